@@ -120,9 +120,10 @@ struct KnownDifference {
   const char* reason;
 };
 inline const KnownDifference kKnownDifferences[] = {
-    {"Ball", Check::MeshArea, "the default mesh of face 16 (a sphere) covers about twice the face's area"},
-    {"Ball", Check::MeshDeflection, "the mesh of face 16 (a sphere) lies up to 0.40 from its surface"},
-    {"bottle", Check::MeshDeflection, "the mesh lies up to 0.146 from its faces at a deflection of 0.0905"},
+    {"Ball", Check::MeshDeflection,
+     "the mesh of face 16 (a sphere whose edge passes half a unit from its pole) lies up to 0.034 from it at a "
+     "deflection of 0.0288: the parameter-plane triangulation splits that edge's chords at their middle in space, "
+     "0.018 inside the sphere (face 9, a sphere too, up to 0.032)"},
     {"Motor-c", Check::ExactProperties, "a face's integration stops short (406: the quadrature's steps run out)"},
 };
 

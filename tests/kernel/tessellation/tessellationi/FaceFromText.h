@@ -241,9 +241,11 @@ inline TextFaces ReadFaces(const std::string& path) {
           continue;
         }
         const QmgInterval range = uv->GetInterval();
-        for (int k = 0; k <= 32; ++k) {
+        // The face's box from points along its parameter curves, as many as
+        // a long B-spline near a pole needs.
+        for (int k = 0; k <= 1024; ++k) {
           QmgVector3d p;
-          if (uv->Evaluate(range.m_dMin + (range.m_dMax - range.m_dMin) * k / 32, 0.0, 0, &p) != 0) continue;
+          if (uv->Evaluate(range.m_dMin + (range.m_dMax - range.m_dMin) * k / 1024, 0.0, 0, &p) != 0) continue;
           if (empty) box = QmgDomain(p.m_dX, p.m_dY, p.m_dX, p.m_dY);
           box.m_min.m_dX = std::fmin(box.m_min.m_dX, p.m_dX);
           box.m_min.m_dY = std::fmin(box.m_min.m_dY, p.m_dY);
