@@ -154,8 +154,6 @@ class Reader {
   bool m_bad = false;
 };
 
-// The face of the file in a model of its own; a null model when the file
-// cannot be read.
 // The faces of the file in a model of their own; a null model when the
 // file cannot be read.
 inline TextFaces ReadFaces(const std::string& path) {
