@@ -120,10 +120,10 @@ struct KnownDifference {
   const char* reason;
 };
 inline const KnownDifference kKnownDifferences[] = {
-    {"Ball", Check::MeshArea, "the default mesh of face 16 (a sphere) covers about twice the face's area"},
-    {"Ball", Check::MeshDeflection, "the mesh of face 16 (a sphere) lies up to 9.4 from its surface"},
-    {"bottle", Check::MeshDeflection, "the mesh lies up to 0.146 from its faces at a deflection of 0.0905"},
-    {"Motor-c", Check::MeshDeflection, "the mesh lies up to 15.5 from its faces at a deflection of 0.297"},
+    {"Ball", Check::MeshDeflection,
+     "the mesh of face 16 (a sphere whose edge passes half a unit from its pole) lies up to 0.034 from it at a "
+     "deflection of 0.0288: the parameter-plane triangulation splits that edge's chords at their middle in space, "
+     "0.018 inside the sphere (face 9, a sphere too, up to 0.032)"},
 };
 
 // Area, volume, the two centroids and the inertia tensors about them

@@ -154,10 +154,13 @@ QmgCountedPtr<QmgCurve> MakeCurve(const Curve& c, uint32_t dimension, ParameterS
   return out;
 }
 
-// The box of a parameter curve, from points along it.
+// The box of a parameter curve, from points along it: dense enough for a
+// long B-spline (a sphere's face whose edge passes just by the pole reaches
+// 3 degrees nearer it than 32 points of its parameter curve do, and a
+// surface trimmed to the face would leave that part out).
 void ExtendByCurve(const QmgCurve& curve, QmgDomain& box, bool& empty) {
   const QmgInterval range = curve.GetInterval();
-  constexpr int kSamples = 32;
+  constexpr int kSamples = 1024;
   for (int k = 0; k <= kSamples; ++k) {
     const double t = range.m_dMin + (range.m_dMax - range.m_dMin) * k / kSamples;
     QmgVector3d p;

@@ -19,17 +19,31 @@ namespace {
 
 constexpr int kNoCandidate = -1;
 
-// The UV points at which the surface comes nearest to the point.
+// The UV points at which the surface comes nearest to the point. The
+// projection answers every local nearest point over the surface's domain,
+// nearest first: on a domain trimmed short of a period (or any bounded
+// one) a bound holds such a point far from the 3D point, which is not a
+// foot of it; only the feet as near as the nearest, within the tolerance,
+// are its UVs (the twins on a seam, the layers of a fold).
 int Candidates(const QmgSurface& surface, const QmgVector3d& point, double tolerance, std::vector<QmgVector2d>& out) {
   out.clear();
   QmgArray<QmgSurfacePointResult> results;
   const uint32_t status = surface.ProjectPointAll(point, &tolerance, &results);
-  for (uint32_t i = 0; i < results.Count(); ++i) out.emplace_back(results[i].m_dU, results[i].m_dV);
+  const double nearest = results.Count() != 0 ? results[0].m_dDistance : 0.0;
+  for (uint32_t i = 0; i < results.Count(); ++i)
+    if (!(results[i].m_dDistance > nearest + tolerance)) out.emplace_back(results[i].m_dU, results[i].m_dV);
   results.Clear();
   if (status != 0) return static_cast<int>(status);
   return out.empty() ? kNoCandidate : 0;
 }
 
+// The distance within which a co-edge's point counts as lying on a seam
+// (and may be moved across it to the side the walk comes from): its
+// vertex's tolerance, or a hundred times the body's. Never wider than the
+// chord height asked of the mesh: a body whose tolerance is large next to
+// a small face (a fillet a few units round on a part of tolerance 0.015)
+// would otherwise move the points of an edge a fifth of a turn from the
+// seam onto it, and the mesh would cut across the face's curvature.
 double CoEdgeTolerance(const LoopStripeContext& context, const QmCoEdge& coEdge) {
   const QmEdge* edge = coEdge.GetEdge();
   const QmVertex* vertex = nullptr;
@@ -38,7 +52,9 @@ double CoEdgeTolerance(const LoopStripeContext& context, const QmCoEdge& coEdge)
     if (coEdge.GetUVOrientation() == 0) vertex = edge->GetEndVertex();
   }
   const double t = vertex != nullptr ? vertex->GetTolerance() : coEdge.GetEdgeTolerance();
-  return t > context.m_dContextTolerance ? t : 100.0 * context.m_dContextTolerance;
+  const double tolerance = t > context.m_dContextTolerance ? t : 100.0 * context.m_dContextTolerance;
+  const double chord = context.m_pRequest != nullptr ? context.m_pRequest->m_dChordHeight : 0.0;
+  return chord > 0.0 && chord < tolerance ? chord : tolerance;
 }
 
 double Distance2(const QmgVector2d& a, const QmgVector2d& b) {

@@ -1,5 +1,6 @@
 #include "tessellation/tessproject/QmCoEdgePointProjection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "qmkgeom/QmKGeomTrace.h"
@@ -38,20 +39,33 @@ void AddWithTwins(const QmgSurface& surface, const QmgDomain& domain, const QmgV
   }
 }
 
+// The point's UV candidates: the foot the Newton projection reaches from
+// the guess, or the global projection's. A foot farther from the point
+// than the tolerance (and the granularity) may be no foot of it: Newton
+// stops at a singular point too (a sphere's pole, whose every u is the same
+// point), where a guess near the pole takes it. It stands only when the
+// global projection finds nothing nearer.
 int32_t ProjectOnce(const QmgSurface& surface, const QmgVector3d& point, double tolerance, const QmgVector2d* guess,
                     QmUVCandidates& candidates) {
   candidates.m_uiCount = 0;
   const QmgDomain domain = surface.GetDomain();
+  bool local = false;
+  QmgSurfacePointResult result;
   if (guess != nullptr) {
     uint8_t found = 0;
-    QmgSurfacePointResult result;
-    if (surface.ProjectPointLocal(&domain, point, *guess, &tolerance, 0, 0, &found, &result) == 0 && found != 0) {
+    local = surface.ProjectPointLocal(&domain, point, *guess, &tolerance, 0, 0, &found, &result) == 0 && found != 0;
+    if (local && !(result.m_dDistance > std::max(tolerance, *GetTessGranularityRef()))) {
       AddWithTwins(surface, domain, QmgVector2d(result.m_dU, result.m_dV), candidates);
       return 0;
     }
   }
   QmgArray<QmgSurfacePointResult> results;
   const uint32_t status = surface.ProjectPoint(point, true, nullptr, &tolerance, 0, &results);
+  const bool nearer = status == 0 && results.Count() != 0 && results[0].m_dDistance < result.m_dDistance - tolerance;
+  if (local && !nearer) {
+    AddWithTwins(surface, domain, QmgVector2d(result.m_dU, result.m_dV), candidates);
+    return 0;
+  }
   if (status != 0) return static_cast<int32_t>(status);
   for (uint32_t i = 0; i < results.Count(); ++i)
     AddWithTwins(surface, domain, QmgVector2d(results[i].m_dU, results[i].m_dV), candidates);

@@ -4,6 +4,8 @@
 // UV-curve points.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "../tessgaps/ClosedSurfaceTestSupport.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessproject/QmCoEdgePointProjection.h"
@@ -56,6 +58,34 @@ TEST_F(QmCoEdgePointProjection, TheGeneralRuleKeepsConsecutivePointsOnOneSheet) 
                                 false, stored, nullptr, true),
             0);
   EXPECT_EQ(stored[1].m_oUV.m_dY, 2.0);
+}
+
+// A guess near a sphere's pole: Newton from it may stop on the pole (every
+// u of it is one point), far from the point; the candidates are the
+// point's own feet whatever the guess.
+TEST_F(QmCoEdgePointProjection, AGuessNearAPoleStillGivesThePointsOwnFeet) {
+  QmgCountedPtr<QmgSurface> sphere = closedtest::Sphere();
+  const struct {
+    QmgVector2d at, guess;
+  } cases[] = {
+      {{0.0, 18.84}, {132.57, 86.48}},
+      {{355.0, 24.0}, {132.57, 90.0}},
+      {{200.0, -40.0}, {20.0, -89.5}},
+      {{10.0, 60.0}, {12.0, 59.0}},  // a good guess keeps its foot
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.m_dX) + ", " + std::to_string(c.at.m_dY));
+    QmgVector3d point;
+    ASSERT_EQ(sphere->Evaluate(c.at, &point), 0u);
+    QmUVCandidates candidates;
+    ASSERT_EQ(ProjectPointWithRetry(*sphere, point, 1e-9, 1e-9, true, &c.guess, false, candidates), 0);
+    ASSERT_NE(candidates.GetCount(), 0u);
+    for (uint32_t k = 0; k < candidates.GetCount(); ++k) {
+      QmgVector3d p;
+      ASSERT_EQ(sphere->Evaluate(candidates[k], &p), 0u);
+      EXPECT_LT(closedtest::Distance(p, point), 1e-6) << "candidate " << k;
+    }
+  }
 }
 
 TEST_F(QmCoEdgePointProjection, APointThatCannotBeProjectedFailsTheCoEdge) {

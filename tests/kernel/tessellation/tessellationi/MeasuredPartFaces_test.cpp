@@ -1,0 +1,125 @@
+// Faces of measured parts, as a translator builds them, meshed by the
+// standard tessellator at the deflections the parts are meshed at: the mesh
+// of every face lies within the chord height of its surface and covers the
+// face (its area that of the face), or the tessellation answers a failure.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "FaceFromText.h"
+#include "TessellatorTestSupport.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tessellation/QmTessDataIterator.h"
+#include "tessellation/QmTessDeviation.h"
+#include "tessellation/tessellation_helper/QmItemTreeTessellation.h"
+#include "topology/tools/QmShrinkGeometry.h"
+
+namespace {
+
+struct MeasuredFaces {
+  const char* file;
+  double deflection;
+  // The surfaces trimmed to their faces first, as the exact physical
+  // properties prepare a body.
+  bool trimmed;
+};
+
+// The area of a face record's triangles.
+double MeshArea(Qm3DTessData& mesh, uint32_t face) {
+  const QmTArray<float>& xyz = mesh.GetCoordinates();
+  QmFaceTessData* record = mesh.GetFaceTessData(face);
+  if (record == nullptr) return 0.0;
+  QmTessDataIteratorTriangleNormal triangles(*record, mesh, 0xFFFF, 1);
+  uint32_t v[6];
+  double area = 0.0;
+  while (triangles.NextIndices(v) == 0) {
+    QmgVector3d p[3];
+    for (int k = 0; k < 3; ++k) p[k] = QmgVector3d(xyz[v[2 * k]], xyz[v[2 * k] + 1], xyz[v[2 * k] + 2]);
+    area += 0.5 * std::sqrt((p[1] - p[0]).Cross(p[2] - p[0]).SquaredLength());
+  }
+  return area;
+}
+
+void ExpectMeshKeepsToFaces(const MeasuredFaces& c) {
+  SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.deflection) + (c.trimmed ? ", trimmed" : ""));
+  facetext::TextFaces faces = facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/" + c.file);
+  ASSERT_NE(faces.model.Get(), nullptr);
+  QmBrepData& body = *faces.model->GetBrepData();
+  if (c.trimmed) {
+    ASSERT_NE(body.GetTopoContext(), nullptr);
+    ASSERT_EQ(QmTopoContextTools::ShrinkGeometry(*body.GetTopoContext(), &body, false, true), 0u);
+  }
+  QmTessHelperParameters p;
+  p.m_oParameters.m_dChordHeight = c.deflection;
+  p.m_oParameters.m_dAngle = 20.0;
+  p.m_uiMethod = 0;
+  if (TessellateBrepModelItem(*faces.model, p) != 0) return;  // a failure said is a sound answer
+  auto* mesh = static_cast<Qm3DTessData*>(faces.model->GetTessellation());
+  ASSERT_NE(mesh, nullptr);
+  QmTArray<QmFace*> list;
+  body.GetFaces(list, nullptr);
+  ASSERT_EQ(mesh->GetNumberOfFaces(), list.GetCount());
+  for (uint32_t f = 0; f < list.GetCount(); ++f) {
+    SCOPED_TRACE("face " + std::to_string(f));
+    QmTessDeviation deviation;
+    ASSERT_EQ(QmMeasureTessDeviation(*mesh, f, *list[f]->GetSurface(), 1.0, deviation), 0u);
+    EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
+    if (c.deflection > 0.0) {
+      EXPECT_LE(deviation.m_dLargest, c.deflection * 1.05);
+    }
+    EXPECT_NEAR(MeshArea(*mesh, f), faces.areas[f], 0.02 * faces.areas[f]);
+  }
+}
+
+TEST(MeasuredPartFaces, TheStandardMeshKeepsToTheFace) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const MeasuredFaces cases[] = {
+      // A sphere's face reversed in its shell whose loop starts and ends on
+      // the seam, its south pole a vertex loop: the boundary's first points
+      // on the seam stay on its side, the gap along the pole closes the
+      // face and not the rest of the sphere.
+      {"sphere-cap-from-seam.face", 0.1, false},
+      {"sphere-cap-from-seam.face", 0.0, false},
+      // Two faces sharing an edge on periodic surfaces trimmed to less than
+      // their period (to three quarters of a turn): a bound of the domain
+      // is a local nearest point of every 3D point, which must not be taken
+      // for its parameters (the shared edge's points went to the bound, the
+      // torus face's mesh lay up to 9.4 from its surface).
+      {"torus-and-cylinder-quarter-round.face", 0.0288, true},
+      // A quarter-round fillet of radius 2.5 on a body of tolerance 0.0155,
+      // its loop starting on the seam: the seam test's hundredfold body
+      // tolerance (1.55) took the first points of the edge along the seam,
+      // a fifth of a turn off it, for seam points and moved them onto it
+      // (the mesh lay 0.27 from the face).
+      {"cylinder-quarter-fillet.face", 0.0905, false},
+  };
+  for (const MeasuredFaces& c : cases) ExpectMeshKeepsToFaces(c);
+}
+
+// Known faults of the standard tessellator, kept as their reproductions:
+// - a strip winding twice around a cylinder (more than one period in u):
+//   its boundary points get parameters of another turn, the mesh covers a
+//   fifth more than the face;
+// - the torus face whole at a chord height of 0.1 covers 47.3 of its 36.3;
+// - the sphere face at a chord height of 0.0288 lies up to 0.034 from its
+//   surface: its edge passes half a unit from the pole, where the chords
+//   between its points span a hundred degrees of u, and the triangulation
+//   in the parameter plane splits them at their middle in space, on the
+//   chord, 0.018 inside the sphere; the triangles from those points to the
+//   grid's row round the pole add their own sag to that.
+TEST(MeasuredPartFaces, DISABLED_AFaceOverAPeriodAndATorusFaceAtACoarseChord) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const MeasuredFaces cases[] = {
+      {"cylinder-helical-strip.face", 0.0905, false},
+      {"torus-and-cylinder-quarter-round.face", 0.1, false},
+      {"sphere-cap-from-seam.face", 0.0288, false},
+      {"sphere-cap-from-seam.face", 0.0288, true},
+  };
+  for (const MeasuredFaces& c : cases) ExpectMeshKeepsToFaces(c);
+}
+
+}  // namespace
