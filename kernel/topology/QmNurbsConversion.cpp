@@ -222,16 +222,6 @@ uint32_t ComputeUVImage(const QmgSurface& source, const QmgSurface& converted, c
   return 0;
 }
 
-// Whether the images of a curve on the surface need no wrapping: the
-// surface is periodic in neither direction and neither of its
-// parametrizations is periodic.
-bool IsOpen(const QmgSurface& surface) {
-  if (surface.IsPeriodicInDirection(true) || surface.IsPeriodicInDirection(false)) return false;
-  for (const QmgParam1d* map : {surface.GetUParameterization(), surface.GetVParameterization()})
-    if (map != nullptr && map->IsKindOf(kQmgTypePeriodicParam1d)) return false;
-  return true;
-}
-
 // The curve as a B-spline curve (itself when it is one): null when it has
 // no B-spline form.
 QmCstPtr<QmgCurve> AsBSpline(const QmgCurve& curve, const QmgApproximation* settings) {
@@ -322,6 +312,13 @@ QmCstPtr<QmgCurve> KeptUVCurve(const QmNurbConverter& converter, const QmgCurve&
 }
 
 }  // namespace
+
+bool IsOpenForUVImages(const QmgSurface& surface) {
+  if (surface.IsPeriodicInDirection(true) || surface.IsPeriodicInDirection(false)) return false;
+  for (const QmgParam1d* map : {surface.GetUParameterization(), surface.GetVParameterization()})
+    if (map != nullptr && map->IsKindOf(kQmgTypePeriodicParam1d)) return false;
+  return true;
+}
 
 // ---- surfaces -----------------------------------------------------------------------------------
 
@@ -693,7 +690,7 @@ uint32_t ConvertCoEdge(QmNurbConverter& converter, const QmCoEdge& source, const
     // parameters bound it; any other is projected.
     if (ComputeUVImage(*sourceSurface, *converted, *uv, *image3D, working, newUV, deviation) != 0) {
       newUV = nullptr;
-      status = ProjectOntoConverted(*converted, *image3D, working, IsOpen(*converted), true, &cap, newUV, several);
+      status = ProjectOntoConverted(*converted, *image3D, working, IsOpenForUVImages(*converted), true, &cap, newUV, several);
       if (status == 0 && newUV) measured = MeasureDistance(*converted, *newUV, *image3D, 20, deviation);
     }
   }
