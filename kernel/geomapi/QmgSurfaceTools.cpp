@@ -16,6 +16,7 @@
 #include "qmkgeom/QmgCurveOnSurface.h"
 #include "qmkgeom/QmgSurface.h"
 #include "representation/QmCompressionPreparationServices.h"
+#include "topology/QmFaceGeometryTools.h"
 
 namespace {
 
@@ -189,8 +190,22 @@ uint32_t ComputeUVCurvesOfCurve(const QmgSurface& surface, const QmgCurve& curve
                                           false, nullptr);
 }
 
+// The topology's projection (the NURBS conversion of co-edges): the
+// images of the curve over the interval with the caller's flags.
+uint32_t ComputeUVCurvesOnInterval(const QmgSurface& surface, const QmgCurve& curve, const QmgInterval& interval,
+                                   double tolerance, QmCountedPtrArray<QmgCurve>& out, bool extend, bool wrapClosed,
+                                   const double* cap) {
+  const QmgCountedPtr<QmgSurface> heldSurface = Hold(surface);
+  const QmgCountedPtr<QmgCurve> heldCurve = Hold(curve);
+  if (!heldSurface || !heldCurve) return Traced(kGxConvMissingArgument, __LINE__);
+  double deviation = 0.0;
+  return QmgSurfaceTools::ComputeUVCurves(heldSurface, heldCurve, interval, tolerance, &deviation, out, extend,
+                                          wrapClosed, cap);
+}
+
 }  // namespace
 
 // Registers when the library loads.
 const bool g_bComputeUVCurvesRegistered =
-    (CompressionPreparationServices().computeUVCurves = &ComputeUVCurvesOfCurve, true);
+    (CompressionPreparationServices().computeUVCurves = &ComputeUVCurvesOfCurve,
+     FaceGeometryServices().computeUVCurves = &ComputeUVCurvesOnInterval, true);

@@ -144,3 +144,7 @@ QM_KERNEL_API uint32_t ConvertFaceSurface(QmNurbConverter& converter, const QmFa
 QM_KERNEL_API uint32_t ConvertCoEdge(QmNurbConverter& converter, const QmCoEdge& source,
                                      const QmgSurface* sourceSurface, QmCstPtr<QmCoEdge>& out);
 QM_KERNEL_API uint32_t ConvertEdge(QmNurbConverter& converter, const QmEdge& source, QmCstPtr<QmEdge>& out);
+// Whether the parameter-space images of curves on the surface need no
+// wrapping: the surface is periodic in neither direction and neither of
+// its parametrizations is periodic.
+QM_KERNEL_API bool IsOpenForUVImages(const QmgSurface& surface);

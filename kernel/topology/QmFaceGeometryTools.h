@@ -12,8 +12,10 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmgBox.h"
 #include "qmkgeom/QmgDomain.h"
+#include "qmkgeom/QmgInterval.h"
 #include "qmkgeom/QmgVector2d.h"
 
 class QmBrepData;
@@ -56,6 +58,13 @@ struct QmFaceGeometryServices {
                                     uint8_t optionB) = nullptr;
   uint32_t (*rescaleContextUVParametrisation)(QmTopoContext& context, int64_t argument, uint8_t flag) = nullptr;
   uint32_t (*applyContextFaceDomainTool)(QmTopoContext& context, void* argument) = nullptr;
+  // QmgSurfaceTools::ComputeUVCurves (kernel-NURBS bridge): the
+  // parameter-space images of the 3D curve over the interval on the
+  // surface, appended to out; extend, wrapClosed and cap as the bridge
+  // takes them (cap may be null).
+  uint32_t (*computeUVCurves)(const QmgSurface& surface, const QmgCurve& curve, const QmgInterval& interval,
+                              double tolerance, QmCountedPtrArray<QmgCurve>& out, bool extend, bool wrapClosed,
+                              const double* cap) = nullptr;
 };
 
 // The process-wide table (all entries null until their owners register).

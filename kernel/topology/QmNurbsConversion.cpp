@@ -25,7 +25,9 @@
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgCurveOnSurface.h"
 #include "qmkgeom/QmgCurvePointResult.h"
+#include "qmkgeom/QmgParam1d.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "qmos/Env.h"
@@ -33,6 +35,7 @@
 #include "topology/QmConvertToNurbs.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmFaceGeometryTools.h"
 #include "topology/QmLoop.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
@@ -219,6 +222,68 @@ uint32_t ComputeUVImage(const QmgSurface& source, const QmgSurface& converted, c
   return 0;
 }
 
+// The curve as a B-spline curve (itself when it is one): null when it has
+// no B-spline form.
+QmCstPtr<QmgCurve> AsBSpline(const QmgCurve& curve, const QmgApproximation* settings) {
+  if (curve.GetType() == kQmgTypeBSplineCurve) return QmCstPtr<QmgCurve>(const_cast<QmgCurve*>(&curve));
+  QmgCountedPtr<QmgBSplineCurve> spline;
+  if (curve.ConvertToBSpline(nullptr, settings, &spline) != 0 || !spline) return QmCstPtr<QmgCurve>();
+  return QmCstPtr<QmgCurve>(spline.Get());
+}
+
+// The images of the 3D curve (over its interval) on the converted surface
+// through the kernel-NURBS bridge: 0 with the one image in out, or with
+// none and several set when more than one came; the bridge's code, or 22
+// when it is not there or gave no usable image.
+uint32_t ProjectOntoConverted(const QmgSurface& surface, const QmgCurve& curve, double tolerance, bool open,
+                              bool wrapClosed, const double* cap, QmCstPtr<QmgCurve>& out, bool& several) {
+  out = nullptr;
+  several = false;
+  auto* project = FaceGeometryServices().computeUVCurves;
+  if (project == nullptr) return kNotAvailable;
+  QmCountedPtrArray<QmgCurve> images;
+  if (const uint32_t status = project(surface, curve, curve.GetInterval(), tolerance, images, open, wrapClosed, cap);
+      status != 0)
+    return status;
+  if (images.GetCount() > 1) {
+    several = true;
+    return 0;
+  }
+  if (images.GetCount() == 0 || images.GetAt(0) == nullptr) return kNotAvailable;
+  out = AsBSpline(*images.GetAt(0), nullptr);
+  return out ? 0 : kNotAvailable;
+}
+
+// The 3D curve of the UV curve on the surface: seam-aware where it crosses
+// a seam, else its image, as a B-spline curve within the tolerance.
+uint32_t RebuildCurve(const QmgSurface& surface, const QmgCurve& uv, double tolerance,
+                      const QmgApproximation& settings, QmCstPtr<QmgCurve>& out) {
+  out = nullptr;
+  double error = 0.0;
+  QmCstPtr<QmgCurve> made;
+  if (ComputeSeamCrossingEdgeCurve(surface, surface.IsPeriodic(true), surface.IsPeriodic(false), uv, tolerance, error,
+                                   made) != 0)
+    made = nullptr;
+  if (!made) {
+    QmgCountedPtr<QmgCurve> image;
+    double given = tolerance;
+    if (surface.ComputeCurveOnSurface(&uv, nullptr, &given, &image) != 0 || !image) return kNotAvailable;
+    made = image.Get();
+  }
+  if (made->GetType() != kQmgTypeBSplineCurve) {
+    QmgApproximation request = settings;
+    request.m_dTolerance = tolerance;
+    QmgCountedPtr<QmgCurve> spline;
+    double reached = 0.0;
+    if (made->Approximate(nullptr, &request, tolerance, &spline, &reached) != 0 || !spline ||
+        spline->GetType() != kQmgTypeBSplineCurve)
+      return kNotAvailable;
+    made = spline.Get();
+  }
+  out = made;
+  return 0;
+}
+
 // The UV curve of the kept parametrization: B-spline, within the degree
 // limit, non-rational when rational results are refused; null when it
 // cannot be had (no failure).
@@ -247,6 +312,13 @@ QmCstPtr<QmgCurve> KeptUVCurve(const QmNurbConverter& converter, const QmgCurve&
 }
 
 }  // namespace
+
+bool IsOpenForUVImages(const QmgSurface& surface) {
+  if (surface.IsPeriodicInDirection(true) || surface.IsPeriodicInDirection(false)) return false;
+  for (const QmgParam1d* map : {surface.GetUParameterization(), surface.GetVParameterization()})
+    if (map != nullptr && map->IsKindOf(kQmgTypePeriodicParam1d)) return false;
+  return true;
+}
 
 // ---- surfaces -----------------------------------------------------------------------------------
 
@@ -604,18 +676,55 @@ uint32_t ConvertCoEdge(QmNurbConverter& converter, const QmCoEdge& source, const
   QmgSurface* converted = LookupIn<QmgSurface>(converter.m_geometryMap, sourceSurface);
   if (converted == nullptr || sourceSurface == nullptr) return Fail(200, __LINE__);
   const double working = WorkingTolerance(converter, source.GetEdgeTolerance());
+  const double cap = std::max(sourceEdge->GetTolerance(), ContextTolerance(converter));
   QmgCountedPtr<QmgCurve> image3D;
   QmCstPtr<QmgCurve> newUV;
   double deviation = 0.0;
+  bool measured = true;
+  bool several = false;
   uint32_t status = sourceSurface->ComputeCurveOnSurface(uv, nullptr, nullptr, &image3D);
-  if (status == 0 && image3D)
-    status = ComputeUVImage(*sourceSurface, *converted, *uv, *image3D, working, newUV, deviation);
-  if (status != 0 || !newUV) {
-    Record("QMKERNEL_COPYANDCONVERT_COEDGE_CURVEDROP_FAILURE_FALLBACK");
-    converter.AddProblem(kCoEdgeType, kQmNurbUVCurveNotConverted);
-    return Fail(kQmNurbUVCurveNotConverted, __LINE__);
+  if (status != 0 || !image3D)
+    status = QmKGeomCombineCountedGeometries(const_cast<QmgSurface*>(sourceSurface), uv, &image3D);
+  if (status == 0 && image3D) {
+    // A straight UV curve has a segment for image when its end points'
+    // parameters bound it; any other is projected.
+    if (ComputeUVImage(*sourceSurface, *converted, *uv, *image3D, working, newUV, deviation) != 0) {
+      newUV = nullptr;
+      status = ProjectOntoConverted(*converted, *image3D, working, IsOpenForUVImages(*converted), true, &cap, newUV, several);
+      if (status == 0 && newUV) measured = MeasureDistance(*converted, *newUV, *image3D, 20, deviation);
+    }
   }
-  if (edge != nullptr && deviation > std::max(edge->GetTolerance(), ContextTolerance(converter)))
+  if (!newUV && !several) {
+    // Fallback: a 3D curve made again from the source UV curve, seam-aware,
+    // and its images; it becomes the new edge's curve.
+    Record("QMKERNEL_COPYANDCONVERT_COEDGE_CURVEDROP_FAILURE_FALLBACK");
+    QmCstPtr<QmgCurve> rebuilt;
+    if (uint32_t made = RebuildCurve(*sourceSurface, *uv, working / 2.0, converter.m_settings, rebuilt);
+        made != 0 || !rebuilt) {
+      converter.AddProblem(kCoEdgeType, kQmNurbUVCurveNotConverted);
+      return Fail(kQmNurbUVCurveNotConverted, __LINE__);
+    }
+    status = ProjectOntoConverted(*converted, *rebuilt, working / 2.0, false, false, nullptr, newUV, several);
+    if (status != 0 || (!newUV && !several)) {
+      converter.AddProblem(kCoEdgeType, kQmNurbUVCurveNotConverted);
+      return Fail(kQmNurbUVCurveNotConverted, __LINE__);
+    }
+    if (newUV) measured = MeasureDistance(*converted, *newUV, *rebuilt, 20, deviation);
+    if (edge != nullptr) {
+      if (coEdge->GetOrientation() != coEdge->GetUVOrientation())
+        if (const uint32_t reversed = rebuilt->Reverse(); reversed != 0) return Fail(reversed, __LINE__);
+      // The made curve runs over the whole co-edge.
+      edge->m_interval = QmgInterval();
+      edge->SetCurve(rebuilt.Get());
+    }
+  }
+  if (!measured) Record("QMKERNEL_COPYANDCONVERT_COEDGE_CurvesMaxDistance_FAILURE");
+  if (!newUV) {
+    // Several images: the co-edge is left without UV curve.
+    out = coEdge;
+    return 0;
+  }
+  if (edge != nullptr && measured && deviation > std::max(edge->GetTolerance(), ContextTolerance(converter)))
     edge->SetTolerance(deviation);
   converter.Hold(newUV.Get());
   coEdge->SetUVCurve(newUV.Get());

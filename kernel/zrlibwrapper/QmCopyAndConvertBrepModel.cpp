@@ -9,7 +9,6 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgApproximation.h"
-#include "qmkgeom/QmgParam1d.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "qmkgeom/QmgTypeList.h"
@@ -70,16 +69,6 @@ void ConnexFaces(const QmConnex& connex, QmTArray<QmFace*>& out) {
   }
 }
 
-// Whether the uv images of a curve on the surface need no wrapping: the
-// surface is periodic in neither direction and neither parameterisation
-// is periodic.
-bool IsNotPeriodic(const QmgSurface& surface) {
-  if (surface.IsPeriodicInDirection(true) || surface.IsPeriodicInDirection(false)) return false;
-  for (const QmgParam1d* map : {surface.GetUParameterization(), surface.GetVParameterization()})
-    if (map != nullptr && map->IsKindOf(kQmgTypePeriodicParam1d)) return false;
-  return true;
-}
-
 }  // namespace
 
 uint32_t BakeModelScale(QmBrepModel& model, double factor) {
@@ -114,7 +103,7 @@ uint32_t ComputeMissingUVCurvesWithoutSplit(QmBrepData& body) {
     double scratch = 0.0;
     const uint32_t status = QmgSurfaceTools::ComputeUVCurves(
         QmgCountedPtr<QmgSurface>(surface), QmgCountedPtr<QmgCurve>(edge->GetCurve()), edge->GetInterval(),
-        tolerance, &scratch, images, IsNotPeriodic(*surface), true, &tolerance);
+        tolerance, &scratch, images, IsOpenForUVImages(*surface), true, &tolerance);
     if (status == 0 && images.GetCount() == 1) {
       coEdge->SetUVOrientation(coEdge->GetOrientation());
       coEdge->SetUVCurve(images.GetAt(0));
