@@ -22,6 +22,8 @@
 #include "base/QmTArray.h"
 #include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgSurface.h"
 
 class GxBrep;
 class GxCurve;
@@ -38,9 +40,7 @@ class QmFace;
 class QmLoop;
 class QmTopoContext;
 class QmVertex;
-class QmgCurve;
 class QmgDomain;
-class QmgSurface;
 struct GxBrepMaker;
 struct QmFaceGxBridgeState;
 
