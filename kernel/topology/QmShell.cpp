@@ -107,6 +107,12 @@ bool IsSurfaceClosed(const QmgSurface& surface) {
   return true;
 }
 
+bool HasNoCoEdge(const QmFace& face) {
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l)
+    if (LoopOf(face, l)->GetCoEdgeCount() != 0) return false;
+  return true;
+}
+
 uint32_t FaceIndexOf(const QmMapPtrToPtr& map, const QmCoEdge* coEdge, bool& found) {
   void* value = nullptr;
   found = map.Lookup(const_cast<QmCoEdge*>(coEdge), value);
@@ -257,6 +263,13 @@ uint32_t QmShell::UpdateClosedFlag() {
   }
   for (uint32_t f = 0; f < m_aFaces.m_uiCount; ++f) {
     const QmFace* face = FaceAt(*this, f);
+    // A face without co-edges is bounded by its surface's domain: it is
+    // open unless the surface closes on itself, whatever the other faces
+    // are (two bare flat patches are no closed shell).
+    if (HasNoCoEdge(*face) && face->GetSurface() != nullptr && !IsSurfaceClosed(*face->GetSurface())) {
+      m_ucClosed = 0;
+      return 0;
+    }
     for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
       const QmLoop* loop = LoopOf(*face, l);
       if (loop->IsVertexLoop()) continue;

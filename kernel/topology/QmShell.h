@@ -64,8 +64,9 @@ class QM_KERNEL_API QmShell : public QmTopoItem {
   // The shell's part of QmBrepData::FindFather.
   uint32_t FindFather(uint32_t typeId, const QmTopoItem* item, QmTopoItem*& outContainer,
                       QmTArray<uint32_t>* path);
-  // Recomputes the closed byte from the co-edge rings (a lone face without
-  // co-edges: from the closure of its surface). 0, or the failure.
+  // Recomputes the closed byte from the co-edge rings; a face without
+  // co-edges keeps the shell open unless its surface is closed (a lone
+  // such face: the closure of its surface). 0, or the failure.
   uint32_t UpdateClosedFlag();
   // Propagates face orientations across shared edges. 0.
   uint32_t OrientFaces(QmTopoContext* context);

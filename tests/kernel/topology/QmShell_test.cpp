@@ -139,6 +139,41 @@ TEST(QmShell, LoneFaceWithoutCoEdgesTakesItsSurfaceClosure) {
   }
 }
 
+// Faces without co-edges among others: each is bounded by its surface's
+// domain, so an open surface leaves the shell open however many faces
+// there are (two bare flat patches used to count as a closed shell, which
+// made the body a solid and its boundary edges faults of a closed shell).
+TEST(QmShell, FacesWithoutCoEdgesAmongOthersKeepTheShellOpenUnlessTheirSurfacesClose) {
+  QmgCountedPtr<QmgSurface> sphere;
+  QmgCountedPtr<QmgSurface> plane;
+  ASSERT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &sphere), 0u);
+  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
+  struct Case {
+    const char* name;
+    bool withCube;
+    std::vector<QmgSurface*> bare;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"two planes", false, {plane.Get(), plane.Get()}, false},
+      {"two spheres", false, {sphere.Get(), sphere.Get()}, true},
+      {"sphere then plane", false, {sphere.Get(), plane.Get()}, false},
+      {"closed cube and a plane", true, {plane.Get()}, false},
+      {"closed cube and a sphere", true, {sphere.Get()}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+    ASSERT_TRUE(cube);
+    QmCstPtr<QmShell> own(new QmShell(1));
+    QmShell& shell = c.withCube ? FirstShell(*cube) : *own;
+    for (QmgSurface* surface : c.bare) shell.AddFace(QmCstPtr<QmFace>(new QmFace(surface, 1, -1, QmgDomain(), 0.0)), 1);
+    shell.SetClosed(!c.closed);
+    EXPECT_EQ(shell.UpdateClosedFlag(), 0u);
+    EXPECT_EQ(shell.IsClosed(), c.closed);
+  }
+}
+
 TEST(QmShell, OrientFacesFromOneKnownFace) {
   struct Case {
     const char* name;

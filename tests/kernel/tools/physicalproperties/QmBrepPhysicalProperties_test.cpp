@@ -159,10 +159,13 @@ TEST_F(BrepPhysicalProperties, SlantedWallsFarFromTheCentreAreIntegrated) {
   QmBrepData* body = CreateWallsFarFromTheCentre();
   ASSERT_NE(body, nullptr);
   QmCstPtr<QmBrepModel> model = ModelOf(body);
+  // Two separate open walls: a sheet body, not a solid.
+  ASSERT_FALSE(model->IsSolid());
   QmPhysicalPropertiesRecord r;
   ASSERT_EQ(ComputeBrepModelProperties(*model, r, 1e-10), 0u);
   ExpectNearRel(r.m_dArea, 8.0, 1e-9, "area");
   ExpectNearRel(r.m_adSurfaceCentre[2], 201.0, 1e-9, "surface centroid z");
+  EXPECT_EQ(r.m_dVolume, 0.0);
 }
 
 TEST_F(BrepPhysicalProperties, NoGeometryLeavesTheRecordAndASplitFailureIsAStatus) {
