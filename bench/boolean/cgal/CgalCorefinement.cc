@@ -35,8 +35,10 @@ Mesh MakeMesh(const BenchMesh& in) {
   return out;
 }
 
-void CgalRow(benchmark::State& state, const MeshPair& pair, int operation) {
-  const Mesh a = MakeMesh(pair.a), b = MakeMesh(pair.b);
+// Times one corefinement of copies of the two meshes (0 union, 1
+// difference, 2 intersection); the result's volume is measured outside
+// the timing.
+void TimeCorefinement(benchmark::State& state, const Mesh& a, const Mesh& b, int operation, size_t triangles) {
   double volume = 0;
   for (auto _ : state) {
     Mesh first = a, second = b, result;
@@ -52,25 +54,16 @@ void CgalRow(benchmark::State& state, const MeshPair& pair, int operation) {
     state.ResumeTiming();
   }
   state.counters["volume"] = volume;
-  state.counters["triangles"] = static_cast<double>(pair.a.triangles.size() + pair.b.triangles.size());
+  state.counters["triangles"] = static_cast<double>(triangles);
+}
+
+void CgalRow(benchmark::State& state, const MeshPair& pair, int operation) {
+  TimeCorefinement(state, MakeMesh(pair.a), MakeMesh(pair.b), operation, pair.a.triangles.size() + pair.b.triangles.size());
 }
 
 // The model minus the prism of the cut's profile.
 void CgalCutRow(benchmark::State& state, const CutCase& cut) {
-  const Mesh model = MakeMesh(cut.model), prism = MakeMesh(PrismMesh(cut));
-  double volume = 0;
-  for (auto _ : state) {
-    Mesh first = model, second = prism, result;
-    if (!PMP::corefine_and_compute_difference(first, second, result)) {
-      state.SkipWithError("the operation failed");
-      return;
-    }
-    state.PauseTiming();
-    volume = CGAL::to_double(PMP::volume(result));
-    state.ResumeTiming();
-  }
-  state.counters["volume"] = volume;
-  state.counters["triangles"] = static_cast<double>(cut.model.triangles.size());
+  TimeCorefinement(state, MakeMesh(cut.model), MakeMesh(PrismMesh(cut)), 1, cut.model.triangles.size());
 }
 
 }  // namespace

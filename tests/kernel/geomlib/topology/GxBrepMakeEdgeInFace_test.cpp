@@ -324,19 +324,11 @@ TEST(GxBrepMakeEdgeInFace, AHelixAcrossACylinderFaceSplitsItInTwo) {
   ASSERT_EQ(built.status, kGxSuccess);
   GxFace* face = gxtest::OnlyFace({built.brep, kGxSuccess});
   ASSERT_NE(face, nullptr);
-  built.brep->SetDropSingleCEntity(1);
-  built.brep->SetKeepCEntities(1);
-  GxBSplineCurve* uvLine = nullptr;
-  ASSERT_EQ(GxBSplineCurve::CreateLine(context.get(), 2, {0, 0, 0}, {360, 2, 0}, uvLine), kGxSuccess);
-  GxExtent1d interval;
-  uvLine->GetNaturalInterval(&interval);
-  GxBSplineCurve* helix = nullptr;
-  double deviation = 0.0;
-  ASSERT_EQ(built.cylinder->CreateCurveFromUVCurve(context.get(), built.cylinder->GetNaturalUVDomain(), *uvLine,
-                                                   interval, 1e-7, &deviation, &helix, false),
-            kGxSuccess);
-  GxExtent1d helixInterval;
-  helix->GetNaturalInterval(&helixInterval);
+  gxtest::CylinderHelix across;
+  ASSERT_NO_FATAL_FAILURE(gxtest::MakeHelixAcross(context.get(), built, across));
+  GxBSplineCurve* uvLine = across.uvLine;
+  GxBSplineCurve* helix = across.helix;
+  const GxExtent1d helixInterval = across.interval;
   GxVertex* low = gxtest::VertexAt(*built.brep, {1, 0, 0});
   GxVertex* high = gxtest::VertexAt(*built.brep, {1, 0, 2});
   ASSERT_NE(low, nullptr);

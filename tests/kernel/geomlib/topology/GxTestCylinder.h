@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "GxTestBreps.h"
+#include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/surfaces/GxCone.h"
@@ -70,6 +71,29 @@ inline CylinderFace BuildCylinderFace(GxContext* context) {
   if (maker.MakeEdge(2, built.seam, high, low) == nullptr) check(kGxBadArgument);
   check(maker.EndLoop()) && check(maker.EndFace()) && check(maker.EndShell()) && check(maker.EndBrep());
   return built;
+}
+
+// The diagonal of the unrolled cylinder from the bottom of the seam to its
+// top: its uv line and the helix it traces, with the helix's interval. The
+// B-rep is set to drop and keep compound entities, as the edge insertion
+// across the face asks.
+struct CylinderHelix {
+  GxBSplineCurve* uvLine = nullptr;
+  GxBSplineCurve* helix = nullptr;
+  GxExtent1d interval;
+};
+
+inline void MakeHelixAcross(GxContext* context, const CylinderFace& built, CylinderHelix& made) {
+  built.brep->SetDropSingleCEntity(1);
+  built.brep->SetKeepCEntities(1);
+  ASSERT_EQ(GxBSplineCurve::CreateLine(context, 2, {0, 0, 0}, {360, 2, 0}, made.uvLine), kGxSuccess);
+  GxExtent1d line;
+  made.uvLine->GetNaturalInterval(&line);
+  double deviation = 0.0;
+  ASSERT_EQ(built.cylinder->CreateCurveFromUVCurve(context, built.cylinder->GetNaturalUVDomain(), *made.uvLine,
+                                                   line, 1e-7, &deviation, &made.helix, false),
+            kGxSuccess);
+  made.helix->GetNaturalInterval(&made.interval);
 }
 
 // The cylinder face built in a context of its own, deleted after the test.

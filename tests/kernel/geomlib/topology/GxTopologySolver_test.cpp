@@ -746,19 +746,11 @@ TEST(GxTopologySolver, FacesSharingASurfaceEachKeepTheirOwnSilhouettes) {
   ASSERT_EQ(built.status, kGxSuccess);
   GxFace* face = gxtest::OnlyFace({built.brep, kGxSuccess});
   ASSERT_NE(face, nullptr);
-  built.brep->SetDropSingleCEntity(1);
-  built.brep->SetKeepCEntities(1);
-  GxBSplineCurve* uvLine = nullptr;
-  ASSERT_EQ(GxBSplineCurve::CreateLine(context.get(), 2, {0, 0, 0}, {360, 2, 0}, uvLine), kGxSuccess);
-  GxExtent1d interval;
-  uvLine->GetNaturalInterval(&interval);
-  GxBSplineCurve* helix = nullptr;
-  double deviation = 0.0;
-  ASSERT_EQ(built.cylinder->CreateCurveFromUVCurve(context.get(), built.cylinder->GetNaturalUVDomain(), *uvLine,
-                                                   interval, 1e-7, &deviation, &helix, false),
-            kGxSuccess);
-  GxExtent1d helixInterval;
-  helix->GetNaturalInterval(&helixInterval);
+  gxtest::CylinderHelix diagonal;
+  ASSERT_NO_FATAL_FAILURE(gxtest::MakeHelixAcross(context.get(), built, diagonal));
+  GxBSplineCurve* uvLine = diagonal.uvLine;
+  GxBSplineCurve* helix = diagonal.helix;
+  const GxExtent1d helixInterval = diagonal.interval;
   GxEdge* edge = nullptr;
   GxLoop* loop = nullptr;
   GxFace* made = nullptr;
