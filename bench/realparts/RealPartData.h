@@ -113,7 +113,7 @@ inline constexpr double kFaceMeshAgreement = 5e-2;
 // The checks known to fail on a part, with the kernel fault that makes
 // them fail: such a check is printed, not counted; once it passes, its
 // entry must go (the program fails until it does).
-enum class Check { MeshArea, MeshDeflection, ExactProperties };
+enum class Check { MeshArea, MeshDeflection, ExactProperties, SewFreeEdges };
 struct KnownDifference {
   const char* part;
   Check check;
@@ -124,6 +124,10 @@ inline const KnownDifference kKnownDifferences[] = {
      "the mesh of face 16 (a sphere whose edge passes half a unit from its pole) lies up to 0.034 from it at a "
      "deflection of 0.0288: the parameter-plane triangulation splits that edge's chords at their middle in space, "
      "0.018 inside the sphere (face 9, a sphere too, up to 0.032)"},
+    {"Motor-c", Check::SewFreeEdges,
+     "where its solids touch (on the plane y = -0.1), 11 edges are each bounded by four faces: our sewing merges a "
+     "co-edge only with a sole candidate of another loop and leaves co-edges with several waiting, so these 44 stay "
+     "free, where Open CASCADE pairs them two by two"},
 };
 
 // Area, volume, the two centroids and the inertia tensors about them
@@ -169,5 +173,19 @@ struct MeshFigures {
 };
 bool OurMesh(const std::string& name, double deflection, MeshFigures& out);
 void OurMeshRow(benchmark::State& state, std::string name, double deflection);
+
+// The sewing rows: both sides sew the part's faces, each detached into a
+// shell of its own with edges of its own (not moved), at a tolerance of a
+// thousandth of the part's diagonal (our sewing against Open CASCADE's
+// BRepBuilderAPI_Sewing); the agreement checked is that ours leaves no
+// more free edges than theirs.
+inline constexpr double kSewToleranceOfDiagonal = 1e-3;
+struct SewFigures {
+  bool ok = false;
+  long faces = 0, freeEdges = 0;
+  long repeatedFreeEdges = 0;  // at a second sewing of the same inputs
+};
+bool OurSew(const std::string& name, double tolerance, SewFigures& out);
+void OurSewRow(benchmark::State& state, std::string name, double tolerance);
 
 }  // namespace realparts

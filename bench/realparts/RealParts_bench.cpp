@@ -2,9 +2,12 @@
 // Open CASCADE (occt/OcctRealParts.cc) and built here into the kernel's
 // B-rep with the same geometry, measured by both on the same work: the
 // exact physical properties (ours through the kernel's computation, theirs
-// by BRepGProp at the same accuracy). Before the run each part is checked:
-// its kernel body meshes and the mesh's area and volume agree with Open
-// CASCADE's; a part that cannot be built is named with the reason. Without
+// by BRepGProp at the same accuracy), the meshes, and the sewing of the
+// part's faces detached each into a shell of its own (ours against
+// BRepBuilderAPI_Sewing, free edges compared first). Before the run each
+// part is checked: its kernel body meshes and the mesh's area and volume
+// agree with Open CASCADE's; a part that cannot be built is named with the
+// reason. Without
 // Open CASCADE's development packages nothing is measured.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +18,7 @@
 #include <map>
 #include <memory>
 
+#include "../../tests/kernel/tools/sew/DetachedFace.h"
 #include "../tessellation/OurMeshFigures.h"
 #include "RealPartData.h"
 #include "core/QmCstPtr.h"
@@ -36,6 +40,7 @@
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmTessDataIterator.h"
 #include "tools/physicalproperties/QmBrepPhysicalProperties.h"
+#include "tools/sew/Sew.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmBrepDataServices.h"
 #include "topology/QmConsistencyReport.h"
@@ -324,6 +329,40 @@ bool Compute(const std::string& name, QmBrepModel& model, double accuracy, Prope
   return true;
 }
 
+// The part's faces detached for the sewing rows, by name (made once).
+struct SewInputs {
+  std::vector<QmCstPtr<QmBrepModel>> models;
+  QmTArray<QmBrepModel*> array;
+};
+const SewInputs* DetachedFaces(const std::string& name) {
+  static std::map<std::string, SewInputs> detached;
+  if (auto made = detached.find(name); made != detached.end()) return &made->second;
+  auto found = MeshModels().find(name);
+  if (found == MeshModels().end()) return nullptr;
+  const QmBrepData& body = *found->second->GetBrepData();
+  SewInputs in;
+  for (uint32_t i = 0; i < body.CountFaces(); ++i) {
+    in.models.emplace_back();
+    if (sewtest::DetachFace(body, i, QmgVector3d(), in.models.back()) != 0) return nullptr;
+    in.array.Append(in.models.back().Get());
+  }
+  return &detached.emplace(name, std::move(in)).first->second;
+}
+
+// Sews the inputs, releasing what it made; the free edges left in
+// freeEdges when asked.
+uint32_t Sew(const SewInputs& in, double tolerance, long* freeEdges) {
+  QmTArray<QmBrepModel*> out;
+  const uint32_t status = QmKernelTools::Sewing::Sew(in.array, tolerance, out, false, nullptr);
+  std::vector<QmCstPtr<QmBrepModel>> held;
+  for (uint32_t i = 0; i < out.GetCount(); ++i) held.emplace_back(out[i]);
+  if (freeEdges != nullptr) {
+    *freeEdges = 0;
+    for (const auto& model : held) *freeEdges += sewtest::FreeCoEdges(*model);
+  }
+  return status;
+}
+
 }  // namespace
 
 bool ConvertPart(const Part& part, ConvertedFigures& out, std::string& why) {
@@ -433,6 +472,32 @@ void OurMeshRow(benchmark::State& state, std::string name, double deflection) {
   state.counters["status"] = mesh.status;
   state.counters["triangles"] = static_cast<double>(mesh.triangles);
   found->second->RemoveTessellation(true);
+  state.SetItemsProcessed(state.iterations());
+}
+
+bool OurSew(const std::string& name, double tolerance, SewFigures& out) {
+  out = SewFigures();
+  const SewInputs* in = DetachedFaces(name);
+  if (in == nullptr) return false;
+  out.faces = static_cast<long>(in->models.size());
+  // The timed loop sews the same inputs again and again: a second sewing
+  // must find them as the first did.
+  out.ok = Sew(*in, tolerance, &out.freeEdges) == 0 && Sew(*in, tolerance, &out.repeatedFreeEdges) == 0;
+  return true;
+}
+
+void OurSewRow(benchmark::State& state, std::string name, double tolerance) {
+  const SewInputs* in = DetachedFaces(name);
+  if (in == nullptr) {
+    state.SkipWithError("the part's faces could not be detached");
+    return;
+  }
+  for (auto _ : state) {
+    if (Sew(*in, tolerance, nullptr) != 0) {
+      state.SkipWithError("sewing failed");
+      break;
+    }
+  }
   state.SetItemsProcessed(state.iterations());
 }
 

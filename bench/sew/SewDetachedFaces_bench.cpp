@@ -24,7 +24,6 @@
 #include "../../tests/kernel/tools/sew/DetachedFace.h"
 
 using namespace sewbench;
-using sewtest::Paired;
 
 namespace {
 
@@ -106,14 +105,7 @@ uint32_t SewInputs(const Inputs& in, long* freeEdges) {
   for (uint32_t i = 0; i < out.GetCount(); ++i) held.emplace_back(out[i]);
   if (freeEdges == nullptr) return status;
   *freeEdges = 0;
-  for (const auto& model : held) {
-    QmCountedPtrArray<QmCoEdge> coEdges;
-    model->GetBrepData()->GetCoEdges(coEdges, nullptr);
-    for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
-      const QmCoEdge* c = coEdges.GetAt(i);
-      if (!Paired(*c) && c->GetEdge() != nullptr && c->GetEdge()->GetCurve() != nullptr) ++*freeEdges;
-    }
-  }
+  for (const auto& model : held) *freeEdges += sewtest::FreeCoEdges(*model);
   return status;
 }
 

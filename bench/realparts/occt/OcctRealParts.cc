@@ -1,12 +1,15 @@
 // Open CASCADE's side of the real-parts benchmark: the sample parts of
 // occt-misc read by BRepTools into the plain form of RealPartData.h, and
 // the peer rows on the same shapes: BRepGProp's surface and volume
-// properties. Built only where Open CASCADE's development packages are
-// installed; the parts are read from occt-misc's data folder, and a part
-// that is missing or holds geometry the plain form has no kind for is
-// named and left out.
+// properties, BRepMesh's meshes, and BRepBuilderAPI_Sewing of the part's
+// faces, each copied on its own. Built only where Open CASCADE's
+// development packages are installed; the parts are read from occt-misc's
+// data folder, and a part that is missing or holds geometry the plain form
+// has no kind for is named and left out.
 #include <benchmark/benchmark.h>
 
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepGProp.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
@@ -395,6 +398,29 @@ bool TheirProperties(const std::string& name, double accuracy, Properties& out) 
   return true;
 }
 
+// The part's faces, each copied on its own (edges and vertices of its
+// own, none shared with another face), by part name (made once).
+const std::vector<TopoDS_Shape>* DetachedFaces(const std::string& name) {
+  static std::map<std::string, std::vector<TopoDS_Shape>> detached;
+  if (auto made = detached.find(name); made != detached.end()) return &made->second;
+  const TopoDS_Shape* shape = Shape(name);
+  if (shape == nullptr) return nullptr;
+  std::vector<TopoDS_Shape> faces;
+  for (TopExp_Explorer f(*shape, TopAbs_FACE); f.More(); f.Next())
+    faces.push_back(BRepBuilderAPI_Copy(f.Current()).Shape());
+  return &detached.emplace(name, std::move(faces)).first->second;
+}
+
+// Open CASCADE's sewing of the faces: its free edges.
+long TheirSew(const std::vector<TopoDS_Shape>& faces, double tolerance) {
+  BRepBuilderAPI_Sewing sewing(tolerance);
+  for (const TopoDS_Shape& face : faces) sewing.Add(face);
+  sewing.Perform();
+  TopoDS_Shape shape = sewing.SewedShape();
+  benchmark::DoNotOptimize(shape);
+  return sewing.NbFreeEdges();
+}
+
 }  // namespace realparts
 
 using namespace realparts;
@@ -428,6 +454,16 @@ void BM_Occt_RealPartMesh(benchmark::State& state, std::string name, double defl
     benchmark::DoNotOptimize(mesher->Mesh());
   }
   state.counters["triangles"] = static_cast<double>(mesher->Measure().triangles);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Occt_RealPartSew(benchmark::State& state, std::string name, double tolerance) {
+  const std::vector<TopoDS_Shape>* faces = DetachedFaces(name);
+  if (faces == nullptr) {
+    state.SkipWithError("the part could not be read");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(TheirSew(*faces, tolerance));
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -525,6 +561,34 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     if (computed) {
       benchmark::RegisterBenchmark(("BM_RealPartProperties/" + row).c_str(), OurPropertiesRow, row);
       benchmark::RegisterBenchmark(("BM_Occt_RealPartProperties/" + row).c_str(), BM_Occt_RealPartProperties, row);
+    }
+
+    // The sewing of the detached faces: ours must leave no more free edges
+    // than Open CASCADE's, and the same again at a second sewing.
+    const double tolerance = kSewToleranceOfDiagonal * Diagonal(part);
+    SewFigures ourSew;
+    const std::vector<TopoDS_Shape>* theirFaces = DetachedFaces(name);
+    if (OurSew(name, tolerance, ourSew) && theirFaces != nullptr) {
+      const long theirFree = TheirSew(*theirFaces, tolerance);
+      std::printf("  %-14s sewn at %.4g: faces ours %ld, Open CASCADE %zu; free edges ours %ld, Open CASCADE %ld\n",
+                  name, tolerance, ourSew.faces, theirFaces->size(), ourSew.freeEdges, theirFree);
+      std::snprintf(label, sizeof label, "%s: our sewing failed", name);
+      agreement.CheckNone(label, ourSew.ok ? 0 : 1);
+      std::snprintf(label, sizeof label, "%s: faces detached", name);
+      agreement.CheckCount(label, ourSew.faces, static_cast<long>(theirFaces->size()));
+      std::snprintf(label, sizeof label, "%s: our free edges beyond Open CASCADE's", name);
+      CheckOrKnown(agreement, name, Check::SewFreeEdges, label,
+                   static_cast<double>(std::max(ourSew.freeEdges - theirFree, 0L)), 0.0);
+      std::snprintf(label, sizeof label, "%s: free edges more at a second sewing", name);
+      agreement.CheckNone(label, ourSew.repeatedFreeEdges - ourSew.freeEdges);
+      if (ourSew.ok) {
+        benchmark::RegisterBenchmark(("BM_RealPartSew/" + row).c_str(), OurSewRow, row, tolerance);
+        benchmark::RegisterBenchmark(("BM_Occt_RealPartSew/" + row).c_str(), BM_Occt_RealPartSew, row, tolerance);
+      }
+    } else {
+      std::printf("  %-14s sewing rows left out: the faces could not be detached\n", name);
+      std::snprintf(label, sizeof label, "%s: faces detached for the sewing", name);
+      agreement.CheckNone(label, 1);
     }
 
     // The meshes: ours must keep the deflection; both sides' triangles and

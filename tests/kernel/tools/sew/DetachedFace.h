@@ -21,6 +21,19 @@ namespace sewtest {
 // Whether the co-edge has a neighbour other than itself.
 inline bool Paired(const QmCoEdge& c) { return c.GetNextNeighbour() != nullptr && c.GetNextNeighbour() != &c; }
 
+// The co-edges of the model without a partner, those on degenerate edges
+// (no 3D curve: a sphere's poles) aside: the free edges a sewing left.
+inline long FreeCoEdges(const QmBrepModel& model) {
+  QmCountedPtrArray<QmCoEdge> coEdges;
+  model.GetBrepData()->GetCoEdges(coEdges, nullptr);
+  long free = 0;
+  for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
+    const QmCoEdge* c = coEdges.GetAt(i);
+    if (!Paired(*c) && c->GetEdge() != nullptr && c->GetEdge()->GetCurve() != nullptr) ++free;
+  }
+  return free;
+}
+
 // Takes the co-edge out of its ring onto an edge of its own (same vertices,
 // curve, interval and tolerance). 0 or the status of the ring's removal.
 inline uint32_t GiveOwnEdge(QmCoEdge& c) {
