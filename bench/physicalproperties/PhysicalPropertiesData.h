@@ -5,6 +5,8 @@
 // accuracy asked of both integrations, and the values compared.
 #include <array>
 
+#include "PropertiesFigures.h"
+
 namespace physbench {
 
 inline constexpr double kAccuracy = 1e-10;
@@ -20,15 +22,6 @@ inline const char* BodyName(Body body) {
   }
   return "";
 }
-
-// Area, volume, the two centroids and the inertia tensors about them
-// (diagonal, then the xy, xz, yz entries).
-struct Properties {
-  bool ok = false;
-  double area = 0.0, volume = 0.0;
-  std::array<double, 3> surfaceCentre{}, volumeCentre{};
-  std::array<double, 6> surfaceInertia{}, volumeInertia{};
-};
 
 // The closed forms of the bodies' values.
 inline Properties ExactProperties(Body body) {

@@ -7,6 +7,7 @@
 // (occt/OcctPhysicalProperties.cc), both sides' values compared first.
 #include <benchmark/benchmark.h>
 
+#include "OurPropertiesRecord.h"
 #include "PhysicalPropertiesData.h"
 #include "QmSampleBodies.h"
 #include "product/QmKernelStart.h"
@@ -72,18 +73,7 @@ Properties OursProperties(Body body) {
   QmCstPtr<QmBrepModel> model = MakeModel(body);
   QmPhysicalPropertiesRecord r;
   if (!model || !Compute(*model, r)) return p;
-  p.ok = true;
-  p.area = r.m_dArea;
-  p.volume = r.m_dVolume;
-  for (int k = 0; k < 3; ++k) {
-    p.surfaceCentre[k] = r.m_adSurfaceCentre[k];
-    p.volumeCentre[k] = r.m_adVolumeCentre[k];
-    p.surfaceInertia[k] = r.m_adSurfaceDiagonal[k];
-    p.surfaceInertia[k + 3] = r.m_adSurfaceProducts[k];
-    p.volumeInertia[k] = r.m_adVolumeDiagonal[k];
-    p.volumeInertia[k + 3] = r.m_adVolumeProducts[k];
-  }
-  return p;
+  return PropertiesOfRecord(r);
 }
 
 }  // namespace physbench

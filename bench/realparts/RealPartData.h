@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "../physicalproperties/PropertiesFigures.h"
+
 namespace realparts {
 
 using Point = std::array<double, 3>;
@@ -130,14 +132,8 @@ inline const KnownDifference kKnownDifferences[] = {
      "free, where Open CASCADE pairs them two by two"},
 };
 
-// Area, volume, the two centroids and the inertia tensors about them
-// (diagonal, then the xy, xz, yz entries).
-struct Properties {
-  bool ok = false;
-  double area = 0.0, volume = 0.0;
-  Point surfaceCentre{}, volumeCentre{};
-  std::array<double, 6> surfaceInertia{}, volumeInertia{};
-};
+// Area, volume, the two centroids and the inertia tensors about them.
+using physbench::Properties;
 
 // What the conversion of a part into the kernel's B-rep gives to check it.
 struct ConvertedFigures {

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "../../tests/kernel/tools/sew/DetachedFace.h"
+#include "../physicalproperties/OurPropertiesRecord.h"
 #include "../tessellation/OurMeshFigures.h"
 #include "RealPartData.h"
 #include "core/QmCstPtr.h"
@@ -315,17 +316,7 @@ bool Compute(const std::string& name, QmBrepModel& model, double accuracy, Prope
     std::fprintf(stderr, "\n");
     return false;
   }
-  p.ok = true;
-  p.area = r.m_dArea;
-  p.volume = r.m_dVolume;
-  for (int k = 0; k < 3; ++k) {
-    p.surfaceCentre[k] = r.m_adSurfaceCentre[k];
-    p.volumeCentre[k] = r.m_adVolumeCentre[k];
-    p.surfaceInertia[k] = r.m_adSurfaceDiagonal[k];
-    p.surfaceInertia[k + 3] = r.m_adSurfaceProducts[k];
-    p.volumeInertia[k] = r.m_adVolumeDiagonal[k];
-    p.volumeInertia[k + 3] = r.m_adVolumeProducts[k];
-  }
+  p = physbench::PropertiesOfRecord(r);
   return true;
 }
 

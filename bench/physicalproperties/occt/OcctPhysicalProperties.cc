@@ -26,6 +26,7 @@
 
 #include "../../OcctComparison.h"
 #include "../PhysicalPropertiesData.h"
+#include "OcctGProps.h"
 
 using namespace physbench;
 
@@ -41,25 +42,7 @@ TopoDS_Shape TheirBody(Body body) {
   return {};
 }
 
-void Fill(const GProp_GProps& props, double& measure, std::array<double, 3>& centre,
-          std::array<double, 6>& inertia) {
-  measure = props.Mass();
-  const gp_Pnt g = props.CentreOfMass();
-  centre = {g.X(), g.Y(), g.Z()};
-  const gp_Mat m = props.MatrixOfInertia();
-  inertia = {m(1, 1), m(2, 2), m(3, 3), m(1, 2), m(1, 3), m(2, 3)};
-}
-
-Properties TheirProperties(const TopoDS_Shape& shape) {
-  Properties p;
-  GProp_GProps surface, volume;
-  BRepGProp::SurfaceProperties(shape, surface, kAccuracy);
-  BRepGProp::VolumeProperties(shape, volume, kAccuracy);
-  Fill(surface, p.area, p.surfaceCentre, p.surfaceInertia);
-  Fill(volume, p.volume, p.volumeCentre, p.volumeInertia);
-  p.ok = true;
-  return p;
-}
+Properties TheirProperties(const TopoDS_Shape& shape) { return PropertiesOfShape(shape, kAccuracy); }
 
 void BM_Occt_PhysicalProperties(benchmark::State& state, Body body) {
   const TopoDS_Shape shape = TheirBody(body);
@@ -67,25 +50,10 @@ void BM_Occt_PhysicalProperties(benchmark::State& state, Body body) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// The largest difference between two sets of values, each relative to the
-// largest value of its kind (a centroid to the body's size, a product of
-// inertia to the moments).
+// The largest difference between two sets of values, a centroid taken
+// relative to the body's size.
 double LargestDifference(const Properties& a, const Properties& b) {
-  auto relative = [](double x, double y, double scale) { return std::fabs(x - y) / std::max(scale, 1e-300); };
-  double worst = std::max(relative(a.area, b.area, b.area), relative(a.volume, b.volume, b.volume));
-  const double size = std::cbrt(b.volume);
-  double surfaceScale = 0.0, volumeScale = 0.0;
-  for (int k = 0; k < 3; ++k) {
-    worst = std::max(worst, relative(a.surfaceCentre[k], b.surfaceCentre[k], size));
-    worst = std::max(worst, relative(a.volumeCentre[k], b.volumeCentre[k], size));
-    surfaceScale = std::max(surfaceScale, std::fabs(b.surfaceInertia[k]));
-    volumeScale = std::max(volumeScale, std::fabs(b.volumeInertia[k]));
-  }
-  for (int k = 0; k < 6; ++k) {
-    worst = std::max(worst, relative(a.surfaceInertia[k], b.surfaceInertia[k], surfaceScale));
-    worst = std::max(worst, relative(a.volumeInertia[k], b.volumeInertia[k], volumeScale));
-  }
-  return worst;
+  return physbench::LargestDifference(a, b, std::cbrt(b.volume));
 }
 
 // Both sides against the closed forms; ours must be within 1e-9 of them

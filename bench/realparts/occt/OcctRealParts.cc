@@ -50,6 +50,7 @@
 
 #include "../../OcctComparison.h"
 #include "../../tessellation/MeshPeer.h"
+#include "../../physicalproperties/occt/OcctGProps.h"
 #include "../RealPartData.h"
 
 namespace realparts {
@@ -383,18 +384,7 @@ bool TheirProperties(const std::string& name, double accuracy, Properties& out) 
   out = Properties();
   const TopoDS_Shape* shape = Shape(name);
   if (shape == nullptr) return false;
-  GProp_GProps surface, volume;
-  BRepGProp::SurfaceProperties(*shape, surface, accuracy);
-  BRepGProp::VolumeProperties(*shape, volume, accuracy);
-  auto fill = [](const GProp_GProps& props, double& measure, Point& centre, std::array<double, 6>& inertia) {
-    measure = props.Mass();
-    centre = ToPoint(props.CentreOfMass());
-    const gp_Mat m = props.MatrixOfInertia();
-    inertia = {m(1, 1), m(2, 2), m(3, 3), m(1, 2), m(1, 3), m(2, 3)};
-  };
-  fill(surface, out.area, out.surfaceCentre, out.surfaceInertia);
-  fill(volume, out.volume, out.volumeCentre, out.volumeInertia);
-  out.ok = true;
+  out = physbench::PropertiesOfShape(*shape, accuracy);
   return true;
 }
 
@@ -498,26 +488,6 @@ double Diagonal(const Part& part) {
   return std::sqrt(d);
 }
 
-// The largest difference of two sets of values, each relative to the
-// largest value of its kind (a centroid to the part's size, a product of
-// inertia to the moments).
-double LargestDifference(const Properties& a, const Properties& b, double size) {
-  auto relative = [](double x, double y, double scale) { return std::fabs(x - y) / std::max(scale, 1e-300); };
-  double worst = std::max(relative(a.area, b.area, b.area), relative(a.volume, b.volume, std::fabs(b.volume)));
-  double surfaceScale = 0.0, volumeScale = 0.0;
-  for (int k = 0; k < 3; ++k) {
-    worst = std::max(worst, relative(a.surfaceCentre[k], b.surfaceCentre[k], size));
-    worst = std::max(worst, relative(a.volumeCentre[k], b.volumeCentre[k], size));
-    surfaceScale = std::max(surfaceScale, std::fabs(b.surfaceInertia[k]));
-    volumeScale = std::max(volumeScale, std::fabs(b.volumeInertia[k]));
-  }
-  for (int k = 0; k < 6; ++k) {
-    worst = std::max(worst, relative(a.surfaceInertia[k], b.surfaceInertia[k], surfaceScale));
-    worst = std::max(worst, relative(a.volumeInertia[k], b.volumeInertia[k], volumeScale));
-  }
-  return worst;
-}
-
 // Every part is converted and checked; the rows of both sides are
 // registered for the parts that convert, the others are named with the
 // reason.
@@ -556,7 +526,7 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     std::snprintf(label, sizeof label, "%s: exact properties against Open CASCADE", name);
     const bool computed = OurProperties(name, kAccuracy, ours);
     CheckOrKnown(agreement, name, Check::ExactProperties, label,
-                 computed ? LargestDifference(ours, theirs, size) : 1e300, kExactAgreement);
+                 computed ? physbench::LargestDifference(ours, theirs, size) : 1e300, kExactAgreement);
     const std::string row = name;
     if (computed) {
       benchmark::RegisterBenchmark(("BM_RealPartProperties/" + row).c_str(), OurPropertiesRow, row);
