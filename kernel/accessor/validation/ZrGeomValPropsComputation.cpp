@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "accessor/validation/DetachedInnerShells.h"
 #include "accessor/validation/ZrAttributeValProps.h"
 #include "accessor/validation/ZrGeomValProps.h"
 #include "accessor/validation/ZrValPropsStoredForm.h"
@@ -49,16 +50,35 @@ void MakeTessellationRequest(QmTessellationRequest& request) {
 
 void ComputeBrepModelProperties(QmBrepModel& model, ZrGeomValProps& record, bool& closed) {
   closed = true;
-  QmTessellationRequest request;
-  MakeTessellationRequest(request);
+  // Each measure takes a request of its own: a tessellation writes the
+  // chord height it settled on into the request's parameters.
+  const auto measure = [&model](double& area, double& volume, uint8_t& isClosed, double volumeCentre[3],
+                                double surfaceCentre[3]) {
+    QmTessellationRequest request;
+    MakeTessellationRequest(request);
+    double surfaceInertia[6] = {}, volumeInertia[6] = {};
+    uint32_t count = 0;
+    return model.ComputeTessellationPhysicalProperties(kUnitScale, volumeCentre, surfaceCentre, &area, &volume,
+                                                       &isClosed, surfaceInertia, volumeInertia, 0.99, &count,
+                                                       &request) == 0;
+  };
   double volumeCentre[3] = {0.0, 0.0, 0.0}, surfaceCentre[3] = {0.0, 0.0, 0.0};
-  double surfaceInertia[6] = {}, volumeInertia[6] = {};
   double area = 0.0, volume = 0.0;
   uint8_t isClosed = 0;
-  uint32_t count = 0;
-  if (model.ComputeTessellationPhysicalProperties(kUnitScale, volumeCentre, surfaceCentre, &area, &volume, &isClosed,
-                                                  surfaceInertia, volumeInertia, 0.99, &count, &request) != 0)
-    return;
+
+  // The wetted area is the outer skin's: the area with every connex's
+  // inner shells (its cavities) held aside. It stays 0 when that measure
+  // fails.
+  bool detached = false;
+  double wettedArea = 0.0;
+  {
+    DetachedInnerShells inner;
+    detached = inner.DetachInnerShells(model);
+    if (detached && (!measure(wettedArea, volume, isClosed, volumeCentre, surfaceCentre) || !std::isfinite(wettedArea)))
+      wettedArea = 0.0;
+  }
+
+  if (!measure(area, volume, isClosed, volumeCentre, surfaceCentre)) return;
   TakeBox(model, record);
   if (!std::isfinite(area) || !std::isfinite(volume) || !Finite(volumeCentre, 3) || !Finite(surfaceCentre, 3)) return;
   if (volume < 0.0) volume = 0.0;
@@ -66,7 +86,7 @@ void ComputeBrepModelProperties(QmBrepModel& model, ZrGeomValProps& record, bool
   if (closed) {
     record.m_dVolume = volume;
     record.m_dSurfaceArea = area;
-    record.m_dWettedArea = area;
+    record.m_dWettedArea = detached ? wettedArea : area;
     record.m_oCentreOfGravity = {std::array<double, 3>{volumeCentre[0], volumeCentre[1], volumeCentre[2]}, volume};
   } else {
     record.m_dSurfaceArea = 0.0;

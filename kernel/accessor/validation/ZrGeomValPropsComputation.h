@@ -26,8 +26,10 @@ namespace ZrValPropsComputation {
 QM_KERNEL_API void MakeTessellationRequest(QmTessellationRequest& request);
 
 // A B-rep model from its tessellation: a closed solid gives its volume,
-// area, wetted area, centre of gravity and box; an open body counts as a
-// surface (independent surface area and centroid). closed receives what
+// area, wetted area (the area of the connexes' outer shells alone, measured
+// with the inner shells held aside and given back), centre of gravity and
+// box; an open body counts as a surface (independent surface area and
+// centroid). closed receives what
 // the computation found (true when it failed, so that the item is reported
 // as a solid). A failed computation leaves the record without values.
 QM_KERNEL_API void ComputeBrepModelProperties(QmBrepModel& model, ZrGeomValProps& record, bool& closed);

@@ -20,6 +20,8 @@
 #include "product/QmPartDefinition.h"
 #include "product/QmProductInformation.h"
 #include "product/QmProductOccurrence.h"
+#include "qmos/Clock.h"
+#include "qmos/TimeText.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCurve.h"
 #include "representation/QmPlane.h"
@@ -134,8 +136,10 @@ uint32_t ZRVQVisitorValidationProperties::EnterProductOccurrence(QmCstPtr<QmProd
     QmView* view = list->GetAt(i);
     if (view == nullptr || view->m_bFlagA) continue;
     colours->PushAttributes(view);
+    // A view removed from the display, by itself or by an ancestor, is
+    // neither checked nor counted.
     QmCascadedAttributes state;
-    if (colours->GetCurrentAttributes(state) == 0) {
+    if (colours->GetCurrentAttributes(state) == 0 && !state.m_bRemoved) {
       CheckView(*view);
       ++views;
     }
@@ -411,6 +415,9 @@ void ZRVQVisitorValidationProperties::WriteReportHeader(std::ostream& out) const
     }
   }
   KeyLine(out, "Model_Format", TextOf(m_sModelFormat));
+  // The day the report is written, as an ISO 8601 date in UTC.
+  std::string date;
+  if (qmos::UtcDateText(qmos::UtcSecondsNow(), date)) KeyLine(out, "Checked_Date", date);
   if (m_bComputeOnly) return;
   KeyLine(out, "Global_Validation", m_uiFailures == 0 ? "OK" : "KO");
   out << std::endl << "===============================================================" << std::endl

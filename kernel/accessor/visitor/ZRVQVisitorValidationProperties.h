@@ -62,6 +62,9 @@ class QM_KERNEL_API ZRVQVisitorValidationProperties : public ZRVQVisitor {
 
   // Appends the header, the body and one "\n" to out.
   void GetReport(std::string& out) const;
+  // The title, the key lines (the check's date among them: the day the
+  // header is written, "yyyy-mm-dd" in UTC) and, unless compute only, the
+  // global result and the thresholds.
   void WriteReportHeader(std::ostream& out) const;
 
   uint32_t GetFailureCount() const { return m_uiFailures; }

@@ -9,26 +9,38 @@
 #include <string>
 
 #include "QmSampleAssembly.h"
+#include "QmSampleBodies.h"
+#include "accessor/validation/DetachedInnerShells.h"
 #include "accessor/validation/ZrGeomValProps.h"
 #include "accessor/validation/ZrGeomValPropsComputation.h"
 #include "accessor/validation/ZrValPropsStoredForm.h"
+#include "accessor/validation/ZrViewValProps.h"
 #include "accessor/visitor/ZRVQVisitorColorMaterials.h"
 #include "accessor/visitor/ZRVQVisitorContainer.h"
 #include "accessor/visitor/ZRVQVisitorTransfo.h"
 #include "core/QmCstPtr.h"
+#include "core/QmGraphics.h"
 #include "core/QmModellerAttribute.h"
 #include "core/QmModellerAttributeFunctions.h"
 #include "core/QmSingleModellerAttribute.h"
 #include "markup/QmMarkup.h"
 #include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
+#include "product/QmStepEntityReference.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "representation/QmBrepModel.h"
 #include "representation/QmPointSet.h"
 #include "representation/QmPolyWire.h"
 #include "representation/QmRepresentationItem.h"
 #include "tessellation/Qm3DWireTessData.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmConnex.h"
+#include "topology/QmMakeScale.h"
+#include "topology/QmMakeTransform.h"
+#include "topology/QmShell.h"
 #include "transformation/QmCartesianTransformation3d.h"
 #include "view/QmAnnotationItem.h"
+#include "view/QmView.h"
 
 namespace {
 
@@ -51,6 +63,17 @@ std::string ReportEntry(const QmPRCAllBase* entity, const char* entry) {
     if (match && value.GetString() != nullptr) return value.GetString();
   }
   return "";
+}
+
+// "Checked_Date", a date yyyy-mm-dd, both in cells of width 20, and the
+// line end.
+bool IsDateLine(const std::string& line) {
+  const std::string form = "Checked_Date        ####-##-##          \n";
+  if (line.size() != form.size()) return false;
+  for (size_t i = 0; i < form.size(); ++i)
+    if (form[i] == '#' ? line[i] < '0' || line[i] > '9' : line[i] != form[i]) return false;
+  const int month = std::stoi(line.substr(25, 2)), day = std::stoi(line.substr(28, 2));
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
 class ValidationPropertiesCheck : public ::testing::Test {
@@ -116,6 +139,13 @@ TEST_F(ValidationPropertiesCheck, ComputedPropertiesPassASecondCheck) {
   EXPECT_EQ(Walk(false, report, true), 0u) << report;
   EXPECT_NE(report.find("Global_Validation   OK"), std::string::npos) << report;
   EXPECT_NE(report.find("Checked_Model       bench.prc"), std::string::npos) << report;
+  // The date of the check in UTC, a key line between the format and the
+  // global result.
+  const size_t format = report.find("\nModel_Format        PRC                 \n");
+  ASSERT_NE(format, std::string::npos) << report;
+  const std::string line = report.substr(format + 42, 41);
+  EXPECT_TRUE(IsDateLine(line)) << line;
+  EXPECT_EQ(report.compare(format + 83, 17, "Global_Validation"), 0) << report;
   EXPECT_NE(report.find("Rules_and_Threshold_Deviation"), std::string::npos);
   EXPECT_NE(report.find("PRODUCT:Bench"), std::string::npos) << report;
   EXPECT_NE(report.find("PART_LEVEL"), std::string::npos);
@@ -222,6 +252,49 @@ TEST_F(ValidationPropertiesCheck, AnItemFailingOnGeometryAndAttributesFailsTwice
   EXPECT_NE(errors.find("NbIntegerUserAttributes/"), std::string::npos) << errors;
 }
 
+// A view removed from the display, by its own graphics or by the graphics
+// that the occurrence's entity reference gives it, is neither checked nor
+// counted; the view beside it is.
+TEST_F(ValidationPropertiesCheck, RemovedViewsAreNeitherCheckedNorCounted) {
+  for (const bool byReference : {false, true}) {
+    SCOPED_TRACE(byReference ? "removed by a reference" : "removed by itself");
+    TearDown();
+    SetUp();
+    QmCstPtr<QmView> shown(new QmView);
+    QmCstPtr<QmView> removed(new QmView);
+    shown->SetNameW(u"Shown");
+    removed->SetNameW(u"Removed");
+    m_sample.m_pLid->AddView(shown.Get());
+    m_sample.m_pLid->AddView(removed.Get());
+    if (byReference) {
+      QmCstPtr<QmStepEntityReference> reference(new QmStepEntityReference(removed.Get()));
+      reference->GetOrCreateGraphics()->m_usBehaviour |= kQmGraphicsRemoved;
+      m_sample.m_pLid->AddEntityReference(reference);
+    } else {
+      removed->GetOrCreateGraphics()->m_usBehaviour |= kQmGraphicsRemoved;
+    }
+
+    std::string report;
+    ASSERT_EQ(Walk(true, report), 0u);
+    ZrViewValProps stored;
+    EXPECT_TRUE(stored.ReadFromAttributes(shown.Get()));
+    EXPECT_FALSE(stored.ReadFromAttributes(removed.Get()));
+    ZrPartValProps lid(1.0, QmString());
+    ASSERT_TRUE(lid.ReadFromAttributes(m_sample.m_pLid.Get()));
+    const uint32_t views = lid.GetViewRecord() != nullptr ? lid.GetViewRecord()->m_uiViews : 0u;
+    EXPECT_EQ(views, 1u);
+
+    // Wrong values stored on the removed view are not looked at.
+    ZrViewValProps wrong;
+    wrong.m_uiAnnotations = 7;
+    ASSERT_TRUE(wrong.WriteToEntity(removed.Get()));
+    EXPECT_EQ(Walk(false, report, true), 0u) << report;
+    EXPECT_EQ(Utf8(removed->GetName()), "Removed");
+    EXPECT_EQ(report.find("Removed"), std::string::npos) << report;
+    EXPECT_NE(report.find("Shown;"), std::string::npos) << report;
+  }
+}
+
 TEST_F(ValidationPropertiesCheck, TessellatedItemsAreNotStoredWithComputeOnly) {
   QmTArray<QmgVector3d> points;
   points.Append(QmgVector3d(0, 0, 0));
@@ -262,6 +335,104 @@ TEST(ValidationPropertiesComputation, WiresAndPointSetsByHand) {
   ZrGeomValProps none;
   ZrValPropsComputation::ComputePointSetProperties(empty, none);
   EXPECT_FALSE(none.m_oPointSetCentre);
+}
+
+// A cube [0, 3]^3 with the cavity [1, 2]^3: one connex of two closed
+// shells, the inner one facing into the cavity. The inner cube's body is
+// kept alive beside the model, whose connex holds its shell.
+struct CubeWithCavity {
+  QmCstPtr<QmBrepData> m_pInnerBody;
+  QmCstPtr<QmBrepModel> m_pModel;
+};
+
+CubeWithCavity MakeCubeWithCavity() {
+  CubeWithCavity made;
+  QmCstPtr<QmBrepData> outer(CreateSampleUnitCube());
+  made.m_pInnerBody = CreateSampleUnitCube();
+  if (!outer || !made.m_pInnerBody) return made;
+  if (ScaleBrepData(*outer, 3.0) != 0) return made;
+  QmgAxis2Placement moved = SampleFrame(QmgVector3d(1, 1, 1), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0));
+  if (TransformBrepData(*made.m_pInnerBody, moved, 1.0, false) != 0) return made;
+  QmShell* cavity = made.m_pInnerBody->GetConnexArray().m_pData[0]->GetShell(0);
+  for (uint32_t f = 0; f < cavity->m_aFaceOrientations.GetCount(); ++f) cavity->m_aFaceOrientations[f] = 0;
+  outer->GetConnexArray().m_pData[0]->AddShell(cavity);
+  made.m_pModel = new QmBrepModel;
+  made.m_pModel->SetBrepData(outer.Get());
+  return made;
+}
+
+class ValidationPropertiesOfSolids : public ::testing::Test {
+ public:
+  void SetUp() override { ASSERT_EQ(StartKernel(0, nullptr), 0u); }
+  void TearDown() override { StopKernel(); }
+};
+
+// The wetted area is the outer skin's alone; the surface area and the
+// volume count the cavity. The body keeps both shells, in their order.
+TEST_F(ValidationPropertiesOfSolids, TheWettedAreaOfACubeWithACavityLeavesTheCavityOut) {
+  CubeWithCavity cube = MakeCubeWithCavity();
+  ASSERT_TRUE(cube.m_pModel);
+  QmBrepData* body = cube.m_pModel->GetBrepData();
+  QmConnex* connex = body->GetConnexArray().m_pData[0].Get();
+  ASSERT_EQ(connex->GetNumberOfShells(), 2u);
+  const QmShell* first = connex->GetShell(0);
+  const QmShell* second = connex->GetShell(1);
+  body->BuildFatherMap();
+  const size_t mapped = body->GetFatherMap().size();
+
+  ZrGeomValProps record;
+  bool closed = false;
+  ZrValPropsComputation::ComputeBrepModelProperties(*cube.m_pModel, record, closed);
+  EXPECT_TRUE(closed);
+  EXPECT_NEAR(record.m_dWettedArea, 54.0, 1e-6);
+  EXPECT_NEAR(record.m_dSurfaceArea, 60.0, 1e-6);
+  EXPECT_NEAR(record.m_dVolume, 26.0, 1e-6);
+  ASSERT_TRUE(record.m_oCentreOfGravity.m_oPoint);
+  EXPECT_NEAR((*record.m_oCentreOfGravity.m_oPoint)[0], 1.5, 1e-6);
+
+  ASSERT_EQ(connex->GetNumberOfShells(), 2u);
+  EXPECT_EQ(connex->GetShell(0), first);
+  EXPECT_EQ(connex->GetShell(1), second);
+  EXPECT_EQ(body->GetFatherMap().size(), mapped);
+  EXPECT_TRUE(body->IsFatherMapCurrent());
+
+  // A solid without cavities: the wetted area is the surface area.
+  QmCstPtr<QmBrepModel> plain(new QmBrepModel);
+  plain->SetBrepData(CreateSampleUnitCube());
+  ZrGeomValProps whole;
+  ZrValPropsComputation::ComputeBrepModelProperties(*plain, whole, closed);
+  EXPECT_NEAR(whole.m_dWettedArea, 6.0, 1e-9);
+  EXPECT_DOUBLE_EQ(whole.m_dWettedArea, whole.m_dSurfaceArea);
+}
+
+// The shells come back however the measure ends, and a second detach
+// while shells are held aside changes nothing.
+TEST_F(ValidationPropertiesOfSolids, InnerShellsComeBackOnEveryWayOut) {
+  CubeWithCavity cube = MakeCubeWithCavity();
+  ASSERT_TRUE(cube.m_pModel);
+  QmConnex* connex = cube.m_pModel->GetBrepData()->GetConnexArray().m_pData[0].Get();
+  const QmShell* second = connex->GetShell(1);
+  {
+    DetachedInnerShells inner;
+    ASSERT_TRUE(inner.DetachInnerShells(*cube.m_pModel));
+    EXPECT_EQ(connex->GetNumberOfShells(), 1u);
+    EXPECT_FALSE(inner.DetachInnerShells(*cube.m_pModel));
+    DetachedInnerShells other;
+    EXPECT_FALSE(other.DetachInnerShells(*cube.m_pModel));
+    // Left by the scope's end, without RestoreInnerShells.
+  }
+  ASSERT_EQ(connex->GetNumberOfShells(), 2u);
+  EXPECT_EQ(connex->GetShell(1), second);
+  {
+    DetachedInnerShells inner;
+    ASSERT_TRUE(inner.DetachInnerShells(*cube.m_pModel));
+    inner.RestoreInnerShells();
+    inner.RestoreInnerShells();
+  }
+  EXPECT_EQ(connex->GetNumberOfShells(), 2u);
+  QmCstPtr<QmBrepModel> empty(new QmBrepModel);
+  DetachedInnerShells none;
+  EXPECT_FALSE(none.DetachInnerShells(*empty));
 }
 
 TEST(ValidationPropertiesComputation, UserAttributesLeaveOutValidationOnes) {
