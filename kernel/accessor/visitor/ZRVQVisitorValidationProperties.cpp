@@ -136,8 +136,9 @@ uint32_t ZRVQVisitorValidationProperties::EnterProductOccurrence(QmCstPtr<QmProd
     QmView* view = list->GetAt(i);
     if (view == nullptr || view->m_bFlagA) continue;
     colours->PushAttributes(view);
-    // A view removed from the display, by itself or by an ancestor, is
-    // neither checked nor counted.
+    // A view removed from the display (by its own graphics or by those an
+    // entity reference of the occurrence gives it; removal is inherited)
+    // is neither checked nor counted.
     QmCascadedAttributes state;
     if (colours->GetCurrentAttributes(state) == 0 && !state.m_bRemoved) {
       CheckView(*view);
