@@ -126,10 +126,6 @@ inline const KnownDifference kKnownDifferences[] = {
      "the mesh of face 16 (a sphere whose edge passes half a unit from its pole) lies up to 0.034 from it at a "
      "deflection of 0.0288: the parameter-plane triangulation splits that edge's chords at their middle in space, "
      "0.018 inside the sphere (face 9, a sphere too, up to 0.032)"},
-    {"Motor-c", Check::SewFreeEdges,
-     "where its solids touch (on the plane y = -0.1), 11 edges are each bounded by four faces: our sewing merges a "
-     "co-edge only with a sole candidate of another loop and leaves co-edges with several waiting, so these 44 stay "
-     "free, where Open CASCADE pairs them two by two"},
 };
 
 // Area, volume, the two centroids and the inertia tensors about them.

@@ -1,5 +1,6 @@
 #include "tools/sew/OrientSewnShells.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <unordered_map>
@@ -27,6 +28,15 @@ namespace QmKernelTools::Sewing {
 namespace {
 
 constexpr const char16_t* kUnit = u"tools/sew/sew_orient";
+
+// The meshes of the ray test: the fine one, and the coarse one tried first
+// on closed shells, whose answer is taken only where no other triangle
+// comes within kClearChords of its chords of the ray's origin, from the
+// first kCoarseTries unvisited faces of a shell.
+constexpr double kFineDivisor = 2000.0;
+constexpr double kCoarseDivisor = 100.0;
+constexpr double kClearChords = 3.0;
+constexpr uint32_t kCoarseTries = 64;
 
 QmgVector3d stCorner(const std::array<double, 9>& t, int k) { return QmgVector3d(t[3 * k], t[3 * k + 1], t[3 * k + 2]); }
 
@@ -91,7 +101,9 @@ void CountRayCrossings(const FaceTriangles& face, const QmgVector3d& origin, con
   for (size_t t = 0; t < face.m_aTriangles.size(); ++t) {
     if (static_cast<int64_t>(t) == excluded) continue;
     double parameter = 0.0;
-    switch (IntersectRayTriangle(origin, direction, face.m_aTriangles[t], 0.0, parameter)) {
+    const uint8_t kind = IntersectRayTriangle(origin, direction, face.m_aTriangles[t], 0.0, parameter);
+    if (kind != kRayMiss) counts.m_dNearest = std::min(counts.m_dNearest, parameter);
+    switch (kind) {
       case kRayInside: ++counts.m_uiInside; break;
       case kRayCorner: {
         bool known = false;
@@ -107,7 +119,9 @@ void CountRayCrossings(const FaceTriangles& face, const QmgVector3d& origin, con
   }
 }
 
-int32_t ComputeModelTriangles(QmBrepModel& model, ModelTriangles& out) {
+namespace {
+
+int32_t stComputeModelTriangles(QmBrepModel& model, ModelTriangles& out, double divisor) {
   out.clear();
   // Meshing a body works its undetermined face orientations out again; the
   // ray tests judge the orientations as they were stored, so they come back.
@@ -118,7 +132,7 @@ int32_t ComputeModelTriangles(QmBrepModel& model, ModelTriangles& out) {
       for (uint32_t i = 0; i < shell.GetNumberOfFaces(); ++i) stored.back().push_back(shell.GetFaceOrientation(i));
     });
   QmTessellationRequest request;
-  request.m_oParameters.m_dDivisor = 2000.0;
+  request.m_oParameters.m_dDivisor = divisor;
   request.m_oParameters.m_dAngle = 40.0;
   request.m_oParameters.m_uiFlags |= 8;
   model.ConvertTessellation(request);
@@ -156,11 +170,19 @@ int32_t ComputeModelTriangles(QmBrepModel& model, ModelTriangles& out) {
   return 0;
 }
 
-int32_t ComputeFaceOrientationByRay(const ModelTriangles& triangles, uint32_t face, uint32_t offset,
-                                    const QmShell& shell, const QmBrepData& body, uint8_t& orientation,
-                                    const std::vector<const ModelTriangles*>* all) {
-  const size_t record = static_cast<size_t>(face) + offset;
-  if (record >= triangles.size() || face >= shell.GetNumberOfFaces()) return -1;
+// Where the ray test of a face starts: its first triangle with two sides
+// from its first corner longer than 1e-6, the centroid and the normal of
+// that triangle, and whether that normal agrees with the surface's.
+struct RayStart {
+  int64_t m_iTriangle = -1;
+  QmgVector3d m_oCentre;
+  QmgVector3d m_oNormal;
+  bool m_bSame = true;
+};
+
+bool stRayStart(const ModelTriangles& triangles, size_t record, uint32_t face, const QmShell& shell,
+                const QmBrepData& body, RayStart& out) {
+  if (record >= triangles.size() || face >= shell.GetNumberOfFaces()) return false;
   const FaceTriangles& own = triangles[record];
   int64_t chosen = -1;
   for (size_t t = 0; t < own.m_aTriangles.size() && chosen < 0; ++t) {
@@ -169,7 +191,7 @@ int32_t ComputeFaceOrientationByRay(const ModelTriangles& triangles, uint32_t fa
         (stCorner(own.m_aTriangles[t], 2) - p0).SquaredLength() > 1e-12)
       chosen = static_cast<int64_t>(t);
   }
-  if (chosen < 0) return -1;
+  if (chosen < 0) return false;
   const std::array<double, 9>& triangle = own.m_aTriangles[static_cast<size_t>(chosen)];
   const QmgVector3d p0 = stCorner(triangle, 0), p1 = stCorner(triangle, 1), p2 = stCorner(triangle, 2);
   const QmgVector3d centre = (p0 + p1 + p2) * (1.0 / 3.0);
@@ -184,20 +206,67 @@ int32_t ComputeFaceOrientationByRay(const ModelTriangles& triangles, uint32_t fa
         f->GetSurface()->EvaluateNormal(QmgVector2d(foot.m_dU, foot.m_dV), &precision, &at) == 0)
       surfaceNormal = at;
   }
-  const bool same = surfaceNormal.Dot(normal) > 0.0;
+  out.m_iTriangle = chosen;
+  out.m_oCentre = centre;
+  out.m_oNormal = normal;
+  out.m_bSame = surfaceNormal.Dot(normal) > 0.0;
+  return true;
+}
+
+// The orientation the parity of the crossings gives the face.
+uint8_t stOrientationOfCrossings(const RayCrossings& counts, const RayStart& start) {
+  const uint8_t orientation = counts.Count() % 2 == 0 ? 1 : 0;
+  return start.m_bSame ? orientation : static_cast<uint8_t>(1 - orientation);
+}
+
+// The ray test of the face on a coarse mesh, answered (0) only when the
+// ray's line meets no other triangle within the clearance of its origin
+// and crosses the rest of the mesh an odd number of times, as a line
+// through a closed mesh does; else -1.
+int32_t stClearOrientationByRay(const ModelTriangles& triangles, uint32_t face, uint32_t offset, const QmShell& shell,
+                                const QmBrepData& body, double clearance, uint8_t& orientation) {
+  const size_t record = static_cast<size_t>(face) + offset;
+  RayStart start;
+  if (!stRayStart(triangles, record, face, shell, body, start)) return -1;
+  RayCrossings ahead, behind;
+  const QmgVector3d back = start.m_oNormal * -1.0;
+  for (size_t r = 0; r < triangles.size(); ++r) {
+    const int64_t excluded = r == record ? start.m_iTriangle : -1;
+    CountRayCrossings(triangles[r], start.m_oCentre, start.m_oNormal, excluded, ahead);
+    CountRayCrossings(triangles[r], start.m_oCentre, back, excluded, behind);
+  }
+  if (!(ahead.m_dNearest > clearance) || !(behind.m_dNearest > clearance)) return -1;
+  if ((ahead.Count() + behind.Count()) % 2 == 0) return -1;
+  orientation = stOrientationOfCrossings(ahead, start);
+  return 0;
+}
+
+}  // namespace
+
+int32_t ComputeModelTriangles(QmBrepModel& model, ModelTriangles& out) {
+  return stComputeModelTriangles(model, out, kFineDivisor);
+}
+
+int32_t ComputeFaceOrientationByRay(const ModelTriangles& triangles, uint32_t face, uint32_t offset,
+                                    const QmShell& shell, const QmBrepData& body, uint8_t& orientation,
+                                    const std::vector<const ModelTriangles*>* all) {
+  const size_t record = static_cast<size_t>(face) + offset;
+  RayStart start;
+  if (!stRayStart(triangles, record, face, shell, body, start)) return -1;
   RayCrossings counts;
   if (all != nullptr) {
     for (const ModelTriangles* model : *all) {
       if (model == nullptr) continue;
       for (size_t r = 0; r < model->size(); ++r)
-        CountRayCrossings((*model)[r], centre, normal, model == &triangles && r == record ? chosen : -1, counts);
+        CountRayCrossings((*model)[r], start.m_oCentre, start.m_oNormal,
+                          model == &triangles && r == record ? start.m_iTriangle : -1, counts);
     }
   } else {
     for (size_t r = 0; r < triangles.size(); ++r)
-      CountRayCrossings(triangles[r], centre, normal, r == record ? chosen : -1, counts);
+      CountRayCrossings(triangles[r], start.m_oCentre, start.m_oNormal, r == record ? start.m_iTriangle : -1,
+                        counts);
   }
-  orientation = counts.Count() % 2 == 0 ? 1 : 0;
-  if (!same) orientation = static_cast<uint8_t>(1 - orientation);
+  orientation = stOrientationOfCrossings(counts, start);
   return 0;
 }
 
@@ -241,22 +310,80 @@ int32_t PropagateFaceOrientation(QmShell& shell, uint32_t start, std::vector<boo
 
 namespace {
 
+// The meshes of one model's ray tests, each made on first need: the
+// coarse one and its clearance, then the fine one.
+class ShellMeshes {
+ public:
+  explicit ShellMeshes(QmBrepModel& model) : m_rModel(model) {}
+  // Null when the model gives no tessellation.
+  const ModelTriangles* Coarse() {
+    if (!m_bCoarseTried) {
+      m_bCoarseTried = true;
+      if (stComputeModelTriangles(m_rModel, m_oCoarse, kCoarseDivisor) == 0) {
+        QmgBox box;
+        for (const FaceTriangles& face : m_oCoarse)
+          if (face.m_oBox.IsValid()) box.Extend(face.m_oBox);
+        if (box.IsValid()) {
+          m_dClearance = kClearChords * std::sqrt((box.m_max - box.m_min).SquaredLength()) / kCoarseDivisor;
+          m_bCoarse = true;
+        }
+      }
+      stRemoveTessellation(m_rModel);
+    }
+    return m_bCoarse ? &m_oCoarse : nullptr;
+  }
+  double Clearance() const { return m_dClearance; }
+  // 0 with the fine mesh, or the status of its failure (traced).
+  uint32_t Fine(const ModelTriangles*& out) {
+    if (!m_bFineTried) {
+      m_bFineTried = true;
+      m_bFine = ComputeModelTriangles(m_rModel, m_oFine) == 0;
+    }
+    out = m_bFine ? &m_oFine : nullptr;
+    return m_bFine ? 0 : QmToolTrace(kQmToolRefused, kUnit, __LINE__);
+  }
+
+ private:
+  QmBrepModel& m_rModel;
+  ModelTriangles m_oCoarse, m_oFine;
+  double m_dClearance = 0.0;
+  bool m_bCoarseTried = false, m_bCoarse = false, m_bFineTried = false, m_bFine = false;
+};
+
 // Orients the faces of one shell: rounds from an unvisited face (in a
 // closed shell the first the ray test can judge) until every face is
 // reached. Every round marks its start face, so the rounds end.
-uint32_t stOrientShell(QmShell& shell, uint32_t offset, const ModelTriangles& triangles, const QmBrepData& body) {
+uint32_t stOrientShell(QmShell& shell, uint32_t offset, ShellMeshes& meshes, const QmBrepData& body) {
   const uint32_t faces = shell.GetNumberOfFaces();
   std::vector<bool> visited(faces, false);
   for (;;) {
     int64_t start = -1;
+    if (std::find(visited.begin(), visited.end(), false) == visited.end()) return 0;
     if (shell.IsClosed()) {
-      for (uint32_t i = 0; i < faces; ++i) {
-        if (visited[i]) continue;
-        start = i;
-        uint8_t orientation = 2;
-        if (ComputeFaceOrientationByRay(triangles, i, offset, shell, body, orientation, nullptr) == 0) {
-          shell.SetFace(i, QmCstPtr<QmFace>(shell.GetFace(i)), orientation);
-          break;
+      if (const ModelTriangles* coarse = meshes.Coarse(); coarse != nullptr) {
+        uint32_t tries = 0;
+        for (uint32_t i = 0; i < faces && tries < kCoarseTries; ++i) {
+          if (visited[i]) continue;
+          ++tries;
+          uint8_t orientation = 2;
+          if (stClearOrientationByRay(*coarse, i, offset, shell, body, meshes.Clearance(), orientation) == 0) {
+            shell.SetFace(i, QmCstPtr<QmFace>(shell.GetFace(i)), orientation);
+            start = i;
+            break;
+          }
+        }
+      }
+      if (start < 0) {
+        const ModelTriangles* triangles = nullptr;
+        if (const uint32_t status = meshes.Fine(triangles); status != 0) return status;
+        for (uint32_t i = 0; i < faces; ++i) {
+          if (visited[i]) continue;
+          start = i;
+          uint8_t orientation = 2;
+          if (ComputeFaceOrientationByRay(*triangles, i, offset, shell, body, orientation, nullptr) == 0) {
+            shell.SetFace(i, QmCstPtr<QmFace>(shell.GetFace(i)), orientation);
+            break;
+          }
         }
       }
     } else {
@@ -272,20 +399,12 @@ uint32_t stOrientShell(QmShell& shell, uint32_t offset, const ModelTriangles& tr
 uint32_t stOrientBrepModel(QmBrepModel& model) {
   QmBrepData* body = model.GetBrepData();
   if (body == nullptr) return QmToolTrace(kQmToolMissing, kUnit, __LINE__);
-  ModelTriangles triangles;
-  bool computed = false;
+  ShellMeshes meshes(model);
   uint32_t offset = 0, status = 0;
   stForEachShell(*body, [&](QmShell& shell) {
     if (status != 0) return;
     shell.UpdateClosedFlag();
-    if (shell.IsClosed() && !computed) {
-      if (ComputeModelTriangles(model, triangles) != 0) {
-        status = QmToolTrace(kQmToolRefused, kUnit, __LINE__);
-        return;
-      }
-      computed = true;
-    }
-    status = stOrientShell(shell, offset, triangles, *body);
+    status = stOrientShell(shell, offset, meshes, *body);
     offset += shell.GetNumberOfFaces();
   });
   stRemoveTessellation(model);

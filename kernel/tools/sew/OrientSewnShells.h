@@ -7,6 +7,7 @@
 // Afterwards whole open shells can be flipped when most of their faces
 // disagree with the ray test against all result models.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -38,12 +39,14 @@ inline constexpr uint8_t kRayEdge = 32;
 
 // The crossings of rays with triangles: inside hits, the distinct ray
 // parameters of corner hits, edge hits (two per crossing of a shared
-// edge) and hits with the origin on a triangle.
+// edge) and hits with the origin on a triangle; and the distance from the
+// origin of the nearest hit of any kind.
 struct RayCrossings {
   uint32_t m_uiInside = 0;
   std::vector<double> m_aCornerParameters;
   uint32_t m_uiEdges = 0;
   uint32_t m_uiOrigins = 0;
+  double m_dNearest = HUGE_VAL;
   uint32_t Count() const {
     return m_uiInside + static_cast<uint32_t>(m_aCornerParameters.size()) + m_uiEdges / 2 + m_uiOrigins;
   }
@@ -51,8 +54,13 @@ struct RayCrossings {
 
 // Sets the orientation of every face of every shell of the model's body
 // (the closed flags recomputed first); the tessellation made for the ray
-// test is removed. 0; 200 without body; the failure of the triangles or
-// of a propagation (traced).
+// test is removed. A closed shell is judged on a coarse mesh first (the
+// chord of the diagonal / 100), by a face whose ray meets no other
+// triangle within three chords of its origin either way and crosses the
+// rest of the mesh an odd number of times, so that the mesh's distance
+// from the surfaces cannot sway it; where none of the first 64 unvisited
+// faces is such a face, on the fine mesh of ComputeModelTriangles. 0; 200
+// without body; the failure of the triangles or of a propagation (traced).
 QM_KERNEL_API uint32_t OrientBrepModel(QmBrepModel& model);
 
 // Flips every stored orientation (0 and 1, never 2) of an open shell of an

@@ -1,7 +1,9 @@
 // One merge pass of the sewing at the Sewer's current tolerance: free
 // vertices within the tolerance of each other become one, closed free
 // edges shrunk to a point go, and pairs of free co-edges that run along
-// the same geometry become one edge with two co-edges.
+// the same geometry become one edge with two co-edges; where more than two
+// faces meet on an edge, the best-matching co-edges are paired two by two
+// and the rest stay free.
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -38,7 +40,12 @@ namespace QmKernelTools::Sewing {
 
 namespace {
 
-constexpr size_t kMostCoEdgesBetweenTwoVertices = 64;
+// Free co-edges between the same two vertices are compared with their
+// neighbours in an order along the group's widest spread: each with the
+// kPairingWindow before and after it, so a group of up to
+// kPairingWindow + 1 co-edges compares every pair, and a larger one costs
+// a sort and a bounded number of comparisons per co-edge.
+constexpr size_t kPairingWindow = 8;
 
 // The tolerance a co-edge brings to a merge: the larger of its edge's and
 // its body's, or 0 without 3D curve.
@@ -83,6 +90,7 @@ class PairLinks {
     m_oNodes[b].push_back(m_aLinks.size() - 1);
   }
   bool HasNode(QmCoEdge* c) const { return m_oNodes.count(c) != 0; }
+  size_t LinkCount() const { return m_aLinks.size(); }
   bool IsAlive(size_t link) const { return m_aLinks[link].m_bAlive; }
   const PairLink& Link(size_t link) const { return m_aLinks[link]; }
   const std::vector<size_t>& LinksOf(QmCoEdge* c) const { return m_oNodes.at(c); }
@@ -104,6 +112,33 @@ class PairLinks {
     }
     m_oNodes.erase(c);
   }
+  // Notes the nodes whose connected component holds a link between two
+  // co-edges of one loop. Components only lose nodes and links later, so a
+  // node not noted keeps a component without such links: the walk below
+  // would find nothing from it.
+  void NoteSameLoopComponents() {
+    std::map<QmCoEdge*, size_t> index;
+    for (const auto& node : m_oNodes) index.emplace(node.first, index.size());
+    std::vector<size_t> parent(index.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+    auto root = [&](size_t i) {
+      while (parent[i] != i) i = parent[i] = parent[parent[i]];
+      return i;
+    };
+    std::vector<QmCoEdge*> sameLoopEnds;
+    for (const PairLink& link : m_aLinks) {
+      if (!link.m_bAlive) continue;
+      parent[root(index[link.m_pFirst])] = root(index[link.m_pSecond]);
+      if (link.m_pFirst->GetLoop() != nullptr && link.m_pFirst->GetLoop() == link.m_pSecond->GetLoop())
+        sameLoopEnds.push_back(link.m_pFirst);
+    }
+    std::set<size_t> roots;
+    for (QmCoEdge* c : sameLoopEnds) roots.insert(root(index[c]));
+    m_oInSameLoopComponent.clear();
+    for (const auto& [c, i] : index)
+      if (roots.count(root(i)) != 0) m_oInSameLoopComponent.insert(c);
+  }
+  bool MayHaveSameLoopLinks(QmCoEdge* c) const { return m_oInSameLoopComponent.count(c) != 0; }
   // The links of the start node's connected component whose two co-edges
   // lie in one loop, in the order of a depth-first walk. A link is taken
   // only while its far node is unvisited; every node's links are stacked
@@ -132,7 +167,149 @@ class PairLinks {
  private:
   std::vector<PairLink> m_aLinks;
   std::map<QmCoEdge*, std::vector<size_t>> m_oNodes;
+  std::set<QmCoEdge*> m_oInSameLoopComponent;
 };
+
+// The point of the co-edge's edge curve at the middle of its interval, by
+// which a large group of co-edges between two vertices is put in order;
+// the middle of its vertices when the curve cannot tell.
+QmgVector3d stPairingKey(const QmCoEdge& coEdge, QmBrepData* body) {
+  QmgVector3d key;
+  QmVertex* start = nullptr;
+  QmVertex* end = nullptr;
+  if (stEnds(coEdge, start, end)) {
+    QmgVector3d p;
+    QmgVector3d q;
+    start->GetPoint(p);
+    end->GetPoint(q);
+    key = QmgVector3d(0.5 * (p.m_dX + q.m_dX), 0.5 * (p.m_dY + q.m_dY), 0.5 * (p.m_dZ + q.m_dZ));
+  }
+  const QmEdge* edge = coEdge.GetEdge();
+  QmgCurve* curve = nullptr;
+  if (edge == nullptr || edge->GetOrComputeCurve(body, curve) != 0 || curve == nullptr) return key;
+  QmgInterval interval = edge->GetInterval();
+  if (interval.IsEmpty()) interval = curve->GetInterval();
+  if (interval.IsEmpty() || !std::isfinite(interval.m_dMin) || !std::isfinite(interval.m_dMax)) return key;
+  QmgVector3d middle;
+  if (curve->EvaluatePoint(0.5 * (interval.m_dMin + interval.m_dMax), &middle, 5e-9) != 0) return key;
+  if (!std::isfinite(middle.m_dX) || !std::isfinite(middle.m_dY) || !std::isfinite(middle.m_dZ)) return key;
+  return middle;
+}
+
+// The group in the order of its keys along the axis on which they spread
+// most (ties keep the group's order).
+std::vector<QmCoEdge*> stOrderAlongWidestSpread(const std::vector<QmCoEdge*>& group,
+                                                std::map<QmCoEdge*, QmBrepData*>& bodies) {
+  std::vector<std::pair<double, QmCoEdge*>> keyed;
+  std::vector<QmgVector3d> keys;
+  keys.reserve(group.size());
+  double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+  double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (QmCoEdge* coEdge : group) {
+    keys.push_back(stPairingKey(*coEdge, bodies[coEdge]));
+    const double k[3] = {keys.back().m_dX, keys.back().m_dY, keys.back().m_dZ};
+    for (int a = 0; a < 3; ++a) {
+      low[a] = std::min(low[a], k[a]);
+      high[a] = std::max(high[a], k[a]);
+    }
+  }
+  int axis = 0;
+  for (int a = 1; a < 3; ++a)
+    if (high[a] - low[a] > high[axis] - low[axis]) axis = a;
+  keyed.reserve(group.size());
+  for (size_t i = 0; i < group.size(); ++i) {
+    const double k[3] = {keys[i].m_dX, keys[i].m_dY, keys[i].m_dZ};
+    keyed.emplace_back(k[axis], group[i]);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<QmCoEdge*> out;
+  out.reserve(group.size());
+  for (const auto& k : keyed) out.push_back(k.second);
+  return out;
+}
+
+// The sense in which the co-edge runs along its edge within its oriented
+// face: 1 along, 0 against, 2 when an orientation on the way is unknown.
+uint8_t stRunningSense(uint8_t faceOrientation, const QmCoEdge& coEdge) {
+  const QmLoop* loop = coEdge.GetLoop();
+  if (loop == nullptr || faceOrientation > 1 || loop->GetOrientation() > 1 || coEdge.GetOrientation() > 1) return 2;
+  return static_cast<uint8_t>(faceOrientation ^ loop->GetOrientation() ^ coEdge.GetOrientation());
+}
+
+// The candidate pairs left to co-edges with several partners, one link per
+// pair, best first: pairs whose faces then run the shared edge in opposite
+// senses (as two faces of one oriented shell do) before pairs of unknown
+// senses and those before pairs that run it the same way; then the nearer
+// pair; then the order in which the links were found.
+template <typename Distance>
+std::vector<size_t> stBestPairs(const PairLinks& pairs, const QmCountedPtrArray<QmBrepData>& bodies,
+                                const Distance& distance) {
+  std::map<std::pair<QmCoEdge*, QmCoEdge*>, size_t> byPair;
+  for (size_t i = 0; i < pairs.LinkCount(); ++i) {
+    if (!pairs.IsAlive(i)) continue;
+    const PairLink& link = pairs.Link(i);
+    if (SewHasNeighbour(*link.m_pFirst) || SewHasNeighbour(*link.m_pSecond)) continue;
+    byPair.emplace(std::minmax(link.m_pFirst, link.m_pSecond, std::less<QmCoEdge*>()), i);
+  }
+  if (byPair.empty()) return {};
+  std::map<QmCoEdge*, uint8_t> senses;
+  for (const auto& entry : byPair) {
+    senses.emplace(entry.first.first, 2);
+    senses.emplace(entry.first.second, 2);
+  }
+  for (uint32_t b = 0; b < bodies.GetCount(); ++b) {
+    const QmBrepData* body = bodies.GetAt(b);
+    for (uint32_t ci = 0; ci < body->GetConnexArray().m_uiCount; ++ci) {
+      const QmConnex* connex = body->GetConnexArray().m_pData[ci].Get();
+      if (connex == nullptr) continue;
+      for (uint32_t si = 0; si < connex->GetNumberOfShells(); ++si) {
+        QmShell* shell = connex->GetShell(si);
+        if (shell == nullptr) continue;
+        for (uint32_t fi = 0; fi < shell->GetNumberOfFaces(); ++fi) {
+          const QmFace* face = shell->GetFace(fi);
+          if (face == nullptr) continue;
+          uint8_t orientation = shell->GetFaceOrientation(fi);
+          if (orientation <= 1 && face->GetSurfaceSense() == 0) orientation = static_cast<uint8_t>(1 - orientation);
+          for (uint32_t li = 0; li < face->GetNumberOfLoops(); ++li) {
+            const QmLoop* loop = face->GetLoop(li);
+            if (loop == nullptr) continue;
+            for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
+              QmCoEdge* coEdge = loop->GetCoEdge(k);
+              auto sense = coEdge != nullptr ? senses.find(coEdge) : senses.end();
+              if (sense != senses.end()) sense->second = stRunningSense(orientation, *coEdge);
+            }
+          }
+        }
+      }
+    }
+  }
+  struct Ranked {
+    int m_iSenses;
+    double m_dDistance;
+    size_t m_uiLink;
+  };
+  std::vector<Ranked> ranked;
+  ranked.reserve(byPair.size());
+  for (const auto& [ends, index] : byPair) {
+    const PairLink& link = pairs.Link(index);
+    const uint8_t first = senses[link.m_pFirst];
+    const uint8_t second = senses[link.m_pSecond];
+    int rank = 1;
+    // Edges of the same direction keep the senses; opposite ones swap the
+    // second co-edge's.
+    if (first <= 1 && second <= 1) rank = ((first != second) == (link.m_ucOrientation != 0)) ? 0 : 2;
+    ranked.push_back({rank, distance(link.m_pFirst, link.m_pSecond), index});
+  }
+  std::sort(ranked.begin(), ranked.end(), [](const Ranked& x, const Ranked& y) {
+    if (x.m_iSenses != y.m_iSenses) return x.m_iSenses < y.m_iSenses;
+    if (x.m_dDistance != y.m_dDistance) return x.m_dDistance < y.m_dDistance;
+    return x.m_uiLink < y.m_uiLink;
+  });
+  std::vector<size_t> out;
+  out.reserve(ranked.size());
+  for (const Ranked& r : ranked) out.push_back(r.m_uiLink);
+  return out;
+}
 
 }  // namespace
 
@@ -383,12 +560,15 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
     SewOpenRange(stage, progress, 25, static_cast<int32_t>(order.size()));
     for (const auto& key : order) {
       if (stage) stage->Increment(1);
-      const std::vector<QmCoEdge*>& group = byEnds[key];
-      // So many edges between two vertices leave no co-edge a single
-      // partner: they stay free.
-      if (group.size() < 2 || group.size() > kMostCoEdgesBetweenTwoVertices) continue;
-      for (QmCoEdge* ci : group) {
-        for (QmCoEdge* cj : group) {
+      const std::vector<QmCoEdge*>& found = byEnds[key];
+      if (found.size() < 2) continue;
+      const std::vector<QmCoEdge*> group =
+          found.size() > kPairingWindow + 1 ? stOrderAlongWidestSpread(found, m_oCoEdgeToBody) : found;
+      for (size_t i = 0; i < group.size(); ++i) {
+        QmCoEdge* ci = group[i];
+        const size_t last = std::min(group.size(), i + kPairingWindow + 1);
+        for (size_t j = i > kPairingWindow ? i - kPairingWindow : 0; j < last; ++j) {
+          QmCoEdge* cj = group[j];
           if (ci == cj) continue;
           uint8_t match = 0;
           uint8_t orientation = 0;
@@ -407,7 +587,9 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
     // Pairs inside one loop (the two sides of a seam) are merged first,
     // whatever other candidates they have; then a co-edge whose only
     // partner is one other co-edge (one link each way) is merged with it.
-    // A co-edge with several candidates of other loops waits.
+    // A co-edge with several candidates of other loops waits for the
+    // pairing of the best pairs after them.
+    pairs.NoteSameLoopComponents();
     std::set<QmCoEdge*> handled;
     std::vector<QmCstPtr<QmCoEdge>> keep(m_aFreeCoEdges.begin(), m_aFreeCoEdges.end());
     // Merges the link's two co-edges (both still free); b leaves the links,
@@ -445,7 +627,8 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
     for (QmCoEdge* c : m_aFreeCoEdges) {
       if (stage) stage->Increment(1);
       if (handled.count(c) != 0 || !pairs.HasNode(c)) continue;
-      std::deque<size_t> sameLoop = pairs.CollectSameLoopLinks(c);
+      std::deque<size_t> sameLoop;
+      if (pairs.MayHaveSameLoopLinks(c)) sameLoop = pairs.CollectSameLoopLinks(c);
       while (!sameLoop.empty()) {
         const size_t first = sameLoop.front();
         sameLoop.pop_front();
@@ -475,6 +658,24 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       }
       handled.insert(c);
       ++coEdgeCount;
+    }
+    // Where more than two faces meet, a co-edge has several candidates:
+    // they are paired two by two, the best pairs first, and what is left
+    // stays free.
+    const std::vector<size_t> best = stBestPairs(pairs, m_aWorkingBodies, [&](QmCoEdge* a, QmCoEdge* b) {
+      for (auto [it, last] = m_oComparisonCache.equal_range(a); it != last; ++it)
+        if (it->second.m_pOther.Get() == b) return std::max(it->second.m_dDistance, 0.0);
+      return 0.0;
+    });
+    for (size_t index : best) {
+      if (!pairs.IsAlive(index)) continue;
+      const PairLink link = pairs.Link(index);
+      if (SewHasNeighbour(*link.m_pFirst) || SewHasNeighbour(*link.m_pSecond)) continue;
+      if (const uint32_t r = merge(link, true); r != 0) {
+        store();
+        return QmToolTrace(r, kSewUnit, __LINE__);
+      }
+      pairs.RemoveNode(link.m_pFirst);
     }
     store();
     stage.reset();

@@ -13,12 +13,15 @@
 
 #include "QmSampleBodies.h"
 #include "kernel/serialization/StartedKernelTest.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgTorus.h"
 #include "representation/QmBrepModel.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 #include "topology/QmShell.h"
 #include "topology/QmVertex.h"
 #include "topology/tools/QmToolStatus.h"
@@ -43,6 +46,48 @@ QmCstPtr<QmBrepModel> ModelOf(QmBrepData* body) {
   return QmCstPtr<QmBrepModel>(model);
 }
 
+// A torus whose tube (radius 0.02 round a circle of radius 3) is far
+// thinner than the chord of a coarse mesh of it: one closed shell of one
+// face with one loop on its two seams, as the sample torus.
+QmBrepData* ThinTorus() {
+  const double major = 3.0, minor = 0.02;
+  const QmgAxis2Placement identity = SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0));
+  QmgCountedPtr<QmgSurface> torus;
+  if (QmgTorus::Create(identity, major, minor, &torus) != 0) return nullptr;
+  const QmgDomain d = torus->GetDomain();
+  const double u0 = d.m_min.m_dX, u1 = d.m_max.m_dX, v0 = d.m_min.m_dY, v1 = d.m_max.m_dY;
+  auto circle = [](const QmgAxis2Placement& frame, double radius) {
+    QmgCountedPtr<QmgCurve> curve;
+    QmKGeomCreateCircleCurve(frame, radius, &curve, 0.0, 360.0, 3);
+    return curve;
+  };
+  auto line = [](double a, double b, double c, double e) {
+    QmgCountedPtr<QmgCurve> curve;
+    QmKGeomCreateLineCurve(QmgVector3d(a, b, 0), QmgVector3d(c, e, 0), 2, &curve);
+    return curve;
+  };
+  QmCstPtr<QmVertex> corner(new QmUniqueVertex(QmgVector3d(major + minor, 0, 0), 0.0));
+  QmCstPtr<QmEdge> around(new QmEdge(corner.Get(), corner.Get(), circle(identity, major + minor).Get(), QmgInterval(), 0.0));
+  QmCstPtr<QmEdge> tube(new QmEdge(
+      corner.Get(), corner.Get(),
+      circle(SampleFrame(QmgVector3d(major, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 0, 1)), minor).Get(),
+      QmgInterval(), 0.0));
+  QmCstPtr<QmCoEdge> uses[4] = {
+      QmCstPtr<QmCoEdge>(new QmCoEdge(1, nullptr, line(u0, v0, u1, v0).Get(), 1, around.Get())),
+      QmCstPtr<QmCoEdge>(new QmCoEdge(1, nullptr, line(u1, v0, u1, v1).Get(), 1, tube.Get())),
+      QmCstPtr<QmCoEdge>(new QmCoEdge(0, nullptr, line(u1, v1, u0, v1).Get(), 1, around.Get())),
+      QmCstPtr<QmCoEdge>(new QmCoEdge(0, nullptr, line(u0, v1, u0, v0).Get(), 1, tube.Get()))};
+  uses[0]->SetNeighbour(uses[2].Get());
+  uses[1]->SetNeighbour(uses[3].Get());
+  QmCstPtr<QmLoop> loop(new QmLoop(1));
+  for (const auto& use : uses) loop->AddCoEdge(use.Get());
+  QmCstPtr<QmFace> face(new QmFace(torus.Get(), 1, -1, QmgDomain(), 0.0));
+  face->AddLoop(loop);
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  shell->AddFace(face, 1);
+  return CreateSampleBodyFromShell(*shell);
+}
+
 class OrientSewnShells : public prctest::StartedKernelTest {};
 
 TEST_F(OrientSewnShells, ClosedShellsPointOutwardsWhateverTheirStoredBytes) {
@@ -51,7 +96,7 @@ TEST_F(OrientSewnShells, ClosedShellsPointOutwardsWhateverTheirStoredBytes) {
     const char* name;
     Maker make;
   } bodies[] = {{"cube", CreateSampleUnitCube}, {"cylinder", CreateSampleCylinder}, {"sphere", CreateSampleSphere},
-                {"torus", CreateSampleTorus}};
+                {"torus", CreateSampleTorus}, {"thin torus", ThinTorus}};
   const struct {
     const char* name;
     std::function<uint8_t(uint32_t, uint8_t)> change;
@@ -140,7 +185,7 @@ TEST_F(OrientSewnShells, OpenShellsFlipOnlyWhenMostFacesDisagree) {
   }
 }
 
-TEST(RayCrossingCount, SharedCornersAndEdgesCountOnce) {
+TEST(RayCrossingCount, SharedCornersAndEdgesCountOnceAndTheNearestHitIsKept) {
   // Four triangles of the square [-1, 1]^2 at z = 1 around its centre,
   // and two triangles split along the diagonal.
   FaceTriangles fan, pair;
@@ -177,6 +222,8 @@ TEST(RayCrossingCount, SharedCornersAndEdgesCountOnce) {
     RayCrossings counts;
     CountRayCrossings(*t.face, t.origin, t.direction, t.excluded, counts);
     EXPECT_EQ(counts.Count(), t.crossings);
+    // Every hit lies on the plane z = 1, one unit along the ray.
+    EXPECT_EQ(counts.m_dNearest, t.crossings != 0 ? 1.0 : HUGE_VAL);
   }
   double parameter = -1;
   EXPECT_EQ(IntersectRayTriangle({0.5, -0.5, 1}, {0, 0, 1}, pair.m_aTriangles[0], 1e-6, parameter), kRayOrigin);

@@ -175,22 +175,6 @@ TEST_F(Sewing, AFaceMovedBeyondTheToleranceKeepsItsEdgesFree) {
   }
 }
 
-TEST_F(Sewing, ACoEdgeWithTwoCandidatePartnersIsNotMerged) {
-  // Three squares along one edge: each of its three co-edges matches two.
-  QmCstPtr<QmBrepData> original = NamedSample(CreateSampleNonManifoldBody);
-  std::vector<QmCstPtr<QmBrepModel>> inputs;
-  for (uint32_t i = 0; i < original->CountFaces(); ++i)
-    inputs.push_back(DetachedFace(*original, i, QmgVector3d(0, 0, 0)));
-  const SewnResult sewn = SewModels(inputs, 1e-3);
-  ASSERT_EQ(sewn.status, 0u);
-  uint32_t faces = 0;
-  for (const auto& model : sewn.models) {
-    faces += model->GetBrepData()->CountFaces();
-    for (const auto& [face, other] : Pairs(*model->GetBrepData())) EXPECT_EQ(other, u"") << face.size();
-  }
-  EXPECT_EQ(faces, 3u);
-}
-
 // A copy of the face of the body that holds a seam, with the seam cut: its
 // two sides get edges of their own.
 QmCstPtr<QmBrepModel> SeamFaceWithTheSeamCut(QmBrepData& body, const QmgVector3d& gap) {
