@@ -181,6 +181,10 @@ class QM_KERNEL_API QmFace : public QmTopoItem, public Kernel::Topology::IFace {
   uint32_t ComputeArea(QmTopoContext& context, double& area);
   uint32_t ComputeCompactness(QmTopoContext& context, double& ratio, double& area);
   double ComputeAreaToDiameterRatio(uint8_t behaviour);
+  // The length of the longest triangle edge of the face's standard mesh
+  // (a one-face body of the behaviour built around it, meshed at the chord
+  // height its size gives); -1.0 when the face cannot be meshed.
+  double ComputeMaxTessellationEdge(uint8_t behaviour);
 
   // PRC and native forms (bodies in the PRC serialization of topology).
   uint32_t SerializePRC(QmSerialization& writer) override;

@@ -2,15 +2,19 @@
 // with their orientations, the distinct vertices, the 3D box) and the
 // measures of a face taken from a one-face body built around it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgCurve.h"
 #include "representation/QmBrepModel.h"
+#include "representation/QmTessellationRequest.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmFaceTriangleCorners.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmSolidFaceTessData.h"
 #include "topology/QmBoxMerging.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -340,4 +344,49 @@ double QmFace::ComputeAreaToDiameterRatio(uint8_t behaviour) {
   // The face records of this version keep no triangle list to measure.
   Trace(kQmTopoNotSupported, __LINE__);
   return -1.0;
+}
+
+double QmFace::ComputeMaxTessellationEdge(uint8_t behaviour) {
+  QmTopoItemHold hold(this);
+  QmBrepData* created = nullptr;
+  uint32_t status = CreateBrepDataFromFace(this, 1, nullptr, behaviour, created);
+  QmCstPtr<QmBrepData> body(created);
+  if (status != 0 || !body) {
+    Trace(status != 0 ? status : kQmTopoMissing, __LINE__);
+    return -1.0;
+  }
+  QmBrepModel* createdModel = nullptr;
+  status = QmBrepModel::Create(body.Get(), kLegacyFaceModelType, createdModel);
+  QmCstPtr<QmBrepModel> model(createdModel);
+  if (status != 0 || !model) {
+    Trace(status != 0 ? status : kQmTopoMissing, __LINE__);
+    return -1.0;
+  }
+  QmTessellationRequest request;
+  status = model->TessellateBody(request, nullptr);
+  // A mesh coarser than asked still has its triangles to measure.
+  const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
+  const QmTessData* record = faces != nullptr && faces->GetCount() == 1 ? faces->GetAt(0) : nullptr;
+  if ((status != 0 && status != kQmTessRequestUnmet) || record == nullptr ||
+      !record->IsKindOf(qm::ident::QmSolidFaceTessData::id) || record->GetPoolOfPoints() == nullptr) {
+    Trace(status != 0 ? status : kQmTopoRefused, __LINE__);
+    return -1.0;
+  }
+  const auto& face = *static_cast<const QmSolidFaceTessData*>(record);
+  const QmTArray<float>* xyz = face.GetPoolOfPoints()->GetCoordinates();
+  const uint32_t count = xyz != nullptr ? xyz->GetCount() : 0;
+  double longest = -1.0;
+  for (const std::array<uint32_t, 3>& t : CollectFaceTriangleCorners(face)) {
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t a = t[k], b = t[(k + 1) % 3];
+      if (a > count || b > count || count - a < 3 || count - b < 3) continue;
+      const float* p = xyz->GetData() + a;
+      const float* q = xyz->GetData() + b;
+      const double dx = double(p[0]) - q[0], dy = double(p[1]) - q[1], dz = double(p[2]) - q[2];
+      const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+      if (std::isfinite(length)) longest = std::max(longest, length);
+    }
+  }
+  if (longest < 0.0) Trace(kQmTopoRefused, __LINE__);
+  return longest;
 }

@@ -37,7 +37,9 @@ inline constexpr uint32_t kQmGxOpenBodyOrientationAttribute = 10004;
 // whose structure breaks the kernel's invariants, or the status of a curve or surface
 // conversion. With the split flag or option set the new faces are split at
 // their seams afterwards (14, and no B-rep, when that fails); the option
-// and argument go to that split.
+// goes to that split, and a non-zero argument hands it the body itself,
+// so that a face whose split fails is tried again from its kernel face
+// (the argument's value is not read further: it is never an address).
 QM_KERNEL_API uint32_t CreateGxBrepFromBrepData(QmBrepData* body, uint8_t splitAtSeams, GxBrep** out,
                                                 uint8_t splitOption = 0, int64_t splitArgument = 0);
 

@@ -6,8 +6,10 @@
 #include "geomlib/topology/GxFace.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
+#include "topology/QmBrepData.h"
 #include "topology/QmTopoContext.h"
 #include "zrlibwrapper/QmFaceGxBridge.h"
+#include "zrlibwrapper/SplitGxFaceForKernel.h"
 
 QmFaceSplitContext::QmFaceSplitContext(QmTopoContext& context, QmBrepData& body)
     : m_rContext(context), m_rBody(body), m_pBridge(std::make_unique<QmFaceGxBridge>(&context, &body)) {}
@@ -27,8 +29,8 @@ GxStatus QmFaceSplitContext::CutAtSeams() {
   if (m_pBridge->GetGxFace() == nullptr) return kGxBadArgument;
   // The new faces stay in the B-rep; the list of them is not needed.
   GxTA<GxFace*> made;
-  const GxStatus status =
-      GxFace::SplitAtSeams(GxBridgeContext(), m_rContext.GetTolerance(), m_pBridge->GetGxFace(), &made, 0);
+  const GxStatus status = SplitGxFaceForKernel(GxBridgeContext(), m_rContext.GetTolerance(), m_pBridge->GetGxFace(),
+                                                &m_rBody, m_pBridge->GetFace(), made, 0);
   if (status != kGxSuccess) return status;
   // A cut the library answers as done may still leave pieces that overlap
   // (a face lying off its surface's domain): such a cut counts as failed,

@@ -38,9 +38,10 @@ class QM_KERNEL_API QmFaceSplitContext {
   // face's edges from their 3D curves only. 0 or the bridge's status.
   uint32_t BuildGxFace(QmFace& face, uint8_t orientation, QmgSurface* surface, const QmgDomain* domain,
                        bool ignoreUVCurves);
-  // Cuts the held face along the seams of its surface (the library's seam
-  // split at the context tolerance). kGxSuccess; kGxBadArgument when no
-  // face is held; else the library's status.
+  // Cuts the held face along the seams of its surface (SplitGxFaceForKernel
+  // at the context tolerance, the body's compressed context bounding it).
+  // kGxSuccess; kGxBadArgument when no face is held; else the library's
+  // status.
   GxStatus CutAtSeams();
   // The kernel faces that replace the converted face, with their
   // orientation bytes in the shell (both emptied first; left empty when

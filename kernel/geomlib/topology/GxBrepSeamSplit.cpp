@@ -42,7 +42,7 @@ struct WorkingCopy {
 }  // namespace
 
 GxStatus SplitGxBrepFacesAtSeams(GxContext* context, double tolerance, GxBrep* brep, GxTA<GxFace*>* faces,
-                                 uint32_t option) {
+                                 uint32_t option, GxSeamSplitSource* source) {
   if (brep == nullptr) return kGxBadArgument;
   GxTA<GxFace*> list;
   if (brep->GetFaceList() != nullptr) brep->GetFaceList()->GetChildrenAs(list);
@@ -58,13 +58,22 @@ GxStatus SplitGxBrepFacesAtSeams(GxContext* context, double tolerance, GxBrep* b
       return kGxBadArgument;
     }
     GxTA<GxFace*> made;
-    // A face whose split fails before cutting it stays as it was. One the
-    // split had cut when it failed is half split and cannot be put back
-    // from its copy (the cut replaced parameter curves the copy shares):
-    // the call fails, and the caller abandons the B-rep.
-    const GxStatus split = GxFace::SplitAtSeams(context, tolerance, list[i], &made, option);
+    double bound = 0.0;
+    const bool bounded = source != nullptr && brep->IsCompressed() != 0 &&
+                         source->GetToleranceOverride(i, list[i], bound);
+    // A face whose split fails before cutting it stays as it was, or goes
+    // to the source's retry. One the split had cut when it failed is half
+    // split and cannot be put back from its copy (the cut replaced
+    // parameter curves the copy shares): the call fails, and the caller
+    // abandons the B-rep.
+    GxStatus split = GxFace::SplitAtSeams(context, tolerance, list[i], &made, option, bounded ? &bound : nullptr);
     const bool halfSplit = split != kGxSuccess && working.Cut(*brep);
     if (working.Delete() != kGxSuccess || halfSplit) return kGxBadArgument;
+    if (split != kGxSuccess && source != nullptr) {
+      made.RemoveAt(0, made.GetCount());
+      split = source->RetrySplit(context, tolerance, i, list[i], made, option);
+      if (split != kGxSuccess) return kGxBadArgument;
+    }
     if (split != kGxSuccess) continue;
     if (faces != nullptr)
       for (uint32_t f = 0; f < made.GetCount(); ++f) faces->Add(made[f]);

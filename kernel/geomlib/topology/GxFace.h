@@ -205,10 +205,14 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   // compound flags of the B-rep set for the call. The faces the cuts make
   // are appended, each with its own copy of the face's bridge attribute
   // when the face carries one. A face on a surface closed in no direction
-  // is left as it is. kGxBadArgument for a face without B-rep or surface;
-  // else the first failing status, the cuts made before it kept.
+  // is left as it is. A tolerance override (positive and finite) below the
+  // tolerance bounds it: the closure test, the iso-curves and the merge run
+  // at the override (a coarse tolerance of the source body then does not
+  // pass over a face smaller than it). kGxBadArgument for a face without
+  // B-rep or surface; else the first failing status, the cuts made before
+  // it kept.
   static GxStatus SplitAtSeams(GxContext* context, double tolerance, GxFace* face, GxTA<GxFace*>* faces,
-                               uint32_t mode);
+                               uint32_t mode, const double* toleranceOverride = nullptr);
 
   // A copy of the face's topology that no list of the B-rep holds: new
   // face-uses, loops, loop-uses, edges (with copies of their curves, and

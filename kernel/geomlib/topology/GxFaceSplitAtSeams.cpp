@@ -2,6 +2,7 @@
 // (and half-way round, on request), so that no piece of it wraps around
 // the surface.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -48,7 +49,10 @@ GxStatus stIsoCurve(GxContext* context, const GxSurface& surface, uint32_t direc
 }  // namespace
 
 GxStatus GxFace::SplitAtSeams(GxContext* context, double tolerance, GxFace* face, GxTA<GxFace*>* faces,
-                              uint32_t mode) {
+                              uint32_t mode, const double* toleranceOverride) {
+  if (toleranceOverride != nullptr && std::isfinite(*toleranceOverride) && *toleranceOverride > 0.0 &&
+      *toleranceOverride < tolerance)
+    tolerance = *toleranceOverride;
   GxBrep* brep = face != nullptr ? face->GetBrep() : nullptr;
   if (brep == nullptr || face->GetSurface() == nullptr) return kGxBadArgument;
   GxSurface* surface = face->GetSurface();

@@ -655,4 +655,28 @@ TEST(QmFaceBoundary, AreaMeasuresComeFromTheTessellation) {
   EXPECT_EQ(1u, face->GetNumberOfLoops());
 }
 
+// The longest edge of the face's mesh: the disc's lies inside its
+// diameter, the cylinder band's (radius 1, height 2) within the longest
+// chord of the band; the face comes out of its temporary body as it went
+// in. A face that cannot be meshed (no surface) gives -1.
+TEST(QmFaceBoundary, LongestMeshEdgeComesFromTheTessellation) {
+  DiscFace disc;
+  QmFace* face = disc.face.Get();
+  const double longest = face->ComputeMaxTessellationEdge(0);
+  EXPECT_GT(longest, 0.0);
+  EXPECT_LE(longest, 4.0 + 1e-6);
+  EXPECT_EQ(1u, face->m_uiCount);
+  EXPECT_EQ(1u, face->GetNumberOfLoops());
+
+  Body cylinder(CreateSampleCylinder());
+  QmFace* lateral = FaceOnKind(*cylinder.body, kQmgTypeCylinder);
+  ASSERT_NE(nullptr, lateral);
+  const double band = lateral->ComputeMaxTessellationEdge(cylinder.Context().GetBehaviour());
+  EXPECT_GT(band, 0.0);
+  EXPECT_LE(band, std::sqrt(8.0) + 1e-6);
+
+  QmCstPtr<QmFace> bare(new QmFace());
+  EXPECT_EQ(-1.0, bare->ComputeMaxTessellationEdge(0));
+}
+
 }  // namespace

@@ -236,26 +236,31 @@ TEST_F(SplitFacesTest, FacesAcrossTheSeamAreCut) {
       {"torus band", [] { return qmfacebridgetest::CreateBandBody(true); }, true, 6 * kPi * kPi},
       {"cone frustum", &qmfacebridgetest::CreateConeFrustumBody, false, 0.0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    QmCstPtr<QmBrepData> body(c.make());
-    ASSERT_TRUE(body);
-    const QmCstPtr<QmFace> before(Faces(*body)[0]);
-    const uint32_t loopsBefore = before->GetNumberOfLoops();
-    const double area = c.area != 0.0 ? c.area : qmfacebridgetest::FaceArea(*before);
-    ASSERT_GT(area, 0.0);
-    ASSERT_EQ(SplitFaces(*body, SplitFacesOptions(), nullptr), 0u);
-    const std::vector<QmFace*> after = Faces(*body);
-    ASSERT_FALSE(after.empty());
-    EXPECT_EQ(after[0] != before.Get() || after[0]->GetNumberOfLoops() != loopsBefore, c.cut);
-    EXPECT_EQ(body->CheckConsistency(0, nullptr), 0u) << Problems(*body);
-    double total = 0.0;
-    for (const QmFace* face : after) {
-      EXPECT_TRUE(face->HasAllUVCurves(true));
-      EXPECT_TRUE(WithinOnePeriod(*face));
-      total += qmfacebridgetest::FaceArea(*face);
+  // A body of a compressed context is cut at a tolerance its faces'
+  // meshes bound, to the same pieces.
+  for (const bool compressed : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << (compressed ? " compressed" : ""));
+      QmCstPtr<QmBrepData> body(c.make());
+      ASSERT_TRUE(body);
+      body->GetTopoContext()->SetCompressed(compressed ? 1 : 0);
+      const QmCstPtr<QmFace> before(Faces(*body)[0]);
+      const uint32_t loopsBefore = before->GetNumberOfLoops();
+      const double area = c.area != 0.0 ? c.area : qmfacebridgetest::FaceArea(*before);
+      ASSERT_GT(area, 0.0);
+      ASSERT_EQ(SplitFaces(*body, SplitFacesOptions(), nullptr), 0u);
+      const std::vector<QmFace*> after = Faces(*body);
+      ASSERT_FALSE(after.empty());
+      EXPECT_EQ(after[0] != before.Get() || after[0]->GetNumberOfLoops() != loopsBefore, c.cut);
+      EXPECT_EQ(body->CheckConsistency(0, nullptr), 0u) << Problems(*body);
+      double total = 0.0;
+      for (const QmFace* face : after) {
+        EXPECT_TRUE(face->HasAllUVCurves(true));
+        EXPECT_TRUE(WithinOnePeriod(*face));
+        total += qmfacebridgetest::FaceArea(*face);
+      }
+      EXPECT_NEAR(total, area, 1e-9 * area);
     }
-    EXPECT_NEAR(total, area, 1e-9 * area);
   }
 }
 

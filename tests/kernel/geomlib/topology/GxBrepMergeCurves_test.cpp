@@ -11,6 +11,7 @@
 #include "GxTestBreps.h"
 #include "GxTestCylinder.h"
 #include "geomlib/base/GxAttribute.h"
+#include "geomlib/base/GxInterrupt.h"
 #include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/topology/GxBrep.h"
@@ -224,6 +225,78 @@ TEST(GxBrepSeamSplit, SplitsEveryFaceOrRefusesBeforeSplitting) {
     delete built.brep;
   }
   EXPECT_EQ(SplitGxBrepFacesAtSeams(context.get(), 1e-6, nullptr, nullptr, 0), kGxBadArgument);
+}
+
+// A source that records what the seam split asks of it; its retry splits
+// the face once the host's stop is lifted, or fails.
+class RecordingSource : public GxSeamSplitSource {
+ public:
+  bool GetToleranceOverride(uint32_t faceIndex, GxFace*, double& value) override {
+    ++overrides;
+    lastIndex = faceIndex;
+    value = 0.5;
+    return true;
+  }
+  GxStatus RetrySplit(GxContext* context, double tolerance, uint32_t faceIndex, GxFace* face, GxTA<GxFace*>& faces,
+                      uint32_t option) override {
+    ++retries;
+    lastIndex = faceIndex;
+    if (stop != nullptr) *stop = 0;
+    if (!succeed) return kGxBadArgument;
+    GxTA<GxFace*> made;
+    const GxStatus status = GxFace::SplitAtSeams(context, tolerance, face, &made, option);
+    for (uint32_t i = 0; i < made.GetCount(); ++i) faces.Add(made[i]);
+    return status;
+  }
+  uint32_t overrides = 0, retries = 0, lastIndex = 99;
+  bool succeed = true;
+  uint32_t* stop = nullptr;
+};
+
+// With a source: the override is asked only for a B-rep made from a
+// compressed context; a face whose split fails (here stopped by the host)
+// goes to the retry, whose split counts, and whose failure fails the call.
+TEST(GxBrepSeamSplit, AFailedFaceGoesToTheSourcesRetry) {
+  gxtest::ContextPtr context = gxtest::MakeContext();
+  struct Case {
+    const char* name;
+    bool compressed, stopped, succeed;
+    GxStatus status;
+    uint32_t overrides, retries, faces;
+  };
+  const Case cases[] = {
+      {"plain", false, false, true, kGxSuccess, 0, 0, 2},
+      {"compressed", true, false, true, kGxSuccess, 1, 0, 2},
+      {"retried", false, true, true, kGxSuccess, 0, 1, 2},
+      {"retry fails", false, true, false, kGxBadArgument, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gxtest::CylinderFace built = gxtest::BuildCylinderFace(context.get());
+    ASSERT_EQ(built.status, kGxSuccess);
+    built.brep->SetCompressed(c.compressed ? 1 : 0);
+    uint32_t stop = c.stopped ? 1 : 0;
+    RecordingSource source;
+    source.succeed = c.succeed;
+    source.stop = &stop;
+    GxTA<GxFace*> made;
+    GxSetInterruptFlag(&stop);
+    const GxStatus status = SplitGxBrepFacesAtSeams(context.get(), 1e-6, built.brep, &made, 1, &source);
+    GxSetInterruptFlag(nullptr);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(source.overrides, c.overrides);
+    EXPECT_EQ(source.retries, c.retries);
+    if (c.overrides + c.retries != 0) {
+      EXPECT_EQ(source.lastIndex, 0u);
+    }
+    uint32_t count = 0;
+    TotalArea(*built.brep, &count);
+    EXPECT_EQ(count, c.faces);
+    if (status == kGxSuccess) {
+      EXPECT_EQ(made.GetCount(), count - 1);
+    }
+    delete built.brep;
+  }
 }
 
 // The bridge's face attribute, here one that cannot be copied: the split
