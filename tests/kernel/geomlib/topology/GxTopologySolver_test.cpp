@@ -641,14 +641,12 @@ TEST(GxTopologySolver, DistancesAcrossAnAxisAreTheAnalyticOnes) {
 }
 
 // Along a line through the operands the signed parameter of B's point
-// from A's is kept smallest: between blocks, for a segment (its start's
-// line with the faces as well) and between flat and curved faces, which
-// are not solved along a line.
+// from A's is kept smallest: between blocks, and for a segment (its
+// start's line with the faces as well).
 TEST(GxTopologySolver, HitsAlongALineBetweenBodiesAreTheAnalyticOnes) {
   auto context = MakeContext();
   GxBrep* a = MakeBody(context.get(), Body::Block, {0, 0, 0});
   GxBrep* above = MakeBody(context.get(), Body::Block, {0.25, 0.25, 3});
-  GxBrep* sphere = MakeBody(context.get(), Body::Sphere, {0.5, 0.5, 6});
   const double up[3] = {0, 0, 1}, down[3] = {0, 0, -1};
   GxSolutionArray solutions;
   // B lies 2 above A along +z; along -z its farthest points are 4 behind.
@@ -686,12 +684,68 @@ TEST(GxTopologySolver, HitsAlongALineBetweenBodiesAreTheAnalyticOnes) {
     }
   }
   EXPECT_TRUE(startRecord);
-  // A curved face is not solved along a line.
-  EXPECT_EQ(GxTopologySolver::SolveBreps(a, sphere, 9, 0, 1e-6, kGxNoBound, up, solutions), kGxNotAvailable);
   for (GxCurve* k : kept) delete k;
   delete a;
   delete above;
-  delete sphere;
+}
+
+// Along a line curved faces are met where the other operand, moved along
+// the line, first touches them: a block's face or a segment under a
+// sphere or beside a cylinder, either way along the line. Every record's
+// two points lie on one line along the direction, their parameter apart.
+TEST(GxTopologySolver, AlongALineCurvedFacesAreMetWhereTheyFirstTouch) {
+  struct LineCase {
+    const char* name;
+    Body body;
+    GxVector3d offset;
+    bool segment;  // a segment against the body, else the unit block at the origin
+    GxVector3d p, q;
+    GxVector3d direction;
+    double expected;
+  };
+  const LineCase cases[] = {
+      // The block's top rises 3 to the sphere's bottom; its bottom is 8
+      // below the sphere's top along -z.
+      {"block under a sphere", Body::Sphere, {0.5, 0.5, 6}, false, {}, {}, {0, 0, 1}, 3.0},
+      {"block under a sphere, downwards", Body::Sphere, {0.5, 0.5, 6}, false, {}, {}, {0, 0, -1}, -8.0},
+      // The block's side x = 1 meets the cylinder's side at x = 3.
+      {"block beside a cylinder", Body::Cylinder, {4, 0.5, -0.5}, false, {}, {}, {1, 0, 0}, 2.0},
+      {"segment under a sphere", Body::Sphere, {0.5, 0.5, 6}, true, {-1, 0.5, 1}, {2, 0.5, 1}, {0, 0, 1}, 3.0},
+      {"segment beside a cylinder", Body::Cylinder, {0, 0, 0}, true, {-3, -0.5, 1}, {-3, 0.5, 1}, {1, 0, 0}, 2.0},
+      // Down onto the sphere's top.
+      {"segment over a sphere", Body::Sphere, {0, 0, 0}, true, {-1, 0.2, 5}, {1, 0.2, 5}, {0, 0, -1},
+       5.0 - std::sqrt(4.0 - 0.04)},
+  };
+  for (const LineCase& c : cases) {
+    auto context = MakeContext();
+    GxBrep* body = MakeBody(context.get(), c.body, c.offset);
+    ASSERT_NE(body, nullptr) << c.name;
+    GxBrep* block = c.segment ? nullptr : MakeBody(context.get(), Body::Block, {0, 0, 0});
+    std::vector<GxCurve*> kept;
+    GxLine* line = c.segment ? gxtest::MakeKeptLine(context.get(), c.p, c.q, kept) : nullptr;
+    GxExtent1d interval;
+    if (line != nullptr) line->GetNaturalInterval(&interval);
+    const double data[3] = {c.direction.x, c.direction.y, c.direction.z};
+    GxSolutionArray solutions;
+    const GxStatus status =
+        c.segment ? GxTopologySolver::SolveCurveBrep(body, line, interval, 9, 10, 1e-6, kGxNoBound, data, solutions)
+                  : GxTopologySolver::SolveBreps(block, body, 9, 10, 1e-6, kGxNoBound, data, solutions);
+    ASSERT_EQ(status, kGxSuccess) << c.name;
+    ASSERT_GT(solutions.GetCount(), 0u) << c.name;
+    EXPECT_NEAR(solutions[0].a.value, c.expected, 1e-5) << c.name;
+    for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+      const GxSolution& r = solutions[i];
+      uint32_t at = 0;
+      const GxVector3d pa = c.segment ? PointOnSide(r.curve1, line, r.a, &at) : PointOn(r.curve1, r.a, &at);
+      const GxVector3d pb = c.segment ? PointOnSide(r.curve2, line, r.a, &at) : PointOn(r.curve2, r.a, &at);
+      EXPECT_EQ(at, r.paramCount) << c.name;
+      EXPECT_NEAR(Dot(pb - pa, c.direction), r.a.value, 1e-5) << c.name;
+      EXPECT_LT(Across(pb - pa, c.direction).Length(), 1e-5) << c.name;
+    }
+    for (GxCurve* k : kept) delete k;
+    delete body;
+    delete block;
+  }
 }
 
 // The silhouettes of a face are traced once and then copied from the
