@@ -18,6 +18,7 @@
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxClassRecord.h"
 #include "geomlib/topology/GxBrep.h"
+#include "geomlib/topology/GxBrepMaker.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxVertex.h"
@@ -835,6 +836,100 @@ TEST(GxTopologySolver, FacesSharingASurfaceEachKeepTheirOwnSilhouettes) {
       for (uint32_t i = 0; i < set->GetCount(); ++i) delete (*set)[i];
   }
   delete built.brep;
+}
+
+// A face on the half of a cylinder over [0, 180] degrees, without loops:
+// its parameter box alone bounds it.
+GxBrep* BuildLooplessHalfCylinder(GxContext* context) {
+  GxBrepMaker maker;
+  maker.Init();
+  GxBrep* brep = maker.MakeBrep(context, 1e-6);
+  EXPECT_NE(brep, nullptr);
+  EXPECT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
+  EXPECT_NE(maker.MakeFace(1), nullptr);
+  auto* cylinder = new (context) GxCone({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 1.0, 0, 360, 2.0, 0, 0, 0);
+  EXPECT_EQ(cylinder->BuildBSplineData(), kGxSuccess);
+  const GxExtent2d natural = cylinder->GetNaturalUVDomain();
+  const GxExtent2d half(natural.UMin(), natural.VMin(), 0.5 * (natural.UMin() + natural.UMax()), natural.VMax());
+  EXPECT_EQ(maker.SetFaceSurface(cylinder, half), kGxSuccess);
+  EXPECT_EQ(maker.EndFace(), kGxSuccess);
+  EXPECT_EQ(maker.EndShell(), kGxSuccess);
+  EXPECT_EQ(maker.EndBrep(), kGxSuccess);
+  return brep;
+}
+
+// A face cut from its surface by its parameter box: its silhouettes lie
+// in it, 3D curve and parameter curve alike (seen along the cylinder's
+// axis every point is one, and the box's sides are traced), and across
+// the axis it is measured where it lies, not where the rest of its
+// surface would be (the whole rim seen along the axis once answered 0 for
+// a point over the missing half). Faces without loops on surfaces
+// straight in a direction are met at all (their boundary has no box).
+TEST(GxTopologySolver, AFaceCutByItsBoxIsMeasuredOnlyWhereItLies) {
+  auto context = MakeContext();
+  GxBrep* brep = BuildLooplessHalfCylinder(context.get());
+  ASSERT_NE(brep, nullptr);
+  GxFace* face = gxtest::NthChild<GxFace>(brep->GetFaceList(), 0);
+  ASSERT_NE(face, nullptr);
+  for (const GxVector3d& axis : {GxVector3d{0, 0, 1}, GxVector3d{1, 0, 0}}) {
+    GxTA<GxCurve*> curves, uvCurves;
+    ASSERT_EQ(GxTopologySolver::GetFaceSilhouettes(face, axis, 1e-6, curves, uvCurves), kGxSuccess);
+    ASSERT_GT(curves.GetCount(), 0u);
+    ASSERT_EQ(curves.GetCount(), uvCurves.GetCount());
+    for (uint32_t i = 0; i < curves.GetCount(); ++i) {
+      GxExtent1d range;
+      curves[i]->GetNaturalInterval(&range);
+      for (int k = 0; k <= 8; ++k) {
+        const double t = range.m_dMin + (range.m_dMax - range.m_dMin) * k / 8;
+        GxVector3d p, uv, s;
+        ASSERT_EQ(curves[i]->EvaluatePoint(t, &p), kGxSuccess);
+        ASSERT_EQ(uvCurves[i]->EvaluatePoint(t, &uv), kGxSuccess);
+        ASSERT_EQ(face->GetSurface()->EvaluatePoint(uv.x, uv.y, &s), kGxSuccess);
+        EXPECT_LT((s - p).Length(), 1e-4) << i << " at " << t;
+        EXPECT_GE(p.y, -1e-6) << i << " at " << t;
+      }
+    }
+    for (GxTA<GxCurve*>* set : {&curves, &uvCurves})
+      for (uint32_t i = 0; i < set->GetCount(); ++i) delete (*set)[i];
+  }
+  struct Case {
+    GxVector3d p;
+    uint32_t type;
+    double expected;
+  };
+  const double z[3] = {0, 0, 1};
+  const Case cases[] = {
+      {{0, -1, 1}, 13, std::sqrt(2.0)},   // over the missing half's rim
+      {{0, -2, 1}, 13, std::sqrt(5.0)},
+      {{0, 0.5, 1}, 13, 0.5},
+      {{0, -2, 1}, 3, std::sqrt(5.0)},
+      {{0, 3, 1}, 3, 2.0},
+  };
+  for (const Case& c : cases) {
+    GxSolutionArray solutions;
+    ASSERT_EQ(GxTopologySolver::SolvePointBrep(brep, c.p, c.type, 10, 1e-6, kGxNoBound, z, solutions), kGxSuccess);
+    ASSERT_GT(solutions.GetCount(), 0u) << c.p.y << " type " << c.type;
+    EXPECT_NEAR(solutions[0].a.value, c.expected, 1e-5) << c.p.y << " type " << c.type;
+    for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+      uint32_t at = 0;
+      const GxVector3d q = PointOn(solutions[i].curve1, solutions[i].a, &at);
+      const GxVector3d d = q - c.p;
+      EXPECT_NEAR(c.type == 13 ? Across(d, {0, 0, 1}).Length() : d.Length(), solutions[i].a.value, 1e-5);
+    }
+  }
+  delete brep;
+
+  // A plane face without loops.
+  GxFace* flat = nullptr;
+  GxPlane* plane = nullptr;
+  GxBrep* sheet = gxtest::BuildLooplessPlaneFace(context.get(), GxExtent2d(0, 0, 2, 1), &flat, &plane);
+  ASSERT_NE(sheet, nullptr);
+  GxSolutionArray solutions;
+  ASSERT_EQ(GxTopologySolver::SolvePointBrep(sheet, {4, 0.5, 1}, 3, 10, 1e-6, kGxNoBound, nullptr, solutions),
+            kGxSuccess);
+  ASSERT_GT(solutions.GetCount(), 0u);
+  EXPECT_NEAR(solutions[0].a.value, std::sqrt(5.0), 1e-6);
+  delete sheet;
 }
 
 }  // namespace
