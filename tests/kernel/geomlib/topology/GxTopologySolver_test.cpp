@@ -13,6 +13,7 @@
 #include "GxTestCylinder.h"
 #include "geomlib/base/GxAxis2Placement.h"
 #include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/surfaces/GxCone.h"
 #include "geomlib/surfaces/GxSurface.h"
@@ -699,8 +700,8 @@ TEST(GxTopologySolver, AlongALineCurvedFacesAreMetWhereTheyFirstTouch) {
     const char* name;
     Body body;
     GxVector3d offset;
-    bool segment;  // a segment against the body, else the unit block at the origin
-    GxVector3d p, q;
+    bool segment;  // a curve against the body, else the unit block at the origin
+    GxVector3d p, q;  // the segment's ends, or the centre of an arc and none
     GxVector3d direction;
     double expected;
   };
@@ -716,6 +717,9 @@ TEST(GxTopologySolver, AlongALineCurvedFacesAreMetWhereTheyFirstTouch) {
       // Down onto the sphere's top.
       {"segment over a sphere", Body::Sphere, {0, 0, 0}, true, {-1, 0.2, 5}, {1, 0.2, 5}, {0, 0, -1},
        5.0 - std::sqrt(4.0 - 0.04)},
+      // A half circle of radius 1 in the plane y = 0.5 bulging up to 1
+      // under the block's bottom, which it meets at its top.
+      {"arc under a block", Body::Block, {0, 0, 0}, true, {0.5, 0.5, -2}, {}, {0, 0, 1}, 1.0},
   };
   for (const LineCase& c : cases) {
     auto context = MakeContext();
@@ -723,7 +727,13 @@ TEST(GxTopologySolver, AlongALineCurvedFacesAreMetWhereTheyFirstTouch) {
     ASSERT_NE(body, nullptr) << c.name;
     GxBrep* block = c.segment ? nullptr : MakeBody(context.get(), Body::Block, {0, 0, 0});
     std::vector<GxCurve*> kept;
-    GxLine* line = c.segment ? gxtest::MakeKeptLine(context.get(), c.p, c.q, kept) : nullptr;
+    GxCurve* line = nullptr;
+    if (c.segment && c.body == Body::Block) {
+      line = new (context.get()) GxEllipse(c.p, {1, 0, 0}, {0, 0, 1}, GxExtent1d{0.0, 180.0}, 1.0, 1.0, 3);
+      kept.push_back(line);
+    } else if (c.segment) {
+      line = gxtest::MakeKeptLine(context.get(), c.p, c.q, kept);
+    }
     GxExtent1d interval;
     if (line != nullptr) line->GetNaturalInterval(&interval);
     const double data[3] = {c.direction.x, c.direction.y, c.direction.z};
