@@ -6,7 +6,9 @@
 // answers its knots exactly through the two objects; the first B-spline
 // operation that needs control points approximates the curve once
 // (BuildBSplineData), and from then on that data answers. Every change of
-// the geometry drops the data again.
+// the geometry drops the data again. A build reached from a const
+// operation changes the curve: a curve read from several threads is built
+// first or read from one.
 //
 // It holds the parameter-space curve and the surface either by counted
 // reference (each may be shared; a change goes to a private copy of a
@@ -35,7 +37,9 @@ class QM_GEOMLIB_API GxCrvOnSurf : public GxBSplineCurve {
   ~GxCrvOnSurf() override;
 
   uint32_t GetTypeId() const override { return kGxClassCrvOnSurf; }
-  bool IsKindOf(uint32_t classId) const override { return classId == kGxClassCrvOnSurf || GxBSplineCurve::IsKindOf(classId); }
+  bool IsKindOf(uint32_t classId) const override {
+    return classId == kGxClassCrvOnSurf || GxBSplineCurve::IsKindOf(classId);
+  }
   const GxCurve* GetUVCurve() const { return m_pUVCurve; }
   const GxSurface* GetSurface() const { return m_pSurface; }
   const GxExtent2d& GetUVDomain() const { return m_oDomain; }
