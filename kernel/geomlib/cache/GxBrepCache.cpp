@@ -98,11 +98,15 @@ GxStatus GxBrepCache::Build() {
     for (uint32_t i = 0; i < faces.GetCount(); ++i) {
       const GxFace& face = *faces[i];
       if (face.GetSurface() == nullptr || GxGetGeometryOwner(face.GetSurface()) != &face) continue;
-      // A compound has no boundary of its own: its surface over its box.
+      // A compound has no boundary of its own: its surface over its box;
+      // so is a face without loops, which its box alone bounds, on a
+      // surface straight in a direction (its boundary's box is empty).
       GxExtent3d box;
       status = face.IsKindOf(kGxClassCFace)
                    ? face.GetSurface()->ComputeBoundingVolume(face.GetParameterBox(), &box, nullptr)
                    : face.GetBoundingBox(&box);
+      if (status == kGxSuccess && box.IsEmpty())
+        status = face.GetSurface()->ComputeBoundingVolume(face.GetParameterBox(), &box, nullptr);
       if (status == kGxSuccess) status = stInsert(m_pFaces, box, face.GetTolerance(), face.GetSurface());
       if (status != kGxSuccess) return fail(status);
     }

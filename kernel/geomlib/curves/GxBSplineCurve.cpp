@@ -87,6 +87,9 @@ GxBSplineCurve::GxBSplineCurve(const GxBSplineCurve& source)
   if (m_pCurve != nullptr) Notify(kGxEventCreated, nullptr, nullptr);
 }
 
+GxBSplineCurve::GxBSplineCurve(const GxBSplineCurve& source, WithoutData)
+    : GxCurve(source), m_uiKnotType(source.m_uiKnotType), m_uiCurveForm(source.m_uiCurveForm) {}
+
 GxBSplineCurve::~GxBSplineCurve() { DropData(); }
 
 void GxBSplineCurve::DropData() {

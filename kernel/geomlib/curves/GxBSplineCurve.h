@@ -252,6 +252,10 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
   GxStatus JoinWith(uint32_t end, GxBSplineCurve& other, uint32_t otherEnd);
 
  protected:
+  struct WithoutData {};
+  // The curve part of the source (its attributes told of the copy), with
+  // no data: for kinds that make their data themselves when asked.
+  GxBSplineCurve(const GxBSplineCurve& source, WithoutData);
   // Frees owned data (event 6 first) and clears the pointer.
   void DropData();
   // Takes the block as owned data (event 5).

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "geomlib/base/GxObjectRef.h"
-#include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/base/GxExtent3d.h"
+#include "geomlib/nurbs/GwCurveRecord.h"
 #include "geomlib/surfaces/GxSurface.h"
 
 namespace {
@@ -25,7 +26,7 @@ void Drop(GxRootObject* object, bool counted) {
 }  // namespace
 
 GxCrvOnSurf::GxCrvOnSurf(GxCurve* uvCurve, GxSurface* surface, const GxExtent2d* domain, bool counted)
-    : GxCurve(3), m_pUVCurve(uvCurve), m_pSurface(surface), m_bCounted(counted) {
+    : GxBSplineCurve(3), m_pUVCurve(uvCurve), m_pSurface(surface), m_bCounted(counted) {
   Take(m_pUVCurve, m_bCounted);
   Take(m_pSurface, m_bCounted);
   if (domain != nullptr) {
@@ -36,11 +37,21 @@ GxCrvOnSurf::GxCrvOnSurf(GxCurve* uvCurve, GxSurface* surface, const GxExtent2d*
 }
 
 GxCrvOnSurf::GxCrvOnSurf(const GxCrvOnSurf& source)
-    : GxCurve(source),
+    : GxBSplineCurve(source, WithoutData{}),
       m_pUVCurve(source.m_pUVCurve),
       m_pSurface(source.m_pSurface),
       m_oDomain(source.m_oDomain),
       m_bCounted(source.m_bCounted) {
+  Take(m_pUVCurve, m_bCounted);
+  Take(m_pSurface, m_bCounted);
+}
+
+GxCrvOnSurf::GxCrvOnSurf(const GxCrvOnSurf& source, GxCurve* uvCurve, GxSurface* surface)
+    : GxBSplineCurve(source, WithoutData{}),
+      m_pUVCurve(uvCurve),
+      m_pSurface(surface),
+      m_oDomain(source.m_oDomain),
+      m_bCounted(true) {
   Take(m_pUVCurve, m_bCounted);
   Take(m_pSurface, m_bCounted);
 }
@@ -54,8 +65,28 @@ bool GxCrvOnSurf::IsBounded() const { return m_pUVCurve == nullptr || m_pUVCurve
 
 GxStatus GxCrvOnSurf::Copy(GxContext* context, GxCurve** copy) const {
   if (copy == nullptr) return kGxBadArgument;
-  *copy = new (context) GxCrvOnSurf(*this);
-  return *copy != nullptr ? kGxSuccess : kGxOutOfMemory;
+  *copy = nullptr;
+  if (m_bCounted) {
+    *copy = new (context) GxCrvOnSurf(*this);
+    return *copy != nullptr ? kGxSuccess : kGxOutOfMemory;
+  }
+  // A borrowing curve's objects belong to its caller, who may delete them
+  // before the copy goes.
+  GxCurve* uv = nullptr;
+  GxSurface* surface = nullptr;
+  if (m_pUVCurve != nullptr && (m_pUVCurve->Copy(m_pUVCurve->GetContext(), &uv) != kGxSuccess || uv == nullptr)) {
+    return kGxOutOfMemory;
+  }
+  if (m_pSurface != nullptr &&
+      (m_pSurface->Copy(m_pSurface->GetContext(), &surface) != kGxSuccess || surface == nullptr)) {
+    delete uv;
+    return kGxOutOfMemory;
+  }
+  *copy = new (context) GxCrvOnSurf(*this, uv, surface);
+  if (*copy != nullptr) return kGxSuccess;
+  delete uv;
+  delete surface;
+  return kGxOutOfMemory;
 }
 
 GxExtent1d* GxCrvOnSurf::GetNaturalInterval(GxExtent1d* interval) const {
@@ -63,11 +94,15 @@ GxExtent1d* GxCrvOnSurf::GetNaturalInterval(GxExtent1d* interval) const {
 }
 
 GxStatus GxCrvOnSurf::GetKnots(GxTA<double>& knots, GxTA<unsigned long>* multiplicities) const {
+  if (HasData()) return GxBSplineCurve::GetKnots(knots, multiplicities);
   if (m_pUVCurve == nullptr) return kGxOutOfMemory;
   return m_pUVCurve->GetKnots(knots, multiplicities);
 }
 
-int32_t GxCrvOnSurf::GetKnotCount() const { return m_pUVCurve != nullptr ? m_pUVCurve->GetKnotCount() : 2; }
+int32_t GxCrvOnSurf::GetKnotCount() const {
+  if (HasData()) return GxBSplineCurve::GetKnotCount();
+  return m_pUVCurve != nullptr ? m_pUVCurve->GetKnotCount() : 2;
+}
 
 void GxCrvOnSurf::SideFlags(double u, double v, uint32_t* sideU, uint32_t* sideV) const {
   // Derivatives toward the inside of the domain.
@@ -76,6 +111,7 @@ void GxCrvOnSurf::SideFlags(double u, double v, uint32_t* sideU, uint32_t* sideV
 }
 
 GxStatus GxCrvOnSurf::EvaluatePoint(double t, GxVector3d* point) const {
+  if (HasData()) return GxBSplineCurve::EvaluatePoint(t, point);
   if (m_pUVCurve == nullptr || m_pSurface == nullptr) return kGxOutOfMemory;
   GxVector3d uv;
   const GxStatus status = m_pUVCurve->EvaluatePoint(t, &uv);
@@ -84,6 +120,7 @@ GxStatus GxCrvOnSurf::EvaluatePoint(double t, GxVector3d* point) const {
 }
 
 GxStatus GxCrvOnSurf::Evaluate(double t, uint32_t n, bool side, GxVector3d* out) const {
+  if (HasData()) return GxBSplineCurve::Evaluate(t, n, side, out);
   if (m_pUVCurve == nullptr || m_pSurface == nullptr) return kGxOutOfMemory;
   if (n == 0) return EvaluatePoint(t, out);
   GxVector3d uv[3];
@@ -175,11 +212,57 @@ GxStatus GxCrvOnSurf::EvaluatePointExtended(double t, double tolerance, bool all
   return EvaluateExtended(t, 0, true, tolerance, allowOutside, out, polynomialExtension);
 }
 
+GxStatus GxCrvOnSurf::ComputeBoundingVolume(const GxExtent1d& interval, GxExtent3d* box,
+                                            GxParallelepiped* volume) const {
+  if (HasData()) return GxBSplineCurve::ComputeBoundingVolume(interval, box, volume);
+  if (m_pUVCurve == nullptr || m_pSurface == nullptr) return kGxOutOfMemory;
+  // The parameter-space curve's box gives the part of the surface to
+  // bound; a curve that gives none leaves the empty part.
+  GxExtent3d uvBox;
+  (void)m_pUVCurve->ComputeBoundingVolume(interval, &uvBox, nullptr);
+  GxExtent2d part;
+  if (uvBox.m_oMin.x <= uvBox.m_oMax.x && uvBox.m_oMin.y <= uvBox.m_oMax.y) {
+    part = GxExtent2d(uvBox.m_oMin.x, uvBox.m_oMin.y, uvBox.m_oMax.x, uvBox.m_oMax.y);
+  }
+  const GxStatus status = m_pSurface->ComputeBoundingVolume(part, box, volume, nullptr);
+  // A surface that cannot bound itself (a plane without its net): the
+  // volumes of the curve's own points.
+  if (status == kGxBadArgument) return GxCurve::ComputeBoundingVolume(interval, box, volume);
+  return status;
+}
+
+GxStatus GxCrvOnSurf::BuildBSplineData() {
+  if (HasData()) return kGxSuccess;
+  // The approximation evaluates this curve exactly; nothing it asks may
+  // start another build.
+  if (m_bBuilding) return kGxBadArgument;
+  if (m_pUVCurve == nullptr || m_pSurface == nullptr) return kGxOutOfMemory;
+  // The parameter-space curve stays alive for the whole build.
+  GxCurve* held = m_pUVCurve;
+  Take(held, m_bCounted);
+  m_bBuilding = true;
+  GxBSplineCurve* made = nullptr;
+  GxStatus status = CreateApproximation(GetContext(), nullptr, &made);
+  m_bBuilding = false;
+  if (status == kGxSuccess) {
+    GwCurve* data = GwDuplicateCurve(made->GetCurveData(), GetContext());
+    if (data != nullptr) {
+      AdoptData(data);
+    } else {
+      status = kGxOutOfMemory;
+    }
+  }
+  delete made;
+  Drop(held, m_bCounted);
+  return status;
+}
+
 GxStatus GxCrvOnSurf::CollectBreaks(const GxExtent1d& range, GxTA<double>& breaks) const {
   breaks.SetSize(0);
   if (range.IsEmpty()) return kGxBadArgument;
+  if (m_pUVCurve == nullptr) return kGxOutOfMemory;
   GxTA<double> knots;
-  const GxStatus status = GetKnots(knots, nullptr);
+  const GxStatus status = m_pUVCurve->GetKnots(knots, nullptr);
   if (status != kGxSuccess) return status;
   breaks.Add(range.m_dMin);
   for (uint32_t i = 0; i < knots.GetCount(); ++i) {
@@ -231,8 +314,14 @@ GxStatus GxCrvOnSurf::CreateSubCurve(GxContext* context, const GxExtent1d* inter
   return kGxSuccess;
 }
 
+GxStatus GxCrvOnSurf::CreateSubCurve(GxContext*, const GxExtent1d*, uint32_t, GxCurve** curve) const {
+  if (curve != nullptr) *curve = nullptr;
+  return kGxBadArgument;
+}
+
 GxStatus GxCrvOnSurf::Transform(const GxAxis2Placement& frame, const double* scale) {
   Notify(kEventAboutToChange, nullptr, nullptr);
+  DropData();
   // A shared surface that cannot be copied is left as it is.
   GxSurface* surface = m_bCounted ? GxMakeUnique(m_pSurface) : m_pSurface;
   if (surface == nullptr) return kGxOutOfMemory;
@@ -246,6 +335,7 @@ GxCurve* GxCrvOnSurf::WritableUVCurve() { return m_bCounted ? GxMakeUnique(m_pUV
 
 GxStatus GxCrvOnSurf::ChangeUVCurve(uint32_t operation, const GxExtent1d& interval, GxExtent1d* reversed) {
   Notify(kEventAboutToChange, nullptr, nullptr);
+  DropData();
   if (operation != kChangeReverse) {
     GxExtent1d natural;
     GetNaturalInterval(&natural);

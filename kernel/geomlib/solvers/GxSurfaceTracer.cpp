@@ -279,6 +279,16 @@ GxStatus GxSurfaceTracer::FindStartPoints(GxTA<GxCurve*>& curves3d, GxTA<GxCurve
         return status;
       GxExtent1d range;
       iso->GetNaturalInterval(&range);
+      // An iso-curve cut from the net runs over the surface's whole range:
+      // the line's part is the part over the domain.
+      const GxExtent1d part{std::max(range.m_dMin, lo), std::min(range.m_dMax, hi)};
+      if ((part.m_dMin > range.m_dMin || part.m_dMax < range.m_dMax) && part.m_dMin < part.m_dMax) {
+        if ((status = iso->Trim(part)) != kGxSuccess) {
+          delete iso;
+          return status;
+        }
+        iso->GetNaturalInterval(&range);
+      }
       GxBSplineCurve* line = nullptr;
       status = GxBSplineCurve::CreateLine(m_pContext, 2, {j == 0 ? fixed : lo, j == 0 ? lo : fixed, 0.0},
                                           {j == 0 ? fixed : hi, j == 0 ? hi : fixed, 0.0}, line);

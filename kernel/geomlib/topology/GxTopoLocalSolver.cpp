@@ -15,6 +15,7 @@
 #include "geomlib/topology/GxClassRecord.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxFaceTouchAlongLine.h"
 #include "geomlib/topology/GxTopologySolver.h"
 #include "geomlib/topology/GxVertex.h"
 
@@ -406,15 +407,47 @@ struct PairSolve {
     return RecordAll(found, point);
   }
 
-  // Along a line a flat face meets a straight curve first at the curve's
-  // ends or where the curve crosses the face's edges, which the vertex and
-  // edge passes find; other pairs are not solved along a line.
+  // Along a line the gap from the curve to the face is smallest at the
+  // curve's ends or where the curve crosses over the face's edges, which
+  // the vertex and edge passes find, where the line grazes a curved face
+  // (the curve against the face's silhouettes along the line), or where
+  // the curve moved along the line touches the face inside; a straight
+  // curve touches a flat face nowhere but at those.
   GxStatus CurveFaceAlongLine(const Operand& curve, const Operand& face) const {
     GxVector3d start, chord;
     const bool straight =
         curve.curve->IsKindOf(kGxClassLine) ||
         curve.curve->IsStraight(33, std::max(solver->GetTolerance(), 1e-12), &start, &chord) == 1;
-    return straight && face.face->GetSurface()->IsKindOf(kGxClassPlane) ? kGxSuccess : kGxNotAvailable;
+    const bool flat = face.face->GetSurface()->IsKindOf(kGxClassPlane);
+    if (straight && flat) return kGxSuccess;
+    GxStatus status = flat ? kGxSuccess : AgainstSilhouettes(face, curve);
+    if (status != kGxSuccess) return status;
+    // From B's curve the line runs the other way, so that the gap is the
+    // parameter of B's point from A's.
+    GxVector3d direction = DirectionOf(solver->GetTypeData());
+    if (&curve == &b) direction = -1.0 * direction;
+    GxSolutionArray found;
+    status = GxCurveFaceTouchesAlongLine(*face.face, *curve.curve, curve.interval, direction,
+                                         solver->GetTolerance() + face.tolerance + curve.tolerance, found);
+    if (status != kGxSuccess) return status;
+    return RecordAll(found, curve);
+  }
+
+  // Along a line two faces: both faces' silhouettes against the other
+  // face, and where A's face moved along the line touches B's inside; two
+  // flat faces meet first at their vertices or edges.
+  GxStatus FaceFaceAlongLine() const {
+    const bool flatA = a.face->GetSurface()->IsKindOf(kGxClassPlane);
+    const bool flatB = b.face->GetSurface()->IsKindOf(kGxClassPlane);
+    if (flatA && flatB) return kGxSuccess;
+    GxStatus status = flatA ? kGxSuccess : AgainstSilhouettes(a, b);
+    if (status == kGxSuccess && !flatB) status = AgainstSilhouettes(b, a);
+    if (status != kGxSuccess) return status;
+    GxSolutionArray found;
+    status = GxFaceFaceTouchesAlongLine(*a.face, *b.face, DirectionOf(solver->GetTypeData()),
+                                        solver->GetTolerance() + a.tolerance + b.tolerance, found);
+    if (status != kGxSuccess) return status;
+    return RecordAll(found, a);
   }
 
   // Where the curve seen along the axis crosses the face, the smallest
@@ -491,11 +524,7 @@ struct PairSolve {
 
   GxStatus FaceFace() const {
     const uint32_t type = solver->GetProblemType();
-    if (type == 9) {
-      // Two flat faces meet along a line first at their vertices or edges.
-      const bool flat = a.face->GetSurface()->IsKindOf(kGxClassPlane) && b.face->GetSurface()->IsKindOf(kGxClassPlane);
-      return flat ? kGxSuccess : kGxNotAvailable;
-    }
+    if (type == 9) return FaceFaceAlongLine();
     // Across an axis: A's silhouettes against B (B's silhouettes, and for
     // 13 where they pass over B); where B's face lies over A's, one of B's
     // edges passes over A's face, which the edge passes find.

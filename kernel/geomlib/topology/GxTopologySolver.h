@@ -52,10 +52,11 @@ class QM_GEOMLIB_API GxTopologySolver : public GxGlobalSolver {
   // does not take, 1001 for a B-rep being torn down, a tolerance that is
   // negative or not finite, a type without its directions (null, not
   // finite or zero, or for 10 to 12 a reference along the axis), 1006 for
-  // a missing B-rep or B-rep cache, 1008 for type 9 between an edge or
-  // face and a face when either is not flat (a line and a plane have no
-  // contact along D beyond those of their ends and edges), else the first
-  // failing status of a pass (the solutions recorded before it stay).
+  // a missing B-rep or B-rep cache, else the first failing status of a
+  // pass (the solutions recorded before it stay). Along D an edge or a
+  // face meets a curved face where it grazes it (the face's silhouettes
+  // along D) or, moved along D, first touches it inside (sampled and
+  // refined, GxFaceTouchAlongLine.h), besides the ends and edges.
   static GxStatus SolveBreps(GxBrep* brepA, GxBrep* brepB, uint32_t problemType, uint32_t maxSolutions,
                              double tolerance, double bound, const double* auxiliary, GxSolutionArray& solutions);
   // The curve over the interval as operand A; also the status of the

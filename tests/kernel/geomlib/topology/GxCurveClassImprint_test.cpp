@@ -13,8 +13,8 @@
 #include "GxTestCylinder.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxBSplineCurve.h"
-#include "geomlib/curves/GxCrvOnSurf.h"
 #include "geomlib/curves/GxEllipse.h"
+#include "geomlib/curves/GxHermiteCurve.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/topology/GxClassRecord.h"
 #include "geomlib/topology/GxCurveClass.h"
@@ -440,14 +440,11 @@ TEST_F(GxCurveClassImprintTest, BadInputIsAStatus) {
   {
     // A parameter-plane curve the new edge cannot take (no B-spline):
     // nothing is made.
-    GxLine* uv = nullptr;
-    ASSERT_EQ(GxLine::CreateFromPoints(context_.get(), 2, {0, 0, 0}, {4, 4, 0}, uv), kGxSuccess);
-    curves_.push_back(uv);
-    GxCrvOnSurf onSurface(uv, face->GetSurface(), nullptr, false);
+    const GxHermiteCurve uv({0, 0, 0}, {4, 4, 0}, {4, 4, 0}, {4, 4, 0}, 2);
     GxLine* diagonal = Line({0, 0, 0}, {4, 4, 0});
     GxExtent1d range;
     diagonal->GetNaturalInterval(&range);
-    GxCurveClass classifier(diagonal, range, &onSurface, 1e-6, 0, nullptr);
+    GxCurveClass classifier(diagonal, range, &uv, 1e-6, 0, nullptr);
     SetInFaceBetween(classifier.GetPiece(0), gxtest::VertexAt(*brep, {0, 0, 0}), gxtest::VertexAt(*brep, {4, 4, 0}),
                      face);
     EXPECT_EQ(classifier.ImprintPiece(0, nullptr, nullptr, nullptr), kGxOutOfMemory);

@@ -5,6 +5,7 @@
 #include "GxTestBreps.h"
 #include "geomlib/curves/GxCrvOnSurf.h"
 #include "geomlib/curves/GxEllipse.h"
+#include "geomlib/curves/GxHermiteCurve.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/topology/GxFace.h"
 
@@ -76,14 +77,33 @@ TEST_F(GxFaceTrimCurvesTest, InsideAlongAnEdgeClosedOrOfAnotherKind) {
 
   // A 3D curve that is no B-spline: its pieces are null entries beside
   // the parameter-space ones.
-  GxTA<GxCurve*> line, onSurface, outSpace;
+  GxTA<GxCurve*> line, spatial, outSpace;
   line.Add(Line({0.5, 0.5, 0}, {0.5, 0.9, 0}, 2));
-  GxCrvOnSurf image(line[0], face_->GetSurface(), nullptr, false);
-  onSurface.Add(&image);
-  ASSERT_EQ(face_->TrimCurves(context_.get(), nullptr, &line, &onSurface, &outUv, &outSpace), kGxSuccess);
+  const GxHermiteCurve cubic({0.5, 0.5, 0}, {0, 0.4, 0}, {0.5, 0.9, 0}, {0, 0.4, 0}, 3);
+  spatial.Add(const_cast<GxHermiteCurve*>(&cubic));
+  ASSERT_EQ(face_->TrimCurves(context_.get(), nullptr, &line, &spatial, &outUv, &outSpace), kGxSuccess);
   ASSERT_EQ(outUv.GetCount(), 1u);
   ASSERT_EQ(outSpace.GetCount(), 1u);
   EXPECT_EQ(outSpace[0], nullptr);
+  DeleteAll(outUv);
+
+  // A curve on the surface is a B-spline curve: its piece is one of its
+  // own, which outlives the objects the trimmed curve borrowed.
+  GxTA<GxCurve*> onSurface;
+  {
+    GxLine* uvLine = Line({0.5, 0.5, 0}, {0.5, 0.9, 0}, 2);
+    GxTA<GxCurve*> uv;
+    uv.Add(uvLine);
+    const GxCrvOnSurf image(uvLine, face_->GetSurface(), nullptr, false);
+    onSurface.Add(const_cast<GxCrvOnSurf*>(&image));
+    ASSERT_EQ(face_->TrimCurves(context_.get(), nullptr, &uv, &onSurface, &outUv, &outSpace), kGxSuccess);
+  }
+  ASSERT_EQ(outSpace.GetCount(), 1u);
+  ASSERT_NE(outSpace[0], nullptr);
+  EXPECT_TRUE(outSpace[0]->IsKindOf(kGxClassCrvOnSurf));
+  ExpectNear(At(*outSpace[0], true), {0.5, 0.5, 0});
+  ExpectNear(At(*outSpace[0], false), {0.5, 0.9, 0});
+  DeleteAll(outSpace);
   DeleteAll(outUv);
 }
 

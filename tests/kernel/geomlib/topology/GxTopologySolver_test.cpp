@@ -13,11 +13,13 @@
 #include "GxTestCylinder.h"
 #include "geomlib/base/GxAxis2Placement.h"
 #include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/surfaces/GxCone.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxClassRecord.h"
 #include "geomlib/topology/GxBrep.h"
+#include "geomlib/topology/GxBrepMaker.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxVertex.h"
@@ -641,14 +643,12 @@ TEST(GxTopologySolver, DistancesAcrossAnAxisAreTheAnalyticOnes) {
 }
 
 // Along a line through the operands the signed parameter of B's point
-// from A's is kept smallest: between blocks, for a segment (its start's
-// line with the faces as well) and between flat and curved faces, which
-// are not solved along a line.
+// from A's is kept smallest: between blocks, and for a segment (its
+// start's line with the faces as well).
 TEST(GxTopologySolver, HitsAlongALineBetweenBodiesAreTheAnalyticOnes) {
   auto context = MakeContext();
   GxBrep* a = MakeBody(context.get(), Body::Block, {0, 0, 0});
   GxBrep* above = MakeBody(context.get(), Body::Block, {0.25, 0.25, 3});
-  GxBrep* sphere = MakeBody(context.get(), Body::Sphere, {0.5, 0.5, 6});
   const double up[3] = {0, 0, 1}, down[3] = {0, 0, -1};
   GxSolutionArray solutions;
   // B lies 2 above A along +z; along -z its farthest points are 4 behind.
@@ -686,12 +686,77 @@ TEST(GxTopologySolver, HitsAlongALineBetweenBodiesAreTheAnalyticOnes) {
     }
   }
   EXPECT_TRUE(startRecord);
-  // A curved face is not solved along a line.
-  EXPECT_EQ(GxTopologySolver::SolveBreps(a, sphere, 9, 0, 1e-6, kGxNoBound, up, solutions), kGxNotAvailable);
   for (GxCurve* k : kept) delete k;
   delete a;
   delete above;
-  delete sphere;
+}
+
+// Along a line curved faces are met where the other operand, moved along
+// the line, first touches them: a block's face or a segment under a
+// sphere or beside a cylinder, either way along the line. Every record's
+// two points lie on one line along the direction, their parameter apart.
+TEST(GxTopologySolver, AlongALineCurvedFacesAreMetWhereTheyFirstTouch) {
+  struct LineCase {
+    const char* name;
+    Body body;
+    GxVector3d offset;
+    bool segment;  // a curve against the body, else the unit block at the origin
+    GxVector3d p, q;  // the segment's ends, or the centre of an arc and none
+    GxVector3d direction;
+    double expected;
+  };
+  const LineCase cases[] = {
+      // The block's top rises 3 to the sphere's bottom; its bottom is 8
+      // below the sphere's top along -z.
+      {"block under a sphere", Body::Sphere, {0.5, 0.5, 6}, false, {}, {}, {0, 0, 1}, 3.0},
+      {"block under a sphere, downwards", Body::Sphere, {0.5, 0.5, 6}, false, {}, {}, {0, 0, -1}, -8.0},
+      // The block's side x = 1 meets the cylinder's side at x = 3.
+      {"block beside a cylinder", Body::Cylinder, {4, 0.5, -0.5}, false, {}, {}, {1, 0, 0}, 2.0},
+      {"segment under a sphere", Body::Sphere, {0.5, 0.5, 6}, true, {-1, 0.5, 1}, {2, 0.5, 1}, {0, 0, 1}, 3.0},
+      {"segment beside a cylinder", Body::Cylinder, {0, 0, 0}, true, {-3, -0.5, 1}, {-3, 0.5, 1}, {1, 0, 0}, 2.0},
+      // Down onto the sphere's top.
+      {"segment over a sphere", Body::Sphere, {0, 0, 0}, true, {-1, 0.2, 5}, {1, 0.2, 5}, {0, 0, -1},
+       5.0 - std::sqrt(4.0 - 0.04)},
+      // A half circle of radius 1 in the plane y = 0.5 bulging up to 1
+      // under the block's bottom, which it meets at its top.
+      {"arc under a block", Body::Block, {0, 0, 0}, true, {0.5, 0.5, -2}, {}, {0, 0, 1}, 1.0},
+  };
+  for (const LineCase& c : cases) {
+    auto context = MakeContext();
+    GxBrep* body = MakeBody(context.get(), c.body, c.offset);
+    ASSERT_NE(body, nullptr) << c.name;
+    GxBrep* block = c.segment ? nullptr : MakeBody(context.get(), Body::Block, {0, 0, 0});
+    std::vector<GxCurve*> kept;
+    GxCurve* line = nullptr;
+    if (c.segment && c.body == Body::Block) {
+      line = new (context.get()) GxEllipse(c.p, {1, 0, 0}, {0, 0, 1}, GxExtent1d{0.0, 180.0}, 1.0, 1.0, 3);
+      kept.push_back(line);
+    } else if (c.segment) {
+      line = gxtest::MakeKeptLine(context.get(), c.p, c.q, kept);
+    }
+    GxExtent1d interval;
+    if (line != nullptr) line->GetNaturalInterval(&interval);
+    const double data[3] = {c.direction.x, c.direction.y, c.direction.z};
+    GxSolutionArray solutions;
+    const GxStatus status =
+        c.segment ? GxTopologySolver::SolveCurveBrep(body, line, interval, 9, 10, 1e-6, kGxNoBound, data, solutions)
+                  : GxTopologySolver::SolveBreps(block, body, 9, 10, 1e-6, kGxNoBound, data, solutions);
+    ASSERT_EQ(status, kGxSuccess) << c.name;
+    ASSERT_GT(solutions.GetCount(), 0u) << c.name;
+    EXPECT_NEAR(solutions[0].a.value, c.expected, 1e-5) << c.name;
+    for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+      const GxSolution& r = solutions[i];
+      uint32_t at = 0;
+      const GxVector3d pa = c.segment ? PointOnSide(r.curve1, line, r.a, &at) : PointOn(r.curve1, r.a, &at);
+      const GxVector3d pb = c.segment ? PointOnSide(r.curve2, line, r.a, &at) : PointOn(r.curve2, r.a, &at);
+      EXPECT_EQ(at, r.paramCount) << c.name;
+      EXPECT_NEAR(Dot(pb - pa, c.direction), r.a.value, 1e-5) << c.name;
+      EXPECT_LT(Across(pb - pa, c.direction).Length(), 1e-5) << c.name;
+    }
+    for (GxCurve* k : kept) delete k;
+    delete body;
+    delete block;
+  }
 }
 
 // The silhouettes of a face are traced once and then copied from the
@@ -781,6 +846,100 @@ TEST(GxTopologySolver, FacesSharingASurfaceEachKeepTheirOwnSilhouettes) {
       for (uint32_t i = 0; i < set->GetCount(); ++i) delete (*set)[i];
   }
   delete built.brep;
+}
+
+// A face on the half of a cylinder over [0, 180] degrees, without loops:
+// its parameter box alone bounds it.
+GxBrep* BuildLooplessHalfCylinder(GxContext* context) {
+  GxBrepMaker maker;
+  maker.Init();
+  GxBrep* brep = maker.MakeBrep(context, 1e-6);
+  EXPECT_NE(brep, nullptr);
+  EXPECT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
+  EXPECT_NE(maker.MakeFace(1), nullptr);
+  auto* cylinder = new (context) GxCone({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 1.0, 0, 360, 2.0, 0, 0, 0);
+  EXPECT_EQ(cylinder->BuildBSplineData(), kGxSuccess);
+  const GxExtent2d natural = cylinder->GetNaturalUVDomain();
+  const GxExtent2d half(natural.UMin(), natural.VMin(), 0.5 * (natural.UMin() + natural.UMax()), natural.VMax());
+  EXPECT_EQ(maker.SetFaceSurface(cylinder, half), kGxSuccess);
+  EXPECT_EQ(maker.EndFace(), kGxSuccess);
+  EXPECT_EQ(maker.EndShell(), kGxSuccess);
+  EXPECT_EQ(maker.EndBrep(), kGxSuccess);
+  return brep;
+}
+
+// A face cut from its surface by its parameter box: its silhouettes lie
+// in it, 3D curve and parameter curve alike (seen along the cylinder's
+// axis every point is one, and the box's sides are traced), and across
+// the axis it is measured where it lies, not where the rest of its
+// surface would be (the whole rim seen along the axis once answered 0 for
+// a point over the missing half). Faces without loops on surfaces
+// straight in a direction are met at all (their boundary has no box).
+TEST(GxTopologySolver, AFaceCutByItsBoxIsMeasuredOnlyWhereItLies) {
+  auto context = MakeContext();
+  GxBrep* brep = BuildLooplessHalfCylinder(context.get());
+  ASSERT_NE(brep, nullptr);
+  GxFace* face = gxtest::NthChild<GxFace>(brep->GetFaceList(), 0);
+  ASSERT_NE(face, nullptr);
+  for (const GxVector3d& axis : {GxVector3d{0, 0, 1}, GxVector3d{1, 0, 0}}) {
+    GxTA<GxCurve*> curves, uvCurves;
+    ASSERT_EQ(GxTopologySolver::GetFaceSilhouettes(face, axis, 1e-6, curves, uvCurves), kGxSuccess);
+    ASSERT_GT(curves.GetCount(), 0u);
+    ASSERT_EQ(curves.GetCount(), uvCurves.GetCount());
+    for (uint32_t i = 0; i < curves.GetCount(); ++i) {
+      GxExtent1d range;
+      curves[i]->GetNaturalInterval(&range);
+      for (int k = 0; k <= 8; ++k) {
+        const double t = range.m_dMin + (range.m_dMax - range.m_dMin) * k / 8;
+        GxVector3d p, uv, s;
+        ASSERT_EQ(curves[i]->EvaluatePoint(t, &p), kGxSuccess);
+        ASSERT_EQ(uvCurves[i]->EvaluatePoint(t, &uv), kGxSuccess);
+        ASSERT_EQ(face->GetSurface()->EvaluatePoint(uv.x, uv.y, &s), kGxSuccess);
+        EXPECT_LT((s - p).Length(), 1e-4) << i << " at " << t;
+        EXPECT_GE(p.y, -1e-6) << i << " at " << t;
+      }
+    }
+    for (GxTA<GxCurve*>* set : {&curves, &uvCurves})
+      for (uint32_t i = 0; i < set->GetCount(); ++i) delete (*set)[i];
+  }
+  struct Case {
+    GxVector3d p;
+    uint32_t type;
+    double expected;
+  };
+  const double z[3] = {0, 0, 1};
+  const Case cases[] = {
+      {{0, -1, 1}, 13, std::sqrt(2.0)},   // over the missing half's rim
+      {{0, -2, 1}, 13, std::sqrt(5.0)},
+      {{0, 0.5, 1}, 13, 0.5},
+      {{0, -2, 1}, 3, std::sqrt(5.0)},
+      {{0, 3, 1}, 3, 2.0},
+  };
+  for (const Case& c : cases) {
+    GxSolutionArray solutions;
+    ASSERT_EQ(GxTopologySolver::SolvePointBrep(brep, c.p, c.type, 10, 1e-6, kGxNoBound, z, solutions), kGxSuccess);
+    ASSERT_GT(solutions.GetCount(), 0u) << c.p.y << " type " << c.type;
+    EXPECT_NEAR(solutions[0].a.value, c.expected, 1e-5) << c.p.y << " type " << c.type;
+    for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+      uint32_t at = 0;
+      const GxVector3d q = PointOn(solutions[i].curve1, solutions[i].a, &at);
+      const GxVector3d d = q - c.p;
+      EXPECT_NEAR(c.type == 13 ? Across(d, {0, 0, 1}).Length() : d.Length(), solutions[i].a.value, 1e-5);
+    }
+  }
+  delete brep;
+
+  // A plane face without loops.
+  GxFace* flat = nullptr;
+  GxPlane* plane = nullptr;
+  GxBrep* sheet = gxtest::BuildLooplessPlaneFace(context.get(), GxExtent2d(0, 0, 2, 1), &flat, &plane);
+  ASSERT_NE(sheet, nullptr);
+  GxSolutionArray solutions;
+  ASSERT_EQ(GxTopologySolver::SolvePointBrep(sheet, {4, 0.5, 1}, 3, 10, 1e-6, kGxNoBound, nullptr, solutions),
+            kGxSuccess);
+  ASSERT_GT(solutions.GetCount(), 0u);
+  EXPECT_NEAR(solutions[0].a.value, std::sqrt(5.0), 1e-6);
+  delete sheet;
 }
 
 }  // namespace
