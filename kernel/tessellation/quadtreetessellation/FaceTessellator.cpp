@@ -496,14 +496,7 @@ double FaceTessellator::BandEarQuality(uint32_t a, uint32_t b, uint32_t c) const
   const auto flat = [this](uint32_t i) { return QmgVector3d(pointPool[i].uv.m_dX, pointPool[i].uv.m_dY, 0.0); };
   const double inSpace = shape(pointPool[a].point, pointPool[b].point, pointPool[c].point);
   const double inParameters = shape(flat(a), flat(b), flat(c));
-  const double quality = NormalDeviationQuality(a, b, c) * std::max(inSpace, inParameters);
-  // An ear that turns its back on its corners' normals in space (a long
-  // one along a loop that the surface bends away from) is taken only when
-  // no other is left.
-  const QmgVector3d& pa = pointPool[a].point;
-  const QmgVector3d facing = (pointPool[b].point - pa).Cross(pointPool[c].point - pa);
-  const QmgVector3d normals = pointPool[a].normal + pointPool[b].normal + pointPool[c].normal;
-  return facing.Dot(normals) < 0.0 ? quality - 2.0 : quality;
+  return NormalDeviationQuality(a, b, c) * std::max(inSpace, inParameters);
 }
 
 int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
