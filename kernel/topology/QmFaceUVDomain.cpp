@@ -15,6 +15,7 @@
 #include "topology/QmBoxMerging.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
+#include "topology/QmFaceAcrossSeam.h"
 #include "topology/QmFace.h"
 #include "topology/QmFaceGeometryTools.h"
 #include "topology/QmLoop.h"
@@ -521,6 +522,13 @@ uint32_t QmFace::ComputeUVDomain(QmTopoContext& context, bool noMargin, QmgDomai
 
   // 5. The accumulated domain and the face's current one.
   if (!haveSingle || acc.IsEmpty()) return Trace(kQmTopoRefused, __LINE__);
+  // A face across a seam reaches both ends of that period.
+  if (allUV)
+    for (const bool u : {true, false})
+      if (FaceLiesAcrossSeam(*this, u)) {
+        (u ? acc.m_min.m_dX : acc.m_min.m_dY) = u ? s.m_min.m_dX : s.m_min.m_dY;
+        (u ? acc.m_max.m_dX : acc.m_max.m_dY) = u ? s.m_max.m_dX : s.m_max.m_dY;
+      }
   const QmgDomain d = acc;
   QmgDomain f;
   GetUVDomain(f);

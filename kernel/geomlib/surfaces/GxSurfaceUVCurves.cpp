@@ -286,6 +286,35 @@ struct March {
   }
 };
 
+// In the periodic mode a start on the seam of a closed direction (both
+// sides of which are the one point) is taken on the side the curve leaves
+// it into, so that the image is followed within the domain. A curve that
+// sets off along the seam (a seam edge, whose two sides are told apart
+// elsewhere) keeps its start.
+void TakeSeamSide(const GxSurface& surface, const GxExtent2d& domain, const GxUVMarchMode& mode,
+                  const GxCurve& curve, double t0, Candidate& c) {
+  GxVector3d d[2];
+  if (curve.Evaluate(t0, 1, true, d) != kGxSuccess) return;
+  double step[2] = {0.0, 0.0};
+  GxVector3d su, sv;
+  if (GxUVDirection(surface, c.u, c.v, true, d[1], &step[0], &step[1]) != kGxSuccess ||
+      GxEvaluateUVPoint(surface, c.u, c.v, true, nullptr, &su, &sv) != kGxSuccess)
+    return;
+  const bool closed[2] = {mode.closedU, mode.closedV};
+  const double lo[2] = {domain.UMin(), domain.VMin()}, hi[2] = {domain.UMax(), domain.VMax()};
+  // The curve's speed across the seam, in space.
+  const double across[2] = {std::fabs(step[0]) * su.Length(), std::fabs(step[1]) * sv.Length()};
+  const double speed = d[1].Length();
+  double* at[2] = {&c.u, &c.v};
+  for (uint32_t k = 0; k < 2; ++k) {
+    const double w = hi[k] - lo[k];
+    if (!closed[k] || !(w > 0.0) || !(across[k] > 1e-3 * speed)) continue;
+    const double slack = 1e-6 * w;
+    if (std::fabs(*at[k] - hi[k]) <= slack && step[k] > 0.0) *at[k] -= w;
+    else if (std::fabs(*at[k] - lo[k]) <= slack && step[k] < 0.0) *at[k] += w;
+  }
+}
+
 // The images' intervals together reach from t0 (unless they begin late,
 // after a small first piece) to t1.
 bool CoversInterval(const GxTA<GxCurve*>& curves, double t0, double t1, bool late) {
@@ -544,6 +573,7 @@ GxStatus GxSurface::CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d
       continue;
     }
     if (!moved) c.snapped = false;
+    if (periodic) TakeSeamSide(*this, domain, mode, curve, t0, c);
 
     bool handled = false;
     double lineValue = periodic ? kPeriodicMarker : 0.0;

@@ -18,11 +18,16 @@
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmFaceAcrossSeam.h"
+#include "topology/QmLoop.h"
 #include "representation/QmBrepModel.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/TessellationUpdater.h"
 #include "topology/QmCopyTopology.h"
+#include "topology/tools/QmFaceSeamShift.h"
+#include "topology/tools/QmUVCurveSupport.h"
+#include "topology/tools/QmUVCurvesInsideDomain.h"
 #include "representation/QmCopyAndConvertOptions.h"
 
 namespace kernel::tessellation::quadtreetessellation {
@@ -69,6 +74,38 @@ int32_t FaceRecordOf(const QmFace& face, uint32_t inputFaceCount, uint32_t& k) {
   k = static_cast<uint32_t>(value);
   return 0;
 }
+
+// A face that lies across a seam of its surface between loops once round
+// the other direction (the outer half of a torus between its top and
+// bottom circles) would have the tree's cells cover the part of the period
+// it leaves out. It takes a copy of its surface whose period starts
+// between those loops, its loops below that start moved up by a period, so
+// that it lies within its surface's domain. A surface that refuses the
+// moved domain (a B-spline) leaves the face as it is.
+uint32_t MoveSeamOffFace(QmFace& face) {
+  for (const bool u : {true, false}) {
+    if (!FaceLiesAcrossSeam(face, u)) continue;
+    QmgDomain box;
+    if (!QmKernelTools::ComputeUVCurvesBox(face, box) || box.IsEmpty()) continue;
+    const QmgDomain domain = face.GetSurface()->GetDomain();
+    const double period = u ? domain.m_max.m_dX - domain.m_min.m_dX : domain.m_max.m_dY - domain.m_min.m_dY;
+    const double start = u ? 0.5 * (box.m_min.m_dX + box.m_max.m_dX) : 0.5 * (box.m_min.m_dY + box.m_max.m_dY);
+    const double by = start - (u ? domain.m_min.m_dX : domain.m_min.m_dY);
+    const double shift[2] = {by, by};
+    if (QmKernelTools::ShiftSurfaceParameters(face, u, !u, shift) != 0) continue;
+    for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+      QmLoop* loop = face.GetLoop(l);
+      for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
+        QmCoEdge* coEdge = loop->GetCoEdge(c);
+        QmgVector2d a;
+        if (coEdge == nullptr || coEdge->GetUVStartPoint(a) != 0 || !((u ? a.m_dX : a.m_dY) < start)) continue;
+        if (const uint32_t s = QmBrepDataTools::TranslateUVCurve(*coEdge, u ? period : 0.0, u ? 0.0 : period); s != 0)
+          return static_cast<uint32_t>(Traced(static_cast<int32_t>(s), __LINE__));
+      }
+    }
+  }
+  return 0;
+}
 }  // namespace
 
 uint32_t QuadTreeTessellation::PrepareBrepData(const QmBrepData& body, QmCstPtr<QmBrepData>& out) {
@@ -90,6 +127,7 @@ uint32_t QuadTreeTessellation::PrepareBrepData(const QmBrepData& body, QmCstPtr<
       delete tag;
       return static_cast<uint32_t>(Traced(static_cast<int32_t>(s), __LINE__));
     }
+    if (const uint32_t s = MoveSeamOffFace(*faces[i]); s != 0) return s;
   }
 
   QmCstPtr<QmBrepModel> holder(new QmBrepModel());

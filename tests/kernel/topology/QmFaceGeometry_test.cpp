@@ -1,6 +1,6 @@
 // Face geometry on the sample bodies: UV domains (planar faces, the seam
-// of the cylinder, the poles of the sphere, missing UV curves, failures
-// that leave the face alone), edge curves built from UV curves and UV
+// of the cylinder, the poles of the sphere, a torus half across its seam,
+// missing UV curves, failures that leave the face alone), edge curves built from UV curves and UV
 // curves moved back into a periodic domain, the seam-crossing curve and
 // the UV curves it refuses, the outer loop search, the boundary
 // extraction, the vertices, the box and the compactness (of a disc and of
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QmSampleBodies.h"
+#include "kernel/tessellation/PoleCapSamples.h"
 #include "kernel/topology/TopoTestEnvironment.h"
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
@@ -24,6 +25,7 @@
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmFaceAcrossSeam.h"
 #include "topology/QmFaceGeometryTools.h"
 #include "topology/QmLoop.h"
 #include "topology/QmTopoContext.h"
@@ -123,6 +125,41 @@ TEST(QmFaceUVDomain, DomainsOfSampleFaces) {
       ExpectDomainNear(expected, stored, 1e-8);
     }
   }
+}
+
+// The halves of a torus between its top and bottom circles, each bounded
+// by two loops once round u: the inner half lies between them in v, the
+// outer half across the seam of v, so its domain is the whole period of v
+// (the box of its loops is the inner half's, which the conversion once
+// shrank its surface to).
+TEST(QmFaceUVDomain, TorusHalfAcrossTheSeamSpansThePeriod) {
+  struct Row {
+    const char* name;
+    bool outer;
+  };
+  for (const Row& row : {Row{"inner half", false}, Row{"outer half", true}}) {
+    SCOPED_TRACE(row.name);
+    Body torus(MakeTorusHalves(!row.outer, row.outer));
+    ASSERT_TRUE(torus.body);
+    QmFace* face = FaceOnKind(*torus.body, kQmgTypeTorus);
+    ASSERT_NE(nullptr, face);
+    EXPECT_EQ(FaceLiesAcrossSeam(*face, false), row.outer);
+    EXPECT_FALSE(FaceLiesAcrossSeam(*face, true));
+    const QmgDomain s = face->GetSurface()->GetDomain();
+    const double quarter = 0.25 * (s.m_max.m_dY - s.m_min.m_dY);
+    QmgDomain out;
+    ASSERT_EQ(0u, face->ComputeUVDomain(torus.Context(), true, out, true));
+    const QmgDomain expected = row.outer ? s
+                                         : QmgDomain(s.m_min.m_dX, s.m_min.m_dY + quarter, s.m_max.m_dX,
+                                                     s.m_max.m_dY - quarter);
+    ExpectDomainNear(expected, out, 1e-9);
+  }
+  // A band of a cylinder (closed in u only) lies across no seam.
+  Body cylinder(CreateSampleCylinder());
+  QmFace* lateral = FaceOnKind(*cylinder.body, kQmgTypeCylinder);
+  ASSERT_NE(nullptr, lateral);
+  EXPECT_FALSE(FaceLiesAcrossSeam(*lateral, false));
+  EXPECT_FALSE(FaceLiesAcrossSeam(*lateral, true));
 }
 
 TEST(QmFaceUVDomain, CylinderAndSphereSpanTheirPeriods) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geomlib/base/GxContext.h"
+#include "geomlib/base/GxAxis2Placement.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 #include "geomlib/surfaces/GxSurfOfRevolution.h"
@@ -441,5 +442,69 @@ TEST(GxSurfaceUVCurves, ImagesOfCurvesOnSurfacesFollowTheCurvesParameter) {
   }
   delete cylinder;
   delete torus;
+  delete sphere;
+}
+
+// In the periodic mode an image whose start lies on the seam of a closed
+// direction is placed in the period the curve runs into: the images of
+// curves leaving the seam either way lie in the domain, so that a face's
+// loop stays within its surface.
+TEST(GxSurfaceUVCurves, PeriodicImagesFromTheSeamLieInTheDomain) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 1.0, 2.0);
+  GxBSplineSurface* sphere = MakeRevolved(&context, MakeCircleProfile(&context, 0.0, 1.0, false));
+  struct Row {
+    const char* name;
+    const GxBSplineSurface* surface;
+    std::vector<GxVector3d> uvPoints;
+    double turn;  // radians about the axis: a hair off the seam, either side
+  };
+  // The sphere's arcs climb to within a few degrees of its pole and come
+  // back, as an edge round a hole in a ball does.
+  const Row rows[] = {
+      {"a helix up from the seam", cylinder, {{0, 0.1, 0}, {0.05, 0.3, 0}, {0.15, 0.5, 0}, {0.2, 0.9, 0}}, -1e-12},
+      {"a helix down to the seam", cylinder, {{0.8, 0.1, 0}, {0.85, 0.3, 0}, {0.95, 0.5, 0}, {1, 0.9, 0}}, 1e-12},
+      {"a helix back to the seam", cylinder, {{0, 0.1, 0}, {0.2, 0.3, 0}, {0.15, 0.5, 0}, {0, 0.9, 0}}, -1e-12},
+      {"an arc from the seam near the pole", sphere, {{0, 0.86, 0}, {60, 0.97, 0}, {110, 0.7, 0}, {20, 0.6, 0}},
+       -1e-12},
+      {"an arc to the seam near the pole", sphere, {{340, 0.6, 0}, {250, 0.7, 0}, {300, 0.97, 0}, {360, 0.86, 0}},
+       1e-12},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const GxExtent2d d = row.surface->GetNaturalUVDomain();
+    GxBSplineCurve* uvCurve = nullptr;
+    ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 2, 3, Points(row.uvPoints), 0,
+                                                       Array<unsigned long>({4, 4}), Array<double>({0, 1}), 0,
+                                                       nullptr, nullptr, uvCurve),
+              kGxSuccess);
+    GxBSplineCurve* c = nullptr;
+    double made = 0.0;
+    ASSERT_EQ(row.surface->CreateCurveFromUVCurve(&context, d, *uvCurve, {0, 1}, 1e-9, &made, &c, false), kGxSuccess);
+    GxAxis2Placement turn;
+    ASSERT_EQ(turn.SetOriginAndAxes({0, 0, 0}, {std::cos(row.turn), std::sin(row.turn), 0},
+                                    {-std::sin(row.turn), std::cos(row.turn), 0}),
+              kGxSuccess);
+    ASSERT_EQ(c->Transform(turn, nullptr), kGxSuccess);
+    GxTA<GxCurve*> uv;
+    double deviation = -1.0, value = 1.6180339887;
+    ASSERT_EQ(row.surface->CreateUVCurvesFromCurve(&context, d, *c, {0, 1}, 1e-6, &deviation, &value, uv), kGxSuccess);
+    ASSERT_EQ(uv.GetCount(), 1u);
+    EXPECT_LT(ImageDeviation(*row.surface, *c, uv), 1e-5);
+    double lo = 1e300, hi = -1e300;
+    for (int k = 0; k <= 200; ++k) {
+      GxVector3d p;
+      ASSERT_EQ(uv[0]->EvaluatePoint(k / 200.0, &p), kGxSuccess);
+      lo = std::min(lo, p.x);
+      hi = std::max(hi, p.x);
+    }
+    const double slack = 1e-6 * (d.UMax() - d.UMin());
+    EXPECT_GE(lo, d.UMin() - slack);
+    EXPECT_LE(hi, d.UMax() + slack);
+    DeleteAll(uv);
+    delete c;
+    delete uvCurve;
+  }
+  delete cylinder;
   delete sphere;
 }

@@ -6,7 +6,8 @@
 // converted to NURBS (a rational sphere, its parameters uneven in u), on
 // which the quad tree's cells end at uneven rows above the pole: the band
 // there was once clipped into slivers whose last ear spanned more than half
-// a turn round the pole and faced into the sphere.
+// a turn round the pole and faced into the sphere. With them the two
+// halves of a torus between its top and bottom circles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,6 +140,77 @@ TEST(QuadTreePoleCaps, ConeRoundItsApexIsRefusedAndTheOtherFacesKeepTheirMeshes)
         ++disc;
       }
       EXPECT_GT(disc, 0u);
+    }
+}
+
+
+// The torus cut along its top and bottom circles: each half a band between
+// two loops once round the axis, the outer half also across the seam of
+// the tube's direction, where the conversion once kept the inner half's
+// part of the surface for it and the tree covered the part it leaves out
+// (the face was left out). Each half is meshed whole, on the torus, and
+// the mesh's area comes close to the half's. The inner half meets the
+// chord height facing out of the tube; along the loops of the outer half
+// a few band triangles reach far round the axis and fold over, so its
+// request is reported unmet.
+TEST(QuadTreePoleCaps, TorusHalvesBetweenLoopsRoundTheAxisAreMeshedWhole) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const double kPi = 3.14159265358979323846;
+  // Areas of the halves: 2 pi r (pi R -+ 2 r) with R = 3, r = 1.
+  const double innerArea = 2.0 * kPi * (kPi * 3.0 - 2.0), outerArea = 2.0 * kPi * (kPi * 3.0 + 2.0);
+  struct Row {
+    const char* name;
+    bool inner, outer;
+  };
+  const Row rows[] = {{"inner half", true, false}, {"outer half", false, true}, {"both halves", true, true}};
+  for (const Row& row : rows)
+    for (const double chord : {0.0, 0.02}) {
+      SCOPED_TRACE(std::string(row.name) + (chord == 0.0 ? " at the default request" : " at chord " + std::to_string(chord)));
+      QmCstPtr<QmBrepData> body(MakeTorusHalves(row.inner, row.outer));
+      ASSERT_TRUE(body);
+      const auto& [model, request, status, printed] = quadtest::RunQuadTree(*body, chord);
+      ASSERT_TRUE(model);
+      if (row.outer)
+        EXPECT_TRUE(status == 0u || status == kQmTessRequestUnmet) << status << printed;
+      else
+        EXPECT_EQ(status, 0u) << printed;
+      EXPECT_EQ(printed.find("Face in error"), std::string::npos) << printed;
+      auto* tess = dynamic_cast<Qm3DTessData*>(model->GetTessellation());
+      ASSERT_NE(tess, nullptr);
+      double height = chord;
+      if (height == 0.0) {
+        QmgBox box;
+        BrepTessellators().geometricBox(*body, box, false);
+        height = std::sqrt((box.m_max - box.m_min).SquaredLength()) / 600.0;
+      }
+      const std::vector<quadtest::MeshTriangle> triangles = quadtest::ReadTriangles(*tess);
+      std::vector<size_t> perFace(body->CountFaces(), 0);
+      double flat = 0.0;
+      size_t inward = 0;
+      double offTorus = 0.0;
+      for (const quadtest::MeshTriangle& t : triangles) {
+        if (t.face < perFace.size()) ++perFace[t.face];
+        const QmgVector3d n = (t.corner[1] - t.corner[0]).Cross(t.corner[2] - t.corner[0]);
+        flat += 0.5 * std::sqrt(n.SquaredLength());
+        // Out of the tube: away from the tube's centre circle of radius 3.
+        const QmgVector3d c = (t.corner[0] + t.corner[1] + t.corner[2]) * (1.0 / 3.0);
+        const double rho = std::sqrt(c.m_dX * c.m_dX + c.m_dY * c.m_dY);
+        const QmgVector3d centre(3.0 * c.m_dX / rho, 3.0 * c.m_dY / rho, 0.0);
+        if (!(n.Dot(c - centre) > 0.0)) ++inward;
+        for (const QmgVector3d& p : t.corner) {
+          const double r = std::sqrt(p.m_dX * p.m_dX + p.m_dY * p.m_dY) - 3.0;
+          offTorus = std::max(offTorus, std::fabs(std::sqrt(r * r + p.m_dZ * p.m_dZ) - 1.0));
+        }
+      }
+      EXPECT_LT(offTorus, 1e-6);
+      for (size_t f = 0; f < perFace.size(); ++f) EXPECT_GT(perFace[f], 0u) << "face " << f;
+      const double area = (row.inner ? innerArea : 0.0) + (row.outer ? outerArea : 0.0);
+      EXPECT_NEAR(flat, area, 0.01 * area);
+      if (row.outer) continue;
+      EXPECT_EQ(inward, 0u);
+      EXPECT_LE(quadtest::MeasureDeviation(*tess, *body, 1.0), 1.01 * height);
+      EXPECT_LE(flat, area * (1.0 + 1e-6));
     }
 }
 
