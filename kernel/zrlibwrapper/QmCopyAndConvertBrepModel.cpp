@@ -250,7 +250,8 @@ uint32_t CopyAndConvertBrepModel(const QmBrepModel& source, const QmCopyAndConve
     splitOptions.m_bContinueOnFailure = options.keepPartialResult != 0;
     splitOptions.m_pProgress = options.progress;
     QmTArray<QmTopoItemFailure> failures;
-    const uint32_t splitStatus = QmKernelTools::SplitFaces(*body, splitOptions, reports != nullptr ? &failures : nullptr);
+    const uint32_t splitStatus =
+        QmKernelTools::SplitFaces(*body, splitOptions, reports != nullptr ? &failures : nullptr);
     if (reports != nullptr) {
       // The faces whose split failed join the conversion's problems.
       for (uint32_t i = 0; i < failures.GetCount(); ++i) {

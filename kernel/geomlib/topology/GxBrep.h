@@ -245,7 +245,7 @@ class QM_GEOMLIB_API GxBrep : public GxSAGObject {
   // seam split cuts it open). The faces made are appended to faces when
   // given (emptied first), each with its own copy of the cut face's bridge
   // attribute when it carries one. kGxInterrupted when the host's flag is
-  // found set between cuts; kGxDegenerate for a face whose holes no cut
+  // found set before a cut; kGxDegenerate for a face whose holes no cut
   // takes away; else the first failing status, the cuts made before it
   // kept (the caller abandons the B-rep).
   GxStatus SplitFaceLoops(GxContext* context, double tolerance, GxTA<GxFace*>* faces);

@@ -246,11 +246,11 @@ GxStatus GxBrep::SplitFaceLoops(GxContext* context, double tolerance, GxTA<GxFac
     size_t tries = 0;
     const size_t kTries = std::size(kCutFractions) + 1;
     for (;;) {
-      if (GxIsInterruptRequested()) return kGxInterrupted;
       FaceLayout layout;
       if (const GxStatus status = stLayOut(*face, tolerance, layout); status != kGxSuccess) return status;
       const uint32_t before = stHoleCount(layout);
       if (before == 0 || layout.winds) break;
+      if (GxIsInterruptRequested()) return kGxInterrupted;
       if (tries == kTries) return kGxDegenerate;
       const bool across = tries == kTries - 1;
       const uint32_t direction = across ? 1 - preferred : preferred;

@@ -15,8 +15,8 @@ GxStatus GxCreateSurfaceIsoCurve(GxContext* context, const GxSurface& surface, u
   if (range != nullptr)
     extent = direction == 0 ? GxExtent2d(value, range->m_dMin, value, range->m_dMax)
                             : GxExtent2d(range->m_dMin, value, range->m_dMax, value);
-  const GxStatus status =
-      surface.CreateIsoCurveApproximation(context, direction, value, tolerance, curve, range != nullptr ? &extent : nullptr);
+  const GxStatus status = surface.CreateIsoCurveApproximation(context, direction, value, tolerance, curve,
+                                                              range != nullptr ? &extent : nullptr);
   GxTA<double> knots;
   if (status == kGxSuccess || surface.GetKnots(direction == 0 ? 1 : 0, knots, nullptr) == kGxSuccess) return status;
   delete *curve;
