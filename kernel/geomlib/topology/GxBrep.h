@@ -239,15 +239,17 @@ class QM_GEOMLIB_API GxBrep : public GxSAGObject {
   // (MergeCurvesOnSurface with both compound flags set for the call), which
   // joins every hole it crosses to the face's boundary and splits the face
   // where the curve leaves it. The curve is fixed in u unless the surface is
-  // closed in v only; a cut that takes no hole away is tried at two other
-  // places and then across the other parameter. A face with a loop that
+  // closed in v only; a cut the merge refuses, or that takes no hole away,
+  // is tried at two other places and then across the other parameter (the
+  // pieces it made kept). A face with a loop that
   // winds round a closed direction of its surface is left as it is (the
   // seam split cuts it open). The faces made are appended to faces when
   // given (emptied first), each with its own copy of the cut face's bridge
   // attribute when it carries one. kGxInterrupted when the host's flag is
-  // found set before a cut; kGxDegenerate for a face whose holes no cut
-  // takes away; else the first failing status, the cuts made before it
-  // kept (the caller abandons the B-rep).
+  // found set before a cut; for a face whose holes no cut takes away, the
+  // merge's status of the last cut when it refused it, else kGxDegenerate;
+  // a failing layout of a face's loops is passed on. The cuts made before
+  // a failure stay (the caller abandons the B-rep).
   GxStatus SplitFaceLoops(GxContext* context, double tolerance, GxTA<GxFace*>* faces);
   // 1 when every piece inside a face has its open ends (unclassified) at
   // points of the curve's natural ends that project onto a pole of the

@@ -29,8 +29,11 @@ constexpr uint32_t kBridgeFaceAttribute = 106;
 // Points taken along each use for the boxes of the loops.
 constexpr uint32_t kSamplesPerUse = 16;
 // Fractions of the window every hole of a cut shares, tried in turn when
-// a cut leaves the face's holes as they were.
-constexpr double kCutFractions[] = {0.5, 0.381966011250105, 0.618033988749895};
+// a cut fails or leaves the face's holes as they were. Not the middle
+// first: the boundary of a round hole is often cut into arcs at the
+// middle of its range, and a cut through the vertices there is refused
+// more often than one across the arcs.
+constexpr double kCutFractions[] = {0.381966011250105, 0.618033988749895, 0.5};
 // The cut runs this share of the face's width beyond each side of it.
 constexpr double kOverrun = 0.05;
 
@@ -231,11 +234,12 @@ GxStatus GxBrep::SplitFaceLoops(GxContext* context, double tolerance, GxTA<GxFac
   if (m_pFaces != nullptr)
     if (const GxStatus status = m_pFaces->GetChildrenAs(list); status != kGxSuccess) return status;
   std::vector<GxFace*> pending(list.GetData(), list.GetData() + list.GetCount());
-  // Each face is cut until it has no hole left; a cut that leaves the holes
-  // of the face and of its pieces as many as before is tried again at
-  // another place, then across the other direction, and then the face
-  // cannot be cut. Every cut that counts takes one hole away at least, so
-  // the work is bounded by the holes the B-rep holds.
+  // Each face is cut until it has no hole left; a cut the merge refuses, or
+  // one that leaves the holes of the face and of its pieces as many as
+  // before, is tried again at another place, then across the other
+  // direction, and then the face cannot be cut. The pieces a cut made stay
+  // and are cut in their turn. Every cut that counts takes one hole away
+  // at least, so the work is bounded by the holes the B-rep holds.
   for (size_t next = 0; next < pending.size(); ++next) {
     GxFace* face = pending[next];
     if (face->GetSurface() == nullptr) return kGxOutOfMemory;
@@ -244,6 +248,8 @@ GxStatus GxBrep::SplitFaceLoops(GxContext* context, double tolerance, GxTA<GxFac
     // ends lie beyond the face rather than on its seam.
     const uint32_t preferred = stClosed(surface, 1, tolerance) && !stClosed(surface, 0, tolerance) ? 1 : 0;
     size_t tries = 0;
+    // The failure of the last cut, answered when no cut succeeds.
+    GxStatus failure = kGxSuccess;
     const size_t kTries = std::size(kCutFractions) + 1;
     for (;;) {
       FaceLayout layout;
@@ -251,15 +257,13 @@ GxStatus GxBrep::SplitFaceLoops(GxContext* context, double tolerance, GxTA<GxFac
       const uint32_t before = stHoleCount(layout);
       if (before == 0 || layout.winds) break;
       if (GxIsInterruptRequested()) return kGxInterrupted;
-      if (tries == kTries) return kGxDegenerate;
+      if (tries == kTries) return failure != kGxSuccess ? failure : kGxDegenerate;
       const bool across = tries == kTries - 1;
       const uint32_t direction = across ? 1 - preferred : preferred;
       const double fraction = kCutFractions[across ? 0 : tries];
       ++tries;
       std::vector<GxFace*> made;
-      if (const GxStatus status = stCutThroughHoles(context, tolerance, *face, layout, direction, fraction, made);
-          status != kGxSuccess)
-        return status;
+      const GxStatus cut = stCutThroughHoles(context, tolerance, *face, layout, direction, fraction, made);
       uint32_t after = 0;
       for (GxFace* piece : made) {
         FaceLayout pieceLayout;
@@ -273,7 +277,14 @@ GxStatus GxBrep::SplitFaceLoops(GxContext* context, double tolerance, GxTA<GxFac
         pending.push_back(piece);
         if (faces != nullptr) faces->Add(piece);
       }
-      if (after < before) tries = 0;
+      if (cut != kGxSuccess) {
+        failure = cut;
+        continue;
+      }
+      if (after < before) {
+        tries = 0;
+        failure = kGxSuccess;
+      }
     }
   }
   return kGxSuccess;
