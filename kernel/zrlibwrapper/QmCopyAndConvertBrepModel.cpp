@@ -23,13 +23,13 @@
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
-#include "topology/tools/QmBrepToolsServices.h"
 #include "topology/tools/QmCheckUVCurves.h"
 #include "topology/tools/QmClampUVCurvesOnSurfaceDomain.h"
 #include "topology/tools/QmConvertBrepDataGeometry.h"
 #include "topology/tools/QmCorrectUVCurves.h"
 #include "topology/tools/QmMakeGeneralTransform.h"
 #include "zrlibwrapper/QmBrepModelBridge.h"
+#include "zrlibwrapper/QmSplitFaces.h"
 
 namespace {
 
@@ -231,13 +231,40 @@ uint32_t CopyAndConvertBrepModel(const QmBrepModel& source, const QmCopyAndConve
     body->CheckToleranceRange(1);
     const bool withoutSplit = options.uvCurvesWithoutSplit != 0 && needUV && options.splitWhenNeeded == 0 &&
                               options.alwaysSplit == 0;
-    if (withoutSplit) ComputeMissingUVCurvesWithoutSplit(*body);
-    if (split) {
-      // The faces are split at their seams by the B-rep tools' splitter.
-      auto* splitFaces = BrepToolsServices().splitFaces;
-      const uint32_t splitStatus = splitFaces != nullptr ? splitFaces(*body) : kNotAvailable;
-      if (splitStatus != 0) return Traced(splitStatus, __LINE__);
+    // Every face is offered to the seam split when a split is due, faces
+    // with UV curves too when it is asked for always; the faces are cut
+    // along their loops when UV curves are to be made, which the library
+    // gives the pieces. The UV curves made without a split leave the faces
+    // that have them all to themselves.
+    QmKernelTools::SplitFacesOptions splitOptions;
+    splitOptions.m_bIgnoreSurfaceClosure = split;
+    splitOptions.m_bForce = options.alwaysSplit != 0;
+    if (withoutSplit) {
+      ComputeMissingUVCurvesWithoutSplit(*body);
+      splitOptions.m_bSkipFacesWithUVCurves = true;
+      splitOptions.m_bClampUVCurves = false;
+      splitOptions.m_bSplitLoops = true;
+    } else {
+      splitOptions.m_bSplitLoops = needUV || options.computeMissingUVCurves != 0;
     }
+    splitOptions.m_bContinueOnFailure = options.keepPartialResult != 0;
+    splitOptions.m_pProgress = options.progress;
+    QmTArray<QmTopoItemFailure> failures;
+    const uint32_t splitStatus =
+        QmKernelTools::SplitFaces(*body, splitOptions, reports != nullptr ? &failures : nullptr);
+    if (reports != nullptr) {
+      // The faces whose split failed join the conversion's problems.
+      for (uint32_t i = 0; i < failures.GetCount(); ++i) {
+        QmNurbProblem problem;
+        problem.m_uiConnex = failures[i].m_uiConnex;
+        problem.m_uiShell = failures[i].m_uiShell;
+        problem.m_uiFace = failures[i].m_uiFace;
+        problem.m_uiEntityType = failures[i].m_uiTypeId;
+        problem.m_uiCode = static_cast<uint32_t>(failures[i].m_iStatus);
+        reports->Append(problem);
+      }
+    }
+    if (splitStatus != 0) return Traced(splitStatus, __LINE__);
   }
 
   if (status == 0) {

@@ -12,8 +12,9 @@
 // not go on after it); 13 planes not converted; 16 3D edge curves not
 // computed or not converted; 17 uv curves not clamped; 18 the context
 // surface pass did not run; 19 shared geometry not duplicated; the face
-// splitter's (0xFFFFFFFF while no splitter is registered and a split is
-// needed); -1 or 200 from the source-face step. Every failure is traced.
+// splitter's (QmKernelTools::SplitFaces, run with the options' split,
+// keep-partial-result and progress settings when a split is due or UV
+// curves are to be made); -1 or 200 from the source-face step. Every failure is traced.
 // The target is never deleted here: the caller decides from the status
 // and the keep-partial-result flag. The entry is registered as the B-rep
 // model's conversion (QmBrepModelBridgeServices) when the library loads.
@@ -27,7 +28,9 @@ class QmBrepModel;
 struct QmCopyAndConvertOptions;
 struct QmNurbProblem;
 
-// reports (may be null): the body conversion's problems are appended.
+// reports (may be null): the body conversion's problems are appended,
+// then a record (connex, shell, face, the face type id, the status) for
+// each face whose split failed.
 QM_KERNEL_API uint32_t CopyAndConvertBrepModel(const QmBrepModel& source, const QmCopyAndConvertOptions& options,
                                                QmBrepModel& target, QmTArray<QmNurbProblem>* reports);
 

@@ -38,6 +38,14 @@ GxStatus QmFaceSplitContext::CutAtSeams() {
   return m_pBridge->GetGxBrep()->Validate();
 }
 
+GxStatus QmFaceSplitContext::CutAlongLoops() {
+  if (m_pBridge->GetGxFace() == nullptr) return kGxBadArgument;
+  const GxStatus status = m_pBridge->GetGxBrep()->SplitFaceLoops(GxBridgeContext(), m_rContext.GetTolerance(), nullptr);
+  if (status != kGxSuccess) return status;
+  // As after the seam split: pieces that overlap count as a failed cut.
+  return m_pBridge->GetGxBrep()->Validate();
+}
+
 uint32_t QmFaceSplitContext::CollectResultFaces(QmCountedPtrArray<QmFace>& faces, QmTArray<uint8_t>& orientations) {
   return m_pBridge->CreateKernelFaces(faces, orientations);
 }

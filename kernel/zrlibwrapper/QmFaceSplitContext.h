@@ -43,6 +43,11 @@ class QM_KERNEL_API QmFaceSplitContext {
   // kGxSuccess; kGxBadArgument when no face is held; else the library's
   // status.
   GxStatus CutAtSeams();
+  // Cuts the faces of the held B-rep through their holes, so that each is
+  // bounded by one loop (the library's loop split at the context
+  // tolerance). kGxSuccess; kGxBadArgument when no face is held; else the
+  // library's status.
+  GxStatus CutAlongLoops();
   // The kernel faces that replace the converted face, with their
   // orientation bytes in the shell (both emptied first; left empty when
   // the face was not cut: it then took the library's geometry in place).

@@ -93,6 +93,8 @@ uint32_t SplitFaceLoops(QmFaceSplitContext& context, QmFace& face, uint8_t orien
       if (const uint32_t status = context.BuildGxFace(face, orientation, nullptr, nullptr, false); status != 0)
         return Fail(status, __LINE__);
     if (!context.HoldsGxBrep()) return Fail(kQmToolMissing, __LINE__);
+    if (const GxStatus status = context.CutAlongLoops(); status != kGxSuccess)
+      return LibraryFailure(status, __LINE__);
     return 0;
   } catch (...) {
     return Fail(kQmToolException, __LINE__);

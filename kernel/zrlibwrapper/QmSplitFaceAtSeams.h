@@ -27,10 +27,11 @@ namespace QmKernelTools {
 QM_KERNEL_API uint32_t SplitFaceAtSeams(QmFaceSplitContext& context, QmFace& face, uint8_t orientation, bool rebuild);
 
 // The loop split of the face: its B-rep is built when the context holds
-// none. 0; 200 when no B-rep can be held; 301 for an exception; the
-// conversion's failure. The geometry library has no loop split of a
-// face's B-rep yet: the B-rep is left as it is, so that its pieces are the
-// seam split's.
+// none (a face without loops and no B-rep held is left as it is), then
+// every face of it is cut through its holes (GxBrep::SplitFaceLoops), so
+// that each piece collected later is bounded by one loop. 0; 200 when no
+// B-rep can be held; 301 for an exception; the conversion's failure; 300
+// when the library was stopped, -1 when it could not cut (traced).
 QM_KERNEL_API uint32_t SplitFaceLoops(QmFaceSplitContext& context, QmFace& face, uint8_t orientation);
 
 }  // namespace QmKernelTools

@@ -13,8 +13,8 @@
 // shorter than five times the tolerance (the tolerance is restored after
 // the face, also when it fails). Inside each try the seam is moved away
 // from the face when the plain conversion fails (QmSplitFaceAtSeams.h).
-// The geometry library does not cut a face along its loops yet: the loop
-// split converts the face, and its pieces are those of the seam split.
+// With m_bSplitLoops the library then cuts the face (or its seam split's
+// pieces) through its holes, so that every piece is bounded by one loop.
 //
 // The B-rep tools' table (topology/tools/QmBrepToolsServices.h) holds the
 // splitting of every face at its seams and along its loops, which physical

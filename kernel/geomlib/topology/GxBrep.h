@@ -24,6 +24,7 @@ struct GxAxis2Placement;
 class GxBSplineCurve;
 class GxCEdge;
 class GxCFace;
+class GxContext;
 class GxCurve;
 class GxCurveClass;
 class GxEdge;
@@ -230,6 +231,26 @@ class QM_GEOMLIB_API GxBrep : public GxSAGObject {
   virtual GxStatus MergeCurvesOnSurface(GxSurface* surface, double tolerance, const GxTA<GxCurve*>& curves,
                                         const GxTA<GxBSplineCurve*>* parameterCurves, GxTA<GxFace*>* newFaces,
                                         GxTA<GxEdge*>* edges, uint8_t strict, const uint32_t* seamDirection);
+  // Cuts every face that has holes (loops that bound an area besides its
+  // outer loop; vertex loops are no holes) along iso-curves of its surface
+  // until each face has one such loop: the holes, by their ranges in the
+  // fixed parameter, are grouped where one iso-line crosses them all, and
+  // each group's iso-curve, run across the face, is merged into it
+  // (MergeCurvesOnSurface with both compound flags set for the call), which
+  // joins every hole it crosses to the face's boundary and splits the face
+  // where the curve leaves it. The curve is fixed in u unless the surface is
+  // closed in v only; a cut the merge refuses, or that takes no hole away,
+  // is tried at two other places and then across the other parameter (the
+  // pieces it made kept). A face with a loop that
+  // winds round a closed direction of its surface is left as it is (the
+  // seam split cuts it open). The faces made are appended to faces when
+  // given (emptied first), each with its own copy of the cut face's bridge
+  // attribute when it carries one. kGxInterrupted when the host's flag is
+  // found set before a cut; for a face whose holes no cut takes away, the
+  // merge's status of the last cut when it refused it, else kGxDegenerate;
+  // a failing layout of a face's loops is passed on. The cuts made before
+  // a failure stay (the caller abandons the B-rep).
+  GxStatus SplitFaceLoops(GxContext* context, double tolerance, GxTA<GxFace*>* faces);
   // 1 when every piece inside a face has its open ends (unclassified) at
   // points of the curve's natural ends that project onto a pole of the
   // surface or onto no point of it, or the curve is smoothly closed; else 0.

@@ -8,11 +8,11 @@
 
 #include "geomlib/base/GxAttribute.h"
 #include "geomlib/curves/GxBSplineCurve.h"
-#include "geomlib/curves/GxIsoCurve.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxBrepCompoundFlags.h"
 #include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxSurfaceIsoCurve.h"
 
 namespace {
 
@@ -25,26 +25,6 @@ struct IsoCurve {
   std::unique_ptr<GxBSplineCurve> image;
   uint32_t direction = 0;
 };
-
-// The iso-curve as a B-spline within the tolerance: the surface's own
-// approximation, or for a kind without knots (an adapter surface) the
-// iso-curve approximated between the ends of its running range.
-GxStatus stIsoCurve(GxContext* context, const GxSurface& surface, uint32_t direction, double value,
-                    double tolerance, GxBSplineCurve** curve) {
-  const GxStatus status = surface.CreateIsoCurveApproximation(context, direction, value, tolerance, curve, nullptr);
-  GxTA<double> knots;
-  if (status == kGxSuccess || surface.GetKnots(direction == 0 ? 1 : 0, knots, nullptr) == kGxSuccess) return status;
-  delete *curve;
-  *curve = nullptr;
-  const GxIsoCurve iso(&surface, direction, value, 1);
-  GxExtent1d interval;
-  iso.GetNaturalInterval(&interval);
-  GxTA<double> breaks;
-  breaks.Add(interval.m_dMin);
-  breaks.Add(interval.m_dMax);
-  double deviation = 0.0;
-  return iso.ApproximateByBSpline(context, nullptr, breaks, tolerance, &deviation, curve);
-}
 
 }  // namespace
 
@@ -66,7 +46,7 @@ GxStatus GxFace::SplitAtSeams(GxContext* context, double tolerance, GxFace* face
     if (mode != 0) values.push_back(std::clamp(0.5 * (low + high), low, high));
     for (const double value : values) {
       GxBSplineCurve* made = nullptr;
-      GxStatus status = stIsoCurve(context, *surface, direction, value, tolerance, &made);
+      GxStatus status = GxCreateSurfaceIsoCurve(context, *surface, direction, value, tolerance, nullptr, &made);
       IsoCurve iso{std::unique_ptr<GxBSplineCurve>(made), nullptr, direction};
       if (status == kGxSuccess && made == nullptr) status = kGxOutOfMemory;
       if (status != kGxSuccess) return status;

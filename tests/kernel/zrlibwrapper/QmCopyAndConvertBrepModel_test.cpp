@@ -20,6 +20,7 @@
 #include "representation/QmBrepModel.h"
 #include "representation/QmCopyAndConvertOptions.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmConvertToNurbs.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
@@ -277,9 +278,10 @@ TEST(QmCopyAndConvertBrepModel, IsTheModelsConversion) {
     EXPECT_EQ(face->GetSurface()->GetType(), static_cast<uint32_t>(kQmgTypeBSplineSurface));
 }
 
-TEST(QmCopyAndConvertBrepModel, AskedToSplitTheCopyIsSplitByTheRegisteredSplitter) {
+TEST(QmCopyAndConvertBrepModel, AskedToSplitTheCopyIsSplitAtItsSeams) {
   // The sample bodies' faces lie within one period each: the split keeps
-  // them, and the copy is consistent.
+  // them (the face with a hole too: no UV curves are asked for, so its
+  // loops are not cut), and the copy is consistent.
   for (const Sample& sample : Samples()) {
     SCOPED_TRACE(sample.name);
     QmCstPtr<QmBrepModel> source = ModelOf(sample.make());
@@ -289,5 +291,81 @@ TEST(QmCopyAndConvertBrepModel, AskedToSplitTheCopyIsSplitByTheRegisteredSplitte
     ASSERT_EQ(CopyAndConvertBrepModel(*source, options, *target, nullptr), 0u);
     EXPECT_EQ(FacesOf(*target->GetBrepData()).size(), FacesOf(*source->GetBrepData()).size());
     EXPECT_EQ(target->GetBrepData()->CheckConsistency(0, nullptr), 0u);
+  }
+}
+
+namespace {
+
+void DropUVCurves(QmBrepData& body) {
+  for (QmFace* face : FacesOf(body))
+    for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l)
+      for (uint32_t c = 0; c < face->GetLoop(l)->GetCoEdgeCount(); ++c)
+        face->GetLoop(l)->GetCoEdge(c)->SetUVCurve(nullptr);
+}
+
+}  // namespace
+
+// The copy is split as its own options say: the faces are cut along their
+// loops only when UV curves are asked for (the split gives the pieces
+// theirs), also where no seam split is due; without them a split keeps
+// the face with a hole whole.
+TEST(QmCopyAndConvertBrepModel, TheCopysFacesAreCutAlongTheirLoopsWhenUVCurvesAreAskedFor) {
+  struct Case {
+    const char* name;
+    uint8_t alwaysSplit, computeMissingUVCurves;
+    bool dropUVCurves;
+    size_t faces;
+  };
+  const Case cases[] = {
+      {"split, no UV curves asked for", 1, 0, false, 1},
+      {"split, UV curves asked for", 1, 1, false, 2},
+      {"UV curves asked for and all there: no split", 0, 1, false, 1},
+      {"UV curves asked for and missing", 0, 1, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepModel> source = ModelOf(CreateSampleFaceWithHole());
+    if (c.dropUVCurves) DropUVCurves(*source->GetBrepData());
+    QmCopyAndConvertOptions options;
+    options.alwaysSplit = c.alwaysSplit;
+    options.computeMissingUVCurves = c.computeMissingUVCurves;
+    QmCstPtr<QmBrepModel> target(new QmBrepModel());
+    ASSERT_EQ(CopyAndConvertBrepModel(*source, options, *target, nullptr), 0u);
+    QmBrepData& body = *target->GetBrepData();
+    EXPECT_EQ(body.CheckConsistency(0, nullptr), 0u);
+    const std::vector<QmFace*> faces = FacesOf(body);
+    EXPECT_EQ(faces.size(), c.faces);
+    for (const QmFace* face : faces) {
+      EXPECT_EQ(face->GetNumberOfLoops(), c.faces == 1 ? 2u : 1u);
+      if (c.computeMissingUVCurves != 0) {
+        EXPECT_TRUE(face->HasAllUVCurves(false));
+      }
+    }
+  }
+}
+
+// A face the split cannot convert (its outer-loop index names no loop) is
+// a status and a report record; keeping partial results, the split goes on
+// to the other faces, and each failing face has its record.
+TEST(QmCopyAndConvertBrepModel, FacesWhoseSplitFailsAreReported) {
+  for (const uint8_t keep : {0, 1}) {
+    SCOPED_TRACE(keep);
+    QmCstPtr<QmBrepModel> source = ModelOf(CreateSampleCylinder());
+    const std::vector<QmFace*> faces = FacesOf(*source->GetBrepData());
+    ASSERT_EQ(faces.size(), 3u);
+    faces[0]->SetOuterLoopIndex(7);
+    faces[2]->SetOuterLoopIndex(7);
+    QmCopyAndConvertOptions options;
+    options.alwaysSplit = 1;
+    options.keepPartialResult = keep;
+    QmCstPtr<QmBrepModel> target(new QmBrepModel());
+    QmTArray<QmNurbProblem> reports;
+    EXPECT_EQ(CopyAndConvertBrepModel(*source, options, *target, &reports), 14u);
+    ASSERT_EQ(reports.GetCount(), keep != 0 ? 2u : 1u);
+    for (uint32_t i = 0; i < reports.GetCount(); ++i) {
+      EXPECT_EQ(reports[i].m_uiFace, i == 0 ? 0u : 2u);
+      EXPECT_EQ(reports[i].m_uiEntityType, 1000009u);
+      EXPECT_EQ(reports[i].m_uiCode, 14u);
+    }
   }
 }

@@ -4,7 +4,7 @@
 // (here: asked to stop), the seam is moved in the later tries (centred on
 // the face, then shifted copies of the surface), a face without loop gets
 // one try only, and the loop split builds the face's B-rep when none is
-// held.
+// held and cuts a face through its hole.
 #include "zrlibwrapper/QmSplitFaceAtSeams.h"
 
 #include <gtest/gtest.h>
@@ -182,4 +182,33 @@ TEST_F(SplitFaceAtSeamsTest, TheLoopSplitBuildsTheFacesBrepWhenNoneIsHeld) {
   EXPECT_FALSE(context.HoldsGxBrep());
   // A face the bridge cannot convert (its orientation unknown).
   EXPECT_NE(QmKernelTools::SplitFaceLoops(context, face, 2), 0u);
+}
+
+// The loop split cuts the face with a hole through it: its pieces are
+// bounded by one loop each. The host's stop request ends the cut with 300.
+TEST_F(SplitFaceAtSeamsTest, TheLoopSplitCutsAFaceThroughItsHole) {
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped);
+    QmCstPtr<QmBrepData> body(CreateSampleFaceWithHole());
+    QmFace& face = *body->GetFace(0, nullptr, nullptr);
+    QmFaceSplitContext context(*body->GetTopoContext(), *body);
+    ASSERT_EQ(context.BuildGxFace(face, 1, nullptr, nullptr, false), 0u);
+    QmCountedPtrArray<QmFace> pieces;
+    QmTArray<uint8_t> orientations;
+    if (stopped) {
+      const StopRequested stop;
+      EXPECT_EQ(QmKernelTools::SplitFaceLoops(context, face, 1), 300u);
+      continue;
+    }
+    ASSERT_EQ(QmKernelTools::SplitFaceLoops(context, face, 1), 0u);
+    ASSERT_EQ(context.CollectResultFaces(pieces, orientations), 0u);
+    ASSERT_EQ(pieces.GetCount(), 2u);
+    double area = 0.0;
+    for (uint32_t i = 0; i < pieces.GetCount(); ++i) {
+      EXPECT_EQ(pieces.GetAt(i)->GetNumberOfLoops(), 1u);
+      EXPECT_EQ(orientations[i], 1u);
+      area += qmfacebridgetest::FaceArea(*pieces.GetAt(i));
+    }
+    EXPECT_NEAR(area, 12.0, 1e-9);
+  }
 }

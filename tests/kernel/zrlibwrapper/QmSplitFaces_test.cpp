@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -547,4 +550,145 @@ TEST_F(SplitFacesTest, AFaceWithoutLoopsOnAnOpenSurfaceStaysAsItIs) {
   EXPECT_EQ(after[0], before[0]);
   EXPECT_EQ(after[0]->GetSurface(), patch.Get());
   EXPECT_EQ(after[0]->GetNumberOfLoops(), 0u);
+}
+
+namespace {
+
+// A square of side 10 in the plane z = 0 with square holes (x0, y0, x1,
+// y1 each): the outer loop counterclockwise, the holes clockwise.
+QmBrepData* CreatePlate(const std::vector<std::array<double, 4>>& holes) {
+  using namespace qmfacebridgetest;
+  QmgCountedPtr<QmgSurface> plane;
+  if (QmgPlane::Create(FrameAt(0), &plane) != 0) return nullptr;
+  std::vector<std::array<double, 4>> squares = {{0, 0, 10, 10}};
+  squares.insert(squares.end(), holes.begin(), holes.end());
+  std::vector<std::vector<CoEdgeSpec>> loops;
+  // Held until the body holds them.
+  std::vector<QmCstPtr<QmEdge>> edges;
+  for (size_t l = 0; l < squares.size(); ++l) {
+    const auto [x0, y0, x1, y1] = squares[l];
+    std::vector<QmgVector3d> corners = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
+    if (l > 0) std::reverse(corners.begin(), corners.end());
+    std::vector<QmCstPtr<QmVertex>> vertices;
+    for (const QmgVector3d& p : corners) vertices.emplace_back(new QmUniqueVertex(p, 0.0));
+    std::vector<CoEdgeSpec> loop;
+    for (int k = 0; k < 4; ++k) {
+      const QmgVector3d& a = corners[k];
+      const QmgVector3d& b = corners[(k + 1) % 4];
+      edges.emplace_back(
+          new QmEdge(vertices[k].Get(), vertices[(k + 1) % 4].Get(), Line(a, b, 3).Get(), QmgInterval(), 0.0));
+      loop.push_back({edges.back().Get(), 1, LineUV(a.m_dX, a.m_dY, b.m_dX, b.m_dY)});
+    }
+    loops.push_back(loop);
+  }
+  return MakeOneFaceBody(QmCstPtr<QmgSurface>(plane.Get()), QmgDomain(), loops);
+}
+
+// The side of the cylinder of radius 1 between z = 0 and z = 1, bounded by
+// its two circles and a seam edge like the sample cylinder's, with a hole
+// between z = 0.3 and z = 0.7 and a fifth and two fifths of the period
+// round (two arcs and two lines). Its area is 2 pi less the hole's.
+QmBrepData* CreateCylinderWithHole(double* area) {
+  using namespace qmfacebridgetest;
+  QmgCountedPtr<QmgSurface> cylinder;
+  if (QmgCylinder::Create(FrameAt(0), 1.0, &cylinder) != 0) return nullptr;
+  const QmgDomain d = cylinder->GetDomain();
+  const double u0 = d.m_min.m_dX, u1 = d.m_max.m_dX;
+  const double ua = u0 + 0.2 * (u1 - u0), ub = u0 + 0.4 * (u1 - u0);
+  *area = 2 * kPi - 0.4 * (0.2 * 2 * kPi);
+  const QmCstPtr<QmVertex> low(NewVertex(*cylinder, u0, 0.0)), high(NewVertex(*cylinder, u0, 1.0));
+  QmgVector3d a, b;
+  low->GetPoint(a);
+  high->GetPoint(b);
+  const QmCstPtr<QmEdge> bottom(new QmEdge(low.Get(), low.Get(), CircleAt(0.0, 1.0).Get(), QmgInterval(), 0.0));
+  const QmCstPtr<QmEdge> top(new QmEdge(high.Get(), high.Get(), CircleAt(1.0, 1.0).Get(), QmgInterval(), 0.0));
+  const QmCstPtr<QmEdge> seam(new QmEdge(low.Get(), high.Get(), Line(a, b, 3).Get(), QmgInterval(), 0.0));
+  // The hole's corners, and the arcs between them in degrees round the axis.
+  const QmCstPtr<QmVertex> c00(NewVertex(*cylinder, ua, 0.3)), c01(NewVertex(*cylinder, ua, 0.7));
+  const QmCstPtr<QmVertex> c11(NewVertex(*cylinder, ub, 0.7)), c10(NewVertex(*cylinder, ub, 0.3));
+  QmgVector3d p00, p01, p11, p10;
+  c00->GetPoint(p00);
+  c01->GetPoint(p01);
+  c11->GetPoint(p11);
+  c10->GetPoint(p10);
+  const double degrees = 180.0 / kPi;
+  const double from = std::atan2(p00.m_dY, p00.m_dX) * degrees, to = std::atan2(p10.m_dY, p10.m_dX) * degrees;
+  auto arc = [&](double z) {
+    QmgCountedPtr<QmgCurve> curve;
+    QmKGeomCreateCircleCurve(FrameAt(z), 1.0, &curve, from, to, 3);
+    return QmCstPtr<QmgCurve>(curve.Get());
+  };
+  const QmCstPtr<QmEdge> left(new QmEdge(c00.Get(), c01.Get(), Line(p00, p01, 3).Get(), QmgInterval(), 0.0));
+  const QmCstPtr<QmEdge> upper(new QmEdge(c01.Get(), c11.Get(), arc(0.7).Get(), QmgInterval(), 0.0));
+  const QmCstPtr<QmEdge> right(new QmEdge(c11.Get(), c10.Get(), Line(p11, p10, 3).Get(), QmgInterval(), 0.0));
+  const QmCstPtr<QmEdge> lower(new QmEdge(c00.Get(), c10.Get(), arc(0.3).Get(), QmgInterval(), 0.0));
+  return MakeOneFaceBody(QmCstPtr<QmgSurface>(cylinder.Get()), QmgDomain(u0, 0.0, u1, 1.0),
+                         {{{bottom.Get(), 1, LineUV(u0, 0, u1, 0)},
+                           {seam.Get(), 1, LineUV(u1, 0, u1, 1)},
+                           {top.Get(), 0, LineUV(u1, 1, u0, 1)},
+                           {seam.Get(), 0, LineUV(u0, 1, u0, 0)}},
+                          {{left.Get(), 1, LineUV(ua, 0.3, ua, 0.7)},
+                           {upper.Get(), 1, LineUV(ua, 0.7, ub, 0.7)},
+                           {right.Get(), 1, LineUV(ub, 0.7, ub, 0.3)},
+                           {lower.Get(), 0, LineUV(ub, 0.3, ua, 0.3)}}});
+}
+
+void DropUVCurves(QmBrepData& body) {
+  for (QmFace* face : Faces(body)) {
+    QmTArray<QmCoEdge*> coEdges;
+    face->GetCoEdgePointers(coEdges);
+    for (uint32_t i = 0; i < coEdges.GetCount(); ++i) coEdges[i]->SetUVCurve(nullptr);
+  }
+}
+
+}  // namespace
+
+// Cut along their loops, faces with holes come back as faces of one loop
+// each, valid, within one period, with UV curves and the area they had: a
+// cut through a hole joins it to the boundary and splits the face where it
+// leaves the hole again, and one cut crosses every hole in its way. The
+// options are those of the registered splitting (every face offered) and
+// of the sampling (loops only: a face without UV curves is cut all the
+// same); the band's two circles are cut open at its seam.
+TEST_F(SplitFacesTest, FacesWithHolesAreCutThroughThemIntoFacesOfOneLoop) {
+  double cylinderArea = 0.0;
+  struct Case {
+    const char* name;
+    std::function<QmBrepData*()> make;
+    double area;
+    size_t faces;
+  };
+  const Case cases[] = {
+      {"sample face with a hole", &CreateSampleFaceWithHole, 12.0, 2},
+      {"three holes in a row, a cut each", [] { return qmfacebridgetest::CreatePlaneWithHoles(3); }, 97.0, 4},
+      {"two holes one above the other, one cut",
+       [] { return CreatePlate({{2, 2, 4, 4}, {2.5, 6, 3.5, 8}}); }, 94.0, 2},
+      {"cylinder side with a hole", [&] { return CreateCylinderWithHole(&cylinderArea); }, -1.0, 2},
+      {"cylinder band of two circles", [] { return qmfacebridgetest::CreateBandBody(false); }, 2 * kPi, 1},
+  };
+  for (const bool everyFace : {true, false}) {
+    SCOPED_TRACE(everyFace ? "every face offered" : "loops only, without UV curves");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      QmCstPtr<QmBrepData> body(c.make());
+      ASSERT_TRUE(body);
+      const double area = c.area > 0.0 ? c.area : cylinderArea;
+      SplitFacesOptions options;
+      options.m_bSplitLoops = true;
+      options.m_bIgnoreSurfaceClosure = everyFace;
+      if (!everyFace) DropUVCurves(*body);
+      ASSERT_EQ(SplitFaces(*body, options, nullptr), 0u);
+      EXPECT_EQ(body->CheckConsistency(0, nullptr), 0u) << Problems(*body);
+      const std::vector<QmFace*> after = Faces(*body);
+      EXPECT_EQ(after.size(), c.faces);
+      double total = 0.0;
+      for (QmFace* face : after) {
+        EXPECT_EQ(face->GetNumberOfLoops(), 1u);
+        EXPECT_TRUE(face->HasAllUVCurves(true));
+        EXPECT_TRUE(WithinOnePeriod(*face));
+        total += qmfacebridgetest::FaceArea(*face);
+      }
+      EXPECT_NEAR(total, area, 1e-6 * area);
+    }
+  }
 }
