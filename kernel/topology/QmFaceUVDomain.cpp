@@ -570,6 +570,25 @@ uint32_t QmFace::ComputeUVDomain(QmTopoContext& context, bool noMargin, QmgDomai
   return 0;
 }
 
+bool WidenUVDomainToLoops(QmFace& face, QmTopoContext& context, QmgDomain& domain) {
+  const QmgSurface* surface = face.GetSurface();
+  if (surface == nullptr || domain.IsEmpty() || !face.HasAllUVCurves(false)) return false;
+  QmgDomain loops;
+  if (face.ComputeUVDomain(context, true, loops, false) != 0 || loops.IsEmpty()) return false;
+  const QmgDomain s = surface->GetDomain();
+  bool grown = false;
+  for (const bool u : {true, false}) {
+    if (surface->IsPeriodicInDirection(u)) continue;
+    double& lo = u ? domain.m_min.m_dX : domain.m_min.m_dY;
+    double& hi = u ? domain.m_max.m_dX : domain.m_max.m_dY;
+    const double low = std::max(u ? loops.m_min.m_dX : loops.m_min.m_dY, u ? s.m_min.m_dX : s.m_min.m_dY);
+    const double high = std::min(u ? loops.m_max.m_dX : loops.m_max.m_dY, u ? s.m_max.m_dX : s.m_max.m_dY);
+    if (low < lo) lo = low, grown = true;
+    if (high > hi) hi = high, grown = true;
+  }
+  return grown;
+}
+
 uint32_t QmFace::UpdateUVDomain(QmTopoContext& context, bool noMargin) {
   QmgDomain domain;
   uint32_t status = ComputeUVDomain(context, noMargin, domain, true);
