@@ -543,9 +543,13 @@ void CheckAgreement(occtbench::Agreement& agreement) {
                 converted.conversion, converted.computed ? "computed" : "not computed", convertedDifference);
     std::snprintf(label, sizeof label, "%s: converted to NURBS, exact properties against Open CASCADE", name);
     CheckOrKnown(agreement, name, Check::ConvertedProperties, label, convertedDifference, kExactAgreement);
-    if (converted.computed)
+    if (converted.computed) {
+      // The peer measures the source: BRepGProp on the part as read.
       benchmark::RegisterBenchmark(("BM_RealPartConvertedProperties/" + row).c_str(), OurConvertedPropertiesRow,
                                    row);
+      benchmark::RegisterBenchmark(("BM_Occt_RealPartConvertedProperties/" + row).c_str(),
+                                   BM_Occt_RealPartProperties, row);
+    }
 
     // The sewing of the detached faces: ours must leave no more free edges
     // than Open CASCADE's, and the same again at a second sewing.
