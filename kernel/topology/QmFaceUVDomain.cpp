@@ -581,8 +581,12 @@ bool WidenUVDomainToLoops(QmFace& face, QmTopoContext& context, QmgDomain& domai
     if (surface->IsPeriodicInDirection(u)) continue;
     double& lo = u ? domain.m_min.m_dX : domain.m_min.m_dY;
     double& hi = u ? domain.m_max.m_dX : domain.m_max.m_dY;
-    const double low = std::max(u ? loops.m_min.m_dX : loops.m_min.m_dY, u ? s.m_min.m_dX : s.m_min.m_dY);
-    const double high = std::min(u ? loops.m_max.m_dX : loops.m_max.m_dY, u ? s.m_max.m_dX : s.m_max.m_dY);
+    // The surface's bounds, where it has them (+-12345 marks none).
+    const double sLow = u ? s.m_min.m_dX : s.m_min.m_dY, sHigh = u ? s.m_max.m_dX : s.m_max.m_dY;
+    const double loopsLow = u ? loops.m_min.m_dX : loops.m_min.m_dY;
+    const double loopsHigh = u ? loops.m_max.m_dX : loops.m_max.m_dY;
+    const double low = sLow == -kQmgUnboundedParameter ? loopsLow : std::max(loopsLow, sLow);
+    const double high = sHigh == kQmgUnboundedParameter ? loopsHigh : std::min(loopsHigh, sHigh);
     if (low < lo) lo = low, grown = true;
     if (high > hi) hi = high, grown = true;
   }
