@@ -115,7 +115,7 @@ inline constexpr double kFaceMeshAgreement = 5e-2;
 // The checks known to fail on a part, with the kernel fault that makes
 // them fail: such a check is printed, not counted; once it passes, its
 // entry must go (the program fails until it does).
-enum class Check { MeshArea, MeshDeflection, ExactProperties, SewFreeEdges };
+enum class Check { MeshArea, MeshDeflection, ExactProperties, SewFreeEdges, ConvertedProperties };
 struct KnownDifference {
   const char* part;
   Check check;
@@ -126,6 +126,17 @@ inline const KnownDifference kKnownDifferences[] = {
      "the mesh of face 16 (a sphere whose edge passes half a unit from its pole) lies up to 0.034 from it at a "
      "deflection of 0.0288: the parameter-plane triangulation splits that edge's chords at their middle in space, "
      "0.018 inside the sphere (face 9, a sphere too, up to 0.032)"},
+    {"bottle", Check::ConvertedProperties,
+     "converted to NURBS, a face of the neck (a cylinder, [0, 360] x [0, 5]) gets for a thread edge a UV curve "
+     "made again on the converted surface, a cubic of 1408 poles whose u speed swings between -633 and +385 (it "
+     "runs back on itself): the exact integration along it gives up after its 5000 steps (406)"},
+    {"CrankArm", Check::ConvertedProperties,
+     "converted to NURBS, face 46 (a cone) gets UV curves made again on the converted surface that stray from the "
+     "source's beyond the surface's domain (7.6e-6 below its v range at u = 82, one starting 4 degrees short of "
+     "u = 0): the surface cannot be evaluated there (406)"},
+    {"Ball", Check::ConvertedProperties,
+     "converted to NURBS, a sphere face whose loop crosses the seam gets a UV curve made again on the converted "
+     "surface (one turn, u in [0, 360]) that runs on to u = 389.6: the surface cannot be evaluated there (406)"},
 };
 
 // Area, volume, the two centroids and the inertia tensors about them.
@@ -151,6 +162,20 @@ bool ConvertPart(const Part& part, ConvertedFigures& out, std::string& why);
 bool OurProperties(const std::string& name, double accuracy, Properties& out);
 // Our row: the exact properties of the converted part, again each call.
 void OurPropertiesRow(benchmark::State& state, std::string name);
+
+// The part's body converted to NURBS with the options the quadtree mesher
+// converts with (NURBS geometry throughout, shrunk, split at seams where
+// needed, every co-edge with its UV curve): the conversion's status, and
+// when it converted, our exact properties of the converted body (false
+// when they cannot be computed).
+struct ConvertedProperties {
+  uint32_t conversion = 0;
+  bool computed = false;
+  Properties properties;
+};
+bool OurConvertedProperties(const std::string& name, double accuracy, ConvertedProperties& out);
+// Our row: the exact properties of the part converted to NURBS.
+void OurConvertedPropertiesRow(benchmark::State& state, std::string name);
 
 // The mesh rows: both sides mesh the part at a linear deflection of a
 // thousandth of its diagonal and this angle (our standard method against

@@ -2,7 +2,8 @@
 // Open CASCADE (occt/OcctRealParts.cc) and built here into the kernel's
 // B-rep with the same geometry, measured by both on the same work: the
 // exact physical properties (ours through the kernel's computation, theirs
-// by BRepGProp at the same accuracy), the meshes, and the sewing of the
+// by BRepGProp at the same accuracy; ours also of the body converted to
+// NURBS as the quadtree mesher converts it), the meshes, and the sewing of the
 // part's faces detached each into a shell of its own (ours against
 // BRepBuilderAPI_Sewing, free edges compared first). Before the run each
 // part is checked: its kernel body meshes and the mesh's area and volume
@@ -26,6 +27,7 @@
 #include "product/QmKernelStart.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgBSplineSurface.h"
@@ -35,7 +37,9 @@
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
+#include "qmkgeom/QmgTypeList.h"
 #include "representation/QmBrepModel.h"
+#include "representation/QmCopyAndConvertOptions.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
@@ -47,6 +51,8 @@
 #include "topology/QmConsistencyReport.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
+#include "topology/QmConvertToNurbs.h"
+#include "topology/QmCopyTopology.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
@@ -287,6 +293,70 @@ std::map<std::string, QmCstPtr<QmBrepModel>>& MeshModels() {
   return models;
 }
 
+// The parts converted to NURBS: the conversion's status and, when it
+// converted, the converted model (its faces split at their seams in place
+// by the exact properties).
+struct ConvertedModel {
+  uint32_t status = 0;
+  QmCstPtr<QmBrepModel> model;
+};
+std::map<std::string, ConvertedModel>& ConvertedModels() {
+  static std::map<std::string, ConvertedModel> models;
+  return models;
+}
+
+// What failed, for the report: the status and the last places traced.
+void PrintFailure(const std::string& name, const char* what, uint32_t status) {
+  std::fprintf(stderr, "%s: %s answer %u; last traced:", name.c_str(), what, status);
+  QmKGeomTraceEntry entries[kQmKGeomTraceCapacity];
+  const std::size_t n = QmKGeomGetTrace(entries, kQmKGeomTraceCapacity);
+  for (std::size_t i = n > 4 ? n - 4 : 0; i < n; ++i) {
+    std::string source;
+    for (const char16_t* c = entries[i].source; *c != 0; ++c) source += static_cast<char>(*c);
+    std::fprintf(stderr, " %s:%d (%u)", source.c_str(), entries[i].line, entries[i].status);
+  }
+  std::fprintf(stderr, "\n");
+}
+
+// The source model converted as the quadtree mesher converts it: a copy of
+// its body, each face tagged with its position, converted with the
+// mesher's options.
+ConvertedModel ConvertToNurbs(const std::string& name, const QmBrepModel& source) {
+  ConvertedModel out;
+  QmCstPtr<QmBrepData> copy;
+  if (DuplicateBrepData(*source.GetBrepData(), copy) != 0 || !copy) {
+    out.status = 200;
+    return out;
+  }
+  QmTArray<QmFace*> faces;
+  copy->GetFaces(faces, nullptr);
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+    QmgCountedPtr<QmgAdditionalData> tag(new QmgAdditionalDataBaseTypes(kQmNurbIndexTagKind));
+    static_cast<QmgAdditionalDataBaseTypes&>(*tag).m_aiIntegers.Append(static_cast<int32_t>(i));
+    faces[i]->AddAdditionalData(tag.Get());
+  }
+  QmCstPtr<QmBrepModel> holder(new QmBrepModel());
+  holder->SetBrepData(copy.Get());
+  const QmgTypeList noKinds;
+  QmCopyAndConvertOptions options;
+  options.shrinkGeometry = 1;
+  options.shrinkQualifier = 1;
+  options.splitWhenNeeded = 1;
+  options.computeMissingUVCurves = 1;
+  options.surfaceKinds = &noKinds;
+  options.curveKinds = &noKinds;
+  options.recordSourceFaces = 1;
+  QmBrepModel* made = nullptr;
+  out.status = holder->CopyAndConvert(reinterpret_cast<const uint8_t*>(&options), made, nullptr);
+  QmCstPtr<QmBrepModel> held(made);
+  if (out.status == 0 && (!held || held->GetBrepData() == nullptr)) out.status = 200;
+  if (out.status == 0)
+    out.model = held;
+  else
+    PrintFailure(name, "the conversion to NURBS", out.status);
+  return out;
+}
+
 // A model of the part's kernel body; null with the reason.
 QmCstPtr<QmBrepModel> MakeModel(const Part& part, std::string& why) {
   QmBrepData* body = BuildBody(part, why);
@@ -304,16 +374,7 @@ bool Compute(const std::string& name, QmBrepModel& model, double accuracy, Prope
   p = Properties();
   if (const uint32_t status = QmKernelTools::PhysicalProperties::ComputeBrepModelProperties(model, r, accuracy);
       status != 0) {
-    // What failed, for the report: the status and the last places traced.
-    std::fprintf(stderr, "%s: the exact properties answer %u; last traced:", name.c_str(), status);
-    QmKGeomTraceEntry entries[kQmKGeomTraceCapacity];
-    const std::size_t n = QmKGeomGetTrace(entries, kQmKGeomTraceCapacity);
-    for (std::size_t i = n > 4 ? n - 4 : 0; i < n; ++i) {
-      std::string source;
-      for (const char16_t* c = entries[i].source; *c != 0; ++c) source += static_cast<char>(*c);
-      std::fprintf(stderr, " %s:%d (%u)", source.c_str(), entries[i].line, entries[i].status);
-    }
-    std::fprintf(stderr, "\n");
+    PrintFailure(name, "the exact properties", status);
     return false;
   }
   p = physbench::PropertiesOfRecord(r);
@@ -384,6 +445,8 @@ bool ConvertPart(const Part& part, ConvertedFigures& out, std::string& why) {
   }
   Models()[part.name] = model;
   MeshModels()[part.name] = meshed;
+  // Converted from a copy, before the exact properties split the model.
+  ConvertedModels()[part.name] = ConvertToNurbs(part.name, *model);
   double total = 0.0;
   for (const Face& f : part.faces) total += f.area;
   if (std::fabs(out.meshArea - total) > kMeshAgreement * total) {
@@ -425,6 +488,32 @@ void OurPropertiesRow(benchmark::State& state, std::string name) {
   Properties p;
   for (auto _ : state) {
     if (!Compute(name, *found->second, kAccuracy, p)) {
+      state.SkipWithError("the computation failed");
+      break;
+    }
+    benchmark::DoNotOptimize(p);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+bool OurConvertedProperties(const std::string& name, double accuracy, ConvertedProperties& out) {
+  out = ConvertedProperties();
+  auto found = ConvertedModels().find(name);
+  if (found == ConvertedModels().end()) return false;
+  out.conversion = found->second.status;
+  if (found->second.status == 0) out.computed = Compute(name, *found->second.model, accuracy, out.properties);
+  return true;
+}
+
+void OurConvertedPropertiesRow(benchmark::State& state, std::string name) {
+  auto found = ConvertedModels().find(name);
+  if (found == ConvertedModels().end() || !found->second.model) {
+    state.SkipWithError("the part was not converted to NURBS");
+    return;
+  }
+  Properties p;
+  for (auto _ : state) {
+    if (!Compute(name, *found->second.model, kAccuracy, p)) {
       state.SkipWithError("the computation failed");
       break;
     }

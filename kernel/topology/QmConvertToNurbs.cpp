@@ -24,6 +24,7 @@
 #include "topology/QmConnex.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmFaceGeometryTools.h"
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
 #include "topology/QmStepDataCopy.h"
@@ -147,6 +148,7 @@ uint32_t CollectSurfaceUVBoxes(const QmBrepData& source, QmSurfaceUVBoxMap& out)
     if (face == nullptr || face->GetSurface() == nullptr) continue;
     QmgDomain box;
     if (face->ComputeUVDomain(*context, false, box, true) != 0) face->GetUVDomain(box);
+    WidenUVDomainToLoops(*face, *context, box);
     WidenBoxAcrossSeams(*face, *context, box);
     if (box.IsEmpty() || !(box.m_max.m_dX > box.m_min.m_dX) || !(box.m_max.m_dY > box.m_min.m_dY)) continue;
     auto [it, inserted] = out.emplace(face->GetSurface(), box);

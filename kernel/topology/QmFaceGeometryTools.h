@@ -85,6 +85,14 @@ QM_KERNEL_API uint32_t ComputeWrappingLoopUVBoxes(QmTopoContext& context, const 
 // box.
 QM_KERNEL_API uint32_t ComputePointLoopUVBoxes(const QmFace& face, const QmLoop& loop, double tolerance,
                                                QmgDomain& cut, QmgDomain& vertexBox);
+// Widens a domain of the face (its stored one, or one computed from it)
+// to the box of its loops' UV curves where that box reaches beyond it, in
+// each direction in which the surface is not periodic, within the
+// surface's domain: a stored domain a little short of the loops (the box
+// of points along them) must not bound a surface trimmed or converted for
+// the face. Faces some of whose co-edges lack UV curves are left. True
+// when the domain grew.
+QM_KERNEL_API bool WidenUVDomainToLoops(QmFace& face, QmTopoContext& context, QmgDomain& domain);
 // Adds the box of a UV curve to a loop box, folding periodic directions
 // into the surface domain S. 0.
 QM_KERNEL_API uint32_t AddCurveBoxToPeriodicUVBox(bool periodicU, bool periodicV, const QmgDomain& surfaceDomain,

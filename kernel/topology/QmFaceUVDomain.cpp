@@ -578,6 +578,29 @@ uint32_t QmFace::ComputeUVDomain(QmTopoContext& context, bool noMargin, QmgDomai
   return 0;
 }
 
+bool WidenUVDomainToLoops(QmFace& face, QmTopoContext& context, QmgDomain& domain) {
+  const QmgSurface* surface = face.GetSurface();
+  if (surface == nullptr || domain.IsEmpty() || !face.HasAllUVCurves(false)) return false;
+  QmgDomain loops;
+  if (face.ComputeUVDomain(context, true, loops, false) != 0 || loops.IsEmpty()) return false;
+  const QmgDomain s = surface->GetDomain();
+  bool grown = false;
+  for (const bool u : {true, false}) {
+    if (surface->IsPeriodicInDirection(u)) continue;
+    double& lo = u ? domain.m_min.m_dX : domain.m_min.m_dY;
+    double& hi = u ? domain.m_max.m_dX : domain.m_max.m_dY;
+    // The surface's bounds, where it has them (+-12345 marks none).
+    const double sLow = u ? s.m_min.m_dX : s.m_min.m_dY, sHigh = u ? s.m_max.m_dX : s.m_max.m_dY;
+    const double loopsLow = u ? loops.m_min.m_dX : loops.m_min.m_dY;
+    const double loopsHigh = u ? loops.m_max.m_dX : loops.m_max.m_dY;
+    const double low = sLow == -kQmgUnboundedParameter ? loopsLow : std::max(loopsLow, sLow);
+    const double high = sHigh == kQmgUnboundedParameter ? loopsHigh : std::min(loopsHigh, sHigh);
+    if (low < lo) lo = low, grown = true;
+    if (high > hi) hi = high, grown = true;
+  }
+  return grown;
+}
+
 uint32_t QmFace::UpdateUVDomain(QmTopoContext& context, bool noMargin) {
   QmgDomain domain;
   uint32_t status = ComputeUVDomain(context, noMargin, domain, true);

@@ -533,6 +533,24 @@ void CheckAgreement(occtbench::Agreement& agreement) {
       benchmark::RegisterBenchmark(("BM_Occt_RealPartProperties/" + row).c_str(), BM_Occt_RealPartProperties, row);
     }
 
+    // The body converted to NURBS keeps the source's exact properties.
+    ConvertedProperties converted;
+    const bool convertedFound = OurConvertedProperties(name, kAccuracy, converted);
+    const double convertedDifference = convertedFound && converted.conversion == 0 && converted.computed
+                                           ? physbench::LargestDifference(converted.properties, theirs, size)
+                                           : 1e300;
+    std::printf("  %-14s converted to NURBS: status %u, exact properties %s, largest difference %.3g\n", name,
+                converted.conversion, converted.computed ? "computed" : "not computed", convertedDifference);
+    std::snprintf(label, sizeof label, "%s: converted to NURBS, exact properties against Open CASCADE", name);
+    CheckOrKnown(agreement, name, Check::ConvertedProperties, label, convertedDifference, kExactAgreement);
+    if (converted.computed) {
+      // The peer measures the source: BRepGProp on the part as read.
+      benchmark::RegisterBenchmark(("BM_RealPartConvertedProperties/" + row).c_str(), OurConvertedPropertiesRow,
+                                   row);
+      benchmark::RegisterBenchmark(("BM_Occt_RealPartConvertedProperties/" + row).c_str(),
+                                   BM_Occt_RealPartProperties, row);
+    }
+
     // The sewing of the detached faces: ours must leave no more free edges
     // than Open CASCADE's, and the same again at a second sewing.
     const double tolerance = kSewToleranceOfDiagonal * Diagonal(part);

@@ -13,6 +13,7 @@
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmFaceGeometryTools.h"
 #include "topology/QmTopoContext.h"
 #include "topology/tools/QmToolGuard.h"
 #include "topology/tools/QmToolOwnContext.h"
@@ -153,6 +154,8 @@ static uint32_t stConvertPlaneFaces(QmBrepData& body) {
     face.UpdateUVDomain(*context, false);
     QmgDomain domain;
     face.GetUVDomain(domain);
+    // The plane is converted over a domain that holds the face's loops.
+    if (WidenUVDomainToLoops(face, *context, domain)) face.SetUVDomain(domain);
     QmgCountedPtr<QmgSurface> converted;
     double error = 0.0;
     status = plane->ConvertOnDomain(&domain, &settings, &converted, &error);

@@ -16,6 +16,7 @@
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmFaceGeometryTools.h"
 #include "topology/QmTopoContext.h"
 #include "topology/tools/QmToolStatus.h"
 #include "topology/tools/QmToolUVDomain.h"
@@ -154,6 +155,8 @@ uint32_t ShrinkGeometry(QmTopoContext& context, QmBrepData* body, bool updateFla
     QmgDomain d;
     face.GetUVDomain(d);
     WidenDegenerateDomain(face, *surface, d);
+    // A face's surface is never trimmed short of its loops.
+    if (WidenUVDomainToLoops(face, context, d)) face.SetUVDomain(d);
     AddToTable(table, surface, d);
   }
   // 5. The slots to trim.

@@ -9,7 +9,7 @@
 namespace qmg_surface {
 
 bool UnitArc(double a0, double a1, RationalCurve* out) {
-  if (!(a1 > a0) || a1 - a0 > kTwoPi * (1.0 + 1e-12)) return false;
+  if (!(a1 > a0) || !(a1 - a0 <= kMostArcTurns * kTwoPi)) return false;
   int n = static_cast<int>(std::ceil((a1 - a0) / (kPi / 2.0) - 1e-9));
   if (n < 1) n = 1;
   double delta = (a1 - a0) / n;

@@ -29,8 +29,11 @@ struct RationalCurve {
 bool MakeCompatible(RationalCurve* first, RationalCurve* second);
 
 // Quadratic rational arc of the unit circle in the xy plane from angle a0
-// to a1 (a1 > a0, at most 2 pi), knots at the angles of the segment ends
-// (so the knot range is [a0, a1]).
+// to a1 (a1 > a0), knots at the angles of the segment ends (so the knot
+// range is [a0, a1]). The arc may turn more than once (a face that winds
+// round its surface of revolution more than once, a helical band, needs
+// the whole of its range), up to kMostArcTurns turns.
+inline constexpr double kMostArcTurns = 64.0;
 bool UnitArc(double a0, double a1, RationalCurve* out);
 // The segment p0 -> p1 of degree 1 over [t0, t1].
 bool Segment(const QmgVector3d& p0, const QmgVector3d& p1, double t0, double t1, RationalCurve* out);

@@ -3,6 +3,7 @@
 // they were, bad arguments refused with nothing changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/topology/tools/ToolTestSupport.h"
@@ -201,4 +202,37 @@ TEST(QmShrinkGeometry, FaceDomainsRecomputedAndFailingFacesPassedOver) {
   QmgDomain d;
   ExpectNearDomain(faces[0]->GetUVDomain(d), QmgDomain(0.0, 0.0, 1.0, 1.0), 1e-9);
   ExpectNearDomain(faces[1]->GetUVDomain(d), QmgDomain(100.0, 100.0, 101.0, 101.0), 0.0);
+}
+
+TEST(QmShrinkGeometry, AStoredDomainShortOfTheLoopsDoesNotCutThem) {
+  // The trimmed patch stores as its domain the box of six points along its
+  // circle (every 60 degrees from its start): 13 % short of the circle in
+  // one direction. The trimmed surface still holds the whole circle, and
+  // so does the face's domain.
+  QmCstPtr<QmBrepData> patch(CreateSampleTrimmedPatch());
+  ASSERT_TRUE(patch);
+  QmFace* face = Faces(*patch)[0];
+  const QmgCurve* uv = face->GetLoop(0)->GetCoEdge(0)->GetUVCurve();
+  ASSERT_NE(uv, nullptr);
+  const QmgInterval range = uv->GetInterval();
+  QmgDomain points;
+  for (int k = 0; k < 6; ++k) {
+    QmgVector3d p;
+    ASSERT_EQ(uv->EvaluatePoint(range.m_dMin + range.Length() * k / 6.0, &p), 0u);
+    if (k == 0) points = QmgDomain(p.m_dX, p.m_dY, p.m_dX, p.m_dY);
+    points.m_min.m_dX = std::min(points.m_min.m_dX, p.m_dX);
+    points.m_min.m_dY = std::min(points.m_min.m_dY, p.m_dY);
+    points.m_max.m_dX = std::max(points.m_max.m_dX, p.m_dX);
+    points.m_max.m_dY = std::max(points.m_max.m_dY, p.m_dY);
+  }
+  ASSERT_EQ(face->SetUVDomain(points), 0u);
+  ASSERT_EQ(QmTopoContextTools::ShrinkGeometry(*patch->GetTopoContext(), patch.Get(), false, false), 0u);
+  QmgDomain stored;
+  face->GetUVDomain(stored);
+  for (const QmgDomain& d : {face->GetSurface()->GetDomain(), stored}) {
+    EXPECT_LE(d.m_min.m_dX, 0.1 + 1e-9);
+    EXPECT_LE(d.m_min.m_dY, 0.1 + 1e-9);
+    EXPECT_GE(d.m_max.m_dX, 0.9 - 1e-9);
+    EXPECT_GE(d.m_max.m_dY, 0.9 - 1e-9);
+  }
 }

@@ -1,0 +1,180 @@
+// Bodies converted to NURBS with the options the quadtree mesher converts
+// with keep their exact physical properties: a face whose stored UV domain
+// falls a little short of its loops (the box of points along them) and a
+// band that winds twice round its cylinder give the same area and volume
+// as their unconverted sources.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "QmSampleBodies.h"
+#include "kernel/serialization/StartedKernelTest.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgCurveOnSurface.h"
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgTypeIds.h"
+#include "qmkgeom/QmgTypeList.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmCopyAndConvertOptions.h"
+#include "tools/physicalproperties/QmBrepPhysicalProperties.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
+#include "topology/QmVertex.h"
+
+namespace {
+
+using QmKernelTools::PhysicalProperties::ComputeBrepModelProperties;
+constexpr double kPi = std::numbers::pi;
+
+class ConvertedBodyProperties : public prctest::StartedKernelTest {};
+
+QmCstPtr<QmBrepModel> ModelOf(QmBrepData* body) {
+  QmBrepModel* made = nullptr;
+  if (body == nullptr || QmBrepModel::Create(body, 0, made) != 0) return QmCstPtr<QmBrepModel>();
+  return QmCstPtr<QmBrepModel>(made);
+}
+
+// The model converted as the quadtree mesher converts: NURBS throughout,
+// shrunk, split at seams where needed, every co-edge with its UV curve.
+uint32_t ConvertAsTheQuadtree(QmBrepModel& source, QmCstPtr<QmBrepModel>& out) {
+  const QmgTypeList noKinds;
+  QmCopyAndConvertOptions options;
+  options.shrinkGeometry = 1;
+  options.shrinkQualifier = 1;
+  options.splitWhenNeeded = 1;
+  options.computeMissingUVCurves = 1;
+  options.surfaceKinds = &noKinds;
+  options.curveKinds = &noKinds;
+  QmBrepModel* made = nullptr;
+  const uint32_t status = source.CopyAndConvert(reinterpret_cast<const uint8_t*>(&options), made, nullptr);
+  out = QmCstPtr<QmBrepModel>(made);
+  return status;
+}
+
+// Every UV curve of the face lies on its surface's domain (within the
+// evaluation's own slack, a billionth of the domain's size).
+void ExpectLoopsOnSurface(const QmFace& face) {
+  const QmgDomain s = face.GetSurface()->GetDomain();
+  const double slackU = 1e-9 * (s.m_max.m_dX - s.m_min.m_dX), slackV = 1e-9 * (s.m_max.m_dY - s.m_min.m_dY);
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l)
+    for (uint32_t c = 0; c < face.GetLoop(l)->GetCoEdgeCount(); ++c) {
+      const QmgCurve* uv = face.GetLoop(l)->GetCoEdge(c)->GetUVCurve();
+      if (uv == nullptr) continue;
+      const QmgInterval range = uv->GetInterval();
+      for (int k = 0; k <= 64; ++k) {
+        QmgVector3d p;
+        ASSERT_EQ(uv->EvaluatePoint(range.m_dMin + range.Length() * k / 64.0, &p), 0u);
+        EXPECT_GE(p.m_dX, s.m_min.m_dX - slackU);
+        EXPECT_LE(p.m_dX, s.m_max.m_dX + slackU);
+        EXPECT_GE(p.m_dY, s.m_min.m_dY - slackV);
+        EXPECT_LE(p.m_dY, s.m_max.m_dY + slackV);
+      }
+    }
+}
+
+// The sample cylinder whose two discs store as their UV domain the box of
+// six points along their circles (every 60 degrees from the circle's
+// start): short of the circles by 13 % in one direction.
+QmBrepData* CylinderWithShortDiscDomains() {
+  QmBrepData* body = CreateSampleCylinder();
+  if (body == nullptr) return nullptr;
+  QmTArray<QmFace*> faces;
+  body->GetFaces(faces, nullptr);
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+    if (faces[i]->GetSurface()->GetType() != kQmgTypePlane) continue;
+    const QmgCurve* uv = faces[i]->GetLoop(0)->GetCoEdge(0)->GetUVCurve();
+    const QmgInterval range = uv->GetInterval();
+    QmgDomain box;
+    for (int k = 0; k < 6; ++k) {
+      QmgVector3d p;
+      uv->EvaluatePoint(range.m_dMin + range.Length() * k / 6.0, &p);
+      if (k == 0) box = QmgDomain(p.m_dX, p.m_dY, p.m_dX, p.m_dY);
+      box.m_min.m_dX = std::min(box.m_min.m_dX, p.m_dX);
+      box.m_min.m_dY = std::min(box.m_min.m_dY, p.m_dY);
+      box.m_max.m_dX = std::max(box.m_max.m_dX, p.m_dX);
+      box.m_max.m_dY = std::max(box.m_max.m_dY, p.m_dY);
+    }
+    faces[i]->SetUVDomain(box);
+  }
+  return body;
+}
+
+// A band on the unit cylinder round the z axis that winds twice round it:
+// between the helices z = u / 360 and z = u / 360 + 1 (u in degrees) from
+// u = 0 to 720, closed by two vertical segments at u = 0 and u = 720 (both
+// on the line x = 1, y = 0). One open shell of one face; its area is that
+// of the unrolled parallelogram, 4 pi.
+QmBrepData* TwiceWindingBand() {
+  QmgCountedPtr<QmgSurface> cylinder;
+  if (QmgCylinder::Create(SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), 1.0,
+                          &cylinder) != 0)
+    return nullptr;
+  const QmgVector2d corners[4] = {{0, 0}, {720, 2}, {720, 3}, {0, 1}};
+  QmCstPtr<QmVertex> vertices[4];
+  for (int k = 0; k < 4; ++k) vertices[k] = new QmUniqueVertex(QmgVector3d(1, 0, corners[k].m_dY), 0.0);
+  QmCstPtr<QmLoop> loop(new QmLoop(1));
+  QmCstPtr<QmEdge> edges[4];
+  QmCstPtr<QmCoEdge> coEdges[4];
+  for (int k = 0; k < 4; ++k) {
+    const QmgVector2d& a = corners[k];
+    const QmgVector2d& b = corners[(k + 1) % 4];
+    QmgCountedPtr<QmgCurve> uv, curve;
+    if (QmKGeomCreateLineCurve(QmgVector3d(a.m_dX, a.m_dY, 0), QmgVector3d(b.m_dX, b.m_dY, 0), 2, &uv) != 0)
+      return nullptr;
+    if (k % 2 == 0) {
+      if (QmKGeomCombineCountedGeometries(cylinder.Get(), uv.Get(), &curve) != 0) return nullptr;
+    } else if (QmKGeomCreateLineCurve(QmgVector3d(1, 0, a.m_dY), QmgVector3d(1, 0, b.m_dY), 3, &curve) != 0) {
+      return nullptr;
+    }
+    edges[k] = new QmEdge(vertices[k].Get(), vertices[(k + 1) % 4].Get(), curve.Get(), QmgInterval(), 0.0);
+    coEdges[k] = new QmCoEdge(1, nullptr, uv.Get(), 1, edges[k].Get());
+    loop->AddCoEdge(coEdges[k].Get());
+  }
+  QmCstPtr<QmFace> face(new QmFace(cylinder.Get(), 1, 0, QmgDomain(0, 0, 720, 3), 0.0));
+  face->AddLoop(loop);
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  shell->AddFace(face, 1);
+  return CreateSampleBodyFromShell(*shell);
+}
+
+struct Row {
+  const char* name;
+  QmBrepData* (*make)();
+  double area, volume;
+};
+
+TEST_F(ConvertedBodyProperties, ConvertedBodiesKeepTheirSourcesProperties) {
+  const Row rows[] = {
+      {"discs stored short of their circles", &CylinderWithShortDiscDomains, 6 * kPi, 2 * kPi},
+      {"band winding twice round its cylinder", &TwiceWindingBand, 4 * kPi, 0.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QmCstPtr<QmBrepModel> source = ModelOf(row.make());
+    ASSERT_TRUE(source);
+    QmCstPtr<QmBrepModel> converted;
+    ASSERT_EQ(ConvertAsTheQuadtree(*source, converted), 0u);
+    ASSERT_TRUE(converted);
+    QmTArray<QmFace*> faces;
+    ASSERT_EQ(converted->GetBrepData()->GetFaces(faces, nullptr), 0u);
+    for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+      SCOPED_TRACE(i);
+      ExpectLoopsOnSurface(*faces[i]);
+    }
+    QmPhysicalPropertiesRecord ours, theirs;
+    ASSERT_EQ(ComputeBrepModelProperties(*converted, ours, 1e-10), 0u);
+    ASSERT_EQ(ComputeBrepModelProperties(*ModelOf(row.make()), theirs, 1e-10), 0u);
+    EXPECT_NEAR(theirs.m_dArea, row.area, 1e-8 * row.area);
+    EXPECT_NEAR(ours.m_dArea, row.area, 1e-8 * row.area);
+    EXPECT_NEAR(ours.m_dVolume, row.volume, 1e-8 * std::max(row.volume, 1.0));
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(ours.m_adSurfaceCentre[k], theirs.m_adSurfaceCentre[k], 1e-8) << k;
+  }
+}
+
+}  // namespace
