@@ -123,9 +123,9 @@ struct KnownDifference {
 };
 inline const KnownDifference kKnownDifferences[] = {
     {"Ball", Check::MeshDeflection,
-     "the mesh of face 16 (a sphere whose edge passes half a unit from its pole) lies up to 0.034 from it at a "
-     "deflection of 0.0288: the parameter-plane triangulation splits that edge's chords at their middle in space, "
-     "0.018 inside the sphere (face 9, a sphere too, up to 0.032)"},
+     "the mesh of face 9 (a sphere) lies up to 0.0291 from it at a deflection of 0.0288: where the parameter-plane "
+     "triangulation splits the loop's chords (the points on the chords, up to 0.008 inside the sphere), the "
+     "triangles from those points to the grid's row a step away add the sag across the step to that"},
     {"Motor-c", Check::SewFreeEdges,
      "where its solids touch (on the plane y = -0.1), 11 edges are each bounded by four faces: our sewing merges a "
      "co-edge only with a sole candidate of another loop and leaves co-edges with several waiting, so these 44 stay "
