@@ -10,6 +10,7 @@
 #include "tessellation/delaunay2/QmDelaunayException.h"
 
 #include <cmath>
+#include <vector>
 
 namespace qmdelaunay {
 namespace {
@@ -114,10 +115,15 @@ void DelaunayMesh::FlipTowardsSpaceDelaunay(const SurfacePointAt& surfacePoint) 
   // Each flip lowers the pair's angle sum a long way: the passes end, and
   // a bound on their number keeps the work linear.
   uint64_t budget = 4ull * m_triangles.SlotCount() + 64;
-  for (uint32_t pass = 0; pass < kSpaceFlipPasses && budget != 0; ++pass) {
-    bool flipped = false;
-    for (uint32_t i = 0; i < m_triangles.SlotCount() && budget != 0; ++i) {
-      DelaunayTriangle* t = m_triangles.Slot(i);
+  // After the first pass only the pairs a flip made are looked at again:
+  // the edges of its quadrilateral are theirs.
+  std::vector<DelaunayTriangle*> look, next;
+  look.reserve(m_triangles.SlotCount());
+  for (uint32_t i = 0; i < m_triangles.SlotCount(); ++i) look.push_back(m_triangles.Slot(i));
+  for (uint32_t pass = 0; pass < kSpaceFlipPasses && budget != 0 && !look.empty(); ++pass) {
+    next.clear();
+    for (DelaunayTriangle* t : look) {
+      if (budget == 0) break;
       if (t->m_bDead || t->m_bExterior) continue;
       for (int o = 0; o < 3; ++o) {
         const OrientedTriangle ot{t, o};
@@ -140,13 +146,15 @@ void DelaunayMesh::FlipTowardsSpaceDelaunay(const SurfacePointAt& surfacePoint) 
         // bent pair the diagonal space prefers can cut through the bend.
         if (!(MiddleOffSurface(surfacePoint, c, d, apex, far) < MiddleOffSurface(surfacePoint, a, b, org, dest)))
           continue;
+        DelaunayTriangle* other = n.tri;
         FlipTriangleEdge(ot);
         --budget;
-        flipped = true;
+        next.push_back(t);
+        next.push_back(other);
         break;
       }
     }
-    if (!flipped) break;
+    look.swap(next);
   }
 }
 

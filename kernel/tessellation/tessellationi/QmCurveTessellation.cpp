@@ -249,14 +249,21 @@ bool ParameterMidpoint(const QmgVector2d& a, const QmgVector2d& b, const QmgDoma
   return true;
 }
 
+// A plane maps parameter segments onto chords, a cylinder onto helices
+// that turn as the chord's ends do (their sag is the one the curve's own
+// test bounds): only the other kinds need the test below.
+bool SegmentsMayStray(const QmgSurface& surface) {
+  const uint32_t type = surface.GetType();
+  return type != kQmgTypePlane && type != kQmgTypeCylinder;
+}
+
 // The parameter segment between two parameter pairs of a surface keeps
 // within the chord height of the chord between the 3D points p0 and p1:
 // its middle, on the surface, lies that close to the chord's line.
-// A plane maps parameter segments onto chords.
 bool SegmentImageKeepsToChord(const QmgSurface& surface, const QmgDomain& range, const bool closed[2],
                               const QmgVector2d& a, const QmgVector2d& b, const QmgVector3d& p0, const QmgVector3d& p1,
                               const QmCurveTessTolerances& tol) {
-  if (surface.GetType() == kQmgTypePlane) return true;
+  if (!SegmentsMayStray(surface)) return true;
   double mid[2];
   if (!ParameterMidpoint(a, b, range, closed, mid)) return true;
   QmgVector3d s;
@@ -784,7 +791,8 @@ bool MatchSharedCurve(const QmCoEdge& coEdge, double t0, double t1, double chord
                       const std::function<bool(double, QmgVector3d&)>& pointAt, QmSharedParameterCurve& out) {
   const QmgCurve* curve = coEdge.GetUVCurve();
   const QmgSurface* surface = coEdge.GetLoop() != nullptr ? coEdge.GetLoop()->GetSurface() : nullptr;
-  if (curve == nullptr || surface == nullptr || !(t1 > t0) || !std::isfinite(t1 - t0)) return false;
+  if (curve == nullptr || surface == nullptr || !SegmentsMayStray(*surface) || !(t1 > t0) || !std::isfinite(t1 - t0))
+    return false;
   const QmgInterval own = curve->GetInterval();
   if (!IsIntervalUsable(own) || !(own.m_dMax > own.m_dMin)) return false;
   const double fractions[5] = {0.0, 0.25, 0.5, 0.8, 1.0};
