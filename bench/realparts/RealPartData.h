@@ -123,9 +123,9 @@ struct KnownDifference {
 };
 inline const KnownDifference kKnownDifferences[] = {
     {"Ball", Check::MeshDeflection,
-     "the mesh of face 16 (a sphere whose edge passes half a unit from its pole) lies up to 0.034 from it at a "
-     "deflection of 0.0288: the parameter-plane triangulation splits that edge's chords at their middle in space, "
-     "0.018 inside the sphere (face 9, a sphere too, up to 0.032)"},
+     "the mesh of face 9 (a sphere) lies up to 0.0291 from it at a deflection of 0.0288: where the parameter-plane "
+     "triangulation splits the loop's chords (the points on the chords, up to 0.008 inside the sphere), the "
+     "triangles from those points to the grid's row a step away add the sag across the step to that"},
     {"bottle", Check::ConvertedProperties,
      "converted to NURBS, a face of the neck (a cylinder, [0, 360] x [0, 5]) gets for a thread edge a UV curve "
      "made again on the converted surface, a cubic of 1408 poles whose u speed swings between -633 and +385 (it "

@@ -23,6 +23,7 @@
 // result is a valid triangulation whatever the rounding. Failures inside a
 // run throw QmDelaunayException; its callers turn it into a status.
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -284,6 +285,17 @@ class QM_KERNEL_API DelaunayMesh {
   // Gives every axis-aligned rectangle made of two kept triangles its
   // diagonal from lower left to upper right.
   void StraightenGridDiagonals();
+  // Flips the edges between two kept triangles that space sees far from
+  // Delaunay (the angles opposite the edge sum to well over a half turn)
+  // where the other diagonal keeps the pair in the parameter plane: a
+  // triangle that the parameter plane's metric let reach across a row of
+  // points to a farther one takes the nearer ones.
+  // surfacePoint gives the surface's point (in the vertices' 3D units) and
+  // its normal (not necessarily of unit length; zero where it has none) at
+  // a pair of scaled parameters; a flip is made only where the new
+  // diagonal's middle keeps closer to the surface than the old one's.
+  using SurfacePointAt = std::function<bool(const double uv[2], double xyz[3], double normal[3])>;
+  void FlipTowardsSpaceDelaunay(const SurfacePointAt& surfacePoint);
 
   // --- state read by the drivers --------------------------------------------
   double stScaleU = 1.0;

@@ -6,7 +6,11 @@
 // rectangle diagonals in one direction.
 #include "tessellation/delaunay2/DelaunayMesh.h"
 
+#include "tessellation/delaunay2/DelaunayPredicates.h"
 #include "tessellation/delaunay2/QmDelaunayException.h"
+
+#include <cmath>
+#include <vector>
 
 namespace qmdelaunay {
 namespace {
@@ -14,6 +18,41 @@ namespace {
 double SquaredDistance3d(const DelaunayVertex* a, const DelaunayVertex* b) {
   const double dx = a->x - b->x, dy = a->y - b->y, dz = a->z - b->z;
   return dx * dx + dy * dy + dz * dz;
+}
+
+// The angle at c between the 3D points a and b (0 for a corner on an end).
+double Angle3d(const DelaunayVertex* c, const DelaunayVertex* a, const DelaunayVertex* b) {
+  const double ax = a->x - c->x, ay = a->y - c->y, az = a->z - c->z;
+  const double bx = b->x - c->x, by = b->y - c->y, bz = b->z - c->z;
+  const double cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
+  const double sine = std::sqrt(cx * cx + cy * cy + cz * cz), cosine = ax * bx + ay * by + az * bz;
+  return sine == 0.0 && cosine == 0.0 ? 0.0 : std::atan2(sine, cosine);
+}
+
+// A pair of triangles whose corners off their shared edge see it, in
+// space, at angles that sum to more than a half turn by this much is far
+// from the space's Delaunay pair: the parameter plane's metric strays from
+// the surface's there (round a pole, across a strongly bent or unevenly
+// parametrised patch).
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kSpaceFlipMargin = 0.35;  // about 20 degrees
+constexpr uint32_t kSpaceFlipPasses = 8;
+
+// How far the middle of the segment between two vertices (at the given
+// parameters) lies off the surface: along the surface's normal at the
+// middle of those parameters (the distance to the surface's point there
+// where the normal is not defined); infinite when the surface cannot be
+// evaluated there.
+double MiddleOffSurface(const DelaunayMesh::SurfacePointAt& surfacePoint, const double a[2], const double b[2],
+                        const DelaunayVertex* p, const DelaunayVertex* q) {
+  const double uv[2] = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1])};
+  double s[3], n[3];
+  if (!surfacePoint || !surfacePoint(uv, s, n)) return INFINITY;
+  const double dx = 0.5 * (p->x + q->x) - s[0], dy = 0.5 * (p->y + q->y) - s[1], dz = 0.5 * (p->z + q->z) - s[2];
+  const double n2 = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+  const double d = n2 > 0.0 ? std::fabs(dx * n[0] + dy * n[1] + dz * n[2]) / std::sqrt(n2)
+                            : std::sqrt(dx * dx + dy * dy + dz * dz);
+  return std::isfinite(d) ? d : INFINITY;
 }
 
 }  // namespace
@@ -70,6 +109,53 @@ void DelaunayMesh::MarkShortEdgeTriangle(DelaunayTriangle* t, double tolerance) 
     t->m_uRefineFlags |= kRefineShortEdge;
   else
     t->m_uRefineFlags &= static_cast<uint8_t>(~kRefineShortEdge);
+}
+
+void DelaunayMesh::FlipTowardsSpaceDelaunay(const SurfacePointAt& surfacePoint) {
+  // Each flip lowers the pair's angle sum a long way: the passes end, and
+  // a bound on their number keeps the work linear.
+  uint64_t budget = 4ull * m_triangles.SlotCount() + 64;
+  // After the first pass only the pairs a flip made are looked at again:
+  // the edges of its quadrilateral are theirs.
+  std::vector<DelaunayTriangle*> look, next;
+  look.reserve(m_triangles.SlotCount());
+  for (uint32_t i = 0; i < m_triangles.SlotCount(); ++i) look.push_back(m_triangles.Slot(i));
+  for (uint32_t pass = 0; pass < kSpaceFlipPasses && budget != 0 && !look.empty(); ++pass) {
+    next.clear();
+    for (DelaunayTriangle* t : look) {
+      if (budget == 0) break;
+      if (t->m_bDead || t->m_bExterior) continue;
+      for (int o = 0; o < 3; ++o) {
+        const OrientedTriangle ot{t, o};
+        const OrientedTriangle n = Sym(ot);
+        if (IsDummy(n.tri) || n.tri->m_bDead || n.tri->m_bExterior || SegmentOf(ot) != nullptr) continue;
+        const DelaunayVertex* org = Org(ot);
+        const DelaunayVertex* dest = Dest(ot);
+        const DelaunayVertex* apex = Apex(ot);
+        const DelaunayVertex* far = Apex(n);
+        if (org == dest || org == apex || org == far || dest == apex || dest == far || apex == far) continue;
+        const double now = Angle3d(apex, org, dest) + Angle3d(far, dest, org);
+        if (!(now > kPi + kSpaceFlipMargin)) continue;
+        const double then = Angle3d(org, far, apex) + Angle3d(dest, apex, far);
+        if (!(then < now)) continue;
+        // The new pair must lie in the parameter plane as the old one does.
+        double a[2], b[2], c[2], d[2];
+        QuadInFrame(ot, a, b, c, d);
+        if (!(Orientation2d(a, d, c) > 0.0) || !(Orientation2d(d, b, c) > 0.0) || !CanFlip(ot)) continue;
+        // And its diagonal keep closer to the surface than the old one: on a
+        // bent pair the diagonal space prefers can cut through the bend.
+        if (!(MiddleOffSurface(surfacePoint, c, d, apex, far) < MiddleOffSurface(surfacePoint, a, b, org, dest)))
+          continue;
+        DelaunayTriangle* other = n.tri;
+        FlipTriangleEdge(ot);
+        --budget;
+        next.push_back(t);
+        next.push_back(other);
+        break;
+      }
+    }
+    look.swap(next);
+  }
 }
 
 void DelaunayMesh::StraightenGridDiagonals() {

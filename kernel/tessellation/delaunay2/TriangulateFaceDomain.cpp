@@ -95,6 +95,27 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
     run.RemoveExteriorTriangles(guided, settings.closureTolerance, settings.secondExteriorTolerance,
                                 face.m_ucOnClosedSurface);
     if (!outputs.skipGridStraightening) mesh.StraightenGridDiagonals();
+    // The surface's point and normal at scaled parameters, in the pool's
+    // units, for the flips towards space's Delaunay pairs; a plane's
+    // parameters map to space affinely, so that no flip brings a diagonal
+    // nearer to it.
+    const double pointScale = modelScale > 0.0 ? modelScale : 1.0;
+    const DelaunayMesh::SurfacePointAt surfacePoint = [&](const double uv[2], double xyz[3], double normal[3]) {
+      QmgVector3d d[4];  // the point, d/dv, d/du and the cross derivative
+      const double tolerance = 5e-9;
+      if (surface->EvaluateDerivativesAt(QmgVector2d(uv[0] / mesh.stScaleU, uv[1] / mesh.stScaleV), 1, &tolerance, 0,
+                                         d) != 0)
+        return false;
+      const QmgVector3d n = d[2].Cross(d[1]);
+      xyz[0] = d[0].m_dX * pointScale;
+      xyz[1] = d[0].m_dY * pointScale;
+      xyz[2] = d[0].m_dZ * pointScale;
+      normal[0] = n.m_dX;
+      normal[1] = n.m_dY;
+      normal[2] = n.m_dZ;
+      return true;
+    };
+    if (surface != nullptr && surface->GetType() != kQmgTypePlane) mesh.FlipTowardsSpaceDelaunay(surfacePoint);
     run.FlipTrianglesFacingAgainstSurface();
     std::vector<std::pair<DelaunayTriangle*, uint32_t>> regions;
     const bool numbered = outputs.recordLastPolyline != nullptr && *outputs.recordLastPolyline != 0;

@@ -15,6 +15,7 @@
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmLoop.h"
 #include "topology/QmVertex.h"
 
 namespace {
@@ -227,12 +228,97 @@ bool IsPointSequenceDegenerate(const QmEdgeTessPointArray& points, double e) {
   return true;
 }
 
+namespace {
+// The middle of the parameter segment from a to b, taken the short way
+// round a closed direction of the domain, as the face's triangulation takes
+// it, and brought back into the domain there. False for parameters that
+// are not finite.
+bool ParameterMidpoint(const QmgVector2d& a, const QmgVector2d& b, const QmgDomain& domain, const bool closed[2],
+                       double mid[2]) {
+  const double from[2] = {a.m_dX, a.m_dY}, to[2] = {b.m_dX, b.m_dY};
+  const double lo[2] = {domain.m_min.m_dX, domain.m_min.m_dY};
+  const double periods[2] = {domain.m_max.m_dX - domain.m_min.m_dX, domain.m_max.m_dY - domain.m_min.m_dY};
+  for (int k = 0; k < 2; ++k) {
+    if (!std::isfinite(from[k]) || !std::isfinite(to[k])) return false;
+    double step = to[k] - from[k];
+    const bool round = closed[k] && std::isfinite(periods[k]) && periods[k] > 0.0;
+    if (round) step -= std::round(step / periods[k]) * periods[k];
+    mid[k] = from[k] + 0.5 * step;
+    if (round) mid[k] -= std::floor((mid[k] - lo[k]) / periods[k]) * periods[k];
+  }
+  return true;
+}
+
+// A plane maps parameter segments onto chords, a cylinder onto helices
+// that turn as the chord's ends do (their sag is the one the curve's own
+// test bounds): only the other kinds need the test below.
+bool SegmentsMayStray(const QmgSurface& surface) {
+  const uint32_t type = surface.GetType();
+  return type != kQmgTypePlane && type != kQmgTypeCylinder;
+}
+
+// The parameter segment between two parameter pairs of a surface keeps
+// within the chord height of the chord between the 3D points p0 and p1:
+// its middle, on the surface, lies that close to the chord's line.
+bool SegmentImageKeepsToChord(const QmgSurface& surface, const QmgDomain& range, const bool closed[2],
+                              const QmgVector2d& a, const QmgVector2d& b, const QmgVector3d& p0, const QmgVector3d& p1,
+                              const QmCurveTessTolerances& tol) {
+  if (!SegmentsMayStray(surface)) return true;
+  double mid[2];
+  if (!ParameterMidpoint(a, b, range, closed, mid)) return true;
+  QmgVector3d s;
+  if (surface.Evaluate(QmgVector2d(mid[0], mid[1]), &s) != 0) return true;
+  return IsWithinChordHeight(p0, s, p1, tol.m_dChord2, tol.m_dGranularity2);
+}
+
+// The same for a face sharing the points: its parameter curve at the
+// interval's ends, mapped to its own parameter.
+bool SharedCurveKeepsToChord(const QmSharedParameterCurve& c, const QmEdgeTessPoint& a, const QmEdgeTessPoint& b,
+                             const QmCurveTessTolerances& tol) {
+  QmgVector3d ua, ub;
+  if (c.m_pCurve->Evaluate(c.m_dScale * a.m_dParameter + c.m_dShift, kQmTessEvaluationTolerance, 0, &ua) != 0 ||
+      c.m_pCurve->Evaluate(c.m_dScale * b.m_dParameter + c.m_dShift, kQmTessEvaluationTolerance, 0, &ub) != 0)
+    return true;
+  const bool closed[2] = {c.m_pSurface->IsClosedInDirection(true), c.m_pSurface->IsClosedInDirection(false)};
+  return SegmentImageKeepsToChord(*c.m_pSurface, c.m_pSurface->GetDomain(), closed, QmgVector2d(ua.m_dX, ua.m_dY),
+                                  QmgVector2d(ub.m_dX, ub.m_dY), a.m_oPoint, b.m_oPoint, tol);
+}
+
+// A curve given by its parameters on a surface is meshed by the straight
+// parameter segments between its points: the face's triangulation runs its
+// boundary there, and the points it puts on such a segment take the
+// chord's 3D points. Where the segment's image on the surface strays from
+// the chord by more than the chord height (near a pole, where a short
+// chord spans a wide angle of the parameter round it), the boundary of the
+// face's parameter polygon is not the boundary of its mesh: the interval
+// is split. The faces that take the same points (the edge is tessellated
+// once) are held to it the same way.
+bool ParameterChordKeepsToChord(const QmEdgeTessPoint& a, const QmEdgeTessPoint& b, const QmCurveTessTolerances& tol,
+                                const QmMidpointTest& test) {
+  if (test.m_bParameterLine) return true;
+  if (test.m_pShared != nullptr)
+    for (uint32_t k = 0; k < test.m_pShared->m_uiCount && k < 2; ++k) {
+      const QmSharedParameterCurve& c = test.m_pShared->m_aCurves[k];
+      if (c.m_pSurface != nullptr && c.m_pCurve != nullptr && !SharedCurveKeepsToChord(c, a, b, tol)) return false;
+    }
+  if (test.m_pSurface == nullptr || test.m_pCurve == nullptr || test.m_pDomain == nullptr) return true;
+  if (a.m_oUV.m_dX == kQmNoUV || b.m_oUV.m_dX == kQmNoUV) return true;
+  const bool closed[2] = {test.m_bPeriodicU && test.m_pSurface->IsClosedInDirection(true),
+                          test.m_bPeriodicV && test.m_pSurface->IsClosedInDirection(false)};
+  // The period is the surface's, whatever part of it the face's domain is.
+  return SegmentImageKeepsToChord(*test.m_pSurface, test.m_pSurface->GetDomain(), closed, a.m_oUV, b.m_oUV,
+                                  a.m_oPoint, b.m_oPoint, tol);
+}
+
+}  // namespace
+
 int NeedsSplitAtMidpoint(const QmEdgeTessPoint& a, const QmEdgeTessPoint& b, const QmEdgeTessPoint& p,
                          const QmgVector3d* tangent, const QmCurveTessTolerances& tol, const QmMidpointTest& test,
                          const QmgVector3d* startTangent, const QmgVector3d* endTangent) {
   const double c = tol.m_dCos2Half;
   if (!IsTurningWithinAngle(a.m_oPoint, p.m_oPoint, b.m_oPoint, c, tol.m_dGranularity2)) return 1;
   if (!IsWithinChordHeight(a.m_oPoint, p.m_oPoint, b.m_oPoint, tol.m_dChord2, tol.m_dGranularity2)) return 2;
+  if (!ParameterChordKeepsToChord(a, b, tol, test)) return 2;
   if (tangent != nullptr) {
     if (!CheckTangentAngle(a, b, p.m_oPoint, *tangent, c, tol, test, true)) return 1;
     if (startTangent != nullptr && !CheckTangentAngle(a, b, p.m_oPoint, *startTangent, c, tol, test, false))
@@ -533,7 +619,7 @@ void EvenOutEqualSteps(qmtessi::Refinement& r, double t0, double t1, QmEdgeTessP
 uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, bool periodicU, bool periodicV,
                          const QmgCurve& curve, double t0, double t1, bool wrap, double chordHeight,
                          double angleDegrees, QmEdgeTessPointArray& out, QmTArray<QmgVector2d>* uvList,
-                         uint8_t side, bool evenSteps) {
+                         uint8_t side, bool evenSteps, const QmSharedParameterCurves* shared) {
   using namespace qmtessi;
   // The array is emptied on entry, the polyline's own points too: a caller's
   // earlier content never joins this curve's points.
@@ -570,6 +656,7 @@ uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, boo
   r.m_oTest.m_bPeriodicU = periodicU;
   r.m_oTest.m_bPeriodicV = periodicV;
   r.m_oTest.m_ucSide = side;
+  r.m_oTest.m_pShared = shared;
 
   QmEdgeTessPoint start;
   QmEdgeTessPoint end;
@@ -665,23 +752,24 @@ bool IsIntervalUsable(const QmgInterval& i) {
 
 uint32_t TessellateCurveWithRequest(const QmgCurve& curve, const QmgInterval* interval,
                                     const QmGraphicParameters& request, QmEdgeTessPointArray& out,
-                                    QmTArray<QmgVector2d>* uvList, uint8_t side, bool evenSteps) {
+                                    QmTArray<QmgVector2d>* uvList, uint8_t side, bool evenSteps,
+                                    const QmSharedParameterCurves* shared) {
   const QmgInterval i = interval != nullptr ? *interval : curve.GetInterval();
   if (!AreTolerancesUsable(request.m_dChordHeight, request.m_dAngle) || !IsIntervalUsable(i))
     return Traced(200, __LINE__);
   return TessellateCurve(nullptr, nullptr, false, false, curve, i.m_dMin, i.m_dMax, false, request.m_dChordHeight,
-                         request.m_dAngle, out, uvList, side, evenSteps);
+                         request.m_dAngle, out, uvList, side, evenSteps, shared);
 }
 
 uint32_t TessellateUVCurve(const QmgSurface* surface, const QmgDomain& domain, bool periodicU, bool periodicV,
                            const QmgCurve& uvCurve, const QmGraphicParameters& request, bool wrap,
-                           QmEdgeTessPointArray& out, bool evenSteps) {
+                           QmEdgeTessPointArray& out, bool evenSteps, const QmSharedParameterCurves* shared) {
   if (surface == nullptr) return 0xFFFFFFFFu;
   const QmgInterval i = uvCurve.GetInterval();
   if (!AreTolerancesUsable(request.m_dChordHeight, request.m_dAngle) || !IsIntervalUsable(i))
     return Traced(200, __LINE__);
   return TessellateCurve(surface, &domain, periodicU, periodicV, uvCurve, i.m_dMin, i.m_dMax, wrap,
-                         request.m_dChordHeight, request.m_dAngle, out, nullptr, 0, evenSteps);
+                         request.m_dChordHeight, request.m_dAngle, out, nullptr, 0, evenSteps, shared);
 }
 
 uint32_t TessellateCurveWithTolerances(const QmgCurve* curve, const QmgInterval* interval, double chordHeight,
@@ -691,6 +779,64 @@ uint32_t TessellateCurveWithTolerances(const QmgCurve* curve, const QmgInterval*
   if (!AreTolerancesUsable(chordHeight, angleDegrees) || !IsIntervalUsable(i)) return Traced(200, __LINE__);
   return TessellateCurve(nullptr, nullptr, false, false, *curve, i.m_dMin, i.m_dMax, true, chordHeight, angleDegrees,
                          out, nullptr, 0);
+}
+
+namespace {
+// coEdge's parameter curve on its loop's surface as one of the shared
+// curves: the affine map, forward or reversed, that takes [t0, t1] onto
+// its interval and gives the tessellated curve's points at a few
+// parameters (not symmetric about the middle, so that a closed curve run
+// the other way is told apart).
+bool MatchSharedCurve(const QmCoEdge& coEdge, double t0, double t1, double chordHeight,
+                      const std::function<bool(double, QmgVector3d&)>& pointAt, QmSharedParameterCurve& out) {
+  const QmgCurve* curve = coEdge.GetUVCurve();
+  const QmgSurface* surface = coEdge.GetLoop() != nullptr ? coEdge.GetLoop()->GetSurface() : nullptr;
+  if (curve == nullptr || surface == nullptr || !SegmentsMayStray(*surface) || !(t1 > t0) || !std::isfinite(t1 - t0))
+    return false;
+  const QmgInterval own = curve->GetInterval();
+  if (!IsIntervalUsable(own) || !(own.m_dMax > own.m_dMin)) return false;
+  const double fractions[5] = {0.0, 0.25, 0.5, 0.8, 1.0};
+  QmgVector3d points[5];
+  for (int k = 0; k < 5; ++k)
+    if (!pointAt(t0 + fractions[k] * (t1 - t0), points[k])) return false;
+  const double h2 = chordHeight * chordHeight;
+  for (const bool forward : {true, false}) {
+    QmSharedParameterCurve c;
+    c.m_pSurface = surface;
+    c.m_pCurve = curve;
+    c.m_dScale = (forward ? 1.0 : -1.0) * (own.m_dMax - own.m_dMin) / (t1 - t0);
+    c.m_dShift = (forward ? own.m_dMin : own.m_dMax) - c.m_dScale * t0;
+    bool agrees = true;
+    for (int k = 0; k < 5 && agrees; ++k) {
+      QmgVector3d uv, p;
+      agrees = curve->Evaluate(c.m_dScale * (t0 + fractions[k] * (t1 - t0)) + c.m_dShift, kQmTessEvaluationTolerance, 0,
+                               &uv) == 0 &&
+               surface->Evaluate(QmgVector2d(uv.m_dX, uv.m_dY), &p) == 0 && (p - points[k]).SquaredLength() <= h2;
+    }
+    if (agrees) {
+      out = c;
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+QmSharedParameterCurves FindSharedParameterCurves(const QmCoEdge& coEdge, bool withOwn, bool withPartner, double t0,
+                                                  double t1,
+                                                  double chordHeight,
+                                                  const std::function<bool(double, QmgVector3d&)>& pointAt) {
+  QmSharedParameterCurves out;
+  if (!(chordHeight > 0.0) || !std::isfinite(chordHeight)) return out;
+  const QmCoEdge* candidates[2] = {withOwn ? &coEdge : nullptr, withPartner ? coEdge.GetNextNeighbour() : nullptr};
+  if (candidates[1] == &coEdge || (candidates[1] != nullptr && candidates[1]->GetUVCurve() == coEdge.GetUVCurve()))
+    candidates[1] = nullptr;
+  for (const QmCoEdge* c : candidates) {
+    if (c == nullptr || out.m_uiCount >= 2) continue;
+    QmSharedParameterCurve match;
+    if (MatchSharedCurve(*c, t0, t1, chordHeight, pointAt, match)) out.m_aCurves[out.m_uiCount++] = match;
+  }
+  return out;
 }
 
 uint32_t SnapCoEdgeEndPoints(const QmCoEdge& coEdge, bool startFirst, QmEdgeTessPointArray& out) {

@@ -17,6 +17,7 @@
 //
 // The work arrays are kept per thread and reused by every call.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -44,6 +45,23 @@ struct QmCurveTessTolerances {
   static QmCurveTessTolerances From(double chordHeight, double angleDegrees);
 };
 
+// The parameter curves of an edge's co-edges on their faces, each of the
+// parameter of the curve tessellated up to an affine map (its parameter is
+// scale * t + shift): the faces take the edge's points once tessellated and
+// mesh with the straight parameter segments between them, whose images on
+// their surfaces the tessellation holds within the chord height of the
+// chords.
+struct QmSharedParameterCurve {
+  const QmgSurface* m_pSurface = nullptr;
+  const QmgCurve* m_pCurve = nullptr;
+  double m_dScale = 1.0;
+  double m_dShift = 0.0;
+};
+struct QmSharedParameterCurves {
+  QmSharedParameterCurve m_aCurves[2];
+  uint32_t m_uiCount = 0;
+};
+
 // One point of the curve: with a domain the curve is a UV curve on the
 // surface (the UV is wrapped into the domain when asked: by periods in a
 // periodic direction, clamped otherwise); without one it is a 3D curve, and
@@ -59,21 +77,26 @@ QM_KERNEL_API uint32_t EvaluateCurvePoint(const QmgSurface* surface, const QmgCu
 // together or not at all. uvList (may be null) receives, from its count on
 // entry, the second UV of each point of an intersection curve. 0 or the
 // failing evaluation's status.
+// shared (may be null): the faces that mesh with the points besides the
+// surface's (see QmSharedParameterCurves).
 QM_KERNEL_API uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, bool periodicU,
                                        bool periodicV, const QmgCurve& curve, double t0, double t1, bool wrap,
                                        double chordHeight, double angleDegrees, QmEdgeTessPointArray& out,
-                                       QmTArray<QmgVector2d>* uvList, uint8_t side, bool evenSteps = false);
+                                       QmTArray<QmgVector2d>* uvList, uint8_t side, bool evenSteps = false,
+                                       const QmSharedParameterCurves* shared = nullptr);
 
 // The 3D curve over the interval (null: its own) with the request's chord
 // height and angle.
 QM_KERNEL_API uint32_t TessellateCurveWithRequest(const QmgCurve& curve, const QmgInterval* interval,
                                                   const QmGraphicParameters& request, QmEdgeTessPointArray& out,
                                                   QmTArray<QmgVector2d>* uvList, uint8_t side,
-                                                  bool evenSteps = false);
+                                                  bool evenSteps = false,
+                                                  const QmSharedParameterCurves* shared = nullptr);
 // The UV curve over its own interval on the surface (null: -1).
 QM_KERNEL_API uint32_t TessellateUVCurve(const QmgSurface* surface, const QmgDomain& domain, bool periodicU,
                                          bool periodicV, const QmgCurve& uvCurve, const QmGraphicParameters& request,
-                                         bool wrap, QmEdgeTessPointArray& out, bool evenSteps = false);
+                                         bool wrap, QmEdgeTessPointArray& out, bool evenSteps = false,
+                                         const QmSharedParameterCurves* shared = nullptr);
 // The 3D curve (null: -1) over the interval (null: its own) with explicit
 // tolerances.
 QM_KERNEL_API uint32_t TessellateCurveWithTolerances(const QmgCurve* curve, const QmgInterval* interval,
@@ -93,6 +116,16 @@ QM_KERNEL_API bool IsWithinChordHeight(const QmgVector3d& p0, const QmgVector3d&
 // too. An empty array is a fatal stop.
 QM_KERNEL_API bool IsPointSequenceDegenerate(const QmEdgeTessPointArray& points, double e);
 
+// The co-edges of coEdge's edge with a parameter curve on their loop's
+// surface (coEdge itself when withOwn, its partner when withPartner, unless
+// it has coEdge's own parameter curve), for a tessellation of the curve whose 3D points pointAt gives over
+// [t0, t1]: a co-edge is kept when its curve, mapped affinely onto the
+// interval one way or the other, gives those points at a few parameters
+// (within the chord height).
+QM_KERNEL_API QmSharedParameterCurves FindSharedParameterCurves(
+    const QmCoEdge& coEdge, bool withOwn, bool withPartner, double t0, double t1, double chordHeight,
+    const std::function<bool(double, QmgVector3d&)>& pointAt);
+
 // What the midpoint test asks for an interval: 0 keep, 1 split for angle or
 // tangent, 2 split for chord height.
 struct QmMidpointTest {
@@ -105,6 +138,8 @@ struct QmMidpointTest {
   uint8_t m_ucSide = 0;
   // Along a parameter line: the fixed parameter and whether it travels u.
   bool m_bParameterLine = false;
+  // The faces that mesh with the points (see QmSharedParameterCurves).
+  const QmSharedParameterCurves* m_pShared = nullptr;
 };
 QM_KERNEL_API int NeedsSplitAtMidpoint(const QmEdgeTessPoint& a, const QmEdgeTessPoint& b, const QmEdgeTessPoint& p,
                                        const QmgVector3d* tangent, const QmCurveTessTolerances& tolerances,

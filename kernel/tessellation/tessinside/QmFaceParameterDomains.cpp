@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgSurfaceAnalyser.h"
+#include "tessellation/QmFaceLoopWinding.h"
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
+#include "tessellation/delaunay2/LoopParameterUnwrap.h"
 #include "tessellation/tessellationi/QmParameterLineTessellation.h"
 #include "tessellation/tessinside/QmFaceRecordLoops.h"
 #include "tessellation/tessinside/QmInteriorWorkStore.h"
@@ -48,6 +51,63 @@ void ClampToSurface(QmgDomain& box, const QmgDomain& s) {
 // a record without one uses the loop tolerance of 1e-6.
 double FaceTolerance(const QmSolidFaceTessData& face) {
   return face.m_aParamBox[1] > 0.0 ? face.m_aParamBox[1] : 1e-6;
+}
+
+// A face on a surface closed in a direction that it does not go round may
+// have its loop parameters written on either copy of the seam (a torus
+// face whose edge on the seam circle carries the period's end, its other
+// edges the start): the box of the parameters as written then spans the
+// whole period, and a grid over it is a period's worth of rows of which
+// the face holds a few, and tells the triangulation that the face's cells
+// are that many times finer than they are. Along each such direction the
+// box becomes the extent of the loops followed point by point the short
+// way round (as the triangulation takes them), brought onto the surface's
+// own range where it fits there, when that is narrower than as written.
+void KeepToUnwrappedExtent(const QmSolidFaceTessData& face, const QmgSurface& surface, const QmgDomain& s,
+                           QmgDomain& box) {
+  if (box.IsEmpty()) return;
+  const double tolerance = face.m_aParamBox[0] > 0.0 ? face.m_aParamBox[0] : 0.0;
+  double period[2] = {0.0, 0.0};
+  const double spans[2] = {s.m_max.m_dX - s.m_min.m_dX, s.m_max.m_dY - s.m_min.m_dY};
+  for (int a = 0; a < 2; ++a) {
+    const bool closed = surface.IsClosedInDirection(a == 0);
+    if (closed && std::isfinite(spans[a]) && spans[a] > 0.0 && !FaceGoesRoundSeam(face, surface, a, closed, tolerance))
+      period[a] = spans[a];
+  }
+  if (period[0] == 0.0 && period[1] == 0.0) return;
+  const QmgSurfaceAnalyser analyser(&surface, tolerance);
+  qmdelaunay::LoopParameterUnwrap unwrap(face.m_aLoops, period, [&analyser](const double uv[2]) {
+    return analyser.GetStatus() == 0 && !analyser.IsRegularParameter(QmgVector2d(uv[0], uv[1]));
+  });
+  if (!unwrap.IsActive()) return;
+  QmgDomain followed;
+  for (uint32_t l = 0; l < face.m_aLoops.m_uiCount; ++l) {
+    if (face.m_aLoops.m_pData[l].Get() == nullptr) continue;
+    unwrap.StartLoop(l);
+    ForEachLoopUV(GetStripeSet(face.m_aLoops, l), [&](double u, double v) {
+      double uv[2] = {u, v};
+      unwrap.NextLoopPoint(uv);
+      Extend(followed, uv[0], uv[1]);
+    });
+  }
+  if (followed.IsEmpty()) return;
+  for (int a = 0; a < 2; ++a) {
+    if (period[a] == 0.0) continue;
+    double lo = a == 0 ? followed.m_min.m_dX : followed.m_min.m_dY;
+    double hi = a == 0 ? followed.m_max.m_dX : followed.m_max.m_dY;
+    double& boxLo = a == 0 ? box.m_min.m_dX : box.m_min.m_dY;
+    double& boxHi = a == 0 ? box.m_max.m_dX : box.m_max.m_dY;
+    const double slack = 1e-9 * period[a];
+    if (!(hi - lo < boxHi - boxLo - slack)) continue;
+    const double rangeLo = a == 0 ? s.m_min.m_dX : s.m_min.m_dY, rangeHi = a == 0 ? s.m_max.m_dX : s.m_max.m_dY;
+    const double shift = std::round((0.5 * (rangeLo + rangeHi) - 0.5 * (lo + hi)) / period[a]) * period[a];
+    if (std::isfinite(shift) && lo + shift >= rangeLo - slack && hi + shift <= rangeHi + slack) {
+      lo += shift;
+      hi += shift;
+    }
+    boxLo = lo;
+    boxHi = hi;
+  }
 }
 
 }  // namespace
@@ -106,6 +166,7 @@ int ComputeFaceParameterDomains(const QmSolidFaceTessData& face, const QmgSurfac
       previousNearV = nearV;
     });
   }
+  if (seamHandling) KeepToUnwrappedExtent(face, surface, s, box);
   if (crossing && !box.IsEmpty()) {
     if (flagU) {
       if (s.m_min.m_dX < box.m_min.m_dX) box.m_min.m_dX = s.m_min.m_dX;

@@ -24,8 +24,12 @@ using QmDomainArray = QmTArray<QmgDomain>;
 // 1e-6 outside); otherwise one box around the UV points of all loops,
 // widened to the surface's whole range in a closed direction when, with
 // seam handling, a loop runs from near a u border to near a v border (a
-// loop round a seam next to a pole). The last UV entry of each stripe is
-// left out (it repeats the next stripe's first). Always 0.
+// loop round a seam next to a pole). With seam handling, along a closed
+// direction the face does not go round, the box is the loops' extent
+// followed the short way round the period (on the surface's own range
+// where it fits), when that is narrower than the UV points as written on
+// either copy of the seam. The last UV entry of each stripe is left out
+// (it repeats the next stripe's first). Always 0.
 QM_KERNEL_API int ComputeFaceParameterDomains(const QmSolidFaceTessData& face, const QmgSurface& surface,
                                               QmDomainArray& domains, bool seamHandling);
 

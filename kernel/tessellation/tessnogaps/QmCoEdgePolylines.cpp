@@ -159,10 +159,20 @@ int CollectCoEdgePolylines(LoopStripeContext& context, uint8_t* stop) {
         line.m_ucOwn = 1;
         forward = coEdge->GetUVOrientation() != 0;
         same = coEdge->GetOrientation() == coEdge->GetUVOrientation();
+        // The other face takes these points: they serve its parameters too.
+        const QmgSurface* surface = context.m_pSurface;
+        const QmgInterval own = uvCurve->GetInterval();
+        const QmSharedParameterCurves shared = FindSharedParameterCurves(
+            *coEdge, false, request.m_pEdgeMap.Get() != nullptr, own.m_dMin, own.m_dMax, request.m_dChordHeight,
+            [&](double t, QmgVector3d& p) {
+              QmgVector3d uv;
+              return surface != nullptr && uvCurve->Evaluate(t, kQmTessEvaluationTolerance, 0, &uv) == 0 &&
+                     surface->Evaluate(QmgVector2d(uv.m_dX, uv.m_dY), &p) == 0;
+            });
         const uint32_t status =
             TessellateUVCurve(context.m_pSurface, context.m_domain, context.m_bClosedU, context.m_bClosedV, *uvCurve,
                               request, context.m_ucInvertedOuterLoopFirst != 0, line.m_aPoints,
-                              QmCoEdgeTakesEvenSteps(*coEdge, request.m_pEdgeMap.Get()));
+                              QmCoEdgeTakesEvenSteps(*coEdge, request.m_pEdgeMap.Get()), &shared);
         if (status != 0) return TraceNoGapsFailure(static_cast<int>(status), __LINE__);
         if (HasBothVertices(*coEdge) && line.m_aPoints.m_uiCount != 0) SnapCoEdgeEndPoints(*coEdge, same, line.m_aPoints);
         line.m_ucStore = 1;
@@ -176,8 +186,15 @@ int CollectCoEdgePolylines(LoopStripeContext& context, uint8_t* stop) {
       } else {
         line.m_ucOwn = 1;
         const QmgInterval interval = coEdge->GetEdge()->GetInterval();
+        // This face, and the other that takes these points, mesh with them.
+        const QmgCurve* edgeCurve = curve.Get();
+        const QmSharedParameterCurves shared = FindSharedParameterCurves(
+            *coEdge, true, request.m_pEdgeMap.Get() != nullptr, interval.m_dMin, interval.m_dMax,
+            request.m_dChordHeight,
+            [&](double t, QmgVector3d& p) { return edgeCurve->Evaluate(t, kQmTessEvaluationTolerance, 0, &p) == 0; });
         const uint32_t status = TessellateCurveWithRequest(*curve, &interval, request, line.m_aPoints, nullptr, 0,
-                                                           QmCoEdgeTakesEvenSteps(*coEdge, request.m_pEdgeMap.Get()));
+                                                           QmCoEdgeTakesEvenSteps(*coEdge, request.m_pEdgeMap.Get()),
+                                                           &shared);
         if (status != 0) return TraceNoGapsFailure(static_cast<int>(status), __LINE__);
         if (HasBothVertices(*coEdge) && line.m_aPoints.m_uiCount != 0) SnapCoEdgeEndPoints(*coEdge, true, line.m_aPoints);
         line.m_ucStore = 1;

@@ -127,8 +127,17 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
       origin.m_ucOwn = 1;
       dirFlag = coEdge.GetUVOrientation() == 1;
       const bool sameSense = coEdge.GetOrientation() == coEdge.GetUVOrientation();
+      // The other face takes these points: they serve its parameters too.
+      const QmgInterval own = uvCurve->GetInterval();
+      const QmSharedParameterCurves shared = FindSharedParameterCurves(
+          coEdge, false, request.m_pEdgeMap.Get() != nullptr, own.m_dMin, own.m_dMax, request.m_dChordHeight,
+          [&](double t, QmgVector3d& p) {
+            QmgVector3d uv;
+            return uvCurve->Evaluate(t, kQmTessEvaluationTolerance, 0, &uv) == 0 &&
+                   surface->Evaluate(QmgVector2d(uv.m_dX, uv.m_dY), &p) == 0;
+          });
       if (TessellateUVCurve(surface, domain, closedU, closedV, *uvCurve, request, notOuterFirst, points,
-                            QmCoEdgeTakesEvenSteps(coEdge, request.m_pEdgeMap.Get())) != 0)
+                            QmCoEdgeTakesEvenSteps(coEdge, request.m_pEdgeMap.Get()), &shared) != 0)
         return -1;
       if (edge->GetStartVertex() != nullptr && edge->GetEndVertex() != nullptr)
         SnapCoEdgeEndPoints(coEdge, sameSense, points);
@@ -164,8 +173,12 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
     } else {
       origin.m_ucOwn = 1;
       const QmgInterval interval = edge->GetInterval();
+      // This face, and the other that takes these points, mesh with them.
+      const QmSharedParameterCurves shared = FindSharedParameterCurves(
+          coEdge, true, request.m_pEdgeMap.Get() != nullptr, interval.m_dMin, interval.m_dMax, request.m_dChordHeight,
+          [&](double t, QmgVector3d& p) { return curve->Evaluate(t, kQmTessEvaluationTolerance, 0, &p) == 0; });
       if (TessellateCurveWithRequest(*curve, &interval, request, points, nullptr, 0,
-                                     QmCoEdgeTakesEvenSteps(coEdge, request.m_pEdgeMap.Get())) != 0)
+                                     QmCoEdgeTakesEvenSteps(coEdge, request.m_pEdgeMap.Get()), &shared) != 0)
         return -1;
       if (edge->GetStartVertex() != nullptr && edge->GetEndVertex() != nullptr && points.m_uiCount != 0) {
         edge->GetStartVertex()->GetPoint(points[0].m_oPoint);

@@ -99,23 +99,40 @@ TEST(MeasuredPartFaces, TheStandardMeshKeepsToTheFace) {
   for (const MeasuredFaces& c : cases) ExpectMeshKeepsToFaces(c);
 }
 
-// Known faults of the standard tessellator, kept as their reproductions:
-// - a strip winding twice around a cylinder (more than one period in u):
-//   its boundary points get parameters of another turn, the mesh covers a
-//   fifth more than the face;
-// - the torus face whole at a chord height of 0.1 covers 47.3 of its 36.3;
-// - the sphere face at a chord height of 0.0288 lies up to 0.034 from its
-//   surface: its edge passes half a unit from the pole, where the chords
-//   between its points span a hundred degrees of u, and the triangulation
-//   in the parameter plane splits them at their middle in space, on the
-//   chord, 0.018 inside the sphere; the triangles from those points to the
-//   grid's row round the pole add their own sag to that.
-TEST(MeasuredPartFaces, DISABLED_AFaceOverAPeriodAndATorusFaceAtACoarseChord) {
+// A strip winding twice around a cylinder (more than one period in u),
+// about 0.1 wide, less than twice the sag its edges' chords may take at
+// this chord height: the points of its two edges alternate along it, each
+// triangle from a chord of one edge to a point of the other stands steep on
+// the surface, and the mesh covers a fifth more than the strip (its
+// parameter polygon is the strip's). Kept off until the edges of so narrow
+// a face are tessellated against its width.
+TEST(MeasuredPartFaces, DISABLED_AStripOverTwoTurnsIsCoveredOnce) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  ExpectMeshKeepsToFaces({"cylinder-helical-strip.face", 0.0905, false});
+}
+
+// The torus face whole (three quarters of the torus, untrimmed) at a coarse
+// chord height: its edge on the seam circle carries the period's end, the
+// others its start, and the interior grid and the triangulation's scale
+// take the face's own extent, not the whole period across (the mesh covered
+// 47.3 of its 36.3, with triangles reaching across two columns).
+TEST(MeasuredPartFaces, AnUntrimmedTorusFaceAtACoarseChord) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  ExpectMeshKeepsToFaces({"torus-and-cylinder-quarter-round.face", 0.1, false});
+}
+
+// The sphere face at a chord height of 0.0288: its edge passes half a unit
+// from the pole, where a chord between two of its points spans a hundred
+// degrees of u and the parameter segment between them runs far from the
+// chord; the edge gets the points that keep the two together, and the mesh
+// keeps within the chord height of the sphere (it lay up to 0.034 from it,
+// trimmed or not).
+TEST(MeasuredPartFaces, ASphereEdgeCloseToThePoleAtAFineChord) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
   const MeasuredFaces cases[] = {
-      {"cylinder-helical-strip.face", 0.0905, false},
-      {"torus-and-cylinder-quarter-round.face", 0.1, false},
       {"sphere-cap-from-seam.face", 0.0288, false},
       {"sphere-cap-from-seam.face", 0.0288, true},
   };
