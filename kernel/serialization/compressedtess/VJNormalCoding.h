@@ -22,9 +22,9 @@ QM_KERNEL_API double SeriesCos(double x);
 QM_KERNEL_API double SeriesSin(double x);
 // sqrt(x^2 + y^2 + z^2) by Newton's iteration on the squared length
 // rounded to single precision (as it is outside that range); -1 when it
-// does not settle.
+// does not settle. PrcPt::Length, out of line; VectorLengthByDescent
+// (PrcPt.h) gives it the slow way.
 QM_KERNEL_API double VectorLength(const PrcPt& v);
-// VectorLengthByDescent (PrcPt.h): the same length the slow way.
 // The angle between a and b; -1 on a degenerate vector.
 QM_KERNEL_API int32_t AngleBetween(const PrcPt& a, const PrcPt& b, double& angle);
 // (a made unit, e, f) with e = (0, 1, 0) or (0, 0, 1); -1 when degenerate.
