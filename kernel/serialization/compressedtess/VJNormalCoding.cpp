@@ -230,8 +230,9 @@ void NormalToAngles(const PrcPt& n, const VJCornerFrame& frame, double& theta, d
 PrcPt NormalFromAngles(const VJCornerFrame& frame, uint32_t codeTheta, uint32_t codePhi, uint32_t signs) {
   double theta = 0, phi = 0;
   DequantizeAngles(codeTheta, codePhi, theta, phi);
-  double x = SeriesCos(theta) * SeriesCos(phi);
-  double y = SeriesSin(theta) * SeriesCos(phi);
+  const double cosPhi = SeriesCos(phi);
+  double x = SeriesCos(theta) * cosPhi;
+  double y = SeriesSin(theta) * cosPhi;
   const double z = SeriesSin(phi);
   if ((signs & 1u) != 0) x = -x;
   if ((signs & 2u) != 0) y = -y;
