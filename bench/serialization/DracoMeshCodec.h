@@ -11,6 +11,7 @@ struct DracoMeshResult {
   std::size_t bytes = 0;      // the encoded size
   double decodeSeconds = 0;   // the best of several decodes
   double largestError = 0;    // of the decoded points
+  std::vector<char> encoded;  // the coded mesh, for timing its decode again
 };
 
 // Encodes the mesh (points and normals, xyz each; triangles, three point
@@ -20,3 +21,7 @@ struct DracoMeshResult {
 DracoMeshResult DracoAtError(const std::vector<float>& points, const std::vector<float>& normals,
                              const std::vector<uint32_t>& triangles, double error,
                              double (*measure)(const float* points, std::size_t count));
+// The time of one decode of the coded mesh, so that a row can time the peer
+// beside its own work in every iteration; -1 when the decode fails or does
+// not give the point count expected, 0 without Draco.
+double DracoDecodeSeconds(const DracoMeshResult& coded, std::size_t points);

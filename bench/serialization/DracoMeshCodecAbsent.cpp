@@ -7,4 +7,5 @@ DracoMeshResult DracoAtError(const std::vector<float>&, const std::vector<float>
                              double, double (*)(const float*, std::size_t)) {
   return {};
 }
+double DracoDecodeSeconds(const DracoMeshResult&, std::size_t) { return 0; }
 #endif

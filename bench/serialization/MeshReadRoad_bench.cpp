@@ -1,27 +1,33 @@
 // The read road of a large mesh, measured against the peers in the same
 // run. The mesh: a sphere with bumps (so that curvature varies) of 200,000
-// triangles and 100,002 points, with its vertex normals.
-//   BM_DecodeBumpySphere        our type-173 decode over Draco's decode of
-//                               the same mesh at the quantisation that
-//                               gives no larger an error ("ratio", target
-//                               at most 2); "size_ratio": our compressed
-//                               bytes over Draco's.
+// triangles and 100,002 points, with its vertex normals. Draco's decode of
+// the same mesh, at the quantisation that gives no larger an error, is
+// timed beside our work in every iteration, so that both sides see the
+// same load of the machine.
+//   BM_DecodeBumpySphere        our type-173 decode over Draco's decode
+//                               ("ratio", target at most 2); "size_ratio":
+//                               our compressed bytes over Draco's.
 //   BM_LoadBumpySphereCompressed  PrcLoad of a file holding the mesh as
 //                               type 173, with the load record as
 //                               constructed (the session's read
-//                               parameters), over the same Draco decode
-//                               ("ratio", target at most 3); "peak_ratio":
-//                               the heap the read held at its peak over
-//                               what the points and triangles need as
-//                               floats and 32-bit indexes (target at most 3);
-//                               "default_over_bare": that load over a load
-//                               of the same file with read parameters that
-//                               ask for no product tessellation.
+//                               parameters, which ask for the product
+//                               tessellation), over Draco's decode
+//                               ("ratio", target at most 3); "bare_ratio":
+//                               a load of the same file with read
+//                               parameters that ask for no product
+//                               tessellation, over Draco's decode;
+//                               "default_over_bare": the one over the
+//                               other; "peak_ratio": the heap the read held
+//                               at its peak over what the points and
+//                               triangles need as floats and 32-bit
+//                               indexes (target at most 3).
 //   BM_LoadBumpySpherePlainRecomputed  PrcLoad of the mesh stored plain
 //                               without normals (recomputed on read at a
 //                               crease angle of 30 degrees) over PrcLoad of
 //                               it stored with its normals ("ratio", target
 //                               at most 1.5).
+// Every row checks its answer: the triangle and point counts, and each
+// point within the quantisation's error of the mesh.
 // Without Draco's development package the Draco rows report our times only.
 #include <benchmark/benchmark.h>
 
@@ -47,6 +53,7 @@
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "readers/QmInfoLoadFile.h"
 #include "readers/QmReadParameters.h"
+#include "representation/QmRepresentationItem.h"
 #include "representation/QmPolyBrepModel.h"
 #include "serialization/compressedtess/QmCompressedTessCoder.h"
 #include "serialization/prc/PrcReaderEntry.h"
@@ -58,6 +65,7 @@
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmSharedFloatArray.h"
+#include "tessellation/anytessdata/QmAnyTessData.h"
 
 #include "DracoMeshCodec.h"
 #include "HeapCounter.h"
@@ -220,11 +228,11 @@ std::string WriteModel(Qm3DTessData& t, bool compressed, const char* name) {
   return out ? path : std::string();
 }
 
-// One PrcLoad of the file (with the given read parameters, else with those
-// of the load record as constructed); its time, and false when it failed.
-bool LoadOnce(const std::string& path, double& seconds, QmReadParameters* parameters = nullptr) {
+// One PrcLoad of the file into model (with the given read parameters,
+// else with those of the load record as constructed); its time, and false
+// when it failed.
+bool LoadOnce(const std::string& path, double& seconds, QmReadParameters* parameters, QmModelFile& model) {
   const auto t0 = std::chrono::steady_clock::now();
-  QmModelFile model;
   QmInfoLoadFile info;
   if (parameters != nullptr) info.m_pReadParameters = parameters;
   Utf8ToQmString(path.c_str(), info.m_oFileName);
@@ -234,10 +242,31 @@ bool LoadOnce(const std::string& path, double& seconds, QmReadParameters* parame
   return true;
 }
 
+bool LoadOnce(const std::string& path, double& seconds, QmReadParameters* parameters = nullptr) {
+  QmModelFile model;
+  return LoadOnce(path, seconds, parameters, model);
+}
+
+// The tessellation the read gives the first item of the first root's part
+// (in the stored form).
+QmAnyTessData* LoadedTessellation(const QmModelFile& model) {
+  if (model.GetRootOccurrences().GetCount() == 0) return nullptr;
+  const QmProductOccurrence* root = model.GetRootOccurrences().GetAt(0);
+  const QmPartDefinition* part = root != nullptr ? root->GetPartDefinition() : nullptr;
+  if (part == nullptr) return nullptr;
+  QmTArray<QmRepresentationItem*> items;
+  if (part->CollectRepresentationItems(items) == 0 || items[0] == nullptr) return nullptr;
+  return items[0]->GetStoredTessellation();
+}
+
 struct Peer {
   DracoMeshResult draco;
   std::size_t ours = 0;
   double ourError = 0;
+  // What our decode gives: the writer drops the triangles of edges shorter
+  // than the quantisation step (at the poles), and the step.
+  uint32_t triangles = 0, floats = 0;
+  double step = 0;
 };
 
 // Our compressed form and Draco's at no larger an error, measured once.
@@ -248,9 +277,13 @@ const Peer& PeerAtOurError() {
     const std::vector<uint8_t> bytes = Compressed(*t);
     p.ours = bytes.size();
     QmCstPtr<Qm3DTessData> decoded(new Qm3DTessData);
-    if (!bytes.empty() && Decode(bytes, *decoded) && decoded->m_pCoordinates != nullptr)
+    if (!bytes.empty() && Decode(bytes, *decoded) && decoded->m_pCoordinates != nullptr) {
       p.ourError = LargestError(decoded->m_pCoordinates->m_aValues.GetData(),
                                 decoded->m_pCoordinates->m_aValues.GetCount() / 3);
+      p.triangles = decoded->GetNumberOfTriangles();
+      p.floats = decoded->m_pCoordinates->m_aValues.GetCount();
+      p.step = decoded->m_dCompressedTolerance;
+    }
     const Mesh& m = BumpySphere();
     p.draco = DracoAtError(m.points, m.normals, m.triangles, p.ourError, &LargestError);
     return p;
@@ -258,7 +291,40 @@ const Peer& PeerAtOurError() {
   return peer;
 }
 
-void ReportPeer(benchmark::State& state, double ourSeconds) {
+// Whether the tessellation is the mesh coded: the triangle and point counts
+// of our decode (no more than a thousandth short of the mesh's), every point
+// within the quantisation step of the mesh.
+bool IsTheMesh(uint32_t triangles, const float* points, uint32_t floats) {
+  const Mesh& m = BumpySphere();
+  const Peer& p = PeerAtOurError();
+  if (points == nullptr || p.step <= 0 || triangles != p.triangles || floats != p.floats) return false;
+  if (1000.0 * p.triangles < 999.0 * static_cast<double>(m.triangles.size() / 3) ||
+      1000.0 * p.floats < 999.0 * static_cast<double>(m.points.size()))
+    return false;
+  return LargestError(points, floats / 3) <= p.step;
+}
+bool IsTheMesh(const Qm3DTessData* t) {
+  return t != nullptr && t->m_pCoordinates != nullptr &&
+         IsTheMesh(t->GetNumberOfTriangles(), t->m_pCoordinates->m_aValues.GetData(),
+                   t->m_pCoordinates->m_aValues.GetCount());
+}
+bool IsTheMesh(QmAnyTessData* t) {
+  return t != nullptr && IsTheMesh(t->GetNumberOfTriangles(), t->GetCoordinates(), t->GetNumberOfCoordinates());
+}
+
+// Draco's decode timed once more into dracoSeconds; false when it failed.
+bool TimeDraco(double& dracoSeconds) {
+  const Peer& p = PeerAtOurError();
+  if (!p.draco.available) return true;
+  const double s = DracoDecodeSeconds(p.draco, BumpySphere().points.size() / 3);
+  if (s < 0) return false;
+  dracoSeconds += s;
+  return true;
+}
+
+// The peer's figures; "ratio" is ourSeconds over dracoSeconds, both means
+// over the same iterations.
+void ReportPeer(benchmark::State& state, double ourSeconds, double dracoSeconds) {
   const Peer& p = PeerAtOurError();
   state.counters["our_error"] = p.ourError;
   state.counters["our_bytes"] = static_cast<double>(p.ours);
@@ -266,9 +332,9 @@ void ReportPeer(benchmark::State& state, double ourSeconds) {
   state.counters["draco_error"] = p.draco.largestError;
   state.counters["draco_bits"] = p.draco.positionBits;
   state.counters["draco_bytes"] = static_cast<double>(p.draco.bytes);
-  state.counters["draco_decode_ms"] = 1e3 * p.draco.decodeSeconds;
+  state.counters["draco_decode_ms"] = 1e3 * dracoSeconds;
   state.counters["size_ratio"] = static_cast<double>(p.ours) / static_cast<double>(p.draco.bytes);
-  state.counters["ratio"] = p.draco.decodeSeconds > 0 ? ourSeconds / p.draco.decodeSeconds : 0;
+  state.counters["ratio"] = dracoSeconds > 0 ? ourSeconds / dracoSeconds : 0;
 }
 
 void BM_DecodeBumpySphere(benchmark::State& state) {
@@ -278,7 +344,8 @@ void BM_DecodeBumpySphere(benchmark::State& state) {
     state.SkipWithError("not compressed");
     return;
   }
-  double seconds = 0;
+  double seconds = 0, dracoSeconds = 0;
+  bool checked = false;  // the answer, checked in the first iteration
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     QmCstPtr<Qm3DTessData> decoded(new Qm3DTessData);
@@ -287,11 +354,22 @@ void BM_DecodeBumpySphere(benchmark::State& state) {
       return;
     }
     seconds += Seconds(t0, std::chrono::steady_clock::now());
+    if (!TimeDraco(dracoSeconds)) {
+      state.SkipWithError("Draco did not decode");
+      return;
+    }
+    if (!checked && !IsTheMesh(decoded.Get())) {
+      state.SkipWithError("the decoded mesh is not the mesh coded");
+      return;
+    }
+    checked = true;
   }
-  seconds /= static_cast<double>(state.iterations());
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  seconds /= n;
+  dracoSeconds /= n;
   state.counters["our_decode_ms"] = 1e3 * seconds;
   state.counters["triangles_per_second"] = BumpySphere().triangles.size() / 3 / seconds;
-  ReportPeer(state, seconds);
+  ReportPeer(state, seconds, dracoSeconds);
 }
 BENCHMARK(BM_DecodeBumpySphere)->Unit(benchmark::kMillisecond);
 
@@ -304,33 +382,54 @@ void BM_LoadBumpySphereCompressed(benchmark::State& state) {
   const std::string path = WriteModel(*t, true, "compressed");
   QmReadParameters bare;
   bare.m_oTessellation.m_usMode = static_cast<uint16_t>(bare.m_oTessellation.m_usMode & 0xFF00u);
-  double seconds = 0, bareSeconds = 0;
+  double seconds = 0, bareSeconds = 0, dracoSeconds = 0;
   int64_t peak = 0;
+  bool checked = false;  // the answers, checked in the first iteration
   for (auto _ : state) {
     heapcounter::ResetPeak();
     const int64_t before = heapcounter::Current();
-    if (path.empty() || !LoadOnce(path, seconds)) {
-      state.SkipWithError("the file did not read");
+    {
+      QmModelFile model;
+      if (path.empty() || !LoadOnce(path, seconds, nullptr, model)) {
+        state.SkipWithError("the file did not read");
+        break;
+      }
+      peak = std::max<int64_t>(peak, heapcounter::Peak() - before);
+      if (!checked && !IsTheMesh(LoadedTessellation(model))) {
+        state.SkipWithError("the file did not read as the mesh written");
+        break;
+      }
+    }
+    QmModelFile model;
+    if (!LoadOnce(path, bareSeconds, &bare, model)) {
+      state.SkipWithError("the file did not read without a product tessellation");
       break;
     }
-    peak = std::max<int64_t>(peak, heapcounter::Peak() - before);
-    if (!LoadOnce(path, bareSeconds, &bare)) {
-      state.SkipWithError("the file did not read without a product tessellation");
+    if (!checked && !IsTheMesh(LoadedTessellation(model))) {
+      state.SkipWithError("the file did not read as the mesh written without a product tessellation");
+      break;
+    }
+    checked = true;
+    if (!TimeDraco(dracoSeconds)) {
+      state.SkipWithError("Draco did not decode");
       break;
     }
   }
   StopKernel();
   std::remove(path.c_str());
-  seconds /= static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  seconds /= n;
+  bareSeconds /= n;
+  dracoSeconds /= n;
   const Mesh& m = BumpySphere();
   const double needed = static_cast<double>(m.points.size() * sizeof(float) + m.triangles.size() * sizeof(uint32_t));
-  bareSeconds /= static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["load_ms"] = 1e3 * seconds;
   state.counters["bare_load_ms"] = 1e3 * bareSeconds;
   state.counters["default_over_bare"] = bareSeconds > 0 ? seconds / bareSeconds : 0;
+  if (dracoSeconds > 0) state.counters["bare_ratio"] = bareSeconds / dracoSeconds;
   state.counters["peak_bytes"] = static_cast<double>(peak);
   state.counters["peak_ratio"] = static_cast<double>(peak) / needed;
-  ReportPeer(state, seconds);
+  ReportPeer(state, seconds, dracoSeconds);
 }
 BENCHMARK(BM_LoadBumpySphereCompressed)->Unit(benchmark::kMillisecond);
 

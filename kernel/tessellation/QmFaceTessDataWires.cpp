@@ -52,28 +52,57 @@ void BoundaryPoints(const QmFaceTessData& record, const Qm3DTessData& t, const q
   }
 }
 
-void BoundaryEdges(const QmFaceTessData& record, const Qm3DTessData& t, std::vector<QmTessEdgeRecord>& edges) {
+// Calls visit(points, count) with the point indexes around each primitive
+// of the record, in order (BoundaryPoints). A triangle's three are read in
+// place: most records hold nothing else.
+template <class Visit>
+void ForEachBoundary(const QmFaceTessData& record, const Qm3DTessData& t, Visit visit) {
+  const QmTArray<unsigned int>& ix = t.m_aTriangulatedIndexes;
+  const uint64_t start = record.m_uiStartTriangulated;
   std::vector<uint32_t> order;
   std::vector<int32_t> points;
-  edges.reserve(edges.size() + 3 * record.GetTriangleCount());
   qmtess::ForEachPrimitive(record, [&](const qmtess::FacePrimitive& p) {
-    BoundaryPoints(record, t, p, order, points);
-    for (size_t i = 0; i < points.size(); ++i) {
-      const int32_t a = points[i], b = points[(i + 1) % points.size()];
-      if (a == b) continue;
-      QmTessEdgeRecord e;
-      e.m_iLow = std::min(a, b);
-      e.m_iHigh = std::max(a, b);
-      edges.push_back(e);
+    if (qmtess::IsTriangleKind(p.kind)) {
+      int32_t corner[3];
+      for (uint32_t v = 0; v < 3; ++v) {
+        const uint64_t at = start + p.firstEntry + p.PointEntry(v);
+        if (at >= ix.GetCount()) ThrowStrongAssertFailed();
+        corner[v] = static_cast<int32_t>(ix[static_cast<uint32_t>(at)]);
+      }
+      visit(static_cast<const int32_t*>(corner), size_t{3});
+      return true;
     }
+    BoundaryPoints(record, t, p, order, points);
+    visit(static_cast<const int32_t*>(points.data()), points.size());
     return true;
+  });
+}
+
+// Calls visit(a, b) for each edge round each primitive, its points apart.
+template <class Visit>
+void ForEachBoundaryEdge(const QmFaceTessData& record, const Qm3DTessData& t, Visit visit) {
+  ForEachBoundary(record, t, [&](const int32_t* points, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      const int32_t a = points[i], b = points[i + 1 < count ? i + 1 : 0];
+      if (a != b) visit(a, b);
+    }
+  });
+}
+
+void BoundaryEdges(const QmFaceTessData& record, const Qm3DTessData& t, std::vector<QmTessEdgeRecord>& edges) {
+  edges.reserve(edges.size() + 3 * record.GetTriangleCount());
+  ForEachBoundaryEdge(record, t, [&](int32_t a, int32_t b) {
+    QmTessEdgeRecord e;
+    e.m_iLow = std::min(a, b);
+    e.m_iHigh = std::max(a, b);
+    edges.push_back(e);
   });
 }
 
 // The edge's points as one key whose unsigned order is the order of
 // Before (the sign bits flipped).
-uint64_t EdgeKey(const QmTessEdgeRecord& e) {
-  return (uint64_t{static_cast<uint32_t>(e.m_iLow) ^ 0x80000000u} << 32) | (static_cast<uint32_t>(e.m_iHigh) ^ 0x80000000u);
+uint64_t EdgeKey(int32_t low, int32_t high) {
+  return (uint64_t{static_cast<uint32_t>(low) ^ 0x80000000u} << 32) | (static_cast<uint32_t>(high) ^ 0x80000000u);
 }
 
 // Sorts the keys by 16-bit digits, least significant first, passing over a
@@ -144,12 +173,10 @@ void SortEdgeKeys(std::vector<uint64_t>& keys) {
 void FreeEdges(const QmFaceTessData& record, const Qm3DTessData& t, std::vector<QmTessEdgeRecord>& out) {
   out.clear();
   if (record.GetTriangleCount() == 0) return;
-  std::vector<QmTessEdgeRecord> edges;
-  BoundaryEdges(record, t, edges);
-  if (edges.empty()) return;
-  std::vector<uint64_t> keys(edges.size());
-  for (size_t i = 0; i < edges.size(); ++i) keys[i] = EdgeKey(edges[i]);
-  std::vector<QmTessEdgeRecord>().swap(edges);
+  std::vector<uint64_t> keys;
+  keys.reserve(std::min<uint64_t>(3 * uint64_t{record.GetTriangleCount()}, t.m_aTriangulatedIndexes.GetCount()));
+  ForEachBoundaryEdge(record, t, [&](int32_t a, int32_t b) { keys.push_back(EdgeKey(std::min(a, b), std::max(a, b))); });
+  if (keys.empty()) return;
   SortEdgeKeys(keys);
   for (size_t i = 0; i < keys.size(); ++i) {
     const bool twin = (i > 0 && keys[i - 1] == keys[i]) || (i + 1 < keys.size() && keys[i + 1] == keys[i]);
@@ -218,15 +245,15 @@ std::vector<std::vector<int32_t>> TraceLoops(const std::vector<QmTessEdgeRecord>
 // count of each.
 void PrimitiveBoundaries(const QmFaceTessData& record, const Qm3DTessData& t, std::vector<int32_t>& all,
                          std::vector<uint32_t>& counts) {
-  std::vector<uint32_t> order;
-  std::vector<int32_t> points;
-  qmtess::ForEachPrimitive(record, [&](const qmtess::FacePrimitive& p) {
-    BoundaryPoints(record, t, p, order, points);
-    if (!points.empty()) {
-      all.insert(all.end(), points.begin(), points.end());
-      counts.push_back(static_cast<uint32_t>(points.size()));
+  // Reserved no further than the index array can hold.
+  const uint64_t triangles = std::min<uint64_t>(record.GetTriangleCount(), t.m_aTriangulatedIndexes.GetCount());
+  all.reserve(all.size() + 3 * triangles);
+  counts.reserve(counts.size() + triangles);
+  ForEachBoundary(record, t, [&](const int32_t* points, size_t count) {
+    if (count != 0) {
+      all.insert(all.end(), points, points + count);
+      counts.push_back(static_cast<uint32_t>(count));
     }
-    return true;
   });
 }
 

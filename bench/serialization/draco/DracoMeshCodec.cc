@@ -77,7 +77,18 @@ DracoMeshResult DracoAtError(const std::vector<float>& points, const std::vector
     result.bytes = buffer.size();
     result.decodeSeconds = best;
     result.largestError = e;
+    result.encoded.assign(buffer.data(), buffer.data() + buffer.size());
     return result;
   }
   return result;
+}
+
+double DracoDecodeSeconds(const DracoMeshResult& coded, std::size_t points) {
+  if (!coded.available) return 0;
+  draco::EncoderBuffer buffer;
+  buffer.buffer()->assign(coded.encoded.begin(), coded.encoded.end());
+  std::vector<float> decoded;
+  double seconds = 0;
+  if (!DecodedPoints(buffer, decoded, &seconds) || decoded.size() != 3 * points) return -1;
+  return seconds;
 }

@@ -89,11 +89,13 @@ void WriteVJLengthedValue(QmgSerialization& stream, uint32_t value) {
 
 bool ReadVJSignedValue(QmgDeserialization& stream, int32_t width, int32_t* value) {
   if (width < 1 || width > 32) return false;
-  uint32_t sign = 0;
-  if (!stream.ReadBits(1, &sign)) return false;
-  uint32_t magnitude = 0;
-  if (width > 1 && !stream.ReadBits(static_cast<uint32_t>(width - 1), &magnitude)) return false;
-  *value = sign != 0 ? static_cast<int32_t>(0u - magnitude) : static_cast<int32_t>(magnitude);
+  // The sign bit, then width - 1 bits of magnitude, most significant first:
+  // one read of the whole field.
+  uint32_t field = 0;
+  if (!stream.ReadBits(static_cast<uint32_t>(width), &field)) return false;
+  const uint32_t top = 1u << (width - 1);
+  const uint32_t magnitude = field & (top - 1u);
+  *value = (field & top) != 0 ? static_cast<int32_t>(0u - magnitude) : static_cast<int32_t>(magnitude);
   return true;
 }
 

@@ -270,11 +270,12 @@ bool THuffman<T>::DecodeByTable(uint32_t n, uint32_t& k) {
   // For every run of width bits (the first in bit 0): the node the walk
   // from the root reaches, the bits it took and whether that node ends the
   // walk; -1 where the walk fails (no marker bit, a path off the tree, the
-  // root reached as a value).
+  // root reached as a value); the symbol of a node that ends the walk.
   struct Step {
     int32_t node = -1;
     uint8_t bits = 0;
     bool ends = false;
+    T symbol = 0;
   };
   std::vector<Step> steps(std::size_t{1} << width);
   for (uint32_t x = 0; x < steps.size(); ++x) {
@@ -298,6 +299,7 @@ bool THuffman<T>::DecodeByTable(uint32_t n, uint32_t& k) {
     step.node = node;
     step.bits = static_cast<uint8_t>(j);
     step.ends = ends;
+    if (ends) step.symbol = SymbolOf(node);
   }
   const std::vector<uint32_t>& words = m_oBits.GetWords();
   const uint64_t total = m_oBits.GetBitCount();
@@ -310,20 +312,22 @@ bool THuffman<T>::DecodeByTable(uint32_t n, uint32_t& k) {
     const Step& step = steps[static_cast<std::size_t>(window & mask)];
     if (step.node < 0) return false;
     at += step.bits;
-    int32_t node = step.node;
-    if (!step.ends) {
-      // A code longer than the lookup: the rest of its path bit by bit.
-      for (;;) {
-        const Node& cur = m_aNodes[static_cast<std::size_t>(node)];
-        if (cur.child[0] < 0 && cur.child[1] < 0) break;
-        if (at >= total) return false;
-        const uint32_t bit = (words[static_cast<std::size_t>(at / 32)] >> (at % 32)) & 1u;
-        ++at;
-        node = cur.child[bit];
-        if (node < 0) return false;
-      }
-      if (node == 0) return false;
+    if (step.ends) {
+      m_aSymbols.push_back(step.symbol);
+      continue;
     }
+    // A code longer than the lookup: the rest of its path bit by bit.
+    int32_t node = step.node;
+    for (;;) {
+      const Node& cur = m_aNodes[static_cast<std::size_t>(node)];
+      if (cur.child[0] < 0 && cur.child[1] < 0) break;
+      if (at >= total) return false;
+      const uint32_t bit = (words[static_cast<std::size_t>(at / 32)] >> (at % 32)) & 1u;
+      ++at;
+      node = cur.child[bit];
+      if (node < 0) return false;
+    }
+    if (node == 0) return false;
     m_aSymbols.push_back(SymbolOf(node));
   }
   m_oBits.SetReadPosition(at);

@@ -1,6 +1,5 @@
 #include "serialization/compressedtess/VJNormalCoding.h"
 
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -15,42 +14,6 @@ thread_local uint32_t g_uiMax = 1023;
 thread_local double g_dStep = kHalfPi / 1023.0;
 thread_local double g_dMatch = std::sqrt(2.0) * (kHalfPi / 1023.0);
 }  // namespace
-
-namespace {
-// The coder's lengths of the squared lengths a few units in the last place
-// around 1 (where a unit vector's lands), kept as the bits of each length
-// once asked; 0 while not known. A length depends on the squared length
-// alone, so a kept one is the one VectorLength gives.
-constexpr int kNearOne = 16;
-std::atomic<uint64_t> g_aNearOneLengths[2 * kNearOne + 1];
-
-double CoderLength(const PrcPt& v) {
-  const double q = v.x * v.x + v.y * v.y + v.z * v.z;
-  const uint64_t at = std::bit_cast<uint64_t>(q) - (std::bit_cast<uint64_t>(1.0) - kNearOne);
-  if (at > 2 * kNearOne) return VectorLength(v);
-  std::atomic<uint64_t>& kept = g_aNearOneLengths[at];
-  uint64_t bits = kept.load(std::memory_order_relaxed);
-  if (bits == 0) {
-    bits = std::bit_cast<uint64_t>(VectorLength(v));
-    kept.store(bits, std::memory_order_relaxed);
-  }
-  return std::bit_cast<double>(bits);
-}
-}  // namespace
-
-double PrcPt::Length() const { return CoderLength(*this); }
-
-int32_t PrcPt::Normalize() {
-  const double l = CoderLength(*this);
-  if (!(l >= kVJFloatEpsilon)) return -1;
-  // Division by 1 changes nothing.
-  if (l != 1.0) {
-    x /= l;
-    y /= l;
-    z /= l;
-  }
-  return 0;
-}
 
 int32_t BuildFrameFromDirection(PrcPt& u, PrcPt& e2, PrcPt& n) {
   if (u.Normalize() != 0) return -1;
@@ -85,7 +48,9 @@ double SinPoly(double x) {
 }
 double Reduce(double x) {
   if (!std::isfinite(x)) return 0.0;
-  x = std::fmod(x, 2.0 * kPi);
+  // The remainder of a smaller value is the value itself (fmod is exact):
+  // the decoded angles, all within a quarter turn, need no division.
+  if (!(std::fabs(x) < 2.0 * kPi)) x = std::fmod(x, 2.0 * kPi);
   if (x > kPi) x -= 2.0 * kPi;
   if (x < -kPi) x += 2.0 * kPi;
   return x;
@@ -112,29 +77,7 @@ double SeriesSin(double x) {
   return r < 0.0 ? -v : v;
 }
 
-double VectorLength(const PrcPt& v) {
-  const double q = v.x * v.x + v.y * v.y + v.z * v.z;
-  if (q == 0.0) return 0.0;
-  if (!std::isfinite(q)) return -1.0;
-  // The format's length is a single-precision one: the descent runs on the
-  // squared length rounded to single precision, so both sides of a stream
-  // agree whatever extra digits their arithmetic carries. Outside the
-  // single-precision range the squared length is taken as it is.
-  if (q >= static_cast<double>(std::numeric_limits<float>::min()) &&
-      q <= static_cast<double>(std::numeric_limits<float>::max())) {
-    const double qf = static_cast<double>(static_cast<float>(q));
-    // The descent stops at the rounded square root or a unit in the last
-    // place off it. Started two units above the rounded root it stops at
-    // the same place as from the first guess, and it stops after its first
-    // step: for the square root of a single-precision value the second step
-    // never goes below the first (a check over every single-precision
-    // mantissa, scaled to both ends of the range, shows it; the tests check
-    // it on a stride of them). One division instead of up to a dozen.
-    const double r = std::bit_cast<double>(std::bit_cast<uint64_t>(std::sqrt(qf)) + 2);
-    return (qf / r + r) / 2.0;
-  }
-  return VectorLengthByDescent(q);
-}
+double VectorLength(const PrcPt& v) { return v.Length(); }
 
 double VectorLengthByDescent(double q) {
   if (q == 0.0) return 0.0;
@@ -186,6 +129,11 @@ int32_t ComputeCornerFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, co
   PrcPt d2 = p2 - p0;
   PrcPt d3 = p2 - p1;
   if (d1.Normalize() != 0 || d2.Normalize() != 0 || d3.Normalize() != 0) return -1;
+  return ComputeCornerFrameFromSides(d1, d2, d3, reference, frame);
+}
+
+int32_t ComputeCornerFrameFromSides(const PrcPt& d1, const PrcPt& d2, const PrcPt& d3, const PrcPt* reference,
+                                    VJCornerFrame& frame) {
   // The cosines of the three corner angles, as AngleBetween takes them: it
   // normalises its arguments again, and a negated vector normalises to the
   // negated unit vector, so each side is normalised once here and its dot
@@ -282,8 +230,9 @@ void NormalToAngles(const PrcPt& n, const VJCornerFrame& frame, double& theta, d
 PrcPt NormalFromAngles(const VJCornerFrame& frame, uint32_t codeTheta, uint32_t codePhi, uint32_t signs) {
   double theta = 0, phi = 0;
   DequantizeAngles(codeTheta, codePhi, theta, phi);
-  double x = SeriesCos(theta) * SeriesCos(phi);
-  double y = SeriesSin(theta) * SeriesCos(phi);
+  const double cosPhi = SeriesCos(phi);
+  double x = SeriesCos(theta) * cosPhi;
+  double y = SeriesSin(theta) * cosPhi;
   const double z = SeriesSin(phi);
   if ((signs & 1u) != 0) x = -x;
   if ((signs & 2u) != 0) y = -y;

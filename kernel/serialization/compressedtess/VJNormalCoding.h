@@ -22,12 +22,9 @@ QM_KERNEL_API double SeriesCos(double x);
 QM_KERNEL_API double SeriesSin(double x);
 // sqrt(x^2 + y^2 + z^2) by Newton's iteration on the squared length
 // rounded to single precision (as it is outside that range); -1 when it
-// does not settle.
+// does not settle. PrcPt::Length, out of line; VectorLengthByDescent
+// (PrcPt.h) gives it the slow way.
 QM_KERNEL_API double VectorLength(const PrcPt& v);
-// The length from the squared length q by the Newton descent from the
-// coder's first guess (a single-precision power of two scaling): what
-// VectorLength gives for q once rounded, the slow way.
-QM_KERNEL_API double VectorLengthByDescent(double q);
 // The angle between a and b; -1 on a degenerate vector.
 QM_KERNEL_API int32_t AngleBetween(const PrcPt& a, const PrcPt& b, double& angle);
 // (a made unit, e, f) with e = (0, 1, 0) or (0, 0, 1); -1 when degenerate.
@@ -41,6 +38,12 @@ struct VJCornerFrame {
 // is computed (1: reference . e3 < 0); without, frame.orientation is used.
 QM_KERNEL_API int32_t ComputeCornerFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2,
                                          const PrcPt* reference, VJCornerFrame& frame);
+// The same frame from the triangle's sides p1 - p0, p2 - p0 and p2 - p1,
+// each made unit by PrcPt::Normalize (a side known from a neighbour, or its
+// negation, need not be normalised again: the negated side normalises to
+// the negated unit side, bit for bit).
+QM_KERNEL_API int32_t ComputeCornerFrameFromSides(const PrcPt& d1, const PrcPt& d2, const PrcPt& d3,
+                                                  const PrcPt* reference, VJCornerFrame& frame);
 
 // Codes of the two angles.
 QM_KERNEL_API void QuantizeAngles(double theta, double phi, uint32_t& codeTheta, uint32_t& codePhi);

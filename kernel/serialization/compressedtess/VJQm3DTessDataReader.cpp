@@ -360,6 +360,14 @@ struct VJQm3DTessDataReader::Impl {
   std::vector<uint8_t> colours;    // 15 bytes per coloured triangle
   FloatHolder normals, uvs;        // the output arrays, 9 and 6 floats per triangle
   std::vector<int32_t> gates;  // stack, top at the back
+  // The unit sides b - a, c - a and c - b of the triangle (a, b, c) whose
+  // attributes are being decoded, made once when a corner normal needs
+  // them (0: not yet, 1: made, 2: degenerate); the first is known when the
+  // placement of c made the gate's direction unit.
+  uint8_t sidesState = 0;
+  bool gateKnown = false;
+  PrcPt gateDirection;  // the gate's unit a - b
+  PrcPt sides[3];
   std::vector<std::vector<uint16_t>> faceStyles;
   std::vector<uint8_t> faceSeen;     // a triangle of the face record was decoded
   std::vector<uint8_t> flatSeen;     // by face index
@@ -473,15 +481,34 @@ struct VJQm3DTessDataReader::Impl {
     if (normalBitCursor >= r.m_aNormalBits.size()) return -1;
     return r.m_aNormalBits[normalBitCursor++];
   }
+  // The unit sides of the triangle (a, b, c), as ComputeCornerFrame makes
+  // them; false when one is degenerate.
+  bool Sides(const PrcPt& a, const PrcPt& b, const PrcPt& c) {
+    if (sidesState == 0) {
+      bool made = true;
+      if (gateKnown) {
+        sides[0] = -gateDirection;
+      } else {
+        sides[0] = b - a;
+        made = sides[0].Normalize() == 0;
+      }
+      sides[1] = c - a;
+      sides[2] = c - b;
+      made = made && sides[1].Normalize() == 0 && sides[2].Normalize() == 0;
+      sidesState = made ? 1 : 2;
+    }
+    return sidesState == 1;
+  }
   bool NewNormal(const PrcPt& a, const PrcPt& b, const PrcPt& c, PrcPt& out) {
     const int32_t o = NormalBit(), s0 = NormalBit(), s1 = NormalBit();
     if (o < 0 || s0 < 0 || s1 < 0) return false;
     if (normalCodeCursor + 2 > r.m_aNormalCodes.size()) return false;
     const uint32_t theta = r.m_aNormalCodes[normalCodeCursor++];
     const uint32_t phi = r.m_aNormalCodes[normalCodeCursor++];
+    if (!Sides(a, b, c)) return false;
     VJCornerFrame frame;
     frame.orientation = static_cast<uint32_t>(o);
-    if (ComputeCornerFrame(a, b, c, nullptr, frame) != 0) return false;
+    if (ComputeCornerFrameFromSides(sides[0], sides[1], sides[2], nullptr, frame) != 0) return false;
     out = NormalFromAngles(frame, theta, phi, static_cast<uint32_t>(s0) | (static_cast<uint32_t>(s1) << 1));
     return true;
   }
@@ -605,6 +632,7 @@ struct VJQm3DTessDataReader::Impl {
   // and third vertex c; pushes the new gates.
   bool Attributes(int32_t ti, int32_t a, int32_t b, int32_t c, uint32_t swapBase, int32_t ea, int32_t eb) {
     DecodedTriangle& t = triangles[static_cast<size_t>(ti)];
+    sidesState = 0;
     const uint32_t f = r.m_bHasFaces ? static_cast<uint32_t>(t.face) : 0u;
     const bool firstOfFace = faceSeen[f] == 0;
     faceSeen[f] = 1;
@@ -700,6 +728,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   for (;;) {
     if (m.nextVertex == placeCount && m.refCursor == m_aReferences.size()) break;
     int32_t gate = -1;
+    m.gateKnown = false;
     while (!m.gates.empty()) {
       const int32_t e = m.gates.back();
       m.gates.pop_back();
@@ -755,8 +784,13 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     const int32_t c = m.Corner([&](double q0, double q1, double q2, PrcPt& p) {
       const PrcPt mid = (pa + pb) * 0.5;
       PrcPt u = pa - pb;
-      const double ul = VectorLength(u);
-      if (ul >= kVJFloatEpsilon) u = u / ul;
+      const double ul = u.Length();
+      if (ul >= kVJFloatEpsilon) {
+        u = u / ul;
+        // What Normalize makes of a - b, for the corner normals.
+        m.gateKnown = true;
+        m.gateDirection = u;
+      }
       PrcPt f = (po - mid).Cross(u);
       PrcPt v;
       if (f.Normalize() != 0) {

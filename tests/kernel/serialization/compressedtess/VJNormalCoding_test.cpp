@@ -330,3 +330,44 @@ TEST(VJCornerFrame, StartsAtTheCornerTheAnglesChoose) {
     EXPECT_EQ(frame.e1.z, expected.z);
   }
 }
+
+// The decoder makes a triangle's first side unit once, from the other way
+// round (the gate it places the triangle's third vertex on), and builds the
+// corner frame from the sides: the frame must be ComputeCornerFrame's, bit
+// for bit, in both orientations, for triangles of every shape and size.
+TEST(VJCornerFrame, FromSidesKnownTheOtherWayRoundIsTheTrianglesFrame) {
+  std::mt19937_64 g(3301);
+  std::uniform_real_distribution<float> coordinate(-100, 100);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  auto same = [](const PrcPt& a, const PrcPt& b) {
+    return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+           std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y) &&
+           std::bit_cast<uint64_t>(a.z) == std::bit_cast<uint64_t>(b.z);
+  };
+  int compared = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const double s = std::ldexp(1.0, exponent(g));
+    PrcPt p[3];
+    for (PrcPt& q : p) q = PrcPt(coordinate(g) * s, coordinate(g) * s, coordinate(g) * s);
+    if (i % 5 == 0) p[2] = (p[0] + p[1]) * 0.5;             // flat: the frame's fall-back direction
+    if (i % 7 == 0) p[2] = p[0] + (p[1] - p[0]) * 1e-9;     // nearly on a corner
+    PrcPt back = p[0] - p[1];  // the gate's direction, from its higher vertex
+    const bool unit = back.Normalize() == 0;
+    PrcPt d2 = p[2] - p[0], d3 = p[2] - p[1];
+    const bool sides = unit && d2.Normalize() == 0 && d3.Normalize() == 0;
+    for (uint32_t orientation = 0; orientation < 2; ++orientation) {
+      VJCornerFrame expected, made;
+      expected.orientation = made.orientation = orientation;
+      const int32_t status = ComputeCornerFrame(p[0], p[1], p[2], nullptr, expected);
+      if (!sides) {
+        EXPECT_NE(status, 0) << i;
+        continue;
+      }
+      ASSERT_EQ(ComputeCornerFrameFromSides(-back, d2, d3, nullptr, made), status) << i;
+      if (status != 0) continue;
+      ASSERT_TRUE(same(made.e1, expected.e1) && same(made.e2, expected.e2) && same(made.e3, expected.e3)) << i;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 30000);
+}
