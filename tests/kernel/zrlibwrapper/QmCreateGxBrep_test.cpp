@@ -352,4 +352,20 @@ TEST(QmCreateFromGxBrep, RecordsDecideWhatComesBack) {
   EXPECT_EQ(connexes, 0u);
 }
 
+TEST(QmCreateGxBrepExp, Loops) {
+  for (auto make : {&CreateSampleSphere, &CreateSampleTorus}) {
+    QmCstPtr<QmBrepData> body(make());
+    QmFace* face = FaceAt(*body, 0);
+    QmgSurface* s = face->GetSurface();
+    QmgDomain d = s->GetDomain();
+    d.m_min.m_dX += 90; d.m_max.m_dX += 90;
+    ASSERT_EQ(s->SetDomain(d), 0u);
+    for (uint8_t option : {0, 1}) {
+      GxBrep* made = nullptr;
+      uint32_t st = CreateGxBrepFromBrepData(body.Get(), 1, &made, option, 0);
+      printf("status %u valid %d\n", st, made ? (int)made->Validate() : -5);
+      delete made;
+    }
+  }
+}
 }  // namespace
