@@ -128,15 +128,17 @@ uint32_t stFitUVCurve(const QmCoEdge& coEdge, const GxEdge& edge, bool hasEdgeCu
 }
 
 // The face's domain kept within its surface's in each direction the
-// surface is not closed in: there is no surface beyond it, and a loop box
-// that reaches a rounding past a boundary (a parameter curve along it)
-// would make the library's cuts fail. A closed direction keeps the face's
-// own range (a face may run across its seam); a domain that would come
-// out empty is kept as it is.
+// surface is bounded and not closed in: there is no surface beyond it, and
+// a loop box that reaches a rounding past a boundary (a parameter curve
+// along it) would make the library's cuts fail. A closed direction keeps
+// the face's own range (a face may run across its seam), and so does an
+// unbounded one (a plane's, a cylinder's height, whose range is only the
+// marker of no bound); a domain that would come out empty is kept as it is.
 void ClampToOpenDirections(const QmgSurface& surface, QmgDomain& domain) {
   const QmgDomain own = surface.GetDomain();
   if (own.IsEmpty()) return;
   auto clamp = [](double& lo, double& hi, double ownLo, double ownHi) {
+    if (ownLo <= -kQmgUnboundedParameter || ownHi >= kQmgUnboundedParameter) return;
     const double a = std::max(lo, ownLo), b = std::min(hi, ownHi);
     if (a < b) lo = a, hi = b;
   };
