@@ -96,7 +96,7 @@ struct Part {
 
 // The parts the rows measure (files of occt-misc's data/occ folder).
 inline const char* const kPartNames[] = {"solid", "Motor-c", "mal_vis", "Pump_Nut", "Pump_TopCover",
-                                         "bottle", "CrankArm", "Ball"};
+                                         "bottle", "CrankArm", "Ball", "Bottom", "Top", "Axis_of_bearing"};
 
 // The folder of occt-misc's sample parts.
 inline const char* kPartFolder = "/usr/share/opencascade/data/occ/";
@@ -137,6 +137,23 @@ inline const KnownDifference kKnownDifferences[] = {
     {"Ball", Check::ConvertedProperties,
      "converted to NURBS, a sphere face whose loop crosses the seam gets a UV curve made again on the converted "
      "surface (one turn, u in [0, 360]) that runs on to u = 389.6: the surface cannot be evaluated there (406)"},
+    {"Bottom", Check::MeshDeflection,
+     "the mesh of face 274 (a torus, major radius 13, minor 1) lies up to 0.84 from it at a deflection of 0.21: "
+     "its triangles span some 40 degrees about the torus's axis, twice the angle asked; faces 126 and 138 (corners "
+     "of a unit sphere whose pole is a vertex loop) up to 0.29, a triangle joining the two ends of a quarter-circle "
+     "boundary arc across the face; face 272 (such a corner, 9 triangles) 0.72, with two triangle corners 0.69 and "
+     "0.75 off the sphere; faces 95 and 118 (B-spline triangles whose fourth side is a vertex loop) 0.54, and 269, "
+     "270, 280, 281 (the same) 0.22"},
+    {"Top", Check::MeshDeflection,
+     "the mesh of faces 140 and 199 (corners of a unit sphere whose pole is a vertex loop) lies 1.0 from them at a "
+     "deflection of 0.16: a triangle's edge joins two boundary points a diameter apart, through the sphere's "
+     "centre; faces 288 and 309 (tori of minor radius 0.5 and 1) up to 0.29 and 0.33, triangles spanning more than "
+     "the angle asked about the axis or a quarter of the tube; faces 318 and 319 (B-spline triangles whose fourth "
+     "side is a vertex loop) 0.18"},
+    {"Axis_of_bearing", Check::MeshDeflection,
+     "the mesh of faces 20 and 21 (torus bands over the whole turn, major radius 9.5, minor 2, a third of the tube) "
+     "lies up to 0.67 from them at a deflection of 0.135: their triangles span over 30 degrees about the torus's "
+     "axis, beyond the 20 asked; the whole-turn torus bands 13, 51 and 58 the same (0.27, 0.24, 0.20)"},
 };
 
 // Area, volume, the two centroids and the inertia tensors about them.

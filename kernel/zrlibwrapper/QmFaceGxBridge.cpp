@@ -127,6 +127,25 @@ uint32_t stFitUVCurve(const QmCoEdge& coEdge, const GxEdge& edge, bool hasEdgeCu
   return 0;
 }
 
+// The face's domain kept within its surface's in each direction the
+// surface is bounded and not closed in: there is no surface beyond it, and
+// a loop box that reaches a rounding past a boundary (a parameter curve
+// along it) would make the library's cuts fail. A closed direction keeps
+// the face's own range (a face may run across its seam), and so does an
+// unbounded one (a plane's, a cylinder's height, whose range is only the
+// marker of no bound); a domain that would come out empty is kept as it is.
+void ClampToOpenDirections(const QmgSurface& surface, QmgDomain& domain) {
+  const QmgDomain own = surface.GetDomain();
+  if (own.IsEmpty()) return;
+  auto clamp = [](double& lo, double& hi, double ownLo, double ownHi) {
+    if (ownLo <= -kQmgUnboundedParameter || ownHi >= kQmgUnboundedParameter) return;
+    const double a = std::max(lo, ownLo), b = std::min(hi, ownHi);
+    if (a < b) lo = a, hi = b;
+  };
+  if (!surface.IsClosedInDirection(true)) clamp(domain.m_min.m_dX, domain.m_max.m_dX, own.m_min.m_dX, own.m_max.m_dX);
+  if (!surface.IsClosedInDirection(false)) clamp(domain.m_min.m_dY, domain.m_max.m_dY, own.m_min.m_dY, own.m_max.m_dY);
+}
+
 }  // namespace
 
 QmFaceGxBridge::~QmFaceGxBridge() { Reset(); }
@@ -212,6 +231,7 @@ uint32_t QmFaceGxBridge::ConvertFace(GxBrepMaker& maker, QmFaceGxBridgeState& st
   else
     face.GetUVDomain(domain);
   if (domain.IsEmpty()) domain = surface->GetDomain();
+  ClampToOpenDirections(*surface, domain);
   if (const GxStatus status = maker.SetFaceSurface(converted, ConvertKernelDomain(domain)); status != kGxSuccess) {
     delete converted;
     return stLibraryFailure(status, __LINE__);

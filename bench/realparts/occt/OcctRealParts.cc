@@ -279,7 +279,8 @@ class Reader {
       std::vector<Shell> connex;
       for (TopExp_Explorer h(s.Current(), TopAbs_SHELL); h.More(); h.Next())
         if (!ReadShell(h.Current(), part, connex, why)) return false;
-      part.connexes.push_back(std::move(connex));
+      // A solid without shells bounds nothing: no connex of its own.
+      if (!connex.empty()) part.connexes.push_back(std::move(connex));
     }
     for (TopExp_Explorer h(shape, TopAbs_SHELL, TopAbs_SOLID); h.More(); h.Next()) {
       std::vector<Shell> connex;

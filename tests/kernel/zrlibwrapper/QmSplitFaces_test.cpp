@@ -690,5 +690,44 @@ TEST_F(SplitFacesTest, FacesWithHolesAreCutThroughThemIntoFacesOfOneLoop) {
       }
       EXPECT_NEAR(total, area, 1e-6 * area);
     }
+
+// A face on an open patch whose loop runs along the patch's boundary,
+// with a UV domain reaching a rounding past it (as a box taken from the
+// loop's parameter curves does): there is nothing beyond the patch, so the
+// split with the registered options takes the patch's own range there and
+// succeeds, and the exact area (which splits a copy the same way) is the
+// patch's.
+TEST_F(SplitFacesTest, ADomainARoundingPastAnOpenPatchIsSplitWithinIt) {
+  std::vector<QmgVector3d> poles;
+  for (uint32_t i = 0; i < 4; ++i)
+    for (uint32_t j = 0; j < 4; ++j) poles.emplace_back(i / 3.0, j / 3.0, 0.0);
+  const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+  QmgCountedPtr<QmgBSplineSurface> patch;
+  ASSERT_EQ(QmgBSplineSurface::CreateWithFullKnots(3, 3, 4, 4, knots, knots, poles.data(), nullptr, &patch), 0u);
+  const QmCstPtr<QmgSurface> surface(patch.Get());
+  const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  QmCstPtr<QmVertex> vertices[4];
+  for (int k = 0; k < 4; ++k) vertices[k] = qmfacebridgetest::NewVertex(*surface, corners[k][0], corners[k][1]);
+  std::vector<QmCstPtr<QmEdge>> edges;
+  std::vector<qmfacebridgetest::CoEdgeSpec> loop;
+  for (int k = 0; k < 4; ++k) {
+    const double* a = corners[k];
+    const double* b = corners[(k + 1) % 4];
+    edges.emplace_back(new QmEdge(vertices[k].Get(), vertices[(k + 1) % 4].Get(),
+                                  qmfacebridgetest::Line(QmgVector3d(a[0], a[1], 0), QmgVector3d(b[0], b[1], 0), 3).Get(), QmgInterval(),
+                                  1e-6));
+    loop.push_back({edges.back().Get(), 1, qmfacebridgetest::LineUV(a[0], a[1], b[0], b[1])});
+  }
+  for (const double overshoot : {0.0, 4e-11, 1e-7}) {
+    SCOPED_TRACE(overshoot);
+    QmCstPtr<QmBrepData> body(
+        qmfacebridgetest::MakeOneFaceBody(surface, QmgDomain(-overshoot, 0.0, 1.0 + overshoot, 1.0), {loop}));
+    ASSERT_TRUE(body);
+    SplitFacesOptions options;
+    options.m_bIgnoreSurfaceClosure = true;
+    options.m_bSplitLoops = true;
+    QmCstPtr<QmBrepData> copy(qmfacebridgetest::MakeOneFaceBody(surface, QmgDomain(-overshoot, 0.0, 1.0 + overshoot, 1.0), {loop}));
+    EXPECT_EQ(SplitFaces(*body, options, nullptr), 0u);
+    EXPECT_NEAR(Measure(copy.Get()).area, 1.0, 1e-9);
   }
 }
