@@ -690,6 +690,8 @@ TEST_F(SplitFacesTest, FacesWithHolesAreCutThroughThemIntoFacesOfOneLoop) {
       }
       EXPECT_NEAR(total, area, 1e-6 * area);
     }
+  }
+}
 
 // A face on an open patch whose loop runs along the patch's boundary,
 // with a UV domain reaching a rounding past it (as a box taken from the
