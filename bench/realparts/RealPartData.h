@@ -115,7 +115,7 @@ inline constexpr double kFaceMeshAgreement = 5e-2;
 // The checks known to fail on a part, with the kernel fault that makes
 // them fail: such a check is printed, not counted; once it passes, its
 // entry must go (the program fails until it does).
-enum class Check { MeshArea, MeshDeflection, ExactProperties, SewFreeEdges, ConvertedProperties };
+enum class Check { MeshArea, MeshDeflection, ExactProperties, SewFreeEdges, ConvertedProperties, QuadTreeMesh };
 struct KnownDifference {
   const char* part;
   Check check;
@@ -154,6 +154,25 @@ inline const KnownDifference kKnownDifferences[] = {
      "the mesh of faces 20 and 21 (torus bands over the whole turn, major radius 9.5, minor 2, a third of the tube) "
      "lies up to 0.67 from them at a deflection of 0.135: their triangles span over 30 degrees about the torus's "
      "axis, beyond the 20 asked; the whole-turn torus bands 13, 51 and 58 the same (0.27, 0.24, 0.20)"},
+    {"solid", Check::QuadTreeMesh,
+     "the quadtree leaves face 7 out (21): the ear clipping of its band finds no loop holding one of its holes"},
+    {"Motor-c", Check::QuadTreeMesh,
+     "the quadtree leaves face 153 out (the ear clipping of a loop its band was split into fails) and meshes 17 "
+     "tori and cylinders 0.5 to 18.6 from their surfaces at a deflection of 0.297: their trees keep few or no inner "
+     "cells, and the band's triangles, fanned across many loop points, stand nearly square to the surface, where "
+     "the chord refinement refuses to split them"},
+    {"Pump_Nut", Check::QuadTreeMesh,
+     "the quadtree meshes two tori and two cones up to 1.18 from their surfaces at a deflection of 0.0815: band "
+     "triangles fanned across many loop points that the chord refinement refuses to split"},
+    {"Pump_TopCover", Check::QuadTreeMesh,
+     "the quadtree meshes two B-spline faces and a sphere up to 2.6 from their surfaces at a deflection of 0.21: "
+     "band triangles along a side of the parameter box that the chord refinement refuses to split"},
+    {"bottle", Check::QuadTreeMesh,
+     "the conversion to NURBS hands the quadtree a co-edge whose UV curve spans two turns (u from 7.8 to 713.9) of "
+     "a B-spline surface of one period (u from 72 to 432): its edge cannot be projected onto it (-1)"},
+    {"CrankArm", Check::QuadTreeMesh,
+     "the quadtree meshes face 49 (a cylinder) up to 2.1 from it at a deflection of 0.156: band triangles the chord "
+     "refinement refuses to split"},
 };
 
 // Area, volume, the two centroids and the inertia tensors about them.
@@ -206,6 +225,16 @@ struct MeshFigures {
   double deviation = 0.0;  // largest, as the peer measures its own
 };
 bool OurMesh(const std::string& name, double deflection, MeshFigures& out);
+// The quadtree method's mesh of the part at the same deflection and angle
+// (no peer: the check is that it answers 0 and keeps the deflection), with
+// the faces whose mesh lies beyond it (index, largest distance).
+struct QuadTreeFigures {
+  uint32_t status = 0;
+  uint64_t triangles = 0;
+  double deviation = 0.0;
+  std::vector<std::pair<int, double>> facesBeyond;
+};
+bool OurQuadTreeMesh(const std::string& name, double deflection, QuadTreeFigures& out);
 void OurMeshRow(benchmark::State& state, std::string name, double deflection);
 
 // The sewing rows: both sides sew the part's faces, each detached into a

@@ -8,7 +8,8 @@
 // BRepBuilderAPI_Sewing, free edges compared first). Before the run each
 // part is checked: its kernel body meshes and the mesh's area and volume
 // agree with Open CASCADE's; a part that cannot be built is named with the
-// reason. Without
+// reason. The quadtree method's mesh of each part is checked too (its
+// status and largest deviation at the mesh rows' deflection; not timed). Without
 // Open CASCADE's development packages nothing is measured.
 #include <benchmark/benchmark.h>
 
@@ -531,6 +532,47 @@ bool OurMesh(const std::string& name, double deflection, MeshFigures& out) {
   out.status = mesh.status;
   out.triangles = mesh.triangles;
   out.deviation = meshfigures::LargestDeviation(models);
+  found->second->RemoveTessellation(true);
+  return true;
+}
+
+bool OurQuadTreeMesh(const std::string& name, double deflection, QuadTreeFigures& out) {
+  out = QuadTreeFigures();
+  auto found = MeshModels().find(name);
+  if (found == MeshModels().end()) return false;
+  const std::vector<QmCstPtr<QmBrepModel>> models = {found->second};
+  found->second->RemoveTessellation(true);
+  QmKGeomClearTrace();
+  const meshfigures::OurMesh mesh = meshfigures::Tessellate(models, 2, deflection, kMeshAngleDegrees);
+  out.status = mesh.status;
+  if (mesh.status != 0 && mesh.status != kQmTessRequestUnmet) {
+    // Where it failed, for the report: the last places traced.
+    std::fprintf(stderr, "%s: the quadtree mesh answers %d; last traced:", name.c_str(),
+                 static_cast<int32_t>(mesh.status));
+    QmKGeomTraceEntry entries[kQmKGeomTraceCapacity];
+    const std::size_t n = QmKGeomGetTrace(entries, kQmKGeomTraceCapacity);
+    for (std::size_t i = n > 8 ? n - 8 : 0; i < n; ++i) {
+      std::string source;
+      for (const char16_t* c = entries[i].source; *c != 0; ++c) source += static_cast<char>(*c);
+      std::fprintf(stderr, " %s:%d (%d)", source.c_str(), entries[i].line, static_cast<int32_t>(entries[i].status));
+    }
+    std::fprintf(stderr, "\n");
+  }
+  out.triangles = mesh.triangles;
+  out.deviation = meshfigures::LargestDeviation(models);
+  const auto* t = static_cast<const Qm3DTessData*>(found->second->GetTessellation());
+  const QmBrepData* body = found->second->GetBrepData();
+  QmTArray<QmFace*> faces;
+  if (t != nullptr && body != nullptr && body->GetFaces(faces, nullptr) == 0 &&
+      faces.GetCount() == t->GetNumberOfFaces())
+    for (uint32_t f = 0; f < faces.GetCount(); ++f) {
+      QmTessDeviation deviation;
+      if (faces[f]->GetSurface() == nullptr) continue;
+      const uint32_t s =
+          QmMeasureTessDeviation(*t, f, *faces[f]->GetSurface(), found->second->GetScale(), deviation);
+      if (s != 0 || deviation.m_dLargest > deflection)
+        out.facesBeyond.push_back({static_cast<int>(f), s != 0 ? -1.0 : deviation.m_dLargest});
+    }
   found->second->RemoveTessellation(true);
   return true;
 }

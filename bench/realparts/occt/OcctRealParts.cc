@@ -600,6 +600,22 @@ void CheckAgreement(occtbench::Agreement& agreement) {
                  ourMesh.status == 0 && ourMesh.deviation >= 0.0 ? ourMesh.deviation / deflection : 1e300, 1.001);
     benchmark::RegisterBenchmark(("BM_RealPartMesh/" + row).c_str(), OurMeshRow, row, deflection);
     benchmark::RegisterBenchmark(("BM_Occt_RealPartMesh/" + row).c_str(), BM_Occt_RealPartMesh, row, deflection);
+
+    // The quadtree method on the same part and request (not timed): it must
+    // answer 0 and keep the deflection.
+    QuadTreeFigures quadTree;
+    if (OurQuadTreeMesh(name, deflection, quadTree)) {
+      std::printf("  %-14s quadtree mesh at %.4g: %llu triangles (status %d), deviation %.4g\n", name, deflection,
+                  static_cast<unsigned long long>(quadTree.triangles), static_cast<int32_t>(quadTree.status),
+                  quadTree.deviation);
+      for (const auto& [index, distance] : quadTree.facesBeyond)
+        std::printf("    face %d (surface kind %d): quadtree mesh up to %.4g from it\n", index,
+                    static_cast<int>(part.faces[index].surface.kind), distance);
+      std::snprintf(label, sizeof label, "%s: the quadtree mesh's deviation over the deflection", name);
+      CheckOrKnown(agreement, name, Check::QuadTreeMesh, label,
+                   quadTree.status == 0 && quadTree.deviation >= 0.0 ? quadTree.deviation / deflection : 1e300,
+                   1.001);
+    }
   }
 }
 

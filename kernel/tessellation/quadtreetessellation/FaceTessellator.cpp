@@ -172,6 +172,13 @@ int32_t FaceTessellator::ComputeUVDomain(const Kernel::Topology::IFace& face, co
     loops = QmgDomain(loops.m_min.m_dX - du, loops.m_min.m_dY - dv, loops.m_max.m_dX + du, loops.m_max.m_dY + dv);
   }
   if (!box.IsEmpty() && !loops.IsEmpty()) {
+    // A side at the value that marks an unbounded direction (planes,
+    // cylinders, cones) bounds nothing: loops may lie beyond it.
+    const auto unbounded = [](double side) { return std::fabs(side) == kQmgUnboundedParameter; };
+    if (unbounded(box.m_min.m_dX)) box.m_min.m_dX = std::min(box.m_min.m_dX, loops.m_min.m_dX);
+    if (unbounded(box.m_min.m_dY)) box.m_min.m_dY = std::min(box.m_min.m_dY, loops.m_min.m_dY);
+    if (unbounded(box.m_max.m_dX)) box.m_max.m_dX = std::max(box.m_max.m_dX, loops.m_max.m_dX);
+    if (unbounded(box.m_max.m_dY)) box.m_max.m_dY = std::max(box.m_max.m_dY, loops.m_max.m_dY);
     const QmgDomain both(std::max(box.m_min.m_dX, loops.m_min.m_dX), std::max(box.m_min.m_dY, loops.m_min.m_dY),
                          std::min(box.m_max.m_dX, loops.m_max.m_dX), std::min(box.m_max.m_dY, loops.m_max.m_dY));
     if (!both.IsEmpty()) {

@@ -16,10 +16,15 @@
 #include "representation/QmBrepModel.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgPlane.h"
 #include "kernel/tessellation/tessellationi/TessellatorTestSupport.h"
 #include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
 #include "topology/QmConnex.h"
+#include "topology/QmCoEdge.h"
 #include "topology/QmCopyTopology.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 #include "topology/QmShell.h"
 
 namespace {
@@ -147,6 +152,52 @@ TEST_F(QuadTreeTessellationBodies, SampleBodiesGiveCleanMeshes) {
       EXPECT_EQ(o.status, 0) << body.m_sName << " " << request.name;
       EXPECT_GT(o.triangles, 0u) << body.m_sName;
     }
+  }
+}
+
+// A plane whose frame's origin lies far from its face (a part placed far
+// from the origins of its planes): the face's parameters lie beyond 12345,
+// the value that marks the plane's unbounded domain. The face once failed
+// the whole body, its loops seen outside that domain.
+TEST_F(QuadTreeTessellationBodies, PlaneFacesFarFromTheirFramesOriginAreMeshed) {
+  ASSERT_TRUE(m_kernel.Started());
+  for (const double far : {13500.0, -20000.0}) {
+    QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+    ASSERT_TRUE(cube);
+    QmTArray<QmFace*> faces;
+    ASSERT_EQ(cube->GetFaces(faces, nullptr), 0u);
+    ASSERT_GT(faces.GetCount(), 0u);
+    QmFace& face = *faces[0];
+    ASSERT_NE(face.GetSurface(), nullptr);
+    ASSERT_EQ(face.GetSurface()->GetType(), kQmgTypePlane);
+    QmgAxis2Placement frame = face.GetSurface()->GetPlacement();
+    frame.m_origin = frame.m_origin + frame.m_yAxis * far;
+    frame.Update();
+    QmgCountedPtr<QmgSurface> plane;
+    ASSERT_EQ(QmgPlane::Create(frame, &plane), 0u);
+    face.SetSurface(plane.Get());
+    // The face's UV lines moved with the frame.
+    for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l)
+      for (uint32_t c = 0; c < face.GetLoop(l)->GetCoEdgeCount(); ++c) {
+        QmCoEdge& coEdge = *face.GetLoop(l)->GetCoEdge(c);
+        const QmgCurve* uv = coEdge.GetUVCurve();
+        ASSERT_NE(uv, nullptr);
+        const QmgInterval interval = uv->GetInterval();
+        QmgVector3d a, b;
+        ASSERT_EQ(uv->EvaluatePoint(interval.m_dMin, &a), 0u);
+        ASSERT_EQ(uv->EvaluatePoint(interval.m_dMax, &b), 0u);
+        const QmgVector3d shift(0.0, -far, 0.0);
+        QmgCountedPtr<QmgCurve> moved;
+        ASSERT_EQ(QmKGeomCreateLineCurve(a + shift, b + shift, 2, &moved), 0u);
+        coEdge.SetUVCurve(moved.Get());
+      }
+    const QmgDomain domain = face.GetStoredUVDomain();
+    ASSERT_EQ(face.SetUVDomain(QmgDomain(domain.m_min.m_dX, domain.m_min.m_dY - far, domain.m_max.m_dX,
+                                         domain.m_max.m_dY - far)),
+              0u);
+    const Outcome o = CheckBody("far plane", *cube, kRequests[0], true);
+    EXPECT_EQ(o.status, 0) << far;
+    EXPECT_GT(o.triangles, 0u) << far;
   }
 }
 
