@@ -25,6 +25,7 @@
 #include "zrlibwrapper/QmGxAttributeTransfer.h"
 #include "zrlibwrapper/QmGxBrepConversionContext.h"
 #include "zrlibwrapper/QmGxBrepSeamSplit.h"
+#include "zrlibwrapper/QmGxFaceSurfaceDomain.h"
 
 namespace {
 
@@ -93,13 +94,21 @@ uint32_t stConvertFace(QmGxBrepConversionContext& context, QmFace& face, uint8_t
   CopyGenericAttributeToGx(&face, made, 106);
   CopyModellerAttributesToGx(&face, made);
   made->SetTolerance(std::max(face.GetTolerance(), context.m_dFloorTolerance));
-  GxSurface* surface = nullptr;
-  if (const uint32_t status = ConvertKernelSurfaceToGx(QmgCountedPtr<QmgSurface>(face.GetSurface()), true, true,
-                                                       &surface);
-      status != 0)
-    return stTrace(status, __LINE__);
+  // A face off its surface's domain is converted on a copy of the surface
+  // whose domain holds it: a library face must lie in its surface's domain.
   QmgDomain domain;
   face.GetUVDomain(domain);
+  QmgCountedPtr<QmgSurface> held;
+  if (const uint32_t status = QmSurfaceHoldingFaceBox(face, *context.m_pTopoContext, held, domain); status != 0)
+    return stTrace(status, __LINE__);
+  GxSurface* surface = nullptr;
+  if (const uint32_t status = ConvertKernelSurfaceToGx(held, true, true, &surface); status != 0)
+    return stTrace(status, __LINE__);
+  if (const uint32_t status = QmNarrowFaceBoxToGxSurface(face, *context.m_pTopoContext, *surface, domain);
+      status != 0) {
+    delete surface;
+    return stTrace(status, __LINE__);
+  }
   if (const GxStatus status = maker.SetFaceSurface(surface, ConvertKernelDomain(domain)); status != kGxSuccess) {
     delete surface;
     return stLibraryFailure(status, __LINE__);

@@ -28,18 +28,22 @@ inline constexpr uint32_t kQmGxBrepRecordAttribute = 111;
 inline constexpr uint32_t kQmGxFaceSideAttribute = 108;
 inline constexpr uint32_t kQmGxOpenBodyOrientationAttribute = 10004;
 
-// 0 and the new B-rep (the caller's from then on) in *out, or a status
-// and null: 200 (no body, no output, a body without topology context), 1,
-// 3, 8 or another status of the consistency check when the body cannot
-// be repaired, 17 when its uv curves cannot be clamped, 300 when the
-// library was interrupted, -1 for other library failures, undetermined
-// face or loop orientations, a vertex not at a finite point and a body
-// whose structure breaks the kernel's invariants, or the status of a curve or surface
-// conversion. With the split flag or option set the new faces are split at
-// their seams afterwards (14, and no B-rep, when that fails); the option
-// goes to that split, and a non-zero argument hands it the body itself,
-// so that a face whose split fails is tried again from its kernel face
-// (the argument's value is not read further: it is never an address).
+// 0 and the new B-rep (the caller's from then on) in *out, or a status and
+// null: 200 (no body, no output, a body without topology context), 1, 3, 8
+// or another status of the consistency check when the body cannot be
+// repaired, 17 when its uv curves cannot be clamped, 300 when the library
+// was interrupted, -1 for other library failures, undetermined face or
+// loop orientations, a vertex not at a finite point, a face that no domain
+// of its surface can hold (a face off its surface's domain is otherwise
+// converted on a copy of the surface that holds it:
+// QmGxFaceSurfaceDomain.h) and a body whose structure breaks the kernel's
+// invariants, or the status of a curve or surface conversion. With the
+// split flag or option set the new faces are split at their seams
+// afterwards (14, and no B-rep, when that fails or leaves a B-rep that is
+// not valid); the option goes to that split, and a non-zero argument hands
+// it the body itself, so that a face whose split fails is tried again from
+// its kernel face (the argument's value is not read further: it is never
+// an address).
 QM_KERNEL_API uint32_t CreateGxBrepFromBrepData(QmBrepData* body, uint8_t splitAtSeams, GxBrep** out,
                                                 uint8_t splitOption = 0, int64_t splitArgument = 0);
 

@@ -9,7 +9,7 @@ class QmBrepData;
 
 // 0 when the faces were split (the option is the split's mode: non-zero
 // also cuts half-way round each closed direction); 14 when the split
-// failed. A non-zero split argument hands the body the B-rep was made from
+// failed or left a B-rep that is not valid. A non-zero split argument hands the body the B-rep was made from
 // to the split (the argument's value is not read any further): a face
 // whose split fails is then tried again with its seam moved
 // (SplitFaceAtMovedSeam), and the faces of a compressed context are cut at

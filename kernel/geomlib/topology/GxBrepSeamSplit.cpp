@@ -78,5 +78,8 @@ GxStatus SplitGxBrepFacesAtSeams(GxContext* context, double tolerance, GxBrep* b
     if (faces != nullptr)
       for (uint32_t f = 0; f < made.GetCount(); ++f) faces->Add(made[f]);
   }
-  return kGxSuccess;
+  // Splits that each answered done may still leave a B-rep that is not
+  // valid (one that was not valid before, or pieces that overlap): the
+  // call has failed then.
+  return brep->Validate() == kGxSuccess ? kGxSuccess : kGxBadArgument;
 }

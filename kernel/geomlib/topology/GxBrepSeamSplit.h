@@ -31,12 +31,14 @@ class QM_GEOMLIB_API GxSeamSplitSource {
 // splits made, face after face. A face whose split fails before cutting
 // it stays as it was and the next face is tried; with a source, it is
 // handed to the source's retry instead, whose failure fails the call.
-// kGxSuccess when every face was handled; kGxBadArgument without B-rep,
-// before anything is split when a face has no surface or its surface no
-// owner, and at the first face whose working copy cannot be made or
-// deleted, whose split failed after cutting it (no later face is tried;
-// the B-rep holds that face half split, for the caller to abandon) or
-// whose retry failed.
+// kGxSuccess when every face was handled and the B-rep is valid after
+// (GxBrep::Validate); kGxBadArgument without B-rep, before anything is
+// split when a face has no surface or its surface no owner, at the first
+// face whose working copy cannot be made or deleted, whose split failed
+// after cutting it (no later face is tried; the B-rep holds that face half
+// split, for the caller to abandon) or whose retry failed, and when the
+// B-rep is not valid after the splits (the faces made are listed all the
+// same).
 QM_GEOMLIB_API GxStatus SplitGxBrepFacesAtSeams(GxContext* context, double tolerance, GxBrep* brep,
                                                 GxTA<GxFace*>* faces, uint32_t option,
                                                 GxSeamSplitSource* source = nullptr);

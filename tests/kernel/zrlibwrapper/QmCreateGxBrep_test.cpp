@@ -21,6 +21,7 @@
 #include "geomlib/topology/GxOwningTopology.h"
 #include "geomlib/topology/GxRegion.h"
 #include "geomlib/topology/GxShell.h"
+#include "qmkgeom/QmgSurface.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
@@ -301,6 +302,90 @@ TEST(QmCreateGxBrep, ASplitAskedCutsTheFacesAtTheirSeams) {
       } else {
         EXPECT_GT(count, plainCount);
       }
+    }
+  }
+}
+
+// A face off its surface's domain (the surface turned or trimmed after the
+// face was made) is converted on a copy of the surface whose domain holds
+// it, the kernel face left as it was: the B-rep is valid, and so is every
+// split of it asked. It once came out with the face's box off the
+// surface's domain, and its split answered as done.
+TEST(QmCreateGxBrep, AFaceOffItsSurfacesDomainConvertsOnASurfaceHoldingIt) {
+  auto moveDomain = [](QmFace* face, double du0, double dv0, double du1, double dv1) {
+    QmgSurface* surface = face->GetSurface();
+    QmgDomain d = surface->GetDomain();
+    d = QmgDomain(d.m_min.m_dX + du0, d.m_min.m_dY + dv0, d.m_max.m_dX + du1, d.m_max.m_dY + dv1);
+    ASSERT_EQ(surface->SetDomain(d), 0u);
+  };
+  struct Case {
+    const char* name;
+    QmBrepData* (*make)();
+    uint32_t face;
+    std::function<void(QmFace*)> spoil;
+  };
+  const Case cases[] = {
+      // The lateral face's box spans the whole turn: the domain moves back.
+      {"cylinder turned a quarter round", &CreateSampleCylinder, 0,
+       [&](QmFace* f) { moveDomain(f, 90.0, 0.0, 90.0, 0.0); }},
+      // Along the axis the domain widens to the face.
+      {"cylinder's axis range above the face", &CreateSampleCylinder, 0,
+       [&](QmFace* f) {
+         QmgSurface* surface = f->GetSurface();
+         const QmgDomain d = surface->GetDomain();
+         ASSERT_EQ(surface->SetDomain(QmgDomain(d.m_min.m_dX, 5.0, d.m_max.m_dX, 6.0)), 0u);
+       }},
+      {"cap plane bounded away from the face", &CreateSampleCylinder, 1,
+       [](QmFace* f) { ASSERT_EQ(f->GetSurface()->SetDomain(QmgDomain(10.0, 10.0, 11.0, 11.0)), 0u); }},
+      // A box past the patch's knots whose loop keeps within them is
+      // narrowed to the knots.
+      {"patch box past its knots", &CreateSampleTrimmedPatch, 0,
+       [](QmFace* f) { f->SetUVDomain(QmgDomain(0.0, 0.0, 1.5, 1.0)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> body(c.make());
+    QmFace* face = FaceAt(*body, c.face);
+    c.spoil(face);
+    const QmgSurface* surface = face->GetSurface();
+    const QmgDomain domain = surface->GetDomain();
+    for (const auto& [flag, option] : {std::pair<uint8_t, uint8_t>{0, 0}, {1, 0}, {0, 1}}) {
+      SCOPED_TRACE(::testing::Message() << "flag " << int(flag) << " option " << int(option));
+      GxBrep* made = nullptr;
+      ASSERT_EQ(CreateGxBrepFromBrepData(body.Get(), flag, &made, option, 0), 0u);
+      const BrepPtr brep(made);
+      ASSERT_NE(brep, nullptr);
+      EXPECT_EQ(brep->Validate(), kGxSuccess);
+      EXPECT_GE(brep->GetFaceList()->GetChildCount(), body->CountFaces());
+      EXPECT_EQ(face->GetSurface(), surface);
+      const QmgDomain after = face->GetSurface()->GetDomain();
+      EXPECT_EQ(after.m_min.m_dX, domain.m_min.m_dX);
+      EXPECT_EQ(after.m_max.m_dY, domain.m_max.m_dY);
+    }
+  }
+}
+
+// A face that no domain of its surface holds gives a status and no B-rep:
+// a box longer than the turn of a periodic direction, a box off a bounded
+// one.
+TEST(QmCreateGxBrep, AFaceNoDomainOfItsSurfaceHoldsGivesAStatus) {
+  struct Case {
+    const char* name;
+    QmBrepData* (*make)();
+    QmgDomain box;
+  };
+  const Case cases[] = {
+      {"cylinder face longer than a turn", &CreateSampleCylinder, QmgDomain(0.0, 0.0, 400.0, 2.0)},
+      {"patch box off its knots", &CreateSampleTrimmedPatch, QmgDomain(2.0, 0.0, 3.0, 1.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> body(c.make());
+    FaceAt(*body, 0)->SetUVDomain(c.box);
+    for (const uint8_t flag : {0, 1}) {
+      GxBrep* brep = reinterpret_cast<GxBrep*>(0x1);
+      EXPECT_NE(CreateGxBrepFromBrepData(body.Get(), flag, &brep), 0u);
+      EXPECT_EQ(brep, nullptr);
     }
   }
 }

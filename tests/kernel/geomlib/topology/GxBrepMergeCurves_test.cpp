@@ -253,6 +253,34 @@ class RecordingSource : public GxSeamSplitSource {
   uint32_t* stop = nullptr;
 };
 
+// A B-rep that is not valid (its face's box off the surface's domain, as
+// a conversion once made it) never comes out of the split as done, with
+// either mode; the valid one does.
+TEST(GxBrepSeamSplit, ABrepNotValidAfterTheSplitFailsTheCall) {
+  gxtest::ContextPtr context = gxtest::MakeContext();
+  for (const uint32_t option : {0u, 1u}) {
+    for (const bool off : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "option " << option << (off ? " off its domain" : " on its domain"));
+      gxtest::CylinderFace built = gxtest::BuildCylinderFace(context.get());
+      ASSERT_EQ(built.status, kGxSuccess);
+      GxFace* face = gxtest::OnlyFace({built.brep, kGxSuccess});
+      ASSERT_NE(face, nullptr);
+      if (off) {
+        const GxExtent2d box = face->GetParameterBox();
+        face->SetParameterBox(GxExtent2d(box.UMin() + 90.0, box.VMin(), box.UMax() + 90.0, box.VMax()));
+        ASSERT_NE(built.brep->Validate(), kGxSuccess);
+      }
+      GxTA<GxFace*> made;
+      const GxStatus status = SplitGxBrepFacesAtSeams(context.get(), 1e-6, built.brep, &made, option);
+      EXPECT_EQ(status, off ? kGxBadArgument : kGxSuccess);
+      if (status == kGxSuccess) {
+        EXPECT_EQ(built.brep->Validate(), kGxSuccess);
+      }
+      delete built.brep;
+    }
+  }
+}
+
 // With a source: the override is asked only for a B-rep made from a
 // compressed context; a face whose split fails (here stopped by the host)
 // goes to the retry, whose split counts, and whose failure fails the call.
