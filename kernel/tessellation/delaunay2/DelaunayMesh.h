@@ -258,9 +258,9 @@ class QM_KERNEL_API DelaunayMesh {
   // across the edges that have the point's projection onto the triangle's
   // plane outside (never straight back), along the hull where it leaves the
   // mesh; then, in the triangle reached, LocOnVertex when the point lies
-  // within the tolerance of the lines of two edges (t has their common
-  // corner as origin), LocOnEdge within it of one (t is that edge),
-  // LocInTriangle otherwise. Throws QmDelaunayException past 10000 steps
+  // within the tolerance of the lines of two edges and of their common
+  // corner (t has it as origin), LocOnEdge within it of the line of an edge
+  // (t is the nearest such edge), LocInTriangle otherwise. Throws QmDelaunayException past 10000 steps
   // across triangles or turns about a vertex, past 1000 steps along the
   // hull, or when the point lies outside all three edges of a triangle.
   int LocatePointIn3D(const double* point, OrientedTriangle& t, double tolerance);

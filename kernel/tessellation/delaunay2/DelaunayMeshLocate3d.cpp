@@ -77,32 +77,35 @@ int DelaunayMesh::LocatePointIn3D(const double* point, OrientedTriangle& t, doub
       t = f;
     }
   }
-  // The place in the final triangle: near the lines of two edges, their
-  // common corner (t turned to have it as origin); near one, that edge.
+  // The place in the final triangle: near the lines of two edges and their
+  // common corner, that corner (t turned to have it as origin); near the
+  // line of an edge, that edge (the nearest of them). Near two lines alone
+  // is not near their corner: in a sliver a point far along from its sharp
+  // corner is near both long sides.
+  double distances[3];
   bool near[3];
-  int nearCount = 0;
   for (int k = 0; k < 3; ++k) {
     const OrientedTriangle e{t.tri, (t.orient + k) % 3};
-    double distance = 0.0, fraction = 0.0;
+    double fraction = 0.0;
     QmgVector3d foot;
-    near[k] = QmKGeomDistancePointToLine(PointOf(Org(e)), PointOf(Dest(e)), p, &distance, &fraction, &foot) == 0 &&
-              distance < tolerance;
-    nearCount += near[k] ? 1 : 0;
+    near[k] = QmKGeomDistancePointToLine(PointOf(Org(e)), PointOf(Dest(e)), p, &distances[k], &fraction, &foot) == 0 &&
+              distances[k] < tolerance;
   }
-  if (nearCount >= 2) {
-    // Edges k and k + 1 meet at the destination of edge k.
-    for (int k = 0; k < 3; ++k)
-      if (near[k] && near[(k + 1) % 3]) {
-        t = OrientedTriangle{t.tri, (t.orient + k + 1) % 3};
-        return LocOnVertex;
-      }
+  // Edges k and k + 1 meet at the destination of edge k.
+  for (int k = 0; k < 3; ++k) {
+    const OrientedTriangle corner{t.tri, (t.orient + k + 1) % 3};
+    if (near[k] && near[(k + 1) % 3] && (PointOf(Org(corner)) - p).SquaredLength() < tolerance * tolerance) {
+      t = corner;
+      return LocOnVertex;
+    }
   }
-  if (nearCount == 1)
-    for (int k = 0; k < 3; ++k)
-      if (near[k]) {
-        t = OrientedTriangle{t.tri, (t.orient + k) % 3};
-        return LocOnEdge;
-      }
+  int nearest = -1;
+  for (int k = 0; k < 3; ++k)
+    if (near[k] && (nearest < 0 || distances[k] < distances[nearest])) nearest = k;
+  if (nearest >= 0) {
+    t = OrientedTriangle{t.tri, (t.orient + nearest) % 3};
+    return LocOnEdge;
+  }
   return LocInTriangle;
 }
 

@@ -120,3 +120,24 @@ TEST(DelaunayMeshLocate3d, ADeadOrMissingStartThrows) {
   const double p[3] = {1.0, 1.0, 0.0};
   EXPECT_THROW(g.mesh.LocatePointIn3D(p, none, 1e-3), QmDelaunayException);
 }
+
+TEST(DelaunayMeshLocate3d, APointFarAlongASliverIsNotOnItsSharpCorner) {
+  // Both long sides pass within the tolerance of the point, their common
+  // corner does not: the point lies on the nearer side, not on the corner.
+  DelaunayMesh mesh;
+  DelaunayVertex* sharp = mesh.NewVertex(0, 0, 0, 0, 0, 0);
+  mesh.NewVertex(10, 0.05, 10, 0.05, 0, 3);
+  mesh.NewVertex(10, -0.05, 10, -0.05, 0, 6);
+  ASSERT_EQ(mesh.TriangulateVertices(), 0);
+  OrientedTriangle t;
+  mesh.ForEachLiveTriangle([&](DelaunayTriangle* x) { t = {x, 0}; });
+  ASSERT_NE(t.tri, nullptr);
+  const double far[3] = {5.0, 0.001, 0.0};
+  EXPECT_EQ(mesh.LocatePointIn3D(far, t, 0.05), LocOnEdge);
+  EXPECT_NE(DelaunayMesh::Org(t), DelaunayMesh::Dest(t));
+  EXPECT_TRUE(DelaunayMesh::Org(t) == sharp || DelaunayMesh::Dest(t) == sharp);
+  EXPECT_GT(DelaunayMesh::Org(t)->v + DelaunayMesh::Dest(t)->v, 0.0);  // the side above, the nearer one
+  const double close[3] = {0.01, 0.0, 0.0};
+  EXPECT_EQ(mesh.LocatePointIn3D(close, t, 0.05), LocOnVertex);
+  EXPECT_EQ(DelaunayMesh::Org(t), sharp);
+}
