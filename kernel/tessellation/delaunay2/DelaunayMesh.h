@@ -221,6 +221,11 @@ class QM_KERNEL_API DelaunayMesh {
   // --- triangles and segments --------------------------------------------
   OrientedTriangle MakeTriangle() { return {m_triangles.Alloc(m_freshTriangle), 0}; }
   void KillTriangle(DelaunayTriangle* t);
+  // Removes every live triangle two of whose corners are the same vertex
+  // (at whatever copy of the period): the triangles across its two other
+  // edges are joined to each other, the one across the collapsed edge
+  // faces the outside. The number removed.
+  uint32_t RemoveCollapsedTriangles();
   DelaunaySegment* MakeSegment();
   // Joins two oriented triangles across their edges (the dummy side is
   // never written).
@@ -294,11 +299,6 @@ class QM_KERNEL_API DelaunayMesh {
   // Gives every axis-aligned rectangle made of two kept triangles its
   // diagonal from lower left to upper right.
   void StraightenGridDiagonals();
-  // Removes every live triangle two of whose corners are the same vertex
-  // (at whatever copy of the period): the triangles across its two other
-  // edges are joined to each other, the one across the collapsed edge
-  // faces the outside. The number removed.
-  uint32_t RemoveCollapsedTriangles();
 
   // --- state read by the drivers --------------------------------------------
   double stScaleU = 1.0;
