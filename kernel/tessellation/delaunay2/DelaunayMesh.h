@@ -222,6 +222,11 @@ class QM_KERNEL_API DelaunayMesh {
   // --- triangles and segments --------------------------------------------
   OrientedTriangle MakeTriangle() { return {m_triangles.Alloc(m_freshTriangle), 0}; }
   void KillTriangle(DelaunayTriangle* t);
+  // Removes every live triangle two of whose corners are the same vertex
+  // (at whatever copy of the period): the triangles across its two other
+  // edges are joined to each other, the one across the collapsed edge
+  // faces the outside. The number removed.
+  uint32_t RemoveCollapsedTriangles();
   DelaunaySegment* MakeSegment();
   // Joins two oriented triangles across their edges (the dummy side is
   // never written).
@@ -255,6 +260,16 @@ class QM_KERNEL_API DelaunayMesh {
   int DelaunayLocate(const double* point, OrientedTriangle& t, int* crossedCount = nullptr,
                      const double* tolerance3d = nullptr);
   int FindDirection(OrientedTriangle& t, const DelaunayVertex* target);
+  // Where the 3D point lies among the triangles' 3D points: a walk from t
+  // across the edges that have the point's projection onto the triangle's
+  // plane outside (never straight back), along the hull where it leaves the
+  // mesh; then, in the triangle reached, LocOnVertex when the point lies
+  // within the tolerance of the lines of two edges and of their common
+  // corner (t has it as origin), LocOnEdge within it of the line of an edge
+  // (t is the nearest such edge), LocInTriangle otherwise. Throws QmDelaunayException past 10000 steps
+  // across triangles or turns about a vertex, past 1000 steps along the
+  // hull, or when the point lies outside all three edges of a triangle.
+  int LocatePointIn3D(const double* point, OrientedTriangle& t, double tolerance);
 
   // --- insertion ------------------------------------------------------------
   // Inserts the filled vertex: located from t (or, with a split segment, on

@@ -454,6 +454,15 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
   for (const DelaunayTriangle* near : {from, t.tri})
     for (const DelaunayVertex* c : near->m_corner)
       if (Sq(Point(c), point) < close * close) return false;
+  // Nor is a point that lies on a vertex in 3D, within the same distance,
+  // where the walk over the 3D triangles from the located one ends (a
+  // triangle with a short edge is not walked from). The point goes in where
+  // its parameters lie: a triangle found in 3D need not hold them.
+  if ((t.tri->m_uRefineFlags & kRefineShortEdge) == 0) {
+    OrientedTriangle in3d = t;
+    const double xyz[3] = {point.m_dX, point.m_dY, point.m_dZ};
+    if (m_mesh.LocatePointIn3D(xyz, in3d, close) == LocOnVertex) return false;
+  }
   DelaunayVertex* v = m_mesh.NewVertex(uv[0], uv[1], point.m_dX, point.m_dY, point.m_dZ, kNoPoint);
   const int r = m_mesh.InsertVertex(v, t);
   if (r != InsertSuccess) {

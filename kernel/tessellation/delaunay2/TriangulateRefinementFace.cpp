@@ -27,6 +27,9 @@ int TriangulateRefinementFace(const RefinementFaceInput& face, QmNormalizedPoolO
       // Success always writes triangles: fewer than three vertices, or no
       // triangle kept inside the loops, fails.
       if (!run.Triangulate()) return -1;
+      // A triangle whose corners repeat a vertex (a vertex meeting its own
+      // copy across a period) has no angle to measure or refine.
+      run.Mesh().RemoveCollapsedTriangles();
       run.MarkExterior();
       if (face.m_bRefine) {
         // The refinement starts from the triangulation flipped in 3D, with

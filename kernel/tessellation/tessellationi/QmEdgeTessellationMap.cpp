@@ -47,6 +47,19 @@ bool QmEdgeTessellationMap::Remove(const QmEdge* edge) {
   return true;
 }
 
+QmEdgeTessellation* QmEdgeTessellationMap::Detach(const QmEdge* edge) {
+  QmEdgeTessellation* record = Find(edge);
+  if (record != nullptr) m_pEdges->RemoveKey(Key(edge));
+  return record;
+}
+
+void QmEdgeTessellationMap::Attach(const QmEdge* edge, QmEdgeTessellation* record) {
+  if (record == nullptr) return;
+  Init();
+  Remove(edge);
+  m_pEdges->SetAt(Key(edge), record);
+}
+
 void QmEdgeTessellationMap::RefreshIfOld(const QmEdge* edge) {
   QmEdgeTessellation* record = Find(edge);
   if (record == nullptr || record->m_uiPass == m_uiPass) return;

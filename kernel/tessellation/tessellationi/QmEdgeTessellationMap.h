@@ -53,6 +53,12 @@ class QM_KERNEL_API QmEdgeTessellationMap : public QmMemoryManageableObject {
   QmEdgeTessellation* Store(const QmEdge* edge);
   // Removes the edge's record and destroys it: true when there was one.
   bool Remove(const QmEdge* edge);
+  // Takes the edge's record out of the map without destroying it (null
+  // when there is none): the caller owns it, until it is put back.
+  QmEdgeTessellation* Detach(const QmEdge* edge);
+  // Puts a detached record back as the edge's (a record stored since is
+  // destroyed).
+  void Attach(const QmEdge* edge, QmEdgeTessellation* record);
   // A record of an earlier pass: its pool indexes reset to -1 (rebuild
   // flag clear), or removed and destroyed (flag set). Records of this pass
   // are left alone.

@@ -1,9 +1,16 @@
 #include "tessellation/tessnogaps/QmLoopStripesWithoutGaps.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "core/QmCountedArrays.h"
+
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
+#include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessinside/QmFaceUVContainment.h"
 #include "tessellation/tessnogaps/ComputeStripesOrientationOnDomain.h"
@@ -15,6 +22,7 @@
 #include "tessellation/tessnogaps/QmgListOfIntersect.h"
 #include "tessellation/tessproject/QmRefinementCoEdgePoints.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmTopoContext.h"
@@ -119,8 +127,7 @@ namespace {
 // without stripes leave no entry); the outer loop index copied when the
 // face knows it.
 uint32_t FillFaceFromLoopStripes(QmFace& face, QmTopoContext& context, uint32_t faceIndex, QmPoolOfPoints* pool,
-                                 QmGraphicParameters& request, QmSolidFaceTessData& out) {
-  QmGraphicParameters copy(request);
+                                 QmGraphicParameters& copy, QmSolidFaceTessData& out) {
   const QmgSurface* surface = face.GetSurface();
   if (pool == nullptr || surface == nullptr) return static_cast<uint32_t>(TraceNoGapsFailure(-1, __LINE__));
   const auto& loops = face.GetLoops();
@@ -148,19 +155,83 @@ QmSolidFaceTessData* NewFaceTessellation(QmPoolOfPoints* pool) {
   return new QmSolidFaceTessData(pool, 1, QmSolidFaceTessData::kNoStyle, QmSolidFaceTessData::kNoStyle);
 }
 
+// The edges of the face's co-edges with the records the edge map holds for
+// them (null: none).
+struct FaceEdgeRecords {
+  std::vector<const QmEdge*> m_edges;
+  std::vector<QmEdgeTessellation*> m_records;
+};
+
+FaceEdgeRecords CollectFaceEdgeRecords(const QmFace& face, const QmEdgeTessellationMap* map) {
+  FaceEdgeRecords out;
+  const auto& loops = face.GetLoops();
+  for (uint32_t i = 0; i < loops.m_uiCount; ++i) {
+    const QmLoop* loop = loops.m_pData[i].Get();
+    if (loop == nullptr) continue;
+    for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
+      const QmCoEdge* coEdge = loop->GetCoEdge(k);
+      const QmEdge* edge = coEdge != nullptr ? coEdge->GetEdge() : nullptr;
+      if (edge == nullptr || std::find(out.m_edges.begin(), out.m_edges.end(), edge) != out.m_edges.end()) continue;
+      out.m_edges.push_back(edge);
+      out.m_records.push_back(map != nullptr ? map->Find(edge) : nullptr);
+    }
+  }
+  return out;
+}
+
+// The face's loops once more with half the chord height and half the
+// angle, when an inner loop has a point outside the outer loop's polygon
+// (the outer loop's chords cut across the hole). The edges this face cut
+// for itself are cut again; the edges it took from its neighbours keep
+// their points, so the faces still meet. The second pass replaces the
+// first when it succeeds; otherwise the first stays as it was, its edges'
+// records too. One second pass at most.
+uint32_t TessellateFaceLoops(QmFace& face, QmTopoContext& context, uint32_t faceIndex, QmPoolOfPoints* pool,
+                             QmGraphicParameters& request, QmSolidFaceTessData& out) {
+  QmGraphicParameters copy(request);
+  QmEdgeTessellationMap* map = copy.m_pEdgeMap.Get();
+  const FaceEdgeRecords before = CollectFaceEdgeRecords(face, map);
+  const uint32_t r = FillFaceFromLoopStripes(face, context, faceIndex, pool, copy, out);
+  if (r != 0 || CheckInnerLoopsInsideOuterLoop(out) != 1) return r;
+  copy.m_dChordHeight *= 0.5;
+  copy.m_dAngle *= 0.5;
+  // The records this face stored in the first pass are taken out of the
+  // map for the second, and kept to be put back if it fails.
+  std::vector<std::pair<const QmEdge*, QmEdgeTessellation*>> own;
+  if (map != nullptr)
+    for (size_t i = 0; i < before.m_edges.size(); ++i) {
+      QmEdgeTessellation* now = map->Find(before.m_edges[i]);
+      if (now != nullptr && now != before.m_records[i]) own.emplace_back(before.m_edges[i], map->Detach(before.m_edges[i]));
+    }
+  QmCstPtr<QmSolidFaceTessData> second(NewFaceTessellation(pool));
+  if (FillFaceFromLoopStripes(face, context, faceIndex, pool, copy, *second) != 0) {
+    for (const auto& [edge, record] : own) map->Attach(edge, record);
+    return 0;
+  }
+  for (const auto& entry : own) DestroyEdgeTessellation(entry.second, true);
+  ClearCountedPtrArray(out.m_aLoops);
+  out.m_aLoopFlags.SetCapacity(0);
+  for (uint32_t i = 0; i < second->m_aLoops.m_uiCount; ++i) {
+    out.AddLoop(second->m_aLoops.m_pData[i].Get());
+    out.m_aLoopFlags.Append(second->m_aLoopFlags[i]);
+  }
+  out.m_usOuterLoop = second->m_usOuterLoop;
+  return 0;
+}
+
 }  // namespace
 
 uint32_t TessellateFaceFromLoopStripes(QmFace& face, QmTopoContext& context, QmShell&, uint32_t faceIndex,
                                        QmPoolOfPoints* pool, QmGraphicParameters& request,
                                        QmCstPtr<QmSolidFaceTessData>& out) {
   out = NewFaceTessellation(pool);
-  return FillFaceFromLoopStripes(face, context, faceIndex, pool, request, *out);
+  return TessellateFaceLoops(face, context, faceIndex, pool, request, *out);
 }
 
 int32_t TessellateFaceFromLoopStripes(QmFace& face, QmTopoContext& context, QmShell*, uint32_t faceIndex,
                                       QmPoolOfPoints& pool, QmGraphicParameters& request, QmSolidFaceTessData*& out) {
   out = NewFaceTessellation(&pool);
-  return static_cast<int32_t>(FillFaceFromLoopStripes(face, context, faceIndex, &pool, request, *out));
+  return static_cast<int32_t>(TessellateFaceLoops(face, context, faceIndex, &pool, request, *out));
 }
 
 int CheckInnerLoopsInsideOuterLoop(const QmSolidFaceTessData& face) {

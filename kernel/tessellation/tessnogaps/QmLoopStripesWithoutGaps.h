@@ -42,6 +42,10 @@ QM_KERNEL_API int32_t TessellateLoopWithoutGaps(QmLoop& loop, QmTopoContext& con
 // The face entry as the per-face tessellation with gap filling calls it:
 // the new face tessellation (count 0: the caller's first reference owns
 // it) in out, also when a loop fails. 0 or the first failing loop's status.
+// When a point of an inner loop lies outside the outer loop, the loops are
+// tessellated once more with half the chord height and angle (the edges
+// the face shares with faces done before keep their points); that second
+// pass replaces the first unless one of its loops fails.
 QM_KERNEL_API int32_t TessellateFaceFromLoopStripes(QmFace& face, QmTopoContext& context, QmShell* shell,
                                                     uint32_t faceIndex, QmPoolOfPoints& pool,
                                                     QmGraphicParameters& request, QmSolidFaceTessData*& out);

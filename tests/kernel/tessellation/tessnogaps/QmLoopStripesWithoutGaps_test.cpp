@@ -12,6 +12,8 @@
 
 #include "QmSampleBodies.h"
 #include "kernel/tessellation/tessinside/FaceRecordSupport.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmGraphicParameters.h"
@@ -21,8 +23,13 @@
 #include "tessellation/tessnogaps/QmCoEdgePolylines.h"
 #include "tessellation/tessnogaps/QmLoopUVProjection.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
+#include "topology/QmVertex.h"
 
 namespace {
 
@@ -32,11 +39,11 @@ struct Tessellated {
   QmCstPtr<QmArrayOfTessData> result = new QmArrayOfTessData;
   uint32_t failed = 0;
 
-  explicit Tessellated(QmBrepData* b, uint32_t flags = 1) : body(b) {
+  explicit Tessellated(QmBrepData* b, uint32_t flags = 1, double chord = 0.01, double angle = 20.0) : body(b) {
     body->GetTopoContext()->SetOuterLoopFirst(true);
     request.m_uiFlags = flags;
-    request.m_dChordHeight = 0.01;
-    request.m_dAngle = 20.0;
+    request.m_dChordHeight = chord;
+    request.m_dAngle = angle;
     failed = ComputeBrepTessellation(*body, request, *result);
   }
 };
@@ -193,6 +200,119 @@ TEST(QmLoopStripesWithoutGaps, BadRequestsGiveAStatusAndABoundedPool) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The unit disk on the plane z = 0 with a round hole of radius 0.1 whose
+// centre lies at the distance and angle (degrees) given; each loop one
+// circle edge. With a cap, a first face (the disk without hole, facing the
+// other way) shares the rim's edge, so the rim is cut for that face. With
+// a coarse request the rim's chords cut across a hole close to the rim.
+QmBrepData* DiskWithHole(double distance, double angle, bool cap) {
+  QmgCountedPtr<QmgSurface> plane, below;
+  EXPECT_EQ(QmgPlane::Create(SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), &plane),
+            0u);
+  EXPECT_EQ(QmgPlane::Create(SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, -1, 0)), &below),
+            0u);
+  const auto circle = [](double x, double y, double r, double dy, int dimension) {
+    QmgCountedPtr<QmgCurve> c;
+    EXPECT_EQ(QmKGeomCreateCircleCurve(SampleFrame(QmgVector3d(x, y, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, dy, 0)),
+                                       r, &c, 0.0, 360.0, dimension),
+              0u);
+    return c;
+  };
+  const auto edgeOf = [&](double x, double y, double r) {
+    QmCstPtr<QmVertex> vertex(new QmUniqueVertex(QmgVector3d(x + r, y, 0), 0.0));
+    QmgCountedPtr<QmgCurve> curve = circle(x, y, r, 1.0, 3);
+    return QmCstPtr<QmEdge>(new QmEdge(vertex.Get(), vertex.Get(), curve.Get(), QmgInterval(), 0.0));
+  };
+  const auto addLoop = [](QmFace& face, QmEdge* edge, uint8_t orientation, QmgCurve* uv) {
+    QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(orientation, nullptr, uv, 1, edge));
+    QmCstPtr<QmLoop> loop(new QmLoop(1));
+    loop->AddCoEdge(coEdge.Get());
+    face.AddLoop(loop);
+  };
+  const double a = angle * 3.14159265358979323846 / 180.0;
+  const double hx = distance * std::cos(a), hy = distance * std::sin(a);
+  QmCstPtr<QmEdge> rim = edgeOf(0, 0, 1), hole = edgeOf(hx, hy, 0.1);
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  if (cap) {
+    // Seen from below the rim runs clockwise in the plane's parameters.
+    QmCstPtr<QmFace> first(new QmFace(below.Get(), 1, 0, QmgDomain(-1, -1, 1, 1), 0.0));
+    addLoop(*first, rim.Get(), 0, circle(0, 0, 1, 1.0, 2).Get());
+    shell->AddFace(first, 1);
+  }
+  QmCstPtr<QmFace> face(new QmFace(plane.Get(), 1, 0, QmgDomain(-1, -1, 1, 1), 0.0));
+  addLoop(*face, rim.Get(), 1, circle(0, 0, 1, 1.0, 2).Get());
+  addLoop(*face, hole.Get(), 0, circle(hx, hy, 0.1, 1.0, 2).Get());
+  shell->AddFace(face, 1);
+  return CreateSampleBodyFromShell(*shell);
+}
+
+uint32_t PointCount(const QmArrayOfStripes& loop) {
+  uint32_t n = 0;
+  for (uint32_t s = 0; s < loop.GetCount(); ++s) n += loop.GetStripe(s).m_aIndexes.GetCount();
+  return n;
+}
+
+std::set<int> PoolIndexes(const QmArrayOfStripes& loop) {
+  std::set<int> out;
+  for (uint32_t s = 0; s < loop.GetCount(); ++s) {
+    const QmStripe& stripe = loop.GetStripe(s);
+    out.insert(stripe.m_aIndexes.GetData(), stripe.m_aIndexes.GetData() + stripe.m_aIndexes.GetCount());
+  }
+  return out;
+}
+
+// A hole near the rim that the coarse rim polygon cuts: the loops are
+// tessellated again finer, so that the rim's polygon holds the hole and has
+// more points than the same rim round a hole in the middle.
+TEST_P(QmLoopStripesBothPaths, AHoleTheRimCutsGetsTheLoopsTessellatedFiner) {
+  Tessellated middle(DiskWithHole(0.0, 0.0, false), GetParam(), 0.08, 90.0);
+  Tessellated near(DiskWithHole(0.85, 22.5, false), GetParam(), 0.08, 90.0);
+  for (const Tessellated* t : {&middle, &near}) {
+    ASSERT_EQ(t->failed, 0u);
+    ASSERT_EQ(t->result->GetCount(), 1u);
+    const auto* face = static_cast<const QmSolidFaceTessData*>(t->result->GetAt(0));
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->m_aLoops.m_uiCount, 2u);
+    EXPECT_EQ(face->m_usOuterLoop, 0u);
+    EXPECT_EQ(CheckInnerLoopsInsideOuterLoop(*face), 0);
+  }
+  const auto* m = static_cast<const QmSolidFaceTessData*>(middle.result->GetAt(0));
+  const auto* n = static_cast<const QmSolidFaceTessData*>(near.result->GetAt(0));
+  EXPECT_GT(PointCount(*n->m_aLoops.m_pData[0]), PointCount(*m->m_aLoops.m_pData[0]));
+  EXPECT_GT(PointCount(*n->m_aLoops.m_pData[1]), PointCount(*m->m_aLoops.m_pData[1]));
+}
+
+// The rim cut for a face done before keeps its points in the second pass:
+// both faces meet on the same pool points, and the face with the hole is
+// kept as the second pass built it (its rim still cuts the hole).
+TEST_P(QmLoopStripesBothPaths, ARimSharedWithAFaceDoneBeforeKeepsItsPoints) {
+  Tessellated t(DiskWithHole(0.85, 22.5, true), GetParam(), 0.08, 90.0);
+  ASSERT_EQ(t.failed, 0u);
+  ASSERT_EQ(t.result->GetCount(), 2u);
+  const auto* cap = static_cast<const QmSolidFaceTessData*>(t.result->GetAt(0));
+  const auto* face = static_cast<const QmSolidFaceTessData*>(t.result->GetAt(1));
+  ASSERT_NE(cap, nullptr);
+  ASSERT_NE(face, nullptr);
+  ASSERT_EQ(cap->m_aLoops.m_uiCount, 1u);
+  ASSERT_EQ(face->m_aLoops.m_uiCount, 2u);
+  EXPECT_EQ(PoolIndexes(*cap->m_aLoops.m_pData[0]), PoolIndexes(*face->m_aLoops.m_pData[0]));
+  // The hole, this face's own edge, was cut again finer than the same hole
+  // in the middle of a disk.
+  Tessellated middle(DiskWithHole(0.0, 0.0, true), GetParam(), 0.08, 90.0);
+  ASSERT_EQ(middle.failed, 0u);
+  ASSERT_EQ(middle.result->GetCount(), 2u);
+  const auto* plain = static_cast<const QmSolidFaceTessData*>(middle.result->GetAt(1));
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(plain->m_aLoops.m_uiCount, 2u);
+  EXPECT_GT(PointCount(*face->m_aLoops.m_pData[1]), PointCount(*plain->m_aLoops.m_pData[1]));
+  // Every stripe point lies on the plane at its UV.
+  facetest::ExpectStripesOnSurface(*face, face->m_aLoops, *t.body->GetFace(1, nullptr, nullptr)->GetSurface(), 1e-5);
 }
 
 }  // namespace
