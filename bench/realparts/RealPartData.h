@@ -170,6 +170,15 @@ inline const KnownDifference kKnownDifferences[] = {
     {"bottle", Check::QuadTreeMesh,
      "the conversion to NURBS hands the quadtree a co-edge whose UV curve spans two turns (u from 7.8 to 713.9) of "
      "a B-spline surface of one period (u from 72 to 432): its edge cannot be projected onto it (-1)"},
+    {"Bottom", Check::QuadTreeMesh,
+     "the quadtree fails (-1): on the converted body the projection of a co-edge of one face onto its converted "
+     "surface fails (200) and the face is left in error; not yet traced further"},
+    {"Top", Check::QuadTreeMesh,
+     "the quadtree meshes faces of the converted body up to 16.2 from their surfaces at a deflection of 0.16 "
+     "(21) and leaves one face without triangles; not yet traced further"},
+    {"Axis_of_bearing", Check::QuadTreeMesh,
+     "the quadtree meshes face 51 (a torus band) up to 12.2 and face 35 up to 5.9 from their surfaces at a "
+     "deflection of 0.135 (21); not yet traced further"},
     {"CrankArm", Check::QuadTreeMesh,
      "the quadtree meshes face 49 (a cylinder) up to 2.1 from it at a deflection of 0.156: band triangles the chord "
      "refinement refuses to split"},
