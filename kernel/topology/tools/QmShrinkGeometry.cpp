@@ -15,6 +15,7 @@
 #include "qmkgeom/QmgTypeIds.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmConvertToNurbs.h"
 #include "topology/QmFace.h"
 #include "topology/QmFaceGeometryTools.h"
 #include "topology/QmTopoContext.h"
@@ -93,16 +94,22 @@ uint32_t RestrictWithRetries(QmgSurface& copy, const QmgDomain& b) {
 }
 
 // Extends B's closed directions that its faces nearly cover to the
-// source's whole domain.
+// source's whole domain; where B runs past an end of that domain (faces
+// whose loops cross the end of the period), to the whole period from B's
+// start, which holds their loops.
 void ExtendNearlyClosed(const QmgSurface& source, QmgDomain& b) {
   const QmgDomain s = source.GetDomain();
-  if (source.IsClosedInDirection(true) && td::Width(b, true) > 0.9 * td::Width(s, true)) {
-    b.m_min.m_dX = s.m_min.m_dX;
-    b.m_max.m_dX = s.m_max.m_dX;
-  }
-  if (source.IsClosedInDirection(false) && td::Width(b, false) > 0.9 * td::Width(s, false)) {
-    b.m_min.m_dY = s.m_min.m_dY;
-    b.m_max.m_dY = s.m_max.m_dY;
+  for (const bool u : {true, false}) {
+    const double period = td::Width(s, u);
+    if (!source.IsClosedInDirection(u) || !(td::Width(b, u) > 0.9 * period)) continue;
+    double& low = u ? b.m_min.m_dX : b.m_min.m_dY;
+    double& high = u ? b.m_max.m_dX : b.m_max.m_dY;
+    if (td::IsIntervalInside(td::Side(s, u), td::Side(b, u))) {
+      low = u ? s.m_min.m_dX : s.m_min.m_dY;
+      high = u ? s.m_max.m_dX : s.m_max.m_dY;
+    } else {
+      high = low + period;
+    }
   }
 }
 
@@ -155,8 +162,12 @@ uint32_t ShrinkGeometry(QmTopoContext& context, QmBrepData* body, bool updateFla
     QmgDomain d;
     face.GetUVDomain(d);
     WidenDegenerateDomain(face, *surface, d);
-    // A face's surface is never trimmed short of its loops.
-    if (WidenUVDomainToLoops(face, context, d)) face.SetUVDomain(d);
+    // A face's surface is never trimmed short of its loops, nor cut to
+    // part of a period its loops run round from elsewhere than the seam.
+    const bool widened = WidenUVDomainToLoops(face, context, d);
+    const QmgDomain beforeSeams = d;
+    WidenBoxAcrossSeams(face, context, d);
+    if (widened || !(d == beforeSeams)) face.SetUVDomain(d);
     AddToTable(table, surface, d);
   }
   // 5. The slots to trim.

@@ -15,11 +15,14 @@ namespace QmTopoContextTools {
 // Trims every surface of the body's faces (of the whole context without
 // body; with a body in a context of several bodies, every face of the
 // context on one of the body's surfaces) to the faces' domains, after
-// QmFace::UpdateUVDomain with updateFlag. extend: a closed direction whose
-// faces cover more than 90 % of it keeps its whole domain. 0; 20 for a body
-// that is not in the context, or a context without bodies; -1 when some
-// surface refused its domain after ten retries (the others are trimmed);
-// the status of the unsharing.
+// QmFace::UpdateUVDomain with updateFlag; a face's domain is widened to
+// its loops first, also in a periodic direction its loops run on past the
+// end of the surface's period (at most one period). extend: a closed
+// direction whose faces cover more than 90 % of it keeps its whole domain,
+// or, where they run past its end, the whole period from where they start.
+// 0; 20 for a body that is not in the context, or a context without
+// bodies; -1 when some surface refused its domain after ten retries (the
+// others are trimmed); the status of the unsharing.
 QM_KERNEL_API uint32_t ShrinkGeometry(QmTopoContext& context, QmBrepData* body, bool updateFlag, bool extend);
 
 // Trims the B-spline surfaces (also the bases of offset surfaces) whose 3D

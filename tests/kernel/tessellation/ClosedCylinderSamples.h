@@ -3,7 +3,8 @@
 // cylinder does not: a top circle that is a rational B-spline (its
 // parameters are not the lateral face's angle), circles that start off the
 // seam (no seam edge, both loops of the lateral face cross the seam), and
-// the faces in either order. With them the whole unit sphere whose only
+// the faces in either order; the same solid with a cone for its lateral
+// face. With them the whole unit sphere whose only
 // loop is a vertex at its north pole. Shared by the tessellation tests.
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgBSplineCurve.h"
+#include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSphere.h"
@@ -49,6 +51,9 @@ struct ClosedCylinderRow {
   // its bottom one (u increasing), so its loops bound no part of the
   // surface (a broken face, for the statuses).
   bool m_bTopTurned = false;
+  // Not 0: the lateral face a cone of this half angle, of radius 1 at the
+  // bottom and 1 + 2 tan(angle) at the top, instead of the cylinder.
+  double m_dHalfAngleDegrees = 0.0;
 };
 
 // The cylinder of radius 1 round the z axis from z = 0 to z = 2, closed by
@@ -59,9 +64,11 @@ inline QmBrepData* MakeClosedCylinder(const ClosedCylinderRow& row) {
   const double kPi = 3.14159265358979323846;
   const double a = row.m_dStartDegrees * kPi / 180.0;
   const QmgVector3d x(std::cos(a), std::sin(a), 0), y(-std::sin(a), std::cos(a), 0);
+  const double radii[2] = {1.0, 1.0 + 2.0 * std::tan(row.m_dHalfAngleDegrees * kPi / 180.0)};
+  const QmgAxis2Placement axis = SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0));
   QmgCountedPtr<QmgSurface> lateral, bottom, top;
-  if (QmgCylinder::Create(SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), 1.0,
-                          &lateral) != 0 ||
+  if ((row.m_dHalfAngleDegrees != 0.0 ? QmgCone::Create(axis, 1.0, row.m_dHalfAngleDegrees, &lateral)
+                                      : QmgCylinder::Create(axis, 1.0, &lateral)) != 0 ||
       QmgPlane::Create(SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, -1, 0)), &bottom) != 0 ||
       QmgPlane::Create(SampleFrame(QmgVector3d(0, 0, 2), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), &top) != 0)
     return nullptr;
@@ -76,10 +83,11 @@ inline QmBrepData* MakeClosedCylinder(const ClosedCylinderRow& row) {
     if (k == 1 && row.m_bRationalTop) {
       circle = RationalCircle(z);
       if (!circle) return nullptr;
-    } else if (QmKGeomCreateCircleCurve(SampleFrame(QmgVector3d(0, 0, z), x, y), 1.0, &circle, 0.0, 360.0, 3) != 0) {
+    } else if (QmKGeomCreateCircleCurve(SampleFrame(QmgVector3d(0, 0, z), x, y), radii[k], &circle, 0.0, 360.0, 3) !=
+               0) {
       return nullptr;
     }
-    vertices[k] = new QmUniqueVertex(QmgVector3d(x.m_dX, x.m_dY, z), 0.0);
+    vertices[k] = new QmUniqueVertex(QmgVector3d(radii[k] * x.m_dX, radii[k] * x.m_dY, z), 0.0);
     circles[k] = new QmEdge(vertices[k].Get(), vertices[k].Get(), circle.Get(), QmgInterval(), 0.0);
   }
   auto line = [](double ua, double va, double ub, double vb) {
@@ -103,7 +111,7 @@ inline QmBrepData* MakeClosedCylinder(const ClosedCylinderRow& row) {
   QmCstPtr<QmCoEdge> seamUp, seamDown;
   if (row.m_dStartDegrees == 0.0 && !row.m_bNoSeamEdge) {
     QmgCountedPtr<QmgCurve> seamLine;
-    if (QmKGeomCreateLineCurve(QmgVector3d(1, 0, 0), QmgVector3d(1, 0, 2), 3, &seamLine) != 0) return nullptr;
+    if (QmKGeomCreateLineCurve(QmgVector3d(1, 0, 0), QmgVector3d(radii[1], 0, 2), 3, &seamLine) != 0) return nullptr;
     seam = new QmEdge(vertices[0].Get(), vertices[1].Get(), seamLine.Get(), QmgInterval(), 0.0);
     seamUp = new QmCoEdge(1, nullptr, line(u1, 0, u1, 2).Get(), 1, seam.Get());
     seamDown = new QmCoEdge(0, nullptr, line(u0, 2, u0, 0).Get(), 1, seam.Get());
@@ -119,7 +127,7 @@ inline QmBrepData* MakeClosedCylinder(const ClosedCylinderRow& row) {
   if (QmKGeomCreateCircleCurve(SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(x.m_dX, -x.m_dY, 0),
                                            QmgVector3d(x.m_dY, x.m_dX, 0)),
                                1.0, &bottomUV, 0.0, 360.0, 2) != 0 ||
-      QmKGeomCreateCircleCurve(SampleFrame(QmgVector3d(0, 0, 0), x, y), 1.0, &topUV, 0.0, 360.0, 2) != 0)
+      QmKGeomCreateCircleCurve(SampleFrame(QmgVector3d(0, 0, 0), x, y), radii[1], &topUV, 0.0, 360.0, 2) != 0)
     return nullptr;
   QmCstPtr<QmCoEdge> onBottom(new QmCoEdge(0, nullptr, bottomUV.Get(), 1, circles[0].Get()));
   QmCstPtr<QmCoEdge> onTop(new QmCoEdge(1, nullptr, topUV.Get(), 1, circles[1].Get()));
@@ -127,7 +135,7 @@ inline QmBrepData* MakeClosedCylinder(const ClosedCylinderRow& row) {
   highSide->SetNeighbour(onTop.Get());
   QmCstPtr<QmFace> bottomFace(new QmFace(bottom.Get(), 1, 0, QmgDomain(-1, -1, 1, 1), 0.0));
   bottomFace->AddLoop(loopOf({onBottom.Get()}));
-  QmCstPtr<QmFace> topFace(new QmFace(top.Get(), 1, 0, QmgDomain(-1, -1, 1, 1), 0.0));
+  QmCstPtr<QmFace> topFace(new QmFace(top.Get(), 1, 0, QmgDomain(-radii[1], -radii[1], radii[1], radii[1]), 0.0));
   topFace->AddLoop(loopOf({onTop.Get()}));
   QmCstPtr<QmShell> shell(new QmShell(0));
   if (!row.m_bDiscsFirst) shell->AddFace(lateralFace, 1);

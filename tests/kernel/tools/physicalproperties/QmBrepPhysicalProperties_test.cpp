@@ -1,7 +1,9 @@
 // Exact physical properties of B-rep models against the closed forms:
 // area, volume, centroids and inertia about the centroids of the sample
-// solids; an open face's surface values without volume; the body scale;
-// the second-moment helpers against sums over a subdivided triangle.
+// solids, also with their circles and seams away from the ends of their
+// surfaces' periods; an open face's surface values without volume; the
+// body scale; the second-moment helpers against sums over a subdivided
+// triangle.
 #include "tools/physicalproperties/QmBrepPhysicalProperties.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +14,11 @@
 
 #include "QmSampleBodies.h"
 #include "kernel/serialization/StartedKernelTest.h"
+#include "kernel/tessellation/ClosedCylinderSamples.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgMatrix.h"
+#include "qmkgeom/QmgTorus.h"
 #include "representation/QmBrepModel.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -94,6 +99,118 @@ TEST_F(BrepPhysicalProperties, SampleSolidsAgreeWithTheClosedForms) {
       // Symmetric about the centroid's axes: no products of inertia.
       ExpectNearRel(r.m_adSurfaceProducts[k], 0.0, 1e-9, "surface product");
       ExpectNearRel(r.m_adVolumeProducts[k], 0.0, 1e-9, "volume product");
+    }
+  }
+}
+
+// The sample torus (major radius 3, minor 1) with its two circles and its
+// one vertex at the angles (u, v) = (uStart, vStart) in degrees: its one
+// loop runs over [uStart, uStart + 360] x [vStart, vStart + 360], off the
+// surface's period [0, 360]^2 unless both are 0. A new body, or null.
+QmBrepData* MakeTorusWithSeamsAt(double uStart, double vStart) {
+  QmgCountedPtr<QmgSurface> torus;
+  const QmgVector3d x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  if (QmgTorus::Create(SampleFrame(QmgVector3d(0, 0, 0), x, y), 3.0, 1.0, &torus) != 0) return nullptr;
+  const QmgDomain d = torus->GetDomain();
+  const double pu = d.m_max.m_dX - d.m_min.m_dX, pv = d.m_max.m_dY - d.m_min.m_dY;
+  const double u0 = d.m_min.m_dX + uStart / 360.0 * pu, v0 = d.m_min.m_dY + vStart / 360.0 * pv;
+  const double a = uStart * kPi / 180.0, b = vStart * kPi / 180.0;
+  const QmgVector3d e(std::cos(a), std::sin(a), 0), f(-std::sin(a), std::cos(a), 0);
+  // The circle round the axis at the angle vStart of the tube, and the
+  // tube's circle at the angle uStart round the axis, both from the vertex.
+  QmgCountedPtr<QmgCurve> major, minor;
+  const double rho = 3.0 + std::cos(b);
+  if (QmKGeomCreateCircleCurve(SampleFrame(QmgVector3d(0, 0, std::sin(b)), e, f), rho, &major, 0.0, 360.0, 3) != 0 ||
+      QmKGeomCreateCircleCurve(SampleFrame(e * 3.0, e * std::cos(b) + z * std::sin(b), z * std::cos(b) - e * std::sin(b)),
+                               1.0, &minor, 0.0, 360.0, 3) != 0)
+    return nullptr;
+  QmCstPtr<QmVertex> corner(new QmUniqueVertex(e * rho + z * std::sin(b), 0.0));
+  QmCstPtr<QmEdge> majorEdge(new QmEdge(corner.Get(), corner.Get(), major.Get(), QmgInterval(), 0.0));
+  QmCstPtr<QmEdge> minorEdge(new QmEdge(corner.Get(), corner.Get(), minor.Get(), QmgInterval(), 0.0));
+  auto use = [](QmEdge* edge, uint8_t sense, double ua, double va, double ub, double vb) {
+    QmgCountedPtr<QmgCurve> line;
+    QmKGeomCreateLineCurve(QmgVector3d(ua, va, 0), QmgVector3d(ub, vb, 0), 2, &line);
+    return QmCstPtr<QmCoEdge>(new QmCoEdge(sense, nullptr, line.Get(), 1, edge));
+  };
+  QmCstPtr<QmCoEdge> coEdges[4] = {use(majorEdge.Get(), 1, u0, v0, u0 + pu, v0),
+                                   use(minorEdge.Get(), 1, u0 + pu, v0, u0 + pu, v0 + pv),
+                                   use(majorEdge.Get(), 0, u0 + pu, v0 + pv, u0, v0 + pv),
+                                   use(minorEdge.Get(), 0, u0, v0 + pv, u0, v0)};
+  coEdges[0]->SetNeighbour(coEdges[2].Get());
+  coEdges[1]->SetNeighbour(coEdges[3].Get());
+  QmCstPtr<QmLoop> loop(new QmLoop(1));
+  for (const QmCstPtr<QmCoEdge>& c : coEdges) loop->AddCoEdge(c.Get());
+  QmCstPtr<QmFace> face(new QmFace(torus.Get(), 1, -1, QmgDomain(), 0.0));
+  face->AddLoop(loop);
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  shell->AddFace(face, 1);
+  return CreateSampleBodyFromShell(*shell);
+}
+
+// A body turned about its axis by where its circles start (and its seams
+// lie) has the properties of the body that starts at 0: the same area,
+// volume and centroids as the closed forms, and every other field the
+// same. A face whose loops run across the end of its surface's period is
+// cut at the seam and integrated whole (the band of a closed cylinder
+// starting at 90 degrees once counted for nothing, an area of 2 pi).
+TEST_F(BrepPhysicalProperties, BodiesWhoseLoopsCrossTheEndOfThePeriodAgreeWithTheClosedForms) {
+  const double h = 2.0, t = std::tan(kPi / 6), r0 = 1.0, r1 = 1.0 + h * t;
+  const double slant = h / std::cos(kPi / 6);
+  const double coneSide = kPi * (r0 + r1) * slant;
+  const double coneSideHeight = (r0 * h * h / 2 + t * h * h * h / 3) / (r0 * h + t * h * h / 2);
+  const double coneArea = coneSide + kPi * (r0 * r0 + r1 * r1);
+  const double coneSquares = r0 * r0 + r0 * r1 + r1 * r1;
+  struct Shape {
+    const char* name;
+    QmBrepData* (*make)(double start);
+    double area, volume, surfaceZ, volumeZ;
+  };
+  const Shape shapes[] = {
+      {"cylinder", [](double start) { return MakeClosedCylinder({"cylinder", start, false, false}); }, 6 * kPi,
+       2 * kPi, 1.0, 1.0},
+      {"cone",
+       [](double start) {
+         ClosedCylinderRow row{"cone", start, false, false};
+         row.m_dHalfAngleDegrees = 30.0;
+         return MakeClosedCylinder(row);
+       },
+       coneArea, kPi * h * coneSquares / 3, (coneSide * coneSideHeight + kPi * r1 * r1 * h) / coneArea,
+       h * (r0 * r0 + 2 * r0 * r1 + 3 * r1 * r1) / (4 * coneSquares)},
+      // The seams at (start, start / 2): both directions off the period.
+      {"torus", [](double start) { return MakeTorusWithSeamsAt(start, start / 2); }, 12 * kPi * kPi,
+       6 * kPi * kPi, 0.0, 0.0},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    QmPhysicalPropertiesRecord first;
+    for (const double start : {0.0, 45.0, 90.0, 180.0, 270.0, 123.4567}) {
+      SCOPED_TRACE(start);
+      QmCstPtr<QmBrepModel> model = ModelOf(shape.make(start));
+      ASSERT_NE(model->GetBrepData(), nullptr);
+      ASSERT_TRUE(model->IsSolid());
+      QmPhysicalPropertiesRecord r;
+      ASSERT_EQ(ComputeBrepModelProperties(*model, r, 1e-10), 0u);
+      ExpectNearRel(r.m_dArea, shape.area, 1e-9, "area");
+      ExpectNearRel(r.m_dVolume, shape.volume, 1e-9, "volume");
+      for (int k = 0; k < 2; ++k) {
+        ExpectNearRel(r.m_adSurfaceCentre[k], 0.0, 1e-9, "surface centroid");
+        ExpectNearRel(r.m_adVolumeCentre[k], 0.0, 1e-9, "volume centroid");
+      }
+      ExpectNearRel(r.m_adSurfaceCentre[2], shape.surfaceZ, 1e-9, "surface centroid z");
+      ExpectNearRel(r.m_adVolumeCentre[2], shape.volumeZ, 1e-9, "volume centroid z");
+      if (start == 0.0) {
+        first = r;
+        continue;
+      }
+      // Symmetric about the axis: no products of inertia, to the rounding
+      // of moments of their size.
+      const double scale = first.m_adSurfaceDiagonal[2] + first.m_adVolumeDiagonal[2];
+      for (int k = 0; k < 3; ++k) {
+        ExpectNearRel(r.m_adSurfaceDiagonal[k], first.m_adSurfaceDiagonal[k], 1e-9, "surface moment");
+        ExpectNearRel(r.m_adVolumeDiagonal[k], first.m_adVolumeDiagonal[k], 1e-9, "volume moment");
+        EXPECT_NEAR(r.m_adSurfaceProducts[k], 0.0, 1e-10 * scale) << "surface product";
+        EXPECT_NEAR(r.m_adVolumeProducts[k], 0.0, 1e-10 * scale) << "volume product";
+      }
     }
   }
 }
