@@ -134,9 +134,6 @@ inline const KnownDifference kKnownDifferences[] = {
      "converted to NURBS, face 46 (a cone) gets UV curves made again on the converted surface that stray from the "
      "source's beyond the surface's domain (7.6e-6 below its v range at u = 82, one starting 4 degrees short of "
      "u = 0): the surface cannot be evaluated there (406)"},
-    {"Ball", Check::ConvertedProperties,
-     "converted to NURBS, a sphere face whose loop crosses the seam gets a UV curve made again on the converted "
-     "surface (one turn, u in [0, 360]) that runs on to u = 389.6: the surface cannot be evaluated there (406)"},
 };
 
 // Area, volume, the two centroids and the inertia tensors about them.
