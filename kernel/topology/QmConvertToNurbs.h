@@ -38,6 +38,7 @@ class QmFace;
 class QmLoop;
 class QmTopoContext;
 class QmgCountedObject;
+class QmgCurve;
 class QmgSurface;
 class TProgress;
 
@@ -148,3 +149,12 @@ QM_KERNEL_API uint32_t ConvertEdge(QmNurbConverter& converter, const QmEdge& sou
 // wrapping: the surface is periodic in neither direction and neither of
 // its parametrizations is periodic.
 QM_KERNEL_API bool IsOpenForUVImages(const QmgSurface& surface);
+// The UV curve held to the surface's domain, where the surface can be
+// evaluated: the march that makes a UV curve again may follow a B-spline
+// surface's continuation a little past a side of its domain, and a kept
+// source UV curve may run a little past its face's box. Only the control
+// points move (knots, weights and the parameter map stay), so the curve
+// moves by no more than it strayed. The curve itself when it lies in the
+// domain, runs across the seam of a closed direction or is not a B-spline
+// curve without placement.
+QM_KERNEL_API QmCstPtr<QmgCurve> HoldUVCurveInDomain(const QmgSurface& surface, const QmCstPtr<QmgCurve>& uv);

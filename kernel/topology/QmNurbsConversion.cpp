@@ -27,6 +27,7 @@
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgCurveOnSurface.h"
 #include "qmkgeom/QmgCurvePointResult.h"
+#include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgParam1d.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
@@ -312,6 +313,57 @@ QmCstPtr<QmgCurve> KeptUVCurve(const QmNurbConverter& converter, const QmgCurve&
 }
 
 }  // namespace
+
+// A B-spline curve lies in the hull of its control points: they are held
+// to the domain in each bounded direction. In a closed direction a curve
+// that lies a whole period beyond is moved back by it first, and one
+// across the seam is left as it is.
+QmCstPtr<QmgCurve> HoldUVCurveInDomain(const QmgSurface& surface, const QmCstPtr<QmgCurve>& uv) {
+  if (!uv || uv->GetType() != kQmgTypeBSplineCurve || uv->HasPlacement()) return uv;
+  const auto& spline = static_cast<const QmgBSplineCurve&>(*uv);
+  const QmgDomain domain = surface.GetDomain();
+  if (domain.IsEmpty()) return uv;
+  const uint32_t stride = spline.Stride(), n = spline.GetControlPointCount();
+  const bool rational = spline.IsRational();
+  const uint32_t weightAt = spline.GetDimension();
+  QmgArray<double> coefficients = spline.GetCoefficients();
+  if (coefficients.Count() != n * stride) return uv;
+  const double lo[2] = {domain.m_min.m_dX, domain.m_min.m_dY}, hi[2] = {domain.m_max.m_dX, domain.m_max.m_dY};
+  bool moved = false;
+  for (uint32_t k = 0; k < 2; ++k) {
+    const double width = hi[k] - lo[k];
+    if (lo[k] <= -kQmgUnboundedParameter || hi[k] >= kQmgUnboundedParameter || !(width > 0.0)) continue;
+    double least = HUGE_VAL, most = -HUGE_VAL;
+    for (uint32_t i = 0; i < n; ++i) {
+      const double* c = coefficients.Data() + i * stride;
+      const double x = c[k] / (rational ? c[weightAt] : 1.0);
+      least = std::min(least, x);
+      most = std::max(most, x);
+    }
+    if (!std::isfinite(least) || !std::isfinite(most)) return uv;
+    if (least >= lo[k] && most <= hi[k]) continue;
+    double shift = 0.0;
+    if (surface.IsClosedInDirection(k == 0)) {
+      const double slack = 1e-9 * width;
+      if (least >= hi[k] - slack) shift = -width * std::floor((least - lo[k] + slack) / width);
+      else if (most <= lo[k] + slack) shift = width * std::floor((hi[k] - most + slack) / width);
+      if (shift == 0.0) continue;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      double* c = coefficients.Data() + i * stride;
+      const double w = rational ? c[weightAt] : 1.0;
+      c[k] = std::clamp(c[k] / w + shift, lo[k], hi[k]) * w;
+    }
+    moved = true;
+  }
+  if (!moved) return uv;
+  QmgCountedPtr<QmgCurve> copy;
+  copy = uv->Clone();
+  if (!copy || copy->GetType() != kQmgTypeBSplineCurve) return uv;
+  // The copy keeps its knots, weights and parameter map: only the points move.
+  static_cast<QmgBSplineCurve&>(*copy).m_points = coefficients;
+  return QmCstPtr<QmgCurve>(copy.Get());
+}
 
 bool IsOpenForUVImages(const QmgSurface& surface) {
   if (surface.IsPeriodicInDirection(true) || surface.IsPeriodicInDirection(false)) return false;
@@ -666,6 +718,19 @@ uint32_t ConvertCoEdge(QmNurbConverter& converter, const QmCoEdge& source, const
       const uint32_t status = result->Transform(swap, nullptr);
       if (status != 0) return Fail(status, __LINE__);
     }
+    // The kept curve may run a little past the side of the converted
+    // surface's domain (a source UV curve off its face's box within the
+    // tolerance): held to the domain, its edge's tolerance covers the move.
+    if (const QmgSurface* converted = LookupIn<QmgSurface>(converter.m_geometryMap, sourceSurface);
+        result && converted != nullptr) {
+      const QmCstPtr<QmgCurve> held = HoldUVCurveInDomain(*converted, result);
+      double deviation = 0.0;
+      if (held.Get() != result.Get() && edge != nullptr && edge->GetCurve() != nullptr &&
+          MeasureDistance(*converted, *held, *edge->GetCurve(), 20, deviation) &&
+          deviation > std::max(edge->GetTolerance(), ContextTolerance(converter)))
+        edge->SetTolerance(deviation);
+      result = held;
+    }
     coEdge->SetUVCurve(result.Get());
     out = coEdge;
     return 0;
@@ -691,6 +756,7 @@ uint32_t ConvertCoEdge(QmNurbConverter& converter, const QmCoEdge& source, const
     if (ComputeUVImage(*sourceSurface, *converted, *uv, *image3D, working, newUV, deviation) != 0) {
       newUV = nullptr;
       status = ProjectOntoConverted(*converted, *image3D, working, IsOpenForUVImages(*converted), true, &cap, newUV, several);
+      if (status == 0 && newUV) newUV = HoldUVCurveInDomain(*converted, newUV);
       if (status == 0 && newUV) measured = MeasureDistance(*converted, *newUV, *image3D, 20, deviation);
     }
   }
@@ -705,6 +771,7 @@ uint32_t ConvertCoEdge(QmNurbConverter& converter, const QmCoEdge& source, const
       return Fail(kQmNurbUVCurveNotConverted, __LINE__);
     }
     status = ProjectOntoConverted(*converted, *rebuilt, working / 2.0, false, false, nullptr, newUV, several);
+    if (status == 0 && newUV) newUV = HoldUVCurveInDomain(*converted, newUV);
     if (status != 0 || (!newUV && !several)) {
       converter.AddProblem(kCoEdgeType, kQmNurbUVCurveNotConverted);
       return Fail(kQmNurbUVCurveNotConverted, __LINE__);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCurvePointResult.h"
 #include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -218,4 +220,82 @@ TEST(NurbsConversionCoEdges, WithoutTheProjectionACurvedUVCurveFailsItsFace) {
   bool recorded = false;
   for (uint32_t i = 0; i < problems.GetCount(); ++i) recorded = recorded || problems[i].m_uiCode == 11;
   EXPECT_TRUE(recorded);
+}
+
+namespace {
+
+QmgCountedPtr<QmgSurface> UnitSphere() {
+  QmgCountedPtr<QmgSurface> surface;
+  QmgSphere::Create(SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), 1.0, &surface);
+  return surface;
+}
+
+// A quadratic UV curve through three points (u, v), over [2, 5].
+QmCstPtr<QmgCurve> UVArc(const QmgVector2d (&at)[3]) {
+  const QmgVector3d poles[3] = {QmgVector3d(at[0].m_dX, at[0].m_dY, 0), QmgVector3d(at[1].m_dX, at[1].m_dY, 0),
+                                QmgVector3d(at[2].m_dX, at[2].m_dY, 0)};
+  const double knots[6] = {0, 0, 0, 1, 1, 1};
+  QmgCountedPtr<QmgBSplineCurve> curve;
+  if (QmgBSplineCurve::CreateWithFullKnots(poles, 3, nullptr, knots, 6, 2, 2, &curve) != 0 || !curve)
+    return QmCstPtr<QmgCurve>();
+  if (curve->SetParameterRange(QmgInterval(2.0, 5.0)) != 0) return QmCstPtr<QmgCurve>();
+  return QmCstPtr<QmgCurve>(curve.Get());
+}
+
+}  // namespace
+
+// UV curves made again or kept on a converted surface are held to its
+// domain, where it can be evaluated: a curve past a bounded side comes
+// back onto it, one a whole period beyond a closed direction moves back by
+// the period, and the parameter of every point stays. A curve inside the
+// domain or across the seam is left as it is.
+TEST(NurbsConversionCoEdges, UVCurvesAreHeldToTheConvertedSurfacesDomain) {
+  const QmgCountedPtr<QmgSurface> sphere = UnitSphere();
+  ASSERT_TRUE(sphere);
+  const QmgDomain domain = sphere->GetDomain();
+  struct Row {
+    const char* name;
+    QmgVector2d at[3];
+    bool kept;         // the same curve comes back
+    double uShift;     // the period the points move by, in u
+    double largestMove;
+  };
+  const Row rows[] = {
+      {"past the pole's side", {{30, 80}, {60, 92}, {90, 80}}, false, 0.0, 2.0},
+      {"below the other side", {{30, -85}, {60, -90.5}, {90, -85}}, false, 0.0, 0.5},
+      {"a period beyond the seam", {{370, 10}, {385, 20}, {400, 10}}, false, -360.0, 0.0},
+      {"a period before the seam", {{-340, 10}, {-325, 20}, {-310, 10}}, false, 360.0, 0.0},
+      {"inside", {{30, 10}, {60, 40}, {90, 10}}, true, 0.0, 0.0},
+      {"across the seam", {{350, 10}, {360, 20}, {370, 10}}, true, 0.0, 0.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QmCstPtr<QmgCurve> uv = UVArc(row.at);
+    ASSERT_TRUE(uv);
+    const QmCstPtr<QmgCurve> held = HoldUVCurveInDomain(*sphere, uv);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held.Get() == uv.Get(), row.kept);
+    EXPECT_EQ(held->GetInterval().m_dMin, 2.0);
+    EXPECT_EQ(held->GetInterval().m_dMax, 5.0);
+    if (row.kept) continue;
+    for (int i = 0; i <= 50; ++i) {
+      const double t = 2.0 + 3.0 * i / 50.0;
+      QmgVector3d before, after;
+      ASSERT_EQ(uv->EvaluatePoint(t, &before), 0u);
+      ASSERT_EQ(held->EvaluatePoint(t, &after), 0u);
+      EXPECT_GE(after.m_dX, domain.m_min.m_dX);
+      EXPECT_LE(after.m_dX, domain.m_max.m_dX);
+      EXPECT_GE(after.m_dY, domain.m_min.m_dY);
+      EXPECT_LE(after.m_dY, domain.m_max.m_dY);
+      EXPECT_NEAR(after.m_dX, before.m_dX + row.uShift, 1e-9);
+      EXPECT_LE(std::fabs(after.m_dY - before.m_dY), row.largestMove + 1e-12);
+      QmgVector3d point;
+      EXPECT_EQ(sphere->Evaluate(QmgVector2d(after.m_dX, after.m_dY), &point), 0u);
+    }
+  }
+  // A surface without bounds in a direction holds nothing there.
+  const QmgCountedPtr<QmgSurface> cylinder = UnitCylinder();
+  const QmgVector2d far[3] = {{30, 20000}, {60, 30000}, {90, 20000}};
+  const QmCstPtr<QmgCurve> uv = UVArc(far);
+  EXPECT_EQ(HoldUVCurveInDomain(*cylinder, uv).Get(), uv.Get());
 }
