@@ -17,8 +17,25 @@ GxStatus GxCreateSurfaceIsoCurve(GxContext* context, const GxSurface& surface, u
                             : GxExtent2d(range->m_dMin, value, range->m_dMax, value);
   const GxStatus status = surface.CreateIsoCurveApproximation(context, direction, value, tolerance, curve,
                                                               range != nullptr ? &extent : nullptr);
+  if (status == kGxSuccess) {
+    if (*curve == nullptr) return kGxOutOfMemory;
+    if (range == nullptr) return kGxSuccess;
+    // A kind with knots may hand back the iso-curve over its whole running
+    // range (a B-spline net's row is taken whole): the part over the range
+    // asked is kept, so that the curve's parameter runs over that range.
+    GxExtent1d natural;
+    (*curve)->GetNaturalInterval(&natural);
+    const GxExtent1d part{std::max(natural.m_dMin, range->m_dMin), std::min(natural.m_dMax, range->m_dMax)};
+    GxStatus trimmed = part.m_dMin < part.m_dMax ? kGxSuccess : kGxBadArgument;
+    if (trimmed == kGxSuccess && (part.m_dMin > natural.m_dMin || part.m_dMax < natural.m_dMax))
+      trimmed = (*curve)->Trim(part);
+    if (trimmed == kGxSuccess) return kGxSuccess;
+    delete *curve;
+    *curve = nullptr;
+    return trimmed;
+  }
   GxTA<double> knots;
-  if (status == kGxSuccess || surface.GetKnots(direction == 0 ? 1 : 0, knots, nullptr) == kGxSuccess) return status;
+  if (surface.GetKnots(direction == 0 ? 1 : 0, knots, nullptr) == kGxSuccess) return status;
   delete *curve;
   *curve = nullptr;
   const GxIsoCurve iso(&surface, direction, value, 1);
