@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "tessellation/delaunay2/DelaunayLargeAllocator.h"
 #include "tessellation/delaunay2/DelaunayPool.h"
 
 class QmPoolOfPoints;
@@ -101,6 +102,7 @@ struct DelaunaySortKey {
   double v;
   DelaunayVertex* vertex;
 };
+using DelaunaySortKeys = std::vector<DelaunaySortKey, DelaunayLargeAllocator<DelaunaySortKey>>;
 
 // Location results.
 enum : int { LocInTriangle = 0, LocOnEdge = 1, LocOnVertex = 2, LocOutside = 3 };
@@ -417,7 +419,7 @@ class QM_KERNEL_API DelaunayMesh {
 
   // Sorts the keys by u, then v, and kills all but the first created of
   // the vertices at one place; the kept keys come first: their count.
-  uint32_t SortAndDropDuplicates(std::vector<DelaunaySortKey>& keys);
+  uint32_t SortAndDropDuplicates(DelaunaySortKeys& keys);
   uint32_t DivideAndConquer();
   void DivideAndConquerRecurse(DelaunayVertex** array, uint32_t n, int axis, OrientedTriangle& farLeft,
                                OrientedTriangle& farRight);

@@ -381,7 +381,7 @@ inline uint64_t OrderedBits(double u) {
 // comparisons of a comparison sort), then every run of equal first
 // coordinates is sorted by the other.
 template <double DelaunaySortKey::*First, bool (*Less)(const DelaunaySortKey&, const DelaunaySortKey&)>
-void SortKeys(std::vector<DelaunaySortKey>& keys) {
+void SortKeys(DelaunaySortKeys& keys) {
   auto less = [](const DelaunaySortKey& a, const DelaunaySortKey& b) { return Less(a, b); };
   constexpr size_t kRadixFrom = 4096;
   const size_t n = keys.size();
@@ -392,7 +392,7 @@ void SortKeys(std::vector<DelaunaySortKey>& keys) {
   constexpr int kDigitBits = 11;
   constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
   constexpr uint32_t kBuckets = 1u << kDigitBits;
-  std::vector<DelaunaySortKey> other;
+  DelaunaySortKeys other;
   std::vector<uint32_t> counts;
   try {
     other.resize(n);
@@ -430,7 +430,7 @@ void SortKeys(std::vector<DelaunaySortKey>& keys) {
 
 }  // namespace
 
-uint32_t DelaunayMesh::SortAndDropDuplicates(std::vector<DelaunaySortKey>& keys) {
+uint32_t DelaunayMesh::SortAndDropDuplicates(DelaunaySortKeys& keys) {
   SortKeys<&DelaunaySortKey::u, LessUV>(keys);
   // Vertices at exactly the same place: the first created one stays.
   uint32_t n = 0;
@@ -448,8 +448,8 @@ uint32_t DelaunayMesh::SortAndDropDuplicates(std::vector<DelaunaySortKey>& keys)
 }
 
 uint32_t DelaunayMesh::DivideAndConquer() {
-  std::vector<DelaunaySortKey> keys;
-  std::vector<DelaunayVertex*> sorted;
+  DelaunaySortKeys keys;
+  std::vector<DelaunayVertex*, DelaunayLargeAllocator<DelaunayVertex*>> sorted;
   try {
     keys.reserve(m_vertices.LiveCount());
     sorted.reserve(m_vertices.LiveCount());
@@ -462,7 +462,7 @@ uint32_t DelaunayMesh::DivideAndConquer() {
   keys.resize(n);
   {
     // The first cut is in u, the next in v, and so on (ArrangeCuts).
-    std::vector<DelaunaySortKey> byV, scratch;
+    DelaunaySortKeys byV, scratch;
     try {
       byV = keys;
       scratch.resize(n);

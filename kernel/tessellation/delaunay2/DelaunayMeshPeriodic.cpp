@@ -113,7 +113,7 @@ void CanonicaliseTies(DelaunayMesh& cover, const std::vector<CopyOf>& copyOf) {
 uint32_t DelaunayMesh::TriangulatePeriodic() {
   // One period of vertices; the same place twice keeps the first created
   // (the sort order is the divide and conquer's).
-  std::vector<DelaunaySortKey> keys;
+  DelaunaySortKeys keys;
   try {
     keys.reserve(m_vertices.LiveCount());
   } catch (const std::bad_alloc&) {

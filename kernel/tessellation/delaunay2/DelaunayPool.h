@@ -5,15 +5,20 @@
 // reachable by their position in allocation order, which is how the mesh
 // walks all records of a pool and finds a vertex by its number.
 //
-// Blocks start on a cache-line boundary (a 64-byte vertex record then
-// occupies exactly one line) and a slot is written only when it is first
-// handed out.
+// The first two blocks hold the given number of records, each later one
+// twice as many as the one before, so that a large mesh lives in a few
+// large blocks (mapped on large pages, qmos/LargeBlock.h) while a small one
+// costs no more than before. Blocks start on a cache-line boundary (a
+// 64-byte vertex record then occupies exactly one line) and a slot is
+// written only when it is first handed out.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <type_traits>
 #include <vector>
 
+#include "qmos/LargeBlock.h"
 #include "tessellation/delaunay2/QmDelaunayException.h"
 
 namespace qmdelaunay {
@@ -25,7 +30,7 @@ class DelaunayPool {
  public:
   explicit DelaunayPool(uint32_t itemsPerBlock) : m_uiItemsPerBlock(itemsPerBlock) { AddBlock(); }
   ~DelaunayPool() {
-    for (T* block : m_blocks) ::operator delete(block, kBlockAlignment);
+    for (uint32_t b = 0; b < m_blocks.size(); ++b) qmos::FreeLargeBlock(m_blocks[b], BlockBytes(b));
   }
   DelaunayPool(const DelaunayPool&) = delete;
   DelaunayPool& operator=(const DelaunayPool&) = delete;
@@ -61,12 +66,15 @@ class DelaunayPool {
   }
 
   // The slot at the position in allocation order (0-based), dead or not.
-  T* Slot(uint32_t position) { return &m_blocks[position / m_uiItemsPerBlock][position % m_uiItemsPerBlock]; }
+  T* Slot(uint32_t position) {
+    const uint32_t b = static_cast<uint32_t>(std::bit_width(position / m_uiItemsPerBlock));
+    return &m_blocks[b][position - BlockStart(b)];
+  }
   // The position of a record of this pool in allocation order.
   uint32_t SlotOf(const T* item) const {
     for (uint32_t b = 0; b < m_blocks.size(); ++b) {
       const T* base = m_blocks[b];
-      if (item >= base && item < base + m_uiItemsPerBlock) return b * m_uiItemsPerBlock + uint32_t(item - base);
+      if (item >= base && item < base + BlockItems(b)) return BlockStart(b) + uint32_t(item - base);
     }
     return 0xFFFFFFFFu;
   }
@@ -76,29 +84,43 @@ class DelaunayPool {
   uint32_t BlockCount() const { return static_cast<uint32_t>(m_blocks.size()); }
 
  private:
-  static constexpr std::align_val_t kBlockAlignment{64};
+  // Block b's records and the position of its first one: blocks 0 and 1
+  // hold the base number, block b > 1 twice block b - 1.
+  size_t BlockItems(uint32_t b) const { return size_t{m_uiItemsPerBlock} << (b == 0 ? 0 : b - 1); }
+  uint32_t BlockStart(uint32_t b) const {
+    return b == 0 ? 0u : static_cast<uint32_t>(uint64_t{m_uiItemsPerBlock} << (b - 1));
+  }
+  size_t BlockBytes(uint32_t b) const { return sizeof(T) * BlockItems(b); }
 
   void* FreshSlot() {
-    const uint32_t block = m_uiSlots / m_uiItemsPerBlock;
-    if (block >= m_blocks.size()) AddBlock();
-    void* slot = m_blocks[block] + m_uiSlots % m_uiItemsPerBlock;
+    if (m_uiSlots == m_uiBlockEnd) {
+      if (m_uiSlots == 0xFFFFFFFFu) ThrowDelaunayAllocationFailure();
+      AddBlock();
+    }
+    T* slot = m_pFresh++;
     ++m_uiSlots;
     return slot;
   }
 
   void AddBlock() {
-    void* raw = ::operator new(sizeof(T) * m_uiItemsPerBlock, kBlockAlignment, std::nothrow);
+    const uint32_t b = static_cast<uint32_t>(m_blocks.size());
+    const uint64_t end = uint64_t{BlockStart(b)} + BlockItems(b);
+    void* raw = qmos::AllocateLargeBlock(BlockBytes(b));
     if (raw == nullptr) ThrowDelaunayAllocationFailure();
     try {
       m_blocks.push_back(static_cast<T*>(raw));
     } catch (const std::bad_alloc&) {
-      ::operator delete(raw, kBlockAlignment);
+      qmos::FreeLargeBlock(raw, BlockBytes(b));
       ThrowDelaunayAllocationFailure();
     }
+    m_pFresh = static_cast<T*>(raw);
+    m_uiBlockEnd = end < 0xFFFFFFFFu ? static_cast<uint32_t>(end) : 0xFFFFFFFFu;
   }
 
   uint32_t m_uiItemsPerBlock;
   uint32_t m_uiSlots = 0;
+  uint32_t m_uiBlockEnd = 0;  // the position after the newest block's last record
+  T* m_pFresh = nullptr;      // the newest block's first slot never handed out
   uint32_t m_uiLive = 0;
   std::vector<T*> m_blocks;  // raw storage; slots below m_uiSlots hold records
   std::vector<T*> m_dead;

@@ -1,0 +1,24 @@
+#pragma once
+// Memory for large arrays of records that are read in no particular order
+// (mesh records reached through pointers): blocks of at least
+// kLargeBlockFrom bytes are mapped on their own, aligned to the large-page
+// size and backed by large pages where the system grants them on request,
+// so that filling them takes a page fault per 2 MB instead of per 4 KB and
+// random reads miss the address translation cache less. Smaller blocks
+// come from the ordinary heap. The contents of a new block are undefined.
+#include <cstddef>
+
+#include "qmos/Export.h"
+
+namespace qmos {
+
+constexpr std::size_t kLargeBlockFrom = std::size_t{2} << 20;
+
+// A block of the given size aligned to 64 bytes at least; null when the
+// memory cannot be had.
+QMOS_API void* AllocateLargeBlock(std::size_t bytes);
+// Releases a block of AllocateLargeBlock; bytes is the size it was asked
+// for. Null is ignored.
+QMOS_API void FreeLargeBlock(void* block, std::size_t bytes);
+
+}  // namespace qmos
