@@ -26,8 +26,11 @@ void Insert(QmTArray<uint32_t>& index, const float* data, int axis, uint32_t flo
   if (at != end && at != nullptr && *at == floatIndex) return;
   const uint32_t position = at != nullptr ? static_cast<uint32_t>(at - begin) : 0;
   index.Append(floatIndex);
-  for (uint32_t i = index.GetCount() - 1; i > position; --i) index[i] = index[i - 1];
-  index[position] = floatIndex;
+  // The entries after the position move up by one in a single block.
+  uint32_t* entries = index.GetData();
+  const uint32_t last = index.GetCount() - 1;
+  std::copy_backward(entries + position, entries + last, entries + last + 1);
+  entries[position] = floatIndex;
 }
 }  // namespace
 

@@ -233,9 +233,21 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
     QmgVector3d p;
     GetPoint(3 * i, p);
     uint32_t found = 0xFFFFFFFFu;
-    for (int dx = -1; dx <= 1 && found == 0xFFFFFFFFu; ++dx)
-      for (int dy = -1; dy <= 1 && found == 0xFFFFFFFFu; ++dy)
-        for (int dz = -1; dz <= 1 && found == 0xFFFFFFFFu; ++dz) {
+    // A cell beside the point's own is searched only when the point lies
+    // within the tolerance of their common side (with a margin for the
+    // rounding of the cell position).
+    int low[3], high[3];
+    const double position[3] = {(p.m_dX - box.m_min.m_dX) / cell, (p.m_dY - box.m_min.m_dY) / cell,
+                                (p.m_dZ - box.m_min.m_dZ) / cell};
+    const double reach = tolerance / cell + 1e-6;
+    for (int a = 0; a < 3; ++a) {
+      const double fraction = position[a] - std::floor(position[a]);
+      low[a] = fraction <= reach ? -1 : 0;
+      high[a] = 1.0 - fraction <= reach ? 1 : 0;
+    }
+    for (int dx = low[0]; dx <= high[0] && found == 0xFFFFFFFFu; ++dx)
+      for (int dy = low[1]; dy <= high[1] && found == 0xFFFFFFFFu; ++dy)
+        for (int dz = low[2]; dz <= high[2] && found == 0xFFFFFFFFu; ++dz) {
           const auto at = cells.find(key(p, dx, dy, dz));
           if (at == cells.end()) continue;
           for (const uint32_t k : at->second)

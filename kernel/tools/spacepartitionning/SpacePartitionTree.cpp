@@ -210,39 +210,53 @@ int32_t Tree::SplitNode(TreeNode& node) {
     value[k] = Axis(c, k);
     value[k + 3] = mean[k];
   }
+  // Each element lies strictly below a split value, strictly above it or
+  // across it: one box grown per value, the sides' boxes their unions.
+  struct Parts {
+    size_t below = 0, above = 0;
+    Bounds belowBox, aboveBox, acrossBox;
+  } parts[6];
+  const int values = withCentres ? 6 : 3;
   for (uint32_t e : node.m_aElements) {
     if (IsProgressStopRequested(&g_PrintFunctions)) return Trace(300, __LINE__, 300);
     if (e >= m_aBoxes.size()) ThrowStrongAssertFailed();
     const QmgBox& b = m_aBoxes[e];
     if (!b.IsValid()) {  // an empty box grows no side
-      for (int k = 0; k < 6; ++k) {
-        if (k >= 3 && !withCentres) break;
+      for (int k = 0; k < values; ++k) {
         const int axis = k % 3;
-        if (Axis(b.m_max, axis) < value[k]) ++sides[2 * k].strict;
-        if (Axis(b.m_min, axis) > value[k]) ++sides[2 * k + 1].strict;
+        if (Axis(b.m_max, axis) < value[k]) ++parts[k].below;
+        if (Axis(b.m_min, axis) > value[k]) ++parts[k].above;
       }
       continue;
     }
     const double blo[3] = {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ};
     const double bhi[3] = {b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
-    for (int k = 0; k < 6; ++k) {
-      if (k >= 3 && !withCentres) break;
+    for (int k = 0; k < values; ++k) {
       const int axis = k % 3;
-      Side& a = sides[2 * k];
+      Parts& part = parts[k];
       if (bhi[axis] < value[k]) {
-        ++a.strict;
-        a.strictBox.Add(blo, bhi);
+        ++part.below;
+        part.belowBox.Add(blo, bhi);
+      } else if (blo[axis] > value[k]) {
+        ++part.above;
+        part.aboveBox.Add(blo, bhi);
       } else {
-        a.otherBox.Add(blo, bhi);
-      }
-      Side& w = sides[2 * k + 1];
-      if (blo[axis] > value[k]) {
-        ++w.strict;
-        w.strictBox.Add(blo, bhi);
-      } else {
-        w.otherBox.Add(blo, bhi);
+        part.acrossBox.Add(blo, bhi);
       }
     }
+  }
+  for (int k = 0; k < values; ++k) {
+    const Parts& part = parts[k];
+    Side& a = sides[2 * k];
+    a.strict = part.below;
+    a.strictBox = part.belowBox;
+    a.otherBox = part.aboveBox;
+    a.otherBox.Add(part.acrossBox.lo, part.acrossBox.hi);
+    Side& w = sides[2 * k + 1];
+    w.strict = part.above;
+    w.strictBox = part.aboveBox;
+    w.otherBox = part.belowBox;
+    w.otherBox.Add(part.acrossBox.lo, part.acrossBox.hi);
   }
   const size_t half = n / 2;
   const double minimumSide = 0.05 * static_cast<double>(n);
