@@ -223,8 +223,12 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
     return (static_cast<uint64_t>(ix) * 73856093u) ^ (static_cast<uint64_t>(iy) * 19349663u) ^
            (static_cast<uint64_t>(iz) * 83492791u);
   };
-  std::unordered_map<uint64_t, std::vector<uint32_t>> cells;
+  // The kept points of a cell as a list in the order they were kept: its
+  // first and last entry by cell, the next entry by kept point.
+  std::unordered_map<uint64_t, std::pair<uint32_t, uint32_t>> cells;
   cells.reserve(count);
+  std::vector<uint32_t> nextInCell;
+  nextInCell.reserve(count);
   std::vector<uint32_t> newOffset(count);
   std::vector<QmgVector3d> kept;
   std::vector<uint32_t> firstOf;
@@ -250,7 +254,7 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
         for (int dz = low[2]; dz <= high[2] && found == 0xFFFFFFFFu; ++dz) {
           const auto at = cells.find(key(p, dx, dy, dz));
           if (at == cells.end()) continue;
-          for (const uint32_t k : at->second)
+          for (uint32_t k = at->second.first; k != 0xFFFFFFFFu; k = nextInCell[k])
             if ((kept[k] - p).SquaredLength() <= tolerance * tolerance) {
               found = k;
               break;
@@ -260,7 +264,12 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
       found = static_cast<uint32_t>(kept.size());
       kept.push_back(p);
       firstOf.push_back(i);
-      cells[key(p, 0, 0, 0)].push_back(found);
+      nextInCell.push_back(0xFFFFFFFFu);
+      const auto [at, fresh] = cells.try_emplace(key(p, 0, 0, 0), found, found);
+      if (!fresh) {
+        nextInCell[at->second.second] = found;
+        at->second.second = found;
+      }
     }
     newOffset[i] = 3 * found;
   }

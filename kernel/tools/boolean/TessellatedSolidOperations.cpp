@@ -133,16 +133,24 @@ void Solid::FillTriangularCracks() {
   };
   std::unordered_map<std::array<uint32_t, 3>, std::pair<FaceTriangle*, size_t>, CornersHash> byCorners;
   std::unordered_map<Edge, FaceTriangle*, EdgeHash> owner;  // the face of a side, by its direction
-  byCorners.reserve(uses.size());
-  owner.reserve(2 * uses.size());
+  // Both are asked only about points at the end of odd sides: the
+  // triangles and sides of other points are left out.
+  std::vector<uint32_t> oddPoints;
+  oddPoints.reserve(odd.size());
+  for (const auto& entry : odd) oddPoints.push_back(entry.first);
+  auto isOdd = [&](uint32_t point) { return std::binary_search(oddPoints.begin(), oddPoints.end(), point); };
   for (Face* face : m_aFaces)
     if (auto* triangles = dynamic_cast<FaceTriangle*>(face))
       for (size_t t = 0; t < triangles->m_aTriangles.size(); ++t) {
         const TriangleVertexIndices& tri = triangles->m_aTriangles[t];
-        std::array<uint32_t, 3> key{tri.Point(0), tri.Point(1), tri.Point(2)};
-        std::sort(key.begin(), key.end());
-        byCorners.emplace(key, std::make_pair(triangles, t));
-        for (int j = 0; j < 3; ++j) owner[Edge(tri.Point(j), tri.Point((j + 1) % 3))] = triangles;
+        const bool corner[3] = {isOdd(tri.Point(0)), isOdd(tri.Point(1)), isOdd(tri.Point(2))};
+        if (corner[0] && corner[1] && corner[2]) {
+          std::array<uint32_t, 3> key{tri.Point(0), tri.Point(1), tri.Point(2)};
+          std::sort(key.begin(), key.end());
+          byCorners.emplace(key, std::make_pair(triangles, t));
+        }
+        for (int j = 0; j < 3; ++j)
+          if (corner[j] && corner[(j + 1) % 3]) owner[Edge(tri.Point(j), tri.Point((j + 1) % 3))] = triangles;
       }
   std::vector<std::pair<FaceTriangle*, size_t>> removed;
   for (const auto& [p, around] : odd)
