@@ -212,9 +212,10 @@ int32_t Tree::SplitNode(TreeNode& node) {
   }
   // Each element lies strictly below a split value, strictly above it or
   // across it: one box grown per value, the sides' boxes their unions.
+  // Part 0: below, 1: above, 2: across.
   struct Parts {
-    size_t below = 0, above = 0;
-    Bounds belowBox, aboveBox, acrossBox;
+    size_t count[3] = {0, 0, 0};
+    Bounds box[3];
   } parts[6];
   const int values = withCentres ? 6 : 3;
   for (uint32_t e : node.m_aElements) {
@@ -224,8 +225,8 @@ int32_t Tree::SplitNode(TreeNode& node) {
     if (!b.IsValid()) {  // an empty box grows no side
       for (int k = 0; k < values; ++k) {
         const int axis = k % 3;
-        if (Axis(b.m_max, axis) < value[k]) ++parts[k].below;
-        if (Axis(b.m_min, axis) > value[k]) ++parts[k].above;
+        if (Axis(b.m_max, axis) < value[k]) ++parts[k].count[0];
+        if (Axis(b.m_min, axis) > value[k]) ++parts[k].count[1];
       }
       continue;
     }
@@ -233,30 +234,20 @@ int32_t Tree::SplitNode(TreeNode& node) {
     const double bhi[3] = {b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
     for (int k = 0; k < values; ++k) {
       const int axis = k % 3;
-      Parts& part = parts[k];
-      if (bhi[axis] < value[k]) {
-        ++part.below;
-        part.belowBox.Add(blo, bhi);
-      } else if (blo[axis] > value[k]) {
-        ++part.above;
-        part.aboveBox.Add(blo, bhi);
-      } else {
-        part.acrossBox.Add(blo, bhi);
-      }
+      const int where = bhi[axis] < value[k] ? 0 : blo[axis] > value[k] ? 1 : 2;
+      ++parts[k].count[where];
+      parts[k].box[where].Add(blo, bhi);
     }
   }
   for (int k = 0; k < values; ++k) {
     const Parts& part = parts[k];
-    Side& a = sides[2 * k];
-    a.strict = part.below;
-    a.strictBox = part.belowBox;
-    a.otherBox = part.aboveBox;
-    a.otherBox.Add(part.acrossBox.lo, part.acrossBox.hi);
-    Side& w = sides[2 * k + 1];
-    w.strict = part.above;
-    w.strictBox = part.aboveBox;
-    w.otherBox = part.belowBox;
-    w.otherBox.Add(part.acrossBox.lo, part.acrossBox.hi);
+    for (int way = 0; way < 2; ++way) {
+      Side& side = sides[2 * k + way];
+      side.strict = part.count[way];
+      side.strictBox = part.box[way];
+      side.otherBox = part.box[1 - way];
+      side.otherBox.Add(part.box[2].lo, part.box[2].hi);
+    }
   }
   const size_t half = n / 2;
   const double minimumSide = 0.05 * static_cast<double>(n);
