@@ -1,6 +1,8 @@
 #include "tessellation/QmPoolOfPointsFastFind.h"
 
 #include <algorithm>
+#include <bit>
+#include <vector>
 
 QM_CHECK_BASE_IDENTITY(QmPoolOfPointsFastFind, QmPoolOfPointsFastFind, QmPoolOfPoints);
 
@@ -26,8 +28,11 @@ void Insert(QmTArray<uint32_t>& index, const float* data, int axis, uint32_t flo
   if (at != end && at != nullptr && *at == floatIndex) return;
   const uint32_t position = at != nullptr ? static_cast<uint32_t>(at - begin) : 0;
   index.Append(floatIndex);
-  for (uint32_t i = index.GetCount() - 1; i > position; --i) index[i] = index[i - 1];
-  index[position] = floatIndex;
+  // The entries after the position move up by one in a single block.
+  uint32_t* entries = index.GetData();
+  const uint32_t last = index.GetCount() - 1;
+  std::copy_backward(entries + position, entries + last, entries + last + 1);
+  entries[position] = floatIndex;
 }
 }  // namespace
 
@@ -38,8 +43,18 @@ void QmPoolOfPointsFastFind::RebuildIndex() {
     QmTArray<uint32_t>& index = *indexes[a];
     index.SetCapacity(0);
     index.SetCapacity(points);
-    for (uint32_t i = 0; i < points; ++i) index.Append(3 * i);
-    if (points > 1) std::sort(index.GetData(), index.GetData() + points, AxisOrder{m_pCoordinates->GetData(), a});
+    // Sorted as one number per entry: the coordinate's bits turned to
+    // increase with it (both zeros alike), then the index.
+    const float* data = m_pCoordinates != nullptr ? m_pCoordinates->GetData() : nullptr;
+    std::vector<uint64_t> keys(points);
+    for (uint32_t i = 0; i < points; ++i) {
+      const float coordinate = data[3 * i + a] == 0.0f ? 0.0f : data[3 * i + a];
+      uint32_t bits = std::bit_cast<uint32_t>(coordinate);
+      bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+      keys[i] = (uint64_t{bits} << 32) | (3 * i);
+    }
+    std::sort(keys.begin(), keys.end());
+    for (const uint64_t k : keys) index.Append(static_cast<uint32_t>(k));
   }
 }
 

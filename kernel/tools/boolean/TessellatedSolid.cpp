@@ -216,15 +216,16 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
   }
   const double extent = box.IsValid() ? std::sqrt((box.m_max - box.m_min).SquaredLength()) : 0.0;
   const double cell = std::max({tolerance, extent * 1e-9, 1e-300});
-  auto key = [&](const QmgVector3d& p, int dx, int dy, int dz) {
-    const auto ix = static_cast<int64_t>(std::floor((p.m_dX - box.m_min.m_dX) / cell)) + dx;
-    const auto iy = static_cast<int64_t>(std::floor((p.m_dY - box.m_min.m_dY) / cell)) + dy;
-    const auto iz = static_cast<int64_t>(std::floor((p.m_dZ - box.m_min.m_dZ) / cell)) + dz;
-    return (static_cast<uint64_t>(ix) * 73856093u) ^ (static_cast<uint64_t>(iy) * 19349663u) ^
-           (static_cast<uint64_t>(iz) * 83492791u);
+  auto key = [](const int64_t base[3], int dx, int dy, int dz) {
+    return (static_cast<uint64_t>(base[0] + dx) * 73856093u) ^ (static_cast<uint64_t>(base[1] + dy) * 19349663u) ^
+           (static_cast<uint64_t>(base[2] + dz) * 83492791u);
   };
-  std::unordered_map<uint64_t, std::vector<uint32_t>> cells;
+  // The kept points of a cell as a list in the order they were kept: its
+  // first and last entry by cell, the next entry by kept point.
+  std::unordered_map<uint64_t, std::pair<uint32_t, uint32_t>> cells;
   cells.reserve(count);
+  std::vector<uint32_t> nextInCell;
+  nextInCell.reserve(count);
   std::vector<uint32_t> newOffset(count);
   std::vector<QmgVector3d> kept;
   std::vector<uint32_t> firstOf;
@@ -233,12 +234,27 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
     QmgVector3d p;
     GetPoint(3 * i, p);
     uint32_t found = 0xFFFFFFFFu;
-    for (int dx = -1; dx <= 1 && found == 0xFFFFFFFFu; ++dx)
-      for (int dy = -1; dy <= 1 && found == 0xFFFFFFFFu; ++dy)
-        for (int dz = -1; dz <= 1 && found == 0xFFFFFFFFu; ++dz) {
-          const auto at = cells.find(key(p, dx, dy, dz));
+    // A cell beside the point's own is searched only when the point lies
+    // within the tolerance of their common side (with a margin for the
+    // rounding of the cell position).
+    int low[3], high[3];
+    int64_t base[3];
+    const double position[3] = {(p.m_dX - box.m_min.m_dX) / cell, (p.m_dY - box.m_min.m_dY) / cell,
+                                (p.m_dZ - box.m_min.m_dZ) / cell};
+    const double reach = tolerance / cell + 1e-6;
+    for (int a = 0; a < 3; ++a) {
+      const double floor = std::floor(position[a]);
+      base[a] = static_cast<int64_t>(floor);
+      const double fraction = position[a] - floor;
+      low[a] = fraction <= reach ? -1 : 0;
+      high[a] = 1.0 - fraction <= reach ? 1 : 0;
+    }
+    for (int dx = low[0]; dx <= high[0] && found == 0xFFFFFFFFu; ++dx)
+      for (int dy = low[1]; dy <= high[1] && found == 0xFFFFFFFFu; ++dy)
+        for (int dz = low[2]; dz <= high[2] && found == 0xFFFFFFFFu; ++dz) {
+          const auto at = cells.find(key(base, dx, dy, dz));
           if (at == cells.end()) continue;
-          for (const uint32_t k : at->second)
+          for (uint32_t k = at->second.first; k != 0xFFFFFFFFu; k = nextInCell[k])
             if ((kept[k] - p).SquaredLength() <= tolerance * tolerance) {
               found = k;
               break;
@@ -248,7 +264,12 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
       found = static_cast<uint32_t>(kept.size());
       kept.push_back(p);
       firstOf.push_back(i);
-      cells[key(p, 0, 0, 0)].push_back(found);
+      nextInCell.push_back(0xFFFFFFFFu);
+      const auto [at, fresh] = cells.try_emplace(key(base, 0, 0, 0), found, found);
+      if (!fresh) {
+        nextInCell[at->second.second] = found;
+        at->second.second = found;
+      }
     }
     newOffset[i] = 3 * found;
   }

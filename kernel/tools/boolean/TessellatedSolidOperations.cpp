@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -90,28 +91,67 @@ void Solid::FillTriangularCracks() {
   // that one solid has and the other has not: a triangle there that is one
   // too many goes, a missing one is added against its neighbours.
   using Edge = std::pair<uint32_t, uint32_t>;
-  std::map<Edge, int> uses;
-  std::map<std::array<uint32_t, 3>, std::pair<FaceTriangle*, size_t>> byCorners;
-  std::map<Edge, FaceTriangle*> owner;  // the face of a side, by its direction
+  auto sideKey = [](uint32_t u, uint32_t v) { return (uint64_t{u} << 32) | v; };
+  // The uses of every side (its points, the smaller first), sorted by side.
+  std::vector<uint64_t> sides;
+  for (const Face* face : m_aFaces)
+    if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face))
+      for (const TriangleVertexIndices& tri : triangles->m_aTriangles)
+        for (int j = 0; j < 3; ++j) {
+          const uint32_t u = tri.Point(j), v = tri.Point((j + 1) % 3);
+          sides.push_back(u < v ? sideKey(u, v) : sideKey(v, u));
+        }
+  std::sort(sides.begin(), sides.end());
+  std::vector<std::pair<uint64_t, int>> uses;
+  std::map<uint32_t, std::vector<uint32_t>> odd;
+  for (size_t i = 0; i < sides.size();) {
+    size_t j = i + 1;
+    while (j < sides.size() && sides[j] == sides[i]) ++j;
+    uses.emplace_back(sides[i], static_cast<int>(j - i));
+    if ((j - i) % 2 == 1) {
+      const auto first = static_cast<uint32_t>(sides[i] >> 32), second = static_cast<uint32_t>(sides[i]);
+      odd[first].push_back(second);
+      odd[second].push_back(first);
+    }
+    i = j;
+  }
+  if (odd.empty()) return;
+  std::vector<uint64_t>().swap(sides);
+  auto usesOf = [&](uint32_t u, uint32_t v) {
+    const uint64_t key = u < v ? sideKey(u, v) : sideKey(v, u);
+    const auto at = std::lower_bound(uses.begin(), uses.end(), key,
+                                     [](const std::pair<uint64_t, int>& l, uint64_t k) { return l.first < k; });
+    return at != uses.end() && at->first == key ? at->second : 0;
+  };
+  struct CornersHash {
+    size_t operator()(const std::array<uint32_t, 3>& k) const {
+      return std::hash<uint64_t>()((uint64_t{k[0]} << 42) ^ (uint64_t{k[1]} << 21) ^ k[2]);
+    }
+  };
+  struct EdgeHash {
+    size_t operator()(const Edge& e) const { return std::hash<uint64_t>()((uint64_t{e.first} << 32) | e.second); }
+  };
+  std::unordered_map<std::array<uint32_t, 3>, std::pair<FaceTriangle*, size_t>, CornersHash> byCorners;
+  std::unordered_map<Edge, FaceTriangle*, EdgeHash> owner;  // the face of a side, by its direction
+  // Both are asked only about points at the end of odd sides: the
+  // triangles and sides of other points are left out.
+  std::vector<uint32_t> oddPoints;
+  oddPoints.reserve(odd.size());
+  for (const auto& entry : odd) oddPoints.push_back(entry.first);
+  auto isOdd = [&](uint32_t point) { return std::binary_search(oddPoints.begin(), oddPoints.end(), point); };
   for (Face* face : m_aFaces)
     if (auto* triangles = dynamic_cast<FaceTriangle*>(face))
       for (size_t t = 0; t < triangles->m_aTriangles.size(); ++t) {
         const TriangleVertexIndices& tri = triangles->m_aTriangles[t];
-        std::array<uint32_t, 3> key{tri.Point(0), tri.Point(1), tri.Point(2)};
-        std::sort(key.begin(), key.end());
-        byCorners.emplace(key, std::make_pair(triangles, t));
-        for (int j = 0; j < 3; ++j) {
-          ++uses[std::minmax(tri.Point(j), tri.Point((j + 1) % 3))];
-          owner[Edge(tri.Point(j), tri.Point((j + 1) % 3))] = triangles;
+        const bool corner[3] = {isOdd(tri.Point(0)), isOdd(tri.Point(1)), isOdd(tri.Point(2))};
+        if (corner[0] && corner[1] && corner[2]) {
+          std::array<uint32_t, 3> key{tri.Point(0), tri.Point(1), tri.Point(2)};
+          std::sort(key.begin(), key.end());
+          byCorners.emplace(key, std::make_pair(triangles, t));
         }
+        for (int j = 0; j < 3; ++j)
+          if (corner[j] && corner[(j + 1) % 3]) owner[Edge(tri.Point(j), tri.Point((j + 1) % 3))] = triangles;
       }
-  std::map<uint32_t, std::vector<uint32_t>> odd;
-  for (const auto& [edge, count] : uses)
-    if (count % 2 == 1) {
-      odd[edge.first].push_back(edge.second);
-      odd[edge.second].push_back(edge.first);
-    }
-  if (odd.empty()) return;
   std::vector<std::pair<FaceTriangle*, size_t>> removed;
   for (const auto& [p, around] : odd)
     for (const uint32_t q : around) {
@@ -130,12 +170,12 @@ void Solid::FillTriangularCracks() {
         const uint32_t corners[3] = {p, q, r};
         for (int j = 0; j < 3 && face == nullptr; ++j) {
           const uint32_t u = corners[j], v = corners[(j + 1) % 3], w = corners[(j + 2) % 3];
-          if (const auto at = owner.find(Edge(u, v)); at != owner.end() && uses[std::minmax(u, v)] == 1) {
+          if (const auto at = owner.find(Edge(u, v)); at != owner.end() && usesOf(u, v) == 1) {
             face = at->second;
             gap.Point(0) = v;
             gap.Point(1) = u;
             gap.Point(2) = w;
-          } else if (const auto back = owner.find(Edge(v, u)); back != owner.end() && uses[std::minmax(u, v)] == 1) {
+          } else if (const auto back = owner.find(Edge(v, u)); back != owner.end() && usesOf(u, v) == 1) {
             face = back->second;
             gap.Point(0) = u;
             gap.Point(1) = v;
@@ -180,7 +220,7 @@ void Solid::FillTriangularCracks() {
     bool against = true;
     for (int j = 0; j < 4 && against; ++j) {
       const auto at = owner.find(Edge(c[(j + 1) % 4], c[j]));
-      against = at != owner.end() && uses[std::minmax(c[j], c[(j + 1) % 4])] == 1;
+      against = at != owner.end() && usesOf(c[j], c[(j + 1) % 4]) == 1;
       if (against && face == nullptr) face = at->second;
     }
     if (!against || face == nullptr) continue;

@@ -210,38 +210,43 @@ int32_t Tree::SplitNode(TreeNode& node) {
     value[k] = Axis(c, k);
     value[k + 3] = mean[k];
   }
+  // Each element lies strictly below a split value, strictly above it or
+  // across it: one box grown per value, the sides' boxes their unions.
+  // Part 0: below, 1: above, 2: across.
+  struct Parts {
+    size_t count[3] = {0, 0, 0};
+    Bounds box[3];
+  } parts[6];
+  const int values = withCentres ? 6 : 3;
   for (uint32_t e : node.m_aElements) {
     if (IsProgressStopRequested(&g_PrintFunctions)) return Trace(300, __LINE__, 300);
     if (e >= m_aBoxes.size()) ThrowStrongAssertFailed();
     const QmgBox& b = m_aBoxes[e];
     if (!b.IsValid()) {  // an empty box grows no side
-      for (int k = 0; k < 6; ++k) {
-        if (k >= 3 && !withCentres) break;
+      for (int k = 0; k < values; ++k) {
         const int axis = k % 3;
-        if (Axis(b.m_max, axis) < value[k]) ++sides[2 * k].strict;
-        if (Axis(b.m_min, axis) > value[k]) ++sides[2 * k + 1].strict;
+        if (Axis(b.m_max, axis) < value[k]) ++parts[k].count[0];
+        if (Axis(b.m_min, axis) > value[k]) ++parts[k].count[1];
       }
       continue;
     }
     const double blo[3] = {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ};
     const double bhi[3] = {b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
-    for (int k = 0; k < 6; ++k) {
-      if (k >= 3 && !withCentres) break;
+    for (int k = 0; k < values; ++k) {
       const int axis = k % 3;
-      Side& a = sides[2 * k];
-      if (bhi[axis] < value[k]) {
-        ++a.strict;
-        a.strictBox.Add(blo, bhi);
-      } else {
-        a.otherBox.Add(blo, bhi);
-      }
-      Side& w = sides[2 * k + 1];
-      if (blo[axis] > value[k]) {
-        ++w.strict;
-        w.strictBox.Add(blo, bhi);
-      } else {
-        w.otherBox.Add(blo, bhi);
-      }
+      const int where = bhi[axis] < value[k] ? 0 : blo[axis] > value[k] ? 1 : 2;
+      ++parts[k].count[where];
+      parts[k].box[where].Add(blo, bhi);
+    }
+  }
+  for (int k = 0; k < values; ++k) {
+    const Parts& part = parts[k];
+    for (int way = 0; way < 2; ++way) {
+      Side& side = sides[2 * k + way];
+      side.strict = part.count[way];
+      side.strictBox = part.box[way];
+      side.otherBox = part.box[1 - way];
+      side.otherBox.Add(part.box[2].lo, part.box[2].hi);
     }
   }
   const size_t half = n / 2;
