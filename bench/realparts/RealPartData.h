@@ -130,10 +130,6 @@ inline const KnownDifference kKnownDifferences[] = {
      "converted to NURBS, its exact properties differ from BRepGProp's by 1.5e-6, over the tolerance: the cause is "
      "not found yet (a thread UV curve of face 5 overshoots its end in u and runs back, up to 2.9e-3 off its edge, "
      "within the edge's tolerance of 1.55e-2, but mending that piece leaves the figure as it is)"},
-    {"CrankArm", Check::ConvertedProperties,
-     "converted to NURBS, face 46 (a cone) gets UV curves made again on the converted surface that stray from the "
-     "source's beyond the surface's domain (7.6e-6 below its v range at u = 82, one starting 4 degrees short of "
-     "u = 0): the surface cannot be evaluated there (406)"},
     {"Bottom", Check::MeshDeflection,
      "the mesh of face 274 (a torus, major radius 13, minor 1) lies up to 0.84 from it at a deflection of 0.21: "
      "its triangles span some 40 degrees about the torus's axis, twice the angle asked; faces 126 and 138 (corners "
