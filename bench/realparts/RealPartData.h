@@ -161,8 +161,8 @@ inline const KnownDifference kKnownDifferences[] = {
      "the quadtree meshes two B-spline faces and a sphere up to 2.6 from their surfaces at a deflection of 0.21: "
      "band triangles along a side of the parameter box that the chord refinement refuses to split"},
     {"bottle", Check::QuadTreeMesh,
-     "the conversion to NURBS hands the quadtree a co-edge whose UV curve spans two turns (u from 7.8 to 713.9) of "
-     "a B-spline surface of one period (u from 72 to 432): its edge cannot be projected onto it (-1)"},
+     "the quadtree meshes faces 0 and 5 (cylinders; face 5 winds twice round its axis) up to 6.1 and 7.8 from "
+     "them, and fillets up to 0.51, at a deflection of 0.0905 (21); not yet traced further"},
     {"Bottom", Check::QuadTreeMesh,
      "the quadtree fails (-1): on the converted body the projection of a co-edge of one face onto its converted "
      "surface fails (200) and the face is left in error; not yet traced further"},
