@@ -339,14 +339,7 @@ ConvertedModel ConvertToNurbs(const std::string& name, const QmBrepModel& source
   QmCstPtr<QmBrepModel> holder(new QmBrepModel());
   holder->SetBrepData(copy.Get());
   const QmgTypeList noKinds;
-  QmCopyAndConvertOptions options;
-  options.shrinkGeometry = 1;
-  options.shrinkQualifier = 1;
-  options.splitWhenNeeded = 1;
-  options.computeMissingUVCurves = 1;
-  options.surfaceKinds = &noKinds;
-  options.curveKinds = &noKinds;
-  options.recordSourceFaces = 1;
+  const QmCopyAndConvertOptions options = NurbsMeshingConversionOptions(noKinds);
   QmBrepModel* made = nullptr;
   out.status = holder->CopyAndConvert(reinterpret_cast<const uint8_t*>(&options), made, nullptr);
   QmCstPtr<QmBrepModel> held(made);

@@ -41,3 +41,20 @@ struct QmCopyAndConvertOptions {
   uint8_t convertPlanes = 0;
   TProgress* progress = nullptr;
 };
+
+// The options of a conversion to NURBS throughout for meshing, as the
+// quadtree mesher asks it: no kind may stay (both lists empty: the caller
+// holds the empty list), geometry shrunk, faces split at seams where
+// needed, every co-edge with its UV curve, each new face tagged with the
+// face it was made from.
+inline QmCopyAndConvertOptions NurbsMeshingConversionOptions(const QmgTypeList& noKinds) {
+  QmCopyAndConvertOptions options;
+  options.shrinkGeometry = 1;
+  options.shrinkQualifier = 1;
+  options.splitWhenNeeded = 1;
+  options.computeMissingUVCurves = 1;
+  options.surfaceKinds = &noKinds;
+  options.curveKinds = &noKinds;
+  options.recordSourceFaces = 1;
+  return options;
+}

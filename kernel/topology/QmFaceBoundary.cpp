@@ -85,6 +85,27 @@ uint32_t GetFirstLoopCurves(const QmFace& face, std::vector<const QmgCurve*>& ou
   return 0;
 }
 
+// A model holding a body made of the face alone (CreateBrepDataFromFace's
+// mode and behaviour), for measures taken on its mesh; null, traced, when
+// it cannot be made.
+QmCstPtr<QmBrepModel> OneFaceModel(QmFace* face, uint8_t mode, uint8_t behaviour) {
+  QmBrepData* created = nullptr;
+  uint32_t status = CreateBrepDataFromFace(face, mode, nullptr, behaviour, created);
+  QmCstPtr<QmBrepData> body(created);
+  if (status != 0 || !body) {
+    Trace(status != 0 ? status : kQmTopoMissing, __LINE__);
+    return QmCstPtr<QmBrepModel>();
+  }
+  QmBrepModel* createdModel = nullptr;
+  status = QmBrepModel::Create(body.Get(), kLegacyFaceModelType, createdModel);
+  QmCstPtr<QmBrepModel> model(createdModel);
+  if (status != 0 || !model) {
+    Trace(status != 0 ? status : kQmTopoMissing, __LINE__);
+    return QmCstPtr<QmBrepModel>();
+  }
+  return model;
+}
+
 }  // namespace
 
 uint32_t QmFace::GetBoundaryCurves(QmTArray<uint32_t>& counts, QmCountedPtrArray<QmgCurve>& curves,
@@ -307,25 +328,13 @@ uint32_t QmFace::ComputeCompactness(QmTopoContext& context, double& ratio, doubl
 
 double QmFace::ComputeAreaToDiameterRatio(uint8_t behaviour) {
   QmTopoItemHold hold(this);
-  QmBrepData* created = nullptr;
-  uint32_t status = CreateBrepDataFromFace(this, 2, nullptr, behaviour, created);
-  QmCstPtr<QmBrepData> body(created);
-  if (status != 0 || !body) {
-    Trace(status != 0 ? status : kQmTopoMissing, __LINE__);
-    return -1.0;
-  }
-  QmBrepModel* createdModel = nullptr;
-  status = QmBrepModel::Create(body.Get(), kLegacyFaceModelType, createdModel);
-  QmCstPtr<QmBrepModel> model(createdModel);
-  if (status != 0 || !model) {
-    Trace(status != 0 ? status : kQmTopoMissing, __LINE__);
-    return -1.0;
-  }
+  const QmCstPtr<QmBrepModel> model = OneFaceModel(this, 2, behaviour);
+  if (!model) return -1.0;
   QmGraphicParameters parameters;
   parameters.m_uiFlags |= 1u | 4u;
   parameters.m_dDivisor = 500.0;
   parameters.m_dAngle = 10.0;
-  status = model->ComputeTessellation(parameters);
+  uint32_t status = model->ComputeTessellation(parameters);
   QmArrayOfTessData* faces = parameters.GetFaceTessellations();
   if (status != 0 || faces == nullptr || faces->GetCount() != 1) {
     Trace(status != 0 ? status : kQmTopoRefused, __LINE__);
@@ -348,22 +357,10 @@ double QmFace::ComputeAreaToDiameterRatio(uint8_t behaviour) {
 
 double QmFace::ComputeMaxTessellationEdge(uint8_t behaviour) {
   QmTopoItemHold hold(this);
-  QmBrepData* created = nullptr;
-  uint32_t status = CreateBrepDataFromFace(this, 1, nullptr, behaviour, created);
-  QmCstPtr<QmBrepData> body(created);
-  if (status != 0 || !body) {
-    Trace(status != 0 ? status : kQmTopoMissing, __LINE__);
-    return -1.0;
-  }
-  QmBrepModel* createdModel = nullptr;
-  status = QmBrepModel::Create(body.Get(), kLegacyFaceModelType, createdModel);
-  QmCstPtr<QmBrepModel> model(createdModel);
-  if (status != 0 || !model) {
-    Trace(status != 0 ? status : kQmTopoMissing, __LINE__);
-    return -1.0;
-  }
+  const QmCstPtr<QmBrepModel> model = OneFaceModel(this, 1, behaviour);
+  if (!model) return -1.0;
   QmTessellationRequest request;
-  status = model->TessellateBody(request, nullptr);
+  uint32_t status = model->TessellateBody(request, nullptr);
   // A mesh coarser than asked still has its triangles to measure.
   const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
   const QmTessData* record = faces != nullptr && faces->GetCount() == 1 ? faces->GetAt(0) : nullptr;

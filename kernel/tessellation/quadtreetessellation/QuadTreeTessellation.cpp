@@ -136,14 +136,7 @@ uint32_t QuadTreeTessellation::PrepareBrepData(const QmBrepData& body, QmCstPtr<
   // where needed, every co-edge with its UV curve, each new face tagged
   // with the number of the face it was made from (the position above).
   const QmgTypeList noKinds;
-  QmCopyAndConvertOptions options;
-  options.shrinkGeometry = 1;
-  options.shrinkQualifier = 1;
-  options.splitWhenNeeded = 1;
-  options.computeMissingUVCurves = 1;
-  options.surfaceKinds = &noKinds;
-  options.curveKinds = &noKinds;
-  options.recordSourceFaces = 1;
+  const QmCopyAndConvertOptions options = NurbsMeshingConversionOptions(noKinds);
   QmBrepModel* made = nullptr;
   const uint32_t status = holder->CopyAndConvert(reinterpret_cast<const uint8_t*>(&options), made, nullptr);
   QmCstPtr<QmBrepModel> converted(made);

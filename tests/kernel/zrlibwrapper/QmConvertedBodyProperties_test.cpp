@@ -44,13 +44,8 @@ QmCstPtr<QmBrepModel> ModelOf(QmBrepData* body) {
 // shrunk, split at seams where needed, every co-edge with its UV curve.
 uint32_t ConvertAsTheQuadtree(QmBrepModel& source, QmCstPtr<QmBrepModel>& out) {
   const QmgTypeList noKinds;
-  QmCopyAndConvertOptions options;
-  options.shrinkGeometry = 1;
-  options.shrinkQualifier = 1;
-  options.splitWhenNeeded = 1;
-  options.computeMissingUVCurves = 1;
-  options.surfaceKinds = &noKinds;
-  options.curveKinds = &noKinds;
+  QmCopyAndConvertOptions options = NurbsMeshingConversionOptions(noKinds);
+  options.recordSourceFaces = 0;
   QmBrepModel* made = nullptr;
   const uint32_t status = source.CopyAndConvert(reinterpret_cast<const uint8_t*>(&options), made, nullptr);
   out = QmCstPtr<QmBrepModel>(made);

@@ -18,6 +18,7 @@
 #include "geomlib/topology/GxOwningTopology.h"
 #include "kernel/serialization/StartedKernelTest.h"
 #include "kernel/zrlibwrapper/QmFaceGxBridgeFixtures.h"
+#include "kernel/zrlibwrapper/StopRequested.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "topology/QmBrepData.h"
@@ -31,22 +32,7 @@ class SplitFaceAtMovedSeamTest : public prctest::StartedKernelTest {};
 
 using BrepPtr = std::unique_ptr<GxBrep>;
 
-// The host's stop word set while the object lives.
-class StopRequested {
- public:
-  StopRequested() : m_saved(g_PrintFunctions) {
-    TPrintFunctions table = g_PrintFunctions;
-    table.m_stopFlag = &m_stop;
-    ReplacePrintFunctions(&table);
-  }
-  ~StopRequested() { ReplacePrintFunctions(&m_saved); }
-  StopRequested(const StopRequested&) = delete;
-  StopRequested& operator=(const StopRequested&) = delete;
-
- private:
-  uint32_t m_stop = 1;
-  TPrintFunctions m_saved;
-};
+using qmfacebridgetest::StopRequested;
 
 double Total(const GxBrep& brep, uint32_t* count) {
   GxTA<GxFace*> faces;

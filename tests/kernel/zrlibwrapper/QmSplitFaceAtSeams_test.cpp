@@ -16,6 +16,7 @@
 #include "kernel/serialization/StartedKernelTest.h"
 #include "kernel/topology/TopoCoreTestSupport.h"
 #include "kernel/zrlibwrapper/QmFaceGxBridgeFixtures.h"
+#include "kernel/zrlibwrapper/StopRequested.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgSurface.h"
@@ -28,23 +29,7 @@ namespace {
 
 class SplitFaceAtSeamsTest : public prctest::StartedKernelTest {};
 
-// The host's stop word set for the lifetime of the object: the geometry
-// library finds its interrupt flag set in every operation.
-class StopRequested {
- public:
-  StopRequested() : m_saved(g_PrintFunctions) {
-    TPrintFunctions table = g_PrintFunctions;
-    table.m_stopFlag = &m_stop;
-    ReplacePrintFunctions(&table);
-  }
-  ~StopRequested() { ReplacePrintFunctions(&m_saved); }
-  StopRequested(const StopRequested&) = delete;
-  StopRequested& operator=(const StopRequested&) = delete;
-
- private:
-  uint32_t m_stop = 1;
-  TPrintFunctions m_saved;
-};
+using qmfacebridgetest::StopRequested;
 
 size_t Count(const std::string& text, const std::string& word) {
   size_t n = 0;

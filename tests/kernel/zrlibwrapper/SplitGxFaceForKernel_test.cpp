@@ -20,6 +20,7 @@
 #include "geomlib/topology/GxOwningTopology.h"
 #include "geomlib/topology/GxTopology.h"
 #include "kernel/serialization/StartedKernelTest.h"
+#include "kernel/zrlibwrapper/StopRequested.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "topology/QmBrepData.h"
@@ -48,22 +49,7 @@ double TotalArea(const GxBrep& brep, uint32_t* count) {
   return sum;
 }
 
-// The host's stop word set while the object lives.
-class StopRequested {
- public:
-  StopRequested() : m_saved(g_PrintFunctions) {
-    TPrintFunctions table = g_PrintFunctions;
-    table.m_stopFlag = &m_stop;
-    ReplacePrintFunctions(&table);
-  }
-  ~StopRequested() { ReplacePrintFunctions(&m_saved); }
-  StopRequested(const StopRequested&) = delete;
-  StopRequested& operator=(const StopRequested&) = delete;
-
- private:
-  uint32_t m_stop = 1;
-  TPrintFunctions m_saved;
-};
+using qmfacebridgetest::StopRequested;
 
 TEST_F(SplitGxFaceForKernelTest, ClosedFacesAreCutWithTheirAreaKept) {
   struct Case {
