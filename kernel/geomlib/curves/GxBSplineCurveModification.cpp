@@ -30,9 +30,16 @@ GxStatus GxBSplineCurve::Reparametrize(const GxExtent1d& interval) {
   // An affine map of every knot: the curve keeps its shape and its
   // clamping (or its unclamped ends).
   const double scale = (b - a) / (hi - lo);
-  for (uint32_t i = 0; i <= m; ++i) knots[i] = a + (knots[i] - lo) * scale;
-  knots[0] = a;
-  knots[m] = b;
+  // The knots at either end map onto that end exactly, and rounding must
+  // not leave a knot below the one before it or beyond the new end: a
+  // clamped end's last knots would otherwise differ by an ulp, out of
+  // order, and the curve be refused by every later step.
+  for (uint32_t i = 0; i <= m; ++i) {
+    const double k = knots[i];
+    double mapped = k <= lo ? a : k >= hi ? b : a + (k - lo) * scale;
+    mapped = std::clamp(mapped, i > 0 ? knots[i - 1] : a, b);
+    knots[i] = mapped;
+  }
   m_uiClosureFlags = 0;
   DataChanged();
   Notify(kGxEventChanged, nullptr, nullptr);

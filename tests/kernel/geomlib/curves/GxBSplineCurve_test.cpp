@@ -558,6 +558,53 @@ TEST(GxBSplineCurve, ReparametrizingToTheCurrentIntervalChangesNothing) {
   delete curve;
 }
 
+// Mapped onto an interval whose end the affine map overshoots by rounding,
+// a clamped curve keeps its knots in order and its ends exact, so that it
+// can still be trimmed (a parameter line of a plane's face cut through its
+// holes was refused this way).
+TEST(GxBSplineCurve, ReparametrizingKeepsTheKnotsInOrderAndTheEndsExact) {
+  GxQmContext context;
+  struct Case {
+    int degree;
+    GxExtent1d first, second;
+  };
+  const Case cases[] = {
+      {1, {0.1, 0.7}, {-57.203378530445612, 57.20337946830093}},
+      {2, {0.1, 0.7}, {0.0, 1.6696845082866774}},
+      {3, {-3.0, 0.1}, {0.1, 0.7}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::array<double, 3>> poles;
+    for (int i = 0; i <= c.degree; ++i) poles.push_back({double(i), double(i * i), 0.0});
+    GxTA<GxVector3d> points;
+    for (const auto& p : poles) points.Add({p[0], p[1], p[2]});
+    GxTA<unsigned long> multiplicities;
+    multiplicities.Add(c.degree + 1);
+    multiplicities.Add(c.degree + 1);
+    GxTA<double> knots;
+    knots.Add(0.0);
+    knots.Add(1.0);
+    GxBSplineCurve* made = nullptr;
+    ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, c.degree, points, kGxCurveFormGeneral,
+                                                       multiplicities, knots, 1, nullptr, nullptr, made),
+              kGxSuccess);
+    std::unique_ptr<GxBSplineCurve> curve(made);
+    ASSERT_EQ(curve->Reparametrize(c.first), kGxSuccess);
+    ASSERT_EQ(curve->Reparametrize(c.second), kGxSuccess);
+    const GwCurve* data = curve->GetCurveData();
+    ASSERT_NE(data, nullptr);
+    const double* k = data->knots->knots;
+    const uint32_t m = data->knots->m;
+    for (uint32_t i = 0; i <= static_cast<uint32_t>(c.degree); ++i) {
+      EXPECT_EQ(k[i], c.second.m_dMin) << c.degree << " " << i;
+      EXPECT_EQ(k[m - i], c.second.m_dMax) << c.degree << " " << i;
+    }
+    for (uint32_t i = 1; i <= m; ++i) EXPECT_LE(k[i - 1], k[i]) << c.degree << " " << i;
+    const double middle = 0.5 * (c.second.m_dMin + c.second.m_dMax);
+    EXPECT_EQ(curve->Trim({c.second.m_dMin, middle}), kGxSuccess) << c.degree;
+  }
+}
+
 TEST(GxBSplineCurve, DistinctKnotsMergeKnotsARoundingStepApart) {
   GxQmContext context;
   GxBSplineCurve* curve = nullptr;
