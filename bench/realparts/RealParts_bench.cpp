@@ -307,14 +307,14 @@ std::map<std::string, ConvertedModel>& ConvertedModels() {
 }
 
 // What failed, for the report: the status and the last places traced.
-void PrintFailure(const std::string& name, const char* what, uint32_t status) {
-  std::fprintf(stderr, "%s: %s answer %u; last traced:", name.c_str(), what, status);
+void PrintFailure(const std::string& name, const char* what, uint32_t status, std::size_t places = 4) {
+  std::fprintf(stderr, "%s: %s answer %d; last traced:", name.c_str(), what, static_cast<int32_t>(status));
   QmKGeomTraceEntry entries[kQmKGeomTraceCapacity];
   const std::size_t n = QmKGeomGetTrace(entries, kQmKGeomTraceCapacity);
-  for (std::size_t i = n > 4 ? n - 4 : 0; i < n; ++i) {
+  for (std::size_t i = n > places ? n - places : 0; i < n; ++i) {
     std::string source;
     for (const char16_t* c = entries[i].source; *c != 0; ++c) source += static_cast<char>(*c);
-    std::fprintf(stderr, " %s:%d (%u)", source.c_str(), entries[i].line, entries[i].status);
+    std::fprintf(stderr, " %s:%d (%d)", source.c_str(), entries[i].line, static_cast<int32_t>(entries[i].status));
   }
   std::fprintf(stderr, "\n");
 }
@@ -538,19 +538,8 @@ bool OurQuadTreeMesh(const std::string& name, double deflection, QuadTreeFigures
   QmKGeomClearTrace();
   const meshfigures::OurMesh mesh = meshfigures::Tessellate(models, 2, deflection, kMeshAngleDegrees);
   out.status = mesh.status;
-  if (mesh.status != 0 && mesh.status != kQmTessRequestUnmet) {
-    // Where it failed, for the report: the last places traced.
-    std::fprintf(stderr, "%s: the quadtree mesh answers %d; last traced:", name.c_str(),
-                 static_cast<int32_t>(mesh.status));
-    QmKGeomTraceEntry entries[kQmKGeomTraceCapacity];
-    const std::size_t n = QmKGeomGetTrace(entries, kQmKGeomTraceCapacity);
-    for (std::size_t i = n > 8 ? n - 8 : 0; i < n; ++i) {
-      std::string source;
-      for (const char16_t* c = entries[i].source; *c != 0; ++c) source += static_cast<char>(*c);
-      std::fprintf(stderr, " %s:%d (%d)", source.c_str(), entries[i].line, static_cast<int32_t>(entries[i].status));
-    }
-    std::fprintf(stderr, "\n");
-  }
+  if (mesh.status != 0 && mesh.status != kQmTessRequestUnmet)
+    PrintFailure(name, "the quadtree mesh", static_cast<uint32_t>(mesh.status), 8);
   out.triangles = mesh.triangles;
   out.deviation = meshfigures::LargestDeviation(models);
   const auto* t = static_cast<const Qm3DTessData*>(found->second->GetTessellation());

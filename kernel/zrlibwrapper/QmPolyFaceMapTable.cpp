@@ -26,7 +26,6 @@ int32_t QmPolyFaceMapTable::InitFromPolyBrepData(QmPolyBrepData* data, double to
                                                  const QmCartesianTransformation3d* transformation) {
   try {
     if (data != nullptr) {
-      for (QmCstPtr<QmPolyFaceMap>& map : m_aMaps) map = nullptr;
       m_aMaps.assign(data->GetNumberOfEntities(), QmCstPtr<QmPolyFaceMap>());
     }
     m_dTolerance = tolerance;
@@ -46,7 +45,6 @@ int32_t QmPolyFaceMapTable::InitFromStoredTessellation(QmStoredSTessData* tessel
     if (tessellation != nullptr) {
       uint32_t count = 0;
       CoveredFaces(*tessellation, face, count);
-      for (QmCstPtr<QmPolyFaceMap>& map : m_aMaps) map = nullptr;
       m_aMaps.assign(count, QmCstPtr<QmPolyFaceMap>());
     }
     m_dTolerance = tolerance;
@@ -84,14 +82,9 @@ int32_t QmPolyFaceMapTable::GetGxBrep(uint32_t face, uint32_t triangle, GxBrep*&
       } else {
         uint32_t count = 0;
         QmStoredFaceTessData* records = CoveredFaces(*m_pStoredTessellation, m_iStoredFace, count);
-        if (count == 1) {
-          if (!m_aMaps[0]) m_aMaps[0] = new QmPolyFaceMap(m_pStoredTessellation, records, 0);
-          map = m_aMaps[0].Get();
-        } else {
-          if (face >= count) return -1;
-          m_aMaps[face] = new QmPolyFaceMap(m_pStoredTessellation, records + face, face);
-          map = m_aMaps[face].Get();
-        }
+        if (face >= count) return -1;
+        m_aMaps[face] = new QmPolyFaceMap(m_pStoredTessellation, records + face, face);
+        map = m_aMaps[face].Get();
       }
     } else {
       if (face >= m_aMaps.size() || !m_aMaps[face]) return -1;

@@ -211,7 +211,6 @@ GxStatus SplitAgain(GxContext* context, double tolerance, GxFace& face, QmFace& 
 
   const BrepToleranceGuard guard(*brep);
   const double brepTolerance = brep->GetTolerance();
-  brep->SetTolerance(brepTolerance);
   const double floor = brepTolerance / 1000.0;
   brep->SetTolerance(floor);
   face.SetTolerance(floor);
@@ -255,11 +254,15 @@ QmFace* QmBodySeamSplitSource::KernelFace(uint32_t index) const {
   return index < m_aFaces.GetCount() ? m_aFaces[index] : nullptr;
 }
 
+bool ComputeSeamSplitToleranceBound(QmBody& body, QmFace& face, double& value) {
+  if (body.GetTopoContext() == nullptr) return false;
+  value = face.ComputeMaxTessellationEdge(body.GetContextBehaviour());
+  return std::isfinite(value) && value > 0.0;
+}
+
 bool QmBodySeamSplitSource::GetToleranceOverride(uint32_t faceIndex, GxFace*, double& value) {
   QmFace* face = KernelFace(faceIndex);
-  if (face == nullptr || m_rBody.GetTopoContext() == nullptr) return false;
-  value = face->ComputeMaxTessellationEdge(m_rBody.GetContextBehaviour());
-  return std::isfinite(value) && value > 0.0;
+  return face != nullptr && ComputeSeamSplitToleranceBound(m_rBody, *face, value);
 }
 
 GxStatus QmBodySeamSplitSource::RetrySplit(GxContext* context, double tolerance, uint32_t faceIndex, GxFace* face,

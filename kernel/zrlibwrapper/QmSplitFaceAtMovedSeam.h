@@ -15,6 +15,7 @@
 
 class GxContext;
 class GxFace;
+class QmBody;
 class QmBrepData;
 class QmFace;
 
@@ -39,6 +40,11 @@ class QmFace;
 // exception escaped; else the first failing step's status.
 QM_KERNEL_API GxStatus SplitFaceAtMovedSeam(GxContext* context, double tolerance, GxFace* face, QmFace& kernelFace,
                                             GxTA<GxFace*>& faces, uint32_t option);
+
+// The tolerance a seam cut of a face of a compressed context may take at
+// most: the kernel face's longest mesh edge (the body's context behaviour).
+// False, value unusable, when the face cannot be meshed.
+QM_KERNEL_API bool ComputeSeamSplitToleranceBound(QmBody& body, QmFace& face, double& value);
 
 // The kernel body of a converted B-rep as the source of its seam split:
 // face i of the B-rep is face i of the body.

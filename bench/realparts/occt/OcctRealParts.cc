@@ -545,11 +545,10 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     std::snprintf(label, sizeof label, "%s: converted to NURBS, exact properties against Open CASCADE", name);
     CheckOrKnown(agreement, name, Check::ConvertedProperties, label, convertedDifference, kExactAgreement);
     if (converted.computed) {
-      // The peer measures the source: BRepGProp on the part as read.
+      // Our row alone: the peer has no NURBS form of the part to measure, and
+      // its measure of the part as read is the exact-properties row's.
       benchmark::RegisterBenchmark(("BM_RealPartConvertedProperties/" + row).c_str(), OurConvertedPropertiesRow,
                                    row);
-      benchmark::RegisterBenchmark(("BM_Occt_RealPartConvertedProperties/" + row).c_str(),
-                                   BM_Occt_RealPartProperties, row);
     }
 
     // The sewing of the detached faces: ours must leave no more free edges

@@ -20,6 +20,7 @@
 #include "qmkgeom/QmgInterval.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/delaunay2/QmDelaunayException.h"
 #include "tessellation/delaunay2/DelaunayPredicates.h"
 #include "tessellation/delaunay2/RefinementFaceRun.h"
 
@@ -457,11 +458,16 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
   // Nor is a point that lies on a vertex in 3D, within the same distance,
   // where the walk over the 3D triangles from the located one ends (a
   // triangle with a short edge is not walked from). The point goes in where
-  // its parameters lie: a triangle found in 3D need not hold them.
+  // its parameters lie: a triangle found in 3D need not hold them. The walk
+  // only guards against a duplicate: one that cannot end (a cycle over a
+  // folded surface) leaves the point to go in, not the face to fail.
   if ((t.tri->m_uRefineFlags & kRefineShortEdge) == 0) {
     OrientedTriangle in3d = t;
     const double xyz[3] = {point.m_dX, point.m_dY, point.m_dZ};
-    if (m_mesh.LocatePointIn3D(xyz, in3d, close) == LocOnVertex) return false;
+    try {
+      if (m_mesh.LocatePointIn3D(xyz, in3d, close) == LocOnVertex) return false;
+    } catch (const QmDelaunayException&) {
+    }
   }
   DelaunayVertex* v = m_mesh.NewVertex(uv[0], uv[1], point.m_dX, point.m_dY, point.m_dZ, kNoPoint);
   const int r = m_mesh.InsertVertex(v, t);
