@@ -5,9 +5,11 @@
 #             development packages, which the surface and B-rep mesh
 #             benchmarks compare with, and its sample parts (occt-misc),
 #             which the real-parts benchmark reads, Draco's, which the mesh read
-#             benchmark compares with, and CGAL's, which the constrained
-#             Delaunay benchmark compares with); the default set leaves
-#             them out.
+#             benchmark compares with, CGAL's, which the constrained
+#             Delaunay, clash, boolean and Hausdorff benchmarks compare
+#             with, and CGAL's demo meshes (libcgal-demo: bunny, armadillo,
+#             elephant, fandisk), which those benchmarks read); the default
+#             set leaves them out.
 set -euo pipefail
 
 bench=0
@@ -25,7 +27,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "$bench" -eq 1 ]; then
-  packages+=(libocct-modeling-data-dev libocct-modeling-algorithms-dev occt-misc libdraco-dev libcgal-dev)
+  packages+=(libocct-modeling-data-dev libocct-modeling-algorithms-dev occt-misc libdraco-dev libcgal-dev libcgal-demo)
 fi
 
 missing=()
