@@ -28,4 +28,17 @@ struct Lengths {
 // The chord height of both sides' meshes.
 inline constexpr double kDeflection = 0.01;
 
+// The real parts of occt-misc seen from the same view (Open CASCADE reads
+// them; ours is the kernel's B-rep built from what it read), both meshed
+// to a thousandth of the part's diagonal.
+inline const char* const kPartNames[] = {"bottle", "CrankArm", "Pump_Nut", "Motor-c", "Pump_TopCover"};
+inline constexpr double kPartDeflectionOfDiagonal = 1e-3;
+// The agreement asked of the real parts' visible and hidden lengths. Each
+// side meshes the part with its own mesher, and a curved face's silhouette
+// runs along its mesh's edges: the edges' lengths agree within the chord
+// height, the silhouettes by the zigzag of each mesh (ours, unstructured,
+// some 10% longer on the bottle's curved faces), so the lengths agree to a
+// few percent where silhouettes are a large share of the picture.
+inline constexpr double kPartLengthAgreement = 0.03;
+
 }  // namespace hlrbench

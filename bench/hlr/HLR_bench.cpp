@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "HLRData.h"
@@ -19,6 +21,9 @@
 #include "tools/hlr/HLRMap.h"
 #include "tools/hlr/HLRResult.h"
 #include "transformation/QmMatrix.h"
+#ifdef QM_BENCH_WITH_OCCT
+#include "../realparts/RealPartBody.h"
+#endif
 
 using namespace hlrbench;
 using QmKernelTools::HLR::HLRMap;
@@ -112,6 +117,49 @@ Lengths OurLengths(Body body) {
   if (model.Get() != nullptr) Picture(*model, &lengths);
   return lengths;
 }
+
+#ifdef QM_BENCH_WITH_OCCT
+// A real part (built into the kernel's B-rep from the plain form Open
+// CASCADE read) meshed to the deflection: its lengths, and its timed row
+// registered as BM_HiddenLines/<name>; false with the reason when the part
+// cannot be built or meshed.
+bool AddOurPartRow(const std::string& name, const realparts::Part& part, double deflection, Lengths& lengths,
+                   std::string& why) {
+  lengths = Lengths();
+  if (!KernelStarted()) {
+    why = "the kernel did not start";
+    return false;
+  }
+  QmBrepData* body = realparts::BuildBody(part, why);
+  if (body == nullptr) return false;
+  static std::map<std::string, QmCstPtr<QmBrepModel>> models;
+  QmCstPtr<QmBrepModel> model(new QmBrepModel);
+  model->SetBrepData(body);
+  QmTessellationRequest request;
+  request.m_oParameters.m_dChordHeight = deflection;
+  const uint32_t status = model->TessellateBody(request, nullptr);
+  if (status != 0 && status != kQmTessRequestUnmet) {
+    why = "our mesh failed (" + std::to_string(status) + ")";
+    return false;
+  }
+  Picture(*model, &lengths);
+  if (!lengths.ok) {
+    why = "our hidden lines failed";
+    return false;
+  }
+  models[name] = model;
+  QmBrepModel* held = model.Get();
+  benchmark::RegisterBenchmark(("BM_HiddenLines/" + name).c_str(), [held](benchmark::State& state) {
+    for (auto _ : state)
+      if (Picture(*held, nullptr) != 0) {
+        state.SkipWithError("the hidden-line computation failed");
+        break;
+      }
+    state.SetItemsProcessed(state.iterations());
+  });
+  return true;
+}
+#endif
 
 BENCHMARK_CAPTURE(BM_HiddenLines, Cube, Body::Cube);
 BENCHMARK_CAPTURE(BM_HiddenLines, Cylinder, Body::Cylinder);

@@ -23,13 +23,18 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "../../OcctComparison.h"
+#include "../../realparts/occt/OcctPartReader.h"
 #include "../HLRData.h"
 
 using namespace hlrbench;
 
 Lengths OurLengths(Body body);
+bool AddOurPartRow(const std::string& name, const realparts::Part& part, double deflection, Lengths& lengths,
+                   std::string& why);
 
 namespace {
 
@@ -75,6 +80,18 @@ Lengths Picture(const TopoDS_Shape& shape, bool measure) {
   return out;
 }
 
+// A real part as Open CASCADE read it, meshed to the deflection (made once
+// per name).
+const TopoDS_Shape* TheirPart(const std::string& name, double deflection) {
+  static std::map<std::string, TopoDS_Shape> meshed;
+  if (auto found = meshed.find(name); found != meshed.end()) return &found->second;
+  const TopoDS_Shape* read = realparts::PartShape(name);
+  if (read == nullptr) return nullptr;
+  TopoDS_Shape shape = *read;
+  BRepMesh_IncrementalMesh(shape, deflection);
+  return &meshed.emplace(name, shape).first->second;
+}
+
 void BM_Occt_HiddenLines(benchmark::State& state, Body body) {
   const TopoDS_Shape shape = TheirBody(body);
   for (auto _ : state) benchmark::DoNotOptimize(Picture(shape, false));
@@ -98,6 +115,40 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     agreement.Check(label, std::fabs(ours.visible - theirs.visible) / theirs.visible, tolerance);
     std::snprintf(label, sizeof label, "%s: hidden length, relative difference", BodyName(body));
     agreement.Check(label, std::fabs(ours.hidden - theirs.hidden) / std::fmax(theirs.hidden, 1e-9), tolerance);
+  }
+  // The real parts: both sides' lengths compared, then both rows
+  // registered; a part that cannot be read or built is named and left out.
+  for (const char* name : kPartNames) {
+    realparts::Part part;
+    std::string why;
+    if (!realparts::ReadPart(name, part, why)) {
+      std::printf("  %-10s left out: %s\n", name, why.c_str());
+      continue;
+    }
+    const double deflection = kPartDeflectionOfDiagonal * realparts::PartDiagonal(part);
+    Lengths ours;
+    if (!AddOurPartRow(name, part, deflection, ours, why)) {
+      char label[96];
+      std::snprintf(label, sizeof label, "%s: our hidden lines failed", name);
+      std::printf("  %-10s %s\n", name, why.c_str());
+      agreement.CheckNone(label, 1);
+      continue;
+    }
+    const TopoDS_Shape* shape = TheirPart(name, deflection);
+    const Lengths theirs = Picture(*shape, true);
+    std::printf("  %-10s visible ours %.6f, Open CASCADE %.6f; hidden ours %.6f, Open CASCADE %.6f\n", name,
+                ours.visible, theirs.visible, ours.hidden, theirs.hidden);
+    char label[96];
+    std::snprintf(label, sizeof label, "%s: visible length, relative difference", name);
+    agreement.Check(label, std::fabs(ours.visible - theirs.visible) / theirs.visible, kPartLengthAgreement);
+    std::snprintf(label, sizeof label, "%s: hidden length, relative difference", name);
+    agreement.Check(label, std::fabs(ours.hidden - theirs.hidden) / std::fmax(theirs.hidden, 1e-9),
+                    kPartLengthAgreement);
+    const std::string row = std::string("BM_Occt_HiddenLines/") + name;
+    benchmark::RegisterBenchmark(row.c_str(), [shape](benchmark::State& state) {
+      for (auto _ : state) benchmark::DoNotOptimize(Picture(*shape, false));
+      state.SetItemsProcessed(state.iterations());
+    });
   }
 }
 

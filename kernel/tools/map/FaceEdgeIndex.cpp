@@ -1,8 +1,12 @@
 #include "tools/map/FaceEdgeIndex.h"
 
+#include <vector>
+
 #include "qmkgeom/QmKGeomTrace.h"
 #include "representation/QmRepresentationItem.h"
 #include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tessellation/QmTessDataIterator.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -15,6 +19,26 @@ namespace {
 
 constexpr const char16_t* kBaseUnit = u"tools/map/map_index_base";
 constexpr const char16_t* kIndexUnit = u"tools/map/map_index_faceedge";
+
+// Whether each wire of the face record is a point (every index of its
+// points the same), in wire order; empty when the record cannot be read.
+std::vector<bool> PointWires(const Qm3DTessData& tessellation, uint32_t record) {
+  std::vector<bool> out;
+  const QmFaceTessData* face = tessellation.GetFaceTessData(record);
+  if (face == nullptr || face->m_aSizesWire.GetCount() == 0) return out;
+  const QmTArray<unsigned int>& indexes = tessellation.m_aWireIndexes;
+  QmTessDataIteratorWire wires(*face, const_cast<Qm3DTessData&>(tessellation));
+  uint32_t wire[5];
+  while (wires.GetNextWire(wire) == 0) {
+    const uint64_t first = wire[1], count = wire[2];
+    if (first + count > indexes.GetCount()) return {};
+    bool point = true;
+    for (uint64_t k = first + 1; k < first + count && point; ++k)
+      point = indexes[static_cast<uint32_t>(k)] == indexes[static_cast<uint32_t>(first)];
+    out.push_back(point);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -105,11 +129,55 @@ int32_t FaceEdgeIndex::Build(const QmBrepData* body, const Qm3DTessData* tessell
 
   std::map<const QmEdge*, uint32_t> positions;
   QmTArray<QmEdge*> edges;
+  // A vertex loop on a pole is tessellated as a wire of one point: the
+  // tessellation's k-th wire then belongs to the k-th co-edge only when
+  // that wire takes a position too. It takes the position of a null edge
+  // (listed once, last), so that its stretches name no edge and the
+  // co-edges after it keep their own.
+  const bool sameFaces = faces.GetCount() == tessellation->GetNumberOfFaces();
+  uint32_t nullPosition = 0xFFFFFFFFu;
+  std::vector<uint32_t> nullAt;  // indexes into the co-edge positions
   for (uint32_t f = 0; f < faces.GetCount(); ++f) {
     const QmFace* face = faces[f];
     if (face == nullptr) continue;
+    // The loops whose wire is a point: every vertex loop, when the record
+    // holds one wire more per vertex loop than the other loops' co-edges
+    // and each of those wires stands where its loop does.
+    std::vector<bool> pointLoop(face->GetNumberOfLoops(), false);
+    if (sameFaces) {
+      uint32_t coEdges = 0, vertexLoops = 0;
+      for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
+        const QmLoop* loop = face->GetLoop(l);
+        if (loop == nullptr || loop->IsComputedLoop()) continue;
+        if (loop->IsVertexLoop())
+          ++vertexLoops;
+        else
+          coEdges += loop->GetCoEdgeCount();
+      }
+      const std::vector<bool> points = vertexLoops != 0 ? PointWires(*tessellation, f) : std::vector<bool>();
+      if (vertexLoops != 0 && points.size() == coEdges + vertexLoops) {
+        bool standing = true;
+        size_t wire = 0;
+        for (uint32_t l = 0; l < face->GetNumberOfLoops() && standing; ++l) {
+          const QmLoop* loop = face->GetLoop(l);
+          if (loop == nullptr || loop->IsComputedLoop()) continue;
+          if (!loop->IsVertexLoop()) {
+            wire += loop->GetCoEdgeCount();
+            continue;
+          }
+          standing = points[wire++];
+          pointLoop[l] = true;
+        }
+        if (!standing) pointLoop.assign(pointLoop.size(), false);
+      }
+    }
     for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
       const QmLoop* loop = face->GetLoop(l);
+      if (loop != nullptr && pointLoop[l]) {
+        nullAt.push_back(m_aCoEdgeEdgePositions.GetCount());
+        m_aCoEdgeEdgePositions.Append(nullPosition);
+        continue;
+      }
       if (loop == nullptr || loop->IsVertexLoop() || loop->IsComputedLoop()) continue;
       for (uint32_t c = 0; c < loop->GetCoEdgeCount(); ++c) {
         const QmCoEdge* coEdge = loop->GetCoEdge(c);
@@ -124,6 +192,11 @@ int32_t FaceEdgeIndex::Build(const QmBrepData* body, const Qm3DTessData* tessell
         m_aCoEdgeEdgePositions.Append(at->second);
       }
     }
+  }
+  if (!nullAt.empty()) {
+    nullPosition = edges.GetCount();
+    edges.Append(nullptr);
+    for (const uint32_t k : nullAt) m_aCoEdgeEdgePositions[k] = nullPosition;
   }
   m_oEdges.SetObjects(edges.GetCount(), edges.GetData());
 

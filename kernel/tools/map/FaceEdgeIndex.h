@@ -86,7 +86,10 @@ class QM_KERNEL_API FaceEdgeIndex : public QmMemoryManageableObject {
 
   // Face id i: the i-th face of the body; edge id i: the i-th distinct edge
   // met over the faces' loops (vertex and computed loops skipped), each
-  // co-edge's edge position appended to m_aCoEdgeEdgePositions. 200 for a
+  // co-edge's edge position appended to m_aCoEdgeEdgePositions. Where the
+  // tessellation gives a face's vertex loops wires of one point of their
+  // own, each such wire takes a position too, that of a null edge listed
+  // last, so that the k-th wire keeps the k-th position. 200 for a
   // null argument (nothing changed), the face collection's status, or -1
   // when the body's face count differs from the tessellation's face record
   // count (both indexes then stay filled); a body without faces gives the

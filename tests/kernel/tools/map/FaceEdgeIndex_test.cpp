@@ -146,6 +146,54 @@ TEST_F(FaceEdgeIndexTest, VertexLoopsAddNoEdge) {
   EXPECT_EQ(index.m_aCoEdgeEdgePositions[1], 0u);
 }
 
+// One face record over four points whose wires are given as point lists
+// (coordinate numbers): a wire of one repeated point stands for a pole.
+QmCstPtr<Qm3DTessData> RecordWithWires(std::initializer_list<std::vector<uint32_t>> wires) {
+  QmCstPtr<Qm3DTessData> tess(new Qm3DTessData);
+  QmTArray<float>& points = tess->GetCoordinatesForWrite();
+  for (const float p : {0.f, 0.f, -1.f, 0.f, 0.f, 1.f, 1.f, 0.f, 0.f, -1.f, 0.f, 0.f}) points.Append(p);
+  QmFaceTessData& record = *tess->SetNumberOfFaces(1);
+  record.m_uiStartWire = 0;
+  for (const std::vector<uint32_t>& wire : wires) {
+    for (const uint32_t point : wire) tess->m_aWireIndexes.Append(3 * point);
+    record.m_aSizesWire.Append(static_cast<uint32_t>(wire.size()));
+  }
+  return tess;
+}
+
+// The sphere's face: a seam loop of two co-edges, then the two pole loops.
+// Where the mesh gives each pole a wire of one point after the seam's two
+// wires, those wires take the position of a null edge, so that a wire's
+// position is its own co-edge's: every segment id of the wires names the
+// edge the segment lies on, or none for a pole. Where the counts or places
+// do not fit, the pole loops take no position, as without wires.
+TEST_F(FaceEdgeIndexTest, PoleWiresNameNoEdge) {
+  QmCstPtr<QmBrepData> sphere(CreateSampleSphere());
+  const struct {
+    const char* name;
+    QmCstPtr<Qm3DTessData> mesh;
+    std::vector<uint32_t> positions;  // 9: the null edge's position
+  } cases[] = {
+      {"pole wires after the seam", RecordWithWires({{0, 2, 1}, {1, 3, 0}, {1, 1}, {0, 0}}), {0, 0, 9, 9}},
+      {"no pole wires", RecordWithWires({{0, 2, 1}, {1, 3, 0}}), {0, 0}},
+      {"a point wire where a seam wire stands", RecordWithWires({{0, 0}, {1, 3, 0}, {1, 1}, {0, 2}}), {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<FaceEdgeIndex> index(new FaceEdgeIndex);
+    ASSERT_EQ(index->Build(sphere.Get(), c.mesh.Get()), 0);
+    const bool poles = c.positions.size() == 4;
+    ASSERT_EQ(index->m_oEdges.GetCount(), poles ? 2u : 1u);
+    ASSERT_EQ(index->m_aCoEdgeEdgePositions.GetCount(), c.positions.size());
+    for (uint32_t k = 0; k < c.positions.size(); ++k)
+      EXPECT_EQ(index->m_aCoEdgeEdgePositions[k], c.positions[k] == 9 ? 1u : c.positions[k]) << k;
+    EXPECT_NE(index->GetEdge(0), nullptr);
+    if (poles) {
+      EXPECT_EQ(index->GetEdge(1), nullptr);
+    }
+  }
+}
+
 TEST_F(FaceEdgeIndexTest, BuildStatuses) {
   QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
   QmCstPtr<Qm3DTessData> six = EmptyRecords(6);

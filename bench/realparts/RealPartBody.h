@@ -1,0 +1,18 @@
+#pragma once
+// The kernel's B-rep of a real part read into the plain form of
+// RealPartData.h: Open CASCADE's geometry and parametrisation kept (angles
+// mapped to degrees, a cone's generatrix parameter to its height), poles and
+// apexes as vertex loops. Shared by the benchmarks that measure real parts.
+#include <string>
+
+#include "RealPartData.h"
+
+class QmBrepData;
+
+namespace realparts {
+
+// The kernel's body of the part (its count 0, for a counted pointer to
+// own); null with the reason.
+QmBrepData* BuildBody(const Part& part, std::string& why);
+
+}  // namespace realparts
