@@ -40,6 +40,13 @@ int32_t FaceTriangleTree::Initialize(Qm3DTessData& tessellation, const QmMatrix*
     return -1;
   }
   const uint32_t faces = tessellation.GetNumberOfFaces();
+  if (faceIndex == kEveryFace) {
+    // Room for the usual layout (a normal and a point entry per corner):
+    // fewer entries a corner only make the arrays grow once more.
+    const size_t estimate = tessellation.m_aTriangulatedIndexes.GetCount() / 6;
+    m_aTriangles.reserve(m_aTriangles.size() + 3 * estimate);
+    m_aFaceIndices.reserve(m_aFaceIndices.size() + estimate);
+  }
   for (uint32_t f = 0; f < faces; ++f) {
     if (faceIndex != kEveryFace && f != faceIndex) continue;
     const QmFaceTessData* face = tessellation.GetFaceTessData(f);
@@ -67,20 +74,51 @@ int32_t FaceTriangleTree::Initialize(Qm3DTessData& tessellation, const QmMatrix*
     }
   }
   const size_t n = m_aFaceIndices.size();
-  m_aBoxes.assign(n, QmgBox());
-  m_aCentres.assign(n, QmgVector3d());
+  // Each array written once (reserved, then appended to).
+  m_aBoxes.clear();
+  m_aCentres.clear();
+  m_aBoxes.reserve(n);
+  m_aCentres.reserve(n);
   m_pRoot = new TreeNode;
   m_pRoot->m_aElements.reserve(n);
+  // Every corner offset was checked against the points above; the root's
+  // box is the union of the triangles' boxes (minima and maxima are exact,
+  // so the order of the union does not matter).
+  const float* xyz = m_aCoordinates.data();
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  std::vector<size_t> unusual;
   for (size_t t = 0; t < n; ++t) {
     double p[3][3];
-    GetTrianglePoints(static_cast<uint32_t>(t), p);
+    for (int k = 0; k < 3; ++k) {
+      const float* q = xyz + m_aTriangles[3 * t + k];
+      for (int c = 0; c < 3; ++c) p[k][c] = q[c];
+    }
     const double third = 0.3333333333333333;
-    m_aCentres[t] = QmgVector3d((p[0][0] + p[1][0] + p[2][0]) * third, (p[0][1] + p[1][1] + p[2][1]) * third,
-                                (p[0][2] + p[1][2] + p[2][2]) * third);
-    m_aBoxes[t] = BoxOf(p);
-    m_pRoot->m_sBox.Extend(m_aBoxes[t]);
+    m_aCentres.emplace_back((p[0][0] + p[1][0] + p[2][0]) * third, (p[0][1] + p[1][1] + p[2][1]) * third,
+                            (p[0][2] + p[1][2] + p[2][2]) * third);
+    double blo[3], bhi[3];
+    bool finite = true;
+    for (int c = 0; c < 3; ++c) {
+      blo[c] = std::min(std::min(p[0][c], p[1][c]), p[2][c]);
+      bhi[c] = std::max(std::max(p[0][c], p[1][c]), p[2][c]);
+      finite = finite && blo[c] <= bhi[c] && !std::isnan(p[0][c] + p[1][c] + p[2][c]);
+    }
+    if (finite) {
+      m_aBoxes.emplace_back(blo[0], blo[1], blo[2], bhi[0], bhi[1], bhi[2]);
+      for (int c = 0; c < 3; ++c) {
+        lo[c] = std::min(lo[c], blo[c]);
+        hi[c] = std::max(hi[c], bhi[c]);
+      }
+    } else {
+      // A corner that is not a number: the box grown point by point, as
+      // the box type grows it (such a corner starts it afresh).
+      m_aBoxes.push_back(BoxOf(p));
+      unusual.push_back(t);
+    }
     m_pRoot->m_aElements.push_back(static_cast<uint32_t>(t));
   }
+  if (lo[0] <= hi[0]) m_pRoot->m_sBox = QmgBox(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+  for (const size_t t : unusual) m_pRoot->m_sBox.Extend(m_aBoxes[t]);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 #include "base/QmStrongAssertFailed.h"
 #include "base/TPrintFunctions.h"
@@ -159,6 +160,11 @@ int32_t Tree::BuildLevels(TreeNode& root, TProgress* progress) {
   return 0;
 }
 
+// The passes over a node's elements read their boxes and centres through
+// the element list: deep in the tree those lie a cache line apart or more,
+// so each pass asks for the data of the element this far ahead.
+constexpr size_t kPrefetchDistance = 8;
+
 int32_t Tree::SplitNode(TreeNode& node) {
   if (node.m_bSplitDone) return 0;
   node.m_bSplitDone = true;
@@ -175,10 +181,22 @@ int32_t Tree::SplitNode(TreeNode& node) {
   const bool withCentres = !m_aCentres.empty();
   double mean[3] = {0, 0, 0};
   if (withCentres) {
-    for (uint32_t e : node.m_aElements) {
+    const uint32_t* elements = node.m_aElements.data();
+    // The sums in locals (kept in registers), added in element order.
+    double sx = 0.0, sy = 0.0, sz = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t e = elements[i];
       if (e >= m_aCentres.size()) ThrowStrongAssertFailed();
-      for (int k = 0; k < 3; ++k) mean[k] += Axis(m_aCentres[e], k);
+      if (i + kPrefetchDistance < n && elements[i + kPrefetchDistance] < m_aCentres.size())
+        __builtin_prefetch(&m_aCentres[elements[i + kPrefetchDistance]]);
+      const QmgVector3d& centre = m_aCentres[e];
+      sx += centre.m_dX;
+      sy += centre.m_dY;
+      sz += centre.m_dZ;
     }
+    mean[0] = sx;
+    mean[1] = sy;
+    mean[2] = sz;
     for (double& m : mean) m /= static_cast<double>(n);
   }
   // Candidate k (0-5) and way w (0: strictly below, 1: strictly above):
@@ -218,9 +236,17 @@ int32_t Tree::SplitNode(TreeNode& node) {
     Bounds box[3];
   } parts[6];
   const int values = withCentres ? 6 : 3;
-  for (uint32_t e : node.m_aElements) {
-    if (IsProgressStopRequested(&g_PrintFunctions)) return Trace(300, __LINE__, 300);
+  // The host's stop request is read every 1024 elements (the pass is the
+  // tree's inner loop).
+  uint32_t untilStopCheck = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t e = node.m_aElements[i];
+    if (untilStopCheck-- == 0) {
+      if (IsProgressStopRequested(&g_PrintFunctions)) return Trace(300, __LINE__, 300);
+      untilStopCheck = 1023;
+    }
     if (e >= m_aBoxes.size()) ThrowStrongAssertFailed();
+    PrefetchBox(node.m_aElements, i + kPrefetchDistance);
     const QmgBox& b = m_aBoxes[e];
     if (!b.IsValid()) {  // an empty box grows no side
       for (int k = 0; k < values; ++k) {
@@ -232,11 +258,22 @@ int32_t Tree::SplitNode(TreeNode& node) {
     }
     const double blo[3] = {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ};
     const double bhi[3] = {b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
-    for (int k = 0; k < values; ++k) {
-      const int axis = k % 3;
-      const int where = bhi[axis] < value[k] ? 0 : blo[axis] > value[k] ? 1 : 2;
+    // Below (0), above (1) or across (2) the value, without a branch (a
+    // box's side is as likely on one side as on the other); the values
+    // unrolled so that each one's axis is known.
+    auto place = [&](auto candidate) {
+      constexpr int k = decltype(candidate)::value, axis = k % 3;
+      const int where = static_cast<int>(!(bhi[axis] < value[k])) * (2 - static_cast<int>(blo[axis] > value[k]));
       ++parts[k].count[where];
       parts[k].box[where].Add(blo, bhi);
+    };
+    place(std::integral_constant<int, 0>());
+    place(std::integral_constant<int, 1>());
+    place(std::integral_constant<int, 2>());
+    if (values == 6) {
+      place(std::integral_constant<int, 3>());
+      place(std::integral_constant<int, 4>());
+      place(std::integral_constant<int, 5>());
     }
   }
   for (int k = 0; k < values; ++k) {
@@ -293,8 +330,10 @@ int32_t Tree::SplitNode(TreeNode& node) {
   // The children's boxes are the unions of their elements' valid boxes.
   Bounds bounds[2];
   bool grown[2] = {false, false};
-  for (uint32_t e : node.m_aElements) {
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t e = node.m_aElements[i];
     if (e >= m_aBoxes.size()) ThrowStrongAssertFailed();
+    PrefetchBox(node.m_aElements, i + kPrefetchDistance);
     const QmgBox& b = m_aBoxes[e];
     const bool toStrict = wayBelow ? Axis(b.m_max, axis) < split : Axis(b.m_min, axis) > split;
     (toStrict ? strict : other)->m_aElements.push_back(e);

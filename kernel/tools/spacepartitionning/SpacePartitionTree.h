@@ -14,6 +14,7 @@
 // host (its stop flag) or cancelled through the progress range. Every
 // failure is traced. A tree is used by one thread at a time: lazy queries
 // split nodes.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -111,6 +112,12 @@ class QM_KERNEL_API Tree {
   std::vector<QmgVector3d> m_aCentres;
 
  protected:
+  // Asks for the box of the element at that place of the list ahead of
+  // its use (nothing past the list's end or for an element past the boxes).
+  void PrefetchBox(const std::vector<uint32_t>& elements, std::size_t at) const {
+    if (at < elements.size() && elements[at] < m_aBoxes.size()) __builtin_prefetch(&m_aBoxes[elements[at]]);
+  }
+
   TreeNode* m_pRoot = nullptr;
   uint32_t m_uiMaxElementsPerLeaf = 1;
   uint32_t m_uiLargestLeaf = 0;
