@@ -4,6 +4,8 @@
 // libcgal-demo's archive (bench/CMakeLists.txt, qm_bench_use_demo_meshes).
 // A benchmark built without them, or a file that is missing or does not
 // read, leaves its rows out and says why.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -11,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "hausdorff/HausdorffMeshes.h"
+#include "BenchMesh.h"
 
 namespace benchdemo {
 
@@ -77,6 +79,40 @@ inline bool LoadDemoMesh(const std::string& name, BenchMesh& mesh, std::string& 
   why = "built without CGAL's demo meshes (libcgal-demo; scripts/install-deps.sh --bench installs it)";
   return false;
 #endif
+}
+
+// The mesh moved along (1, 1, 1) / sqrt(3) by that fraction of its box's
+// diagonal.
+inline BenchMesh MovedByDiagonal(const BenchMesh& mesh, double fraction) {
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (const auto& p : mesh.points)
+    for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
+  const double diagonal = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                    (hi[2] - lo[2]) * (hi[2] - lo[2]));
+  const double step = fraction * diagonal / std::sqrt(3.0);
+  BenchMesh moved = mesh;
+  for (auto& p : moved.points)
+    for (double& c : p) c += step;
+  return moved;
+}
+
+// The volume the triangles enclose (positive when they face out).
+inline double SignedVolume(const BenchMesh& mesh) {
+  double volume = 0.0;
+  for (const auto& t : mesh.triangles) {
+    const auto &a = mesh.points[t[0]], &b = mesh.points[t[1]], &c = mesh.points[t[2]];
+    volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+               a[2] * (b[0] * c[1] - b[1] * c[0])) /
+              6.0;
+  }
+  return volume;
+}
+
+// The closed mesh with its triangles turned to face out.
+inline BenchMesh FacingOut(BenchMesh mesh) {
+  if (SignedVolume(mesh) < 0.0)
+    for (auto& t : mesh.triangles) std::swap(t[1], t[2]);
+  return mesh;
 }
 
 }  // namespace benchdemo

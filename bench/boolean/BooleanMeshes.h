@@ -1,15 +1,18 @@
 #pragma once
 // The operand pairs of the boolean benchmark: two overlapping
-// latitude-longitude spheres at three resolutions, a sphere through a box
-// and two boxes in general position, as triangle lists facing out; the
-// three operations run on each. The
-// meshes are those of the Hausdorff benchmark, scaled and moved.
+// latitude-longitude spheres at three resolutions, a sphere through a box,
+// two boxes in general position, and each of CGAL's closed demo meshes with
+// itself moved by a fifth of its box's diagonal, as triangle lists facing
+// out; the three operations run on each. The spheres are those of the
+// Hausdorff benchmark, scaled and moved.
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "../DemoMeshes.h"
 #include "../hausdorff/HausdorffMeshes.h"
 
 namespace booleanbench {
@@ -40,6 +43,16 @@ inline const std::vector<MeshPair>& MeshPairs() {
                    SphereMesh(n, 2 * n, 0.8, 0.3, 0.1, 1)});
     p.push_back({"box_sphere", BoxMesh(-0.6, -0.7, -0.8, 0.9, 0.75, 0.7), SphereMesh(64, 128, 0.4, 0.2, 0.3, 0.8)});
     p.push_back({"boxes", BoxMesh(0, 0, 0, 2, 2, 2), BoxMesh(0.7, 1.1, 0.4, 2.9, 2.6, 1.3)});
+    for (const char* name : benchdemo::kDemoMeshNames) {
+      BenchMesh mesh;
+      std::string why;
+      if (!benchdemo::LoadDemoMesh(name, mesh, why)) {
+        std::fprintf(stderr, "bench_boolean: the %s rows are left out: %s\n", name, why.c_str());
+        continue;
+      }
+      mesh = benchdemo::FacingOut(mesh);
+      p.push_back({std::string(name) + "_moved", mesh, benchdemo::MovedByDiagonal(mesh, 0.2)});
+    }
     return p;
   }();
   return pairs;

@@ -14,11 +14,14 @@
 #include <string>
 
 #include "../RunFigures.h"
+#include "../DemoMeshes.h"
 #include "BooleanMeshes.h"
 #include "../hausdorff/BenchMeshTessellation.h"
 #include "core/QmCstPtr.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
+#include "representation/QmPolyBrepModel.h"
+#include "tools/boolean/BooleanOperation.h"
 #include "tools/boolean/TessellatedSolid.h"
 
 namespace booleanbench {
@@ -181,10 +184,51 @@ class RatioReporter : public RunFiguresReporter {
 }  // namespace
 }  // namespace booleanbench
 
+namespace booleanbench {
+namespace {
+
+// The defective demo meshes (one with holes, one a tetrahedron crossed by
+// a lone triangle) through the boolean driver, each operation with the
+// mesh moved by a fifth of its diagonal: the status each gives (never a
+// crash); the run fails when one answers success. Not timed.
+bool BadInputsRefused() {
+  bool refused = true;
+  std::printf("Defective meshes through the boolean driver (each with itself moved):\n");
+  for (const char* name : {"elephant-with-holes", "tetra_intersected_by_triangle"}) {
+    BenchMesh mesh;
+    std::string why;
+    if (!benchdemo::LoadDemoMesh(name, mesh, why)) {
+      std::printf("  %s left out: %s\n", name, why.c_str());
+      continue;
+    }
+    QmCstPtr<QmPolyBrepModel> a(new QmPolyBrepModel), b(new QmPolyBrepModel);
+    a->SetTessellation(ToTessellation(mesh).Get());
+    b->SetTessellation(ToTessellation(benchdemo::MovedByDiagonal(mesh, 0.2)).Get());
+    for (const uint32_t type : {QmKernelTools::Boolean::Tessellated::eUnite, QmKernelTools::Boolean::Tessellated::eSubstract,
+                                QmKernelTools::Boolean::Tessellated::eIntersect}) {
+      QmKernelTools::Boolean::Tessellated::Operation operation;
+      QmCstPtr<Qm3DTessData> result;
+      int32_t status = operation.SetBaseItem(a.Get(), nullptr);
+      if (status == 0) status = operation.AddItem(b.Get(), nullptr, type);
+      if (status == 0) status = operation.Compute(1e-5, 1, false, result);
+      const char* what = type == QmKernelTools::Boolean::Tessellated::eUnite      ? "unite"
+                         : type == QmKernelTools::Boolean::Tessellated::eSubstract ? "subtract"
+                                                                                   : "intersect";
+      std::printf("  %-30s %-9s status %d\n", name, what, status);
+      if (status == 0) refused = false;
+    }
+  }
+  return refused;
+}
+
+}  // namespace
+}  // namespace booleanbench
+
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   using namespace booleanbench;
+  const bool refused = BadInputsRefused();
   for (const MeshPair& pair : MeshPairs())
     for (int operation = 0; operation < 3; ++operation) {
       benchmark::RegisterBenchmark(("Boolean/" + pair.name + "/" + kOperationNames[operation] + "/ours").c_str(),
@@ -207,5 +251,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();
-  return reporter.Differed() ? 1 : 0;
+  if (!refused) std::fprintf(stderr, "bench_boolean: a defective mesh's operation answered success\n");
+  return reporter.Differed() || !refused ? 1 : 0;
 }

@@ -4,8 +4,6 @@
 // apart, and each of CGAL's demo meshes against itself moved by a fifth of
 // its box's diagonal (they cross) and by one and a half diagonals (apart);
 // the question both sides answer is whether the two meshes meet.
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,21 +20,6 @@ struct ClashPair {
   BenchMesh a, b;
   bool meet;
 };
-
-// The mesh moved along (1, 1, 1) / sqrt(3) by that fraction of its box's
-// diagonal.
-inline BenchMesh MovedByDiagonal(const BenchMesh& mesh, double fraction) {
-  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-  for (const auto& p : mesh.points)
-    for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
-  const double diagonal = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
-                                    (hi[2] - lo[2]) * (hi[2] - lo[2]));
-  const double step = fraction * diagonal / std::sqrt(3.0);
-  BenchMesh moved = mesh;
-  for (auto& p : moved.points)
-    for (double& c : p) c += step;
-  return moved;
-}
 
 inline const std::vector<ClashPair>& ClashPairs() {
   static const std::vector<ClashPair> pairs = [] {
@@ -55,8 +38,8 @@ inline const std::vector<ClashPair>& ClashPairs() {
         std::fprintf(stderr, "bench_collision: the %s rows are left out: %s\n", name, why.c_str());
         continue;
       }
-      p.push_back({std::string(name) + "_crossing", mesh, MovedByDiagonal(mesh, 0.2), true});
-      p.push_back({std::string(name) + "_apart", mesh, MovedByDiagonal(mesh, 1.5), false});
+      p.push_back({std::string(name) + "_crossing", mesh, benchdemo::MovedByDiagonal(mesh, 0.2), true});
+      p.push_back({std::string(name) + "_apart", mesh, benchdemo::MovedByDiagonal(mesh, 1.5), false});
     }
     return p;
   }();

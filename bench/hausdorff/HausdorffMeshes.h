@@ -1,19 +1,21 @@
 #pragma once
 // The mesh pairs of the Hausdorff benchmark: a coarse and a fine
 // latitude-longitude mesh of the unit sphere (vertices on the sphere), whose
-// distance is the coarse mesh's chord deviation; one pair moved apart too.
+// distance is the coarse mesh's chord deviation; one pair moved apart too;
+// and each of CGAL's demo meshes against itself moved by a hundredth of its
+// box's diagonal.
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "../BenchMesh.h"
+#include "../DemoMeshes.h"
+
 namespace hausdorffbench {
 
-struct BenchMesh {
-  std::vector<std::array<double, 3>> points;
-  std::vector<std::array<uint32_t, 3>> triangles;
-};
 
 struct MeshPair {
   std::string name;
@@ -42,11 +44,24 @@ inline BenchMesh SphereMesh(uint32_t rings, uint32_t segments, double dx = 0.0) 
 }
 
 inline const std::vector<MeshPair>& MeshPairs() {
-  static const std::vector<MeshPair> pairs = {
+  static std::vector<MeshPair> pairs = {
       {"sphere_2k_10k", SphereMesh(24, 48), SphereMesh(50, 100)},
       {"sphere_10k_100k", SphereMesh(50, 100), SphereMesh(160, 320)},
       {"sphere_moved_40k", SphereMesh(100, 200), SphereMesh(100, 200, 0.1)},
   };
+  static const bool withDemo = [] {
+    for (const char* name : benchdemo::kDemoMeshNames) {
+      BenchMesh mesh;
+      std::string why;
+      if (!benchdemo::LoadDemoMesh(name, mesh, why)) {
+        std::fprintf(stderr, "the %s Hausdorff row is left out: %s\n", name, why.c_str());
+        continue;
+      }
+      pairs.push_back({std::string(name) + "_moved", mesh, benchdemo::MovedByDiagonal(mesh, 0.01)});
+    }
+    return true;
+  }();
+  (void)withDemo;
   return pairs;
 }
 

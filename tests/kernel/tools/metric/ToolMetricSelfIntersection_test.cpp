@@ -4,6 +4,8 @@
 // reset between items.
 #include "tools/metric/tessellation/self_intersection/ToolMetricSelfIntersection.h"
 
+#include "tools/metric/tessellation/self_intersection/ExactTrianglePairTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -74,6 +76,82 @@ TEST_F(SelfIntersection, PairsByTheirSharedIndices) {
     auto mesh = Mesh(c.points, c.triangles);
     EXPECT_EQ(Total(mesh.Get()), c.total);
   }
+}
+
+// Near misses and contacts told apart exactly, whatever the triangles'
+// size: an edge ending just short of the other triangle, or a neighbour
+// of a fan whose far corner lies a hair off the other's plane, is no
+// crossing; a contact of triangles without a shared corner is one; a
+// shared corner with a crossing beyond it is one; coplanar triangles that
+// overlap are.
+TEST_F(SelfIntersection, NearMissesAndContactsAtAnyScale) {
+  struct Case {
+    const char* name;
+    std::vector<V> points;
+    std::vector<std::array<uint32_t, 3>> triangles;
+    int64_t total;
+  };
+  for (const double scale : {1.0, 1e-4, 1e4}) {
+    SCOPED_TRACE(scale);
+    auto s = [scale](double x, double y, double z) { return V(x * scale, y * scale, z * scale); };
+    const Case cases[] = {
+        {"an edge ending 0.5% short of the other's plane",
+         {s(0, 0, 0), s(2, 0, 0), s(0, 2, 0), s(0.3, 0.3, 0.005), s(0.3, 0.3, 1), s(0.8, 0.3, 1)},
+         {{0, 1, 2}, {3, 4, 5}},
+         0},
+        {"a corner touching the other's face",
+         {s(0, 0, 0), s(2, 0, 0), s(0, 2, 0), s(0.3, 0.3, 0), s(0.3, 0.3, 1), s(0.8, 0.3, 1)},
+         {{0, 1, 2}, {3, 4, 5}},
+         1},
+        {"a shared corner, the other triangle's far edge just clear of the first",
+         {s(0, 0, 0), s(2, 0, 0), s(0, 2, 0), s(1, 1, 0.001), s(1, -1, 0.001)},
+         {{0, 1, 2}, {0, 3, 4}},
+         0},
+        {"a shared corner, the other triangle's far edge through the first",
+         {s(0, 0, 0), s(2, 0, 0), s(0, 2, 0), s(0.5, 0.5, -1), s(0.5, 0.5, 1)},
+         {{0, 1, 2}, {0, 3, 4}},
+         1},
+        {"a shared corner, coplanar, the angles overlapping",
+         {s(0, 0, 0), s(2, 0, 0), s(0, 2, 0), s(1, 0.5, 0), s(0.5, 3, 0)},
+         {{0, 1, 2}, {0, 3, 4}},
+         1},
+        {"a shared corner, coplanar, the angles apart",
+         {s(0, 0, 0), s(2, 0, 0), s(0, 2, 0), s(-1, -0.5, 0), s(-2, -1.5, 0)},
+         {{0, 1, 2}, {0, 3, 4}},
+         0},
+        {"coplanar, overlapping, no shared corner",
+         {s(0, 0, 0), s(2, 0, 0), s(0, 2, 0), s(0.5, 0.5, 0), s(3, 0.5, 0), s(0.5, 3, 0)},
+         {{0, 1, 2}, {3, 4, 5}},
+         1},
+        {"a common edge, the neighbour's corner a hair off the plane on the same side",
+         {s(0, 0, 0), s(2, 0, 0), s(0, 1, 0), s(1, 0.5, 1e-9)},
+         {{0, 1, 2}, {1, 0, 3}},
+         0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      auto mesh = Mesh(c.points, c.triangles);
+      EXPECT_EQ(Total(mesh.Get()), c.total);
+    }
+  }
+}
+
+// The orientation sign is exact where the double evaluation rounds: four
+// points of one plane with large coordinates are coplanar, and a point one
+// unit off that plane is off it on the right side.
+TEST(ExactOrientation, CoplanarPointsWithLargeCoordinates) {
+  const double a[3] = {0, 0, 0};
+  const double b[3] = {1e8 + 1, 1, 1e8 + 2};
+  const double c[3] = {1, 1e8 + 3, 1e8 + 4};
+  const double d[3] = {b[0] + c[0], b[1] + c[1], b[2] + c[2]};
+  EXPECT_EQ(Orient3d(a, b, c, d), 0);
+  const double above[3] = {d[0], d[1], d[2] + 1};
+  const double below[3] = {d[0], d[1], d[2] - 1};
+  // The normal (b - a) x (c - a) points to positive z.
+  EXPECT_EQ(Orient3d(a, b, c, above), 1);
+  EXPECT_EQ(Orient3d(a, b, c, below), -1);
+  const double nan[3] = {std::nan(""), 0, 0};
+  EXPECT_EQ(Orient3d(a, b, c, nan), 0);
 }
 
 // Two wavy grids crossing each other along a curve: the tool's count equals

@@ -1,12 +1,13 @@
 #include "tools/metric/tessellation/self_intersection/ToolMetricSelfIntersection.h"
 
+#include "tools/metric/tessellation/self_intersection/ExactTrianglePairTest.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSurface.h"
-#include "representation/GeometryUtilities.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmNewPureFace.h"
 #include "tessellation/Qm3DTessData.h"
@@ -24,24 +25,10 @@ namespace {
 
 constexpr char16_t kSource[] = u"tools/metric/tessellation/self_intersection/toolmetricselfintersection";
 
-QmgVector3d PointOf(const double p[3]) { return QmgVector3d(p[0], p[1], p[2]); }
-
 const uint32_t* CornersOf(const FaceTriangleTree& tree, uint32_t triangle) { return &tree.m_aTriangles[3 * size_t{triangle}]; }
 
 bool Holds(const uint32_t corners[3], uint32_t index) {
   return corners[0] == index || corners[1] == index || corners[2] == index;
-}
-
-// The smallest vertex index of the triangle outside the shared ones, or
-// false when every corner is shared.
-bool SmallestUnshared(const uint32_t corners[3], const std::vector<uint32_t>& shared, uint32_t& corner) {
-  bool found = false;
-  for (uint32_t k = 0; k < 3; ++k) {
-    if (std::find(shared.begin(), shared.end(), corners[k]) != shared.end()) continue;
-    if (!found || corners[k] < corners[corner]) corner = k;
-    found = true;
-  }
-  return found;
 }
 
 }  // namespace
@@ -70,34 +57,35 @@ bool ToolMetricSelfIntersection::IsIntersecting(const FaceTriangleTree& tree, ui
   double pa[3][3], pb[3][3];
   tree.GetTrianglePoints(a, pa);
   tree.GetTrianglePoints(b, pb);
-  const QmgVector3d a0 = PointOf(pa[0]), a1 = PointOf(pa[1]), a2 = PointOf(pa[2]);
-  const QmgVector3d b0 = PointOf(pb[0]), b1 = PointOf(pb[1]), b2 = PointOf(pb[2]);
-  QmgVector3d p, q;
+  // The triangles' corners with the shared ones first (in the order of
+  // their indices), each triangle's others after them.
+  auto arrange = [&](const uint32_t* corners, const double (&points)[3][3], double (&out)[3][3]) -> bool {
+    uint32_t at = 0;
+    auto take = [&](uint32_t k) {
+      for (int c = 0; c < 3; ++c) out[at][c] = points[k][c];
+      ++at;
+    };
+    for (const uint32_t index : shared)
+      for (uint32_t k = 0; k < 3; ++k)
+        if (corners[k] == index) {
+          take(k);
+          break;
+        }
+    for (uint32_t k = 0; k < 3 && at < 3; ++k)
+      if (std::find(shared.begin(), shared.end(), corners[k]) == shared.end()) take(k);
+    return at == 3;
+  };
   switch (shared.size()) {
     case 0:
-      return IntersectTriangles(a0, a1, a2, b0, b1, b2, 1e-10, 0.01, p, q);
-    case 1: {
-      if (!IntersectTriangles(a0, a1, a2, b0, b1, b2, 1e-10, 0.01, p, q)) return false;
-      uint32_t corner = 0;
-      while (ca[corner] != shared[0]) ++corner;
-      const QmgVector3d middle = (p + q) * 0.5;
-      return (middle - PointOf(pa[corner])).SquaredLength() > 1e-24;
-    }
+      return TrianglesMeet(pa, pb);
+    case 1:
     case 2: {
       std::sort(shared.begin(), shared.end());
-      uint32_t outA = 0, outB = 0;
-      if (!SmallestUnshared(ca, shared, outA) || !SmallestUnshared(cb, shared, outB)) return false;
-      uint32_t first = 0, second = 0;
-      while (ca[first] != shared[0]) ++first;
-      while (ca[second] != shared[1]) ++second;
-      const QmgVector3d pA = PointOf(pa[first]), pB = PointOf(pa[second]);
-      const QmgVector3d cA = PointOf(pa[outA]), cB = PointOf(pb[outB]);
-      const QmgVector3d edge = pB - pA;
-      const QmgVector3d normal = edge.Cross(cA - pA);
-      const double length = std::sqrt(normal.SquaredLength());
-      if (length == 0.0) return false;
-      if (std::fabs((cB - pA).Dot(normal)) / length > 1e-12) return false;
-      return edge.Cross(cB - pA).Dot(normal) > 1e-12;
+      double ra[3][3], rb[3][3];
+      // A triangle with a repeated index has no corner outside a common
+      // edge: the pair is not told to meet.
+      if (!arrange(ca, pa, ra) || !arrange(cb, pb, rb)) return false;
+      return shared.size() == 1 ? TrianglesMeetBeyondCommonCorner(ra, rb) : TrianglesFoldOnCommonEdge(ra, rb);
     }
     default:
       return true;

@@ -1,0 +1,277 @@
+#include "tools/metric/tessellation/self_intersection/ExactTrianglePairTest.h"
+
+#include <cmath>
+#include <vector>
+
+namespace QmKernelTools::Metric::Tessellation {
+
+namespace {
+
+// ---- exact arithmetic on expansions -------------------------------------------------------
+// An expansion is a sum of doubles that do not overlap, in increasing
+// magnitude; its sign is that of its last component.
+using Expansion = std::vector<double>;
+
+void TwoSum(double a, double b, double& s, double& e) {
+  s = a + b;
+  const double bv = s - a;
+  const double av = s - bv;
+  e = (a - av) + (b - bv);
+}
+
+void TwoProduct(double a, double b, double& p, double& e) {
+  p = a * b;
+  e = std::fma(a, b, -p);
+}
+
+// e += b, exactly.
+void Grow(Expansion& e, double b) {
+  if (b == 0.0) return;
+  Expansion h;
+  h.reserve(e.size() + 1);
+  double q = b;
+  for (const double x : e) {
+    double s, t;
+    TwoSum(q, x, s, t);
+    q = s;
+    if (t != 0.0) h.push_back(t);
+  }
+  if (q != 0.0) h.push_back(q);
+  e.swap(h);
+}
+
+// The exact difference b - a.
+Expansion Difference(double b, double a) {
+  double s, e;
+  TwoSum(b, -a, s, e);
+  Expansion out;
+  if (e != 0.0) out.push_back(e);
+  if (s != 0.0) out.push_back(s);
+  return out;
+}
+
+Expansion Product(const Expansion& x, const Expansion& y) {
+  Expansion out;
+  for (const double a : x)
+    for (const double b : y) {
+      double p, e;
+      TwoProduct(a, b, p, e);
+      Grow(out, e);
+      Grow(out, p);
+    }
+  return out;
+}
+
+void Accumulate(Expansion& sum, const Expansion& term, bool negate) {
+  for (const double c : term) Grow(sum, negate ? -c : c);
+}
+
+int SignOf(const Expansion& e) {
+  for (auto it = e.rbegin(); it != e.rend(); ++it)
+    if (*it != 0.0) return *it > 0.0 ? 1 : -1;
+  return 0;
+}
+
+int SignOf(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
+
+// A bound of the rounding of the double evaluations below, relative to the
+// sum of the magnitudes of their terms (a few units of the last place,
+// with room to spare).
+constexpr double kRelativeBound = 1e-15;
+
+// The sign of (bx - ax)(cy - ay) - (by - ay)(cx - ax).
+int Orient2d(double ax, double ay, double bx, double by, double cx, double cy) {
+  const double left = (bx - ax) * (cy - ay), right = (by - ay) * (cx - ax);
+  const double det = left - right;
+  if (std::fabs(det) > kRelativeBound * (std::fabs(left) + std::fabs(right))) return SignOf(det);
+  Expansion sum;
+  Accumulate(sum, Product(Difference(bx, ax), Difference(cy, ay)), false);
+  Accumulate(sum, Product(Difference(by, ay), Difference(cx, ax)), true);
+  return SignOf(sum);
+}
+
+bool Finite(const double p[3]) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+bool Finite(const double t[3][3]) { return Finite(t[0]) && Finite(t[1]) && Finite(t[2]); }
+
+// ---- the plane of a triangle seen along one axis -------------------------------------------
+
+// Coordinates in a plane: the two axes kept when the third is dropped.
+struct Projection {
+  int u = 0, v = 1;
+  int Orient(const double a[3], const double b[3], const double c[3]) const {
+    return Orient2d(a[u], a[v], b[u], b[v], c[u], c[v]);
+  }
+};
+
+// The projection along an axis that keeps the triangle's area (its
+// normal's largest component, checked exactly); false for a triangle
+// whose corners lie on one line.
+bool ProjectionOf(const double t[3][3], Projection& out) {
+  double n[3];
+  const double e1[3] = {t[1][0] - t[0][0], t[1][1] - t[0][1], t[1][2] - t[0][2]};
+  const double e2[3] = {t[2][0] - t[0][0], t[2][1] - t[0][1], t[2][2] - t[0][2]};
+  n[0] = std::fabs(e1[1] * e2[2] - e1[2] * e2[1]);
+  n[1] = std::fabs(e1[2] * e2[0] - e1[0] * e2[2]);
+  n[2] = std::fabs(e1[0] * e2[1] - e1[1] * e2[0]);
+  int order[3] = {0, 1, 2};
+  for (int i = 0; i < 3; ++i)
+    for (int j = i + 1; j < 3; ++j)
+      if (n[order[j]] > n[order[i]]) std::swap(order[i], order[j]);
+  for (const int dropped : order) {
+    Projection p;
+    p.u = (dropped + 1) % 3;
+    p.v = (dropped + 2) % 3;
+    if (p.Orient(t[0], t[1], t[2]) != 0) {
+      out = p;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether c, known to lie on the line a b, lies on the closed segment a b.
+bool WithinSegment(const Projection& p, const double a[3], const double b[3], const double c[3]) {
+  for (const int k : {p.u, p.v}) {
+    const double lo = std::fmin(a[k], b[k]), hi = std::fmax(a[k], b[k]);
+    if (c[k] < lo || c[k] > hi) return false;
+  }
+  return true;
+}
+
+// Whether the closed segments a b and c d of a plane meet.
+bool SegmentsMeet(const Projection& p, const double a[3], const double b[3], const double c[3], const double d[3]) {
+  const int o1 = p.Orient(a, b, c), o2 = p.Orient(a, b, d), o3 = p.Orient(c, d, a), o4 = p.Orient(c, d, b);
+  if (o1 * o2 < 0 && o3 * o4 < 0) return true;
+  return (o1 == 0 && WithinSegment(p, a, b, c)) || (o2 == 0 && WithinSegment(p, a, b, d)) ||
+         (o3 == 0 && WithinSegment(p, c, d, a)) || (o4 == 0 && WithinSegment(p, c, d, b));
+}
+
+// Whether the point of the plane lies in the closed triangle (whose
+// projection has an area).
+bool PointInTriangle(const Projection& p, const double x[3], const double t[3][3]) {
+  const int s = p.Orient(t[0], t[1], t[2]);
+  return p.Orient(t[0], t[1], x) * s >= 0 && p.Orient(t[1], t[2], x) * s >= 0 && p.Orient(t[2], t[0], x) * s >= 0;
+}
+
+// Whether the closed segment a b of the triangle's plane meets the closed
+// triangle.
+bool CoplanarSegmentMeetsTriangle(const Projection& p, const double a[3], const double b[3], const double t[3][3]) {
+  if (PointInTriangle(p, a, t) || PointInTriangle(p, b, t)) return true;
+  for (int k = 0; k < 3; ++k)
+    if (SegmentsMeet(p, a, b, t[k], t[(k + 1) % 3])) return true;
+  return false;
+}
+
+// Whether the closed segment a b meets the closed triangle t (whose
+// corners do not lie on one line); sa and sb are the sides of a and b of
+// t's plane.
+bool SegmentMeetsTriangle(const double a[3], const double b[3], int sa, int sb, const double t[3][3]) {
+  if (sa == sb && sa != 0) return false;
+  if (sa == 0 && sb == 0) {
+    Projection p;
+    return ProjectionOf(t, p) && CoplanarSegmentMeetsTriangle(p, a, b, t);
+  }
+  // The segment meets the plane at one point: inside the triangle when the
+  // line a b passes on the same side of the three edges.
+  const int o0 = Orient3d(a, b, t[0], t[1]), o1 = Orient3d(a, b, t[1], t[2]), o2 = Orient3d(a, b, t[2], t[0]);
+  const bool positive = o0 > 0 || o1 > 0 || o2 > 0, negative = o0 < 0 || o1 < 0 || o2 < 0;
+  return !(positive && negative);
+}
+
+// Whether the direction from the common corner t[0] towards x (a point of
+// the triangle's plane) lies in the triangle's closed angle at that corner.
+bool WithinCornerAngle(const Projection& p, const double x[3], const double t[3][3]) {
+  const int s = p.Orient(t[0], t[1], t[2]);
+  return p.Orient(t[0], t[1], x) * s >= 0 && p.Orient(t[0], x, t[2]) * s >= 0;
+}
+
+}  // namespace
+
+int Orient3d(const double a[3], const double b[3], const double c[3], const double d[3]) {
+  if (!Finite(a) || !Finite(b) || !Finite(c) || !Finite(d)) return 0;
+  const double ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
+  const double vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
+  const double wx = d[0] - a[0], wy = d[1] - a[1], wz = d[2] - a[2];
+  const double det = ux * (vy * wz - vz * wy) + uy * (vz * wx - vx * wz) + uz * (vx * wy - vy * wx);
+  const double magnitude = std::fabs(ux) * (std::fabs(vy * wz) + std::fabs(vz * wy)) +
+                           std::fabs(uy) * (std::fabs(vz * wx) + std::fabs(vx * wz)) +
+                           std::fabs(uz) * (std::fabs(vx * wy) + std::fabs(vy * wx));
+  if (std::fabs(det) > 4.0 * kRelativeBound * magnitude) return SignOf(det);
+  const Expansion u[3] = {Difference(b[0], a[0]), Difference(b[1], a[1]), Difference(b[2], a[2])};
+  const Expansion v[3] = {Difference(c[0], a[0]), Difference(c[1], a[1]), Difference(c[2], a[2])};
+  const Expansion w[3] = {Difference(d[0], a[0]), Difference(d[1], a[1]), Difference(d[2], a[2])};
+  Expansion sum;
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3, k = (i + 2) % 3;
+    Accumulate(sum, Product(u[i], Product(v[j], w[k])), false);
+    Accumulate(sum, Product(u[i], Product(v[k], w[j])), true);
+  }
+  return SignOf(sum);
+}
+
+bool TrianglesMeet(const double a[3][3], const double b[3][3]) {
+  if (!Finite(a) || !Finite(b)) return false;
+  Projection pa, pb;
+  const bool flatA = ProjectionOf(a, pa), flatB = ProjectionOf(b, pb);
+  if (!flatA && !flatB) return false;  // two segments or points: no area to meet
+  if (!flatA || !flatB) {
+    // A triangle whose corners lie on one line meets the other where one
+    // of its sides does.
+    const double(*line)[3] = flatA ? b : a;
+    const double(*t)[3] = flatA ? a : b;
+    int s[3];
+    for (int k = 0; k < 3; ++k) s[k] = Orient3d(t[0], t[1], t[2], line[k]);
+    for (int k = 0; k < 3; ++k)
+      if (SegmentMeetsTriangle(line[k], line[(k + 1) % 3], s[k], s[(k + 1) % 3], t)) return true;
+    return false;
+  }
+  int sb[3], sa[3];
+  for (int k = 0; k < 3; ++k) sb[k] = Orient3d(a[0], a[1], a[2], b[k]);
+  if ((sb[0] > 0 && sb[1] > 0 && sb[2] > 0) || (sb[0] < 0 && sb[1] < 0 && sb[2] < 0)) return false;
+  for (int k = 0; k < 3; ++k) sa[k] = Orient3d(b[0], b[1], b[2], a[k]);
+  if ((sa[0] > 0 && sa[1] > 0 && sa[2] > 0) || (sa[0] < 0 && sa[1] < 0 && sa[2] < 0)) return false;
+  if (sb[0] == 0 && sb[1] == 0 && sb[2] == 0) {
+    // One plane: a side of one meets the other.
+    for (int k = 0; k < 3; ++k)
+      if (CoplanarSegmentMeetsTriangle(pa, b[k], b[(k + 1) % 3], a)) return true;
+    return PointInTriangle(pa, a[0], b);
+  }
+  // Two planes: the common part is a segment of their line whose ends lie
+  // on sides of the triangles, so a side of one meets the other.
+  for (int k = 0; k < 3; ++k)
+    if (SegmentMeetsTriangle(a[k], a[(k + 1) % 3], sa[k], sa[(k + 1) % 3], b)) return true;
+  for (int k = 0; k < 3; ++k)
+    if (SegmentMeetsTriangle(b[k], b[(k + 1) % 3], sb[k], sb[(k + 1) % 3], a)) return true;
+  return false;
+}
+
+bool TrianglesMeetBeyondCommonCorner(const double a[3][3], const double b[3][3]) {
+  if (!Finite(a) || !Finite(b)) return false;
+  Projection pa, pb;
+  if (!ProjectionOf(a, pa) || !ProjectionOf(b, pb)) return false;
+  int sb[3], sa[3];
+  for (int k = 0; k < 3; ++k) {
+    sb[k] = Orient3d(a[0], a[1], a[2], b[k]);
+    sa[k] = Orient3d(b[0], b[1], b[2], a[k]);
+  }
+  // The side opposite the common corner meets the other triangle.
+  if (SegmentMeetsTriangle(a[1], a[2], sa[1], sa[2], b) || SegmentMeetsTriangle(b[1], b[2], sb[1], sb[2], a))
+    return true;
+  // Otherwise only a side from the common corner can run into the other
+  // triangle, lying in its plane and within its angle at the corner.
+  for (int k = 1; k < 3; ++k) {
+    if (sa[k] == 0 && WithinCornerAngle(pb, a[k], b)) return true;
+    if (sb[k] == 0 && WithinCornerAngle(pa, b[k], a)) return true;
+  }
+  return false;
+}
+
+bool TrianglesFoldOnCommonEdge(const double a[3][3], const double b[3][3]) {
+  if (!Finite(a) || !Finite(b)) return false;
+  Projection p;
+  if (!ProjectionOf(a, p) || Orient3d(a[0], a[1], a[2], b[2]) != 0) return false;
+  return p.Orient(a[0], a[1], a[2]) == p.Orient(a[0], a[1], b[2]);
+}
+
+}  // namespace QmKernelTools::Metric::Tessellation
