@@ -6,6 +6,7 @@
 
 #include "geomlib/base/GxLineBoxClip.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/surfaces/GxPlane.h"
 #include "geomlib/surfaces/GxSurface.h"
 
 namespace {
@@ -23,6 +24,9 @@ struct Line {
   const GxExtent2d& extent;
   GxVector3d point, direction;
   double tolerance;
+  // The surface when it is a plane with a sound frame (its nearest points
+  // are had without a solve), else null.
+  const GxPlane* plane = nullptr;
 
   // Whether the line's point at t lies on the surface within the limit
   // (at most the tolerance): the local projection from a foot nearby, else
@@ -31,6 +35,21 @@ struct Line {
     *foot = Foot{};
     foot->t = t;
     const GxVector3d x = point + t * direction;
+    if (plane != nullptr) {
+      // The nearest point of a plane's rectangle: the foot of the
+      // perpendicular, moved onto the rectangle along each (orthogonal)
+      // axis.
+      double u = 0.0, v = 0.0;
+      plane->ProjectPointToUV(x, &u, &v);
+      u = std::clamp(u, extent.UMin(), extent.UMax());
+      v = std::clamp(v, extent.VMin(), extent.VMax());
+      GxVector3d on;
+      const GxStatus status = plane->EvaluatePoint(u, v, &on);
+      if (status != kGxSuccess) return status;
+      const double distance = (x - on).Length();
+      if (distance <= limit) foot->u = u, foot->v = v, foot->distance = distance, foot->on = true;
+      return kGxSuccess;
+    }
     if (near != nullptr) {
       bool found = false;
       GxPointSolveResult r;
@@ -90,7 +109,11 @@ GxStatus GxAddLineSurfaceOverlaps(const GxSurface& surface, const GxExtent2d& ex
   around.m_oMax = around.m_oMax + GxVector3d{grow, grow, grow};
   double lo = interval.m_dMin, hi = interval.m_dMax;
   if (!GxClipLineToBox(around, point, direction, &lo, &hi) || !(hi > lo)) return kGxSuccess;
-  const Line l{surface, extent, point, direction, tolerance};
+  const GxPlane* plane = surface.GetTypeId() == kGxClassPlane ? static_cast<const GxPlane*>(&surface) : nullptr;
+  if (plane != nullptr && (plane->GetFrameStatus() != kGxSuccess || !(extent.UMin() <= extent.UMax()) ||
+                           !(extent.VMin() <= extent.VMax())))
+    plane = nullptr;
+  const Line l{surface, extent, point, direction, tolerance, plane};
   std::vector<Foot> feet(kSamples);
   GxStatus status = kGxSuccess;
   for (uint32_t k = 0; k < kSamples; ++k) {
