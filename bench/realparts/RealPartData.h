@@ -180,13 +180,6 @@ inline const KnownDifference kKnownDifferences[] = {
      "converted to NURBS, its exact properties differ from BRepGProp's by 1.5e-4 (the unconverted body agrees "
      "within 1.2e-7): faces 65 and 107 (B-spline surfaces, area 9.146) come out 0.384 smaller each, and the "
      "cones 221, 241, 261 and 279 some 1.4e-3 larger; the cause in the conversion is not traced yet"},
-    {"Axis_of_bearing", Check::ConvertedProperties,
-     "converted to NURBS, its exact properties differ from BRepGProp's by 1.7e-3 (the unconverted body agrees "
-     "within 4e-7): face 33, a whole sphere of radius 2 bounded by a seam edge and two pole vertex loops, loses "
-     "its area (50.27) and volume: both seam co-edges of the converted face lie at u = 360 (the source's at 0 and "
-     "360); the UV curve made for the one at 0 lies a rounding below 0 and HoldUVCurveInDomain moves it a whole "
-     "period. Holding it at 0 mends face 33 but loses face 24 (the same kind), whose second seam co-edge is made "
-     "at 0 rather than 360 and was right only by that move: the side of a seam co-edge made again is not kept"},
     {"CrankArm", Check::QuadTreeMesh,
      "the quadtree meshes face 49 (a cylinder) up to 2.1 from it at a deflection of 0.156: band triangles the chord "
      "refinement refuses to split"},

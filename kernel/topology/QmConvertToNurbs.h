@@ -158,3 +158,13 @@ QM_KERNEL_API bool IsOpenForUVImages(const QmgSurface& surface);
 // domain, runs across the seam of a closed direction or is not a B-spline
 // curve without placement.
 QM_KERNEL_API QmCstPtr<QmgCurve> HoldUVCurveInDomain(const QmgSurface& surface, const QmCstPtr<QmgCurve>& uv);
+// The UV curve made again on the converted surface for a source UV curve
+// that runs along a seam of its surface, put at the side of the converted
+// domain the source curve runs along (swapped: the converted surface's
+// parameters are the source's swapped): a seam has an image at each side,
+// and the curve made again may come at either. Only the control points
+// move, by the period. The curve itself where the source curve leaves the
+// seam or the curve already lies at its side.
+QM_KERNEL_API QmCstPtr<QmgCurve> KeepSeamSide(const QmgSurface& source, const QmgCurve& sourceUV,
+                                             const QmgSurface& converted, bool swapped,
+                                             const QmCstPtr<QmgCurve>& uv);

@@ -312,27 +312,91 @@ QmCstPtr<QmgCurve> KeptUVCurve(const QmNurbConverter& converter, const QmgCurve&
   return QmCstPtr<QmgCurve>(result.Get());
 }
 
+// The control points of a B-spline UV curve without placement, to move
+// them; false for any other curve.
+bool ControlPointsOf(const QmgCurve& uv, QmgArray<double>& coefficients) {
+  if (uv.GetType() != kQmgTypeBSplineCurve || uv.HasPlacement()) return false;
+  const auto& spline = static_cast<const QmgBSplineCurve&>(uv);
+  coefficients = spline.GetCoefficients();
+  return coefficients.Count() == spline.GetControlPointCount() * spline.Stride();
+}
+
+// Coordinate k of every control point moved by the shift and held to
+// [lo, hi] (rational points through their weights).
+void MoveControlPoints(const QmgBSplineCurve& spline, QmgArray<double>& coefficients, uint32_t k, double shift,
+                       double lo, double hi) {
+  const uint32_t stride = spline.Stride(), n = spline.GetControlPointCount();
+  const bool rational = spline.IsRational();
+  const uint32_t weightAt = spline.GetDimension();
+  for (uint32_t i = 0; i < n; ++i) {
+    double* c = coefficients.Data() + i * stride;
+    const double w = rational ? c[weightAt] : 1.0;
+    c[k] = std::clamp(c[k] / w + shift, lo, hi) * w;
+  }
+}
+
+// A copy of the UV curve with the control points given; the curve itself
+// when it cannot be copied.
+QmCstPtr<QmgCurve> WithControlPoints(const QmCstPtr<QmgCurve>& uv, const QmgArray<double>& coefficients) {
+  QmgCountedPtr<QmgCurve> copy;
+  copy = uv->Clone();
+  if (!copy || copy->GetType() != kQmgTypeBSplineCurve) return uv;
+  // The copy keeps its knots, weights and parameter map: only the points move.
+  static_cast<QmgBSplineCurve&>(*copy).m_points = coefficients;
+  return QmCstPtr<QmgCurve>(copy.Get());
+}
+
+// The bounds of the domain in direction k; false when it is unbounded or
+// empty there.
+bool BoundsOf(const QmgDomain& domain, uint32_t k, double& lo, double& hi) {
+  lo = k == 0 ? domain.m_min.m_dX : domain.m_min.m_dY;
+  hi = k == 0 ? domain.m_max.m_dX : domain.m_max.m_dY;
+  return lo > -kQmgUnboundedParameter && hi < kQmgUnboundedParameter && hi > lo;
+}
+
+// The side of the domain, in a closed direction, that the UV curve runs
+// along: -1 the lower bound, 1 the upper, 0 neither (the curve leaves the
+// seam, or the direction is not closed). Within a billionth of the
+// period, a curve lies on the seam.
+int SeamSide(const QmgSurface& surface, const QmgCurve& uv, uint32_t k) {
+  double lo = 0.0, hi = 0.0;
+  if (!surface.IsClosedInDirection(k == 0) || !BoundsOf(surface.GetDomain(), k, lo, hi)) return 0;
+  const double slack = 1e-9 * (hi - lo);
+  const QmgInterval range = uv.GetInterval();
+  bool atLow = true, atHigh = true;
+  constexpr int kSamples = 16;
+  for (int i = 0; i <= kSamples && (atLow || atHigh); ++i) {
+    QmgVector3d p;
+    if (uv.EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / kSamples, &p, kEvaluationTolerance) != 0)
+      return 0;
+    const double x = k == 0 ? p.m_dX : p.m_dY;
+    atLow = atLow && std::fabs(x - lo) <= slack;
+    atHigh = atHigh && std::fabs(x - hi) <= slack;
+  }
+  return atLow == atHigh ? 0 : atLow ? -1 : 1;
+}
+
 }  // namespace
 
 // A B-spline curve lies in the hull of its control points: they are held
 // to the domain in each bounded direction. In a closed direction a curve
-// that lies a whole period beyond is moved back by it first, and one
-// across the seam is left as it is.
+// that lies a whole period beyond is moved back by it first, one within
+// the slack of a side lies on the seam there and is held at that side,
+// and one across the seam is left as it is.
 QmCstPtr<QmgCurve> HoldUVCurveInDomain(const QmgSurface& surface, const QmCstPtr<QmgCurve>& uv) {
-  if (!uv || uv->GetType() != kQmgTypeBSplineCurve || uv->HasPlacement()) return uv;
+  QmgArray<double> coefficients;
+  if (!uv || !ControlPointsOf(*uv, coefficients)) return uv;
   const auto& spline = static_cast<const QmgBSplineCurve&>(*uv);
   const QmgDomain domain = surface.GetDomain();
   if (domain.IsEmpty()) return uv;
   const uint32_t stride = spline.Stride(), n = spline.GetControlPointCount();
   const bool rational = spline.IsRational();
   const uint32_t weightAt = spline.GetDimension();
-  QmgArray<double> coefficients = spline.GetCoefficients();
-  if (coefficients.Count() != n * stride) return uv;
-  const double lo[2] = {domain.m_min.m_dX, domain.m_min.m_dY}, hi[2] = {domain.m_max.m_dX, domain.m_max.m_dY};
   bool moved = false;
   for (uint32_t k = 0; k < 2; ++k) {
-    const double width = hi[k] - lo[k];
-    if (lo[k] <= -kQmgUnboundedParameter || hi[k] >= kQmgUnboundedParameter || !(width > 0.0)) continue;
+    double lo = 0.0, hi = 0.0;
+    if (!BoundsOf(domain, k, lo, hi)) continue;
+    const double width = hi - lo;
     double least = HUGE_VAL, most = -HUGE_VAL;
     for (uint32_t i = 0; i < n; ++i) {
       const double* c = coefficients.Data() + i * stride;
@@ -341,28 +405,38 @@ QmCstPtr<QmgCurve> HoldUVCurveInDomain(const QmgSurface& surface, const QmCstPtr
       most = std::max(most, x);
     }
     if (!std::isfinite(least) || !std::isfinite(most)) return uv;
-    if (least >= lo[k] && most <= hi[k]) continue;
+    if (least >= lo && most <= hi) continue;
     double shift = 0.0;
     if (surface.IsClosedInDirection(k == 0)) {
       const double slack = 1e-9 * width;
-      if (least >= hi[k] - slack) shift = -width * std::floor((least - lo[k] + slack) / width);
-      else if (most <= lo[k] + slack) shift = width * std::floor((hi[k] - most + slack) / width);
-      if (shift == 0.0) continue;
+      if (least > hi + slack) shift = -width * std::floor((least - lo + slack) / width);
+      else if (most < lo - slack) shift = width * std::floor((hi - most + slack) / width);
+      else if (least < lo - slack || most > hi + slack) continue;
     }
-    for (uint32_t i = 0; i < n; ++i) {
-      double* c = coefficients.Data() + i * stride;
-      const double w = rational ? c[weightAt] : 1.0;
-      c[k] = std::clamp(c[k] / w + shift, lo[k], hi[k]) * w;
-    }
+    MoveControlPoints(spline, coefficients, k, shift, lo, hi);
     moved = true;
   }
-  if (!moved) return uv;
-  QmgCountedPtr<QmgCurve> copy;
-  copy = uv->Clone();
-  if (!copy || copy->GetType() != kQmgTypeBSplineCurve) return uv;
-  // The copy keeps its knots, weights and parameter map: only the points move.
-  static_cast<QmgBSplineCurve&>(*copy).m_points = coefficients;
-  return QmCstPtr<QmgCurve>(copy.Get());
+  return moved ? WithControlPoints(uv, coefficients) : uv;
+}
+
+QmCstPtr<QmgCurve> KeepSeamSide(const QmgSurface& source, const QmgCurve& sourceUV, const QmgSurface& converted,
+                                bool swapped, const QmCstPtr<QmgCurve>& uv) {
+  QmgArray<double> coefficients;
+  if (!uv || !ControlPointsOf(*uv, coefficients)) return uv;
+  const QmgDomain domain = converted.GetDomain();
+  bool moved = false;
+  for (uint32_t k = 0; k < 2; ++k) {
+    const int wanted = SeamSide(source, sourceUV, swapped ? 1 - k : k);
+    if (wanted == 0) continue;
+    const int side = SeamSide(converted, *uv, k);
+    if (side == 0 || side == wanted) continue;
+    double lo = 0.0, hi = 0.0;
+    BoundsOf(domain, k, lo, hi);
+    MoveControlPoints(static_cast<const QmgBSplineCurve&>(*uv), coefficients, k, wanted < 0 ? lo - hi : hi - lo, lo,
+                      hi);
+    moved = true;
+  }
+  return moved ? WithControlPoints(uv, coefficients) : uv;
 }
 
 bool IsOpenForUVImages(const QmgSurface& surface) {
@@ -793,6 +867,7 @@ uint32_t ConvertCoEdge(QmNurbConverter& converter, const QmCoEdge& source, const
   }
   if (edge != nullptr && measured && deviation > std::max(edge->GetTolerance(), ContextTolerance(converter)))
     edge->SetTolerance(deviation);
+  newUV = KeepSeamSide(*sourceSurface, *uv, *converted, (flags & kQmNurbSwapped) != 0, newUV);
   converter.Hold(newUV.Get());
   coEdge->SetUVCurve(newUV.Get());
   out = coEdge;

@@ -1,8 +1,9 @@
 // Bodies converted to NURBS with the options the quadtree mesher converts
 // with keep their exact physical properties: a face whose stored UV domain
-// falls a little short of its loops (the box of points along them) and a
-// band that winds twice round its cylinder give the same area and volume
-// as their unconverted sources.
+// falls a little short of its loops (the box of points along them), a
+// band that winds twice round its cylinder and whole spheres bounded by
+// their seam and pole vertex loops give the same area and volume as their
+// unconverted sources.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCurveOnSurface.h"
 #include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "qmkgeom/QmgTypeList.h"
 #include "representation/QmBrepModel.h"
@@ -138,6 +140,59 @@ QmBrepData* TwiceWindingBand() {
   return CreateSampleBodyFromShell(*shell);
 }
 
+// A whole sphere of radius 2 as a reader gives it: one loop of the seam
+// edge's two co-edges, down at u = 0 and up at u = 360 (their end
+// parameters a rounding off, as scaled from radians), and a vertex loop at
+// each pole. The frame's x axis is tilted off the world's; the sphere's
+// image of its seam is then found on the converted surface a rounding
+// below u = 0, where the co-edge at 0 must stay, and the co-edge at 360
+// near 0, which is the other side.
+QmBrepData* SphereBetweenPoles(const QmgVector3d& x, const QmgVector3d& z) {
+  constexpr double kRadius = 2.0, kDegrees = 180.0 / kPi;
+  const QmgVector3d origin(-58.2949, -53.1238, -8.22724);
+  const QmgAxis2Placement frame = SampleFrame(origin, x, z.Cross(x));
+  QmgCountedPtr<QmgSurface> sphere;
+  if (QmgSphere::Create(frame, kRadius, &sphere) != 0) return nullptr;
+  QmCstPtr<QmVertex> south(new QmUniqueVertex(origin - z * kRadius, 0.0));
+  QmCstPtr<QmVertex> north(new QmUniqueVertex(origin + z * kRadius, 0.0));
+  // The meridian of u = 0, from the south pole to the north pole.
+  QmgCountedPtr<QmgCurve> meridian;
+  if (QmKGeomCreateArcCurve(SampleFrame(origin, x, z), kRadius, -kPi / 2, kPi / 2, 3, &meridian) != 0)
+    return nullptr;
+  QmCstPtr<QmEdge> seam(new QmEdge(south.Get(), north.Get(), meridian.Get(), QmgInterval(), 0.0));
+  const double top = 1.5707963267948903 * kDegrees, bottom = -1.5707963267949001 * kDegrees;
+  const double end = 6.2831853071795898 * kDegrees;
+  QmgCountedPtr<QmgCurve> down, up;
+  if (QmKGeomCreateLineCurve(QmgVector3d(0, top, 0), QmgVector3d(0, bottom, 0), 2, &down) != 0 ||
+      QmKGeomCreateLineCurve(QmgVector3d(end, bottom, 0), QmgVector3d(end, top, 0), 2, &up) != 0)
+    return nullptr;
+  QmCstPtr<QmLoop> loop(new QmLoop(1));
+  QmCstPtr<QmCoEdge> first(new QmCoEdge(0, nullptr, down.Get(), 1, seam.Get()));
+  QmCstPtr<QmCoEdge> second(new QmCoEdge(1, nullptr, up.Get(), 1, seam.Get()));
+  first->SetNeighbour(second.Get());
+  loop->AddCoEdge(first.Get());
+  loop->AddCoEdge(second.Get());
+  QmCstPtr<QmFace> face(new QmFace(sphere.Get(), 1, 0, QmgDomain(0, -90, 360, 90), 0.0));
+  face->AddLoop(loop);
+  for (QmVertex* pole : {north.Get(), south.Get()}) {
+    QmCstPtr<QmEdge> point(new QmEdge(pole, pole, nullptr, QmgInterval(), 0.0));
+    QmCstPtr<QmLoop> vertexLoop(new QmLoop(1));
+    QmCstPtr<QmCoEdge> use(new QmCoEdge(1, nullptr, nullptr, 1, point.Get()));
+    vertexLoop->AddCoEdge(use.Get());
+    face->AddLoop(vertexLoop);
+  }
+  QmCstPtr<QmShell> shell(new QmShell(1));
+  shell->AddFace(face, 1);
+  return CreateSampleBodyFromShell(*shell);
+}
+
+QmBrepData* SphereTiltedOneWay() {
+  return SphereBetweenPoles(QmgVector3d(-0.5, 0, std::sqrt(0.75)), QmgVector3d(-std::sqrt(0.75), 0, -0.5));
+}
+QmBrepData* SphereTiltedTheOtherWay() {
+  return SphereBetweenPoles(QmgVector3d(0.5, 0, -std::sqrt(0.75)), QmgVector3d(std::sqrt(0.75), 0, 0.5));
+}
+
 struct Row {
   const char* name;
   QmBrepData* (*make)();
@@ -148,6 +203,8 @@ TEST_F(ConvertedBodyProperties, ConvertedBodiesKeepTheirSourcesProperties) {
   const Row rows[] = {
       {"discs stored short of their circles", &CylinderWithShortDiscDomains, 6 * kPi, 2 * kPi},
       {"band winding twice round its cylinder", &TwiceWindingBand, 4 * kPi, 0.0},
+      {"sphere between pole vertex loops, tilted one way", &SphereTiltedOneWay, 16 * kPi, 32 * kPi / 3},
+      {"sphere between pole vertex loops, tilted the other way", &SphereTiltedTheOtherWay, 16 * kPi, 32 * kPi / 3},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
