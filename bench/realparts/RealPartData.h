@@ -172,14 +172,6 @@ inline const KnownDifference kKnownDifferences[] = {
     {"Axis_of_bearing", Check::QuadTreeMesh,
      "the quadtree meshes face 51 (a torus band) up to 12.2 and face 35 up to 5.9 from their surfaces at a "
      "deflection of 0.135 (21); not yet traced further"},
-    {"Bottom", Check::ConvertedProperties,
-     "converted to NURBS, its exact properties differ from BRepGProp's by 6.2e-5 (the unconverted body agrees "
-     "within 4e-7): face 316 (a cylinder, split into three faces unconverted, two converted) loses 5.01 of its "
-     "area of 2718.13, a piece of the loop split lost; the other faces agree within 5e-3 of area"},
-    {"Top", Check::ConvertedProperties,
-     "converted to NURBS, its exact properties differ from BRepGProp's by 1.5e-4 (the unconverted body agrees "
-     "within 1.2e-7): faces 65 and 107 (B-spline surfaces, area 9.146) come out 0.384 smaller each, and the "
-     "cones 221, 241, 261 and 279 some 1.4e-3 larger; the cause in the conversion is not traced yet"},
     {"CrankArm", Check::QuadTreeMesh,
      "the quadtree meshes face 49 (a cylinder) up to 2.1 from it at a deflection of 0.156: band triangles the chord "
      "refinement refuses to split"},

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/DebugStatistics.h"
 #include "base/QmStrongAssertFailed.h"
@@ -95,13 +96,21 @@ T* LookupIn(const QmMapPtrToPtr& map, const void* key) {
 
 // ---- parametrization checks ---------------------------------------------------------------
 
+// The fractions of a range the checks sample at. The exact rational form
+// of an arc or a turn of equal pieces meets the angle parametrization at
+// the pieces' ends and middles, the fractions j / 2n: besides the ends and
+// middle, the samples include fractions that lie at least a quarter of a
+// piece's length from those points for every n up to 16, so that such a
+// form is never taken for one that keeps the parameters.
+constexpr double kParameterSamples[] = {0.0, 0.17, 0.3, 0.43, 0.5, 0.69, 0.8, 1.0};
+
 // The converted surface gives the source's points at sample parameters of
 // the domain (both evaluations must succeed).
 bool KeepsSurfaceParameters(const QmgSurface& source, const QmgSurface& converted, const QmgDomain& domain,
                             double tolerance) {
   if (domain.IsEmpty()) return false;
-  for (double fu : {0.0, 0.3, 0.5, 0.8, 1.0}) {
-    for (double fv : {0.0, 0.3, 0.5, 0.8, 1.0}) {
+  for (double fu : kParameterSamples) {
+    for (double fv : kParameterSamples) {
       const QmgVector2d uv(domain.m_min.m_dX + fu * (domain.m_max.m_dX - domain.m_min.m_dX),
                            domain.m_min.m_dY + fv * (domain.m_max.m_dY - domain.m_min.m_dY));
       QmgVector3d a, b;
@@ -115,7 +124,7 @@ bool KeepsSurfaceParameters(const QmgSurface& source, const QmgSurface& converte
 bool KeepsCurveParameters(const QmgCurve& source, const QmgCurve& converted, const QmgInterval& interval,
                           double tolerance) {
   if (interval.IsEmpty() || !std::isfinite(interval.m_dMin) || !std::isfinite(interval.m_dMax)) return false;
-  for (double f : {0.0, 0.3, 0.5, 0.8, 1.0}) {
+  for (double f : kParameterSamples) {
     const double t = interval.m_dMin + f * (interval.m_dMax - interval.m_dMin);
     QmgVector3d a, b;
     if (source.EvaluatePoint(t, &a, kEvaluationTolerance) != 0 || converted.EvaluatePoint(t, &b, kEvaluationTolerance) != 0)
@@ -321,6 +330,51 @@ bool ControlPointsOf(const QmgCurve& uv, QmgArray<double>& coefficients) {
   return coefficients.Count() == spline.GetControlPointCount() * spline.Stride();
 }
 
+// Whether the curve keeps coordinate k within [lo, hi]: it is sampled
+// densely (eight samples a control point), and where a sample rises above
+// its neighbours (or falls below them) the extreme between them is found
+// by a golden-section search, as a sharp turn (by a pole) may peak between
+// samples. False when the curve cannot be evaluated.
+bool StaysWithin(const QmgBSplineCurve& spline, uint32_t k, double lo, double hi) {
+  const QmgInterval range = spline.GetInterval();
+  const uint32_t samples = std::clamp(8u * spline.GetControlPointCount(), 16u, 4096u);
+  const auto at = [&](uint32_t i) { return range.m_dMin + (range.m_dMax - range.m_dMin) * i / samples; };
+  bool failed = false;
+  const auto coordinate = [&](double t) {
+    QmgVector3d p;
+    if (spline.EvaluatePoint(t, &p, kEvaluationTolerance) != 0) failed = true;
+    return k == 0 ? p.m_dX : p.m_dY;
+  };
+  std::vector<double> x(samples + 1);
+  for (uint32_t i = 0; i <= samples; ++i) {
+    x[i] = coordinate(at(i));
+    if (failed || x[i] < lo || x[i] > hi) return false;
+  }
+  // The extreme of sign * x between the neighbours of sample i.
+  const auto peak = [&](uint32_t i, double sign) {
+    constexpr double kGolden = 0.6180339887498949;
+    double a = at(i - 1), b = at(i + 1);
+    double c = b - kGolden * (b - a), d = a + kGolden * (b - a);
+    double fc = sign * coordinate(c), fd = sign * coordinate(d);
+    for (int step = 0; step < 40 && !failed; ++step) {
+      if (fc > fd) {
+        b = d, d = c, fd = fc;
+        c = b - kGolden * (b - a), fc = sign * coordinate(c);
+      } else {
+        a = c, c = d, fc = fd;
+        d = a + kGolden * (b - a), fd = sign * coordinate(d);
+      }
+    }
+    return sign * std::max(fc, fd);
+  };
+  for (uint32_t i = 1; i < samples; ++i) {
+    if (x[i] > x[i - 1] && x[i] >= x[i + 1] && peak(i, 1.0) > hi) return false;
+    if (x[i] < x[i - 1] && x[i] <= x[i + 1] && peak(i, -1.0) < lo) return false;
+    if (failed) return false;
+  }
+  return true;
+}
+
 // Coordinate k of every control point moved by the shift and held to
 // [lo, hi] (rational points through their weights).
 void MoveControlPoints(const QmgBSplineCurve& spline, QmgArray<double>& coefficients, uint32_t k, double shift,
@@ -413,6 +467,9 @@ QmCstPtr<QmgCurve> HoldUVCurveInDomain(const QmgSurface& surface, const QmCstPtr
       else if (most < lo - slack) shift = width * std::floor((hi - most + slack) / width);
       else if (least < lo - slack || most > hi + slack) continue;
     }
+    // Only the hull may pass the side while the curve stays within it:
+    // holding the points would then move a curve that needs no move.
+    if (shift == 0.0 && StaysWithin(spline, k, lo, hi)) continue;
     MoveControlPoints(spline, coefficients, k, shift, lo, hi);
     moved = true;
   }

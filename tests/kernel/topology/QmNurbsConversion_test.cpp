@@ -248,8 +248,8 @@ QmCstPtr<QmgCurve> UVArc(const QmgVector2d (&at)[3]) {
 // domain, where it can be evaluated: a curve past a bounded side comes
 // back onto it, one a whole period beyond a closed direction moves back by
 // the period, one on the seam a rounding outside stays at its side, and
-// the parameter of every point stays. A curve inside the domain or across
-// the seam is left as it is.
+// the parameter of every point stays. A curve inside the domain (though
+// its control points pass a side) or across the seam is left as it is.
 TEST(NurbsConversionCoEdges, UVCurvesAreHeldToTheConvertedSurfacesDomain) {
   const QmgCountedPtr<QmgSurface> sphere = UnitSphere();
   ASSERT_TRUE(sphere);
@@ -262,8 +262,9 @@ TEST(NurbsConversionCoEdges, UVCurvesAreHeldToTheConvertedSurfacesDomain) {
     double largestMove;
   };
   const Row rows[] = {
-      {"past the pole's side", {{30, 80}, {60, 92}, {90, 80}}, false, 0.0, 2.0},
-      {"below the other side", {{30, -85}, {60, -90.5}, {90, -85}}, false, 0.0, 0.5},
+      {"past the pole's side", {{30, 88}, {60, 96}, {90, 88}}, false, 0.0, 3.0},
+      {"below the other side", {{30, -89}, {60, -92}, {90, -89}}, false, 0.0, 1.0},
+      {"within the side, its hull past it", {{30, 80}, {60, 92}, {90, 80}}, true, 0.0, 0.0},
       {"a period beyond the seam", {{370, 10}, {385, 20}, {400, 10}}, false, -360.0, 0.0},
       {"a period before the seam", {{-340, 10}, {-325, 20}, {-310, 10}}, false, 360.0, 0.0},
       {"inside", {{30, 10}, {60, 40}, {90, 10}}, true, 0.0, 0.0},

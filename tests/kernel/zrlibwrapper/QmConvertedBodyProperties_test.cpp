@@ -9,12 +9,16 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "QmSampleBodies.h"
 #include "kernel/serialization/StartedKernelTest.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCurveOnSurface.h"
+#include "qmkgeom/QmgBSplineCurve.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgEllipse.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "qmkgeom/QmgTypeList.h"
@@ -193,10 +197,95 @@ QmBrepData* SphereTiltedTheOtherWay() {
   return SphereBetweenPoles(QmgVector3d(0.5, 0, -std::sqrt(0.75)), QmgVector3d(std::sqrt(0.75), 0, 0.5));
 }
 
+// One face on the surface bounded by loops of UV curves that meet end to
+// end, the first loop the outer; each co-edge has an edge of its own whose
+// curve is the UV curve's image. One open shell.
+using UVLoop = std::vector<QmgCountedPtr<QmgCurve>>;
+QmBrepData* FaceOfUVLoops(QmgSurface& surface, const std::vector<UVLoop>& loops, const QmgDomain& domain) {
+  QmCstPtr<QmFace> face(new QmFace(&surface, 1, 0, domain, 0.0));
+  for (const UVLoop& curves : loops) {
+    std::vector<QmCstPtr<QmVertex>> vertices;
+    for (const QmgCountedPtr<QmgCurve>& uv : curves) {
+      QmgVector3d start, point;
+      if (uv->EvaluatePoint(uv->GetInterval().m_dMin, &start) != 0 ||
+          surface.Evaluate(QmgVector2d(start.m_dX, start.m_dY), &point) != 0)
+        return nullptr;
+      vertices.emplace_back(new QmUniqueVertex(point, 0.0));
+    }
+    QmCstPtr<QmLoop> loop(new QmLoop(1));
+    for (size_t k = 0; k < curves.size(); ++k) {
+      QmgCountedPtr<QmgCurve> curve;
+      if (QmKGeomCombineCountedGeometries(&surface, curves[k].Get(), &curve) != 0) return nullptr;
+      QmCstPtr<QmEdge> edge(new QmEdge(vertices[k].Get(), vertices[(k + 1) % curves.size()].Get(), curve.Get(),
+                                       QmgInterval(), 0.0));
+      QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(1, nullptr, curves[k].Get(), 1, edge.Get()));
+      loop->AddCoEdge(coEdge.Get());
+    }
+    face->AddLoop(loop);
+  }
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  shell->AddFace(face, 1);
+  return CreateSampleBodyFromShell(*shell);
+}
+
+QmgCountedPtr<QmgCurve> UVSegment(double u0, double v0, double u1, double v1) {
+  QmgCountedPtr<QmgCurve> line;
+  QmKGeomCreateLineCurve(QmgVector3d(u0, v0, 0), QmgVector3d(u1, v1, 0), 2, &line);
+  return line;
+}
+
+// The unit cylinder's band of height 2 with a hole, an ellipse of the
+// parameters (u in degrees) round (100, 1) of radii 20 and 0.5: its area
+// is 4 pi less pi^2 / 18. The exact rational form of the turn meets the
+// angle parametrization only at the ends and middles of its pieces, so
+// the converted surface does not keep the parameters, and the hole's UV
+// curve must be made again on it.
+QmBrepData* CylinderBandWithHole() {
+  QmgCountedPtr<QmgSurface> cylinder;
+  if (QmgCylinder::Create(SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), 1.0,
+                          &cylinder) != 0)
+    return nullptr;
+  QmgCountedPtr<QmgCurve> hole;
+  // Clockwise in the parameters: the face lies on its left.
+  if (QmgEllipse::Create(SampleFrame(QmgVector3d(100, 1, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, -1, 0)), 20.0, 0.5,
+                         0.0, 2 * kPi, 2, &hole) != 0)
+    return nullptr;
+  // The seam side a rounding below u = 0, as read from a file: the turn
+  // then takes five rational pieces rather than four.
+  constexpr double kSeam = -1e-7;
+  return FaceOfUVLoops(*cylinder,
+                       {{UVSegment(kSeam, 0, 360, 0), UVSegment(360, 0, 360, 2), UVSegment(360, 2, kSeam, 2),
+                         UVSegment(kSeam, 2, kSeam, 0)},
+                        {hole}},
+                       QmgDomain(kSeam, 0, 360, 2));
+}
+
+// A flat B-spline patch over the unit square whose face's lower side is a
+// quadratic UV curve dipping to v = 0.025, its control point below the
+// domain at v = -0.05; the other sides are segments at u = 0.1, 0.9 and
+// v = 0.9. Its area is 0.64 and two thirds of the dip's triangle, 0.68.
+QmBrepData* PatchWithSideDippingToTheDomain() {
+  const QmgVector3d corners[4] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
+  const double knots[4] = {0, 0, 1, 1};
+  QmgCountedPtr<QmgBSplineSurface> patch;
+  if (QmgBSplineSurface::CreateWithFullKnots(1, 1, 2, 2, knots, knots, corners, nullptr, &patch) != 0) return nullptr;
+  const QmgVector3d poles[3] = {{0.1, 0.1, 0}, {0.5, -0.05, 0}, {0.9, 0.1, 0}};
+  const double curveKnots[6] = {0, 0, 0, 1, 1, 1};
+  QmgCountedPtr<QmgBSplineCurve> dip;
+  if (QmgBSplineCurve::CreateWithFullKnots(poles, 3, nullptr, curveKnots, 6, 2, 2, &dip) != 0) return nullptr;
+  return FaceOfUVLoops(*patch,
+                       {{QmgCountedPtr<QmgCurve>(dip.Get()), UVSegment(0.9, 0.1, 0.9, 0.9),
+                         UVSegment(0.9, 0.9, 0.1, 0.9), UVSegment(0.1, 0.9, 0.1, 0.1)}},
+                       QmgDomain(0, 0, 1, 1));
+}
+
 struct Row {
   const char* name;
   QmBrepData* (*make)();
   double area, volume;
+  // Relative: a UV curve made again on the converted surface follows its
+  // edge within the conversion's tolerance, not to the rounding.
+  double agreement = 1e-8;
 };
 
 TEST_F(ConvertedBodyProperties, ConvertedBodiesKeepTheirSourcesProperties) {
@@ -205,6 +294,8 @@ TEST_F(ConvertedBodyProperties, ConvertedBodiesKeepTheirSourcesProperties) {
       {"band winding twice round its cylinder", &TwiceWindingBand, 4 * kPi, 0.0},
       {"sphere between pole vertex loops, tilted one way", &SphereTiltedOneWay, 16 * kPi, 32 * kPi / 3},
       {"sphere between pole vertex loops, tilted the other way", &SphereTiltedTheOtherWay, 16 * kPi, 32 * kPi / 3},
+      {"cylinder band with a hole", &CylinderBandWithHole, 4 * kPi - kPi * kPi / 18, 0.0, 1e-7},
+      {"patch whose side dips to its domain", &PatchWithSideDippingToTheDomain, 0.68, 0.0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -223,9 +314,10 @@ TEST_F(ConvertedBodyProperties, ConvertedBodiesKeepTheirSourcesProperties) {
     ASSERT_EQ(ComputeBrepModelProperties(*converted, ours, 1e-10), 0u);
     ASSERT_EQ(ComputeBrepModelProperties(*ModelOf(row.make()), theirs, 1e-10), 0u);
     EXPECT_NEAR(theirs.m_dArea, row.area, 1e-8 * row.area);
-    EXPECT_NEAR(ours.m_dArea, row.area, 1e-8 * row.area);
-    EXPECT_NEAR(ours.m_dVolume, row.volume, 1e-8 * std::max(row.volume, 1.0));
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(ours.m_adSurfaceCentre[k], theirs.m_adSurfaceCentre[k], 1e-8) << k;
+    EXPECT_NEAR(ours.m_dArea, row.area, row.agreement * row.area);
+    EXPECT_NEAR(ours.m_dVolume, row.volume, row.agreement * std::max(row.volume, 1.0));
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(ours.m_adSurfaceCentre[k], theirs.m_adSurfaceCentre[k], row.agreement) << k;
   }
 }
 
