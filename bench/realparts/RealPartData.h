@@ -126,10 +126,6 @@ inline const KnownDifference kKnownDifferences[] = {
      "the mesh of face 9 (a sphere) lies up to 0.0291 from it at a deflection of 0.0288: where the parameter-plane "
      "triangulation splits the loop's chords (the points on the chords, up to 0.008 inside the sphere), the "
      "triangles from those points to the grid's row a step away add the sag across the step to that"},
-    {"bottle", Check::ConvertedProperties,
-     "converted to NURBS, its exact properties differ from BRepGProp's by 1.5e-6, over the tolerance: the cause is "
-     "not found yet (a thread UV curve of face 5 overshoots its end in u and runs back, up to 2.9e-3 off its edge, "
-     "within the edge's tolerance of 1.55e-2, but mending that piece leaves the figure as it is)"},
     {"Bottom", Check::MeshDeflection,
      "the mesh of face 274 (a torus, major radius 13, minor 1) lies up to 0.84 from it at a deflection of 0.21: "
      "its triangles span some 40 degrees about the torus's axis, twice the angle asked; faces 126 and 138 (corners "

@@ -883,8 +883,14 @@ uint32_t ConvertCoEdge(QmNurbConverter& converter, const QmCoEdge& source, const
     status = QmKGeomCombineCountedGeometries(const_cast<QmgSurface*>(sourceSurface), uv, &image3D);
   if (status == 0 && image3D) {
     // A straight UV curve has a segment for image when its end points'
-    // parameters bound it; any other is projected.
-    if (ComputeUVImage(*sourceSurface, *converted, *uv, *image3D, working, newUV, deviation) != 0) {
+    // parameters bound it and the segment follows the edge within the
+    // edge's own tolerance; any other is projected. On a surface converted
+    // with other parameters a straight source UV curve is seldom straight
+    // (a helix on a cylinder's rational form), and a segment taken within
+    // the working tolerance, which may be the context's far looser one,
+    // would move the face's boundary by as much.
+    const double straight = std::min(working, std::max(sourceEdge->GetTolerance(), kEvaluationTolerance));
+    if (ComputeUVImage(*sourceSurface, *converted, *uv, *image3D, straight, newUV, deviation) != 0) {
       newUV = nullptr;
       status = ProjectOntoConverted(*converted, *image3D, working, IsOpenForUVImages(*converted), true, &cap, newUV, several);
       if (status == 0 && newUV) newUV = HoldUVCurveInDomain(*converted, newUV);

@@ -279,6 +279,28 @@ QmBrepData* PatchWithSideDippingToTheDomain() {
                        QmgDomain(0, 0, 1, 1));
 }
 
+// On the unit cylinder, a face between a helix from (0, 0) to (300, 2)
+// (u in degrees) and the line v = 3, closed by the line v = 2 from u = 300
+// to 360 and two vertical segments; its area is 660 degrees of the unit
+// circle. The body's tolerance is 0.01, as a reader sets it from its
+// vertices' largest: the converted cylinder does not keep the angle
+// parametrization, and the helix's UV curve, straight on the source, is
+// curved on it by some 1e-3, within that tolerance but far beyond its
+// edge's own. Made again by projection, it follows the helix within the
+// fit's accuracy at that tolerance.
+QmBrepData* HelixFaceOfLooseTolerance() {
+  QmgCountedPtr<QmgSurface> cylinder;
+  if (QmgCylinder::Create(SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), 1.0,
+                          &cylinder) != 0)
+    return nullptr;
+  QmBrepData* body = FaceOfUVLoops(*cylinder,
+                                   {{UVSegment(0, 0, 300, 2), UVSegment(300, 2, 360, 2), UVSegment(360, 2, 360, 3),
+                                     UVSegment(360, 3, 0, 3), UVSegment(0, 3, 0, 0)}},
+                                   QmgDomain(0, 0, 360, 3));
+  if (body != nullptr) body->SetTolerance(1e-2);
+  return body;
+}
+
 struct Row {
   const char* name;
   QmBrepData* (*make)();
@@ -292,6 +314,7 @@ TEST_F(ConvertedBodyProperties, ConvertedBodiesKeepTheirSourcesProperties) {
   const Row rows[] = {
       {"discs stored short of their circles", &CylinderWithShortDiscDomains, 6 * kPi, 2 * kPi},
       {"band winding twice round its cylinder", &TwiceWindingBand, 4 * kPi, 0.0},
+      {"helix face of a loose body tolerance", &HelixFaceOfLooseTolerance, 660 * kPi / 180, 0.0, 2e-5},
       {"sphere between pole vertex loops, tilted one way", &SphereTiltedOneWay, 16 * kPi, 32 * kPi / 3},
       {"sphere between pole vertex loops, tilted the other way", &SphereTiltedTheOtherWay, 16 * kPi, 32 * kPi / 3},
       {"cylinder band with a hole", &CylinderBandWithHole, 4 * kPi - kPi * kPi / 18, 0.0, 1e-7},
