@@ -155,9 +155,12 @@ QM_KERNEL_API bool IsOpenForUVImages(const QmgSurface& surface);
 // source UV curve may run a little past its face's box. Only the control
 // points move (knots, weights and the parameter map stay): those past a
 // side are held to it, so the curve moves by no more than its control
-// points strayed. The curve itself when it lies in the domain (its control
-// points may pass a side), runs across the seam of a closed direction or
-// is not a B-spline curve without placement.
+// points strayed; in a closed direction a curve a whole period beyond
+// moves back by the period, and one within a billionth of the period
+// outside a side lies on the seam there and is held at that side. The
+// curve itself when it lies in the domain (its control points may pass a
+// side), runs across the seam of a closed direction or is not a B-spline
+// curve without placement.
 QM_KERNEL_API QmCstPtr<QmgCurve> HoldUVCurveInDomain(const QmgSurface& surface, const QmCstPtr<QmgCurve>& uv);
 // The UV curve made again on the converted surface for a source UV curve
 // that runs along a seam of its surface, put at the side of the converted
