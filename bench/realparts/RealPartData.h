@@ -126,10 +126,6 @@ inline const KnownDifference kKnownDifferences[] = {
      "the mesh of face 9 (a sphere) lies up to 0.0291 from it at a deflection of 0.0288: where the parameter-plane "
      "triangulation splits the loop's chords (the points on the chords, up to 0.008 inside the sphere), the "
      "triangles from those points to the grid's row a step away add the sag across the step to that"},
-    {"bottle", Check::ConvertedProperties,
-     "converted to NURBS, its exact properties differ from BRepGProp's by 1.5e-6, over the tolerance: the cause is "
-     "not found yet (a thread UV curve of face 5 overshoots its end in u and runs back, up to 2.9e-3 off its edge, "
-     "within the edge's tolerance of 1.55e-2, but mending that piece leaves the figure as it is)"},
     {"Bottom", Check::MeshDeflection,
      "the mesh of face 274 (a torus, major radius 13, minor 1) lies up to 0.84 from it at a deflection of 0.21: "
      "its triangles span some 40 degrees about the torus's axis, twice the angle asked; faces 126 and 138 (corners "
@@ -172,21 +168,6 @@ inline const KnownDifference kKnownDifferences[] = {
     {"Axis_of_bearing", Check::QuadTreeMesh,
      "the quadtree meshes face 51 (a torus band) up to 12.2 and face 35 up to 5.9 from their surfaces at a "
      "deflection of 0.135 (21); not yet traced further"},
-    {"Bottom", Check::ConvertedProperties,
-     "converted to NURBS, its exact properties differ from BRepGProp's by 6.2e-5 (the unconverted body agrees "
-     "within 4e-7): face 316 (a cylinder, split into three faces unconverted, two converted) loses 5.01 of its "
-     "area of 2718.13, a piece of the loop split lost; the other faces agree within 5e-3 of area"},
-    {"Top", Check::ConvertedProperties,
-     "converted to NURBS, its exact properties differ from BRepGProp's by 1.5e-4 (the unconverted body agrees "
-     "within 1.2e-7): faces 65 and 107 (B-spline surfaces, area 9.146) come out 0.384 smaller each, and the "
-     "cones 221, 241, 261 and 279 some 1.4e-3 larger; the cause in the conversion is not traced yet"},
-    {"Axis_of_bearing", Check::ConvertedProperties,
-     "converted to NURBS, its exact properties differ from BRepGProp's by 1.7e-3 (the unconverted body agrees "
-     "within 4e-7): face 33, a whole sphere of radius 2 bounded by a seam edge and two pole vertex loops, loses "
-     "its area (50.27) and volume: both seam co-edges of the converted face lie at u = 360 (the source's at 0 and "
-     "360); the UV curve made for the one at 0 lies a rounding below 0 and HoldUVCurveInDomain moves it a whole "
-     "period. Holding it at 0 mends face 33 but loses face 24 (the same kind), whose second seam co-edge is made "
-     "at 0 rather than 360 and was right only by that move: the side of a seam co-edge made again is not kept"},
     {"CrankArm", Check::QuadTreeMesh,
      "the quadtree meshes face 49 (a cylinder) up to 2.1 from it at a deflection of 0.156: band triangles the chord "
      "refinement refuses to split"},

@@ -153,8 +153,22 @@ QM_KERNEL_API bool IsOpenForUVImages(const QmgSurface& surface);
 // evaluated: the march that makes a UV curve again may follow a B-spline
 // surface's continuation a little past a side of its domain, and a kept
 // source UV curve may run a little past its face's box. Only the control
-// points move (knots, weights and the parameter map stay), so the curve
-// moves by no more than it strayed. The curve itself when it lies in the
-// domain, runs across the seam of a closed direction or is not a B-spline
+// points move (knots, weights and the parameter map stay): those past a
+// side are held to it, so the curve moves by no more than its control
+// points strayed; in a closed direction a curve a whole period beyond
+// moves back by the period, and one within a billionth of the period
+// outside a side lies on the seam there and is held at that side. The
+// curve itself when it lies in the domain (its control points may pass a
+// side), runs across the seam of a closed direction or is not a B-spline
 // curve without placement.
 QM_KERNEL_API QmCstPtr<QmgCurve> HoldUVCurveInDomain(const QmgSurface& surface, const QmCstPtr<QmgCurve>& uv);
+// The UV curve made again on the converted surface for a source UV curve
+// that runs along a seam of its surface, put at the side of the converted
+// domain the source curve runs along (swapped: the converted surface's
+// parameters are the source's swapped): a seam has an image at each side,
+// and the curve made again may come at either. Only the control points
+// move, by the period. The curve itself where the source curve leaves the
+// seam or the curve already lies at its side.
+QM_KERNEL_API QmCstPtr<QmgCurve> KeepSeamSide(const QmgSurface& source, const QmgCurve& sourceUV,
+                                             const QmgSurface& converted, bool swapped,
+                                             const QmCstPtr<QmgCurve>& uv);

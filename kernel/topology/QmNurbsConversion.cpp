@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/DebugStatistics.h"
 #include "base/QmStrongAssertFailed.h"
@@ -95,13 +96,21 @@ T* LookupIn(const QmMapPtrToPtr& map, const void* key) {
 
 // ---- parametrization checks ---------------------------------------------------------------
 
+// The fractions of a range the checks sample at. The exact rational form
+// of an arc or a turn of equal pieces meets the angle parametrization at
+// the pieces' ends and middles, the fractions j / 2n: besides the ends and
+// middle, the samples include fractions that lie at least a quarter of a
+// piece's length from those points for every n up to 16, so that such a
+// form is never taken for one that keeps the parameters.
+constexpr double kParameterSamples[] = {0.0, 0.17, 0.3, 0.43, 0.5, 0.69, 0.8, 1.0};
+
 // The converted surface gives the source's points at sample parameters of
 // the domain (both evaluations must succeed).
 bool KeepsSurfaceParameters(const QmgSurface& source, const QmgSurface& converted, const QmgDomain& domain,
                             double tolerance) {
   if (domain.IsEmpty()) return false;
-  for (double fu : {0.0, 0.3, 0.5, 0.8, 1.0}) {
-    for (double fv : {0.0, 0.3, 0.5, 0.8, 1.0}) {
+  for (double fu : kParameterSamples) {
+    for (double fv : kParameterSamples) {
       const QmgVector2d uv(domain.m_min.m_dX + fu * (domain.m_max.m_dX - domain.m_min.m_dX),
                            domain.m_min.m_dY + fv * (domain.m_max.m_dY - domain.m_min.m_dY));
       QmgVector3d a, b;
@@ -115,7 +124,7 @@ bool KeepsSurfaceParameters(const QmgSurface& source, const QmgSurface& converte
 bool KeepsCurveParameters(const QmgCurve& source, const QmgCurve& converted, const QmgInterval& interval,
                           double tolerance) {
   if (interval.IsEmpty() || !std::isfinite(interval.m_dMin) || !std::isfinite(interval.m_dMax)) return false;
-  for (double f : {0.0, 0.3, 0.5, 0.8, 1.0}) {
+  for (double f : kParameterSamples) {
     const double t = interval.m_dMin + f * (interval.m_dMax - interval.m_dMin);
     QmgVector3d a, b;
     if (source.EvaluatePoint(t, &a, kEvaluationTolerance) != 0 || converted.EvaluatePoint(t, &b, kEvaluationTolerance) != 0)
@@ -312,27 +321,136 @@ QmCstPtr<QmgCurve> KeptUVCurve(const QmNurbConverter& converter, const QmgCurve&
   return QmCstPtr<QmgCurve>(result.Get());
 }
 
+// The control points of a B-spline UV curve without placement, to move
+// them; false for any other curve.
+bool ControlPointsOf(const QmgCurve& uv, QmgArray<double>& coefficients) {
+  if (uv.GetType() != kQmgTypeBSplineCurve || uv.HasPlacement()) return false;
+  const auto& spline = static_cast<const QmgBSplineCurve&>(uv);
+  coefficients = spline.GetCoefficients();
+  return coefficients.Count() == spline.GetControlPointCount() * spline.Stride();
+}
+
+// Whether the curve keeps coordinate k within [lo, hi]: it is sampled
+// densely (eight samples a control point), and where a sample rises above
+// its neighbours (or falls below them) the extreme between them is found
+// by a golden-section search, as a sharp turn (by a pole) may peak between
+// samples. False when the curve cannot be evaluated.
+bool StaysWithin(const QmgBSplineCurve& spline, uint32_t k, double lo, double hi) {
+  const QmgInterval range = spline.GetInterval();
+  const uint32_t samples = std::clamp(8u * spline.GetControlPointCount(), 16u, 4096u);
+  const auto at = [&](uint32_t i) { return range.m_dMin + (range.m_dMax - range.m_dMin) * i / samples; };
+  bool failed = false;
+  const auto coordinate = [&](double t) {
+    QmgVector3d p;
+    if (spline.EvaluatePoint(t, &p, kEvaluationTolerance) != 0) failed = true;
+    return k == 0 ? p.m_dX : p.m_dY;
+  };
+  std::vector<double> x(samples + 1);
+  for (uint32_t i = 0; i <= samples; ++i) {
+    x[i] = coordinate(at(i));
+    if (failed || x[i] < lo || x[i] > hi) return false;
+  }
+  // The extreme of sign * x between the neighbours of sample i.
+  const auto peak = [&](uint32_t i, double sign) {
+    constexpr double kGolden = 0.6180339887498949;
+    double a = at(i - 1), b = at(i + 1);
+    double c = b - kGolden * (b - a), d = a + kGolden * (b - a);
+    double fc = sign * coordinate(c), fd = sign * coordinate(d);
+    for (int step = 0; step < 40 && !failed; ++step) {
+      if (fc > fd) {
+        b = d, d = c, fd = fc;
+        c = b - kGolden * (b - a), fc = sign * coordinate(c);
+      } else {
+        a = c, c = d, fc = fd;
+        d = a + kGolden * (b - a), fd = sign * coordinate(d);
+      }
+    }
+    return sign * std::max(fc, fd);
+  };
+  for (uint32_t i = 1; i < samples; ++i) {
+    if (x[i] > x[i - 1] && x[i] >= x[i + 1] && peak(i, 1.0) > hi) return false;
+    if (x[i] < x[i - 1] && x[i] <= x[i + 1] && peak(i, -1.0) < lo) return false;
+    if (failed) return false;
+  }
+  return true;
+}
+
+// Coordinate k of every control point moved by the shift and held to
+// [lo, hi] (rational points through their weights).
+void MoveControlPoints(const QmgBSplineCurve& spline, QmgArray<double>& coefficients, uint32_t k, double shift,
+                       double lo, double hi) {
+  const uint32_t stride = spline.Stride(), n = spline.GetControlPointCount();
+  const bool rational = spline.IsRational();
+  const uint32_t weightAt = spline.GetDimension();
+  for (uint32_t i = 0; i < n; ++i) {
+    double* c = coefficients.Data() + i * stride;
+    const double w = rational ? c[weightAt] : 1.0;
+    c[k] = std::clamp(c[k] / w + shift, lo, hi) * w;
+  }
+}
+
+// A copy of the UV curve with the control points given; the curve itself
+// when it cannot be copied.
+QmCstPtr<QmgCurve> WithControlPoints(const QmCstPtr<QmgCurve>& uv, const QmgArray<double>& coefficients) {
+  QmgCountedPtr<QmgCurve> copy;
+  copy = uv->Clone();
+  if (!copy || copy->GetType() != kQmgTypeBSplineCurve) return uv;
+  // The copy keeps its knots, weights and parameter map: only the points move.
+  static_cast<QmgBSplineCurve&>(*copy).m_points = coefficients;
+  return QmCstPtr<QmgCurve>(copy.Get());
+}
+
+// The bounds of the domain in direction k; false when it is unbounded or
+// empty there.
+bool BoundsOf(const QmgDomain& domain, uint32_t k, double& lo, double& hi) {
+  lo = k == 0 ? domain.m_min.m_dX : domain.m_min.m_dY;
+  hi = k == 0 ? domain.m_max.m_dX : domain.m_max.m_dY;
+  return lo > -kQmgUnboundedParameter && hi < kQmgUnboundedParameter && hi > lo;
+}
+
+// The side of the domain, in a closed direction, that the UV curve runs
+// along: -1 the lower bound, 1 the upper, 0 neither (the curve leaves the
+// seam, or the direction is not closed). Within a billionth of the
+// period, a curve lies on the seam.
+int SeamSide(const QmgSurface& surface, const QmgCurve& uv, uint32_t k) {
+  double lo = 0.0, hi = 0.0;
+  if (!surface.IsClosedInDirection(k == 0) || !BoundsOf(surface.GetDomain(), k, lo, hi)) return 0;
+  const double slack = 1e-9 * (hi - lo);
+  const QmgInterval range = uv.GetInterval();
+  bool atLow = true, atHigh = true;
+  constexpr int kSamples = 16;
+  for (int i = 0; i <= kSamples && (atLow || atHigh); ++i) {
+    QmgVector3d p;
+    if (uv.EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / kSamples, &p, kEvaluationTolerance) != 0)
+      return 0;
+    const double x = k == 0 ? p.m_dX : p.m_dY;
+    atLow = atLow && std::fabs(x - lo) <= slack;
+    atHigh = atHigh && std::fabs(x - hi) <= slack;
+  }
+  return atLow == atHigh ? 0 : atLow ? -1 : 1;
+}
+
 }  // namespace
 
 // A B-spline curve lies in the hull of its control points: they are held
 // to the domain in each bounded direction. In a closed direction a curve
-// that lies a whole period beyond is moved back by it first, and one
-// across the seam is left as it is.
+// that lies a whole period beyond is moved back by it first, one within
+// the slack of a side lies on the seam there and is held at that side,
+// and one across the seam is left as it is.
 QmCstPtr<QmgCurve> HoldUVCurveInDomain(const QmgSurface& surface, const QmCstPtr<QmgCurve>& uv) {
-  if (!uv || uv->GetType() != kQmgTypeBSplineCurve || uv->HasPlacement()) return uv;
+  QmgArray<double> coefficients;
+  if (!uv || !ControlPointsOf(*uv, coefficients)) return uv;
   const auto& spline = static_cast<const QmgBSplineCurve&>(*uv);
   const QmgDomain domain = surface.GetDomain();
   if (domain.IsEmpty()) return uv;
   const uint32_t stride = spline.Stride(), n = spline.GetControlPointCount();
   const bool rational = spline.IsRational();
   const uint32_t weightAt = spline.GetDimension();
-  QmgArray<double> coefficients = spline.GetCoefficients();
-  if (coefficients.Count() != n * stride) return uv;
-  const double lo[2] = {domain.m_min.m_dX, domain.m_min.m_dY}, hi[2] = {domain.m_max.m_dX, domain.m_max.m_dY};
   bool moved = false;
   for (uint32_t k = 0; k < 2; ++k) {
-    const double width = hi[k] - lo[k];
-    if (lo[k] <= -kQmgUnboundedParameter || hi[k] >= kQmgUnboundedParameter || !(width > 0.0)) continue;
+    double lo = 0.0, hi = 0.0;
+    if (!BoundsOf(domain, k, lo, hi)) continue;
+    const double width = hi - lo;
     double least = HUGE_VAL, most = -HUGE_VAL;
     for (uint32_t i = 0; i < n; ++i) {
       const double* c = coefficients.Data() + i * stride;
@@ -341,28 +459,41 @@ QmCstPtr<QmgCurve> HoldUVCurveInDomain(const QmgSurface& surface, const QmCstPtr
       most = std::max(most, x);
     }
     if (!std::isfinite(least) || !std::isfinite(most)) return uv;
-    if (least >= lo[k] && most <= hi[k]) continue;
+    if (least >= lo && most <= hi) continue;
     double shift = 0.0;
     if (surface.IsClosedInDirection(k == 0)) {
       const double slack = 1e-9 * width;
-      if (least >= hi[k] - slack) shift = -width * std::floor((least - lo[k] + slack) / width);
-      else if (most <= lo[k] + slack) shift = width * std::floor((hi[k] - most + slack) / width);
-      if (shift == 0.0) continue;
+      if (least > hi + slack) shift = -width * std::floor((least - lo + slack) / width);
+      else if (most < lo - slack) shift = width * std::floor((hi - most + slack) / width);
+      else if (least < lo - slack || most > hi + slack) continue;
     }
-    for (uint32_t i = 0; i < n; ++i) {
-      double* c = coefficients.Data() + i * stride;
-      const double w = rational ? c[weightAt] : 1.0;
-      c[k] = std::clamp(c[k] / w + shift, lo[k], hi[k]) * w;
-    }
+    // Only the hull may pass the side while the curve stays within it:
+    // holding the points would then move a curve that needs no move.
+    if (shift == 0.0 && StaysWithin(spline, k, lo, hi)) continue;
+    MoveControlPoints(spline, coefficients, k, shift, lo, hi);
     moved = true;
   }
-  if (!moved) return uv;
-  QmgCountedPtr<QmgCurve> copy;
-  copy = uv->Clone();
-  if (!copy || copy->GetType() != kQmgTypeBSplineCurve) return uv;
-  // The copy keeps its knots, weights and parameter map: only the points move.
-  static_cast<QmgBSplineCurve&>(*copy).m_points = coefficients;
-  return QmCstPtr<QmgCurve>(copy.Get());
+  return moved ? WithControlPoints(uv, coefficients) : uv;
+}
+
+QmCstPtr<QmgCurve> KeepSeamSide(const QmgSurface& source, const QmgCurve& sourceUV, const QmgSurface& converted,
+                                bool swapped, const QmCstPtr<QmgCurve>& uv) {
+  QmgArray<double> coefficients;
+  if (!uv || !ControlPointsOf(*uv, coefficients)) return uv;
+  const QmgDomain domain = converted.GetDomain();
+  bool moved = false;
+  for (uint32_t k = 0; k < 2; ++k) {
+    const int wanted = SeamSide(source, sourceUV, swapped ? 1 - k : k);
+    if (wanted == 0) continue;
+    const int side = SeamSide(converted, *uv, k);
+    if (side == 0 || side == wanted) continue;
+    double lo = 0.0, hi = 0.0;
+    BoundsOf(domain, k, lo, hi);
+    MoveControlPoints(static_cast<const QmgBSplineCurve&>(*uv), coefficients, k, wanted < 0 ? lo - hi : hi - lo, lo,
+                      hi);
+    moved = true;
+  }
+  return moved ? WithControlPoints(uv, coefficients) : uv;
 }
 
 bool IsOpenForUVImages(const QmgSurface& surface) {
@@ -752,8 +883,14 @@ uint32_t ConvertCoEdge(QmNurbConverter& converter, const QmCoEdge& source, const
     status = QmKGeomCombineCountedGeometries(const_cast<QmgSurface*>(sourceSurface), uv, &image3D);
   if (status == 0 && image3D) {
     // A straight UV curve has a segment for image when its end points'
-    // parameters bound it; any other is projected.
-    if (ComputeUVImage(*sourceSurface, *converted, *uv, *image3D, working, newUV, deviation) != 0) {
+    // parameters bound it and the segment follows the edge within the
+    // edge's own tolerance; any other is projected. On a surface converted
+    // with other parameters a straight source UV curve is seldom straight
+    // (a helix on a cylinder's rational form), and a segment taken within
+    // the working tolerance, which may be the context's far looser one,
+    // would move the face's boundary by as much.
+    const double straight = std::min(working, std::max(sourceEdge->GetTolerance(), kEvaluationTolerance));
+    if (ComputeUVImage(*sourceSurface, *converted, *uv, *image3D, straight, newUV, deviation) != 0) {
       newUV = nullptr;
       status = ProjectOntoConverted(*converted, *image3D, working, IsOpenForUVImages(*converted), true, &cap, newUV, several);
       if (status == 0 && newUV) newUV = HoldUVCurveInDomain(*converted, newUV);
@@ -793,6 +930,7 @@ uint32_t ConvertCoEdge(QmNurbConverter& converter, const QmCoEdge& source, const
   }
   if (edge != nullptr && measured && deviation > std::max(edge->GetTolerance(), ContextTolerance(converter)))
     edge->SetTolerance(deviation);
+  newUV = KeepSeamSide(*sourceSurface, *uv, *converted, (flags & kQmNurbSwapped) != 0, newUV);
   converter.Hold(newUV.Get());
   coEdge->SetUVCurve(newUV.Get());
   out = coEdge;

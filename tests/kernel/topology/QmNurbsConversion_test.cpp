@@ -247,8 +247,9 @@ QmCstPtr<QmgCurve> UVArc(const QmgVector2d (&at)[3]) {
 // UV curves made again or kept on a converted surface are held to its
 // domain, where it can be evaluated: a curve past a bounded side comes
 // back onto it, one a whole period beyond a closed direction moves back by
-// the period, and the parameter of every point stays. A curve inside the
-// domain or across the seam is left as it is.
+// the period, one on the seam a rounding outside stays at its side, and
+// the parameter of every point stays. A curve inside the domain (though
+// its control points pass a side) or across the seam is left as it is.
 TEST(NurbsConversionCoEdges, UVCurvesAreHeldToTheConvertedSurfacesDomain) {
   const QmgCountedPtr<QmgSurface> sphere = UnitSphere();
   ASSERT_TRUE(sphere);
@@ -261,12 +262,15 @@ TEST(NurbsConversionCoEdges, UVCurvesAreHeldToTheConvertedSurfacesDomain) {
     double largestMove;
   };
   const Row rows[] = {
-      {"past the pole's side", {{30, 80}, {60, 92}, {90, 80}}, false, 0.0, 2.0},
-      {"below the other side", {{30, -85}, {60, -90.5}, {90, -85}}, false, 0.0, 0.5},
+      {"past the pole's side", {{30, 88}, {60, 96}, {90, 88}}, false, 0.0, 3.0},
+      {"below the other side", {{30, -89}, {60, -92}, {90, -89}}, false, 0.0, 1.0},
+      {"within the side, its hull past it", {{30, 80}, {60, 92}, {90, 80}}, true, 0.0, 0.0},
       {"a period beyond the seam", {{370, 10}, {385, 20}, {400, 10}}, false, -360.0, 0.0},
       {"a period before the seam", {{-340, 10}, {-325, 20}, {-310, 10}}, false, 360.0, 0.0},
       {"inside", {{30, 10}, {60, 40}, {90, 10}}, true, 0.0, 0.0},
       {"across the seam", {{350, 10}, {360, 20}, {370, 10}}, true, 0.0, 0.0},
+      {"on the seam, a rounding below it", {{-1e-12, 10}, {-2e-12, 20}, {-1e-12, 30}}, false, 0.0, 0.0},
+      {"on the seam, a rounding past its end", {{360 + 1e-10, 10}, {360, 20}, {360 + 2e-11, 30}}, false, 0.0, 0.0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -283,10 +287,12 @@ TEST(NurbsConversionCoEdges, UVCurvesAreHeldToTheConvertedSurfacesDomain) {
       QmgVector3d before, after;
       ASSERT_EQ(uv->EvaluatePoint(t, &before), 0u);
       ASSERT_EQ(held->EvaluatePoint(t, &after), 0u);
-      EXPECT_GE(after.m_dX, domain.m_min.m_dX);
-      EXPECT_LE(after.m_dX, domain.m_max.m_dX);
-      EXPECT_GE(after.m_dY, domain.m_min.m_dY);
-      EXPECT_LE(after.m_dY, domain.m_max.m_dY);
+      // Within the rounding of the evaluation's sums.
+      constexpr double kRounding = 1e-12;
+      EXPECT_GE(after.m_dX, domain.m_min.m_dX - kRounding);
+      EXPECT_LE(after.m_dX, domain.m_max.m_dX + kRounding);
+      EXPECT_GE(after.m_dY, domain.m_min.m_dY - kRounding);
+      EXPECT_LE(after.m_dY, domain.m_max.m_dY + kRounding);
       EXPECT_NEAR(after.m_dX, before.m_dX + row.uShift, 1e-9);
       EXPECT_LE(std::fabs(after.m_dY - before.m_dY), row.largestMove + 1e-12);
       QmgVector3d point;
@@ -298,4 +304,49 @@ TEST(NurbsConversionCoEdges, UVCurvesAreHeldToTheConvertedSurfacesDomain) {
   const QmgVector2d far[3] = {{30, 20000}, {60, 30000}, {90, 20000}};
   const QmCstPtr<QmgCurve> uv = UVArc(far);
   EXPECT_EQ(HoldUVCurveInDomain(*cylinder, uv).Get(), uv.Get());
+}
+
+// A seam has an image at each side of the domain: a UV curve made again
+// for a source curve along the seam is put at the source's side, by the
+// period, whichever side it was made at; one for a source curve off the
+// seam, or already at its side, is left as it is.
+TEST(NurbsConversionCoEdges, UVCurvesMadeForASeamKeepTheSourcesSide) {
+  const QmgCountedPtr<QmgSurface> sphere = UnitSphere();
+  ASSERT_TRUE(sphere);
+  struct Row {
+    const char* name;
+    double sourceU, madeU;
+    bool kept;
+    double uAfter;
+  };
+  const Row rows[] = {
+      {"source at the end, made at the start", 360.0, 0.0, false, 360.0},
+      {"source at the start, made at the end", 0.0, 360.0, false, 0.0},
+      {"source a rounding below the start, made at the end", -1e-12, 360.0 - 1e-12, false, 0.0},
+      {"made at the source's side", 360.0, 360.0, true, 360.0},
+      {"source off the seam", 30.0, 0.0, true, 0.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QmgVector2d source[3] = {{row.sourceU, -80}, {row.sourceU, 0}, {row.sourceU, 80}};
+    const QmgVector2d made[3] = {{row.madeU, -80}, {row.madeU, 0}, {row.madeU, 80}};
+    const QmCstPtr<QmgCurve> sourceUV = UVArc(source), madeUV = UVArc(made);
+    ASSERT_TRUE(sourceUV && madeUV);
+    const QmCstPtr<QmgCurve> put = KeepSeamSide(*sphere, *sourceUV, *sphere, false, madeUV);
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put.Get() == madeUV.Get(), row.kept);
+    for (int i = 0; i <= 10; ++i) {
+      QmgVector3d before, after;
+      ASSERT_EQ(madeUV->EvaluatePoint(2.0 + 0.3 * i, &before), 0u);
+      ASSERT_EQ(put->EvaluatePoint(2.0 + 0.3 * i, &after), 0u);
+      EXPECT_NEAR(after.m_dX, row.uAfter, 1e-9);
+      EXPECT_NEAR(after.m_dY, before.m_dY, 1e-12);
+    }
+  }
+  // Swapped parameters: the source's u is the converted surface's v, and
+  // the sphere's v is not closed, so nothing moves.
+  const QmgVector2d source[3] = {{360, -80}, {360, 0}, {360, 80}};
+  const QmgVector2d made[3] = {{0, -80}, {0, 0}, {0, 80}};
+  const QmCstPtr<QmgCurve> madeUV = UVArc(made);
+  EXPECT_EQ(KeepSeamSide(*sphere, *UVArc(source), *sphere, true, madeUV).Get(), madeUV.Get());
 }
