@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <new>
 #include <unordered_set>
@@ -99,12 +98,15 @@ int32_t CrossEdges(const HLREdge& a, const HLREdge& b, std::vector<double>& onA,
 class BoundaryLookup {
  public:
   BoundaryLookup(const QmTArray<IndexPair>& set, const float* c) : m_pSet(&set), m_pCoordinates(c) {
+    m_aByIndex.reserve(2 * size_t{set.GetCount()});
+    m_aByX.reserve(2 * size_t{set.GetCount()});
     for (uint32_t k = 0; k < set.GetCount(); ++k) {
-      m_mByIndex.emplace(set[k].m_uiFirst, k);
-      m_mByIndex.emplace(set[k].m_uiSecond, k);
+      m_aByIndex.emplace_back(set[k].m_uiFirst, k);
+      m_aByIndex.emplace_back(set[k].m_uiSecond, k);
       m_aByX.push_back({c[set[k].m_uiFirst], set[k].m_uiFirst, k});
       m_aByX.push_back({c[set[k].m_uiSecond], set[k].m_uiSecond, k});
     }
+    std::sort(m_aByIndex.begin(), m_aByIndex.end());
     std::sort(m_aByX.begin(), m_aByX.end(), [](const End& a, const End& b) { return a.x < b.x; });
   }
 
@@ -114,8 +116,8 @@ class BoundaryLookup {
     const float* c = m_pCoordinates;
     for (uint32_t end : {s.m_uiFirst, s.m_uiSecond}) {
       const uint32_t other = end == s.m_uiFirst ? s.m_uiSecond : s.m_uiFirst;
-      auto [from, to] = m_mByIndex.equal_range(end);
-      for (auto it = from; it != to; ++it) {
+      auto it = std::lower_bound(m_aByIndex.begin(), m_aByIndex.end(), std::pair<uint32_t, uint32_t>(end, 0));
+      for (; it != m_aByIndex.end() && it->first == end; ++it) {
         const IndexPair& o = (*m_pSet)[it->second];
         const uint32_t far = o.m_uiFirst == end ? o.m_uiSecond : o.m_uiFirst;
         if (SquaredDistance(c, other, far) < kClose) return true;
@@ -172,7 +174,7 @@ class BoundaryLookup {
 
   const QmTArray<IndexPair>* m_pSet;
   const float* m_pCoordinates;
-  std::multimap<uint32_t, uint32_t> m_mByIndex;
+  std::vector<std::pair<uint32_t, uint32_t>> m_aByIndex;  // (end point, segment), sorted
   std::vector<End> m_aByX;
 };
 
