@@ -11,6 +11,7 @@
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/solvers/GxBoxDirectionCone.h"
 #include "geomlib/solvers/GxCurvePiecePair.h"
+#include "geomlib/solvers/GxHullDistance.h"
 #include "geomlib/solvers/GxSolveCurveOnPatch.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
 #include "geomlib/solvers/GxSurfacePatchPreparation.h"
@@ -134,6 +135,12 @@ GxStatus GxCSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
       const GxParallelepiped* pieceVolume = GxCurveCache::GetNodeVolume(curveNode);
       if (pieceVolume != nullptr && patch.record != nullptr &&
           GxVolumesApartBeyond(*pieceVolume, patch.record->m_oVolume, 2.0 * h))
+        return kGxSuccess;
+      // The hulls of their control points closer still.
+      GxHullNet pieceHull, patchHull;
+      if (GxReadPieceHull(*m_pCurveCache, curveNode, &pieceHull) &&
+          GxReadPatchHull(*m_pSurfaceCache, surfaceNode, 4, &patchHull) &&
+          GxHullsApartBeyond(pieceHull, patchHull, 2.0 * h))
         return kGxSuccess;
     }
   }

@@ -15,6 +15,7 @@
 #include "geomlib/solvers/GxBoxDirectionCone.h"
 #include "geomlib/solvers/GxCommonNormalTests.h"
 #include "geomlib/solvers/GxCurvePiecePair.h"
+#include "geomlib/solvers/GxHullDistance.h"
 #include "geomlib/solvers/GxSolvePointOnPatch.h"
 #include "geomlib/solvers/GxSolveCurveOnPatch.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
@@ -63,6 +64,14 @@ GxParallelepiped SideVolume(const GxPreparedPatch& patch, uint32_t k) {
     }
   }
   return out;
+}
+
+// Whether side k of the prepared patch is a side of its leaf's patch (not
+// a line across it where the domain cuts it).
+bool IsLeafSide(const GxPreparedPatch& patch, uint32_t k) {
+  const GxExtent2d box = patch.record->GetBox();
+  return k == 0 ? patch.extent.UMin() == box.UMin() : k == 1 ? patch.extent.UMax() == box.UMax()
+       : k == 2 ? patch.extent.VMin() == box.VMin() : patch.extent.VMax() == box.VMax();
 }
 
 // Whether no direction of the box cone can be normal to both patches.
@@ -250,6 +259,8 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
     return (GxIsOnUnsearchedSide(p1, r.u, r.v) || GxIsOnUnsearchedSide(p2, r.u2, r.v2)) &&
            !GxIsSurfaceSurfaceCriticalPoint(S1, r.u, r.v, S2, r.u2, r.v2);
   };
+  // The control nets' hulls, read when a bound first asks for them.
+  GxHullNet hull1, hull2;
   if (type == 3) {
     if (!SeparatedBeyond(n1->m_oBox, n2->m_oBox, tol)) {
       bool found = false;
@@ -263,8 +274,12 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
     if (m_dBestValue < 1e19) {
       const double h = (std::sqrt(std::max(m_dBestValue, 0.0)) + tol) * 0.5;
       if (SeparatedBeyond(n1->m_oBox, n2->m_oBox, 2.0 * h)) return kGxSuccess;
-      // The slab volumes hug the patches closer than their boxes.
+      // The slab volumes hug the patches closer than their boxes, the
+      // hulls of their control nets closer still.
       if (GxVolumesApartBeyond(p1.record->m_oVolume, p2.record->m_oVolume, 2.0 * h)) return kGxSuccess;
+      if (GxReadPatchHull(*m_pCache1, n1, 4, &hull1) && GxReadPatchHull(*m_pCache2, n2, 4, &hull2) &&
+          GxHullsApartBeyond(hull1, hull2, 2.0 * h))
+        return kGxSuccess;
     }
   }
   if (type == 3 || type == 4) {
@@ -286,9 +301,18 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
       if (!PA.Searched(k)) continue;
       // A side farther from the other patch than the best distance found
       // holds no nearer point.
-      if (type == 3 && m_dBestValue < 1e19 &&
-          GxVolumesApartBeyond(SideVolume(PA, k), PB.record->m_oVolume, std::sqrt(std::max(m_dBestValue, 0.0)) + tol))
-        continue;
+      if (type == 3 && m_dBestValue < 1e19) {
+        const double reach = std::sqrt(std::max(m_dBestValue, 0.0)) + tol;
+        if (GxVolumesApartBeyond(SideVolume(PA, k), PB.record->m_oVolume, reach)) continue;
+        // The side's row of control points holds it where it is a side of
+        // the leaf's patch.
+        GxHullNet side;
+        const GxHullNet& other = which == 0 ? hull2 : hull1;
+        if (other.rows > 0 && IsLeafSide(PA, k) &&
+            GxReadPatchHull(which == 0 ? *m_pCache1 : *m_pCache2, which == 0 ? n1 : n2, k, &side) &&
+            GxHullsApartBeyond(side, other, reach))
+          continue;
+      }
       const bool fixedU = k < 2;
       const double fixed = k == 0 ? PA.extent.UMin() : k == 1 ? PA.extent.UMax() : k == 2 ? PA.extent.VMin()
                                                                                           : PA.extent.VMax();
