@@ -64,6 +64,10 @@ int GxCSGlobalSolver::ExcludesCommonNormal(GxTreeNode* curveNode, GxTreeNode* su
   return std::fabs(AngleBetween(chord, axis) - 0.5 * std::numbers::pi) > allowance + half + 1e-6 ? 1 : 0;
 }
 
+GxStatus GxCSGlobalSolver::SolveDomains(const GxNodeList& list) {
+  return m_eProblemType == 3 ? SolveDomainsNearestFirst(list) : GxGlobalSolver::SolveDomains(list);
+}
+
 int GxCSGlobalSolver::MayContainSolution(const GxNodeList& list) {
   // An extremum held by a border need not lie on a common normal.
   if (m_eProblemType == 5 && m_bExtrema) return GxGlobalSolver::MayContainSolution(list);

@@ -156,6 +156,10 @@ GxSSGlobalSolver::GxSSGlobalSolver(GxSurfaceCache* cache1, GxSurfaceCache* cache
 
 GxSSGlobalSolver::~GxSSGlobalSolver() = default;
 
+GxStatus GxSSGlobalSolver::SolveDomains(const GxNodeList& list) {
+  return m_eProblemType == 3 ? SolveDomainsNearestFirst(list) : GxGlobalSolver::SolveDomains(list);
+}
+
 int GxSSGlobalSolver::MayContainSolution(const GxNodeList& list) {
   GxTreeNode* n1 = list.nodes[0];
   GxTreeNode* n2 = list.nodes[1];

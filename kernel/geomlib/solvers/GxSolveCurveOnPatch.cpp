@@ -33,6 +33,21 @@ uint32_t SearchedEnds(const GxPreparedPiece& piece, double ends[2]) {
   return n;
 }
 
+// Whether the solve lies on a side of the extent or at an end of the range.
+bool OnBorder(const GxExtent2d& E, const GxExtent1d& I, const GxPointSolveResult& r) {
+  const auto near = [](double a, double b) { return std::fabs(a - b) <= (std::fabs(a) + 1.0) * 1e-12; };
+  return near(r.u, E.UMin()) || near(r.u, E.UMax()) || near(r.v, E.VMin()) || near(r.v, E.VMax()) ||
+         near(r.t, I.m_dMin) || near(r.t, I.m_dMax);
+}
+
+// Whether two solves found one point: the distance alike to rounding, the
+// parameters to the precision a descent reaches.
+bool SamePoint(const GxPointSolveResult& a, const GxPointSolveResult& b) {
+  const auto near = [](double x, double y) { return std::fabs(x - y) <= (std::fabs(x) + 1.0) * 1e-6; };
+  return std::fabs(a.distance - b.distance) <= (a.distance + 1.0) * 1e-12 && near(a.t, b.t) && near(a.u, b.u) &&
+         near(a.v, b.v);
+}
+
 }  // namespace
 
 GxStatus GxExtremeByAlternation(const GxSurface& surface, const GxExtent2d& extent, const GxCurve& curve,
@@ -233,6 +248,10 @@ GxStatus GxSolveCurveOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
   // The interior and the searched sides: common normals from the centre
   // with the middle and the ends of the range.
   const double tm = 0.5 * (I.m_dMin + I.m_dMax);
+  // The interior common normal, when one lies strictly inside the patch and
+  // the range.
+  bool inner = false;
+  GxPointSolveResult normal;
   for (uint32_t k = 0; k < 5; ++k) {
     const bool interior = k == 4;
     if (interior ? skipInterior : !patch.Searched(k)) continue;
@@ -249,6 +268,7 @@ GxStatus GxSolveCurveOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
       if (interior && type == 5 && !GxIsCurveSurfaceCriticalPoint(surface, r.u, r.v, curve, r.t)) continue;
       if (heldOutside(r)) continue;
       add(r);
+      if (interior && !OnBorder(E, I, r)) inner = true, normal = r;
       break;
     }
   }
@@ -262,6 +282,12 @@ GxStatus GxSolveCurveOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
     if ((status = GxExtremeByAlternation(surface, E, curve, I, t0, type == 4, &found, &r)) != kGxSuccess)
       return status;
     if (found && !heldOutside(r)) out.Add(Record(r.t, r.u, r.v, r.distance));
+    // The descent from the middle came down to the interior common normal:
+    // a minimum inside the pair, which the descents from the range's ends
+    // would reach again or leave for a point held by an end (nearer points
+    // beyond it lie on the neighbouring piece, a searched end is solved
+    // above).
+    if (type == 3 && inner && found && SamePoint(r, normal)) break;
   }
   // The ends of the range and of each searched side against the other,
   // the side as its iso-curve.
