@@ -39,3 +39,32 @@ bool GxIsSurfaceSurfaceCriticalPoint(const GxSurface& first, double u1, double v
   const GxVector3d d = a[0] - b[0];
   return Perpendicular(d, a[1]) && Perpendicular(d, a[2]) && Perpendicular(d, b[1]) && Perpendicular(d, b[2]);
 }
+
+bool GxIsSurfaceSurfaceStrictMinimum(const GxSurface& first, double u1, double v1, const GxSurface& second, double u2,
+                                     double v2) {
+  GxVector3d P, Pu, Pv, Puv, Puu, Pvv, Q, Qu, Qv, Quv, Quu, Qvv;
+  if (first.EvaluateSecondDerivatives(u1, v1, 1, 1, &P, &Pu, &Pv, &Puv, &Puu, &Pvv) != kGxSuccess ||
+      second.EvaluateSecondDerivatives(u2, v2, 1, 1, &Q, &Qu, &Qv, &Quv, &Quu, &Qvv) != kGxSuccess)
+    return false;
+  const GxVector3d d = P - Q;
+  // Half the Hessian of |P(u1, v1) - Q(u2, v2)|^2.
+  double h[4][4] = {{Dot(Pu, Pu) + Dot(d, Puu), Dot(Pu, Pv) + Dot(d, Puv), -Dot(Pu, Qu), -Dot(Pu, Qv)},
+                    {0.0, Dot(Pv, Pv) + Dot(d, Pvv), -Dot(Pv, Qu), -Dot(Pv, Qv)},
+                    {0.0, 0.0, Dot(Qu, Qu) - Dot(d, Quu), Dot(Qu, Qv) - Dot(d, Quv)},
+                    {0.0, 0.0, 0.0, Dot(Qv, Qv) - Dot(d, Qvv)}};
+  double scale = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < i; ++j) h[i][j] = h[j][i];
+    scale = std::max(scale, std::fabs(h[i][i]));
+  }
+  if (!(scale > 0.0) || !std::isfinite(scale)) return false;
+  // Cholesky's steps: every pivot must stay clearly positive.
+  for (int k = 0; k < 4; ++k) {
+    if (!(h[k][k] > 1e-9 * scale)) return false;
+    for (int i = k + 1; i < 4; ++i) {
+      const double f = h[i][k] / h[k][k];
+      for (int j = k + 1; j < 4; ++j) h[i][j] -= f * h[k][j];
+    }
+  }
+  return true;
+}

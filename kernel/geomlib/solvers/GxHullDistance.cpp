@@ -13,8 +13,8 @@ namespace {
 // Major steps of one hull test.
 constexpr uint32_t kSteps = 24;
 // Hull tests of one call, and how deep the halving goes.
-constexpr uint32_t kTests = 48;
-constexpr uint32_t kDepth = 8;
+constexpr uint32_t kTests = 96;
+constexpr uint32_t kDepth = 12;
 
 // The homogeneous form of a point into p; false for a weight that is not
 // positive or a point that is not finite.

@@ -74,6 +74,15 @@ bool IsLeafSide(const GxPreparedPatch& patch, uint32_t k) {
        : k == 2 ? patch.extent.VMin() == box.VMin() : patch.extent.VMax() == box.VMax();
 }
 
+// Whether (u, v) lies inside the extent, off its sides.
+bool InsideExtent(const GxExtent2d& e, double u, double v) {
+  const auto inside = [](double x, double lo, double hi) {
+    const double margin = (std::fabs(lo) + std::fabs(hi) + 1.0) * 1e-9;
+    return x > lo + margin && x < hi - margin;
+  };
+  return inside(u, e.UMin(), e.UMax()) && inside(v, e.VMin(), e.VMax());
+}
+
 // Whether no direction of the box cone can be normal to both patches.
 GxStatus NormalsExcludePair(GxSurfaceCache* cache1, GxTreeNode* n1, GxSurfaceCache* cache2, GxTreeNode* n2,
                             bool* excluded) {
@@ -286,7 +295,37 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
         return kGxSuccess;
     }
   }
-  if (type == 3 || type == 4) {
+  // One interior common normal, where the normal cones allow it; minimum
+  // tells whether it is a strict local minimum of the distance inside both
+  // extents.
+  const auto solveInterior = [&](bool* minimum) {
+    *minimum = false;
+    bool excluded = false;
+    GxStatus st = NormalsExcludePair(m_pCache1, n1, m_pCache2, n2, &excluded);
+    if (st != kGxSuccess || excluded) return st;
+    bool found = false;
+    GxPointSolveResult r;
+    if ((st = S1.SolveSurfaceDistanceLocally(E1, S2, E2, kCommonNormal, nullptr, Mid(E1.UMin(), E1.UMax()),
+                                             Mid(E1.VMin(), E1.VMax()), Mid(E2.UMin(), E2.UMax()),
+                                             Mid(E2.VMin(), E2.VMax()), &found, &r)) != kGxSuccess)
+      return st;
+    if (!found || heldOutside(r)) return kGxSuccess;
+    if (type == 5 && !GxIsSurfaceSurfaceCriticalPoint(S1, r.u, r.v, S2, r.u2, r.v2)) return kGxSuccess;
+    GxVector3d a, b;
+    if ((st = S1.EvaluatePoint(r.u, r.v, &a)) != kGxSuccess || (st = S2.EvaluatePoint(r.u2, r.v2, &b)) != kGxSuccess)
+      return st;
+    record(r.u, r.v, r.u2, r.v2, (a - b).Length(), order);
+    *minimum = InsideExtent(E1, r.u, r.v) && InsideExtent(E2, r.u2, r.v2) &&
+               GxIsSurfaceSurfaceCriticalPoint(S1, r.u, r.v, S2, r.u2, r.v2) &&
+               GxIsSurfaceSurfaceStrictMinimum(S1, r.u, r.v, S2, r.u2, r.v2);
+    return kGxSuccess;
+  };
+  // The nearest points: the interior common normal first; the descent by
+  // alternate projections where it is no strict minimum inside the pair
+  // (a saddle, or a minimum held by a side).
+  bool minimum = false;
+  if (type == 3 && (status = solveInterior(&minimum)) != kGxSuccess) return status;
+  if ((type == 3 && !minimum) || type == 4) {
     bool found = false;
     GxPointSolveResult r;
     if ((status = ExtremeByAlternation(S1, E1, S2, E2, type == 4, &found, &r)) != kGxSuccess) return status;
@@ -338,21 +377,7 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
       }
     }
   }
-  // One interior common normal, where the normal cones allow it.
-  bool excluded = false;
-  if ((status = NormalsExcludePair(m_pCache1, n1, m_pCache2, n2, &excluded)) != kGxSuccess) return status;
-  if (excluded) return kGxSuccess;
-  bool found = false;
-  GxPointSolveResult r;
-  if ((status = S1.SolveSurfaceDistanceLocally(E1, S2, E2, kCommonNormal, nullptr, Mid(E1.UMin(), E1.UMax()),
-                                               Mid(E1.VMin(), E1.VMax()), Mid(E2.UMin(), E2.UMax()),
-                                               Mid(E2.VMin(), E2.VMax()), &found, &r)) != kGxSuccess)
-    return status;
-  if (!found || heldOutside(r)) return kGxSuccess;
-  if (type == 5 && !GxIsSurfaceSurfaceCriticalPoint(S1, r.u, r.v, S2, r.u2, r.v2)) return kGxSuccess;
-  GxVector3d a, b;
-  if ((status = S1.EvaluatePoint(r.u, r.v, &a)) != kGxSuccess || (status = S2.EvaluatePoint(r.u2, r.v2, &b)) != kGxSuccess)
-    return status;
-  record(r.u, r.v, r.u2, r.v2, (a - b).Length(), order);
-  return kGxSuccess;
+  // For the nearest points the interior was solved before the descent.
+  if (type == 3) return kGxSuccess;
+  return solveInterior(&minimum);
 }

@@ -13,6 +13,8 @@
 #include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/nurbs/GwPoints.h"
+#include "geomlib/nurbs/GwRecords.h"
 #include "geomlib/surfaces/GxCurveSurfaceSight.h"
 #include "geomlib/solvers/GxGlobalSolver.h"
 #include "geomlib/solvers/GxLevelCrossings.h"
@@ -294,6 +296,7 @@ void CollectLeafSamples(const GxSurface& surface, GxSurfaceCache* cache, const G
   }
   if (leaves.empty()) return;
   const int grid = std::clamp(static_cast<int>(std::sqrt(kSamples / static_cast<double>(leaves.size()))), 2, 9);
+  const bool exact = cache->HasExactPatches();
   const auto add = [&](double u, double v) {
     GxVector3d p;
     if (surface.EvaluatePoint(u, v, &p) == kGxSuccess && std::isfinite(p.SquaredLength())) out->push_back(p);
@@ -303,6 +306,21 @@ void CollectLeafSamples(const GxSurface& surface, GxSurfaceCache* cache, const G
     const double u0 = std::max(box.UMin(), extent.UMin()), u1 = std::min(box.UMax(), extent.UMax());
     const double v0 = std::max(box.VMin(), extent.VMin()), v1 = std::min(box.VMax(), extent.VMax());
     if (!(u0 <= u1 && v0 <= v1)) continue;
+    // The corners of a patch of the surface's own net are its corner
+    // control points.
+    const GwSurface* bezier = patch->m_pBezier;
+    if (grid == 2 && exact && bezier != nullptr && bezier->net != nullptr && u0 == box.UMin() && u1 == box.UMax() &&
+        v0 == box.VMin() && v1 == box.VMax()) {
+      const GwPointMatrix& net = *bezier->net;
+      for (const GwPoint* q : {&net.rows[0][0], &net.rows[0][net.lastColumn], &net.rows[net.lastRow][0],
+                               &net.rows[net.lastRow][net.lastColumn]}) {
+        const GwPoint c = GwToCartesian(*q);
+        const GxVector3d p{c.x, c.y, c.z == kGwPlanarZ ? 0.0 : c.z};
+        if (std::isfinite(p.SquaredLength())) out->push_back(p);
+      }
+      add(0.5 * (u0 + u1), 0.5 * (v0 + v1));
+      continue;
+    }
     for (int i = 0; i < grid; ++i)
       for (int j = 0; j < grid; ++j) add(u0 + (u1 - u0) * i / (grid - 1), v0 + (v1 - v0) * j / (grid - 1));
     if (grid == 2) add(0.5 * (u0 + u1), 0.5 * (v0 + v1));
