@@ -222,7 +222,6 @@ Verdict Judge(const GxHullNet& a, const GxHullNet& b, double reach, GxVector3d* 
   Cartesian ca, cb;
   ToCartesian(a, &ca);
   ToCartesian(b, &cb);
-  if (CompareHulls(ca, cb, reach, direction) == 1) return out.compared = 1, out;
   // The corners of the nets lie on what they hold: two within reach settle
   // the question.
   const uint32_t ka[4] = {0, a.columns - 1, (a.rows - 1) * a.columns, a.rows * a.columns - 1};
@@ -230,6 +229,7 @@ Verdict Judge(const GxHullNet& a, const GxHullNet& b, double reach, GxVector3d* 
   for (uint32_t i : ka)
     for (uint32_t j : kb)
       if ((ca.points[i] - cb.points[j]).SquaredLength() <= reach * reach) return out.compared = 0, out;
+  if (CompareHulls(ca, cb, reach, direction) == 1) return out.compared = 1, out;
   // The larger of the two is halved across its longer control lines.
   const bool canA = a.splittable && (a.rows > 1 || a.columns > 1);
   const bool canB = b.splittable && (b.rows > 1 || b.columns > 1);
