@@ -23,6 +23,26 @@ bool SurfaceAt(const GxSurface& s, double u, double v, GxVector3d out[3]) {
   return true;
 }
 
+// Whether the symmetric n x n matrix (its upper triangle given) is
+// positive definite: every pivot of Cholesky's steps above 1e-9 times the
+// largest diagonal term.
+bool PositiveDefinite(double h[4][4], int n) {
+  double scale = 0.0;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < i; ++j) h[i][j] = h[j][i];
+    scale = std::max(scale, std::fabs(h[i][i]));
+  }
+  if (!(scale > 0.0) || !std::isfinite(scale)) return false;
+  for (int k = 0; k < n; ++k) {
+    if (!(h[k][k] > 1e-9 * scale)) return false;
+    for (int i = k + 1; i < n; ++i) {
+      const double f = h[i][k] / h[k][k];
+      for (int j = k + 1; j < n; ++j) h[i][j] -= f * h[k][j];
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool GxIsCurveSurfaceCriticalPoint(const GxSurface& surface, double u, double v, const GxCurve& curve, double t) {
@@ -52,19 +72,19 @@ bool GxIsSurfaceSurfaceStrictMinimum(const GxSurface& first, double u1, double v
                     {0.0, Dot(Pv, Pv) + Dot(d, Pvv), -Dot(Pv, Qu), -Dot(Pv, Qv)},
                     {0.0, 0.0, Dot(Qu, Qu) - Dot(d, Quu), Dot(Qu, Qv) - Dot(d, Quv)},
                     {0.0, 0.0, 0.0, Dot(Qv, Qv) - Dot(d, Qvv)}};
-  double scale = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < i; ++j) h[i][j] = h[j][i];
-    scale = std::max(scale, std::fabs(h[i][i]));
-  }
-  if (!(scale > 0.0) || !std::isfinite(scale)) return false;
-  // Cholesky's steps: every pivot must stay clearly positive.
-  for (int k = 0; k < 4; ++k) {
-    if (!(h[k][k] > 1e-9 * scale)) return false;
-    for (int i = k + 1; i < 4; ++i) {
-      const double f = h[i][k] / h[k][k];
-      for (int j = k + 1; j < 4; ++j) h[i][j] -= f * h[k][j];
-    }
-  }
-  return true;
+  return PositiveDefinite(h, 4);
+}
+
+bool GxIsCurveSurfaceStrictMinimum(const GxSurface& surface, double u, double v, const GxCurve& curve, double t) {
+  GxVector3d S, Su, Sv, Suv, Suu, Svv, c[3];
+  if (surface.EvaluateSecondDerivatives(u, v, 1, 1, &S, &Su, &Sv, &Suv, &Suu, &Svv) != kGxSuccess ||
+      curve.Evaluate(t, 2, true, c) != kGxSuccess)
+    return false;
+  const GxVector3d d = c[0] - S;
+  // Half the Hessian of |C(t) - S(u, v)|^2.
+  double h[4][4] = {{Dot(c[1], c[1]) + Dot(d, c[2]), -Dot(c[1], Su), -Dot(c[1], Sv), 0.0},
+                    {0.0, Dot(Su, Su) - Dot(d, Suu), Dot(Su, Sv) - Dot(d, Suv), 0.0},
+                    {0.0, 0.0, Dot(Sv, Sv) - Dot(d, Svv), 0.0},
+                    {0.0, 0.0, 0.0, 0.0}};
+  return PositiveDefinite(h, 3);
 }

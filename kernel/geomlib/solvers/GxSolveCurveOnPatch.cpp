@@ -40,14 +40,6 @@ bool OnBorder(const GxExtent2d& E, const GxExtent1d& I, const GxPointSolveResult
          near(r.t, I.m_dMin) || near(r.t, I.m_dMax);
 }
 
-// Whether two solves found one point: the distance alike to rounding, the
-// parameters to the precision a descent reaches.
-bool SamePoint(const GxPointSolveResult& a, const GxPointSolveResult& b) {
-  const auto near = [](double x, double y) { return std::fabs(x - y) <= (std::fabs(x) + 1.0) * 1e-6; };
-  return std::fabs(a.distance - b.distance) <= (a.distance + 1.0) * 1e-12 && near(a.t, b.t) && near(a.u, b.u) &&
-         near(a.v, b.v);
-}
-
 }  // namespace
 
 GxStatus GxExtremeByAlternation(const GxSurface& surface, const GxExtent2d& extent, const GxCurve& curve,
@@ -248,10 +240,9 @@ GxStatus GxSolveCurveOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
   // The interior and the searched sides: common normals from the centre
   // with the middle and the ends of the range.
   const double tm = 0.5 * (I.m_dMin + I.m_dMax);
-  // The interior common normal, when one lies strictly inside the patch and
-  // the range.
+  // Whether the interior common normal is a strict minimum of the
+  // distance inside the patch and the range.
   bool inner = false;
-  GxPointSolveResult normal;
   for (uint32_t k = 0; k < 5; ++k) {
     const bool interior = k == 4;
     if (interior ? skipInterior : !patch.Searched(k)) continue;
@@ -268,26 +259,28 @@ GxStatus GxSolveCurveOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
       if (interior && type == 5 && !GxIsCurveSurfaceCriticalPoint(surface, r.u, r.v, curve, r.t)) continue;
       if (heldOutside(r)) continue;
       add(r);
-      if (interior && !OnBorder(E, I, r)) inner = true, normal = r;
+      if (interior)
+        inner = type == 3 && !OnBorder(E, I, r) && GxIsCurveSurfaceCriticalPoint(surface, r.u, r.v, curve, r.t) &&
+                GxIsCurveSurfaceStrictMinimum(surface, r.u, r.v, curve, r.t);
       break;
     }
   }
   // The nearest points: projections of each on the other from the middle
   // and the ends of the range, which keep to the patch and the range.
   // The farthest points likewise, climbing.
+  // The descents are left out for the nearest points where the interior
+  // common normal is a strict minimum inside the pair: they would come
+  // down to it, or leave it for points held by the pair's sides and ends,
+  // which the neighbouring pairs hold inside where they are nearer (the
+  // searched sides and ends are solved here).
   if (type != 3 && type != 4) return kGxSuccess;
   for (double t0 : {tm, I.m_dMin, I.m_dMax}) {
+    if (type == 3 && inner) break;
     bool found = false;
     GxPointSolveResult r;
     if ((status = GxExtremeByAlternation(surface, E, curve, I, t0, type == 4, &found, &r)) != kGxSuccess)
       return status;
     if (found && !heldOutside(r)) out.Add(Record(r.t, r.u, r.v, r.distance));
-    // The descent from the middle came down to the interior common normal:
-    // a minimum inside the pair, which the descents from the range's ends
-    // would reach again or leave for a point held by an end (nearer points
-    // beyond it lie on the neighbouring piece, a searched end is solved
-    // above).
-    if (type == 3 && inner && found && SamePoint(r, normal)) break;
   }
   // The ends of the range and of each searched side against the other,
   // the side as its iso-curve.

@@ -64,7 +64,8 @@ TEST(GxCommonNormalTests, JoiningSegmentsNormalToBothOperands) {
 // A common normal is a strict minimum of the distance only where the
 // Hessian of the squared distance is positive definite: the top of a dome
 // under a plane, not over one (the distance is largest there along the
-// dome), not two parallel planes (every pair of facing points is as near).
+// dome), not two parallel planes (every pair of facing points is as near);
+// likewise for a curve and a surface.
 TEST(GxCommonNormalTests, StrictMinimaOfTheDistanceBetweenSurfaces) {
   GxContext context(0, 0, 0, 0);
   // A bicubic dome over [0, 3]^2, its inner control points raised.
@@ -97,6 +98,21 @@ TEST(GxCommonNormalTests, StrictMinimaOfTheDistanceBetweenSurfaces) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(GxIsSurfaceSurfaceStrictMinimum(*c.a, 0.5, 0.5, *c.b, 0.5, 0.5), c.strict);
   }
+  // Lines across the dome's top: over it the nearest, under it the
+  // farthest along the dome; a line in a plane, along it.
+  GxBSplineCurve* over = Line(&context, {0, 1.5, 2}, {3, 1.5, 2});
+  GxBSplineCurve* under = Line(&context, {0, 1.5, -1}, {3, 1.5, -1});
+  GxBSplineCurve* along = Line(&context, {0, 1.5, 3}, {3, 1.5, 3});
+  GxExtent1d interval;
+  over->GetNaturalInterval(&interval);
+  const double t = 0.5 * (interval.m_dMin + interval.m_dMax);
+  ASSERT_TRUE(GxIsCurveSurfaceCriticalPoint(*dome, 0.5, 0.5, *over, t));
+  EXPECT_TRUE(GxIsCurveSurfaceStrictMinimum(*dome, 0.5, 0.5, *over, t));
+  EXPECT_FALSE(GxIsCurveSurfaceStrictMinimum(*dome, 0.5, 0.5, *under, t));
+  EXPECT_FALSE(GxIsCurveSurfaceStrictMinimum(*above, 0.5, 0.5, *along, t));
+  delete along;
+  delete under;
+  delete over;
   delete lifted;
   delete below;
   delete above;
