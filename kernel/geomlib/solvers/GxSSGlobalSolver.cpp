@@ -1,10 +1,12 @@
 // The surface/surface distance solver's box test and its work on one pair
 // of patches: the pair itself for type 0, for the nearest points a meeting
-// first and the pair pruned by the best distance, alternate projections
-// of the patches on each other for the nearest and the farthest points,
-// the searched sides of each patch against the other patch, then one
-// local solve of the common normal from the patches' centres where the
-// normal cones allow one.
+// first and the pair pruned by the best distance (boxes, slab volumes, the
+// hulls of the control nets), alternate projections of the patches on each
+// other for the nearest and the farthest points, the searched sides of
+// each patch against the other patch, and one local solve of the common
+// normal from the patches' centres where the normal cones allow one. For
+// the nearest points that solve comes first, and the alternate projections
+// only where it finds no strict minimum inside the pair.
 #include <algorithm>
 #include <cmath>
 #include <numbers>

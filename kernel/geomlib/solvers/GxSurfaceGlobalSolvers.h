@@ -113,7 +113,9 @@ class QM_GEOMLIB_API GxSSGlobalSolver : public GxGlobalSolver {
   // One pair of patches: the pair itself for type 0, else an intersection
   // first for the nearest points, alternate projections for the nearest
   // and the farthest points, the sides of each patch against the other,
-  // and a local solve from the patches' centres.
+  // and a local solve from the patches' centres (for the nearest points
+  // before the projections, which it spares when it finds a strict
+  // minimum inside the pair).
   GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
   // Type 5 with extrema set: the candidates of the local minima and maxima
   // of the distance on every pair, as for the curve/surface solver. No
