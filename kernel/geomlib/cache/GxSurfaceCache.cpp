@@ -398,9 +398,11 @@ GxStatus GxSurfaceCache::NeedsSplit(const GxTreeNode* node, bool* split, uint32_
   const bool needChord = chord2 > 1e-12 && thickness * thickness > chord2;
   const double angle = m_dAngleTolerance * 180.0 / std::numbers::pi;
   if (needChord || angle > 1e-12) {
+    // A slab thicker than the chord tolerance is split by its deviations
+    // alone: its turning angles are not measured.
     const GxStatus status = GwMeasurePatchFlatness(approximated ? EvaluateSurfacePoint : nullptr,
                                                    approximated ? m_pSurface : nullptr, &box, record->m_pBezier, &du,
-                                                   &dv, &au, &av);
+                                                   &dv, needChord ? nullptr : &au, needChord ? nullptr : &av);
     if (status != kGxSuccess) return status;
   }
   if (needChord) {

@@ -180,10 +180,20 @@ GxStatus GwMeasurePatchFlatness(GwSurfacePointFunction evaluate, const void* sur
   stClear(uDeviation, vDeviation, uAngle, vAngle);
   if (!stHasNet(patch)) return kGxBadArgument;
   const uint32_t lastRow = patch->net->lastRow, lastColumn = patch->net->lastColumn;
+  // Each point is read by its row and its column, several times in each:
+  // a small net is made Cartesian once.
+  constexpr uint32_t kHeld = 64;
+  const uint32_t columns = lastColumn + 1;
+  GxVector3d held[kHeld];
+  const bool small = uint64_t{lastRow + 1} * columns <= kHeld;
+  if (small)
+    for (uint32_t i = 0; i <= lastRow; ++i)
+      for (uint32_t j = 0; j <= lastColumn; ++j) held[i * columns + j] = stPoint(patch, i, j);
+  const auto point = [&](uint32_t i, uint32_t j) { return small ? held[i * columns + j] : stPoint(patch, i, j); };
   for (uint32_t i = 0; i <= lastRow; ++i)
-    stMeasureLine([&](uint32_t k) { return stPoint(patch, i, k); }, lastColumn, vDeviation, vAngle);
+    stMeasureLine([&](uint32_t k) { return point(i, k); }, lastColumn, vDeviation, vAngle);
   for (uint32_t j = 0; j <= lastColumn; ++j)
-    stMeasureLine([&](uint32_t k) { return stPoint(patch, k, j); }, lastRow, uDeviation, uAngle);
+    stMeasureLine([&](uint32_t k) { return point(k, j); }, lastRow, uDeviation, uAngle);
   if (evaluate != nullptr) {
     if (extent == nullptr) return kGxOutOfMemory;
     const double u0 = extent->UMin(), u1 = extent->UMax(), v0 = extent->VMin(), v1 = extent->VMax();

@@ -11,6 +11,7 @@
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/solvers/GxBoxDirectionCone.h"
 #include "geomlib/solvers/GxCurvePiecePair.h"
+#include "geomlib/solvers/GxHullDistance.h"
 #include "geomlib/solvers/GxSolveCurveOnPatch.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
 #include "geomlib/solvers/GxSurfacePatchPreparation.h"
@@ -61,6 +62,10 @@ int GxCSGlobalSolver::ExcludesCommonNormal(GxTreeNode* curveNode, GxTreeNode* su
   if (chord.SquaredLength() <= 1e-24) return 0;
   const double allowance = run->m_dTurningAngle * std::numbers::pi / 180.0 + kTurningAllowance;
   return std::fabs(AngleBetween(chord, axis) - 0.5 * std::numbers::pi) > allowance + half + 1e-6 ? 1 : 0;
+}
+
+GxStatus GxCSGlobalSolver::SolveDomains(const GxNodeList& list) {
+  return m_eProblemType == 3 ? SolveDomainsNearestFirst(list) : GxGlobalSolver::SolveDomains(list);
 }
 
 int GxCSGlobalSolver::MayContainSolution(const GxNodeList& list) {
@@ -134,6 +139,12 @@ GxStatus GxCSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
       const GxParallelepiped* pieceVolume = GxCurveCache::GetNodeVolume(curveNode);
       if (pieceVolume != nullptr && patch.record != nullptr &&
           GxVolumesApartBeyond(*pieceVolume, patch.record->m_oVolume, 2.0 * h))
+        return kGxSuccess;
+      // The hulls of their control points closer still.
+      GxHullNet pieceHull, patchHull;
+      if (GxReadPieceHull(*m_pCurveCache, curveNode, &pieceHull) &&
+          GxReadPatchHull(*m_pSurfaceCache, surfaceNode, 4, &patchHull) &&
+          GxHullsApartBeyond(pieceHull, patchHull, 2.0 * h))
         return kGxSuccess;
     }
   }

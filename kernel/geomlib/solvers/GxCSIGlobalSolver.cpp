@@ -12,6 +12,7 @@
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/solvers/GxCurvePiecePair.h"
+#include "geomlib/solvers/GxHullDistance.h"
 #include "geomlib/solvers/GxSolveCurveOnPatch.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
 #include "geomlib/surfaces/GxSurface.h"
@@ -43,6 +44,12 @@ GxStatus GxCSIGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther
   const GxParallelepiped* pieceVolume = GxCurveCache::GetNodeVolume(curveNode);
   if (pieceVolume != nullptr && patch.record != nullptr &&
       GxVolumesApartBeyond(*pieceVolume, patch.record->m_oVolume, m_dTolerance))
+    return kGxSuccess;
+  // The hulls of their control points hug them closer still.
+  GxHullNet pieceHull, patchHull;
+  if (GxReadPieceHull(*m_pCurveCache, curveNode, &pieceHull) &&
+      GxReadPatchHull(*m_pSurfaceCache, surfaceNode, 4, &patchHull) &&
+      GxHullsApartBeyond(pieceHull, patchHull, m_dTolerance))
     return kGxSuccess;
   GxSolution storage[10];
   GxSolutionArray found(storage, 10);

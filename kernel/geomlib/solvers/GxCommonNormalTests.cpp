@@ -23,6 +23,26 @@ bool SurfaceAt(const GxSurface& s, double u, double v, GxVector3d out[3]) {
   return true;
 }
 
+// Whether the symmetric n x n matrix (its upper triangle given) is
+// positive definite: every pivot of Cholesky's steps above 1e-9 times the
+// largest diagonal term.
+bool PositiveDefinite(double h[4][4], int n) {
+  double scale = 0.0;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < i; ++j) h[i][j] = h[j][i];
+    scale = std::max(scale, std::fabs(h[i][i]));
+  }
+  if (!(scale > 0.0) || !std::isfinite(scale)) return false;
+  for (int k = 0; k < n; ++k) {
+    if (!(h[k][k] > 1e-9 * scale)) return false;
+    for (int i = k + 1; i < n; ++i) {
+      const double f = h[i][k] / h[k][k];
+      for (int j = k + 1; j < n; ++j) h[i][j] -= f * h[k][j];
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool GxIsCurveSurfaceCriticalPoint(const GxSurface& surface, double u, double v, const GxCurve& curve, double t) {
@@ -38,4 +58,33 @@ bool GxIsSurfaceSurfaceCriticalPoint(const GxSurface& first, double u1, double v
   if (!SurfaceAt(first, u1, v1, a) || !SurfaceAt(second, u2, v2, b)) return false;
   const GxVector3d d = a[0] - b[0];
   return Perpendicular(d, a[1]) && Perpendicular(d, a[2]) && Perpendicular(d, b[1]) && Perpendicular(d, b[2]);
+}
+
+bool GxIsSurfaceSurfaceStrictMinimum(const GxSurface& first, double u1, double v1, const GxSurface& second, double u2,
+                                     double v2) {
+  GxVector3d P, Pu, Pv, Puv, Puu, Pvv, Q, Qu, Qv, Quv, Quu, Qvv;
+  if (first.EvaluateSecondDerivatives(u1, v1, 1, 1, &P, &Pu, &Pv, &Puv, &Puu, &Pvv) != kGxSuccess ||
+      second.EvaluateSecondDerivatives(u2, v2, 1, 1, &Q, &Qu, &Qv, &Quv, &Quu, &Qvv) != kGxSuccess)
+    return false;
+  const GxVector3d d = P - Q;
+  // Half the Hessian of |P(u1, v1) - Q(u2, v2)|^2.
+  double h[4][4] = {{Dot(Pu, Pu) + Dot(d, Puu), Dot(Pu, Pv) + Dot(d, Puv), -Dot(Pu, Qu), -Dot(Pu, Qv)},
+                    {0.0, Dot(Pv, Pv) + Dot(d, Pvv), -Dot(Pv, Qu), -Dot(Pv, Qv)},
+                    {0.0, 0.0, Dot(Qu, Qu) - Dot(d, Quu), Dot(Qu, Qv) - Dot(d, Quv)},
+                    {0.0, 0.0, 0.0, Dot(Qv, Qv) - Dot(d, Qvv)}};
+  return PositiveDefinite(h, 4);
+}
+
+bool GxIsCurveSurfaceStrictMinimum(const GxSurface& surface, double u, double v, const GxCurve& curve, double t) {
+  GxVector3d S, Su, Sv, Suv, Suu, Svv, c[3];
+  if (surface.EvaluateSecondDerivatives(u, v, 1, 1, &S, &Su, &Sv, &Suv, &Suu, &Svv) != kGxSuccess ||
+      curve.Evaluate(t, 2, true, c) != kGxSuccess)
+    return false;
+  const GxVector3d d = c[0] - S;
+  // Half the Hessian of |C(t) - S(u, v)|^2.
+  double h[4][4] = {{Dot(c[1], c[1]) + Dot(d, c[2]), -Dot(c[1], Su), -Dot(c[1], Sv), 0.0},
+                    {0.0, Dot(Su, Su) - Dot(d, Suu), Dot(Su, Sv) - Dot(d, Suv), 0.0},
+                    {0.0, 0.0, Dot(Sv, Sv) - Dot(d, Svv), 0.0},
+                    {0.0, 0.0, 0.0, 0.0}};
+  return PositiveDefinite(h, 3);
 }

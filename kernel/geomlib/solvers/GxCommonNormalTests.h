@@ -14,3 +14,12 @@ QM_GEOMLIB_API bool GxIsCurveSurfaceCriticalPoint(const GxSurface& surface, doub
                                                   double t);
 QM_GEOMLIB_API bool GxIsSurfaceSurfaceCriticalPoint(const GxSurface& first, double u1, double v1,
                                                     const GxSurface& second, double u2, double v2);
+// Whether a common normal of the operands is a strict local minimum of
+// the distance between their points: the Hessian of the squared distance
+// in the parameters (four of two surfaces, three of a surface and a
+// curve) is positive definite, each pivot above 1e-9 times the largest
+// diagonal term. False where an evaluation fails.
+QM_GEOMLIB_API bool GxIsSurfaceSurfaceStrictMinimum(const GxSurface& first, double u1, double v1,
+                                                    const GxSurface& second, double u2, double v2);
+QM_GEOMLIB_API bool GxIsCurveSurfaceStrictMinimum(const GxSurface& surface, double u, double v, const GxCurve& curve,
+                                                  double t);

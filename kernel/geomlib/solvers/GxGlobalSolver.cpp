@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 #include "geomlib/base/GxExtent.h"
 #include "geomlib/base/GxInterrupt.h"
@@ -148,6 +150,45 @@ GxStatus GxGlobalSolver::SolveDomains(const GxNodeList& list) {
   const GxStatus s1 = SolveDomains(first);
   if (s1 != kGxSuccess) return s1;
   return SolveDomains(second);
+}
+
+GxStatus GxGlobalSolver::SolveDomainsNearestFirst(const GxNodeList& roots) {
+  struct Open {
+    double key;
+    GxNodeList list;
+  };
+  const auto later = [](const Open& a, const Open& b) { return a.key > b.key; };
+  const auto key = [](const GxNodeList& l) { return SquaredBoxDistance(l.nodes[0]->m_oBox, l.nodes[1]->m_oBox); };
+  std::vector<Open> open;
+  try {
+    open.push_back({key(roots), roots});
+    while (!open.empty()) {
+      if (GxIsInterruptRequested()) return kGxInterrupted;
+      std::pop_heap(open.begin(), open.end(), later);
+      const Open next = open.back();
+      open.pop_back();
+      // A child's boxes lie no nearer than its parent's, so the keys come
+      // in order: the box test that rejects this one rejects all the rest.
+      if (next.key > m_dBestValue && SafeRoot(next.key) - m_dTolerance > SafeRoot(m_dBestValue)) break;
+      if (MayContainSolution(next.list) == 0) continue;
+      if (IsLeafDomain(next.list) != 0) {
+        int splitFurther = 0;
+        const GxStatus st = LocalSolve(next.list, &splitFurther);
+        if (st != kGxSuccess) return st;
+        if (splitFurther == 0 || GxFindSplitOperand(m_lNumOperands, next.list) == kGxNoSplitOperand) continue;
+      }
+      GxNodeList first, second;
+      const GxStatus st = SplitDomain(next.list, &first, &second);
+      if (st != kGxSuccess) return st;
+      for (const GxNodeList* child : {&first, &second}) {
+        open.push_back({key(*child), *child});
+        std::push_heap(open.begin(), open.end(), later);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return kGxOutOfMemory;
+  }
+  return kGxSuccess;
 }
 
 bool GxIsSplittableNode(const GxTreeNode* node) {

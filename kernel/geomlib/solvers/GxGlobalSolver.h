@@ -96,6 +96,15 @@ class QM_GEOMLIB_API GxGlobalSolver {
   }
 
  protected:
+  // The search of a two-operand nearest-point run (type 3) nearest tuple
+  // first: of the tuples still open, the one whose boxes lie nearest is
+  // tested, solved or split next, and the run ends once that one lies
+  // beyond the best distance found and the tolerance (every other lies no
+  // nearer). The same tuples may hold the solutions as in the depth-first
+  // search, so the run answers alike; the nearest are found first and
+  // prune the rest. kGxOutOfMemory when the open tuples cannot be held.
+  GxStatus SolveDomainsNearestFirst(const GxNodeList& roots);
+
   uint32_t m_eProblemType = 0;
   uint32_t m_eExtremumKind = kGxExtremumNone;
   uint32_t m_bTypeMeasure = 0;

@@ -1,10 +1,12 @@
 // The surface/surface distance solver's box test and its work on one pair
 // of patches: the pair itself for type 0, for the nearest points a meeting
-// first and the pair pruned by the best distance, alternate projections
-// of the patches on each other for the nearest and the farthest points,
-// the searched sides of each patch against the other patch, then one
-// local solve of the common normal from the patches' centres where the
-// normal cones allow one.
+// first and the pair pruned by the best distance (boxes, slab volumes, the
+// hulls of the control nets), alternate projections of the patches on each
+// other for the nearest and the farthest points, the searched sides of
+// each patch against the other patch, and one local solve of the common
+// normal from the patches' centres where the normal cones allow one. For
+// the nearest points that solve comes first, and the alternate projections
+// only where it finds no strict minimum inside the pair.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -15,6 +17,7 @@
 #include "geomlib/solvers/GxBoxDirectionCone.h"
 #include "geomlib/solvers/GxCommonNormalTests.h"
 #include "geomlib/solvers/GxCurvePiecePair.h"
+#include "geomlib/solvers/GxHullDistance.h"
 #include "geomlib/solvers/GxSolvePointOnPatch.h"
 #include "geomlib/solvers/GxSolveCurveOnPatch.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
@@ -63,6 +66,23 @@ GxParallelepiped SideVolume(const GxPreparedPatch& patch, uint32_t k) {
     }
   }
   return out;
+}
+
+// Whether side k of the prepared patch is a side of its leaf's patch (not
+// a line across it where the domain cuts it).
+bool IsLeafSide(const GxPreparedPatch& patch, uint32_t k) {
+  const GxExtent2d box = patch.record->GetBox();
+  return k == 0 ? patch.extent.UMin() == box.UMin() : k == 1 ? patch.extent.UMax() == box.UMax()
+       : k == 2 ? patch.extent.VMin() == box.VMin() : patch.extent.VMax() == box.VMax();
+}
+
+// Whether (u, v) lies inside the extent, off its sides.
+bool InsideExtent(const GxExtent2d& e, double u, double v) {
+  const auto inside = [](double x, double lo, double hi) {
+    const double margin = (std::fabs(lo) + std::fabs(hi) + 1.0) * 1e-9;
+    return x > lo + margin && x < hi - margin;
+  };
+  return inside(u, e.UMin(), e.UMax()) && inside(v, e.VMin(), e.VMax());
 }
 
 // Whether no direction of the box cone can be normal to both patches.
@@ -146,6 +166,10 @@ GxSSGlobalSolver::GxSSGlobalSolver(GxSurfaceCache* cache1, GxSurfaceCache* cache
       m_pDomain2(domain2) {}
 
 GxSSGlobalSolver::~GxSSGlobalSolver() = default;
+
+GxStatus GxSSGlobalSolver::SolveDomains(const GxNodeList& list) {
+  return m_eProblemType == 3 ? SolveDomainsNearestFirst(list) : GxGlobalSolver::SolveDomains(list);
+}
 
 int GxSSGlobalSolver::MayContainSolution(const GxNodeList& list) {
   GxTreeNode* n1 = list.nodes[0];
@@ -250,6 +274,8 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
     return (GxIsOnUnsearchedSide(p1, r.u, r.v) || GxIsOnUnsearchedSide(p2, r.u2, r.v2)) &&
            !GxIsSurfaceSurfaceCriticalPoint(S1, r.u, r.v, S2, r.u2, r.v2);
   };
+  // The control nets' hulls, read when a bound first asks for them.
+  GxHullNet hull1, hull2;
   if (type == 3) {
     if (!SeparatedBeyond(n1->m_oBox, n2->m_oBox, tol)) {
       bool found = false;
@@ -263,11 +289,45 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
     if (m_dBestValue < 1e19) {
       const double h = (std::sqrt(std::max(m_dBestValue, 0.0)) + tol) * 0.5;
       if (SeparatedBeyond(n1->m_oBox, n2->m_oBox, 2.0 * h)) return kGxSuccess;
-      // The slab volumes hug the patches closer than their boxes.
+      // The slab volumes hug the patches closer than their boxes, the
+      // hulls of their control nets closer still.
       if (GxVolumesApartBeyond(p1.record->m_oVolume, p2.record->m_oVolume, 2.0 * h)) return kGxSuccess;
+      if (GxReadPatchHull(*m_pCache1, n1, 4, &hull1) && GxReadPatchHull(*m_pCache2, n2, 4, &hull2) &&
+          GxHullsApartBeyond(hull1, hull2, 2.0 * h))
+        return kGxSuccess;
     }
   }
-  if (type == 3 || type == 4) {
+  // One interior common normal, where the normal cones allow it; minimum
+  // tells whether it is a strict local minimum of the distance inside both
+  // extents.
+  const auto solveInterior = [&](bool* minimum) {
+    *minimum = false;
+    bool excluded = false;
+    GxStatus st = NormalsExcludePair(m_pCache1, n1, m_pCache2, n2, &excluded);
+    if (st != kGxSuccess || excluded) return st;
+    bool found = false;
+    GxPointSolveResult r;
+    if ((st = S1.SolveSurfaceDistanceLocally(E1, S2, E2, kCommonNormal, nullptr, Mid(E1.UMin(), E1.UMax()),
+                                             Mid(E1.VMin(), E1.VMax()), Mid(E2.UMin(), E2.UMax()),
+                                             Mid(E2.VMin(), E2.VMax()), &found, &r)) != kGxSuccess)
+      return st;
+    if (!found || heldOutside(r)) return kGxSuccess;
+    if (type == 5 && !GxIsSurfaceSurfaceCriticalPoint(S1, r.u, r.v, S2, r.u2, r.v2)) return kGxSuccess;
+    GxVector3d a, b;
+    if ((st = S1.EvaluatePoint(r.u, r.v, &a)) != kGxSuccess || (st = S2.EvaluatePoint(r.u2, r.v2, &b)) != kGxSuccess)
+      return st;
+    record(r.u, r.v, r.u2, r.v2, (a - b).Length(), order);
+    *minimum = InsideExtent(E1, r.u, r.v) && InsideExtent(E2, r.u2, r.v2) &&
+               GxIsSurfaceSurfaceCriticalPoint(S1, r.u, r.v, S2, r.u2, r.v2) &&
+               GxIsSurfaceSurfaceStrictMinimum(S1, r.u, r.v, S2, r.u2, r.v2);
+    return kGxSuccess;
+  };
+  // The nearest points: the interior common normal first; the descent by
+  // alternate projections where it is no strict minimum inside the pair
+  // (a saddle, or a minimum held by a side).
+  bool minimum = false;
+  if (type == 3 && (status = solveInterior(&minimum)) != kGxSuccess) return status;
+  if ((type == 3 && !minimum) || type == 4) {
     bool found = false;
     GxPointSolveResult r;
     if ((status = ExtremeByAlternation(S1, E1, S2, E2, type == 4, &found, &r)) != kGxSuccess) return status;
@@ -286,9 +346,18 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
       if (!PA.Searched(k)) continue;
       // A side farther from the other patch than the best distance found
       // holds no nearer point.
-      if (type == 3 && m_dBestValue < 1e19 &&
-          GxVolumesApartBeyond(SideVolume(PA, k), PB.record->m_oVolume, std::sqrt(std::max(m_dBestValue, 0.0)) + tol))
-        continue;
+      if (type == 3 && m_dBestValue < 1e19) {
+        const double reach = std::sqrt(std::max(m_dBestValue, 0.0)) + tol;
+        if (GxVolumesApartBeyond(SideVolume(PA, k), PB.record->m_oVolume, reach)) continue;
+        // The side's row of control points holds it where it is a side of
+        // the leaf's patch.
+        GxHullNet side;
+        const GxHullNet& other = which == 0 ? hull2 : hull1;
+        if (other.rows > 0 && IsLeafSide(PA, k) &&
+            GxReadPatchHull(which == 0 ? *m_pCache1 : *m_pCache2, which == 0 ? n1 : n2, k, &side) &&
+            GxHullsApartBeyond(side, other, reach))
+          continue;
+      }
       const bool fixedU = k < 2;
       const double fixed = k == 0 ? PA.extent.UMin() : k == 1 ? PA.extent.UMax() : k == 2 ? PA.extent.VMin()
                                                                                           : PA.extent.VMax();
@@ -310,21 +379,7 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
       }
     }
   }
-  // One interior common normal, where the normal cones allow it.
-  bool excluded = false;
-  if ((status = NormalsExcludePair(m_pCache1, n1, m_pCache2, n2, &excluded)) != kGxSuccess) return status;
-  if (excluded) return kGxSuccess;
-  bool found = false;
-  GxPointSolveResult r;
-  if ((status = S1.SolveSurfaceDistanceLocally(E1, S2, E2, kCommonNormal, nullptr, Mid(E1.UMin(), E1.UMax()),
-                                               Mid(E1.VMin(), E1.VMax()), Mid(E2.UMin(), E2.UMax()),
-                                               Mid(E2.VMin(), E2.VMax()), &found, &r)) != kGxSuccess)
-    return status;
-  if (!found || heldOutside(r)) return kGxSuccess;
-  if (type == 5 && !GxIsSurfaceSurfaceCriticalPoint(S1, r.u, r.v, S2, r.u2, r.v2)) return kGxSuccess;
-  GxVector3d a, b;
-  if ((status = S1.EvaluatePoint(r.u, r.v, &a)) != kGxSuccess || (status = S2.EvaluatePoint(r.u2, r.v2, &b)) != kGxSuccess)
-    return status;
-  record(r.u, r.v, r.u2, r.v2, (a - b).Length(), order);
-  return kGxSuccess;
+  // For the nearest points the interior was solved before the descent.
+  if (type == 3) return kGxSuccess;
+  return solveInterior(&minimum);
 }

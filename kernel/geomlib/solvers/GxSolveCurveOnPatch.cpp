@@ -33,6 +33,13 @@ uint32_t SearchedEnds(const GxPreparedPiece& piece, double ends[2]) {
   return n;
 }
 
+// Whether the solve lies on a side of the extent or at an end of the range.
+bool OnBorder(const GxExtent2d& E, const GxExtent1d& I, const GxPointSolveResult& r) {
+  const auto near = [](double a, double b) { return std::fabs(a - b) <= (std::fabs(a) + 1.0) * 1e-12; };
+  return near(r.u, E.UMin()) || near(r.u, E.UMax()) || near(r.v, E.VMin()) || near(r.v, E.VMax()) ||
+         near(r.t, I.m_dMin) || near(r.t, I.m_dMax);
+}
+
 }  // namespace
 
 GxStatus GxExtremeByAlternation(const GxSurface& surface, const GxExtent2d& extent, const GxCurve& curve,
@@ -233,6 +240,9 @@ GxStatus GxSolveCurveOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
   // The interior and the searched sides: common normals from the centre
   // with the middle and the ends of the range.
   const double tm = 0.5 * (I.m_dMin + I.m_dMax);
+  // Whether the interior common normal is a strict minimum of the
+  // distance inside the patch and the range.
+  bool inner = false;
   for (uint32_t k = 0; k < 5; ++k) {
     const bool interior = k == 4;
     if (interior ? skipInterior : !patch.Searched(k)) continue;
@@ -249,14 +259,23 @@ GxStatus GxSolveCurveOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
       if (interior && type == 5 && !GxIsCurveSurfaceCriticalPoint(surface, r.u, r.v, curve, r.t)) continue;
       if (heldOutside(r)) continue;
       add(r);
+      if (interior)
+        inner = type == 3 && !OnBorder(E, I, r) && GxIsCurveSurfaceCriticalPoint(surface, r.u, r.v, curve, r.t) &&
+                GxIsCurveSurfaceStrictMinimum(surface, r.u, r.v, curve, r.t);
       break;
     }
   }
   // The nearest points: projections of each on the other from the middle
   // and the ends of the range, which keep to the patch and the range.
   // The farthest points likewise, climbing.
+  // The descents are left out for the nearest points where the interior
+  // common normal is a strict minimum inside the pair: they would come
+  // down to it, or leave it for points held by the pair's sides and ends,
+  // which the neighbouring pairs hold inside where they are nearer (the
+  // searched sides and ends are solved here).
   if (type != 3 && type != 4) return kGxSuccess;
   for (double t0 : {tm, I.m_dMin, I.m_dMax}) {
+    if (type == 3 && inner) break;
     bool found = false;
     GxPointSolveResult r;
     if ((status = GxExtremeByAlternation(surface, E, curve, I, t0, type == 4, &found, &r)) != kGxSuccess)

@@ -16,9 +16,10 @@
 // centre and the middle and ends of the range; the range's searched ends
 // as points on the patch, and the patch's searched sides as patches of no
 // width; for the nearest and the farthest points also alternate
-// projections, which the borders of either operand hold, and the ends of
-// the range and of each searched side (as its iso-curve) against the
-// other.
+// projections, which the borders of either operand hold (left out for the
+// nearest where the interior common normal is a strict minimum inside the
+// pair), and the ends of the range and of each searched side (as its
+// iso-curve) against the other.
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"

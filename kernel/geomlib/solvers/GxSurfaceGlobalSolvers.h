@@ -60,6 +60,9 @@ class QM_GEOMLIB_API GxCSGlobalSolver : public GxGlobalSolver {
                    const GxExtent1d* interval, const GxExtent2d* domain);
   ~GxCSGlobalSolver() override;
 
+  // The nearest points (type 3) search the nearest pairs first
+  // (SolveDomainsNearestFirst); the other types search depth first.
+  GxStatus SolveDomains(const GxNodeList& list) override;
   // Type 5 drops pairs that cannot hold a common normal (ExcludesCommonNormal).
   int MayContainSolution(const GxNodeList& list) override;
   // One piece against one patch: their meetings for type 0; else an
@@ -101,13 +104,18 @@ class QM_GEOMLIB_API GxSSGlobalSolver : public GxGlobalSolver {
                    const GxExtent2d* domain2);
   ~GxSSGlobalSolver() override;
 
+  // The nearest points (type 3) search the nearest pairs first
+  // (SolveDomainsNearestFirst); the other types search depth first.
+  GxStatus SolveDomains(const GxNodeList& list) override;
   // Type 5 drops pairs whose normal cones cannot hold the direction
   // between them; the other types take the default box tests.
   int MayContainSolution(const GxNodeList& list) override;
   // One pair of patches: the pair itself for type 0, else an intersection
   // first for the nearest points, alternate projections for the nearest
   // and the farthest points, the sides of each patch against the other,
-  // and a local solve from the patches' centres.
+  // and a local solve from the patches' centres (for the nearest points
+  // before the projections, which it spares when it finds a strict
+  // minimum inside the pair).
   GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
   // Type 5 with extrema set: the candidates of the local minima and maxima
   // of the distance on every pair, as for the curve/surface solver. No

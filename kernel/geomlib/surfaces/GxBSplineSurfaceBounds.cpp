@@ -9,6 +9,8 @@
 #include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxParallelepiped.h"
 #include "geomlib/base/GxPlaneGeometry.h"
+#include "geomlib/nurbs/GwPoints.h"
+#include "geomlib/nurbs/GwSurfaceEvaluation.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 
 namespace {
@@ -138,26 +140,29 @@ GxStatus GxBSplineSurface::ComputeBoundingVolume(const GxExtent2d& extent, GxExt
   // Power-basis coefficients are no hull of the patch: its volumes are
   // those of its evaluation cache, as for any evaluated surface.
   if (IsPowerBasis()) return GxSurface::ComputeBoundingVolume(extent, box, slab, normalCone);
-  uint32_t p = 0, q = 0;
-  GxTA<GxVector3d> points;
-  GxTA<unsigned long> mu, mv;
-  GxTA<double> ku, kv, weights;
-  GxStatus status = GetDefinition(&p, &q, points, mu, mv, ku, kv, weights);
-  if (status != kGxSuccess) return status;
-  uint32_t nu = 0, nv = 0;
-  for (uint32_t i = 0; i < mu.GetCount(); ++i) nu += static_cast<uint32_t>(mu[i]);
-  for (uint32_t i = 0; i < mv.GetCount(); ++i) nv += static_cast<uint32_t>(mv[i]);
-  nu -= p + 1;
-  nv -= q + 1;
-  if (nu == 0 || nv == 0 || points.GetCount() != nu * nv) return kGxBadArgument;
+  // The net's Cartesian points, as the definition gives them, read in
+  // place (a small net kept on the stack): the cache asks for the volumes
+  // of every patch it makes.
+  const GwSurface* data = m_pSurface;
+  if (data == nullptr || GwCheckSurfaceShape(data) != 0) return kGxBadArgument;
+  const uint32_t p = data->p, q = data->q;
+  const uint32_t knotsU = data->knotsU->m + 1, knotsV = data->knotsV->m + 1;
+  constexpr uint32_t kHeld = 64;
+  GxVector3d held[kHeld];
+  GxTA<GxVector3d> points(held, kHeld);
+  for (uint32_t i = 0; i <= data->net->lastRow; ++i)
+    for (uint32_t j = 0; j <= data->net->lastColumn; ++j) {
+      const GwPoint c = GwToCartesian(data->net->rows[i][j]);
+      points.Add({c.x, c.y, c.z});
+    }
+  GxStatus status = kGxSuccess;
+  const uint32_t nu = knotsU - (p + 1), nv = knotsV - (q + 1);
+  if (knotsU <= p + 1 || knotsV <= q + 1 || points.GetCount() != nu * nv) return kGxBadArgument;
   if (normalCone != nullptr) {
     *normalCone = GxDirectionCone();
     if (nu < 2 || nv < 2) {
       normalCone->SetUnbounded();
     } else {
-      uint32_t knotsU = 0, knotsV = 0;
-      for (uint32_t i = 0; i < mu.GetCount(); ++i) knotsU += static_cast<uint32_t>(mu[i]);
-      for (uint32_t i = 0; i < mv.GetCount(); ++i) knotsV += static_cast<uint32_t>(mv[i]);
       status = IsSmallNet(p, q, knotsU, knotsV) ? SmallNetNormalCone(*this, points, nu, nv, extent, normalCone)
                                                 : NetNormalCone(*this, points, nu, nv, normalCone);
       if (status != kGxSuccess) return status;

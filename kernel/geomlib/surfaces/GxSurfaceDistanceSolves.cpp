@@ -13,6 +13,8 @@
 #include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/nurbs/GwPoints.h"
+#include "geomlib/nurbs/GwRecords.h"
 #include "geomlib/surfaces/GxCurveSurfaceSight.h"
 #include "geomlib/solvers/GxGlobalSolver.h"
 #include "geomlib/solvers/GxLevelCrossings.h"
@@ -268,16 +270,19 @@ GxStatus AddDirectionMeasured(GxStatus status, bool found, GxSolution best, cons
   return kGxSuccess;
 }
 
-// Points of the surface a nearest-point run may answer with: a 5 x 5 grid
-// over each leaf patch of its cache (cut to the extent). None for a cache
-// that stands for a trimmed face (its runs answer inside the face or on
-// its trimming). The walk visits each node of the tree once.
+// Points of the surface a nearest-point run may answer with: a grid over
+// each leaf patch of its cache (cut to the extent), of about kSamples
+// points in all, from 9 x 9 on one leaf down to the corners and the centre
+// of each leaf on many. None for a cache that stands for a trimmed face
+// (its runs answer inside the face or on its trimming). The walks visit
+// each node of the tree once.
 void CollectLeafSamples(const GxSurface& surface, GxSurfaceCache* cache, const GxExtent2d& extent,
                         std::vector<GxVector3d>* out) {
-  constexpr int kGrid = 5;
+  constexpr int kSamples = 300;
   const GxTrimFlags& trim = cache->GetTrimFlags();
   if (trim.m_uiUntrimmed == 0 || trim.m_uiPruning != 0) return;
   if (cache->GetTree() == nullptr || cache->GetTree()->GetRoot() == nullptr) return;
+  std::vector<const GxSrfPatch*> leaves;
   std::vector<const GxTreeNode*> stack{cache->GetTree()->GetRoot()};
   while (!stack.empty()) {
     const GxTreeNode* node = stack.back();
@@ -287,19 +292,38 @@ void CollectLeafSamples(const GxSurface& surface, GxSurfaceCache* cache, const G
       if (node->m_pRight != nullptr) stack.push_back(node->m_pRight);
       continue;
     }
-    const GxSrfPatch* patch = GxSurfaceCache::GetPatch(node);
-    if (patch == nullptr) continue;
+    if (const GxSrfPatch* patch = GxSurfaceCache::GetPatch(node)) leaves.push_back(patch);
+  }
+  if (leaves.empty()) return;
+  const int grid = std::clamp(static_cast<int>(std::sqrt(kSamples / static_cast<double>(leaves.size()))), 2, 9);
+  const bool exact = cache->HasExactPatches();
+  const auto add = [&](double u, double v) {
+    GxVector3d p;
+    if (surface.EvaluatePoint(u, v, &p) == kGxSuccess && std::isfinite(p.SquaredLength())) out->push_back(p);
+  };
+  for (const GxSrfPatch* patch : leaves) {
     const GxExtent2d box = patch->GetBox();
     const double u0 = std::max(box.UMin(), extent.UMin()), u1 = std::min(box.UMax(), extent.UMax());
     const double v0 = std::max(box.VMin(), extent.VMin()), v1 = std::min(box.VMax(), extent.VMax());
     if (!(u0 <= u1 && v0 <= v1)) continue;
-    for (int i = 0; i < kGrid; ++i)
-      for (int j = 0; j < kGrid; ++j) {
-        const double u = u0 + (u1 - u0) * i / (kGrid - 1), v = v0 + (v1 - v0) * j / (kGrid - 1);
-        GxVector3d p;
-        if (surface.EvaluatePoint(u, v, &p) != kGxSuccess || !std::isfinite(p.SquaredLength())) continue;
-        out->push_back(p);
+    // The corners of a patch of the surface's own net are its corner
+    // control points.
+    const GwSurface* bezier = patch->m_pBezier;
+    if (grid == 2 && exact && bezier != nullptr && bezier->net != nullptr && u0 == box.UMin() && u1 == box.UMax() &&
+        v0 == box.VMin() && v1 == box.VMax()) {
+      const GwPointMatrix& net = *bezier->net;
+      for (const GwPoint* q : {&net.rows[0][0], &net.rows[0][net.lastColumn], &net.rows[net.lastRow][0],
+                               &net.rows[net.lastRow][net.lastColumn]}) {
+        const GwPoint c = GwToCartesian(*q);
+        const GxVector3d p{c.x, c.y, c.z == kGwPlanarZ ? 0.0 : c.z};
+        if (std::isfinite(p.SquaredLength())) out->push_back(p);
       }
+      add(0.5 * (u0 + u1), 0.5 * (v0 + v1));
+      continue;
+    }
+    for (int i = 0; i < grid; ++i)
+      for (int j = 0; j < grid; ++j) add(u0 + (u1 - u0) * i / (grid - 1), v0 + (v1 - v0) * j / (grid - 1));
+    if (grid == 2) add(0.5 * (u0 + u1), 0.5 * (v0 + v1));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "GxTestSolverCurves.h"
 #include "GxTestSolverSurfaces.h"
 #include "geomlib/base/GxContext.h"
+#include "geomlib/base/GxInterrupt.h"
 #include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxSolutionArray.h"
@@ -894,5 +895,100 @@ TEST(GxCSGlobalSolver, BadRequestsAndOperandsWithoutACacheAnswerAStatus) {
   delete far;
   delete curve;
   delete plain;
+  delete wave;
+}
+
+namespace {
+
+// The same solvers searching depth first, as every other problem type.
+class DepthFirstCS : public GxCSGlobalSolver {
+ public:
+  using GxCSGlobalSolver::GxCSGlobalSolver;
+  GxStatus SolveDomains(const GxNodeList& list) override { return GxGlobalSolver::SolveDomains(list); }
+};
+class DepthFirstSS : public GxSSGlobalSolver {
+ public:
+  using GxSSGlobalSolver::GxSSGlobalSolver;
+  GxStatus SolveDomains(const GxNodeList& list) override { return GxGlobalSolver::SolveDomains(list); }
+};
+
+// The records of two runs of the nearest points: the same best record,
+// and each record of one among the other's (the order of records of one
+// value may differ with the order they were found in, and a point on the
+// side shared by two pairs may come from either, alike to rounding).
+void ExpectSameNearest(const GxSolutionArray& a, const GxSolutionArray& b, const std::string& what) {
+  ASSERT_EQ(a.GetCount(), b.GetCount()) << what;
+  ASSERT_GT(a.GetCount(), 0u) << what;
+  EXPECT_NEAR(a[0].a.value, b[0].a.value, 1e-10) << what;
+  const auto same = [](const GxSolution& r, const GxSolution& s) {
+    return std::fabs(r.a.value - s.a.value) <= 1e-9 && std::fabs(r.a.t1 - s.a.t1) <= 1e-9 &&
+           std::fabs(r.a.t2 - s.a.t2) <= 1e-9 && std::fabs(r.a.extra[0] - s.a.extra[0]) <= 1e-9 &&
+           std::fabs(r.a.extra[1] - s.a.extra[1]) <= 1e-9;
+  };
+  for (const auto& [from, to] : {std::pair{&a, &b}, std::pair{&b, &a}})
+    for (uint32_t i = 0; i < from->GetCount(); ++i) {
+      bool found = false;
+      for (uint32_t j = 0; j < to->GetCount() && !found; ++j) found = same((*from)[i], (*to)[j]);
+      EXPECT_TRUE(found) << what << " record " << i;
+    }
+}
+
+}  // namespace
+
+// The nearest points are searched nearest pair first, which prunes more
+// pairs than the depth-first search but must keep every pair that holds
+// an answer: both searches answer alike, from no bound and from a bound
+// above the answer, keeping all records within the tolerance or the best;
+// a stop asked by the host ends the search with its status.
+TEST(GxCSGlobalSolver, NearestFirstSearchAnswersAsTheDepthFirstOne) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  for (const CurveCase& c : CurveCases(&context, wave, cylinder)) {
+    const GxExtent2d e = c.surface->GetNaturalUVDomain();
+    GxSurfaceCache* cache = GxGetSolveCache(*c.surface, e, false);
+    GxCurveCacheEntry* entry = nullptr;
+    GxCurveCache* curveCache = nullptr;
+    ASSERT_NE(cache, nullptr) << c.what;
+    ASSERT_EQ(GxCurveCache::GetForCurve(c.curve, &entry, &curveCache), kGxSuccess) << c.what;
+    const GxExtent1d interval = curveCache->GetInterval();
+    for (const double bound : {kGxNoBound, 25.0})
+      for (const uint32_t keepAll : {0u, 1u}) {
+        GxSolutionArray nearest, deep;
+        GxCSGlobalSolver solver(curveCache->GetTree(), curveCache, cache, &interval, &e);
+        DepthFirstCS plain(curveCache->GetTree(), curveCache, cache, &interval, &e);
+        ASSERT_EQ(solver.Run(3, keepAll, 1e-6, bound, nullptr, &nearest), kGxSuccess) << c.what;
+        ASSERT_EQ(plain.Run(3, keepAll, 1e-6, bound, nullptr, &deep), kGxSuccess) << c.what;
+        ASSERT_GT(nearest.GetCount(), 0u) << c.what;
+        ExpectSameNearest(nearest, deep, c.what);
+      }
+    uint32_t stop = 1;
+    uint32_t* previous = GxGetInterruptFlag();
+    GxSetInterruptFlag(&stop);
+    GxSolutionArray stopped;
+    GxCSGlobalSolver solver(curveCache->GetTree(), curveCache, cache, &interval, &e);
+    const GxStatus status = solver.Run(3, 1, 1e-6, kGxNoBound, nullptr, &stopped);
+    GxSetInterruptFlag(previous);
+    EXPECT_EQ(status, kGxInterrupted) << c.what;
+    delete c.curve;
+  }
+  SurfacePairs pairs(&context);
+  for (const SurfacePairs::Case& c : pairs.Cases()) {
+    const GxExtent2d ea = c.a->GetNaturalUVDomain(), eb = c.b->GetNaturalUVDomain();
+    GxSurfaceCache* a = GxGetSolveCache(*c.a, ea, false);
+    GxSurfaceCache* b = GxGetSolveCache(*c.b, eb, false);
+    ASSERT_NE(a, nullptr) << c.what;
+    ASSERT_NE(b, nullptr) << c.what;
+    for (const uint32_t keepAll : {0u, 1u}) {
+      GxSolutionArray nearest, deep;
+      GxSSGlobalSolver solver(a, b, &ea, &eb);
+      DepthFirstSS plain(a, b, &ea, &eb);
+      ASSERT_EQ(solver.Run(3, keepAll, 1e-6, kGxNoBound, nullptr, &nearest), kGxSuccess) << c.what;
+      ASSERT_EQ(plain.Run(3, keepAll, 1e-6, kGxNoBound, nullptr, &deep), kGxSuccess) << c.what;
+      ASSERT_GT(nearest.GetCount(), 0u) << c.what;
+      ExpectSameNearest(nearest, deep, c.what);
+    }
+  }
+  delete cylinder;
   delete wave;
 }

@@ -10,6 +10,7 @@
 #include "GxTestSolverCurves.h"
 #include "GxTestSolverSurfaces.h"
 #include "geomlib/base/GxContext.h"
+#include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/solvers/GxCommonNormalTests.h"
 
 using namespace gxsurf;
@@ -58,4 +59,62 @@ TEST(GxCommonNormalTests, JoiningSegmentsNormalToBothOperands) {
   delete across;
   delete wave;
   delete rectangle;
+}
+
+// A common normal is a strict minimum of the distance only where the
+// Hessian of the squared distance is positive definite: the top of a dome
+// under a plane, not over one (the distance is largest there along the
+// dome), not two parallel planes (every pair of facing points is as near);
+// likewise for a curve and a surface.
+TEST(GxCommonNormalTests, StrictMinimaOfTheDistanceBetweenSurfaces) {
+  GxContext context(0, 0, 0, 0);
+  // A bicubic dome over [0, 3]^2, its inner control points raised.
+  std::vector<GxVector3d> net;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) net.push_back({1.0 * i, 1.0 * j, (i % 3 != 0 && j % 3 != 0) ? 1.0 : 0.0});
+  GxBSplineSurface* dome = nullptr;
+  ASSERT_EQ(GxBSplineSurface::CreateWithMultiplicities(&context, 3, 3, Points(net), Array<unsigned long>({4, 4}),
+                                                       Array<unsigned long>({4, 4}), Array<double>({0, 1}),
+                                                       Array<double>({0, 1}), nullptr, dome),
+            kGxSuccess);
+  GxBSplineSurface* above = MakeQuad(&context, {0, 0, 2}, {3, 0, 2}, {0, 3, 2}, {3, 3, 2});
+  GxBSplineSurface* below = MakeQuad(&context, {0, 0, -1}, {3, 0, -1}, {0, 3, -1}, {3, 3, -1});
+  GxBSplineSurface* lifted = MakeQuad(&context, {0, 0, 3}, {3, 0, 3}, {0, 3, 3}, {3, 3, 3});
+  // The dome's top and the points of the planes over and under it.
+  ASSERT_TRUE(GxIsSurfaceSurfaceCriticalPoint(*dome, 0.5, 0.5, *above, 0.5, 0.5));
+  ASSERT_TRUE(GxIsSurfaceSurfaceCriticalPoint(*dome, 0.5, 0.5, *below, 0.5, 0.5));
+  struct Case {
+    std::string what;
+    const GxSurface *a, *b;
+    bool strict;
+  };
+  const std::vector<Case> cases = {
+      {"the dome's top under a plane", dome, above, true},
+      {"a plane over the dome's top", above, dome, true},
+      {"the dome's top over a plane", dome, below, false},
+      {"facing points of parallel planes", above, lifted, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(GxIsSurfaceSurfaceStrictMinimum(*c.a, 0.5, 0.5, *c.b, 0.5, 0.5), c.strict);
+  }
+  // Lines across the dome's top: over it the nearest, under it the
+  // farthest along the dome; a line in a plane, along it.
+  GxBSplineCurve* over = Line(&context, {0, 1.5, 2}, {3, 1.5, 2});
+  GxBSplineCurve* under = Line(&context, {0, 1.5, -1}, {3, 1.5, -1});
+  GxBSplineCurve* along = Line(&context, {0, 1.5, 3}, {3, 1.5, 3});
+  GxExtent1d interval;
+  over->GetNaturalInterval(&interval);
+  const double t = 0.5 * (interval.m_dMin + interval.m_dMax);
+  ASSERT_TRUE(GxIsCurveSurfaceCriticalPoint(*dome, 0.5, 0.5, *over, t));
+  EXPECT_TRUE(GxIsCurveSurfaceStrictMinimum(*dome, 0.5, 0.5, *over, t));
+  EXPECT_FALSE(GxIsCurveSurfaceStrictMinimum(*dome, 0.5, 0.5, *under, t));
+  EXPECT_FALSE(GxIsCurveSurfaceStrictMinimum(*above, 0.5, 0.5, *along, t));
+  delete along;
+  delete under;
+  delete over;
+  delete lifted;
+  delete below;
+  delete above;
+  delete dome;
 }
