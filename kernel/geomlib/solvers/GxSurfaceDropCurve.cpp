@@ -30,7 +30,7 @@ GxSurfaceDropCurve::~GxSurfaceDropCurve() = default;
 GxStatus GxSurfaceDropCurve::ProjectPoint(const GxExtent2d& extent, const GxVector3d& point, double tolerance,
                                           GxSolutionArray& solutions) const {
   // Every distinct foot, the nearest first.
-  return m_pSurface->SolvePointDistance(extent, 0, point, tolerance, nullptr, true, solutions);
+  return m_pSurface->SolvePointDistance(extent, kGxProblemNearest, point, tolerance, nullptr, true, solutions);
 }
 
 GxStatus GxSurfaceDropCurve::Trace(GxContext* context, const double* lengthTolerance, const double* angleTolerance,

@@ -49,7 +49,7 @@ GxStatus ProjectStart(const GxSurface& surface, const GxExtent2d& domain, const 
     }
     return status;
   }
-  return surface.SolvePointDistance(domain, 0, point, tolerance, nullptr, true, solutions);
+  return surface.SolvePointDistance(domain, kGxProblemNearest, point, tolerance, nullptr, true, solutions);
 }
 
 GxStatus ProjectCurvePoint(const GxSurface& surface, const GxExtent2d& domain, const GxCurve& curve, double t,

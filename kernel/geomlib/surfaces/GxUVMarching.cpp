@@ -210,7 +210,7 @@ GxStatus GxMarchCurvePoint(GxSurface& marching, const GxSurface& surface, const 
                    : kGxBadArgument;
       if (status != kGxSuccess || bspline == nullptr) {
         solutions.Empty();
-        status = surface.SolvePointDistance(domain, 0, q, 1e-12, nullptr, true, solutions);
+        status = surface.SolvePointDistance(domain, kGxProblemNearest, q, 1e-12, nullptr, true, solutions);
         if (status != kGxSuccess) return status;
       }
       global = true;

@@ -76,7 +76,7 @@ GxStatus GxClassRecord::ProjectOntoElement(const GxVector3d& point) {
       const double bound = scale * face->GetTolerance();
       GxSolutionArray solutions;
       const GxStatus status =
-          face->GetSurface()->SolvePointDistance(face->GetParameterBox(), 0, point, bound, &bound, true, solutions);
+          face->GetSurface()->SolvePointDistance(face->GetParameterBox(), kGxProblemNearest, point, bound, &bound, true, solutions);
       if (status != kGxSuccess) return status;
       if (solutions.GetCount() != 1) continue;
       m_dValue = solutions[0].a.value;

@@ -244,7 +244,7 @@ GxStatus GxCurveClass::ClassifyPointOnFace(const GxVector3d& point, GxFace* face
   for (const Attempt& attempt : attempts) {
     if (&attempt != attempts) pause.emplace(surface);
     GxSolutionArray solutions;
-    const GxStatus status = surface->SolvePointDistance(attempt.extent, 0, point, attempt.bound, &attempt.bound, true,
+    const GxStatus status = surface->SolvePointDistance(attempt.extent, kGxProblemNearest, point, attempt.bound, &attempt.bound, true,
                                                         solutions);
     if (status != kGxSuccess) return status;
     if (solutions.GetCount() == 0) continue;

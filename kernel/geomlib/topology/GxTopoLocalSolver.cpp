@@ -400,8 +400,10 @@ struct PairSolve {
     GxSolutionArray found;
     double boundValue = solver->GetTolerance() + a.tolerance + b.tolerance;
     const double* bound = type == 0 ? &boundValue : solver->GetBound(&boundValue);
+    // A contact (type 0) is the nearest point within the bound.
+    const uint32_t surfaceType = type == 0 ? uint32_t{kGxProblemNearest} : type;
     const GxStatus status =
-        face.face->GetSurface()->SolvePointDistance(face.face->GetParameterBox(), type, point.point,
+        face.face->GetSurface()->SolvePointDistance(face.face->GetParameterBox(), surfaceType, point.point,
                                                     solver->GetTolerance() + face.tolerance, bound, true, found);
     if (status != kGxSuccess) return status;
     return RecordAll(found, point);

@@ -83,7 +83,7 @@ GxStatus GxVertexuse::ComputeUV(double* u, double* v) const {
   }
   if (GetParentKind() == kGxClassLoopuse) {
     double distance = 0.0;
-    return stProjectGlobally(*surface, face->GetParameterBox(), 0, point, reach, u, v, &distance);
+    return stProjectGlobally(*surface, face->GetParameterBox(), kGxProblemNearest, point, reach, u, v, &distance);
   }
   return kGxBadArgument;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -193,10 +194,10 @@ TEST(GxBSplineSurface, ClosedDirectionsWrapOpenOnesClampAndOrdersAreBounded) {
   }
   GxVector3d big[34 * 2];
   EXPECT_EQ(cylinder->Evaluate(0.5, 0.5, 33, 0, 1, 1, 0, big), kGxDegenerate);
-  // A rational surface has partials above its degree; the evaluator goes to
-  // order 5.
+  // A rational surface has partials above its degree, to every order.
   GxVector3d six[7];
-  EXPECT_EQ(cylinder->Evaluate(0.5, 0.5, 6, 0, 1, 1, 0, six), kGxBadArgument);
+  EXPECT_EQ(cylinder->Evaluate(0.5, 0.5, 6, 0, 1, 1, 0, six), kGxSuccess);
+  EXPECT_GT(six[6].SquaredLength(), 0.0);
   GxVector3d three[4];
   ASSERT_EQ(cylinder->Evaluate(0.1, 0.5, 3, 0, 1, 1, 0, three), kGxSuccess);
   EXPECT_GT(three[3].SquaredLength(), 0.0);
@@ -209,6 +210,62 @@ TEST(GxBSplineSurface, ClosedDirectionsWrapOpenOnesClampAndOrdersAreBounded) {
   const GxExtent2d none = empty.GetNaturalUVDomain();
   EXPECT_EQ(none.UMin(), 0.0);
   EXPECT_EQ(none.UMax(), 0.0);
+}
+
+// Partials above the fifth order: where both evaluators answer (orders to
+// 5) they agree, and each order above is the central difference of the
+// order below it (exact to rounding for a polynomial, whose partial of
+// the degree is constant over a span and zero above it).
+TEST(GxBSplineSurface, PartialsAboveTheFifthOrderFollowTheLowerOnes) {
+  GxContext context(0, 0, 0, 0);
+  std::mt19937 random(361119);
+  struct Row {
+    const char* name;
+    GxBSplineSurface* surface;
+    uint32_t ou, ov;
+    double relative;  // the differences' accuracy
+    uint32_t from;    // the lowest order checked against them
+  };
+  gwtest::TestSurface high = gwtest::MakeSurface(7, 6, false, true, random);
+  gwtest::TestSurface rational = gwtest::MakeSurface(3, 2, true, true, random);
+  const Row rows[] = {
+      {"rational cylinder", MakeCylinder(&context, 2.0, 3.0), 8, 1, 1e-5, 1},
+      // The fifth partial is quadratic: its differences are exact.
+      {"polynomial of degrees 7 and 6", new (&context) GxBSplineSurface(&high.surface), 8, 7, 1e-7, 6},
+      {"random rational net", new (&context) GxBSplineSurface(&rational.surface), 7, 6, 1e-4, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NE(row.surface, nullptr);
+    GxTA<double> knotsU, knotsV;
+    ASSERT_EQ(row.surface->GetKnots(0, knotsU, nullptr), kGxSuccess);
+    ASSERT_EQ(row.surface->GetKnots(1, knotsV, nullptr), kGxSuccess);
+    // The middle of the first span each way, away from the knots.
+    const double u = 0.5 * (knotsU[0] + knotsU[1]), v = 0.5 * (knotsV[0] + knotsV[1]);
+    const uint32_t wu = row.ov + 1, n = (row.ou + 1) * wu;
+    std::vector<GxVector3d> all(n), low(6 * 6), left(n), right(n);
+    ASSERT_EQ(row.surface->Evaluate(u, v, row.ou, row.ov, 1, 1, 0, all.data()), kGxSuccess);
+    ASSERT_EQ(row.surface->Evaluate(u, v, 5, 5, 1, 1, 0, low.data()), kGxSuccess);
+    for (uint32_t k = 0; k <= std::min(row.ou, 5u); ++k)
+      for (uint32_t l = 0; l <= std::min(row.ov, 5u); ++l) {
+        const GxVector3d& a = all[k * wu + l];
+        const GxVector3d& b = low[k * 6 + l];
+        EXPECT_LE((a - b).Length(), 1e-9 * (b.Length() + 1.0)) << k << " " << l;
+      }
+    const double h = 1e-4 * (knotsU[1] - knotsU[0]);
+    ASSERT_EQ(row.surface->Evaluate(u - h, v, row.ou, row.ov, 1, 1, 0, left.data()), kGxSuccess);
+    ASSERT_EQ(row.surface->Evaluate(u + h, v, row.ou, row.ov, 1, 1, 0, right.data()), kGxSuccess);
+    for (uint32_t k = row.from; k <= row.ou; ++k) {
+      const GxVector3d exact = all[k * wu], difference = (1.0 / (2.0 * h)) * (right[(k - 1) * wu] - left[(k - 1) * wu]);
+      EXPECT_LE((exact - difference).Length(), row.relative * (exact.Length() + 1.0)) << "order " << k;
+    }
+    if (row.surface->GetSurfaceData()->net->rows[0][0].w == kGwNonRationalW) {
+      // The partial of the degree is constant over the span, the next zero.
+      EXPECT_LE((all[7 * wu] - left[7 * wu]).Length(), 1e-8 * (all[7 * wu].Length() + 1.0));
+      EXPECT_EQ(all[8 * wu].SquaredLength(), 0.0);
+    }
+    delete row.surface;
+  }
 }
 
 TEST(GxBSplineSurface, GridsAgreeWithPointEvaluation) {

@@ -102,7 +102,7 @@ TEST(GxSurfaceProjection, FindsTheGlobalNearestPointOnEveryKindOfSurface) {
     for (int k = 0; k < 25; ++k) targets.push_back({coordinate(random), coordinate(random), coordinate(random)});
     for (const GxVector3d& x : targets) {
       GxSolutionArray solutions;
-      ASSERT_EQ(surface->SolvePointDistance(e, 0, x, 1e-9, nullptr, false, solutions), kGxSuccess) << name;
+      ASSERT_EQ(surface->SolvePointDistance(e, 3, x, 1e-9, nullptr, false, solutions), kGxSuccess) << name;
       ASSERT_EQ(solutions.GetCount(), 1u) << name;
       const GxSolution& s = solutions[0];
       GxVector3d foot;
@@ -116,8 +116,8 @@ TEST(GxSurfaceProjection, FindsTheGlobalNearestPointOnEveryKindOfSurface) {
   // data.
   for (const GxVector3d& x : {GxVector3d{0, 0, 0}, GxVector3d{3, 1, -2}, GxVector3d{-9, 7, 5}}) {
     GxSolutionArray closed, general;
-    ASSERT_EQ(plane->SolvePointDistance(plane->GetNaturalUVDomain(), 0, x, 1e-9, nullptr, false, closed), kGxSuccess);
-    ASSERT_EQ(plane->GxSurface::SolvePointDistance(plane->GetNaturalUVDomain(), 0, x, 1e-9, nullptr, false, general),
+    ASSERT_EQ(plane->SolvePointDistance(plane->GetNaturalUVDomain(), 3, x, 1e-9, nullptr, false, closed), kGxSuccess);
+    ASSERT_EQ(plane->GxSurface::SolvePointDistance(plane->GetNaturalUVDomain(), 3, x, 1e-9, nullptr, false, general),
               kGxSuccess);
     ASSERT_EQ(closed.GetCount(), 1u);
     ASSERT_EQ(general.GetCount(), 1u);
@@ -129,7 +129,7 @@ TEST(GxSurfaceProjection, FindsTheGlobalNearestPointOnEveryKindOfSurface) {
   // sides are the same point.
   GxBSplineSurface* cylinder = surfaces[0].second;
   GxSolutionArray all;
-  ASSERT_EQ(cylinder->SolvePointDistance(cylinder->GetNaturalUVDomain(), 0, GxVector3d{3.0, 0.0, 1.0}, 1e-9, nullptr,
+  ASSERT_EQ(cylinder->SolvePointDistance(cylinder->GetNaturalUVDomain(), 3, GxVector3d{3.0, 0.0, 1.0}, 1e-9, nullptr,
                                          true, all),
             kGxSuccess);
   ASSERT_GE(all.GetCount(), 1u);
@@ -138,7 +138,7 @@ TEST(GxSurfaceProjection, FindsTheGlobalNearestPointOnEveryKindOfSurface) {
   EXPECT_NEAR(all[0].a.t2, 1.0 / 3.0, 1e-12);
   // A distance bound drops the far feet; nothing near enough is no error.
   double bound = 0.5;
-  ASSERT_EQ(cylinder->SolvePointDistance(cylinder->GetNaturalUVDomain(), 0, GxVector3d{3.0, 0.0, 1.0}, 1e-9, &bound,
+  ASSERT_EQ(cylinder->SolvePointDistance(cylinder->GetNaturalUVDomain(), 3, GxVector3d{3.0, 0.0, 1.0}, 1e-9, &bound,
                                          true, all),
             kGxSuccess);
   EXPECT_EQ(all.GetCount(), 0u);
@@ -151,8 +151,8 @@ TEST(GxSurfaceProjection, BadRequestsAnswerAStatus) {
   const GxExtent2d e = cylinder->GetNaturalUVDomain();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   GxSolutionArray solutions;
-  EXPECT_EQ(cylinder->SolvePointDistance(e, 0, GxVector3d{nan, 0, 0}, 1e-9, nullptr, false, solutions), kGxBadArgument);
-  EXPECT_EQ(cylinder->SolvePointDistance(GxExtent2d(), 0, GxVector3d{1, 0, 0}, 1e-9, nullptr, false, solutions),
+  EXPECT_EQ(cylinder->SolvePointDistance(e, 3, GxVector3d{nan, 0, 0}, 1e-9, nullptr, false, solutions), kGxBadArgument);
+  EXPECT_EQ(cylinder->SolvePointDistance(GxExtent2d(), 3, GxVector3d{1, 0, 0}, 1e-9, nullptr, false, solutions),
             kGxBadArgument);
   EXPECT_EQ(cylinder->SolvePointDistance(GxExtent2d(-1e300, -1e300, 1e300, 1e300), 0, GxVector3d{1, 0, 0}, 1e-9,
                                          nullptr, false, solutions),
@@ -171,7 +171,7 @@ TEST(GxSurfaceProjection, BadRequestsAnswerAStatus) {
   gwtest::TestSurface s = gwtest::MakeSurface(2, 2, false, true, random);
   s.points[s.points.size() / 2].y = nan;
   GxBSplineSurface* broken = new (&context) GxBSplineSurface(&s.surface);
-  EXPECT_EQ(broken->SolvePointDistance(broken->GetNaturalUVDomain(), 0, GxVector3d{0, 0, 0}, 1e-9, nullptr, false,
+  EXPECT_EQ(broken->SolvePointDistance(broken->GetNaturalUVDomain(), 3, GxVector3d{0, 0, 0}, 1e-9, nullptr, false,
                                        solutions),
             kGxBadArgument);
   EXPECT_EQ(solutions.GetCount(), 0u);
