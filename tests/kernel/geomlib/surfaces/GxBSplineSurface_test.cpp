@@ -16,6 +16,9 @@
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxIsoCurve.h"
 #include "GxTestSurfaceShapes.h"
+#include "geomlib/surfaces/GxCone.h"
+#include "geomlib/surfaces/GxOffsetSurface.h"
+#include "geomlib/surfaces/GxPlane.h"
 
 using namespace gwtest;
 using namespace gxsurf;
@@ -266,6 +269,86 @@ TEST(GxBSplineSurface, PartialsAboveTheFifthOrderFollowTheLowerOnes) {
     }
     delete row.surface;
   }
+}
+
+// The B-spline form of the B-spline family is exact: a plain B-spline
+// surface over the extent asked (the whole domain without one) that gives
+// the source's points at the same parameters. A kind without a form of
+// its own, and a trim that fails, give a status and no surface.
+TEST(GxBSplineSurface, ItsBSplineFormIsThePlainSurfaceOfItsNet) {
+  GxContext context(0, 0, 0, 0);
+  std::mt19937 random(361101);
+  gwtest::TestSurface net = gwtest::MakeSurface(3, 2, true, true, random);
+  auto* patch = new (&context) GxBSplineSurface(&net.surface);
+  auto* cylinder = new (&context) GxCone({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2.0, 2.0, 30.0, 300.0, 3.0, 0, 0, 0);
+  ASSERT_EQ(cylinder->BuildBSplineData(), kGxSuccess);
+  auto* sphere = new (&context) GxSurfOfRevolution(MakeCircleProfile(&context, 0.0, 1.0, false), {0, 0, 0}, {1, 0, 0},
+                                                   {0, 1, 0}, GxExtent2d(0, 0, 360, 1), 0);
+  ASSERT_EQ(sphere->BuildBSplineData(), kGxSuccess);
+  auto* plane = new (&context) GxPlane({0.5, -1, 0.25}, {0, 0.6, 0.8}, {1, 0, 0}, 2.0, -0.5, GxExtent2d(-2, -1, 3, 4));
+  ASSERT_EQ(plane->BuildBSplineData(), kGxSuccess);
+  const GxExtent2d pd = patch->GetNaturalUVDomain();
+  const GxExtent2d inner(pd.UMin() + 0.2 * (pd.UMax() - pd.UMin()), pd.VMin() + 0.1 * (pd.VMax() - pd.VMin()),
+                         pd.UMin() + 0.7 * (pd.UMax() - pd.UMin()), pd.VMax());
+  struct Row {
+    const char* what;
+    const GxBSplineSurface* surface;
+    const GxExtent2d* extent;
+  };
+  const GxExtent2d band(60.0, 0.25, 200.0, 0.75);
+  const Row rows[] = {
+      {"rational patch", patch, nullptr},
+      {"rational patch over a part", patch, &inner},
+      {"cylinder", cylinder, nullptr},
+      {"cylinder over a band", cylinder, &band},
+      {"sphere", sphere, nullptr},
+      {"plane", plane, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    GxBSplineSurface* form = nullptr;
+    void* auxiliary = &context;
+    ASSERT_EQ(row.surface->ApproximateByBSpline(&context, row.extent, nullptr, &form, &auxiliary), kGxSuccess);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(auxiliary, nullptr);
+    EXPECT_EQ(form->GetTypeId(), kGxClassBSplineSurface);
+    EXPECT_EQ(form->GetSurfaceFormCode(), row.surface->GetSurfaceFormCode());
+    const GxExtent2d d = row.extent != nullptr ? *row.extent : row.surface->GetNaturalUVDomain();
+    const GxExtent2d got = form->GetNaturalUVDomain();
+    EXPECT_NEAR(got.UMin(), d.UMin(), 1e-12);
+    EXPECT_NEAR(got.UMax(), d.UMax(), 1e-12);
+    EXPECT_NEAR(got.VMin(), d.VMin(), 1e-12);
+    EXPECT_NEAR(got.VMax(), d.VMax(), 1e-12);
+    constexpr int kSamples = 24;
+    double largest = 0.0;
+    for (int i = 0; i <= kSamples; ++i)
+      for (int j = 0; j <= kSamples; ++j) {
+        const double u = d.UMin() + (d.UMax() - d.UMin()) * i / kSamples;
+        const double v = d.VMin() + (d.VMax() - d.VMin()) * j / kSamples;
+        GxVector3d a, b;
+        ASSERT_EQ(row.surface->EvaluatePoint(u, v, &a), kGxSuccess);
+        ASSERT_EQ(form->EvaluatePoint(u, v, &b), kGxSuccess);
+        largest = std::max(largest, (a - b).Length() / (a.Length() + 1.0));
+      }
+    EXPECT_LE(largest, 1e-12);
+    delete form;
+  }
+  // Refusals: no output, an extent the trim refuses, a kind without a
+  // B-spline form of its own.
+  EXPECT_EQ(patch->ApproximateByBSpline(&context, nullptr, nullptr, nullptr), kGxBadArgument);
+  GxBSplineSurface* form = nullptr;
+  const GxExtent2d beyond(pd.UMax() + 1.0, pd.VMin(), pd.UMax() + 2.0, pd.VMax());
+  EXPECT_NE(patch->ApproximateByBSpline(&context, &beyond, nullptr, &form), kGxSuccess);
+  EXPECT_EQ(form, nullptr);
+  GxOffsetSurface offset(plane, 0.5, false);
+  void* auxiliary = &context;
+  EXPECT_EQ(offset.ApproximateByBSpline(&context, nullptr, nullptr, &form, &auxiliary), kGxBadArgument);
+  EXPECT_EQ(form, nullptr);
+  EXPECT_EQ(auxiliary, nullptr);
+  delete plane;
+  delete sphere;
+  delete cylinder;
+  delete patch;
 }
 
 TEST(GxBSplineSurface, GridsAgreeWithPointEvaluation) {

@@ -16,6 +16,7 @@
 #include "geomlib/curves/GxSolutionArray.h"
 #include "GxTestSurfaceShapes.h"
 #include "geomlib/surfaces/GxPlane.h"
+#include "geomlib/surfaces/GxSurfaceSolveFunctions.h"
 
 using namespace gxsurf;
 
@@ -143,6 +144,75 @@ TEST(GxSurfaceProjection, FindsTheGlobalNearestPointOnEveryKindOfSurface) {
             kGxSuccess);
   EXPECT_EQ(all.GetCount(), 0u);
   for (const auto& entry : surfaces) delete entry.second;
+}
+
+// The modes of the local projection onto a cylinder of radius 2 (u a turn
+// over [0, 1], v the height over [0, 1] for 3): a point at radius 3 has
+// its foot at radius 2 on its meridian at distance 1. Inside the extent
+// every mode finds it; with the foot beyond the extent the tangent-plane
+// steps settle on the extent's edge, while Newton's method, whose offset
+// is not normal there, finds nothing.
+TEST(GxSurfaceProjection, EachModeOfTheLocalProjection) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  ASSERT_NE(cylinder, nullptr);
+  const GxExtent2d whole = cylinder->GetNaturalUVDomain(), part(0.0, 0.0, 0.2, 1.0);
+  const auto at = [](double degrees, double r) {
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    return GxVector3d{r * std::cos(a), r * std::sin(a), 1.5};
+  };
+  struct Row {
+    const char* what;
+    uint32_t mode;
+    GxExtent2d extent;
+    double angle, u0, v0;
+    bool found, onEdge;
+  };
+  const Row rows[] = {
+      {"tangent-plane steps", 0, whole, 100, 0.2, 0.3, true, false},
+      {"tangent-plane steps from across the turn", 0, whole, 100, 0.5, 0.9, true, false},
+      {"Newton's method", 3, whole, 100, 0.2, 0.3, true, false},
+      {"Newton's method, edge stops disowned", kGxRejectBoundaryStop, whole, 100, 0.2, 0.3, true, false},
+      {"tangent-plane steps held by the edge", 0, part, 120, 0.15, 0.5, true, true},
+      {"Newton's method with the foot beyond the edge", 3, part, 120, 0.15, 0.5, false, false},
+      {"the same, edge stops disowned", kGxRejectBoundaryStop, part, 120, 0.15, 0.5, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const GxVector3d point = at(row.angle, 3.0);
+    bool found = !row.found;
+    GxPointSolveResult r;
+    r.u = -7.0;
+    ASSERT_EQ(cylinder->ProjectPointLocally(row.extent, row.mode, point, row.u0, row.v0, &found, &r), kGxSuccess);
+    ASSERT_EQ(found, row.found);
+    if (!found) {
+      EXPECT_EQ(r.u, -7.0);  // the record untouched
+      continue;
+    }
+    EXPECT_EQ(r.kind, kGxSolvedOnSurface);
+    EXPECT_LE(r.iterations, 100u);
+    GxVector3d x;
+    ASSERT_EQ(cylinder->EvaluatePoint(r.u, r.v, &x), kGxSuccess);
+    EXPECT_LE((x - r.point).Length(), 1e-12);
+    EXPECT_NEAR(r.distance, (x - point).Length(), 1e-12);
+    EXPECT_NEAR(r.v, 0.5, 1e-9);
+    EXPECT_NEAR(r.normal.Length(), 1.0, 1e-12);
+    if (row.onEdge) {
+      EXPECT_EQ(r.u, row.extent.UMax());
+    } else {
+      EXPECT_LE((x - at(row.angle, 2.0)).Length(), 1e-9);
+      EXPECT_NEAR(r.distance, 1.0, 1e-9);
+    }
+  }
+  bool found = true;
+  GxPointSolveResult r;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (uint32_t mode : {0u, 3u}) {
+    EXPECT_EQ(cylinder->ProjectPointLocally(whole, mode, at(10, 3), nan, 0.5, &found, &r), kGxBadArgument);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(cylinder->ProjectPointLocally(GxExtent2d(), mode, at(10, 3), 0.5, 0.5, &found, &r), kGxBadArgument);
+  }
+  delete cylinder;
 }
 
 TEST(GxSurfaceProjection, BadRequestsAnswerAStatus) {
