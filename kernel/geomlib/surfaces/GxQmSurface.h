@@ -51,6 +51,13 @@ struct GxQmApproximationParams {
   uint32_t m_uiOptions = 0;
 };
 
+// The problem type of SolvePointDistance that asks for the feet of a point
+// lying on or next to the surface: an adapter of a kernel surface answers
+// them as the places of the point within the tolerance (type 0, the
+// kernel's projection), the library's own kinds as every local minimum of
+// the distance, nearest first (type 3).
+QM_GEOMLIB_API uint32_t GxFeetProblemType(const GxSurface& surface);
+
 class QM_GEOMLIB_API GxQmSurface : public GxSurface {
  public:
   ~GxQmSurface() override;
