@@ -204,7 +204,7 @@ double OursDistanceFromSurface(int k, const Point& p, Point* foot) {
   GxBSplineSurface* s = k == 0 ? Wavy() : Saddle(k == 2 ? kSurfaceLift : 0.0);
   GxSolutionArray solutions;
   double d = -1.0;
-  if (s->SolvePointDistance(s->GetUVDomain(), 0, GxVector3d{p.x, p.y, p.z}, 1e-12, nullptr, false, solutions) ==
+  if (s->SolvePointDistance(s->GetUVDomain(), 3, GxVector3d{p.x, p.y, p.z}, 1e-12, nullptr, false, solutions) ==
           kGxSuccess &&
       solutions.GetCount() > 0)
     d = solutions[0].a.value;

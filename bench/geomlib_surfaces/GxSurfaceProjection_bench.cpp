@@ -27,7 +27,7 @@ double BenchProjectionDistance(const GxBSplineSurface& surface, int k, double* u
   double p[3];
   Target(k, p);
   GxSolutionArray solutions;
-  if (surface.SolvePointDistance(surface.GetNaturalUVDomain(), 0, GxVector3d{p[0], p[1], p[2]}, 1e-9, nullptr, false,
+  if (surface.SolvePointDistance(surface.GetNaturalUVDomain(), 3, GxVector3d{p[0], p[1], p[2]}, 1e-9, nullptr, false,
                                  solutions) != kGxSuccess ||
       solutions.GetCount() == 0) {
     return -1.0;

@@ -219,7 +219,89 @@ struct stBinomials {
   }
 };
 
+// Partials above the fifth order (up to the largest degree in each
+// direction): the homogeneous partials of the span's net, which vanish
+// above the degrees, then for a rational net the quotient rule, every
+// pair's binomial products in doubles. The table of partials is the
+// thread's own (35 KB); nothing is allocated.
+int stEvaluateHighOrder(const GwSurface* surface, double u, double v, uint16_t sideU, uint16_t sideV,
+                        uint16_t totalOrder, uint32_t du, uint32_t dv, GxVector3d* const* out) {
+  constexpr uint32_t kHigh = kGwMaxDegree + 1;
+  const uint32_t p = surface->p, q = surface->q;
+  const uint32_t hu = du < p ? du : p, hv = dv < q ? dv : q;
+  double Nu[kHigh][kGwBasisSize], Nv[kHigh][kGwBasisSize];
+  uint32_t su = 0, sv = 0;
+  if (GwBasisFunctionDerivatives(surface->knotsU, p, u, sideU, hu, Nu, &su) != 0 ||
+      GwBasisFunctionDerivatives(surface->knotsV, q, v, sideV, hv, Nv, &sv) != 0)
+    return 1;
+  const bool rational = GwIsSurfaceRational(surface);
+  static thread_local double A[kHigh][kHigh][4];
+  for (uint32_t k = 0; k <= du; ++k)
+    for (uint32_t l = 0; l <= dv; ++l) A[k][l][0] = A[k][l][1] = A[k][l][2] = A[k][l][3] = 0.0;
+  bool bad = false;
+  for (uint32_t i = 0; i <= p; ++i) {
+    const GwPoint* base = surface->net->rows[su - p + i];
+    if (base == nullptr) return GW_FAIL(kGwErrorBadCurve);
+    const GwPoint* row = base + (sv - q);
+    for (uint32_t j = 0; j <= q; ++j) {
+      const GwPoint& P = row[j];
+      bad |= stWrongWeight(P, rational);
+      const double z = P.z == kGwPlanarZ ? 0.0 : P.z, w = rational ? P.w : 0.0;
+      for (uint32_t k = 0; k <= hu; ++k) {
+        const double a = Nu[k][i];
+        for (uint32_t l = 0; l <= hv; ++l) {
+          const double c = a * Nv[l][j];
+          A[k][l][0] += c * P.x, A[k][l][1] += c * P.y, A[k][l][2] += c * z, A[k][l][3] += c * w;
+        }
+      }
+    }
+  }
+  if (bad) return GW_FAIL(kGwErrorBadPoint);
+  if (rational) {
+    const double w00 = A[0][0][3];
+    if (w00 == 0.0 || !std::isfinite(w00)) return GW_FAIL(kGwErrorBadPoint);
+    // Binomial rows up to the larger order, in doubles (32 over 16 fits
+    // exactly).
+    double binomial[kHigh][kHigh] = {};
+    const uint32_t n = du > dv ? du : dv;
+    for (uint32_t k = 0; k <= n; ++k) {
+      binomial[k][0] = binomial[k][k] = 1.0;
+      for (uint32_t j = 1; j < k; ++j) binomial[k][j] = binomial[k - 1][j - 1] + binomial[k - 1][j];
+    }
+    for (uint32_t k = 0; k <= du; ++k)
+      for (uint32_t l = 0; l <= dv; ++l) {
+        if (!stInRange(totalOrder, du, dv, k, l)) continue;
+        double r[3] = {A[k][l][0], A[k][l][1], A[k][l][2]};
+        for (uint32_t a = 0; a <= k && a <= hu; ++a)
+          for (uint32_t b = 0; b <= l && b <= hv; ++b) {
+            if (a == 0 && b == 0) continue;
+            const double f = binomial[k][a] * binomial[l][b] * A[a][b][3];
+            const double* lower = A[k - a][l - b];
+            r[0] -= f * lower[0], r[1] -= f * lower[1], r[2] -= f * lower[2];
+          }
+        A[k][l][0] = r[0] / w00, A[k][l][1] = r[1] / w00, A[k][l][2] = r[2] / w00;
+      }
+  }
+  for (uint32_t k = 0; k <= du; ++k)
+    for (uint32_t l = 0; l <= dv; ++l) {
+      if (!stInRange(totalOrder, du, dv, k, l)) continue;
+      const double x = A[k][l][0], y = A[k][l][1], z = A[k][l][2];
+      if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return GW_FAIL(kGwErrorBadPoint);
+      out[k][l] = {x, y, z};
+    }
+  return 0;
+}
+
 }  // namespace
+
+int GwEvaluateSurfaceDerivativesToDegree(const GwSurface* surface, double u, double v, uint16_t sideU,
+                                         uint16_t sideV, uint16_t totalOrder, uint32_t du, uint32_t dv,
+                                         GxVector3d* const* out) {
+  if (out == nullptr) return GW_FAIL(kGwErrorBadParameter);
+  if (stCheckShapeCore(surface) != 0) return 1;
+  if (du > kGwMaxDegree || dv > kGwMaxDegree) return GW_FAIL(kGwErrorBadOrder);
+  return stEvaluateHighOrder(surface, u, v, sideU, sideV, totalOrder, du, dv, out);
+}
 
 int GwCheckSurfaceShape(const GwSurface* surface) {
   if (stCheckShapeCore(surface) != 0) return 1;

@@ -3,8 +3,9 @@
 // homogeneous net, and the point with its partial derivatives up to order
 // 5 in each direction from the coefficients with which each local control
 // point enters each derivative (products of the basis derivatives, or the
-// rational basis derivatives of a rational net). Rows of the net run with u
-// (degree p), columns with v (degree q). The coefficient table and the
+// rational basis derivatives of a rational net); higher orders, up to 32,
+// from the homogeneous partials by the quotient rule. Rows of the net run
+// with u (degree p), columns with v (degree q). The coefficient table and the
 // local net live in the context's third evaluation workspace, so the
 // derivative routine allocates nothing once that is large enough (it is
 // made for degree 32 at first use); one thread at a time evaluates in a
@@ -51,6 +52,14 @@ QM_GEOMLIB_API int GwEvaluateSurfacePoint(const GwSurface* surface, double u, do
 QM_GEOMLIB_API int GwEvaluateSurfaceDerivatives(GxContext* context, const GwSurface* surface, double u, double v,
                                                 uint16_t sideU, uint16_t sideV, uint16_t totalOrder, uint32_t du,
                                                 uint32_t dv, GxVector3d* const* out);
+// The same to orders up to kGwMaxDegree each way (rows du + 1 of dv + 1),
+// from the homogeneous partials of the span's net and, for a rational
+// surface, the quotient rule; needs no context (its table is the
+// thread's). The routine of higher orders: GwEvaluateSurfaceDerivatives
+// is the faster one to order 5.
+QM_GEOMLIB_API int GwEvaluateSurfaceDerivativesToDegree(const GwSurface* surface, double u, double v, uint16_t sideU,
+                                                        uint16_t sideV, uint16_t totalOrder, uint32_t du, uint32_t dv,
+                                                        GxVector3d* const* out);
 // The coefficient tables of a non-rational and of a rational surface over
 // the same pairs of orders, with the spans found.
 QM_GEOMLIB_API int GwSurfaceBasisProducts(const GwSurface* surface, double u, double v, uint16_t sideU, uint16_t sideV,

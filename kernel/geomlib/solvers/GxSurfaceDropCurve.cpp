@@ -8,6 +8,7 @@
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxQmSurface.h"
 #include "geomlib/surfaces/GxSurface.h"
 
 void GxInsertSortedParameter(GxTA<double>& list, double x) {
@@ -30,7 +31,7 @@ GxSurfaceDropCurve::~GxSurfaceDropCurve() = default;
 GxStatus GxSurfaceDropCurve::ProjectPoint(const GxExtent2d& extent, const GxVector3d& point, double tolerance,
                                           GxSolutionArray& solutions) const {
   // Every distinct foot, the nearest first.
-  return m_pSurface->SolvePointDistance(extent, 0, point, tolerance, nullptr, true, solutions);
+  return m_pSurface->SolvePointDistance(extent, GxFeetProblemType(*m_pSurface), point, tolerance, nullptr, true, solutions);
 }
 
 GxStatus GxSurfaceDropCurve::Trace(GxContext* context, const double* lengthTolerance, const double* angleTolerance,

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/solvers/GxSurfaceIntersector.h"
+#include "geomlib/surfaces/GxQmSurface.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/surfaces/GxSurfaceSolveFunctions.h"
 
@@ -146,7 +148,7 @@ GxStatus GxSurfaceIntersector::FixPolePoint(uint32_t direction, uint32_t k, cons
   double fu = foot.u, fv = foot.v;
   if (!found) {
     GxSolutionArray solutions;
-    status = surface->SolvePointDistance(domain, 0, x, m_dTolerance > 0.0 ? m_dTolerance : 1e-9, nullptr, true,
+    status = surface->SolvePointDistance(domain, GxFeetProblemType(*surface), x, m_dTolerance > 0.0 ? m_dTolerance : 1e-9, nullptr, true,
                                          solutions);
     if (status != kGxSuccess) return status;
     if (solutions.GetCount() == 0) return kGxSuccess;

@@ -263,6 +263,41 @@ GxStatus GxBSplineSurface::Copy(GxContext* context, GxSurface** copy) const {
   return kGxSuccess;
 }
 
+GxStatus GxBSplineSurface::ApproximateByBSpline(GxContext* context, const GxExtent2d* extent,
+                                                const GxQmApproximationParams*, GxBSplineSurface** surface,
+                                                void** auxiliary) const {
+  if (surface == nullptr) return kGxBadArgument;
+  *surface = nullptr;
+  if (auxiliary != nullptr) *auxiliary = nullptr;
+  GxSurface* made = nullptr;
+  GxStatus status = Copy(context, &made);
+  if (status != kGxSuccess) return status;
+  if (made == nullptr || !made->IsKindOf(kGxClassBSplineSurface)) {
+    delete made;
+    return kGxOutOfMemory;
+  }
+  auto* copy = static_cast<GxBSplineSurface*>(made);
+  if (extent != nullptr && (status = copy->TrimToUVDomain(*extent)) != kGxSuccess) {
+    delete copy;
+    return status;
+  }
+  if (copy->m_pSurface == nullptr && (copy->BuildBSplineData() != kGxSuccess || copy->m_pSurface == nullptr)) {
+    delete copy;
+    return kGxOutOfMemory;
+  }
+  // The plain B-spline surface of the copy's net, whatever kind the copy is.
+  auto* plain = new (context) GxBSplineSurface(copy->m_pSurface);
+  if (plain == nullptr || plain->m_pSurface == nullptr) {
+    delete plain;
+    delete copy;
+    return kGxOutOfMemory;
+  }
+  plain->SetSurfaceFormCode(copy->GetSurfaceFormCode());
+  delete copy;
+  *surface = plain;
+  return kGxSuccess;
+}
+
 bool GxBSplineSurface::PassesValidityCheck(uint32_t level, uint32_t* reason) const {
   if (reason != nullptr) *reason = 0;
   const auto invalid = [&] {
@@ -322,18 +357,23 @@ GxStatus GxBSplineSurface::Evaluate(double u, double v, uint32_t ou, uint32_t ov
   // The evaluator's tables live in a context: a surface made without one
   // borrows its thread's.
   GxContext* context = GetContext() != nullptr ? GetContext() : GxThreadContext();
-  // The evaluator goes to order 5; partials above the degree of a
-  // non-rational surface are zero.
+  // Partials above the degree of a non-rational surface are zero; a
+  // rational one has them to every order (the power basis to order 5).
   const bool rational = m_pSurface->net->rows[0][0].w != kGwNonRationalW;
   const uint32_t du = rational ? ou : std::min<uint32_t>(ou, m_pSurface->p);
   const uint32_t dv = rational ? ov : std::min<uint32_t>(ov, m_pSurface->q);
-  if (du > kGwMaxDerivativeOrder || dv > kGwMaxDerivativeOrder) return kGxBadArgument;
+  if (power && (du > kGwMaxDerivativeOrder || dv > kGwMaxDerivativeOrder)) return kGxBadArgument;
   const uint32_t width = ov + 1;
   for (uint32_t i = 0; i < (ou + 1) * width; ++i) out[i] = {};
-  GxVector3d* rows[kGwMaxDerivativeOrder + 1];
+  GxVector3d* rows[kGwMaxDegree + 1];
   for (uint32_t k = 0; k <= du; ++k) rows[k] = out + std::size_t{width} * k;
   const uint16_t mode = totalOrder != 0 && du == dv ? 1 : 0;
   if (power) return GwPowerSurfaceDerivatives(m_pSurface, u, v, mode, du, dv, rows) == 0 ? kGxSuccess : kGxBadArgument;
+  if (du > kGwMaxDerivativeOrder || dv > kGwMaxDerivativeOrder)
+    return GwEvaluateSurfaceDerivativesToDegree(m_pSurface, u, v, sideU != 0 ? kGwSideRight : kGwSideLeft,
+                                                sideV != 0 ? kGwSideRight : kGwSideLeft, mode, du, dv, rows) == 0
+               ? kGxSuccess
+               : kGxBadArgument;
   if (GwEvaluateSurfaceDerivatives(context, m_pSurface, u, v, sideU != 0 ? kGwSideRight : kGwSideLeft,
                                    sideV != 0 ? kGwSideRight : kGwSideLeft, mode, du, dv, rows) != 0) {
     return kGxBadArgument;

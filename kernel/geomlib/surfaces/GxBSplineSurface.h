@@ -199,6 +199,13 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // clamped surface; all zero without data.
   GxExtent2d GetNaturalUVDomain() const override;
   GxStatus Copy(GxContext* context, GxSurface** copy) const override;
+  // Exact for this family (planes, surfaces of revolution and cones among
+  // it): a plain B-spline surface of the net, cut to the extent when one is
+  // given (as TrimToUVDomain cuts it), with the form code of the surface;
+  // the parameters play no part. A failing copy or trim answers its
+  // status, a surface without a net kGxOutOfMemory.
+  GxStatus ApproximateByBSpline(GxContext* context, const GxExtent2d* extent, const GxQmApproximationParams* parameters,
+                                GxBSplineSurface** surface, void** auxiliary = nullptr) const override;
   // A plain B-spline surface that is a plane or a cone is copied as one;
   // any other surface as itself.
   GxStatus CreateSimplifiedCopy(GxContext* context, GxSurface** copy) const override;
@@ -208,8 +215,8 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   bool PassesValidityCheck(uint32_t level, uint32_t* reason) const override;
 
   // Orders up to 32 each way: partials of a non-rational surface above its
-  // degree are zero; any other order above the evaluator's 5 is
-  // kGxBadArgument. kGxDegenerate
+  // degree are zero, a rational one's come from the quotient rule (a
+  // power-basis patch's order above 5 is kGxBadArgument). kGxDegenerate
   // for an order above 32, kGxOutOfMemory without a context. A power-basis
   // patch is evaluated at the pair as given (its polynomial continues past
   // the domain); the others wrap and clamp it.

@@ -137,10 +137,10 @@ GxStatus GxBSplineSurface::ProjectPointWithExtension(const GxExtent2d& extent, u
   // The minima (type 3) are the nearest points the general solve finds.
   if (type != kGxProblemNearest0 && type != kGxProblemNearest) return kGxBadArgument;
   if (!extend)
-    return SolvePointDistance(extent, kGxProblemNearest0, point, tolerance, distance, allSolutions, solutions);
+    return SolvePointDistance(extent, kGxProblemNearest, point, tolerance, distance, allSolutions, solutions);
   const double t = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 1e-9;
   GxSolutionArray candidates;
-  GxStatus status = SolvePointDistance(GetNaturalUVDomain(), kGxProblemNearest0, point, t, nullptr, true, candidates);
+  GxStatus status = SolvePointDistance(GetNaturalUVDomain(), kGxProblemNearest, point, t, nullptr, true, candidates);
   if (status != kGxSuccess) return status;
   // The best candidate first, the others in their order.
   const uint32_t n = candidates.GetCount();

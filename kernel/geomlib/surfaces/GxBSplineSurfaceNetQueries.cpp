@@ -109,7 +109,7 @@ GxStatus GxBSplineSurface::LocatePointParameter(const GxExtent2d& extent, const 
                                                 double* u, double* v, uint32_t* location) const {
   if (u == nullptr || v == nullptr || location == nullptr) return kGxBadArgument;
   GxSolutionArray solutions;
-  const GxStatus status = SolvePointDistance(extent, kGxProblemNearest0, point, tolerance, nullptr, true, solutions);
+  const GxStatus status = SolvePointDistance(extent, kGxProblemNearest, point, tolerance, nullptr, true, solutions);
   if (status != kGxSuccess) return status;
   if (solutions.GetCount() == 0) return kGxBadArgument;
   const double su = solutions[0].a.t1, sv = solutions[0].a.t2;

@@ -198,6 +198,8 @@ GxStatus GxPlane::SolvePointDistance(const GxExtent2d& extent, uint32_t type, co
   if (status != kGxSuccess) return status;
   const double distance = (foot - point).Length();
   if (distanceBound != nullptr && distance > *distanceBound + tol) return kGxSuccess;
+  // Type 0 asks where the point lies on the plane.
+  if (type == 0 && distance > tol) return kGxSuccess;
   add(u, v, distance);
   return kGxSuccess;
 }

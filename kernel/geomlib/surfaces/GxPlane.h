@@ -55,9 +55,11 @@ class QM_GEOMLIB_API GxPlane : public GxBSplineSurface {
   GxExtent2d GetUVDomain() const override { return m_oDomain; }
   uint32_t IsDegenerateAt(double, double, uint32_t*, const double*, bool) const override { return 0; }
   uint32_t IsClosedInDirection(const GxExtent2d&, uint32_t, const double*) const override { return 0; }
-  // Problem types 0 and 3 (nearest point, minima): the foot of the
+  // Problem type 3 (nearest point, minima): the foot of the
   // perpendicular, clamped into the extent (the nearest point of a
-  // rectangle of the orthogonal parametrisation). Type 5 (critical
+  // rectangle of the orthogonal parametrisation); type 0 (the point's
+  // places on the plane) the same foot when it lies within the tolerance
+  // of the point, else none. Type 5 (critical
   // points): the foot only when it lies inside the extent. Type 4
   // (maxima): the farthest corners of the extent, those within the
   // tolerance of the farthest all kept, in the order (umin, vmin),

@@ -51,6 +51,13 @@ struct GxQmApproximationParams {
   uint32_t m_uiOptions = 0;
 };
 
+// The problem type of SolvePointDistance that asks for the feet of a point
+// lying on or next to the surface: an adapter of a kernel surface answers
+// them as the places of the point within the tolerance (type 0, the
+// kernel's projection), the library's own kinds as every local minimum of
+// the distance, nearest first (type 3).
+QM_GEOMLIB_API uint32_t GxFeetProblemType(const GxSurface& surface);
+
 class QM_GEOMLIB_API GxQmSurface : public GxSurface {
  public:
   ~GxQmSurface() override;
@@ -169,6 +176,7 @@ class QM_GEOMLIB_API GxQmSurface : public GxSurface {
   // library's own descent from the start where that finds none.
   GxStatus ProjectPointLocally(const GxExtent2d& extent, const GxVector3d& point, double u0, double v0, bool* found,
                                GxPointSolveResult* result) const override;
+  using GxSurface::ProjectPointLocally;
   // (u, v) outside the extent moved to the extent's nearer edge point (the
   // corner when both parameters are outside) by evaluated distance to the
   // point; the distance 1e20 and (u, v) unchanged inside.
@@ -227,6 +235,10 @@ class QM_GEOMLIB_API GxQmSurface : public GxSurface {
   // left with the caller on failure.
   GxStatus ConvertToBSpline(GxContext* context, const GxExtent2d* extent, const GxQmApproximationParams& options,
                             GxBSplineSurface** surface, double* error) const;
+  // ConvertToBSpline with the parameters (the error reached not kept);
+  // kGxBadArgument without parameters.
+  GxStatus ApproximateByBSpline(GxContext* context, const GxExtent2d* extent, const GxQmApproximationParams* parameters,
+                                GxBSplineSurface** surface, void** auxiliary = nullptr) const override;
   // Of two boxes one of no width, or of four boxes (two pairs along the
   // first kernel direction) a pair holding one, is removed, and its
   // direction from the split directions (DomainToKernel's); other lists

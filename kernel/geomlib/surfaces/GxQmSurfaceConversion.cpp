@@ -117,3 +117,14 @@ GxStatus GxQmSurface::ConvertToBSpline(GxContext* context, const GxExtent2d* ext
   if (error != nullptr) *error = kernelError / factor;
   return kGxSuccess;
 }
+
+GxStatus GxQmSurface::ApproximateByBSpline(GxContext* context, const GxExtent2d* extent,
+                                           const GxQmApproximationParams* parameters, GxBSplineSurface** surface,
+                                           void** auxiliary) const {
+  if (auxiliary != nullptr) *auxiliary = nullptr;
+  if (surface == nullptr) return kGxBadArgument;
+  *surface = nullptr;
+  if (parameters == nullptr) return kGxBadArgument;
+  double error = 0.0;
+  return ConvertToBSpline(context, extent, *parameters, surface, &error);
+}

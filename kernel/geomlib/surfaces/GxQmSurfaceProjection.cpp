@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "geomlib/adapters/GxQmAnalyticSurface.h"
 #include "geomlib/adapters/GxQmCurve.h"
 #include "geomlib/adapters/GxQmPeriodicParam1d.h"
 #include "geomlib/base/GxSortPairsByKey.h"
@@ -151,6 +152,11 @@ GxStatus GxQmSurface::SolvePointDistanceEx(const GxExtent2d& extent, uint32_t ty
     solutions.InsertAt(at, PointSolution(distances[k], uv));
   }
   return kGxSuccess;
+}
+
+uint32_t GxFeetProblemType(const GxSurface& surface) {
+  return surface.IsKindOf(kGxClassKernelSurface) || surface.IsKindOf(kGxClassQmAnalyticSurface) ? kGxProblemNearest0
+                                                                                                 : kGxProblemNearest;
 }
 
 GxStatus GxQmSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,

@@ -67,6 +67,24 @@ GxStatus GxSurfOfRevolution::SolvePointDistanceAnalytically(const GxExtent2d& ex
   const double e = (std::fabs(n0) + std::fabs(n1) + 1.0) * 1e-9;
   if (std::fabs(parameters[0] - n0) > e || std::fabs(parameters[parameters.GetCount() - 1] - n1) > e)
     return kGxBadArgument;
+  // The point's angles are taken over the whole range: a part of it is
+  // solved the general way.
+  const double a0 = angular == 0 ? extent.UMin() : extent.VMin(), a1 = angular == 0 ? extent.UMax() : extent.VMax();
+  if (!(a0 <= n0 + e && a1 >= n1 - e)) return kGxBadArgument;
+  // The point's meridian holds its nearest points only where the profile
+  // keeps to one side of the axis (its hull does).
+  if (!m_pProfile->IsKindOf(kGxClassBSplineCurve)) return kGxBadArgument;
+  {
+    GxTA<GxVector3d> hull;
+    GxTA<double> weights;
+    if (static_cast<const GxBSplineCurve*>(m_pProfile)->GetControlPointsAndWeights(hull, weights) != kGxSuccess)
+      return kGxBadArgument;
+    for (uint32_t i = 0; i < hull.GetCount(); ++i) {
+      const GxVector3d d = hull[i] - m_oFrame.m_oOrigin;
+      const double size = std::max({std::fabs(hull[i].x), std::fabs(hull[i].y), std::fabs(hull[i].z)}) + 1.0;
+      if (!(Dot(d, m_oFrame.m_oX) >= -size * 1e-12)) return kGxBadArgument;
+    }
+  }
   solutions.Empty();
   GxVector3d q;
   uint32_t count = 0;
@@ -146,6 +164,16 @@ GxStatus GxSurfOfRevolution::SolvePointDistanceAnalytically(const GxExtent2d& ex
       if ((status = EvaluatePoint(u, v, &x)) != kGxSuccess) return status;
       const double distance = (x - point).Length();
       if (type == kGxProblemNearest0 && distance > tolerance) continue;
+      if (type != kGxProblemNearest0 && direction == nullptr) {
+        // A foot lies on the point's meridian: the offset is normal to the
+        // parallel circle there. An end of the range standing in for an
+        // angle beyond it is none.
+        GxVector3d partials[4];
+        if ((status = Evaluate(u, v, 1, 1, 1, 1, 1, partials)) != kGxSuccess) return status;
+        const GxVector3d& around = angular == 0 ? partials[2] : partials[1];
+        const double size = std::max({std::fabs(x.x), std::fabs(x.y), std::fabs(x.z)}) + 1.0;
+        if (std::fabs(Dot(x - point, around)) > (1e-6 * distance + size * 1e-12) * around.Length()) continue;
+      }
       GxSolution r{};
       r.kind = kGxSolutionPoint;
       r.a.value = distance;

@@ -100,12 +100,17 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   // at the seam keeps the candidate on the direction's side, and on a
   // smoothly closed profile an end solution is dropped when the direction
   // leaves the profile there. Problem type 0 keeps the solutions within
-  // the tolerance. kGxBadArgument (the caller goes the general way)
-  // without valid polar tables for the current form, with a profile off
-  // the axis plane, or when the profile's solve finds nothing to refine.
+  // the tolerance; without a direction the other types keep the solutions
+  // on the point's own meridian (a candidate angle the range's end stands
+  // in for is no foot of the point).
+  // kGxBadArgument (the caller goes the general way) without valid polar
+  // tables for the current form, with a profile off the axis plane or not
+  // wholly on one side of the axis (a B-spline profile's control points
+  // are read), for an extent that does not span the form's whole angular
+  // range, or when the profile's solve finds nothing to refine.
   GxStatus SolvePointDistanceAnalytically(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
                                           const GxVector3d* direction, double tolerance, const double* distanceBound,
-                                          bool allSolutions, GxSolutionArray& solutions) const;
+                                          bool allSolutions, GxSolutionArray& solutions) const override;
   // The tables that map the angles of the range onto the B-spline form's
   // angular parameter, built with the form from one of its angular
   // iso-curves; invalid when no such arc exists (a profile on the axis).

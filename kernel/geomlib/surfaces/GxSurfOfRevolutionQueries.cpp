@@ -68,7 +68,7 @@ GxStatus GxSurfOfRevolution::LocatePointParameter(const GxExtent2d& extent, cons
   if (u == nullptr || v == nullptr || location == nullptr || m_pProfile == nullptr) return kGxBadArgument;
   if (m_uiProfileInAxisPlane == 0) {
     GxSolutionArray solutions;
-    GxStatus status = SolvePointDistance(extent, kGxProblemNearest0, point, tolerance, nullptr, false, solutions);
+    GxStatus status = SolvePointDistance(extent, kGxProblemNearest, point, tolerance, nullptr, false, solutions);
     if (status != kGxSuccess) return status;
     if (solutions.GetCount() == 0) return kGxBadArgument;
     status = MapParametersToAnalytic(solutions[0].a.t1, solutions[0].a.t2, u, v);

@@ -72,6 +72,13 @@ int32_t GxSurface::GetDegree(uint32_t) const { return kGxNoSurfaceDegree; }
 
 GxStatus GxSurface::Copy(GxContext*, GxSurface**) const { return kGxBadArgument; }
 
+GxStatus GxSurface::ApproximateByBSpline(GxContext*, const GxExtent2d*, const GxQmApproximationParams*,
+                                         GxBSplineSurface** surface, void** auxiliary) const {
+  if (surface != nullptr) *surface = nullptr;
+  if (auxiliary != nullptr) *auxiliary = nullptr;
+  return kGxBadArgument;
+}
+
 namespace {
 
 // Steps 2 to 5 of the tangent repairs on the partials d of (u, v): a short

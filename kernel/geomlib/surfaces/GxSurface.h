@@ -20,7 +20,9 @@
 #include "geomlib/base/GxVector3d.h"
 
 class GxBSplineCurve;
+class GxBSplineSurface;
 class GxContext;
+struct GxQmApproximationParams;
 class GxDirectionCone;
 class GxParallelepiped;
 struct GxExtent3d;
@@ -84,6 +86,14 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // A copy made in the context, owned by the caller; kGxBadArgument for
   // a kind that cannot copy itself.
   virtual GxStatus Copy(GxContext* context, GxSurface** copy) const;
+  // The surface (over the extent, when one is given) as a new B-spline
+  // surface made in the context, owned by the caller; the auxiliary output,
+  // when given, is set to null. The parameters are those of the kind's
+  // approximation, where it has one. Here kGxBadArgument and no surface: a
+  // kind without a B-spline form of its own answers so.
+  virtual GxStatus ApproximateByBSpline(GxContext* context, const GxExtent2d* extent,
+                                        const GxQmApproximationParams* parameters, GxBSplineSurface** surface,
+                                        void** auxiliary = nullptr) const;
 
   // Volumes that hold the whole surface (any output may be null): here the
   // box and slab of the root of the surface's evaluation cache, each grown
@@ -262,6 +272,17 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // within its bounded number of steps.
   virtual GxStatus ProjectPointLocally(const GxExtent2d& extent, const GxVector3d& point, double u0, double v0,
                                        bool* found, GxPointSolveResult* result) const;
+  // The local projection in a mode. Mode 0: steps onto the tangent planes
+  // (each the first-order foot of the point, kept in the extent) until the
+  // surface point moves by less than (max |P| + 1) x 1e-12, at most 100;
+  // four steps landing beyond the extent end it unfound. Any other mode:
+  // Newton's method on the offset's perpendicularity to both tangents in
+  // the box of the extent (at most 100 steps, accepted at a residual of
+  // 1e-4); a solve held by the box's edge counts as found except in mode
+  // kGxRejectBoundaryStop (5). found false, the record untouched, where no
+  // foot is found; kGxBadArgument for a NaN input or an unusable extent.
+  GxStatus ProjectPointLocally(const GxExtent2d& extent, uint32_t mode, const GxVector3d& point, double u0, double v0,
+                               bool* found, GxPointSolveResult* result) const;
   // The same solve climbing the distance: a farthest point of the extent
   // near the start (a local maximum, or one held by the extent's edge).
   // The foot of the perpendicular near (u0, v0) by Newton steps on the
@@ -298,11 +319,19 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
                                     bool* found, GxPointSolveResult* result) const;
   // Distance problems between the target and the extent. Solutions are
   // points with value = distance, t1 = u, t2 = v, one per surface point.
-  // - Type 0, or 3 the same: the points nearest to the target; with
-  //   allSolutions false the global nearest point alone, otherwise every
-  //   local minimum of the distance, the nearest first. A distance bound,
-  //   when given, drops points farther away. A surface without an
-  //   evaluation cache is searched from a sample grid.
+  // Type 0, and type 3 with allSolutions false, ask the kind's closed form
+  // first (SolvePointDistanceAnalytically; not over a face's trimmed
+  // cache), and search the cache where it has none.
+  // - Type 3: the points nearest to the target; with allSolutions false
+  //   the global nearest point alone, otherwise every local minimum of the
+  //   distance, the nearest first. A distance bound, when given, drops
+  //   points farther away. A surface without an evaluation cache is
+  //   searched from a sample grid.
+  // - Type 0: the places of the target on the surface, every parameter
+  //   pair whose point lies within the tolerance of it (a point on a seam
+  //   or at a pole has several), in the order of the parameters; none for
+  //   a target off the surface. allSolutions false keeps the first; the
+  //   distance bound is not used.
   // - Type 4: the farthest points; with allSolutions every local maximum,
   //   the farthest first. A distance, when given, drops points nearer.
   // - Type 6: points at the distance (required) within the tolerance:
@@ -321,6 +350,15 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   virtual GxStatus SolvePointDistance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
                                       double tolerance, const double* distanceBound, bool allSolutions,
                                       GxSolutionArray& solutions) const;
+  // The closed form of point problems a kind has (records as
+  // SolvePointDistance's, in the kind's parameters, not yet sorted or
+  // merged); the direction, when given, picks between the places of a
+  // point on a seam. kGxBadArgument where the kind has none for the
+  // request (here always): the caller solves it the general way.
+  virtual GxStatus SolvePointDistanceAnalytically(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
+                                                  const GxVector3d* direction, double tolerance,
+                                                  const double* distanceBound, bool allSolutions,
+                                                  GxSolutionArray& solutions) const;
   // Distance problems between the curve over the interval and the surface
   // over the extent, solved on the evaluation caches of both: type 3 the
   // nearest points (with a distance, none farther than it), 4 the

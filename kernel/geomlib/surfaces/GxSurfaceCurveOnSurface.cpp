@@ -6,6 +6,7 @@
 
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxQmSurface.h"
 #include "geomlib/surfaces/GxSurface.h"
 
 namespace {
@@ -21,7 +22,7 @@ struct Foot {
 GxStatus GlobalFoot(const GxSurface& surface, const GxExtent2d& extent, const GxVector3d& target, double tolerance,
                     bool* found, Foot* foot) {
   GxSolutionArray solutions;
-  const GxStatus status = surface.SolvePointDistance(extent, 0, target, tolerance, nullptr, false, solutions);
+  const GxStatus status = surface.SolvePointDistance(extent, GxFeetProblemType(surface), target, tolerance, nullptr, false, solutions);
   *found = false;
   if (status != kGxSuccess) return status;
   if (solutions.GetCount() == 0) return kGxSuccess;

@@ -25,6 +25,9 @@ namespace {
 constexpr uint32_t kMaxNewtonSteps = 100;
 constexpr uint32_t kMaxGridSamples = 129;
 constexpr std::size_t kMaxStarts = 16;
+// Parameters of two places of a point on the surface closer than this part
+// of their size are one place.
+constexpr double kSamePlace = 1e-9;
 // A refused step shorter than this part of the extent's width in both
 // parameters ends its mode of the Newton solve: further damping only
 // shortens it, and no answer moves by so little.
@@ -224,9 +227,9 @@ GxStatus SolvePointBySamples(const GxSurface& surface, const GxExtent2d& extent,
 // first, farthest first for type 4, as found for type 6; the first alone
 // unless all are asked for (types 9 and 5 keep every one).
 GxStatus KeepOnePerPoint(const GxSurface& surface, uint32_t type, double tol, bool allSolutions,
-                         std::vector<GxSolution>& kept, GxSolutionArray& solutions) {
+                         std::vector<GxSolution>& kept, GxSolutionArray& solutions, bool ordered = false) {
   const bool farthest = type == 4;
-  if (type != 6)
+  if (type != 6 && !ordered)
     std::stable_sort(kept.begin(), kept.end(), [farthest](const GxSolution& a, const GxSolution& b) {
       return farthest ? a.a.value > b.a.value : a.a.value < b.a.value;
     });
@@ -240,6 +243,90 @@ GxStatus KeepOnePerPoint(const GxSurface& surface, uint32_t type, double tol, bo
     if (!allSolutions && type != 9 && type != 5) break;
   }
   return kGxSuccess;
+}
+
+// The places of a point on the surface (type 0): the records in the order
+// of their parameters, one per parameter pair, so that a point on a seam or
+// at a pole keeps each pair it has; the first alone unless all are asked
+// for.
+GxStatus KeepOnePerPlace(bool allSolutions, std::vector<GxSolution>& kept, GxSolutionArray& solutions) {
+  std::stable_sort(kept.begin(), kept.end(), [](const GxSolution& a, const GxSolution& b) {
+    return a.a.t1 < b.a.t1 || (a.a.t1 == b.a.t1 && a.a.t2 < b.a.t2);
+  });
+  std::vector<GxSolution> places;
+  for (const GxSolution& s : kept) {
+    bool known = false;
+    for (const GxSolution& other : places)
+      known = known || (std::fabs(other.a.t1 - s.a.t1) <= (std::fabs(s.a.t1) + 1.0) * kSamePlace &&
+                        std::fabs(other.a.t2 - s.a.t2) <= (std::fabs(s.a.t2) + 1.0) * kSamePlace);
+    if (known) continue;
+    places.push_back(s);
+    solutions.Add(s);
+    if (!allSolutions) break;
+  }
+  return kGxSuccess;
+}
+
+// The closed form of the surface's kind for the nearest point (type 3, the
+// global one alone) and the places of the point (type 0), brought to the
+// records of the general solve: inside the extent, within the bound (type
+// 3) or the tolerance (type 0), one per surface point (per parameter pair
+// for type 0), nearest first. answered stays false where the kind has no
+// closed form, every local minimum is asked for, the extent is a face's
+// (the closed form knows nothing of its trimming), or the closed form's
+// nearest point does not lie in the extent; the general solve answers
+// then.
+GxStatus SolvePointInClosedForm(const GxSurface& surface, const GxSurfaceCache* cache, const GxExtent2d& extent,
+                                uint32_t type, const GxVector3d& point, double tol, const double* distanceBound,
+                                bool allSolutions, bool* answered, GxSolutionArray& solutions) {
+  *answered = false;
+  // Every local minimum includes those the extent's border holds, which a
+  // closed form along the point's meridian does not give.
+  if (type == 3 && allSolutions) return kGxSuccess;
+  if (cache != nullptr && cache->IsKindOf(kGxClassTrimSrfCache)) {
+    const GxTrimFlags& trim = cache->GetTrimFlags();
+    if (trim.m_uiUntrimmed == 0 || trim.m_uiPruning != 0) return kGxSuccess;
+  }
+  GxSolutionArray found;
+  if (surface.SolvePointDistanceAnalytically(extent, type, point, nullptr, tol, type == 0 ? nullptr : distanceBound,
+                                             allSolutions, found) != kGxSuccess)
+    return kGxSuccess;
+  const double eu = (std::fabs(extent.UMin()) + std::fabs(extent.UMax()) + 1.0) * 1e-12;
+  const double ev = (std::fabs(extent.VMin()) + std::fabs(extent.VMax()) + 1.0) * 1e-12;
+  std::vector<GxSolution> kept;
+  for (uint32_t i = 0; i < found.GetCount(); ++i) {
+    GxSolution s = found[i];
+    if (!std::isfinite(s.a.value) || !std::isfinite(s.a.t1) || !std::isfinite(s.a.t2)) return kGxSuccess;
+    if (s.a.t1 < extent.UMin() - eu || s.a.t1 > extent.UMax() + eu || s.a.t2 < extent.VMin() - ev ||
+        s.a.t2 > extent.VMax() + ev) {
+      // A nearest point beyond the extent: the extent's own lies elsewhere.
+      if (type == 3) return kGxSuccess;
+      continue;
+    }
+    if (type == 0 && !(s.a.value <= tol)) continue;
+    if (type == 3 && distanceBound != nullptr && s.a.value > *distanceBound + tol) continue;
+    s.kind = kGxSolutionPoint;
+    s.a.t1 = std::clamp(s.a.t1, extent.UMin(), extent.UMax());
+    s.a.t2 = std::clamp(s.a.t2, extent.VMin(), extent.VMax());
+    s.curve1 = &surface;
+    s.curveCount = 0;
+    s.paramCount = 0;
+    for (const void*& n : s.nodes) n = nullptr;
+    // Nearest first as the general solve orders them: equal distances (a
+    // point at a seam, on an axis) by their parameters.
+    auto at = kept.begin();
+    while (at != kept.end() && (std::fabs(at->a.value - s.a.value) < 1e-12
+                                    ? at->a.t1 < s.a.t1 || (at->a.t1 == s.a.t1 && at->a.t2 <= s.a.t2)
+                                    : at->a.value < s.a.value))
+      ++at;
+    kept.insert(at, s);
+  }
+  // A closed form without a nearest point leaves the question to the
+  // general solve.
+  if (type == 3 && kept.empty()) return kGxSuccess;
+  *answered = true;
+  return type == 0 ? KeepOnePerPlace(allSolutions, kept, solutions)
+                   : KeepOnePerPoint(surface, type, tol, allSolutions, kept, solutions, true);
 }
 
 // The sampled form of the farthest points (type 4), every extremum (types
@@ -290,7 +377,9 @@ GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, cons
   const bool farthest = type == 4;
   uint32_t runType = 3, keepAll = 0;
   double bound = kGxNoBound;
-  if (type == 6) {
+  if (type == 0) {
+    runType = 0, keepAll = allSolutions ? 1 : 0;
+  } else if (type == 6) {
     runType = 6, keepAll = 1;
     solver.SetTargetDistance(*distanceBound);
   } else if (type == 9 || type == 5 || allSolutions) {
@@ -308,7 +397,8 @@ GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, cons
   std::vector<GxSolution> kept;
   for (uint32_t i = 0; i < found.GetCount(); ++i) {
     GxSolution s = found[i];
-    if (type != 6 && type != 9 && type != 5 && distanceBound != nullptr &&
+    if (type == 0 && !(s.a.value <= tol)) continue;
+    if (type != 0 && type != 6 && type != 9 && type != 5 && distanceBound != nullptr &&
         (farthest ? s.a.value < *distanceBound - tol : s.a.value > *distanceBound + tol))
       continue;
     s.curve1 = &surface;
@@ -317,7 +407,8 @@ GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, cons
     for (const void*& n : s.nodes) n = nullptr;
     kept.push_back(s);
   }
-  return KeepOnePerPoint(surface, type, tol, allSolutions, kept, solutions);
+  return type == 0 ? KeepOnePerPlace(allSolutions, kept, solutions)
+                   : KeepOnePerPoint(surface, type, tol, allSolutions, kept, solutions);
 }
 
 // With a trusted, pruning trimmed cache: the nearest (farthest for type
@@ -365,17 +456,45 @@ GxStatus GxSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, 
   if (distanceBound != nullptr && !(*distanceBound >= 0.0)) return kGxBadArgument;
   if (type == 6 && (distanceBound == nullptr || !std::isfinite(*distanceBound))) return kGxBadArgument;
   const double tol = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 1e-9;
+  // The point's places on the surface take no distance.
+  if (type == 0) distanceBound = nullptr;
   GxSurfaceCache* cache = GxGetSolveCache(*this, extent);
+  if (type == 0 || type == 3) {
+    bool answered = false;
+    const GxStatus status = SolvePointInClosedForm(*this, cache, extent, type, point, tol, distanceBound,
+                                                   allSolutions, &answered, solutions);
+    if (status != kGxSuccess || answered) {
+      if (status != kGxSuccess) solutions.Empty();
+      return status;
+    }
+    solutions.Empty();
+  }
   if (cache == nullptr) {
-    const GxStatus status =
-        type == 0 || type == 3
-            ? SolvePointBySamples(*this, extent, point, tol, distanceBound, allSolutions, solutions)
-            : SolvePointExtremaBySamples(*this, extent, type, point, tol, distanceBound, allSolutions, solutions);
+    GxStatus status = kGxSuccess;
+    if (type == 0) {
+      // The sampled nearest points, those on the surface kept.
+      GxSolutionArray nearest;
+      status = SolvePointBySamples(*this, extent, point, tol, nullptr, true, nearest);
+      std::vector<GxSolution> kept;
+      for (uint32_t i = 0; status == kGxSuccess && i < nearest.GetCount(); ++i)
+        if (nearest[i].a.value <= tol) kept.push_back(nearest[i]);
+      if (status == kGxSuccess) status = KeepOnePerPlace(allSolutions, kept, solutions);
+    } else {
+      status = type == 3
+                   ? SolvePointBySamples(*this, extent, point, tol, distanceBound, allSolutions, solutions)
+                   : SolvePointExtremaBySamples(*this, extent, type, point, tol, distanceBound, allSolutions, solutions);
+    }
     if (status != kGxSuccess) solutions.Empty();
     return status;
   }
   GxStatus status = SolvePointOnCache(*this, cache, extent, type, point, tol, distanceBound, allSolutions, solutions);
-  const bool alwaysExists = distanceBound == nullptr && (type == 0 || type == 3 || type == 4);
+  if (status == kGxSuccess && solutions.GetCount() == 0 && type == 0) {
+    // A point on the border of the domain, where the run's border search
+    // was off.
+    GxBorderSearchScope borders;
+    status = SolvePointOnCache(*this, cache, extent, type, point, tol, distanceBound, allSolutions, solutions);
+  }
+  const bool alwaysExists = distanceBound == nullptr && (type == 3 || type == 4);
   if (status == kGxSuccess && solutions.GetCount() == 0 && alwaysExists) {
     // The nearest and the farthest point of a compact surface always
     // exist: when the interior holds neither (the border search being off
@@ -395,6 +514,12 @@ GxStatus GxSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, 
   }
   if (status != kGxSuccess) solutions.Empty();
   return status;
+}
+
+GxStatus GxSurface::SolvePointDistanceAnalytically(const GxExtent2d&, uint32_t, const GxVector3d&, const GxVector3d*,
+                                                   double, const double*, bool, GxSolutionArray& solutions) const {
+  solutions.Empty();
+  return kGxBadArgument;
 }
 
 bool GxIsUsableExtent(const GxExtent2d& e) {

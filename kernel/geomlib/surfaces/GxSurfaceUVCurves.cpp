@@ -18,6 +18,7 @@
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 #include "geomlib/surfaces/GxOffsetSurface.h"
+#include "geomlib/surfaces/GxQmSurface.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/surfaces/GxUVMarching.h"
 
@@ -49,7 +50,7 @@ GxStatus ProjectStart(const GxSurface& surface, const GxExtent2d& domain, const 
     }
     return status;
   }
-  return surface.SolvePointDistance(domain, 0, point, tolerance, nullptr, true, solutions);
+  return surface.SolvePointDistance(domain, GxFeetProblemType(surface), point, tolerance, nullptr, true, solutions);
 }
 
 GxStatus ProjectCurvePoint(const GxSurface& surface, const GxExtent2d& domain, const GxCurve& curve, double t,

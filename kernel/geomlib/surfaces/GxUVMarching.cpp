@@ -10,6 +10,7 @@
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 #include "geomlib/surfaces/GxOffsetSurface.h"
+#include "geomlib/surfaces/GxQmSurface.h"
 #include "geomlib/surfaces/GxSurface.h"
 
 namespace {
@@ -210,7 +211,7 @@ GxStatus GxMarchCurvePoint(GxSurface& marching, const GxSurface& surface, const 
                    : kGxBadArgument;
       if (status != kGxSuccess || bspline == nullptr) {
         solutions.Empty();
-        status = surface.SolvePointDistance(domain, 0, q, 1e-12, nullptr, true, solutions);
+        status = surface.SolvePointDistance(domain, GxFeetProblemType(surface), q, 1e-12, nullptr, true, solutions);
         if (status != kGxSuccess) return status;
       }
       global = true;

@@ -5,6 +5,7 @@
 #include "geomlib/base/GxVector3d.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxQmSurface.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxFace.h"
@@ -76,7 +77,7 @@ GxStatus GxClassRecord::ProjectOntoElement(const GxVector3d& point) {
       const double bound = scale * face->GetTolerance();
       GxSolutionArray solutions;
       const GxStatus status =
-          face->GetSurface()->SolvePointDistance(face->GetParameterBox(), 0, point, bound, &bound, true, solutions);
+          face->GetSurface()->SolvePointDistance(face->GetParameterBox(), GxFeetProblemType(*face->GetSurface()), point, bound, &bound, true, solutions);
       if (status != kGxSuccess) return status;
       if (solutions.GetCount() != 1) continue;
       m_dValue = solutions[0].a.value;

@@ -16,6 +16,7 @@
 #include "geomlib/cache/GxTrimSrfCache.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxQmSurface.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxCurveClass.h"
 #include "geomlib/topology/GxBrep.h"
@@ -244,7 +245,7 @@ GxStatus GxCurveClass::ClassifyPointOnFace(const GxVector3d& point, GxFace* face
   for (const Attempt& attempt : attempts) {
     if (&attempt != attempts) pause.emplace(surface);
     GxSolutionArray solutions;
-    const GxStatus status = surface->SolvePointDistance(attempt.extent, 0, point, attempt.bound, &attempt.bound, true,
+    const GxStatus status = surface->SolvePointDistance(attempt.extent, GxFeetProblemType(*surface), point, attempt.bound, &attempt.bound, true,
                                                         solutions);
     if (status != kGxSuccess) return status;
     if (solutions.GetCount() == 0) continue;

@@ -36,7 +36,7 @@ GxVector3d stClampUV(const GxExtent2d& box, const GxVector3d& uv) {
 GxStatus stProject(const GxSurface& surface, const GxExtent2d& box, const GxVector3d& point, double r,
                    GxSolutionArray& solutions) {
   solutions.Empty();
-  const GxStatus status = surface.SolvePointDistance(box, 0, point, r, &r, true, solutions);
+  const GxStatus status = surface.SolvePointDistance(box, GxFeetProblemType(surface), point, r, &r, true, solutions);
   if (status != kGxSuccess) return status;
   if (solutions.GetCount() > 0 && solutions[0].a.value > r) solutions.Empty();
   return kGxSuccess;

@@ -5,6 +5,7 @@
 #include "geomlib/cache/GxPruningPause.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxQmSurface.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxClassRecord.h"
 #include "geomlib/topology/GxCurveClass.h"
@@ -62,12 +63,12 @@ GxStatus GxFace::ClassifyPoint(const GxVector3d& point, double tolerance, uint32
   for (double scale : {1.0, 10.0, 100.0}) {
     const double reach = scale * tolerance;
     const GxStatus status =
-        m_pSurface->SolvePointDistance(m_oBox, kGxProblemNearest0, point, reach, &reach, false, solutions);
+        m_pSurface->SolvePointDistance(m_oBox, GxFeetProblemType(*m_pSurface), point, reach, &reach, false, solutions);
     if (status != kGxSuccess) return status;
     if (solutions.GetCount() > 0) break;
   }
   if (solutions.GetCount() == 0) {
-    const GxStatus status = m_pSurface->SolvePointDistance(m_pSurface->GetNaturalUVDomain(), kGxProblemNearest0,
+    const GxStatus status = m_pSurface->SolvePointDistance(m_pSurface->GetNaturalUVDomain(), GxFeetProblemType(*m_pSurface),
                                                            point, tolerance, &tolerance, false, solutions);
     if (status != kGxSuccess) return status;
     return solutions.GetCount() > 0 ? kGxUVOffDomain : kGxBadArgument;

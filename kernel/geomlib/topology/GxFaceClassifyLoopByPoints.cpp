@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "geomlib/base/GxVector3d.h"
+#include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxQmSurface.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxEdgeuse.h"
@@ -68,7 +70,7 @@ GxStatus GxFace::ClassifyLoopByPoints(const GxLoop* loop, uint32_t* code) {
       }
       if (taken) continue;
       GxSolutionArray solutions;
-      if (GxStatus status = surface.SolvePointDistance(domain, 0, point, tolerance, nullptr, false, solutions);
+      if (GxStatus status = surface.SolvePointDistance(domain, GxFeetProblemType(surface), point, tolerance, nullptr, false, solutions);
           status != kGxSuccess)
         return status;
       if (solutions.GetCount() == 0) return kGxBadArgument;

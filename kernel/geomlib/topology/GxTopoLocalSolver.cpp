@@ -9,6 +9,7 @@
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxPlane.h"
+#include "geomlib/surfaces/GxQmSurface.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/surfaces/GxSurfaceDistanceBySamples.h"
 #include "geomlib/topology/GxBrep.h"
@@ -400,8 +401,10 @@ struct PairSolve {
     GxSolutionArray found;
     double boundValue = solver->GetTolerance() + a.tolerance + b.tolerance;
     const double* bound = type == 0 ? &boundValue : solver->GetBound(&boundValue);
+    // A contact (type 0) is a foot within the bound.
+    const uint32_t surfaceType = type == 0 ? GxFeetProblemType(*face.face->GetSurface()) : type;
     const GxStatus status =
-        face.face->GetSurface()->SolvePointDistance(face.face->GetParameterBox(), type, point.point,
+        face.face->GetSurface()->SolvePointDistance(face.face->GetParameterBox(), surfaceType, point.point,
                                                     solver->GetTolerance() + face.tolerance, bound, true, found);
     if (status != kGxSuccess) return status;
     return RecordAll(found, point);

@@ -1,5 +1,7 @@
 // The (u, v) point of a vertex-use on the surface of its face.
+#include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxQmSurface.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxEdgeuse.h"
 #include "geomlib/topology/GxFace.h"
@@ -22,7 +24,7 @@ GxStatus GxVertexuse::GetParameterPoint(GxVector3d* uv) const {
   if (face == nullptr || face->GetSurface() == nullptr || vertex == nullptr) return kGxBadArgument;
   GxSolutionArray solutions;
   double bound = vertex->GetTolerance() > 0.0 ? 100.0 * vertex->GetTolerance() : 1e-6;
-  const GxStatus status = face->GetSurface()->SolvePointDistance(face->GetParameterBox(), 0, vertex->GetPoint(), bound,
+  const GxStatus status = face->GetSurface()->SolvePointDistance(face->GetParameterBox(), GxFeetProblemType(*face->GetSurface()), vertex->GetPoint(), bound,
                                                                  &bound, false, solutions);
   if (status != kGxSuccess) return status;
   if (solutions.GetCount() == 0) return kGxBadArgument;

@@ -5,6 +5,7 @@
 #include "geomlib/cache/GxPruningPause.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxQmSurface.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxEdgeuse.h"
@@ -83,7 +84,7 @@ GxStatus GxVertexuse::ComputeUV(double* u, double* v) const {
   }
   if (GetParentKind() == kGxClassLoopuse) {
     double distance = 0.0;
-    return stProjectGlobally(*surface, face->GetParameterBox(), 0, point, reach, u, v, &distance);
+    return stProjectGlobally(*surface, face->GetParameterBox(), GxFeetProblemType(*surface), point, reach, u, v, &distance);
   }
   return kGxBadArgument;
 }

@@ -603,18 +603,33 @@ TEST(GxQmgSurfaceIntersection, ConversionToBSplineFollowsTheAdapterWithinTheTole
       ASSERT_NE(bspline, nullptr) << what;
       EXPECT_GE(error, 0.0) << what;
       EXPECT_LE(error, 1e-4) << what;
+      // The surfaces' B-spline form asks the adapter for the same conversion;
+      // without its parameters it has nothing to ask.
+      const GxSurface& asSurface = *adapter;
+      GxBSplineSurface* form = nullptr;
+      void* auxiliary = adapter;
+      ASSERT_EQ(asSurface.ApproximateByBSpline(GxBridgeContext(), nullptr, &options, &form, &auxiliary), kGxSuccess)
+          << what;
+      ASSERT_NE(form, nullptr) << what;
+      EXPECT_EQ(auxiliary, nullptr) << what;
+      GxBSplineSurface* none = bspline;
+      EXPECT_EQ(asSurface.ApproximateByBSpline(GxBridgeContext(), nullptr, nullptr, &none), kGxBadArgument) << what;
+      EXPECT_EQ(none, nullptr) << what;
       const GxExtent2d d = adapter->GetNaturalUVDomain();
       for (const double fu : {0.1, 0.45, 0.9})
         for (const double fv : {0.2, 0.7}) {
           const double u = d.UMin() + fu * (d.UMax() - d.UMin()), v = d.VMin() + fv * (d.VMax() - d.VMin());
-          GxVector3d p, q;
+          GxVector3d p, q, r;
           ASSERT_EQ(adapter->EvaluatePoint(u, v, &p), kGxSuccess) << what;
           ASSERT_EQ(bspline->EvaluatePoint(u, v, &q), kGxSuccess) << what;
+          ASSERT_EQ(form->EvaluatePoint(u, v, &r), kGxSuccess) << what;
+          EXPECT_EQ((q - r).Length(), 0.0) << what;
           // The shape within the tolerance and the parameters close to the
           // adapter's (the fit runs with the kernel parameters).
           EXPECT_LT(PointToSurface(*adapter, q), 2e-4) << what;
           EXPECT_LT((p - q).Length(), 1e-2) << what;
         }
+      delete form;
       delete bspline;
       delete adapter;
     }

@@ -36,7 +36,7 @@ Answer SolveOnOwnSurface() {
   }
   const GxExtent2d e = wave->GetUVDomain();
   GxSolutionArray found;
-  a.status = wave->SolvePointDistance(e, 0, {1.3, 2.1, 1.5}, 1e-9, nullptr, true, found);
+  a.status = wave->SolvePointDistance(e, 3, {1.3, 2.1, 1.5}, 1e-9, nullptr, true, found);
   a.count = found.GetCount();
   if (a.count > 0) a.distance = found[0].a.value, a.u = found[0].a.t1, a.v = found[0].a.t2;
   GxSolutionArray crossings;

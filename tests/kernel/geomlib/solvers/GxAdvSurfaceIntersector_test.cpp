@@ -249,7 +249,7 @@ TEST(GxAdvSurfaceIntersector, PairsGiveWholeBranchesOnBothSurfaces) {
         for (const GxSurface* surface : {c.a, c.b}) {
           GxSolutionArray feet;
           // The nearest point: problem type 0, or 3 for the analytic kinds.
-          GxStatus status = surface->SolvePointDistance(surface->GetUVDomain(), 0, x, 1e-9, nullptr, false, feet);
+          GxStatus status = surface->SolvePointDistance(surface->GetUVDomain(), 3, x, 1e-9, nullptr, false, feet);
           if (status == kGxBadArgument)
             status = surface->SolvePointDistance(surface->GetUVDomain(), 3, x, 1e-9, nullptr, false, feet);
           ASSERT_EQ(status, kGxSuccess) << c.what;

@@ -190,7 +190,7 @@ TEST(GxSSGlobalSolver, NearestPointsOfTwoSurfacesAgreeWithDenseSampling) {
         c.a->EvaluatePoint(ea.UMin() + (ea.UMax() - ea.UMin()) * i / 60, ea.VMin() + (ea.VMax() - ea.VMin()) * j / 60,
                            &x);
         GxSolutionArray near;
-        ASSERT_EQ(c.b->SolvePointDistance(eb, 0, x, 1e-12, nullptr, false, near), kGxSuccess);
+        ASSERT_EQ(c.b->SolvePointDistance(eb, 3, x, 1e-12, nullptr, false, near), kGxSuccess);
         ASSERT_EQ(near.GetCount(), 1u) << c.what << " " << x.x << " " << x.y << " " << x.z;
         dense = std::min(dense, near[0].a.value);
       }
@@ -250,7 +250,7 @@ std::vector<double> SampledGaps(const GxSurface& s, const GxExtent2d& e, const G
     GxVector3d p;
     c.EvaluatePoint(i.m_dMin + i.Length() * k / n, &p);
     GxSolutionArray near;
-    EXPECT_EQ(s.SolvePointDistance(e, 0, p, 1e-12, nullptr, false, near), kGxSuccess);
+    EXPECT_EQ(s.SolvePointDistance(e, 3, p, 1e-12, nullptr, false, near), kGxSuccess);
     gaps.push_back(near.GetCount() > 0 ? near[0].a.value - d : HUGE_VAL);
   }
   return gaps;
@@ -305,7 +305,7 @@ TEST(GxCSGlobalSolver, PointsOfACurveAtADistanceAgreeWithDenseSampling) {
         EXPECT_NEAR((p - q).Length(), d, 1e-8) << what << " record " << i;
         EXPECT_NEAR(found[i].a.value, d, 1e-8) << what << " record " << i;
         GxSolutionArray near;
-        ASSERT_EQ(c.surface->SolvePointDistance(e, 0, p, 1e-12, nullptr, false, near), kGxSuccess);
+        ASSERT_EQ(c.surface->SolvePointDistance(e, 3, p, 1e-12, nullptr, false, near), kGxSuccess);
         EXPECT_NEAR(near[0].a.value, d, 1e-8) << what << " record " << i;
         if (i > 0) {
           EXPECT_GT(found[i].a.t1, found[i - 1].a.t1) << what;
@@ -429,7 +429,7 @@ TEST(GxSSGlobalSolver, PointsOfASurfaceAtADistanceFromAnotherAgreeWithDenseSampl
     const auto gapAt = [&](double u, double v, GxVector3d* p) {
       c.a->EvaluatePoint(u, v, p);
       GxSolutionArray near;
-      EXPECT_EQ(c.b->SolvePointDistance(eb, 0, *p, 1e-12, nullptr, false, near), kGxSuccess);
+      EXPECT_EQ(c.b->SolvePointDistance(eb, 3, *p, 1e-12, nullptr, false, near), kGxSuccess);
       return near.GetCount() > 0 ? near[0].a.value - d : HUGE_VAL;
     };
     for (uint32_t i = 0; i < found.GetCount(); ++i) {

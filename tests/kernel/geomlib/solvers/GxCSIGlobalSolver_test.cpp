@@ -168,7 +168,7 @@ TEST(GxCSIGlobalSolver, ACurveLyingInTheSurfaceIsOneRangeEndingWhereItsDropEnds)
       GxVector3d p;
       c.curve->EvaluatePoint(r.a.t1 + (r.b.t1 - r.a.t1) * k / 10.0, &p);
       GxSolutionArray foot;
-      ASSERT_EQ(c.surface->SolvePointDistance(e, 0, p, 1e-12, nullptr, false, foot), kGxSuccess) << c.what;
+      ASSERT_EQ(c.surface->SolvePointDistance(e, 3, p, 1e-12, nullptr, false, foot), kGxSuccess) << c.what;
       ASSERT_EQ(foot.GetCount(), 1u) << c.what;
       EXPECT_LE(foot[0].a.value, 1e-9) << c.what << " at " << k;
     }

@@ -60,7 +60,7 @@ TEST(GxSPGlobalSolver, NearestPointsAgreeWithDenseSamplingAndTheSampledForm) {
     const GxExtent2d e = c.surface->GetNaturalUVDomain();
     ASSERT_NE(GxGetSolveCache(*c.surface, e), nullptr) << c.what;
     GxSolutionArray found;
-    ASSERT_EQ(c.surface->SolvePointDistance(e, 0, c.point, 1e-9, nullptr, false, found), kGxSuccess) << c.what;
+    ASSERT_EQ(c.surface->SolvePointDistance(e, 3, c.point, 1e-9, nullptr, false, found), kGxSuccess) << c.what;
     ASSERT_EQ(found.GetCount(), 1u) << c.what;
     const GxSolution& s = found[0];
     GxVector3d foot;
@@ -71,14 +71,14 @@ TEST(GxSPGlobalSolver, NearestPointsAgreeWithDenseSamplingAndTheSampledForm) {
     GxBSplineSurface* plain = PlainCopy(*c.surface);
     ASSERT_EQ(GxGetSolveCache(*plain, e), nullptr) << c.what;
     GxSolutionArray sampled;
-    ASSERT_EQ(plain->SolvePointDistance(e, 0, c.point, 1e-9, nullptr, false, sampled), kGxSuccess) << c.what;
+    ASSERT_EQ(plain->SolvePointDistance(e, 3, c.point, 1e-9, nullptr, false, sampled), kGxSuccess) << c.what;
     ASSERT_EQ(sampled.GetCount(), 1u) << c.what;
     EXPECT_NEAR(sampled[0].a.value, s.a.value, 1e-9) << c.what;
     // Every foot: the nearest first, each a local minimum of the distance
     // (a foot of a perpendicular, or held by the border or a crease), no
     // two at one surface point.
     GxSolutionArray all;
-    ASSERT_EQ(c.surface->SolvePointDistance(e, 0, c.point, 1e-9, nullptr, true, all), kGxSuccess) << c.what;
+    ASSERT_EQ(c.surface->SolvePointDistance(e, 3, c.point, 1e-9, nullptr, true, all), kGxSuccess) << c.what;
     ASSERT_GE(all.GetCount(), 1u) << c.what;
     EXPECT_NEAR(all[0].a.value, s.a.value, 1e-9) << c.what;
     for (uint32_t i = 0; i < all.GetCount(); ++i) {
@@ -104,7 +104,7 @@ TEST(GxSPGlobalSolver, NearestPointsAgreeWithDenseSamplingAndTheSampledForm) {
   EXPECT_NEAR(found[0].a.value, 2.0, 1e-12);
   // A distance bound: no foot farther than it.
   const double bound = 0.4;
-  ASSERT_EQ(wave->SolvePointDistance(wave->GetNaturalUVDomain(), 0, {1.7, 2.2, 3.0}, 1e-9, &bound, true, found),
+  ASSERT_EQ(wave->SolvePointDistance(wave->GetNaturalUVDomain(), 3, {1.7, 2.2, 3.0}, 1e-9, &bound, true, found),
             kGxSuccess);
   EXPECT_EQ(found.GetCount(), 0u);
   delete crumpled;
@@ -447,7 +447,7 @@ TEST(GxSPGlobalSolver, PatchesOfASubExtentAndPointsWithinTheTolerance) {
   // The nearest point of a part of the domain lies in it, here on its
   // border (the point lies beyond it).
   GxSolutionArray found;
-  ASSERT_EQ(wave->SolvePointDistance(part, 0, {3.5, 1.5, 0.0}, 1e-9, nullptr, false, found), kGxSuccess);
+  ASSERT_EQ(wave->SolvePointDistance(part, 3, {3.5, 1.5, 0.0}, 1e-9, nullptr, false, found), kGxSuccess);
   ASSERT_EQ(found.GetCount(), 1u);
   EXPECT_NEAR(found[0].a.t1, 2.0, 1e-12);
   EXPECT_LE(found[0].a.value, DenseDistance(*wave, part, {3.5, 1.5, 0.0}, 300) + 1e-9);
@@ -558,7 +558,7 @@ TEST(GxSPGlobalSolver, BadRequestsAnswerAStatusAndNoSolutions) {
   uint32_t* previous = GxGetInterruptFlag();
   GxSetInterruptFlag(&stop);
   GxSolutionArray stopped;
-  const GxStatus pointStatus = wave->SolvePointDistance(e, 0, {1, 1, 1}, 1e-9, nullptr, true, stopped);
+  const GxStatus pointStatus = wave->SolvePointDistance(e, 3, {1, 1, 1}, 1e-9, nullptr, true, stopped);
   const uint32_t pointCount = stopped.GetCount();
   GxSolutionArray crossings;
   const GxStatus lineStatus = wave->IntersectLine({1, 1, -3}, {0, 0, 1}, nullptr, false, e, 1e-9, crossings);

@@ -214,7 +214,7 @@ TEST_F(GxSurfaceBoundarySearch, NearestPointBeyondASideWhateverTheFacesTrimming)
       if (view.view == View::kNotSearching || offset > 1e-6) continue;
       // The projection of an edge point within its tolerance.
       const double reach = 1e-6;
-      ASSERT_EQ(surface_->SolvePointDistance(domain_, 0, q, reach, &reach, true, found), kGxSuccess);
+      ASSERT_EQ(surface_->SolvePointDistance(domain_, 3, q, reach, &reach, true, found), kGxSuccess);
       ASSERT_GT(found.GetCount(), 0u);
       EXPECT_LE(found[0].a.value, reach);
       EXPECT_NEAR(found[0].a.t1, u0, 1e-6);

@@ -37,7 +37,7 @@ GxBSplineSurface* Cylinder(GxContext* context, int axis) { return MakeCircularRu
 
 double Nearest(const GxSurface& s, const GxVector3d& p) {
   GxSolutionArray found;
-  if (s.SolvePointDistance(s.GetUVDomain(), 0, p, 1e-12, nullptr, false, found) != kGxSuccess ||
+  if (s.SolvePointDistance(s.GetUVDomain(), 3, p, 1e-12, nullptr, false, found) != kGxSuccess ||
       found.GetCount() == 0)
     return std::numeric_limits<double>::infinity();
   return found[0].a.value;

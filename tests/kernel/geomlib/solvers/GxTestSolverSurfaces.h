@@ -41,7 +41,7 @@ inline double DenseCurveDistance(const GxSurface& s, const GxExtent2d& e, const 
     GxVector3d p;
     c.EvaluatePoint(i.m_dMin + (i.m_dMax - i.m_dMin) * k / n, &p);
     GxSolutionArray found;
-    if (s.SolvePointDistance(e, 0, p, 1e-12, nullptr, false, found) == kGxSuccess && found.GetCount() > 0)
+    if (s.SolvePointDistance(e, 3, p, 1e-12, nullptr, false, found) == kGxSuccess && found.GetCount() > 0)
       best = std::min(best, found[0].a.value);
   }
   return best;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -15,6 +16,9 @@
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxIsoCurve.h"
 #include "GxTestSurfaceShapes.h"
+#include "geomlib/surfaces/GxCone.h"
+#include "geomlib/surfaces/GxOffsetSurface.h"
+#include "geomlib/surfaces/GxPlane.h"
 
 using namespace gwtest;
 using namespace gxsurf;
@@ -193,10 +197,10 @@ TEST(GxBSplineSurface, ClosedDirectionsWrapOpenOnesClampAndOrdersAreBounded) {
   }
   GxVector3d big[34 * 2];
   EXPECT_EQ(cylinder->Evaluate(0.5, 0.5, 33, 0, 1, 1, 0, big), kGxDegenerate);
-  // A rational surface has partials above its degree; the evaluator goes to
-  // order 5.
+  // A rational surface has partials above its degree, to every order.
   GxVector3d six[7];
-  EXPECT_EQ(cylinder->Evaluate(0.5, 0.5, 6, 0, 1, 1, 0, six), kGxBadArgument);
+  EXPECT_EQ(cylinder->Evaluate(0.5, 0.5, 6, 0, 1, 1, 0, six), kGxSuccess);
+  EXPECT_GT(six[6].SquaredLength(), 0.0);
   GxVector3d three[4];
   ASSERT_EQ(cylinder->Evaluate(0.1, 0.5, 3, 0, 1, 1, 0, three), kGxSuccess);
   EXPECT_GT(three[3].SquaredLength(), 0.0);
@@ -209,6 +213,142 @@ TEST(GxBSplineSurface, ClosedDirectionsWrapOpenOnesClampAndOrdersAreBounded) {
   const GxExtent2d none = empty.GetNaturalUVDomain();
   EXPECT_EQ(none.UMin(), 0.0);
   EXPECT_EQ(none.UMax(), 0.0);
+}
+
+// Partials above the fifth order: where both evaluators answer (orders to
+// 5) they agree, and each order above is the central difference of the
+// order below it (exact to rounding for a polynomial, whose partial of
+// the degree is constant over a span and zero above it).
+TEST(GxBSplineSurface, PartialsAboveTheFifthOrderFollowTheLowerOnes) {
+  GxContext context(0, 0, 0, 0);
+  std::mt19937 random(361119);
+  struct Row {
+    const char* name;
+    GxBSplineSurface* surface;
+    uint32_t ou, ov;
+    double relative;  // the differences' accuracy
+    uint32_t from;    // the lowest order checked against them
+  };
+  gwtest::TestSurface high = gwtest::MakeSurface(7, 6, false, true, random);
+  gwtest::TestSurface rational = gwtest::MakeSurface(3, 2, true, true, random);
+  const Row rows[] = {
+      {"rational cylinder", MakeCylinder(&context, 2.0, 3.0), 8, 1, 1e-5, 1},
+      // The fifth partial is quadratic: its differences are exact.
+      {"polynomial of degrees 7 and 6", new (&context) GxBSplineSurface(&high.surface), 8, 7, 1e-7, 6},
+      {"random rational net", new (&context) GxBSplineSurface(&rational.surface), 7, 6, 1e-4, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NE(row.surface, nullptr);
+    GxTA<double> knotsU, knotsV;
+    ASSERT_EQ(row.surface->GetKnots(0, knotsU, nullptr), kGxSuccess);
+    ASSERT_EQ(row.surface->GetKnots(1, knotsV, nullptr), kGxSuccess);
+    // The middle of the first span each way, away from the knots.
+    const double u = 0.5 * (knotsU[0] + knotsU[1]), v = 0.5 * (knotsV[0] + knotsV[1]);
+    const uint32_t wu = row.ov + 1, n = (row.ou + 1) * wu;
+    std::vector<GxVector3d> all(n), low(6 * 6), left(n), right(n);
+    ASSERT_EQ(row.surface->Evaluate(u, v, row.ou, row.ov, 1, 1, 0, all.data()), kGxSuccess);
+    ASSERT_EQ(row.surface->Evaluate(u, v, 5, 5, 1, 1, 0, low.data()), kGxSuccess);
+    for (uint32_t k = 0; k <= std::min(row.ou, 5u); ++k)
+      for (uint32_t l = 0; l <= std::min(row.ov, 5u); ++l) {
+        const GxVector3d& a = all[k * wu + l];
+        const GxVector3d& b = low[k * 6 + l];
+        EXPECT_LE((a - b).Length(), 1e-9 * (b.Length() + 1.0)) << k << " " << l;
+      }
+    const double h = 1e-4 * (knotsU[1] - knotsU[0]);
+    ASSERT_EQ(row.surface->Evaluate(u - h, v, row.ou, row.ov, 1, 1, 0, left.data()), kGxSuccess);
+    ASSERT_EQ(row.surface->Evaluate(u + h, v, row.ou, row.ov, 1, 1, 0, right.data()), kGxSuccess);
+    for (uint32_t k = row.from; k <= row.ou; ++k) {
+      const GxVector3d exact = all[k * wu], difference = (1.0 / (2.0 * h)) * (right[(k - 1) * wu] - left[(k - 1) * wu]);
+      EXPECT_LE((exact - difference).Length(), row.relative * (exact.Length() + 1.0)) << "order " << k;
+    }
+    if (row.surface->GetSurfaceData()->net->rows[0][0].w == kGwNonRationalW) {
+      // The partial of the degree is constant over the span, the next zero.
+      EXPECT_LE((all[7 * wu] - left[7 * wu]).Length(), 1e-8 * (all[7 * wu].Length() + 1.0));
+      EXPECT_EQ(all[8 * wu].SquaredLength(), 0.0);
+    }
+    delete row.surface;
+  }
+}
+
+// The B-spline form of the B-spline family is exact: a plain B-spline
+// surface over the extent asked (the whole domain without one) that gives
+// the source's points at the same parameters. A kind without a form of
+// its own, and a trim that fails, give a status and no surface.
+TEST(GxBSplineSurface, ItsBSplineFormIsThePlainSurfaceOfItsNet) {
+  GxContext context(0, 0, 0, 0);
+  std::mt19937 random(361101);
+  gwtest::TestSurface net = gwtest::MakeSurface(3, 2, true, true, random);
+  auto* patch = new (&context) GxBSplineSurface(&net.surface);
+  auto* cylinder = new (&context) GxCone({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2.0, 2.0, 30.0, 300.0, 3.0, 0, 0, 0);
+  ASSERT_EQ(cylinder->BuildBSplineData(), kGxSuccess);
+  auto* sphere = new (&context) GxSurfOfRevolution(MakeCircleProfile(&context, 0.0, 1.0, false), {0, 0, 0}, {1, 0, 0},
+                                                   {0, 1, 0}, GxExtent2d(0, 0, 360, 1), 0);
+  ASSERT_EQ(sphere->BuildBSplineData(), kGxSuccess);
+  auto* plane = new (&context) GxPlane({0.5, -1, 0.25}, {0, 0.6, 0.8}, {1, 0, 0}, 2.0, -0.5, GxExtent2d(-2, -1, 3, 4));
+  ASSERT_EQ(plane->BuildBSplineData(), kGxSuccess);
+  const GxExtent2d pd = patch->GetNaturalUVDomain();
+  const GxExtent2d inner(pd.UMin() + 0.2 * (pd.UMax() - pd.UMin()), pd.VMin() + 0.1 * (pd.VMax() - pd.VMin()),
+                         pd.UMin() + 0.7 * (pd.UMax() - pd.UMin()), pd.VMax());
+  struct Row {
+    const char* what;
+    const GxBSplineSurface* surface;
+    const GxExtent2d* extent;
+  };
+  const GxExtent2d band(60.0, 0.25, 200.0, 0.75);
+  const Row rows[] = {
+      {"rational patch", patch, nullptr},
+      {"rational patch over a part", patch, &inner},
+      {"cylinder", cylinder, nullptr},
+      {"cylinder over a band", cylinder, &band},
+      {"sphere", sphere, nullptr},
+      {"plane", plane, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    GxBSplineSurface* form = nullptr;
+    void* auxiliary = &context;
+    ASSERT_EQ(row.surface->ApproximateByBSpline(&context, row.extent, nullptr, &form, &auxiliary), kGxSuccess);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(auxiliary, nullptr);
+    EXPECT_EQ(form->GetTypeId(), kGxClassBSplineSurface);
+    EXPECT_EQ(form->GetSurfaceFormCode(), row.surface->GetSurfaceFormCode());
+    const GxExtent2d d = row.extent != nullptr ? *row.extent : row.surface->GetNaturalUVDomain();
+    const GxExtent2d got = form->GetNaturalUVDomain();
+    EXPECT_NEAR(got.UMin(), d.UMin(), 1e-12);
+    EXPECT_NEAR(got.UMax(), d.UMax(), 1e-12);
+    EXPECT_NEAR(got.VMin(), d.VMin(), 1e-12);
+    EXPECT_NEAR(got.VMax(), d.VMax(), 1e-12);
+    constexpr int kSamples = 24;
+    double largest = 0.0;
+    for (int i = 0; i <= kSamples; ++i)
+      for (int j = 0; j <= kSamples; ++j) {
+        const double u = d.UMin() + (d.UMax() - d.UMin()) * i / kSamples;
+        const double v = d.VMin() + (d.VMax() - d.VMin()) * j / kSamples;
+        GxVector3d a, b;
+        ASSERT_EQ(row.surface->EvaluatePoint(u, v, &a), kGxSuccess);
+        ASSERT_EQ(form->EvaluatePoint(u, v, &b), kGxSuccess);
+        largest = std::max(largest, (a - b).Length() / (a.Length() + 1.0));
+      }
+    EXPECT_LE(largest, 1e-12);
+    delete form;
+  }
+  // Refusals: no output, an extent the trim refuses, a kind without a
+  // B-spline form of its own.
+  EXPECT_EQ(patch->ApproximateByBSpline(&context, nullptr, nullptr, nullptr), kGxBadArgument);
+  GxBSplineSurface* form = nullptr;
+  const GxExtent2d beyond(pd.UMax() + 1.0, pd.VMin(), pd.UMax() + 2.0, pd.VMax());
+  EXPECT_NE(patch->ApproximateByBSpline(&context, &beyond, nullptr, &form), kGxSuccess);
+  EXPECT_EQ(form, nullptr);
+  GxOffsetSurface offset(plane, 0.5, false);
+  void* auxiliary = &context;
+  EXPECT_EQ(offset.ApproximateByBSpline(&context, nullptr, nullptr, &form, &auxiliary), kGxBadArgument);
+  EXPECT_EQ(form, nullptr);
+  EXPECT_EQ(auxiliary, nullptr);
+  delete plane;
+  delete sphere;
+  delete cylinder;
+  delete patch;
 }
 
 TEST(GxBSplineSurface, GridsAgreeWithPointEvaluation) {

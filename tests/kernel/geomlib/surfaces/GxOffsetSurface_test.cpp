@@ -187,7 +187,7 @@ TEST(GxOffsetSurface, PointsAreProjectedOntoOffsets) {
   const GxExtent2d domain = offset.GetNaturalUVDomain();
   for (const GxVector3d& p : {GxVector3d{2, 0.5, 1}, GxVector3d{-0.3, 0.4, 0.5}, GxVector3d{0, -3, 1.5}}) {
     GxSolutionArray feet;
-    ASSERT_EQ(offset.SolvePointDistance(domain, 0, p, 1e-9, nullptr, false, feet), kGxSuccess);
+    ASSERT_EQ(offset.SolvePointDistance(domain, 3, p, 1e-9, nullptr, false, feet), kGxSuccess);
     ASSERT_EQ(feet.GetCount(), 1u);
     GxVector3d q;
     ASSERT_EQ(offset.EvaluatePoint(feet[0].a.t1, feet[0].a.t2, &q), kGxSuccess);
@@ -233,7 +233,7 @@ TEST(GxOffsetSurface, ProjectionFindsTheGlobalNearestPointNearSeamsAndApexes) {
   for (const Row& r : rows) {
     const GxExtent2d domain = r.surface->GetNaturalUVDomain();
     GxSolutionArray feet;
-    ASSERT_EQ(r.surface->SolvePointDistance(domain, 0, r.point, 1e-9, nullptr, false, feet), kGxSuccess) << r.name;
+    ASSERT_EQ(r.surface->SolvePointDistance(domain, 3, r.point, 1e-9, nullptr, false, feet), kGxSuccess) << r.name;
     ASSERT_GE(feet.GetCount(), 1u) << r.name;
     GxVector3d q;
     ASSERT_EQ(r.surface->EvaluatePoint(feet[0].a.t1, feet[0].a.t2, &q), kGxSuccess) << r.name;

@@ -90,7 +90,7 @@ TEST(GxRevolutionAnalyticSolve, TheNearestPointAgreesWithTheSolveOverTheForm) {
           ASSERT_EQ(s->EvaluatePoint(analytic[i].a.t1, analytic[i].a.t2, &x), kGxSuccess);
           EXPECT_NEAR((x - p).Length(), analytic[i].a.value, 1e-12);
         }
-        ASSERT_EQ(s->SolvePointDistance(natural, kGxProblemNearest0, p, 1e-9, nullptr, false, general), kGxSuccess);
+        ASSERT_EQ(s->SolvePointDistance(natural, kGxProblemNearest, p, 1e-9, nullptr, false, general), kGxSuccess);
         ASSERT_EQ(general.GetCount(), 1u);
         EXPECT_NEAR(Nearest(analytic), general[0].a.value, 1e-9) << fraction << " " << r << " " << h;
       }
@@ -121,16 +121,16 @@ TEST(GxRevolutionAnalyticSolve, PointsAtTheSeamAndOnTheAxis) {
   const Frame f;
   GxSurfOfRevolution* s = MakeSurface(&context, f, 0, 360, 0, false);
   const GxExtent2d natural = s->GetNaturalUVDomain();
-  // 5 degrees past the seam: the angle and the far end of the range.
+  // 5 degrees past the seam: the angle; the far end of the range, which
+  // stands in for the point's angle a turn later, is no nearest point.
   const GxVector3d p = f.AtAngle(5.0, 2.5, 0.9);
   GxSolutionArray solutions;
   ASSERT_EQ(s->SolvePointDistanceAnalytically(natural, kGxProblemNearest, p, nullptr, 1e-9, nullptr, false, solutions),
             kGxSuccess);
-  ASSERT_EQ(solutions.GetCount(), 2u);
+  ASSERT_EQ(solutions.GetCount(), 1u);
   double angle = 0.0, parameter = 0.0;
   ASSERT_EQ(s->MapParametersToAnalytic(solutions[0].a.t1, solutions[0].a.t2, &angle, &parameter), kGxSuccess);
   EXPECT_NEAR(angle, 5.0, 1e-9);
-  EXPECT_NEAR(solutions[1].a.t1, natural.UMax(), 1e-9);
   // A direction toward increasing angles keeps the first candidate only,
   // the other way the second.
   const GxVector3d up = f.y, down = -1.0 * f.y;
@@ -199,4 +199,160 @@ TEST(GxRevolutionAnalyticSolve, FormsTheTablesDoNotDescribeGoTheGeneralWay) {
   delete cone;
   delete copy;
   delete t;
+}
+
+namespace {
+
+// A surface of revolution about the z axis through the origin.
+GxSurfOfRevolution* MakeAboutZ(GxContext* context, GxBSplineCurve* profile, double a0, double a1) {
+  auto* s = new (context) GxSurfOfRevolution(profile, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, GxExtent2d(a0, 0, a1, 1), 0);
+  EXPECT_EQ(s->BuildBSplineData(), kGxSuccess);
+  return s;
+}
+
+// The plain B-spline surface of the same net, which has no closed form.
+GxBSplineSurface* PlainCopy(GxContext* context, const GxSurface& s) {
+  GxBSplineSurface* plain = nullptr;
+  EXPECT_EQ(s.ApproximateByBSpline(context, nullptr, nullptr, &plain), kGxSuccess);
+  return plain;
+}
+
+struct Kind {
+  const char* name;
+  GxSurfOfRevolution* surface;
+  // The distance from a point to the whole surface, or negative where no
+  // closed form is at hand.
+  double (*distance)(const GxVector3d&);
+  std::vector<GxVector3d> points;
+};
+
+double Radial(const GxVector3d& p) { return std::hypot(p.x, p.y); }
+
+}  // namespace
+
+// The solve over the domain answers the nearest point in closed form for
+// every kind of surface of revolution: the same parameters as the closed
+// form itself gives, the distance of the formula where there is one and
+// that of the general solve on the same net.
+TEST(GxRevolutionAnalyticSolve, TheSolveOverTheDomainTakesTheClosedForm) {
+  GxContext context(0, 0, 0, 0);
+  const Frame f;
+  std::vector<Kind> kinds = {
+      {"sphere", MakeAboutZ(&context, gxsurf::MakeCircleProfile(&context, 0.0, 1.0, false), 0, 360),
+       [](const GxVector3d& p) { return std::fabs(p.Length() - 1.0); },
+       {{0.3, 0.4, 2.0}, {-1.5, 0.2, -0.3}, {0.1, -0.2, 0.3}, {0.0, 0.0, 3.0}, {0.2, -0.9, 0.1}}},
+      {"torus", MakeAboutZ(&context, gxsurf::MakeCircleProfile(&context, 3.0, 1.0, true), 0, 360),
+       [](const GxVector3d& p) { return std::fabs(std::hypot(Radial(p) - 3.0, p.z) - 1.0); },
+       {{4.5, 0.5, 0.3}, {0.5, 0.5, 0.2}, {-2.0, -2.5, -1.5}, {0.0, 3.2, 0.1}}},
+      {"cylinder", new (&context) GxCone({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2.0, 2.0, 0.0, 360.0, 3.0, 0, 0, 0),
+       [](const GxVector3d& p) { return std::fabs(Radial(p) - 2.0); },
+       {{3.0, 1.0, 1.5}, {0.5, 0.2, 2.0}, {-1.0, -2.5, 0.4}}},
+      {"cone", new (&context) GxCone({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 2.0, 0.0, 360.0, 3.0, 0, 0, 0), nullptr,
+       {{3.0, 1.0, 1.5}, {0.5, 0.2, 2.0}, {-1.0, -2.5, 0.4}}},
+      {"free profile, rational", MakeSurface(&context, f, 0, 360, 0, true), nullptr,
+       {f.AtAngle(40, 2.4, 0.7), f.AtAngle(200, 0.8, 1.5), f.AtAngle(300, 1.4, 2.9)}},
+  };
+  for (Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    ASSERT_NE(k.surface, nullptr);
+    if (k.surface->GetSurfaceData() == nullptr) {
+      ASSERT_EQ(k.surface->BuildBSplineData(), kGxSuccess);
+    }
+    GxBSplineSurface* plain = PlainCopy(&context, *k.surface);
+    ASSERT_NE(plain, nullptr);
+    const GxExtent2d natural = k.surface->GetNaturalUVDomain();
+    for (const GxVector3d& p : k.points) {
+      SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z);
+      GxSolutionArray solved, closed, general;
+      ASSERT_EQ(k.surface->SolvePointDistance(natural, kGxProblemNearest, p, 1e-9, nullptr, false, solved), kGxSuccess);
+      ASSERT_EQ(k.surface->SolvePointDistanceAnalytically(natural, kGxProblemNearest, p, nullptr, 1e-9, nullptr, false,
+                                                          closed),
+                kGxSuccess);
+      ASSERT_EQ(plain->SolvePointDistance(natural, kGxProblemNearest, p, 1e-9, nullptr, false, general), kGxSuccess);
+      ASSERT_EQ(solved.GetCount(), 1u);
+      ASSERT_GE(closed.GetCount(), 1u);
+      ASSERT_EQ(general.GetCount(), 1u);
+      bool same = false;
+      for (uint32_t i = 0; i < closed.GetCount(); ++i)
+        same = same || (closed[i].a.t1 == solved[0].a.t1 && closed[i].a.t2 == solved[0].a.t2);
+      EXPECT_TRUE(same);
+      EXPECT_NEAR(solved[0].a.value, general[0].a.value, 1e-9);
+      if (k.distance != nullptr) {
+        EXPECT_NEAR(solved[0].a.value, k.distance(p), 1e-9);
+      }
+      GxVector3d x;
+      ASSERT_EQ(k.surface->EvaluatePoint(solved[0].a.t1, solved[0].a.t2, &x), kGxSuccess);
+      EXPECT_NEAR((x - p).Length(), solved[0].a.value, 1e-12);
+    }
+    delete plain;
+    delete k.surface;
+  }
+}
+
+// Problem type 0 gives the places of a point on the surface: every
+// parameter pair whose point lies within the tolerance, in the order of
+// the parameters; none for a point off it. The closed form and the
+// general solve on the same net agree, at a seam, at a pole and at the
+// corner of two seams.
+TEST(GxRevolutionAnalyticSolve, EveryPlaceOfAPointOnTheSurface) {
+  GxContext context(0, 0, 0, 0);
+  GxSurfOfRevolution* cylinder =
+      new (&context) GxCone({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2.0, 2.0, 0.0, 360.0, 3.0, 0, 0, 0);
+  ASSERT_EQ(cylinder->BuildBSplineData(), kGxSuccess);
+  GxSurfOfRevolution* sphere = MakeAboutZ(&context, gxsurf::MakeCircleProfile(&context, 0.0, 1.0, false), 0, 360);
+  GxSurfOfRevolution* torus = MakeAboutZ(&context, gxsurf::MakeCircleProfile(&context, 3.0, 1.0, true), 0, 360);
+  struct Row {
+    const char* what;
+    GxSurfOfRevolution* surface;
+    GxVector3d point;
+    uint32_t places;
+    // At a pole the general solve finds the pole's point on each patch
+    // along the collapsed side: more places, each of them the pole.
+    bool pole = false;
+  };
+  const std::vector<Row> rows = {
+      {"cylinder, inside its sides", cylinder, {0.0, 2.0, 1.0}, 1},
+      {"cylinder, on its seam", cylinder, {2.0, 0.0, 1.5}, 2},
+      {"cylinder, 1e-3 off it", cylinder, {2.001, 0.0, 1.5}, 0},
+      {"sphere, at its pole", sphere, {0.0, 0.0, 1.0}, 2, true},
+      {"sphere, off it", sphere, {0.0, 0.5, 0.5}, 0},
+      {"torus, at the corner of its seams", torus, {4.0, 0.0, 0.0}, 4},
+      {"torus, on its outer equator", torus, {0.0, -4.0, 0.0}, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    GxBSplineSurface* plain = PlainCopy(&context, *row.surface);
+    ASSERT_NE(plain, nullptr);
+    const GxExtent2d natural = row.surface->GetNaturalUVDomain();
+    for (const GxSurface* s : {static_cast<const GxSurface*>(row.surface), static_cast<const GxSurface*>(plain)}) {
+      SCOPED_TRACE(s == plain ? "general solve" : "closed form");
+      GxSolutionArray all, first;
+      ASSERT_EQ(s->SolvePointDistance(natural, kGxProblemNearest0, row.point, 1e-9, nullptr, true, all), kGxSuccess);
+      if (row.pole && s == plain) {
+        ASSERT_GE(all.GetCount(), row.places);
+      } else {
+        ASSERT_EQ(all.GetCount(), row.places);
+      }
+      for (uint32_t i = 0; i < all.GetCount(); ++i) {
+        GxVector3d x;
+        ASSERT_EQ(s->EvaluatePoint(all[i].a.t1, all[i].a.t2, &x), kGxSuccess);
+        EXPECT_LE((x - row.point).Length(), 1e-9);
+        EXPECT_NEAR(all[i].a.value, (x - row.point).Length(), 1e-12);
+        if (i > 0) {
+          EXPECT_TRUE(all[i - 1].a.t1 < all[i].a.t1 || (all[i - 1].a.t1 == all[i].a.t1 && all[i - 1].a.t2 < all[i].a.t2));
+        }
+      }
+      // Without all solutions, the first place alone.
+      ASSERT_EQ(s->SolvePointDistance(natural, kGxProblemNearest0, row.point, 1e-9, nullptr, false, first), kGxSuccess);
+      ASSERT_EQ(first.GetCount(), std::min(row.places, 1u));
+      if (row.places > 0) {
+        EXPECT_EQ(first[0].a.t1, all[0].a.t1);
+        EXPECT_EQ(first[0].a.t2, all[0].a.t2);
+      }
+    }
+    delete plain;
+  }
+  delete torus;
+  delete sphere;
+  delete cylinder;
 }

@@ -87,7 +87,7 @@ TEST(GxRevolutionRecognition, ExactSurfacesAreRecognisedAndPerturbedOnesAreNot) 
                                                     d.VMin() + v * (d.VMax() - d.VMin()), &x),
                   kGxSuccess);
         GxSolutionArray solutions;
-        ASSERT_EQ(swept->SolvePointDistance(swept->GetNaturalUVDomain(), 0, x, 1e-12, nullptr, false, solutions),
+        ASSERT_EQ(swept->SolvePointDistance(swept->GetNaturalUVDomain(), 3, x, 1e-12, nullptr, false, solutions),
                   kGxSuccess);
         ASSERT_EQ(solutions.GetCount(), 1u);
         EXPECT_LT(solutions[0].a.value, 1e-9) << c.name;

@@ -267,7 +267,7 @@ TEST(GxSurfOfRevolution, ProjectionFindsTheGlobalNearestPointNearPolesSeamsAndAp
     const GxExtent2d& a = s->GetAnalyticDomain();
     for (const GxVector3d& x : targets) {
       GxSolutionArray solutions;
-      ASSERT_EQ(s->SolvePointDistance(n, 0, x, 1e-9, nullptr, false, solutions), kGxSuccess) << name;
+      ASSERT_EQ(s->SolvePointDistance(n, 3, x, 1e-9, nullptr, false, solutions), kGxSuccess) << name;
       ASSERT_EQ(solutions.GetCount(), 1u) << name;
       // Dense sampling of the analytic surface.
       double dense = 1e300;
@@ -566,7 +566,7 @@ TEST(GxSurfOfRevolution, PlanesThroughOrAcrossTheAxisMeetItInMeridiansOrCircles)
         // In the plane and on the surface.
         EXPECT_LT(std::fabs(Dot(p - q, n)), 1e-6) << i;
         GxSolutionArray feet;
-        ASSERT_EQ(c.surface->SolvePointDistance(c.surface->GetNaturalUVDomain(), kGxProblemNearest0, p, 1e-9, nullptr,
+        ASSERT_EQ(c.surface->SolvePointDistance(c.surface->GetNaturalUVDomain(), kGxProblemNearest, p, 1e-9, nullptr,
                                                 false, feet),
                   kGxSuccess);
         ASSERT_EQ(feet.GetCount(), 1u);
@@ -600,7 +600,7 @@ TEST(GxSurfOfRevolution, OffsetConesLieAtTheirDistance) {
         ASSERT_EQ(cone->ComputeUnitNormal(u, v, 1, 1, &normal), kGxSuccess);
         // The point of the offset along the normal of the cone at (u, v).
         GxSolutionArray feet;
-        ASSERT_EQ(offset.SolvePointDistance(offset.GetNaturalUVDomain(), kGxProblemNearest0, p + d * normal, 1e-9,
+        ASSERT_EQ(offset.SolvePointDistance(offset.GetNaturalUVDomain(), kGxProblemNearest, p + d * normal, 1e-9,
                                             nullptr, false, feet),
                   kGxSuccess);
         ASSERT_EQ(feet.GetCount(), 1u);
@@ -665,7 +665,7 @@ TEST(GxSurfOfRevolution, OffsetSurfacesOfRevolutionSweepTheOffsetProfile) {
             // The point along the normal lies on the offset, whose own
             // points lie at the distance from the surface.
             GxSolutionArray feet;
-            ASSERT_EQ(offset.SolvePointDistance(m, kGxProblemNearest0, p + d * normal, 1e-9, nullptr, false, feet),
+            ASSERT_EQ(offset.SolvePointDistance(m, kGxProblemNearest, p + d * normal, 1e-9, nullptr, false, feet),
                       kGxSuccess);
             ASSERT_EQ(feet.GetCount(), 1u);
             EXPECT_LT(feet[0].a.value, 1e-6) << u << " " << v;
@@ -716,7 +716,7 @@ TEST(GxSurfOfRevolution, PointSolvesAnswerInAnalyticParameters) {
   };
   for (const Case& c : cases) {
     GxSolutionArray feet;
-    ASSERT_EQ(s->SolvePointDistanceSpecialized(c.extent, kGxProblemNearest0, c.point, 1e-9, nullptr, false, feet),
+    ASSERT_EQ(s->SolvePointDistanceSpecialized(c.extent, kGxProblemNearest, c.point, 1e-9, nullptr, false, feet),
               kGxSuccess);
     ASSERT_EQ(feet.GetCount(), 1u);
     const double u = feet[0].a.t1, v = feet[0].a.t2;
@@ -730,7 +730,7 @@ TEST(GxSurfOfRevolution, PointSolvesAnswerInAnalyticParameters) {
     EXPECT_NEAR((q - c.point).Length(), feet[0].a.value, 1e-9);
   }
   GxSolutionArray feet;
-  EXPECT_EQ(s->SolvePointDistanceSpecialized(GxExtent2d(-10, 0, 100, 1), kGxProblemNearest0, f.o, 1e-9, nullptr, false,
+  EXPECT_EQ(s->SolvePointDistanceSpecialized(GxExtent2d(-10, 0, 100, 1), kGxProblemNearest, f.o, 1e-9, nullptr, false,
                                              feet),
             kGxBadArgument);
   delete s;
@@ -740,7 +740,7 @@ TEST(GxSurfOfRevolution, PointSolvesAnswerInAnalyticParameters) {
     GxCone cone(f.o, f.x, f.y, 1.0, 2.0, 0.0, 300.0, 3.0, swapped, 0, 0);
     ASSERT_EQ(cone.BuildBSplineData(), kGxSuccess);
     const GxVector3d x = f.At(3 * std::cos(80 * kDeg), 3 * std::sin(80 * kDeg), 1.0);
-    ASSERT_EQ(cone.SolvePointDistanceSpecialized(GxExtent2d(0, 0, 300, 3), kGxProblemNearest0, x, 1e-9, nullptr, false,
+    ASSERT_EQ(cone.SolvePointDistanceSpecialized(GxExtent2d(0, 0, 300, 3), kGxProblemNearest, x, 1e-9, nullptr, false,
                                                  feet),
               kGxSuccess);
     ASSERT_EQ(feet.GetCount(), 1u) << swapped;

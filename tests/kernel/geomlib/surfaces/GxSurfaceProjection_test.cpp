@@ -16,6 +16,7 @@
 #include "geomlib/curves/GxSolutionArray.h"
 #include "GxTestSurfaceShapes.h"
 #include "geomlib/surfaces/GxPlane.h"
+#include "geomlib/surfaces/GxSurfaceSolveFunctions.h"
 
 using namespace gxsurf;
 
@@ -102,7 +103,7 @@ TEST(GxSurfaceProjection, FindsTheGlobalNearestPointOnEveryKindOfSurface) {
     for (int k = 0; k < 25; ++k) targets.push_back({coordinate(random), coordinate(random), coordinate(random)});
     for (const GxVector3d& x : targets) {
       GxSolutionArray solutions;
-      ASSERT_EQ(surface->SolvePointDistance(e, 0, x, 1e-9, nullptr, false, solutions), kGxSuccess) << name;
+      ASSERT_EQ(surface->SolvePointDistance(e, 3, x, 1e-9, nullptr, false, solutions), kGxSuccess) << name;
       ASSERT_EQ(solutions.GetCount(), 1u) << name;
       const GxSolution& s = solutions[0];
       GxVector3d foot;
@@ -116,8 +117,8 @@ TEST(GxSurfaceProjection, FindsTheGlobalNearestPointOnEveryKindOfSurface) {
   // data.
   for (const GxVector3d& x : {GxVector3d{0, 0, 0}, GxVector3d{3, 1, -2}, GxVector3d{-9, 7, 5}}) {
     GxSolutionArray closed, general;
-    ASSERT_EQ(plane->SolvePointDistance(plane->GetNaturalUVDomain(), 0, x, 1e-9, nullptr, false, closed), kGxSuccess);
-    ASSERT_EQ(plane->GxSurface::SolvePointDistance(plane->GetNaturalUVDomain(), 0, x, 1e-9, nullptr, false, general),
+    ASSERT_EQ(plane->SolvePointDistance(plane->GetNaturalUVDomain(), 3, x, 1e-9, nullptr, false, closed), kGxSuccess);
+    ASSERT_EQ(plane->GxSurface::SolvePointDistance(plane->GetNaturalUVDomain(), 3, x, 1e-9, nullptr, false, general),
               kGxSuccess);
     ASSERT_EQ(closed.GetCount(), 1u);
     ASSERT_EQ(general.GetCount(), 1u);
@@ -129,7 +130,7 @@ TEST(GxSurfaceProjection, FindsTheGlobalNearestPointOnEveryKindOfSurface) {
   // sides are the same point.
   GxBSplineSurface* cylinder = surfaces[0].second;
   GxSolutionArray all;
-  ASSERT_EQ(cylinder->SolvePointDistance(cylinder->GetNaturalUVDomain(), 0, GxVector3d{3.0, 0.0, 1.0}, 1e-9, nullptr,
+  ASSERT_EQ(cylinder->SolvePointDistance(cylinder->GetNaturalUVDomain(), 3, GxVector3d{3.0, 0.0, 1.0}, 1e-9, nullptr,
                                          true, all),
             kGxSuccess);
   ASSERT_GE(all.GetCount(), 1u);
@@ -138,11 +139,80 @@ TEST(GxSurfaceProjection, FindsTheGlobalNearestPointOnEveryKindOfSurface) {
   EXPECT_NEAR(all[0].a.t2, 1.0 / 3.0, 1e-12);
   // A distance bound drops the far feet; nothing near enough is no error.
   double bound = 0.5;
-  ASSERT_EQ(cylinder->SolvePointDistance(cylinder->GetNaturalUVDomain(), 0, GxVector3d{3.0, 0.0, 1.0}, 1e-9, &bound,
+  ASSERT_EQ(cylinder->SolvePointDistance(cylinder->GetNaturalUVDomain(), 3, GxVector3d{3.0, 0.0, 1.0}, 1e-9, &bound,
                                          true, all),
             kGxSuccess);
   EXPECT_EQ(all.GetCount(), 0u);
   for (const auto& entry : surfaces) delete entry.second;
+}
+
+// The modes of the local projection onto a cylinder of radius 2 (u a turn
+// over [0, 1], v the height over [0, 1] for 3): a point at radius 3 has
+// its foot at radius 2 on its meridian at distance 1. Inside the extent
+// every mode finds it; with the foot beyond the extent the tangent-plane
+// steps settle on the extent's edge, while Newton's method, whose offset
+// is not normal there, finds nothing.
+TEST(GxSurfaceProjection, EachModeOfTheLocalProjection) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  ASSERT_NE(cylinder, nullptr);
+  const GxExtent2d whole = cylinder->GetNaturalUVDomain(), part(0.0, 0.0, 0.2, 1.0);
+  const auto at = [](double degrees, double r) {
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    return GxVector3d{r * std::cos(a), r * std::sin(a), 1.5};
+  };
+  struct Row {
+    const char* what;
+    uint32_t mode;
+    GxExtent2d extent;
+    double angle, u0, v0;
+    bool found, onEdge;
+  };
+  const Row rows[] = {
+      {"tangent-plane steps", 0, whole, 100, 0.2, 0.3, true, false},
+      {"tangent-plane steps from across the turn", 0, whole, 100, 0.5, 0.9, true, false},
+      {"Newton's method", 3, whole, 100, 0.2, 0.3, true, false},
+      {"Newton's method, edge stops disowned", kGxRejectBoundaryStop, whole, 100, 0.2, 0.3, true, false},
+      {"tangent-plane steps held by the edge", 0, part, 120, 0.15, 0.5, true, true},
+      {"Newton's method with the foot beyond the edge", 3, part, 120, 0.15, 0.5, false, false},
+      {"the same, edge stops disowned", kGxRejectBoundaryStop, part, 120, 0.15, 0.5, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const GxVector3d point = at(row.angle, 3.0);
+    bool found = !row.found;
+    GxPointSolveResult r;
+    r.u = -7.0;
+    ASSERT_EQ(cylinder->ProjectPointLocally(row.extent, row.mode, point, row.u0, row.v0, &found, &r), kGxSuccess);
+    ASSERT_EQ(found, row.found);
+    if (!found) {
+      EXPECT_EQ(r.u, -7.0);  // the record untouched
+      continue;
+    }
+    EXPECT_EQ(r.kind, kGxSolvedOnSurface);
+    EXPECT_LE(r.iterations, 100u);
+    GxVector3d x;
+    ASSERT_EQ(cylinder->EvaluatePoint(r.u, r.v, &x), kGxSuccess);
+    EXPECT_LE((x - r.point).Length(), 1e-12);
+    EXPECT_NEAR(r.distance, (x - point).Length(), 1e-12);
+    EXPECT_NEAR(r.v, 0.5, 1e-9);
+    EXPECT_NEAR(r.normal.Length(), 1.0, 1e-12);
+    if (row.onEdge) {
+      EXPECT_EQ(r.u, row.extent.UMax());
+    } else {
+      EXPECT_LE((x - at(row.angle, 2.0)).Length(), 1e-9);
+      EXPECT_NEAR(r.distance, 1.0, 1e-9);
+    }
+  }
+  bool found = true;
+  GxPointSolveResult r;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (uint32_t mode : {0u, 3u}) {
+    EXPECT_EQ(cylinder->ProjectPointLocally(whole, mode, at(10, 3), nan, 0.5, &found, &r), kGxBadArgument);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(cylinder->ProjectPointLocally(GxExtent2d(), mode, at(10, 3), 0.5, 0.5, &found, &r), kGxBadArgument);
+  }
+  delete cylinder;
 }
 
 TEST(GxSurfaceProjection, BadRequestsAnswerAStatus) {
@@ -151,8 +221,8 @@ TEST(GxSurfaceProjection, BadRequestsAnswerAStatus) {
   const GxExtent2d e = cylinder->GetNaturalUVDomain();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   GxSolutionArray solutions;
-  EXPECT_EQ(cylinder->SolvePointDistance(e, 0, GxVector3d{nan, 0, 0}, 1e-9, nullptr, false, solutions), kGxBadArgument);
-  EXPECT_EQ(cylinder->SolvePointDistance(GxExtent2d(), 0, GxVector3d{1, 0, 0}, 1e-9, nullptr, false, solutions),
+  EXPECT_EQ(cylinder->SolvePointDistance(e, 3, GxVector3d{nan, 0, 0}, 1e-9, nullptr, false, solutions), kGxBadArgument);
+  EXPECT_EQ(cylinder->SolvePointDistance(GxExtent2d(), 3, GxVector3d{1, 0, 0}, 1e-9, nullptr, false, solutions),
             kGxBadArgument);
   EXPECT_EQ(cylinder->SolvePointDistance(GxExtent2d(-1e300, -1e300, 1e300, 1e300), 0, GxVector3d{1, 0, 0}, 1e-9,
                                          nullptr, false, solutions),
@@ -171,7 +241,7 @@ TEST(GxSurfaceProjection, BadRequestsAnswerAStatus) {
   gwtest::TestSurface s = gwtest::MakeSurface(2, 2, false, true, random);
   s.points[s.points.size() / 2].y = nan;
   GxBSplineSurface* broken = new (&context) GxBSplineSurface(&s.surface);
-  EXPECT_EQ(broken->SolvePointDistance(broken->GetNaturalUVDomain(), 0, GxVector3d{0, 0, 0}, 1e-9, nullptr, false,
+  EXPECT_EQ(broken->SolvePointDistance(broken->GetNaturalUVDomain(), 3, GxVector3d{0, 0, 0}, 1e-9, nullptr, false,
                                        solutions),
             kGxBadArgument);
   EXPECT_EQ(solutions.GetCount(), 0u);
