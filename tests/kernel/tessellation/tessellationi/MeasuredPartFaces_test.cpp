@@ -95,6 +95,14 @@ TEST(MeasuredPartFaces, TheStandardMeshKeepsToTheFace) {
       // a fifth of a turn off it, for seam points and moved them onto it
       // (the mesh lay 0.27 from the face).
       {"cylinder-quarter-fillet.face", 0.0905, false},
+      // Corners of a unit sphere cut by two meridians and the equator, the
+      // pole a vertex loop, the first co-edge running along the seam: its
+      // points lie on both copies of the seam, and its UV curve says which
+      // is the face's (the other closed the loop across the whole turn; the
+      // mesh lay up to 0.72 from the sphere and covered a third of it).
+      {"sphere-corner-down-the-seam.face", 0.2096, false},
+      {"sphere-corner-down-the-seam.face", 0.0288, false},
+      {"sphere-corner-from-the-pole.face", 0.1597, false},
   };
   for (const MeasuredFaces& c : cases) ExpectMeshKeepsToFaces(c);
 }
