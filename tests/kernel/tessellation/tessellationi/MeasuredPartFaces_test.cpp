@@ -103,6 +103,17 @@ TEST(MeasuredPartFaces, TheStandardMeshKeepsToTheFace) {
       {"sphere-corner-down-the-seam.face", 0.2096, false},
       {"sphere-corner-down-the-seam.face", 0.0288, false},
       {"sphere-corner-from-the-pole.face", 0.1597, false},
+      // A torus band round the whole turn across the seam of v, its domain
+      // from 300 to 420 degrees in v: the projection answers v within the
+      // surface's range, and the seam co-edge taken from the edge map had
+      // its points a turn apart (the grid missed the rows near the seam,
+      // and the mesh lay up to 0.25 from the torus).
+      {"torus-band-across-the-tube-seam.face", 0.1347, false},
+      // A B-spline triangle whose collapsed side is a vertex loop: the
+      // interior points lie inside its loop, not in the vertex loop too
+      // (they were all dropped, and the triangles spanned the face from
+      // side to side, up to 0.46 from it).
+      {"bspline-triangle-with-a-pole-loop.face", 0.1, false},
   };
   for (const MeasuredFaces& c : cases) ExpectMeshKeepsToFaces(c);
 }
