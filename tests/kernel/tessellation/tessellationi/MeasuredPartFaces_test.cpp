@@ -120,12 +120,12 @@ TEST(MeasuredPartFaces, TheStandardMeshKeepsToTheFace) {
 
 // A strip winding twice around a cylinder (more than one period in u),
 // about 0.1 wide, less than twice the sag its edges' chords may take at
-// this chord height: the points of its two edges alternate along it, each
-// triangle from a chord of one edge to a point of the other stands steep on
-// the surface, and the mesh covers a fifth more than the strip (its
-// parameter polygon is the strip's). Kept off until the edges of so narrow
-// a face are tessellated against its width.
-TEST(MeasuredPartFaces, DISABLED_AStripOverTwoTurnsIsCoveredOnce) {
+// this chord height: the points of its two edges alternated along it, each
+// triangle from a chord of one edge to a point of the other stood steep on
+// the surface, and the mesh covered a fifth more than the strip (its
+// parameter polygon is the strip's). Its edges are tessellated again
+// against its width.
+TEST(MeasuredPartFaces, AStripOverTwoTurnsIsCoveredOnce) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
   ExpectMeshKeepsToFaces({"cylinder-helical-strip.face", 0.0905, false});
