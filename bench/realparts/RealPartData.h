@@ -126,23 +126,6 @@ inline const KnownDifference kKnownDifferences[] = {
      "the mesh of face 9 (a sphere) lies up to 0.0291 from it at a deflection of 0.0288: where the parameter-plane "
      "triangulation splits the loop's chords (the points on the chords, up to 0.008 inside the sphere), the "
      "triangles from those points to the grid's row a step away add the sag across the step to that"},
-    {"Bottom", Check::MeshDeflection,
-     "the mesh of face 274 (a torus, major radius 13, minor 1) lies up to 0.84 from it at a deflection of 0.21: "
-     "its triangles span some 40 degrees about the torus's axis, twice the angle asked; faces 126 and 138 (corners "
-     "of a unit sphere whose pole is a vertex loop) up to 0.29, a triangle joining the two ends of a quarter-circle "
-     "boundary arc across the face; face 272 (such a corner, 9 triangles) 0.72, with two triangle corners 0.69 and "
-     "0.75 off the sphere; faces 95 and 118 (B-spline triangles whose fourth side is a vertex loop) 0.54, and 269, "
-     "270, 280, 281 (the same) 0.22"},
-    {"Top", Check::MeshDeflection,
-     "the mesh of faces 140 and 199 (corners of a unit sphere whose pole is a vertex loop) lies 1.0 from them at a "
-     "deflection of 0.16: a triangle's edge joins two boundary points a diameter apart, through the sphere's "
-     "centre; faces 288 and 309 (tori of minor radius 0.5 and 1) up to 0.29 and 0.33, triangles spanning more than "
-     "the angle asked about the axis or a quarter of the tube; faces 318 and 319 (B-spline triangles whose fourth "
-     "side is a vertex loop) 0.18"},
-    {"Axis_of_bearing", Check::MeshDeflection,
-     "the mesh of faces 20 and 21 (torus bands over the whole turn, major radius 9.5, minor 2, a third of the tube) "
-     "lies up to 0.67 from them at a deflection of 0.135: their triangles span over 30 degrees about the torus's "
-     "axis, beyond the 20 asked; the whole-turn torus bands 13, 51 and 58 the same (0.27, 0.24, 0.20)"},
     {"solid", Check::QuadTreeMesh,
      "the quadtree leaves face 7 out (21): the ear clipping of its band finds no loop holding one of its holes"},
     {"Motor-c", Check::QuadTreeMesh,
@@ -221,11 +204,14 @@ struct MeshFigures {
   uint32_t status = 0;
   uint64_t triangles = 0;
   double deviation = 0.0;  // largest, as the peer measures its own
+  // The faces whose mesh lies beyond the deflection (index, largest
+  // distance; -1 when it could not be measured).
+  std::vector<std::pair<int, double>> facesBeyond;
 };
 bool OurMesh(const std::string& name, double deflection, MeshFigures& out);
 // The quadtree method's mesh of the part at the same deflection and angle
 // (no peer: the check is that it answers 0 and keeps the deflection), with
-// the faces whose mesh lies beyond it (index, largest distance).
+// the faces whose mesh lies beyond it.
 struct QuadTreeFigures {
   uint32_t status = 0;
   uint64_t triangles = 0;

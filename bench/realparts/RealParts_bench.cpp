@@ -303,6 +303,26 @@ void OurConvertedPropertiesRow(benchmark::State& state, std::string name) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The faces of the model's mesh that lie beyond the deflection from their
+// surfaces (index, largest distance; -1 when it could not be measured).
+std::vector<std::pair<int, double>> FacesBeyond(const QmBrepModel& model, double deflection) {
+  std::vector<std::pair<int, double>> beyond;
+  const auto* t = static_cast<const Qm3DTessData*>(model.GetTessellation());
+  const QmBrepData* body = model.GetBrepData();
+  QmTArray<QmFace*> faces;
+  if (t == nullptr || body == nullptr || body->GetFaces(faces, nullptr) != 0 ||
+      faces.GetCount() != t->GetNumberOfFaces())
+    return beyond;
+  for (uint32_t f = 0; f < faces.GetCount(); ++f) {
+    QmTessDeviation deviation;
+    if (faces[f]->GetSurface() == nullptr) continue;
+    const uint32_t s = QmMeasureTessDeviation(*t, f, *faces[f]->GetSurface(), model.GetScale(), deviation);
+    if (s != 0 || deviation.m_dLargest > deflection)
+      beyond.push_back({static_cast<int>(f), s != 0 ? -1.0 : deviation.m_dLargest});
+  }
+  return beyond;
+}
+
 bool OurMesh(const std::string& name, double deflection, MeshFigures& out) {
   auto found = MeshModels().find(name);
   if (found == MeshModels().end()) return false;
@@ -312,6 +332,7 @@ bool OurMesh(const std::string& name, double deflection, MeshFigures& out) {
   out.status = mesh.status;
   out.triangles = mesh.triangles;
   out.deviation = meshfigures::LargestDeviation(models);
+  out.facesBeyond = FacesBeyond(*found->second, deflection);
   found->second->RemoveTessellation(true);
   return true;
 }
@@ -329,19 +350,7 @@ bool OurQuadTreeMesh(const std::string& name, double deflection, QuadTreeFigures
     PrintFailure(name, "the quadtree mesh", static_cast<uint32_t>(mesh.status), 8);
   out.triangles = mesh.triangles;
   out.deviation = meshfigures::LargestDeviation(models);
-  const auto* t = static_cast<const Qm3DTessData*>(found->second->GetTessellation());
-  const QmBrepData* body = found->second->GetBrepData();
-  QmTArray<QmFace*> faces;
-  if (t != nullptr && body != nullptr && body->GetFaces(faces, nullptr) == 0 &&
-      faces.GetCount() == t->GetNumberOfFaces())
-    for (uint32_t f = 0; f < faces.GetCount(); ++f) {
-      QmTessDeviation deviation;
-      if (faces[f]->GetSurface() == nullptr) continue;
-      const uint32_t s =
-          QmMeasureTessDeviation(*t, f, *faces[f]->GetSurface(), found->second->GetScale(), deviation);
-      if (s != 0 || deviation.m_dLargest > deflection)
-        out.facesBeyond.push_back({static_cast<int>(f), s != 0 ? -1.0 : deviation.m_dLargest});
-    }
+  out.facesBeyond = FacesBeyond(*found->second, deflection);
   found->second->RemoveTessellation(true);
   return true;
 }

@@ -229,6 +229,9 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     std::printf("  %-14s mesh at %.4g: ours %llu triangles (status %u), deviation %.4g; Open CASCADE %llu, %.4g\n",
                 name, deflection, static_cast<unsigned long long>(ourMesh.triangles), ourMesh.status,
                 ourMesh.deviation, static_cast<unsigned long long>(theirMesh.triangles), theirMesh.largestDeviation);
+    for (const auto& [index, distance] : ourMesh.facesBeyond)
+      std::printf("    face %d (surface kind %d): mesh up to %.4g from it\n", index,
+                  static_cast<int>(part.faces[index].surface.kind), distance);
     std::snprintf(label, sizeof label, "%s: our mesh's deviation over the deflection", name);
     CheckOrKnown(agreement, name, Check::MeshDeflection, label,
                  ourMesh.status == 0 && ourMesh.deviation >= 0.0 ? ourMesh.deviation / deflection : 1e300, 1.001);

@@ -36,6 +36,23 @@ void CountCrossings(const QmTArray<double>& polyline, const QmgVector2d& p, Cros
   }
 }
 
+// A loop whose points are all one pool point: a vertex loop, the pole a
+// side of the domain collapses to. Its parameter points run along that
+// side, but it bounds no area, and a ray through the face crosses it as it
+// crosses the face's own border there.
+bool IsOnePointLoop(const QmArrayOfStripes& stripes) {
+  int point = -1;
+  for (uint32_t s = 0; s < stripes.GetCount(); ++s) {
+    const QmTArray<int>& indexes = stripes.GetStripe(s).m_aIndexes;
+    for (uint32_t k = 0; k < indexes.GetCount(); ++k) {
+      if (indexes[k] < 0) return false;
+      if (point < 0) point = indexes[k];
+      else if (indexes[k] != point) return false;
+    }
+  }
+  return point >= 0;
+}
+
 }  // namespace
 
 bool IsUVPointInsideLoop(const QmSolidFaceTessData& face, int loop, const QmgVector2d& point) {
@@ -44,7 +61,7 @@ bool IsUVPointInsideLoop(const QmSolidFaceTessData& face, int loop, const QmgVec
   if (static_cast<uint32_t>(loop) >= loops.m_uiCount) return false;
   const QmArrayOfStripes& stripes = GetStripeSet(loops, static_cast<uint32_t>(loop));
   const uint32_t count = stripes.GetCount();
-  if (count == 0 || stripes.GetStripe(count - 1).m_aParameters.GetCount() < 2) return false;
+  if (count == 0 || stripes.GetStripe(count - 1).m_aParameters.GetCount() < 2 || IsOnePointLoop(stripes)) return false;
   CrossingCounts counts;
   for (uint32_t s = 0; s < count; ++s) {
     const QmStripe& stripe = stripes.GetStripe(s);

@@ -13,7 +13,9 @@ class QmSolidFaceTessData;
 // second boundary): inside when the crossings above or those below are
 // odd. A segment whose line passes exactly through the point is ignored.
 // false for a loop index at or past the loop count, a loop without stripe
-// or whose last stripe has no UV entry; a negative index ends in
+// or whose last stripe has no UV entry, and a vertex loop (every point one
+// pool point: it bounds no area, though its UV entries may run along a
+// collapsed side of the domain); a negative index ends in
 // ThrowStrongAssertFailed.
 QM_KERNEL_API bool IsUVPointInsideLoop(const QmSolidFaceTessData& face, int loop, const QmgVector2d& point);
 

@@ -18,6 +18,7 @@
 #include "tessellation/tessnogaps/QmCoEdgePolylines.h"
 #include "tessellation/tessnogaps/QmLoopStripeAssembly.h"
 #include "tessellation/tessnogaps/QmLoopUVProjection.h"
+#include "tessellation/tessnogaps/QmNarrowFaceChord.h"
 #include "tessellation/tessnogaps/QmNoGapsTrace.h"
 #include "tessellation/tessnogaps/QmgListOfIntersect.h"
 #include "tessellation/tessproject/QmRefinementCoEdgePoints.h"
@@ -181,20 +182,29 @@ FaceEdgeRecords CollectFaceEdgeRecords(const QmFace& face, const QmEdgeTessellat
 
 // The face's loops once more with half the chord height and half the
 // angle, when an inner loop has a point outside the outer loop's polygon
-// (the outer loop's chords cut across the hole). The edges this face cut
-// for itself are cut again; the edges it took from its neighbours keep
-// their points, so the faces still meet. The second pass replaces the
-// first when it succeeds; otherwise the first stays as it was, its edges'
-// records too. One second pass at most.
+// (the outer loop's chords cut across the hole), or with the chord height
+// of a narrow face (see QmNarrowFaceChord.h) when the face is hardly wider
+// than the chords' sag. The edges this face cut for itself are cut again;
+// the edges it took from its neighbours keep their points, so the faces
+// still meet. The second pass replaces the first when it succeeds;
+// otherwise the first stays as it was, its edges' records too. One second
+// pass at most.
 uint32_t TessellateFaceLoops(QmFace& face, QmTopoContext& context, uint32_t faceIndex, QmPoolOfPoints* pool,
                              QmGraphicParameters& request, QmSolidFaceTessData& out) {
   QmGraphicParameters copy(request);
   QmEdgeTessellationMap* map = copy.m_pEdgeMap.Get();
   const FaceEdgeRecords before = CollectFaceEdgeRecords(face, map);
   const uint32_t r = FillFaceFromLoopStripes(face, context, faceIndex, pool, copy, out);
-  if (r != 0 || CheckInnerLoopsInsideOuterLoop(out) != 1) return r;
-  copy.m_dChordHeight *= 0.5;
-  copy.m_dAngle *= 0.5;
+  if (r != 0) return r;
+  if (CheckInnerLoopsInsideOuterLoop(out) == 1) {
+    copy.m_dChordHeight *= 0.5;
+    copy.m_dAngle *= 0.5;
+  } else {
+    // Never finer than the meshing's floor of ten times the granularity.
+    const double narrow = std::max(NarrowFaceChordHeight(out, copy.m_dChordHeight), 10.0 * *GetTessGranularityRef());
+    if (!(narrow < copy.m_dChordHeight)) return 0;
+    copy.m_dChordHeight = narrow;
+  }
   // The records this face stored in the first pass are taken out of the
   // map for the second, and kept to be put back if it fails.
   std::vector<std::pair<const QmEdge*, QmEdgeTessellation*>> own;

@@ -188,6 +188,28 @@ int PlaceOnUVCurveLayer(CoEdgePolyline& line, const QmCoEdge& coEdge, const Loop
   return 0;
 }
 
+// The image on the co-edge's UV curve of its polyline's first point,
+// within the surface's domain in each closed direction (a curve that runs
+// a period off the domain names the same points). False without a UV
+// curve or where it cannot be evaluated.
+bool StartOfUVCurve(const LoopStripeContext& c, const QmCoEdge& coEdge, const CoEdgePolyline& line, QmgVector2d& uv) {
+  const QmgCurve* uvCurve = coEdge.GetUVCurve();
+  const QmEdgeTessPointArray& p = line.m_aPoints;
+  if (uvCurve == nullptr || p.m_uiCount < 2 ||
+      !UVCurveAt(coEdge, *uvCurve, p[0].m_dParameter, p[p.m_uiCount - 1].m_dParameter, p[0].m_dParameter, uv))
+    return false;
+  const QmgDomain d = c.m_pSurface->GetDomain();
+  const auto wrap = [](double& x, double lo, double hi) {
+    const double period = hi - lo;
+    if (!(period > 0.0) || !std::isfinite(period)) return;
+    const double slack = 1e-9 * period;
+    if (x < lo - slack || x > hi + slack) x -= std::floor((x - lo) / period) * period;
+  };
+  if (c.m_bClosedU) wrap(uv.m_dX, d.m_min.m_dX, d.m_max.m_dX);
+  if (c.m_bClosedV) wrap(uv.m_dY, d.m_min.m_dY, d.m_max.m_dY);
+  return true;
+}
+
 }  // namespace
 
 QmgVector2d NearestUVCandidate(const std::vector<QmgVector2d>& candidates, const QmgVector2d& reference) {
@@ -350,6 +372,12 @@ int PropagateLoopUVs(LoopStripeContext& c) {
     const bool keep = line.m_ucUVKnown == 1 || line.m_aPoints.m_uiCount == 0;
     if (!keep && !SpanBetweenKnownNeighbours(c, k)) {
       const double t = CoEdgeTolerance(c, *loop.GetCoEdge(k));
+      // The walk's first co-edge has no neighbour's end to start from: its
+      // UV curve, when it has one, says where its first point lies. A point
+      // on the seam has a foot on either side of it, and a co-edge running
+      // along the seam would otherwise take either (the side away from the
+      // face, which closes the loop across the whole period).
+      if (!havePrevious) havePrevious = StartOfUVCurve(c, *loop.GetCoEdge(k), line, previous);
       if (ProjectCoEdgePolyline(line, havePrevious ? &previous : nullptr, c, c.m_dProjectionTolerance, t) != 0 ||
           PlaceOnUVCurveLayer(line, *loop.GetCoEdge(k), c, c.m_dProjectionTolerance, t) != 0)
         return -1;

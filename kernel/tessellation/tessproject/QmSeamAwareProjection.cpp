@@ -22,22 +22,51 @@ QmgVector3d Middle(const QmgVector3d& a, const QmgVector3d& b) {
 double& At(QmgVector2d& uv, bool u) { return u ? uv.m_dX : uv.m_dY; }
 double Of(const QmgVector2d& uv, bool u) { return u ? uv.m_dX : uv.m_dY; }
 
+// The projection answers parameters in the surface's own range. A face
+// whose domain runs past that range in a closed direction (a band across
+// the seam of v, written from 300 to 420 degrees) holds the same points a
+// whole period on: each candidate outside the domain is moved by whole
+// periods into it where it fits there, so that the walk compares the
+// points of the face where the face has them.
+void IntoDomainByPeriods(const QmgSurface& surface, const QmgDomain& domain, QmUVCandidates& candidates) {
+  const QmgDomain own = surface.GetDomain();
+  for (const bool u : {true, false}) {
+    if (!surface.IsClosedInDirection(u)) continue;
+    const double period = u ? own.m_max.m_dX - own.m_min.m_dX : own.m_max.m_dY - own.m_min.m_dY;
+    const double lo = u ? domain.m_min.m_dX : domain.m_min.m_dY, hi = u ? domain.m_max.m_dX : domain.m_max.m_dY;
+    if (!(period > 0.0) || !std::isfinite(period) || !(hi >= lo) || !std::isfinite(hi - lo)) continue;
+    const double slack = 1e-9 * period;
+    for (uint32_t k = 0; k < candidates.GetCount(); ++k) {
+      double& x = u ? candidates[k].m_dX : candidates[k].m_dY;
+      if (!std::isfinite(x) || (x >= lo - slack && x <= hi + slack)) continue;
+      const double moved = x + std::ceil((lo - slack - x) / period) * period;
+      if (moved >= lo - slack && moved <= hi + slack) x = moved;
+    }
+  }
+}
+
 // The candidates of point i: its stored UV, or the projection.
-bool Candidates(const QmgSurface& surface, const QmEdgeTessPoint& point, double tolerance, const QmgVector2d* guess,
-                bool sameSurface, QmUVCandidates& out) {
+bool Candidates(const QmgSurface& surface, const QmgDomain& domain, const QmEdgeTessPoint& point, double tolerance,
+                const QmgVector2d* guess, bool sameSurface, QmUVCandidates& out) {
   out.m_uiCount = 0;
   if (sameSurface) {
     out.Append(point.m_oUV);
     return true;
   }
-  return ProjectPointWithRetry(surface, point.m_oPoint, tolerance, tolerance, true, guess, false, out) == 0 &&
-         out.GetCount() != 0;
+  if (ProjectPointWithRetry(surface, point.m_oPoint, tolerance, tolerance, true, guess, false, out) != 0 ||
+      out.GetCount() == 0)
+    return false;
+  IntoDomainByPeriods(surface, domain, out);
+  return true;
 }
 
-bool Project(const QmgSurface& surface, const QmgVector3d& point, double tolerance, const QmgVector2d* guess,
-             QmUVCandidates& out) {
-  return ProjectPointWithRetry(surface, point, tolerance, tolerance, true, guess, false, out) == 0 &&
-         out.GetCount() != 0;
+bool Project(const QmgSurface& surface, const QmgDomain& domain, const QmgVector3d& point, double tolerance,
+             const QmgVector2d* guess, QmUVCandidates& out) {
+  if (ProjectPointWithRetry(surface, point, tolerance, tolerance, true, guess, false, out) != 0 ||
+      out.GetCount() == 0)
+    return false;
+  IntoDomainByPeriods(surface, domain, out);
+  return true;
 }
 }  // namespace
 
@@ -52,13 +81,13 @@ int32_t ProjectPointsBothClosed(const QmCoEdge* /*coEdge*/, bool dirFlag, bool l
   const double uMin = domain.m_min.m_dX, uMax = domain.m_max.m_dX, vMin = domain.m_min.m_dY, vMax = domain.m_max.m_dY;
   const double pu = uMax - uMin, pv = vMax - vMin;
   QmUVCandidates c0, c, mid;
-  if (!Candidates(surface, points[0], tolerance, nullptr, sameSurface, c0)) return -1;
+  if (!Candidates(surface, domain, points[0], tolerance, nullptr, sameSurface, c0)) return -1;
   bool onU0 = false, onV0 = false;
   CandidatesOnBounds(c0, domain, onU0, onV0, seamTol);
   QmgVector2d held = c0[0];
   if (onU0 || onV0) {
     if (onU0 && onV0 && n >= 2) {
-      if (!Candidates(surface, points[1], tolerance, nullptr, sameSurface, c)) return -1;
+      if (!Candidates(surface, domain, points[1], tolerance, nullptr, sameSurface, c)) return -1;
       bool onU1 = false, onV1 = false;
       CandidatesOnBounds(c, domain, onU1, onV1, seamTol);
       if (onU1 && !onV1) held.m_dY = NearerBound(c[0].m_dY, vMin, vMax);
@@ -92,7 +121,8 @@ int32_t ProjectPointsBothClosed(const QmCoEdge* /*coEdge*/, bool dirFlag, bool l
     } else if (ChooseNearerBound(Of(prev, isU), lo, hi, seamTol, bound)) {
       out = bound;
     } else {
-      if (!Project(surface, Middle(points[i].m_oPoint, points[i - 1].m_oPoint), tolerance, &prev, mid)) return false;
+      if (!Project(surface, domain, Middle(points[i].m_oPoint, points[i - 1].m_oPoint), tolerance, &prev, mid))
+        return false;
       bool mu = false, mv = false;
       CandidatesOnBounds(mid, domain, mu, mv, seamTol);
       if (!(isU ? mu : mv)) {
@@ -105,7 +135,7 @@ int32_t ProjectPointsBothClosed(const QmCoEdge* /*coEdge*/, bool dirFlag, bool l
     return true;
   };
   for (uint32_t i = 1; i < n; ++i) {
-    if (!Candidates(surface, points[i], tolerance, &prev, sameSurface, c)) return -1;
+    if (!Candidates(surface, domain, points[i], tolerance, &prev, sameSurface, c)) return -1;
     bool onU = false, onV = false;
     CandidatesOnBounds(c, domain, onU, onV, seamTol);
     const QmgVector2d cand = c[0];
@@ -140,7 +170,7 @@ int32_t ProjectPointsBothClosed(const QmCoEdge* /*coEdge*/, bool dirFlag, bool l
         At(held, isU) = bound;
         continue;
       }
-      if (!Project(surface, Middle(points[0].m_oPoint, points[1].m_oPoint), tolerance, &next, mid)) return -1;
+      if (!Project(surface, domain, Middle(points[0].m_oPoint, points[1].m_oPoint), tolerance, &next, mid)) return -1;
       bool mu = false, mv = false;
       CandidatesOnBounds(mid, domain, mu, mv, seamTol);
       if (!(isU ? mu : mv)) {
@@ -190,7 +220,8 @@ int32_t ProjectPointsOneClosed(const QmCoEdge* coEdge, bool dirFlag, bool loopOr
     haveCurveGuess = EvaluateUVCurveAtPoint(0, *uvCurve, coEdge->GetOrientation() == coEdge->GetUVOrientation(),
                                             uvCurve->GetInterval(), domain, closedU, closedV, points, curveGuess) == 0;
   }
-  if (!Candidates(surface, points[0], tolerance, haveCurveGuess ? &curveGuess : nullptr, sameSurface, c)) return -1;
+  if (!Candidates(surface, domain, points[0], tolerance, haveCurveGuess ? &curveGuess : nullptr, sameSurface, c))
+    return -1;
   bool firstOnSeam = onSeam(c);
   QmgVector2d held = c[0];
   if (c.GetCount() >= 5) {
@@ -248,7 +279,7 @@ int32_t ProjectPointsOneClosed(const QmCoEdge* coEdge, bool dirFlag, bool loopOr
     QmgVector2d uv = prediction;
     bool onSeamHere = false;
     if (!taken) {
-      if (!Candidates(surface, point, tolerance, &prev, sameSurface, c)) return -1;
+      if (!Candidates(surface, domain, point, tolerance, &prev, sameSurface, c)) return -1;
       if (predicted) {
         for (uint32_t k = 0; k < c.GetCount() && !taken; ++k) {
           QmgVector3d at;
@@ -290,7 +321,7 @@ int32_t ProjectPointsOneClosed(const QmCoEdge* coEdge, bool dirFlag, bool loopOr
       } else if (ChooseNearerBound(Of(prev, isU), lo, hi, seamTol, bound)) {
         At(uv, isU) = bound;
       } else {
-        if (!Project(surface, Middle(point.m_oPoint, points[i - 1].m_oPoint), tolerance, &prev, mid)) return -1;
+        if (!Project(surface, domain, Middle(point.m_oPoint, points[i - 1].m_oPoint), tolerance, &prev, mid)) return -1;
         const double deltaMid = Of(c[0], !isU) - Of(mid[0], !isU);
         if (onSeam(mid) && std::fabs(deltaMid) > ref) {
           const double side = boundFor(deltaMid);
@@ -318,7 +349,7 @@ int32_t ProjectPointsOneClosed(const QmCoEdge* coEdge, bool dirFlag, bool loopOr
     } else if (ChooseNearerBound(Of(next, isU), lo, hi, seamTol, bound)) {
       At(held, isU) = bound;
     } else {
-      if (!Project(surface, Middle(points[0].m_oPoint, points[1].m_oPoint), tolerance, &next, mid)) return -1;
+      if (!Project(surface, domain, Middle(points[0].m_oPoint, points[1].m_oPoint), tolerance, &next, mid)) return -1;
       if (!onSeam(mid)) {
         At(held, isU) = Of(mid[0], isU);
         outNoSplit = 1;

@@ -8,8 +8,10 @@
 // one after the other, edges and vertices shared through their indices,
 // after the body's tolerance (the largest of its vertices' by default):
 //   body tol <t>
-//   surface <kind 1 cylinder, 3 sphere, 4 torus> r <r1> <r2> angle <a> same <0|1> tol <t> area <exact area>
+//   surface <kind 1 cylinder, 3 sphere, 4 torus, 5 B-spline> r <r1> <r2> angle <a> same <0|1> tol <t> area <exact area>
 //   <origin, x, y, z axes: 12 numbers>
+//   for a B-spline surface then: spline udeg <du> vdeg <dv> poles <nu> <nv> weights <w> uknots <ku> vknots <kv>,
+//     the poles u outer, the weights, the knots of u and of v each with its multiplicity (parameters as they stand)
 //   loop <n>, then n co-edges:
 //     coedge edge <i> with <0|1> start <i> <x y z> end <i> <x y z> tol <t>
 //     uv <curve>        the parameter curve (radians)
@@ -26,7 +28,9 @@
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgBSplineCurve.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
@@ -94,6 +98,51 @@ class Reader {
     return p;
   }
   bool Bad() const { return m_bad; }
+
+  // A B-spline surface net after its frame: null (and Bad()) when the
+  // kernel refuses it.
+  QmgCountedPtr<QmgSurface> SplineSurface() {
+    QmgCountedPtr<QmgSurface> out;
+    Word("spline");
+    Word("udeg");
+    const int uDegree = Integer();
+    Word("vdeg");
+    const int vDegree = Integer();
+    Word("poles");
+    const int uCount = Integer(), vCount = Integer();
+    Word("weights");
+    const int weightCount = Integer();
+    Word("uknots");
+    const int uKnotCount = Integer();
+    Word("vknots");
+    const int vKnotCount = Integer();
+    if (m_bad || uCount <= 0 || vCount <= 0 || uKnotCount <= 0 || vKnotCount <= 0 || uCount > 100000 / vCount) {
+      m_bad = true;
+      return out;
+    }
+    QmgArray<QmgVector3d> poles;
+    QmgArray<double> weights, uKnots, vKnots;
+    QmgArray<uint32_t> uMultiplicities, vMultiplicities;
+    for (int i = 0; i < uCount * vCount && !m_bad; ++i) poles.Append(Point());
+    for (int i = 0; i < weightCount && !m_bad; ++i) weights.Append(Number());
+    for (int i = 0; i < uKnotCount && !m_bad; ++i) {
+      uKnots.Append(Number());
+      uMultiplicities.Append(static_cast<uint32_t>(Integer()));
+    }
+    for (int i = 0; i < vKnotCount && !m_bad; ++i) {
+      vKnots.Append(Number());
+      vMultiplicities.Append(static_cast<uint32_t>(Integer()));
+    }
+    QmgCountedPtr<QmgBSplineSurface> spline;
+    if (m_bad || QmgBSplineSurface::Create(poles, weightCount == 0 ? nullptr : &weights, uKnots, vKnots,
+                                           uMultiplicities, vMultiplicities, static_cast<uint32_t>(uDegree),
+                                           static_cast<uint32_t>(vDegree), 0, 0, &spline) != 0) {
+      m_bad = true;
+      return out;
+    }
+    out = QmgCountedPtr<QmgSurface>(spline.Get());
+    return out;
+  }
 
   // A curve of the dimension; parameter points scaled by (su, sv). Null for
   // "curve 0" or a curve the kernel refuses (then Bad()).
@@ -193,6 +242,9 @@ inline TextFaces ReadFaces(const std::string& path) {
     } else if (kind == 4) {
       QmgTorus::Create(frame, r1, r2, &surface);
       sv = kDegrees;
+    } else if (kind == 5) {
+      surface = in.SplineSurface();
+      su = sv = 1.0;
     }
     if (in.Bad() || !surface) return {};
     largestTolerance = std::fmax(largestTolerance, tolerance);

@@ -95,18 +95,37 @@ TEST(MeasuredPartFaces, TheStandardMeshKeepsToTheFace) {
       // a fifth of a turn off it, for seam points and moved them onto it
       // (the mesh lay 0.27 from the face).
       {"cylinder-quarter-fillet.face", 0.0905, false},
+      // Corners of a unit sphere cut by two meridians and the equator, the
+      // pole a vertex loop, the first co-edge running along the seam: its
+      // points lie on both copies of the seam, and its UV curve says which
+      // is the face's (the other closed the loop across the whole turn; the
+      // mesh lay up to 0.72 from the sphere and covered a third of it).
+      {"sphere-corner-down-the-seam.face", 0.2096, false},
+      {"sphere-corner-down-the-seam.face", 0.0288, false},
+      {"sphere-corner-from-the-pole.face", 0.1597, false},
+      // A torus band round the whole turn across the seam of v, its domain
+      // from 300 to 420 degrees in v: the projection answers v within the
+      // surface's range, and the seam co-edge taken from the edge map had
+      // its points a turn apart (the grid missed the rows near the seam,
+      // and the mesh lay up to 0.25 from the torus).
+      {"torus-band-across-the-tube-seam.face", 0.1347, false},
+      // A B-spline triangle whose collapsed side is a vertex loop: the
+      // interior points lie inside its loop, not in the vertex loop too
+      // (they were all dropped, and the triangles spanned the face from
+      // side to side, up to 0.46 from it).
+      {"bspline-triangle-with-a-pole-loop.face", 0.1, false},
   };
   for (const MeasuredFaces& c : cases) ExpectMeshKeepsToFaces(c);
 }
 
 // A strip winding twice around a cylinder (more than one period in u),
 // about 0.1 wide, less than twice the sag its edges' chords may take at
-// this chord height: the points of its two edges alternate along it, each
-// triangle from a chord of one edge to a point of the other stands steep on
-// the surface, and the mesh covers a fifth more than the strip (its
-// parameter polygon is the strip's). Kept off until the edges of so narrow
-// a face are tessellated against its width.
-TEST(MeasuredPartFaces, DISABLED_AStripOverTwoTurnsIsCoveredOnce) {
+// this chord height: the points of its two edges alternated along it, each
+// triangle from a chord of one edge to a point of the other stood steep on
+// the surface, and the mesh covered a fifth more than the strip (its
+// parameter polygon is the strip's). Its edges are tessellated again
+// against its width.
+TEST(MeasuredPartFaces, AStripOverTwoTurnsIsCoveredOnce) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
   ExpectMeshKeepsToFaces({"cylinder-helical-strip.face", 0.0905, false});

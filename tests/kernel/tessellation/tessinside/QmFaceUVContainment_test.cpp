@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "tessellation/QmSolidFaceTessDataLClosed.h"
 #include "kernel/tessellation/tessinside/FaceRecordSupport.h"
 
@@ -72,6 +75,40 @@ TEST(QmFaceUVContainment, DegenerateLoopsContainNothing) {
   EXPECT_FALSE(IsUVPointInsideLoop(*face, 3, QmgVector2d(5, 1)));
   // Only the outer square contains the point.
   EXPECT_TRUE(IsUVPointInsideFace(*face, QmgVector2d(1, 2)));
+}
+
+// A triangle of a free-form surface over [0, 1]^2 whose side at v = 0
+// collapses to a pole: the loop runs down u = 0, up u = 1 and back along
+// v = 1, and the pole is a vertex loop of its own, one pool point whose UV
+// entries run along the collapsed side. The points of the face lie in the
+// loop only (the vertex loop, crossed below every one of them, took them
+// for its own and the face's interior points were all dropped).
+TEST(QmFaceUVContainment, AVertexLoopOnACollapsedSideHoldsNoPoint) {
+  auto face = Face({});
+  QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
+  const auto stripe = [](std::vector<std::pair<int, QmgVector2d>> points) {
+    QmCstPtr<QmStripe> s(new QmStripe);
+    for (const auto& [index, uv] : points) {
+      s->m_aIndexes.Append(index);
+      s->m_aParameters.Append(uv.m_dX);
+      s->m_aParameters.Append(uv.m_dY);
+    }
+    return s;
+  };
+  loop->Add(stripe({{0, {0, 1}}, {3, {0, 0.5}}, {6, {0, 0}}}).Get());
+  loop->Add(stripe({{6, {1, 0}}, {9, {1, 0.5}}, {12, {1, 1}}}).Get());
+  loop->Add(stripe({{12, {1, 1}}, {0, {0, 1}}}).Get());
+  face->AddLoop(loop.Get());
+  QmCstPtr<QmArrayOfStripes> pole(new QmArrayOfStripes);
+  pole->Add(stripe({{6, {0, 0}}, {6, {1, 0}}}).Get());
+  face->AddLoop(pole.Get());
+  for (const QmgVector2d p : {QmgVector2d(0.5, 0.5), QmgVector2d(0.1, 0.05), QmgVector2d(0.9, 0.95)}) {
+    EXPECT_FALSE(IsUVPointInsideLoop(*face, 1, p));
+    EXPECT_EQ(FindUVPointFaceLoop(*face, p), 0);
+  }
+  // Two points of one pool index and a third: a loop with area again.
+  pole->Add(stripe({{6, {1, 0}}, {15, {0.5, -1}}, {6, {0, 0}}}).Get());
+  EXPECT_TRUE(IsUVPointInsideLoop(*face, 1, QmgVector2d(0.5, -0.5)));
 }
 
 TEST(QmFaceUVContainment, BoundaryArraysCloseTheLoop) {

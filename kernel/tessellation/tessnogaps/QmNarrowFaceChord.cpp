@@ -1,0 +1,108 @@
+#include "tessellation/tessnogaps/QmNarrowFaceChord.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "qmkgeom/QmgVector3d.h"
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmStripe.h"
+
+namespace {
+
+// A loop segment would have to be this many times farther round the loop
+// than straight across to count as lying across the face.
+constexpr double kAcrossRatio = 3.0;
+
+struct LoopPoints {
+  std::vector<QmgVector3d> points;
+  // The length round the loop from its first point to each point.
+  std::vector<double> along;
+  double length = 0.0;
+};
+
+double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
+
+double DistanceToSegment(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b) {
+  const QmgVector3d ab = b - a;
+  const double l2 = ab.SquaredLength();
+  double t = l2 > 0.0 ? (p - a).Dot(ab) / l2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  return Distance(p, a + ab * t);
+}
+
+// The loop's points in order, a point repeated at the junction of two
+// stripes taken once; false when an index lies outside the pool.
+bool ReadLoop(const QmArrayOfStripes& stripes, const QmTArray<float>& xyz, LoopPoints& out, uint32_t& total) {
+  int last = -1;
+  for (uint32_t s = 0; s < stripes.GetCount(); ++s) {
+    const QmTArray<int>& indexes = stripes.GetStripe(s).m_aIndexes;
+    for (uint32_t k = 0; k < indexes.GetCount(); ++k) {
+      const int i = indexes[k];
+      if (i < 0 || static_cast<uint32_t>(i) + 2 >= xyz.GetCount()) return false;
+      if (i == last) continue;
+      last = i;
+      if (++total > kQmNarrowFaceMaxPoints) return false;
+      out.points.emplace_back(xyz[i], xyz[i + 1], xyz[i + 2]);
+    }
+  }
+  if (out.points.size() > 1 && Distance(out.points.front(), out.points.back()) == 0.0) out.points.pop_back();
+  out.along.resize(out.points.size());
+  for (size_t k = 0; k < out.points.size(); ++k)
+    out.along[k] = k == 0 ? 0.0 : out.along[k - 1] + Distance(out.points[k - 1], out.points[k]);
+  out.length = out.points.empty() ? 0.0 : out.along.back() + Distance(out.points.back(), out.points.front());
+  return true;
+}
+
+}  // namespace
+
+double NarrowFaceChordHeight(const QmSolidFaceTessData& face, double chordHeight) {
+  if (!(chordHeight > 0.0) || !std::isfinite(chordHeight)) return chordHeight;
+  const QmPoolOfPoints* pool = face.GetPoolOfPoints();
+  const QmTArray<float>* xyz = pool != nullptr ? pool->GetCoordinates() : nullptr;
+  if (xyz == nullptr) return chordHeight;
+  std::vector<LoopPoints> loops;
+  uint32_t total = 0;
+  for (uint32_t l = 0; l < face.m_aLoops.m_uiCount; ++l) {
+    const QmArrayOfStripes* stripes = face.m_aLoops.m_pData[l].Get();
+    if (stripes == nullptr) continue;
+    LoopPoints loop;
+    if (!ReadLoop(*stripes, *xyz, loop, total)) return chordHeight;
+    if (loop.points.size() >= 2) loops.push_back(std::move(loop));
+  }
+  std::vector<double> across;
+  for (size_t a = 0; a < loops.size(); ++a) {
+    const LoopPoints& from = loops[a];
+    for (size_t i = 0; i < from.points.size(); ++i) {
+      double nearest = -1.0;
+      for (size_t b = 0; b < loops.size(); ++b) {
+        const LoopPoints& to = loops[b];
+        const size_t n = to.points.size();
+        for (size_t j = 0; j < n; ++j) {
+          const size_t k = (j + 1) % n;
+          const double d = DistanceToSegment(from.points[i], to.points[j], to.points[k]);
+          if (nearest >= 0.0 && d >= nearest) continue;
+          if (a == b) {
+            // The way round the loop to the nearer end of the segment.
+            const double s = from.along[i];
+            const auto round = [&](double t) {
+              const double x = std::fabs(t - s);
+              return std::min(x, from.length - x);
+            };
+            const double way = std::min(round(to.along[j]), round(k == 0 ? from.length : to.along[k]));
+            if (!(way > kAcrossRatio * d)) continue;
+          }
+          nearest = d;
+        }
+      }
+      if (nearest >= 0.0) across.push_back(nearest);
+    }
+  }
+  if (across.empty()) return chordHeight;
+  const auto middle = across.begin() + static_cast<std::ptrdiff_t>(across.size() / 2);
+  std::nth_element(across.begin(), middle, across.end());
+  const double width = *middle;
+  if (!(width < 2.0 * chordHeight) || !(width > 0.0)) return chordHeight;
+  return 0.25 * width;
+}

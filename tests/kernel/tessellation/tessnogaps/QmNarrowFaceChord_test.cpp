@@ -1,0 +1,100 @@
+#include "tessellation/tessnogaps/QmNarrowFaceChord.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/QmCstPtr.h"
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmStripe.h"
+
+namespace {
+
+using Polyline = std::vector<QmgVector3d>;
+
+// A face record whose loops are the closed polylines given, each as one
+// stripe of pool points (the first point again at the end).
+QmCstPtr<QmSolidFaceTessData> FaceOf(const std::vector<Polyline>& loops) {
+  QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+  QmCstPtr<QmSolidFaceTessData> face(new QmSolidFaceTessData(pool.Get(), 1, 0xFFFF, 0xFFFF));
+  for (const Polyline& loop : loops) {
+    QmCstPtr<QmStripe> stripe(new QmStripe);
+    int first = -1;
+    for (const QmgVector3d& p : loop) {
+      const int index = static_cast<int>(pool->AddPoint(p));
+      if (first < 0) first = index;
+      stripe->m_aIndexes.Append(index);
+      stripe->m_aParameters.Append(0.0);
+      stripe->m_aParameters.Append(0.0);
+    }
+    stripe->m_aIndexes.Append(first);
+    stripe->m_aParameters.Append(0.0);
+    stripe->m_aParameters.Append(0.0);
+    QmCstPtr<QmArrayOfStripes> stripes(new QmArrayOfStripes);
+    stripes->Add(stripe.Get());
+    face->AddLoop(stripes.Get());
+  }
+  return face;
+}
+
+// A strip 10 long and `width` wide: one side out, the other back, the
+// points of its sides a unit apart and staggered by half a unit.
+Polyline Strip(double width) {
+  Polyline p;
+  for (int k = 0; k <= 10; ++k) p.emplace_back(k, 0.0, 0.0);
+  for (int k = 9; k >= 0; --k) p.emplace_back(k + 0.5, width, 0.0);
+  return p;
+}
+
+Polyline Circle(double radius, int points) {
+  Polyline p;
+  for (int k = 0; k < points; ++k) {
+    const double a = 2.0 * 3.14159265358979323846 * k / points;
+    p.emplace_back(radius * std::cos(a), radius * std::sin(a), 0.0);
+  }
+  return p;
+}
+
+TEST(QmNarrowFaceChord, AFaceHardlyWiderThanTheChordsSagTakesAQuarterOfItsWidth) {
+  struct Case {
+    const char* name;
+    std::vector<Polyline> loops;
+    double chord;
+    double expected;
+  };
+  const Case cases[] = {
+      {"a strip 0.1 wide at a chord height of 0.09", {Strip(0.1)}, 0.09, 0.025},
+      {"the strip at a chord height below half its width", {Strip(0.1)}, 0.04, 0.04},
+      {"a ring 0.05 wide between two loops", {Circle(1.0, 64), Circle(1.05, 64)}, 0.09, 0.0125},
+      // Points of a loop beside each other, and the corners where two
+      // sides meet, lie along the loop from each other: not across.
+      {"a disc", {Circle(1.0, 64)}, 0.09, 0.09},
+      {"a square of four corners", {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}, 0.09, 0.09},
+      {"a square of many points", {{{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {1, 0.5, 0}, {1, 1, 0}, {0.5, 1, 0},
+                                   {0, 1, 0}, {0, 0.5, 0}}}, 0.09, 0.09},
+  };
+  for (const Case& c : cases) {
+    QmCstPtr<QmSolidFaceTessData> face = FaceOf(c.loops);
+    EXPECT_NEAR(NarrowFaceChordHeight(*face, c.chord), c.expected, 5e-4) << c.name;
+  }
+}
+
+TEST(QmNarrowFaceChord, LoopsThatCannotBeMeasuredKeepTheChordHeight) {
+  // No loop, an index outside the pool, more points than are measured.
+  QmCstPtr<QmSolidFaceTessData> empty = FaceOf({});
+  EXPECT_EQ(NarrowFaceChordHeight(*empty, 0.09), 0.09);
+  QmCstPtr<QmSolidFaceTessData> strip = FaceOf({Strip(0.1)});
+  strip->m_aLoops.m_pData[0]->GetStripe(0).m_aIndexes[3] = 3000;
+  EXPECT_EQ(NarrowFaceChordHeight(*strip, 0.09), 0.09);
+  Polyline many;
+  for (uint32_t k = 0; k <= kQmNarrowFaceMaxPoints; ++k) many.emplace_back(0.01 * k, 0.0, 0.0);
+  for (uint32_t k = 0; k <= kQmNarrowFaceMaxPoints; ++k)
+    many.emplace_back(0.01 * (kQmNarrowFaceMaxPoints - k), 0.1, 0.0);
+  EXPECT_EQ(NarrowFaceChordHeight(*FaceOf({many}), 0.09), 0.09);
+  // A chord height that is not a positive number is handed back.
+  EXPECT_EQ(NarrowFaceChordHeight(*FaceOf({Strip(0.1)}), 0.0), 0.0);
+}
+
+}  // namespace
