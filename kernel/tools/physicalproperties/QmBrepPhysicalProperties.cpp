@@ -6,6 +6,7 @@
 #include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgMatrix.h"
 #include "qmkgeom/QmgSurface.h"
@@ -129,15 +130,18 @@ bool stIsBarePointLoop(const QmLoop& loop) {
   return true;
 }
 
-// Integrates the current curve of the context over its interval into sum
-// with the sign.
+// Integrates the curve over its interval into sum with the sign, the
+// interval cut at the curve's breaks (the knots of a B-spline), where its
+// derivatives may jump.
 uint32_t stAddCurve(QmFaceIntegrationContext& context, const QmgCurve& curve, double sign, double tolerance,
                     double sum[kN]) {
   context.m_pCurve = &curve;
   const QmgInterval interval = curve.GetInterval();
+  QmgArray<double> breaks;
+  if (curve.GetBreakParameters(0.0, &breaks) != 0) breaks.Clear();
   double values[kN] = {};
   if (const uint32_t r = IntegrateAlongCurve(context, values, tolerance / 5.0, interval.m_dMin, interval.m_dMax,
-                                             interval.Length() / 2.0);
+                                             breaks.Data(), breaks.Count());
       r != 0)
     return r;
   for (uint32_t i = 0; i < kN; ++i) sum[i] += sign * values[i];
