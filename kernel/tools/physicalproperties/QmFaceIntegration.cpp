@@ -131,8 +131,8 @@ bool stAgree(const double finer[kN], const double coarser[kN], const double scal
 
 // The integral of the integrand over [t1, t2] into out, cut first at the
 // increasing parameters strictly inside (t1, t2). Each piece takes rules
-// from the one that served the last integral (rule) upwards until two
-// agree, keeping the finer; a piece where the largest rule does not agree
+// upwards from the one the last integral suggests (rule) until two agree,
+// keeping the finer; a piece where the largest rule does not agree
 // with the one below it is halved. 0, kUnsettled, or an evaluation's
 // status.
 uint32_t stIntegrate(QmFaceIntegrationContext& context, Integrand integrand, double t1, double t2,
@@ -192,8 +192,9 @@ uint32_t stIntegrate(QmFaceIntegrationContext& context, Integrand integrand, dou
         std::copy(finer, finer + kN, coarser);
       }
       if (settled) {
-        // The coarser rule was good enough: the next integral starts there.
-        rule = r - 1;
+        // The coarser rule was good enough: the next integral starts one
+        // below it, so that a smoother one is not charged the larger rules.
+        rule = std::max(0, r - 2);
         for (uint32_t i = 0; i < kN; ++i) total[i] += finer[i];
         continue;
       }
