@@ -20,9 +20,11 @@ constexpr uint32_t kN = kIntegrandCount;
 // Rules of 3 x 2^k points, k = 0 .. kRules - 1.
 constexpr int kRules = 6;
 constexpr int kLargestRule = 3 << (kRules - 1);
-// Halvings of a piece, and pieces per integral, before the quadrature
-// gives up.
+// Halvings of a piece, pieces per integral, and surface evaluations per
+// face before the quadrature gives up.
 constexpr int kMaxDepth = 60;
+constexpr int kMaxPieces = 4000;
+constexpr uint64_t kMaxEvaluations = 50000000;
 // A piece is asked for its share of the interval's accuracy; after this
 // many halvings, for the accuracy of a whole interval, as a step of the
 // walk along it would be: a jump the cuts do not catch, or an integrand
@@ -38,7 +40,6 @@ constexpr double kRoundingFactor = 100.0;
 // knot lines are sought, and bisections of each crossing.
 constexpr int kCrossingSamples = 16;
 constexpr int kCrossingBisections = 60;
-constexpr int kMaxPieces = 4000;
 constexpr uint32_t kUnsettled = 0xFFFFFFFFu;
 
 uint32_t stFail(uint32_t status, int line) {
@@ -113,12 +114,17 @@ uint32_t stRuleSum(QmFaceIntegrationContext& context, Integrand integrand, int r
     const double w = rules.w[rule][j];
     for (uint32_t i = 0; i < kN; ++i) sum[i] += w * f[i];
   }
-  for (uint32_t i = 0; i < kN; ++i) out[i] = half * sum[i];
+  for (uint32_t i = 0; i < kN; ++i) {
+    out[i] = half * sum[i];
+    // An integrand that is not finite cannot settle: no halving helps.
+    if (!std::isfinite(out[i])) return kUnsettled;
+  }
   return 0;
 }
 
-// Two rules agree on a piece holding the share of the interval: each
-// entry within epsilon of the larger of its scale's share and its value.
+// Two rules agree on a piece holding the share of the interval (above 1
+// for a piece taken at a coarser accuracy): each entry within epsilon of
+// the larger of its scale's share and its value.
 bool stAgree(const double finer[kN], const double coarser[kN], const double scales[kN], double epsilon,
              double share) {
   for (uint32_t i = 0; i < kN; ++i) {
@@ -218,6 +224,7 @@ uint32_t stSurfaceIntegrand(QmFaceIntegrationContext& context, double t, double 
   // Entries: the point, S_v, S_u, S_uv.
   QmgVector3d d[4];
   const double precision = context.m_dTolerance / 10.0;
+  if (++context.m_uiEvaluations > kMaxEvaluations) return stFail(kUnsettled, __LINE__);
   if (const uint32_t r = context.m_surface.EvaluateDerivatives(uv, 1, &precision, d); r != 0)
     return stFail(r, __LINE__);
   const QmgVector3d n = d[2].Cross(d[1]);

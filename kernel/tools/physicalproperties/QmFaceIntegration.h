@@ -53,6 +53,8 @@ struct QmFaceIntegrationContext {
   // next one starts there (neighbouring integrals are alike).
   int m_iInnerRule = 0;
   int m_iOuterRule = 0;
+  // Surface evaluations so far: the face's work is bounded.
+  uint64_t m_uiEvaluations = 0;
   // The surface's knot lines in u and in v (increasing, in the face's
   // parameters): its derivatives may jump across them, so inner integrals
   // are cut there and outer ones where the curve crosses them.

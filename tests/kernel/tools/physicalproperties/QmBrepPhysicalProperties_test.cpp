@@ -342,6 +342,23 @@ TEST_F(BrepPhysicalProperties, FoldedSheetIsIntegratedBetweenItsFolds) {
   ExpectNearRel(r.m_adSurfaceDiagonal[2], 4.0, 1e-10, "Izz");
 }
 
+// A patch so large that its moments overflow: the face fails (406) rather
+// than answering values that are not finite.
+TEST_F(BrepPhysicalProperties, IntegralsThatOverflowFailTheFace) {
+  std::vector<QmgVector3d> poles;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) poles.emplace_back(1e100 * i, 1e100 * j, 0.0);
+  const double knots[] = {0.0, 0.0, 1.0, 1.0};
+  QmgCountedPtr<QmgBSplineSurface> patch;
+  ASSERT_EQ(QmgBSplineSurface::CreateWithFullKnots(1, 1, 2, 2, knots, knots, poles.data(), nullptr, &patch), 0u);
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  shell->AddFace(QmCstPtr<QmFace>(new QmFace(patch.Get(), 1, 0, QmgDomain(), 1e-6)), 1);
+  QmCstPtr<QmBrepModel> model = ModelOf(CreateSampleBodyFromShell(*shell));
+  ASSERT_NE(model->GetBrepData(), nullptr);
+  QmPhysicalPropertiesRecord r;
+  EXPECT_EQ(ComputeBrepModelProperties(*model, r, 1e-10), 406u);
+}
+
 // A body measured again gives the same record, the preparation of the
 // first measure kept; one changed since (a face without loops added,
 // which only the preparation bounds) is prepared again and measured whole.
