@@ -132,6 +132,29 @@ class Digest {
   uint64_t m_uiValue = 0xCBF29CE484222325ull;
 };
 
+// The kind and a few points of a surface or a curve: a body made anew
+// where an earlier one lay in memory (the same addresses met again) gives
+// another digest unless its geometry is the same too.
+void AddShape(Digest& digest, const QmgSurface& surface, const QmgDomain& domain) {
+  digest.Add(static_cast<uint64_t>(surface.GetType()));
+  for (const double f : {0.25, 0.5, 0.75}) {
+    const auto at = [f](double lo, double hi) { return std::isfinite(lo) && std::isfinite(hi) ? lo + f * (hi - lo) : f; };
+    QmgVector3d p(0.0, 0.0, 0.0);
+    if (surface.Evaluate(QmgVector2d(at(domain.m_min.m_dX, domain.m_max.m_dX), at(domain.m_min.m_dY, domain.m_max.m_dY)),
+                         &p) != 0)
+      continue;
+    digest.Add(p.m_dX), digest.Add(p.m_dY), digest.Add(p.m_dZ);
+  }
+}
+
+void AddShape(Digest& digest, const QmgCurve& curve, const QmgInterval& interval) {
+  digest.Add(static_cast<uint64_t>(curve.GetType()));
+  if (!std::isfinite(interval.m_dMin) || !std::isfinite(interval.m_dMax)) return;
+  QmgVector3d p(0.0, 0.0, 0.0);
+  if (curve.Evaluate(0.5 * (interval.m_dMin + interval.m_dMax), 0.0, 0, &p) == 0)
+    digest.Add(p.m_dX), digest.Add(p.m_dY), digest.Add(p.m_dZ);
+}
+
 uint64_t stDigestOf(QmBrepData& body) {
   Digest digest;
   digest.Add(&body);
@@ -165,6 +188,7 @@ uint64_t stDigestOf(QmBrepData& body) {
           const QmgDomain domain = surface->GetDomain();
           digest.Add(domain.m_min.m_dX), digest.Add(domain.m_min.m_dY);
           digest.Add(domain.m_max.m_dX), digest.Add(domain.m_max.m_dY);
+          AddShape(digest, *surface, domain);
         }
         digest.Add(static_cast<uint64_t>(face->GetNumberOfLoops()));
         for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
@@ -186,6 +210,7 @@ uint64_t stDigestOf(QmBrepData& body) {
             if (uv == nullptr) continue;
             const QmgInterval interval = uv->GetInterval();
             digest.Add(interval.m_dMin), digest.Add(interval.m_dMax);
+            AddShape(digest, *uv, interval);
             QmgVector2d start(0.0, 0.0), end(0.0, 0.0);
             coEdge->GetUVStartPoint(start);
             coEdge->GetUVEndPoint(end);
