@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgMatrix.h"
 #include "qmkgeom/QmgSurface.h"
@@ -13,6 +15,7 @@
 #include "tools/physicalproperties/QmFaceIntegration.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmConnex.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
@@ -102,6 +105,161 @@ uint32_t stPrepareBrepData(QmBrepData& body) {
   return 0;
 }
 
+// A digest of what the preparation reads and changes: the topology down
+// to the co-edges (the items themselves, their counts and orientation
+// bytes), each face's surface and its domain, each co-edge's edge, edge
+// tolerance, parameter curve, its interval and its ends, and the topology
+// context's settings. A body whose digest is the one it had right after
+// its preparation is as the preparation left it.
+class Digest {
+ public:
+  void Add(uint64_t word) {
+    // 64-bit FNV-1a over the word's bytes.
+    for (int k = 0; k < 8; ++k) {
+      m_uiValue ^= (word >> (8 * k)) & 0xFFu;
+      m_uiValue *= 0x100000001B3ull;
+    }
+  }
+  void Add(const void* pointer) { Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer))); }
+  void Add(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Add(bits);
+  }
+  uint64_t Value() const { return m_uiValue; }
+
+ private:
+  uint64_t m_uiValue = 0xCBF29CE484222325ull;
+};
+
+// The kind and a few points of a surface or a curve: a body made anew
+// where an earlier one lay in memory (the same addresses met again) gives
+// another digest unless its geometry is the same too.
+void AddShape(Digest& digest, const QmgSurface& surface, const QmgDomain& domain) {
+  digest.Add(static_cast<uint64_t>(surface.GetType()));
+  for (const double f : {0.25, 0.5, 0.75}) {
+    const auto at = [f](double lo, double hi) { return std::isfinite(lo) && std::isfinite(hi) ? lo + f * (hi - lo) : f; };
+    QmgVector3d p(0.0, 0.0, 0.0);
+    if (surface.Evaluate(QmgVector2d(at(domain.m_min.m_dX, domain.m_max.m_dX), at(domain.m_min.m_dY, domain.m_max.m_dY)),
+                         &p) != 0)
+      continue;
+    digest.Add(p.m_dX), digest.Add(p.m_dY), digest.Add(p.m_dZ);
+  }
+}
+
+void AddShape(Digest& digest, const QmgCurve& curve, const QmgInterval& interval) {
+  digest.Add(static_cast<uint64_t>(curve.GetType()));
+  if (!std::isfinite(interval.m_dMin) || !std::isfinite(interval.m_dMax)) return;
+  QmgVector3d p(0.0, 0.0, 0.0);
+  if (curve.Evaluate(0.5 * (interval.m_dMin + interval.m_dMax), 0.0, 0, &p) == 0)
+    digest.Add(p.m_dX), digest.Add(p.m_dY), digest.Add(p.m_dZ);
+}
+
+uint64_t stDigestOf(QmBrepData& body) {
+  Digest digest;
+  digest.Add(&body);
+  const QmTopoContext* context = body.GetTopoContext();
+  digest.Add(context);
+  if (context != nullptr) {
+    digest.Add(context->GetTolerance());
+    digest.Add(context->GetScale());
+    digest.Add(static_cast<uint64_t>(context->GetBehaviour()));
+  }
+  QmArrayBase<QmCstPtr<QmConnex>>& connexes = body.GetConnexes();
+  digest.Add(static_cast<uint64_t>(connexes.m_uiCount));
+  for (uint32_t x = 0; x < connexes.m_uiCount; ++x) {
+    const QmConnex* connex = connexes.m_pData[x].Get();
+    digest.Add(connex);
+    if (connex == nullptr) continue;
+    digest.Add(static_cast<uint64_t>(connex->GetNumberOfShells()));
+    for (uint32_t s = 0; s < connex->GetNumberOfShells(); ++s) {
+      const QmShell* shell = connex->GetShell(s);
+      digest.Add(shell);
+      if (shell == nullptr) continue;
+      digest.Add(static_cast<uint64_t>(shell->GetNumberOfFaces()));
+      for (uint32_t j = 0; j < shell->GetNumberOfFaces(); ++j) {
+        const QmFace* face = shell->GetFace(j);
+        digest.Add(face);
+        digest.Add(static_cast<uint64_t>(shell->GetFaceOrientation(j)));
+        if (face == nullptr) continue;
+        const QmgSurface* surface = face->GetSurface();
+        digest.Add(surface);
+        if (surface != nullptr) {
+          const QmgDomain domain = surface->GetDomain();
+          digest.Add(domain.m_min.m_dX), digest.Add(domain.m_min.m_dY);
+          digest.Add(domain.m_max.m_dX), digest.Add(domain.m_max.m_dY);
+          AddShape(digest, *surface, domain);
+        }
+        digest.Add(static_cast<uint64_t>(face->GetNumberOfLoops()));
+        for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
+          const QmLoop* loop = face->GetLoop(l);
+          digest.Add(loop);
+          if (loop == nullptr) continue;
+          digest.Add(static_cast<uint64_t>(loop->GetOrientation()));
+          digest.Add(static_cast<uint64_t>(loop->GetCoEdges().GetCount()));
+          for (uint32_t k = 0; k < loop->GetCoEdges().GetCount(); ++k) {
+            const QmCoEdge* coEdge = loop->GetCoEdge(k);
+            digest.Add(coEdge);
+            if (coEdge == nullptr) continue;
+            digest.Add(static_cast<uint64_t>(coEdge->GetUVOrientation()));
+            const QmEdge* edge = coEdge->GetEdge();
+            digest.Add(edge);
+            if (edge != nullptr) digest.Add(edge->GetTolerance());
+            const QmgCurve* uv = coEdge->GetUVCurve();
+            digest.Add(uv);
+            if (uv == nullptr) continue;
+            const QmgInterval interval = uv->GetInterval();
+            digest.Add(interval.m_dMin), digest.Add(interval.m_dMax);
+            AddShape(digest, *uv, interval);
+            QmgVector2d start(0.0, 0.0), end(0.0, 0.0);
+            coEdge->GetUVStartPoint(start);
+            coEdge->GetUVEndPoint(end);
+            digest.Add(start.m_dX), digest.Add(start.m_dY), digest.Add(end.m_dX), digest.Add(end.m_dY);
+          }
+        }
+      }
+    }
+  }
+  return digest.Value();
+}
+
+// The bodies this thread prepared last, each with its digest right after
+// the preparation. The preparation leaves a body that it would not change
+// again (faces cut at their seams and along their loops, parameter curves
+// checked), so a body met again with the same digest is not prepared
+// again: its seam cut alone costs more than its integrals.
+struct PreparedBody {
+  const QmBrepData* body = nullptr;
+  uint64_t digest = 0;
+};
+constexpr int kPreparedBodies = 4;
+thread_local PreparedBody t_prepared[kPreparedBodies];
+thread_local int t_nextPrepared = 0;
+
+bool stIsPrepared(QmBrepData& body) {
+  const PreparedBody* entry = nullptr;
+  for (const PreparedBody& p : t_prepared)
+    if (p.body == &body) entry = &p;
+  return entry != nullptr && entry->digest == stDigestOf(body);
+}
+
+void stRememberPrepared(QmBrepData& body) {
+  PreparedBody* entry = nullptr;
+  for (PreparedBody& p : t_prepared)
+    if (p.body == &body) entry = &p;
+  if (entry == nullptr) {
+    entry = &t_prepared[t_nextPrepared];
+    t_nextPrepared = (t_nextPrepared + 1) % kPreparedBodies;
+  }
+  entry->body = &body;
+  entry->digest = stDigestOf(body);
+}
+
+void stForgetPrepared(const QmBrepData& body) {
+  for (PreparedBody& p : t_prepared)
+    if (p.body == &body) p = PreparedBody();
+}
+
 // The UV box of the face's loops' parameter curves.
 uint32_t stComputeLoopsUVBox(const QmFace& face, QmgBox& box) {
   for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
@@ -129,15 +287,18 @@ bool stIsBarePointLoop(const QmLoop& loop) {
   return true;
 }
 
-// Integrates the current curve of the context over its interval into sum
-// with the sign.
+// Integrates the curve over its interval into sum with the sign, the
+// interval cut at the curve's breaks (the knots of a B-spline), where its
+// derivatives may jump.
 uint32_t stAddCurve(QmFaceIntegrationContext& context, const QmgCurve& curve, double sign, double tolerance,
                     double sum[kN]) {
   context.m_pCurve = &curve;
   const QmgInterval interval = curve.GetInterval();
+  QmgArray<double> breaks;
+  if (curve.GetBreakParameters(0.0, &breaks) != 0) breaks.Clear();
   double values[kN] = {};
   if (const uint32_t r = IntegrateAlongCurve(context, values, tolerance / 5.0, interval.m_dMin, interval.m_dMax,
-                                             interval.Length() / 2.0);
+                                             breaks.Data(), breaks.Count());
       r != 0)
     return r;
   for (uint32_t i = 0; i < kN; ++i) sum[i] += sign * values[i];
@@ -243,7 +404,11 @@ uint32_t stCompute(QmBrepModel& model, QmPhysicalPropertiesRecord& result, doubl
     QmTArray<QmFace*> faces;
     if (body->GetFaces(faces, nullptr) != 0 || faces.GetCount() == 0) return 0;
   }
-  if (const uint32_t r = stPrepareBrepData(*body); r != 0) return stFail(r, __LINE__);
+  if (!stIsPrepared(*body)) {
+    stForgetPrepared(*body);
+    if (const uint32_t r = stPrepareBrepData(*body); r != 0) return stFail(r, __LINE__);
+    stRememberPrepared(*body);
+  }
 
   double c[3] = {0.0, 0.0, 0.0};
   double box[6];

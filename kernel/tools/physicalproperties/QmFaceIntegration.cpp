@@ -1,9 +1,13 @@
 #include "tools/physicalproperties/QmFaceIntegration.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numbers>
 
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgArray.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
 
@@ -13,21 +17,205 @@ namespace {
 
 constexpr const char16_t* kSource = u"tools/physicalproperties/physicalproperties";
 constexpr uint32_t kN = kIntegrandCount;
-constexpr int kMaxSteps = 5000;
-constexpr double kSafety = 0.9;
-constexpr double kGrow = -0.2;
-constexpr double kShrink = -0.25;
-// (5 / 0.9)^-5: below it an accepted step grows fivefold.
-const double kErrCon = std::pow(5.0 / kSafety, -5.0);
-constexpr double kMinStep = 1e-25;
+// Rules of 3 x 2^k points, k = 0 .. kRules - 1.
+constexpr int kRules = 6;
+constexpr int kLargestRule = 3 << (kRules - 1);
+// Halvings of a piece, pieces per integral, and surface evaluations per
+// face before the quadrature gives up.
+constexpr int kMaxDepth = 60;
+constexpr int kMaxPieces = 4000;
+constexpr uint64_t kMaxEvaluations = 50000000;
+// A piece is asked for its share of the interval's accuracy; after this
+// many halvings, for the accuracy of a whole interval, as a step of the
+// walk along it would be: a jump the cuts do not catch, or an integrand
+// that carries the rounding of inner integrals, is still closed in on.
+constexpr int kSharedDepth = 5;
+// Five halvings further, a piece whose rules still differ carries the
+// rounding of its integrand (a side where the surface degenerates, the
+// rounding of the inner integrals), which halving does not reduce: it is
+// taken at a hundred times the accuracy.
+constexpr int kRoundingDepth = 10;
+constexpr double kRoundingFactor = 100.0;
+// Samples per break span of a curve when its crossings of the surface's
+// knot lines are sought, and bisections of each crossing.
+constexpr int kCrossingSamples = 16;
+constexpr int kCrossingBisections = 60;
+constexpr uint32_t kUnsettled = 0xFFFFFFFFu;
 
 uint32_t stFail(uint32_t status, int line) {
   QmKGeomTraceError(status, kSource, line, 0);
   return status;
 }
 
-uint32_t stIntegrate(QmFaceIntegrationContext& context, double values[kN], double epsilon, double t1, double t2,
-                     double h1);
+// The Gauss-Legendre rules on [-1, 1]: nodes and weights of each rule,
+// the roots of the Legendre polynomial found by Newton's method from
+// their asymptotic places.
+struct GaussRules {
+  std::array<std::array<double, kLargestRule>, kRules> x{};
+  std::array<std::array<double, kLargestRule>, kRules> w{};
+  static int Points(int rule) { return 3 << rule; }
+};
+
+GaussRules stMakeRules() {
+  GaussRules rules;
+  for (int r = 0; r < kRules; ++r) {
+    const int n = GaussRules::Points(r);
+    for (int i = 0; i < (n + 1) / 2; ++i) {
+      double x = std::cos(std::numbers::pi * (i + 0.75) / (n + 0.5));
+      double derivative = 1.0;
+      for (int iteration = 0; iteration < 100; ++iteration) {
+        double p0 = 1.0, p1 = x;
+        for (int k = 2; k <= n; ++k) {
+          const double p2 = ((2.0 * k - 1.0) * x * p1 - (k - 1.0) * p0) / k;
+          p0 = p1;
+          p1 = p2;
+        }
+        derivative = n * (x * p1 - p0) / (x * x - 1.0);
+        const double dx = p1 / derivative;
+        x -= dx;
+        if (std::fabs(dx) <= 1e-16) {
+          // Once more at the settled root, for the weight.
+          p0 = 1.0, p1 = x;
+          for (int k = 2; k <= n; ++k) {
+            const double p2 = ((2.0 * k - 1.0) * x * p1 - (k - 1.0) * p0) / k;
+            p0 = p1;
+            p1 = p2;
+          }
+          derivative = n * (x * p1 - p0) / (x * x - 1.0);
+          break;
+        }
+      }
+      const double weight = 2.0 / ((1.0 - x * x) * derivative * derivative);
+      rules.x[r][i] = x;
+      rules.x[r][n - 1 - i] = -x;
+      rules.w[r][i] = rules.w[r][n - 1 - i] = weight;
+    }
+    if (n % 2 == 1) rules.x[r][n / 2] = 0.0;
+  }
+  return rules;
+}
+
+const GaussRules& stRules() {
+  static const GaussRules rules = stMakeRules();
+  return rules;
+}
+
+using Integrand = uint32_t (*)(QmFaceIntegrationContext& context, double t, double out[kN]);
+
+// The rule's sum of the integrand over [a, b] into out.
+uint32_t stRuleSum(QmFaceIntegrationContext& context, Integrand integrand, int rule, double a, double b,
+                   double out[kN]) {
+  const GaussRules& rules = stRules();
+  const double half = 0.5 * (b - a), middle = 0.5 * (a + b);
+  double sum[kN] = {};
+  double f[kN];
+  for (int j = 0; j < GaussRules::Points(rule); ++j) {
+    if (const uint32_t r = integrand(context, middle + half * rules.x[rule][j], f); r != 0) return r;
+    const double w = rules.w[rule][j];
+    for (uint32_t i = 0; i < kN; ++i) sum[i] += w * f[i];
+  }
+  for (uint32_t i = 0; i < kN; ++i) {
+    out[i] = half * sum[i];
+    // An integrand that is not finite cannot settle: no halving helps.
+    if (!std::isfinite(out[i])) return kUnsettled;
+  }
+  return 0;
+}
+
+// Two rules agree on a piece holding the share of the interval (above 1
+// for a piece taken at a coarser accuracy): each entry within epsilon of
+// the larger of its scale's share and its value.
+bool stAgree(const double finer[kN], const double coarser[kN], const double scales[kN], double epsilon,
+             double share) {
+  for (uint32_t i = 0; i < kN; ++i) {
+    const double allowed = epsilon * std::max(scales[i] * share, std::fabs(finer[i]) * std::max(share, 1.0));
+    // Written so that a value that is not a number never agrees.
+    if (!(std::fabs(finer[i] - coarser[i]) <= allowed)) return false;
+  }
+  return true;
+}
+
+// The integral of the integrand over [t1, t2] into out, cut first at the
+// increasing parameters strictly inside (t1, t2). Each piece takes rules
+// upwards from the one the last integral suggests (rule) until two agree,
+// keeping the finer; a piece where the largest rule does not agree
+// with the one below it is halved. 0, kUnsettled, or an evaluation's
+// status.
+uint32_t stIntegrate(QmFaceIntegrationContext& context, Integrand integrand, double t1, double t2,
+                     const double* cuts, uint32_t cutCount, double epsilon, int& rule, double out[kN]) {
+  std::fill(out, out + kN, 0.0);
+  if (t1 == t2) return 0;
+  const double length = std::fabs(t2 - t1);
+  struct Piece {
+    double a, b;
+    int depth;
+  };
+  // Depth first, the pieces of one cut span pushed in reverse; a halving
+  // pushes two, so the stack holds at most the depth plus the spans.
+  Piece stack[kMaxDepth + 2];
+  double total[kN] = {};
+  // The entries' scales, raised to the size of the integral as the first
+  // rule of each span sees it: the accuracy asked is relative to the
+  // integral, whatever the box says.
+  double scales[kN];
+  std::copy(context.m_adScales, context.m_adScales + kN, scales);
+  int pieces = 0;
+  const bool forward = t2 > t1;
+  uint32_t span = 0;
+  double spanStart = t1;
+  for (;;) {
+    // The next span between cuts (cuts are increasing; a backward
+    // interval takes them from the end).
+    double spanEnd = t2;
+    while (span < cutCount) {
+      const double c = forward ? cuts[span] : cuts[cutCount - 1 - span];
+      ++span;
+      if (forward ? (c > spanStart && c < t2) : (c < spanStart && c > t2)) {
+        spanEnd = c;
+        break;
+      }
+    }
+    int top = 0;
+    stack[top++] = {spanStart, spanEnd, 0};
+    while (top > 0) {
+      const Piece piece = stack[--top];
+      if (++pieces > kMaxPieces) return kUnsettled;
+      const double share = piece.depth < kSharedDepth     ? std::fabs(piece.b - piece.a) / length
+                           : piece.depth < kRoundingDepth ? 1.0
+                                                          : kRoundingFactor;
+      double coarser[kN], finer[kN];
+      int r = std::clamp(rule, 0, kRules - 2);
+      if (const uint32_t s = stRuleSum(context, integrand, r, piece.a, piece.b, coarser); s != 0) return s;
+      if (piece.depth == 0)
+        for (uint32_t i = 0; i < kN; ++i) scales[i] = std::max(scales[i], std::fabs(coarser[i]));
+      bool settled = false;
+      for (++r; r < kRules; ++r) {
+        if (const uint32_t s = stRuleSum(context, integrand, r, piece.a, piece.b, finer); s != 0) return s;
+        if (stAgree(finer, coarser, scales, epsilon, share)) {
+          settled = true;
+          break;
+        }
+        std::copy(finer, finer + kN, coarser);
+      }
+      if (settled) {
+        // The coarser rule was good enough: the next integral starts one
+        // below it, so that a smoother one is not charged the larger rules.
+        rule = std::max(0, r - 2);
+        for (uint32_t i = 0; i < kN; ++i) total[i] += finer[i];
+        continue;
+      }
+      if (piece.depth >= kMaxDepth) return kUnsettled;
+      const double middle = 0.5 * (piece.a + piece.b);
+      if (!(middle != piece.a && middle != piece.b)) return kUnsettled;
+      stack[top++] = {middle, piece.b, piece.depth + 1};
+      stack[top++] = {piece.a, middle, piece.depth + 1};
+    }
+    if (spanEnd == t2) break;
+    spanStart = spanEnd;
+  }
+  std::copy(total, total + kN, out);
+  return 0;
+}
 
 // The surface integrand at t of an inner integral.
 uint32_t stSurfaceIntegrand(QmFaceIntegrationContext& context, double t, double out[kN]) {
@@ -36,6 +224,7 @@ uint32_t stSurfaceIntegrand(QmFaceIntegrationContext& context, double t, double 
   // Entries: the point, S_v, S_u, S_uv.
   QmgVector3d d[4];
   const double precision = context.m_dTolerance / 10.0;
+  if (++context.m_uiEvaluations > kMaxEvaluations) return stFail(kUnsettled, __LINE__);
   if (const uint32_t r = context.m_surface.EvaluateDerivatives(uv, 1, &precision, d); r != 0)
     return stFail(r, __LINE__);
   const QmgVector3d n = d[2].Cross(d[1]);
@@ -69,31 +258,32 @@ uint32_t stSurfaceIntegrand(QmFaceIntegrationContext& context, double t, double 
 
 // The boundary integrand at t of the current curve: the inner integral
 // from the base corner to the curve point, times the curve's derivative.
+// Where that derivative is zero (a curve along the inner direction) or the
+// point lies on the base line, the value is zero without the inner
+// integral.
 uint32_t stBoundaryIntegrand(QmFaceIntegrationContext& context, double t, double out[kN]) {
   std::fill(out, out + kN, 0.0);
   QmgVector3d c[2];
   if (context.m_pCurve == nullptr) return stFail(200, __LINE__);
   if (const uint32_t r = context.m_pCurve->Evaluate(t, context.m_dTolerance / 10.0, 1, c); r != 0)
     return stFail(r, __LINE__);
+  const double factor = context.m_bAlongU ? c[1].m_dY : -c[1].m_dX;
+  const double base = context.m_bAlongU ? context.m_dUBase : context.m_dVBase;
+  const double end = context.m_bAlongU ? c[0].m_dX : c[0].m_dY;
+  if (factor == 0.0 || end == base) return 0;
+  context.m_dFixedParameter = context.m_bAlongU ? c[0].m_dY : c[0].m_dX;
   context.m_bInner = true;
-  uint32_t status = 0;
-  if (!context.m_bAlongU) {
-    context.m_dFixedParameter = c[0].m_dX;
-    status = stIntegrate(context, out, context.m_dTolerance / 2.0, context.m_dVBase, c[0].m_dY,
-                         (c[0].m_dY - context.m_dVBase) / 2.0);
-    for (uint32_t i = 0; i < kN && status == 0; ++i) out[i] *= -c[1].m_dX;
-  } else {
-    context.m_dFixedParameter = c[0].m_dY;
-    status = stIntegrate(context, out, context.m_dTolerance / 2.0, context.m_dUBase, c[0].m_dX,
-                         (c[0].m_dX - context.m_dUBase) / 2.0);
-    for (uint32_t i = 0; i < kN && status == 0; ++i) out[i] *= c[1].m_dY;
-  }
+  const std::vector<double>& knots = context.m_bAlongU ? context.m_knotsU : context.m_knotsV;
+  const uint32_t status = stIntegrate(context, &stSurfaceIntegrand, base, end, knots.data(),
+                                      static_cast<uint32_t>(knots.size()), context.m_dTolerance / 2.0,
+                                      context.m_iInnerRule, out);
   context.m_bInner = false;
-  return status != 0 ? stFail(status, __LINE__) : 0;
-}
-
-uint32_t stEvaluateIntegrand(QmFaceIntegrationContext& context, double t, double out[kN]) {
-  return context.m_bInner ? stSurfaceIntegrand(context, t, out) : stBoundaryIntegrand(context, t, out);
+  if (status != 0) {
+    if (end < base) context.m_bNegativeStep = true;
+    return stFail(status, __LINE__);
+  }
+  for (uint32_t i = 0; i < kN; ++i) out[i] *= factor;
+  return 0;
 }
 
 // The integrands are measured from the reference point, so the scales
@@ -122,103 +312,87 @@ void stInitErrorScales(const QmgBox& surfaceBox, double scales[kN], const double
   for (uint32_t i = 5; i < 11; ++i) scales[i] = s1 * s1;
   for (uint32_t i = 11; i < 14; ++i) scales[i] = s2 * length;
   for (uint32_t i = 14; i < 20; ++i) scales[i] = s2 * s1;
+  for (uint32_t i = 0; i < kN; ++i) scales[i] += 1e-30;
 }
 
-// One Cash-Karp 4(5) step of the parameter-only integrand: the new state,
-// the error estimate and the integrand at t + h (its fifth stage). suspicious
-// is raised when the area entry departs from its start value at the first
-// stage alone.
-uint32_t stCashKarpStep(QmFaceIntegrationContext& context, const double y[kN], const double dydt[kN], double t,
-                        double h, double yOut[kN], double error[kN], double atEnd[kN], bool& suspicious) {
-  static constexpr double a[6] = {0.0, 0.2, 0.3, 0.6, 1.0, 0.875};
-  static constexpr double c[6] = {37.0 / 378.0, 0.0, 250.0 / 621.0, 125.0 / 594.0, 0.0, 512.0 / 1771.0};
-  static constexpr double dc[6] = {37.0 / 378.0 - 2825.0 / 27648.0, 0.0,
-                                   250.0 / 621.0 - 18575.0 / 48384.0, 125.0 / 594.0 - 13525.0 / 55296.0,
-                                   -277.0 / 14336.0, 512.0 / 1771.0 - 0.25};
-  double k[6][kN];
-  std::copy(dydt, dydt + kN, k[0]);
-  for (int s = 1; s < 6; ++s)
-    if (const uint32_t r = stEvaluateIntegrand(context, t + a[s] * h, k[s]); r != 0) return stFail(r, __LINE__);
-  for (uint32_t i = 0; i < kN; ++i) {
-    double sum = 0.0, err = 0.0;
-    for (int s = 0; s < 6; ++s) {
-      sum += c[s] * k[s][i];
-      err += dc[s] * k[s][i];
+// The distinct knots of a B-spline surface inside its range, in the face's
+// parameters (none for other kinds).
+void stKnotLines(const QmgSurface& surface, std::vector<double>& knotsU, std::vector<double>& knotsV) {
+  knotsU.clear();
+  knotsV.clear();
+  if (surface.GetType() != kQmgTypeBSplineSurface) return;
+  QmgArray<double> own[2];
+  if (static_cast<const QmgBSplineSurface&>(surface).GetDefinition(nullptr, nullptr, &own[0], &own[1], nullptr,
+                                                                   nullptr, nullptr, nullptr) != 0)
+    return;
+  // Own first direction: u, or v once the parameters are exchanged.
+  const bool swapped = surface.IsUVSwapped();
+  const QmgInterval range[2] = {surface.GetOwnRange(0), surface.GetOwnRange(1)};
+  for (int d = 0; d < 2; ++d) {
+    std::vector<double>& out = (d == 0) != swapped ? knotsU : knotsV;
+    for (uint32_t k = 0; k < own[d].Count(); ++k) {
+      const double knot = own[d][k];
+      if (!(knot > range[d].m_dMin && knot < range[d].m_dMax)) continue;
+      double u = 0.0, v = 0.0;
+      if (d == 0)
+        surface.FromOwn(knot, range[1].m_dMin, &u, &v);
+      else
+        surface.FromOwn(range[0].m_dMin, knot, &u, &v);
+      out.push_back((d == 0) != swapped ? u : v);
     }
-    yOut[i] = y[i] + h * sum;
-    error[i] = h * err;
+    std::sort(out.begin(), out.end());
   }
-  std::copy(k[4], k[4] + kN, atEnd);
-  const double f0 = k[0][0];
-  const auto near = [&](int s) { return std::fabs(k[s][0] - f0) < 1e-8; };
-  if (near(2) && near(3) && near(4) && near(5) && !near(1)) suspicious = true;
+}
+
+// The parameters in (t1, t2) where the curve's u or v crosses a knot line
+// of the surface, added to cuts: the curve sampled along each span between
+// its breaks, each crossing closed in on by bisection.
+uint32_t stKnotCrossings(const QmFaceIntegrationContext& context, const QmgCurve& curve, double t1, double t2,
+                         const double* breaks, uint32_t breakCount, std::vector<double>& cuts) {
+  if (context.m_knotsU.empty() && context.m_knotsV.empty()) return 0;
+  std::vector<double> spans{t1};
+  for (uint32_t i = 0; i < breakCount; ++i)
+    if (breaks[i] > spans.back() && breaks[i] < t2) spans.push_back(breaks[i]);
+  spans.push_back(t2);
+  const double precision = context.m_dTolerance / 10.0;
+  auto at = [&](double t, QmgVector3d& p) { return curve.Evaluate(t, precision, 0, &p); };
+  QmgVector3d previous;
+  if (const uint32_t r = at(t1, previous); r != 0) return r;
+  double tPrevious = t1;
+  for (size_t s = 0; s + 1 < spans.size(); ++s) {
+    for (int k = 1; k <= kCrossingSamples; ++k) {
+      const double t = k == kCrossingSamples ? spans[s + 1]
+                                             : spans[s] + (spans[s + 1] - spans[s]) * k / kCrossingSamples;
+      QmgVector3d point;
+      if (const uint32_t r = at(t, point); r != 0) return r;
+      for (int d = 0; d < 2; ++d) {
+        const std::vector<double>& knots = d == 0 ? context.m_knotsU : context.m_knotsV;
+        const double a = d == 0 ? previous.m_dX : previous.m_dY;
+        const double b = d == 0 ? point.m_dX : point.m_dY;
+        const auto first = std::upper_bound(knots.begin(), knots.end(), std::min(a, b));
+        for (auto knot = first; knot != knots.end() && *knot < std::max(a, b); ++knot) {
+          // The sign of (coordinate - knot) changes over [tPrevious, t].
+          double lo = tPrevious, hi = t;
+          const bool rising = b > a;
+          for (int i = 0; i < kCrossingBisections && hi - lo > 0.0; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            if (mid == lo || mid == hi) break;
+            QmgVector3d m;
+            if (const uint32_t r = at(mid, m); r != 0) return r;
+            const double c = d == 0 ? m.m_dX : m.m_dY;
+            if ((c < *knot) == rising)
+              lo = mid;
+            else
+              hi = mid;
+          }
+          cuts.push_back(0.5 * (lo + hi));
+        }
+      }
+      previous = point;
+      tPrevious = t;
+    }
+  }
   return 0;
-}
-
-// One quality-controlled step: y and t advance on success, and atEnd then
-// holds the integrand at the new t (the accepted step's last stage sits
-// exactly there); next receives the proposed following step.
-uint32_t stQualityStep(QmFaceIntegrationContext& context, double y[kN], const double dydt[kN], double& t, double h,
-                       double epsilon, const double scales[kN], double& next, double atEnd[kN]) {
-  double lastStep = 0.0;
-  bool suspicious = false;
-  double yNew[kN], error[kN];
-  for (;;) {
-    if (h != 0.0) lastStep = h;
-    if (const uint32_t r = stCashKarpStep(context, y, dydt, t, h, yNew, error, atEnd, suspicious); r != 0)
-      return stFail(r, __LINE__);
-    double errmax = 0.0;
-    for (uint32_t i = 0; i < kN; ++i) errmax = std::max(errmax, std::fabs(error[i] / scales[i]));
-    errmax /= epsilon;
-    if (suspicious) {
-      h = lastStep / 5.0;
-      if (lastStep == 0.0) return -1u;
-      suspicious = false;
-    } else if (errmax <= 1.0) {
-      next = errmax > kErrCon ? kSafety * h * std::pow(errmax, kGrow) : 5.0 * h;
-      t += h;
-      std::copy(yNew, yNew + kN, y);
-      return 0;
-    } else {
-      h = std::max(h / 10.0, kSafety * h * std::pow(errmax, kShrink));
-    }
-    if (h < kMinStep) {
-      if (h < 0.0) context.m_bNegativeStep = !context.m_bNegativeStep;
-      return -1u;
-    }
-  }
-}
-
-uint32_t stIntegrate(QmFaceIntegrationContext& context, double values[kN], double epsilon, double t1, double t2,
-                     double h1) {
-  double y[kN], dydt[kN], scales[kN];
-  std::copy(values, values + kN, y);
-  stInitErrorScales(context.m_surfaceBox, scales, context.m_adReference);
-  double t = t1, h = h1;
-  // The integrand depends on the parameter alone, so the value at the end
-  // of an accepted step (its last stage, at t + 1.0 h, the very t the step
-  // moves to) is the next step's start value: one evaluation less per step,
-  // bit for bit the same results.
-  double atEnd[kN];
-  bool haveStart = false;
-  for (int step = 0; step < kMaxSteps; ++step) {
-    if (haveStart)
-      std::copy(atEnd, atEnd + kN, dydt);
-    else if (const uint32_t r = stEvaluateIntegrand(context, t, dydt); r != 0)
-      return stFail(r, __LINE__);
-    for (uint32_t i = 0; i < kN; ++i) scales[i] = std::max(scales[i], std::fabs(h * dydt[i]) + std::fabs(y[i]) + 1e-30);
-    if (t + h > t2) h = t2 - t;
-    double next = h;
-    if (const uint32_t r = stQualityStep(context, y, dydt, t, h, epsilon, scales, next, atEnd); r != 0)
-      return stFail(r, __LINE__);
-    haveStart = true;
-    if (t - t2 >= -1e-10) {
-      std::copy(y, y + kN, values);
-      return 0;
-    }
-    h = next;
-  }
-  return stFail(-1u, __LINE__);
 }
 
 }  // namespace
@@ -229,12 +403,28 @@ QmFaceIntegrationContext::QmFaceIntegrationContext(const QmFace& face, const Qmg
       m_surface(surface),
       m_dTolerance(tolerance),
       m_adReference{reference[0], reference[1], reference[2]},
-      m_surfaceBox(surfaceBox) {}
+      m_surfaceBox(surfaceBox) {
+  stInitErrorScales(m_surfaceBox, m_adScales, m_adReference);
+  stKnotLines(m_surface, m_knotsU, m_knotsV);
+}
 
 uint32_t IntegrateAlongCurve(QmFaceIntegrationContext& context, double values[kIntegrandCount], double epsilon,
-                             double t1, double t2, double h1) {
+                             double t1, double t2, const double* breaks, uint32_t breakCount) {
   context.m_bInner = false;
-  return stIntegrate(context, values, epsilon, t1, t2, h1);
+  if (context.m_pCurve == nullptr) return stFail(200, __LINE__);
+  std::vector<double> cuts(breaks, breaks + breakCount);
+  if (const uint32_t r = stKnotCrossings(context, *context.m_pCurve, std::min(t1, t2), std::max(t1, t2), breaks,
+                                         breakCount, cuts);
+      r != 0)
+    return stFail(r, __LINE__);
+  std::sort(cuts.begin(), cuts.end());
+  double sum[kN];
+  if (const uint32_t r = stIntegrate(context, &stBoundaryIntegrand, t1, t2, cuts.data(),
+                                     static_cast<uint32_t>(cuts.size()), epsilon, context.m_iOuterRule, sum);
+      r != 0)
+    return stFail(r, __LINE__);
+  for (uint32_t i = 0; i < kN; ++i) values[i] += sum[i];
+  return 0;
 }
 
 }  // namespace QmKernelTools::PhysicalProperties

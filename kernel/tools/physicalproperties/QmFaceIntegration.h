@@ -2,13 +2,15 @@
 // The numerical engine of a face's physical properties: twenty surface
 // integrals (area, the volume contribution, first moments, products and
 // moments of inertia about a reference point) turned into line integrals
-// along curves of the face's parameter plane by Green's theorem, each
-// evaluated by an adaptive Cash-Karp Runge-Kutta quadrature of the whole
-// vector at once. The outer integration runs along a parameter curve; its
-// integrand at a curve point is an inner integral, along one parameter
-// direction from the face's base corner to that point, of the surface
-// integrand.
+// along curves of the face's parameter plane by Green's theorem. The outer
+// integration runs along a parameter curve; its integrand at a curve point
+// is an inner integral, along one parameter direction from the face's base
+// corner to that point, of the surface integrand. Both levels use the same
+// adaptive Gauss-Legendre quadrature of the whole vector at once: rules of
+// 3, 6, 12, ... 96 points on a piece until two successive rules agree, the
+// piece halved when the largest does not settle.
 #include <cstdint>
+#include <vector>
 
 #include "qmkgeom/QmgBox.h"
 
@@ -39,19 +41,34 @@ struct QmFaceIntegrationContext {
   // false: inner integrals run along v (the outer integrand takes -du/dt);
   // true: along u (dv/dt).
   bool m_bAlongU = false;
-  // Set when a negative step underflowed: the face is worth another try
-  // from another base corner.
+  // Set when an inner integral running backwards (the curve point below
+  // the base corner) failed: the face is worth another try from another
+  // base corner.
   bool m_bNegativeStep = false;
   // The surface's 3D box over its own domain (sets the error scales).
   QmgBox m_surfaceBox;
+  // The error scales of the twenty entries, from the box and the reference.
+  double m_adScales[kIntegrandCount] = {};
+  // The smallest rule that served the last integral of each level: the
+  // next one starts there (neighbouring integrals are alike).
+  int m_iInnerRule = 0;
+  int m_iOuterRule = 0;
+  // Surface evaluations so far: the face's work is bounded.
+  uint64_t m_uiEvaluations = 0;
+  // The surface's knot lines in u and in v (increasing, in the face's
+  // parameters): its derivatives may jump across them, so inner integrals
+  // are cut there and outer ones where the curve crosses them.
+  std::vector<double> m_knotsU, m_knotsV;
 };
 
 // Integrates the twenty values over [t1, t2] of the current curve (the
-// boundary integrand) starting from values (the integrals are added to
-// them), with the relative accuracy epsilon and the first step h1. 0; -1
-// when 5000 steps do not reach t2 or a step underflows (values unchanged);
+// boundary integrand) into values (the integrals are added to them), with
+// the relative accuracy epsilon, the interval cut first at the given
+// increasing parameters strictly inside it (the curve's own breaks; may be
+// null) and where the curve crosses a knot line of the surface. 0; -1 when
+// the quadrature does not settle within its work bound (values unchanged);
 // the status of a failing evaluation.
 uint32_t IntegrateAlongCurve(QmFaceIntegrationContext& context, double values[kIntegrandCount], double epsilon,
-                             double t1, double t2, double h1);
+                             double t1, double t2, const double* breaks, uint32_t breakCount);
 
 }  // namespace QmKernelTools::PhysicalProperties

@@ -307,6 +307,92 @@ TEST_F(BrepPhysicalProperties, NoGeometryLeavesTheRecordAndASplitFailureIsAStatu
   EXPECT_EQ(ComputeBrepModelProperties(*cube, none, 1e-7), 0xFFFFFFFFu);
 }
 
+// A degree-1 B-spline sheet over [0, 2]^2 folded along u = 1 and v = 1 (its
+// middle knots): z = h(x) + k(y) with h rising by 1 and k by 0.5 to the
+// fold and falling back, four flat panels of area 1.5 each whose normals
+// jump across the folds. Without loops: the computation bounds it by its
+// domain.
+QmBrepData* CreateFoldedSheet() {
+  const double h[3] = {0.0, 1.0, 0.0}, k[3] = {0.0, 0.5, 0.0};
+  std::vector<QmgVector3d> poles;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) poles.emplace_back(i, j, h[i] + k[j]);
+  const double knots[] = {0.0, 0.0, 0.5, 1.0, 1.0};
+  QmgCountedPtr<QmgBSplineSurface> sheet;
+  if (QmgBSplineSurface::CreateWithFullKnots(1, 1, 3, 3, knots, knots, poles.data(), nullptr, &sheet) != 0)
+    return nullptr;
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  shell->AddFace(QmCstPtr<QmFace>(new QmFace(sheet.Get(), 1, 0, QmgDomain(), 1e-6)), 1);
+  return CreateSampleBodyFromShell(*shell);
+}
+
+// The integrands jump across the folds: the sheet is integrated piece by
+// piece between them, to the closed forms (centroid (1, 1, 0.75), moment
+// about the vertical axis through it 1.5 x 8/3).
+TEST_F(BrepPhysicalProperties, FoldedSheetIsIntegratedBetweenItsFolds) {
+  QmBrepData* body = CreateFoldedSheet();
+  ASSERT_NE(body, nullptr);
+  QmCstPtr<QmBrepModel> model = ModelOf(body);
+  QmPhysicalPropertiesRecord r;
+  ASSERT_EQ(ComputeBrepModelProperties(*model, r, 1e-10), 0u);
+  ExpectNearRel(r.m_dArea, 6.0, 1e-10, "area");
+  ExpectNearRel(r.m_adSurfaceCentre[0], 1.0, 1e-10, "x");
+  ExpectNearRel(r.m_adSurfaceCentre[1], 1.0, 1e-10, "y");
+  ExpectNearRel(r.m_adSurfaceCentre[2], 0.75, 1e-10, "z");
+  ExpectNearRel(r.m_adSurfaceDiagonal[2], 4.0, 1e-10, "Izz");
+}
+
+// A patch so large that its moments overflow: the face fails (406) rather
+// than answering values that are not finite.
+TEST_F(BrepPhysicalProperties, IntegralsThatOverflowFailTheFace) {
+  std::vector<QmgVector3d> poles;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) poles.emplace_back(1e100 * i, 1e100 * j, 0.0);
+  const double knots[] = {0.0, 0.0, 1.0, 1.0};
+  QmgCountedPtr<QmgBSplineSurface> patch;
+  ASSERT_EQ(QmgBSplineSurface::CreateWithFullKnots(1, 1, 2, 2, knots, knots, poles.data(), nullptr, &patch), 0u);
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  shell->AddFace(QmCstPtr<QmFace>(new QmFace(patch.Get(), 1, 0, QmgDomain(), 1e-6)), 1);
+  QmCstPtr<QmBrepModel> model = ModelOf(CreateSampleBodyFromShell(*shell));
+  ASSERT_NE(model->GetBrepData(), nullptr);
+  QmPhysicalPropertiesRecord r;
+  EXPECT_EQ(ComputeBrepModelProperties(*model, r, 1e-10), 406u);
+}
+
+// A body measured again gives the same record, the preparation of the
+// first measure kept; one changed since (a face without loops added,
+// which only the preparation bounds) is prepared again and measured whole.
+TEST_F(BrepPhysicalProperties, ABodyChangedSinceItsLastMeasureIsPreparedAgain) {
+  for (QmBrepData* (*make)() : {&CreateSampleSphere, &CreateSampleTorus}) {
+    QmCstPtr<QmBrepModel> model = ModelOf(make());
+    QmPhysicalPropertiesRecord first, second;
+    ASSERT_EQ(ComputeBrepModelProperties(*model, first, 1e-10), 0u);
+    ASSERT_EQ(ComputeBrepModelProperties(*model, second, 1e-10), 0u);
+    // The same to the rounding of the reference point (the body's box,
+    // stored by the first measure).
+    ExpectNearRel(second.m_dArea, first.m_dArea, 1e-13, "area");
+    ExpectNearRel(second.m_dVolume, first.m_dVolume, 1e-13, "volume");
+    for (int k = 0; k < 3; ++k) {
+      ExpectNearRel(second.m_adSurfaceDiagonal[k], first.m_adSurfaceDiagonal[k], 1e-13, "surface moment");
+      ExpectNearRel(second.m_adVolumeDiagonal[k], first.m_adVolumeDiagonal[k], 1e-13, "volume moment");
+    }
+  }
+  QmCstPtr<QmBrepModel> model = ModelOf(CreateFoldedSheet());
+  ASSERT_NE(model->GetBrepData(), nullptr);
+  QmPhysicalPropertiesRecord r;
+  ASSERT_EQ(ComputeBrepModelProperties(*model, r, 1e-10), 0u);
+  ExpectNearRel(r.m_dArea, 6.0, 1e-10, "area before");
+  QmShell* shell = model->GetBrepData()->GetConnexes().m_pData[0]->GetShell(0);
+  ASSERT_NE(shell, nullptr);
+  const QmgBSplineSurface& sheet = static_cast<const QmgBSplineSurface&>(*shell->GetFace(0)->GetSurface());
+  QmgCountedPtr<QmgSurface> copy;
+  ASSERT_EQ(sheet.Clone(&copy), 0u);
+  shell->AddFace(QmCstPtr<QmFace>(new QmFace(copy.Get(), 1, 0, QmgDomain(), 1e-6)), 1);
+  QmPhysicalPropertiesRecord again;
+  ASSERT_EQ(ComputeBrepModelProperties(*model, again, 1e-10), 0u);
+  ExpectNearRel(again.m_dArea, 12.0, 1e-10, "area after");
+}
+
 // The integral of x x^T over a triangle and over the tetrahedron it spans
 // with the origin, against midpoint sums over a fine subdivision.
 TEST_F(BrepPhysicalProperties, TriangleSecondMomentsMatchSubdividedSums) {
