@@ -41,7 +41,9 @@ bool MakeMesh(const BenchMesh& in, Mesh& out) {
   return true;
 }
 
-void BorderRow(benchmark::State& state, const BenchMesh& mesh) {
+// A row: each iteration builds the surface mesh and counts on it.
+template <class Count>
+void Row(benchmark::State& state, const BenchMesh& mesh, Count count) {
   size_t found = 0;
   for (auto _ : state) {
     Mesh m;
@@ -49,30 +51,24 @@ void BorderRow(benchmark::State& state, const BenchMesh& mesh) {
       state.SkipWithError("the surface mesh refuses a triangle");
       return;
     }
-    found = 0;
-    for (const auto h : m.halfedges())
-      if (m.is_border(h)) ++found;
+    found = count(m);
     benchmark::DoNotOptimize(found);
   }
   state.counters["found"] = static_cast<double>(found);
   state.counters["triangles"] = static_cast<double>(mesh.triangles.size());
 }
 
-void SelfIntersectionRow(benchmark::State& state, const BenchMesh& mesh) {
+size_t BorderEdges(const Mesh& m) {
   size_t found = 0;
-  for (auto _ : state) {
-    Mesh m;
-    if (!MakeMesh(mesh, m)) {
-      state.SkipWithError("the surface mesh refuses a triangle");
-      return;
-    }
-    std::vector<std::pair<Mesh::Face_index, Mesh::Face_index>> pairs;
-    CGAL::Polygon_mesh_processing::self_intersections<CGAL::Sequential_tag>(m, std::back_inserter(pairs));
-    found = pairs.size();
-    benchmark::DoNotOptimize(found);
-  }
-  state.counters["found"] = static_cast<double>(found);
-  state.counters["triangles"] = static_cast<double>(mesh.triangles.size());
+  for (const auto h : m.halfedges())
+    if (m.is_border(h)) ++found;
+  return found;
+}
+
+size_t CrossingPairs(const Mesh& m) {
+  std::vector<std::pair<Mesh::Face_index, Mesh::Face_index>> pairs;
+  CGAL::Polygon_mesh_processing::self_intersections<CGAL::Sequential_tag>(m, std::back_inserter(pairs));
+  return pairs.size();
 }
 
 }  // namespace
@@ -81,10 +77,10 @@ void RegisterCgalRows(const std::vector<std::pair<std::string, BenchMesh>>& mesh
   for (const auto& [name, mesh] : meshes) {
     const BenchMesh* m = &mesh;
     benchmark::RegisterBenchmark(("FreeEdges/" + name + "/cgal").c_str(),
-                                 [m](benchmark::State& s) { BorderRow(s, *m); })
+                                 [m](benchmark::State& s) { Row(s, *m, BorderEdges); })
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("SelfIntersections/" + name + "/cgal").c_str(),
-                                 [m](benchmark::State& s) { SelfIntersectionRow(s, *m); })
+                                 [m](benchmark::State& s) { Row(s, *m, CrossingPairs); })
         ->Unit(benchmark::kMillisecond);
   }
 }

@@ -219,6 +219,42 @@ struct stBinomials {
   }
 };
 
+// The partials handed out from the homogeneous partials A(k, l) of the
+// span's net: for a rational net first the quotient rule, S(k, l) W(0, 0)
+// = A(k, l) minus the products of the weight's partials (which vanish
+// above the degrees hu, hv) with the lower partials of S; then every
+// partial within the total order, a point that is not finite failing.
+template <class Table, class Binomials>
+int stFinishPartials(Table& A, bool rational, const Binomials& binomial, uint16_t totalOrder, uint32_t du,
+                     uint32_t dv, uint32_t hu, uint32_t hv, GxVector3d* const* out) {
+  if (rational) {
+    const double w00 = A[0][0][3];
+    if (w00 == 0.0 || !std::isfinite(w00)) return GW_FAIL(kGwErrorBadPoint);
+    for (uint32_t k = 0; k <= du; ++k)
+      for (uint32_t l = 0; l <= dv; ++l) {
+        if (!stInRange(totalOrder, du, dv, k, l)) continue;
+        double r[3] = {A[k][l][0], A[k][l][1], A[k][l][2]};
+        for (uint32_t a = 0; a <= k && a <= hu; ++a)
+          for (uint32_t b = 0; b <= l && b <= hv; ++b) {
+            if (a == 0 && b == 0) continue;
+            const double f = binomial[k][a] * binomial[l][b] * A[a][b][3];
+            const double* lower = A[k - a][l - b];
+            r[0] -= f * lower[0], r[1] -= f * lower[1], r[2] -= f * lower[2];
+          }
+        // A(k, l) now holds S(k, l) for the partials above it.
+        A[k][l][0] = r[0] / w00, A[k][l][1] = r[1] / w00, A[k][l][2] = r[2] / w00;
+      }
+  }
+  for (uint32_t k = 0; k <= du; ++k)
+    for (uint32_t l = 0; l <= dv; ++l) {
+      if (!stInRange(totalOrder, du, dv, k, l)) continue;
+      const double x = A[k][l][0], y = A[k][l][1], z = A[k][l][2];
+      if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return GW_FAIL(kGwErrorBadPoint);
+      out[k][l] = {x, y, z};
+    }
+  return 0;
+}
+
 // Partials above the fifth order (up to the largest degree in each
 // direction): the homogeneous partials of the span's net, which vanish
 // above the degrees, then for a rational net the quotient rule, every
@@ -257,39 +293,17 @@ int stEvaluateHighOrder(const GwSurface* surface, double u, double v, uint16_t s
     }
   }
   if (bad) return GW_FAIL(kGwErrorBadPoint);
+  // Binomial rows up to the larger order, in doubles (32 over 16 fits
+  // exactly).
+  double binomial[kHigh][kHigh] = {};
   if (rational) {
-    const double w00 = A[0][0][3];
-    if (w00 == 0.0 || !std::isfinite(w00)) return GW_FAIL(kGwErrorBadPoint);
-    // Binomial rows up to the larger order, in doubles (32 over 16 fits
-    // exactly).
-    double binomial[kHigh][kHigh] = {};
     const uint32_t n = du > dv ? du : dv;
     for (uint32_t k = 0; k <= n; ++k) {
       binomial[k][0] = binomial[k][k] = 1.0;
       for (uint32_t j = 1; j < k; ++j) binomial[k][j] = binomial[k - 1][j - 1] + binomial[k - 1][j];
     }
-    for (uint32_t k = 0; k <= du; ++k)
-      for (uint32_t l = 0; l <= dv; ++l) {
-        if (!stInRange(totalOrder, du, dv, k, l)) continue;
-        double r[3] = {A[k][l][0], A[k][l][1], A[k][l][2]};
-        for (uint32_t a = 0; a <= k && a <= hu; ++a)
-          for (uint32_t b = 0; b <= l && b <= hv; ++b) {
-            if (a == 0 && b == 0) continue;
-            const double f = binomial[k][a] * binomial[l][b] * A[a][b][3];
-            const double* lower = A[k - a][l - b];
-            r[0] -= f * lower[0], r[1] -= f * lower[1], r[2] -= f * lower[2];
-          }
-        A[k][l][0] = r[0] / w00, A[k][l][1] = r[1] / w00, A[k][l][2] = r[2] / w00;
-      }
   }
-  for (uint32_t k = 0; k <= du; ++k)
-    for (uint32_t l = 0; l <= dv; ++l) {
-      if (!stInRange(totalOrder, du, dv, k, l)) continue;
-      const double x = A[k][l][0], y = A[k][l][1], z = A[k][l][2];
-      if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return GW_FAIL(kGwErrorBadPoint);
-      out[k][l] = {x, y, z};
-    }
-  return 0;
+  return stFinishPartials(A, rational, binomial, totalOrder, du, dv, hu, hv, out);
 }
 
 }  // namespace
@@ -458,34 +472,6 @@ int GwEvaluateSurfaceDerivatives(GxContext* context, const GwSurface* surface, d
   const bool rational = GwIsSurfaceRational(surface);
   double A[kOrders][kOrders][4];
   if (stSumSpanNet(surface, su, sv, Nu, Nv, du, dv, rational, totalOrder == 1 && du == dv, A) != 0) return 1;
-  if (rational) {
-    // The quotient rule: S(k, l) W(0, 0) = A(k, l) minus the products of
-    // the weight's partials with the lower partials of S.
-    const double w00 = A[0][0][3];
-    if (w00 == 0.0 || !std::isfinite(w00)) return GW_FAIL(kGwErrorBadPoint);
-    const stBinomials binomials(du > dv ? du : dv);
-    int32_t* const* binomial = binomials.rows;
-    for (uint32_t k = 0; k <= du; ++k)
-      for (uint32_t l = 0; l <= dv; ++l) {
-        if (!stInRange(totalOrder, du, dv, k, l)) continue;
-        double r[3] = {A[k][l][0], A[k][l][1], A[k][l][2]};
-        for (uint32_t a = 0; a <= k; ++a)
-          for (uint32_t b = 0; b <= l; ++b) {
-            if (a == 0 && b == 0) continue;
-            const double f = binomial[k][a] * binomial[l][b] * A[a][b][3];
-            const double* lower = A[k - a][l - b];
-            r[0] -= f * lower[0], r[1] -= f * lower[1], r[2] -= f * lower[2];
-          }
-        // A(k, l) now holds S(k, l) for the partials above it.
-        A[k][l][0] = r[0] / w00, A[k][l][1] = r[1] / w00, A[k][l][2] = r[2] / w00;
-      }
-  }
-  for (uint32_t k = 0; k <= du; ++k)
-    for (uint32_t l = 0; l <= dv; ++l) {
-      if (!stInRange(totalOrder, du, dv, k, l)) continue;
-      const double x = A[k][l][0], y = A[k][l][1], z = A[k][l][2];
-      if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return GW_FAIL(kGwErrorBadPoint);
-      out[k][l] = {x, y, z};
-    }
-  return 0;
+  const stBinomials binomials(rational ? (du > dv ? du : dv) : 0);
+  return stFinishPartials(A, rational, binomials.rows, totalOrder, du, dv, du, dv, out);
 }
