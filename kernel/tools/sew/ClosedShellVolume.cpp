@@ -36,10 +36,11 @@ constexpr int kMaxDepth = 10;
 constexpr double kToleranceOfScale[3] = {1e-3, 1e-5, 1e-7};
 // The largest gap between consecutive parameter curves of a loop, as a
 // part of the face's parameter box, closed by a segment; a wider gap is
-// closed so only where the surface takes it to one point, within a part
-// of the diagonal of the face's box.
+// closed so only where the surface takes the segment to one point (a
+// pole) or near one: within a thousandth of the diagonal of the face's
+// box, the strip this leaves out being counted in the error.
 constexpr double kGapOfBox = 1e-4;
-constexpr double kPointOfBox = 1e-7;
+constexpr double kPointOfBox = 1e-3;
 constexpr double kPrecision = 5e-9;
 
 // The evaluations of one computation against its budget.
@@ -132,7 +133,7 @@ class FaceIntegral {
         return SurfaceIntegrand(u, v, g);
       };
       double f = 0.0, e = 0.0;
-      if (!stAdaptive(integrand, m_dVBase, at.m_dY, innerTolerance, 0, f, e)) return false;
+      if (!Inner(integrand, at.m_dY, innerTolerance, f, e)) return false;
       out = -f * speed.m_dX;
       carried = e * std::fabs(speed.m_dX);
       return true;
@@ -151,6 +152,30 @@ class FaceIntegral {
   }
 
  private:
+  // The integral along v from the base to the height: first by the
+  // midpoint and the two-point Gauss rule, whose agreement settles an
+  // integrand linear in v (a plane's) with three evaluations; once they
+  // disagree on a face, by the adaptive rule alone.
+  template <class F>
+  bool Inner(F& integrand, double height, double tolerance, double& value, double& error) {
+    if (m_bLinearInV) {
+      const double centre = 0.5 * (m_dVBase + height), half = 0.5 * (height - m_dVBase);
+      const double x = half / std::sqrt(3.0);
+      double g0 = 0.0, g1 = 0.0, g2 = 0.0, none = 0.0;
+      if (!integrand(centre, g0, none) || !integrand(centre - x, g1, none) || !integrand(centre + x, g2, none))
+        return false;
+      const double midpoint = 2.0 * half * g0, gauss = half * (g1 + g2);
+      const double difference = std::fabs(gauss - midpoint);
+      if (difference <= tolerance) {
+        value += gauss;
+        error += difference;
+        return true;
+      }
+      m_bLinearInV = false;
+    }
+    return stAdaptive(integrand, m_dVBase, height, tolerance, 0, value, error);
+  }
+
   bool Point(const PlaneCurve& curve, double t, QmgVector2d& at, QmgVector2d& speed) const {
     if (curve.m_pCurve == nullptr) {
       at = QmgVector2d(curve.m_oFrom.m_dX + t * (curve.m_oTo.m_dX - curve.m_oFrom.m_dX),
@@ -184,6 +209,7 @@ class FaceIntegral {
   Work& m_rWork;
   QmgDomain m_oClamp;
   bool m_bClamp = false;
+  bool m_bLinearInV = true;
 };
 
 // A loop that is a point (a pole, an apex) without parameter curves
@@ -203,21 +229,29 @@ struct FacePlan {
   QmgBox m_oUVBox;
   // The box of the surface over the parameter box.
   QmgBox m_oBox;
+  // A bound of the area between the segments that close wide gaps and the
+  // near points they stand for.
+  double m_dGapArea = 0.0;
   std::vector<PlaneCurve> m_aCurves;
 };
 
 // Whether the surface takes the segment from a to b of its parameter
-// plane to one point (a pole, an apex), within the distance.
-bool stIsPointOnSurface(const QmgSurface& surface, const QmgVector2d& a, const QmgVector2d& b, double distance) {
+// plane to one point (a pole, an apex), within the distance; spread
+// receives the largest distance from the image of a that was found.
+bool stIsPointOnSurface(const QmgSurface& surface, const QmgVector2d& a, const QmgVector2d& b, double distance,
+                        double& spread) {
   constexpr int kSamples = 8;
   QmgVector3d first;
   if (surface.Evaluate(a, &first) != 0) return false;
+  spread = 0.0;
   for (int k = 1; k <= kSamples; ++k) {
     const double t = static_cast<double>(k) / kSamples;
     QmgVector3d p;
-    if (surface.Evaluate(QmgVector2d(a.m_dX + t * (b.m_dX - a.m_dX), a.m_dY + t * (b.m_dY - a.m_dY)), &p) != 0 ||
-        !((p - first).SquaredLength() <= distance * distance))
+    if (surface.Evaluate(QmgVector2d(a.m_dX + t * (b.m_dX - a.m_dX), a.m_dY + t * (b.m_dY - a.m_dY)), &p) != 0)
       return false;
+    const double d = std::sqrt((p - first).SquaredLength());
+    if (!(d <= distance)) return false;
+    spread = std::max(spread, d);
   }
   return true;
 }
@@ -245,7 +279,8 @@ bool stPlanFace(const QmShell& shell, uint32_t index, FacePlan& plan) {
   const QmgDomain domain(plan.m_oUVBox.m_min.m_dX, plan.m_oUVBox.m_min.m_dY, plan.m_oUVBox.m_max.m_dX,
                          plan.m_oUVBox.m_max.m_dY);
   if (plan.m_pSurface->ComputeBox(&domain, &plan.m_oBox) != 0 || !plan.m_oBox.IsValid()) return false;
-  const double point = kPointOfBox * std::sqrt((plan.m_oBox.m_max - plan.m_oBox.m_min).SquaredLength());
+  const double diagonal = std::sqrt((plan.m_oBox.m_max - plan.m_oBox.m_min).SquaredLength());
+  const double point = kPointOfBox * diagonal;
   const double uGap = kGapOfBox * (plan.m_oUVBox.m_max.m_dX - plan.m_oUVBox.m_min.m_dX);
   const double vGap = kGapOfBox * (plan.m_oUVBox.m_max.m_dY - plan.m_oUVBox.m_min.m_dY);
   for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
@@ -261,7 +296,13 @@ bool stPlanFace(const QmShell& shell, uint32_t index, FacePlan& plan) {
       QmgVector2d end(0.0, 0.0), start(0.0, 0.0);
       if (previous->GetUVEndPoint(end) != 0 || c->GetUVStartPoint(start) != 0) return false;
       const double du = std::fabs(start.m_dX - end.m_dX), dv = std::fabs(start.m_dY - end.m_dY);
-      if ((du > uGap || dv > vGap) && !stIsPointOnSurface(*plan.m_pSurface, end, start, point)) return false;
+      if (du > uGap || dv > vGap) {
+        // Where the point is not quite one, the strip between the segment
+        // and the face's true side is at most that wide.
+        double spread = 0.0;
+        if (!stIsPointOnSurface(*plan.m_pSurface, end, start, point, spread)) return false;
+        plan.m_dGapArea += spread * diagonal;
+      }
       if (du > 0.0 || dv > 0.0) plan.m_aCurves.push_back(PlaneCurve{nullptr, end, start, loopSign});
       plan.m_aCurves.push_back(
           PlaneCurve{c->GetUVCurve(), QmgVector2d(), QmgVector2d(), c->GetUVOrientation() != 0 ? loopSign : -loopSign});
@@ -310,7 +351,9 @@ int32_t ComputeClosedShellVolume(const QmShell& shell, uint64_t budget, ClosedSh
           return -1;
         }
       volume += plan.m_dSign * value;
-      error += faceError;
+      // The strips of near points, whose height over the reference is
+      // at most the diagonal.
+      error += faceError + plan.m_dGapArea * std::cbrt(out.m_dScale);
     }
     out.m_dVolume = volume;
     out.m_dError = error;

@@ -37,9 +37,10 @@ struct QM_KERNEL_API ClosedShellVolume {
 // not 0 or 1 (face, loop or parameter curve), a co-edge without parameter
 // curve, consecutive parameter curves of a loop that neither meet within
 // a ten-thousandth of the face's parameter box nor are joined by a
-// segment that the surface takes to one point (as a pole; the sides of a
-// closed surface without seam edges are not), an evaluation that fails,
-// or more than `budget` surface evaluations.
+// segment that the surface takes to one point within a thousandth of the
+// face's size (as a pole; the sides of a closed surface without seam
+// edges are not), an evaluation that fails, or more than `budget`
+// surface evaluations.
 QM_KERNEL_API int32_t ComputeClosedShellVolume(const QmShell& shell, uint64_t budget, ClosedShellVolume& out);
 
 }  // namespace QmKernelTools::Sewing
