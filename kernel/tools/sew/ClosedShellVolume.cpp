@@ -19,14 +19,35 @@ namespace QmKernelTools::Sewing {
 
 namespace {
 
-// The Kronrod nodes of 7 points on [-1, 1] (the positive half; the
-// second is the node of the 3-point Gauss rule, the last the centre),
-// their weights, and the Gauss weights of the second node and the centre.
-constexpr double kNodes[4] = {0.960491268708020283423507092629080, 0.774596669241483377035853079956480,
-                              0.434243749346802558002071502844628, 0.0};
-constexpr double kKronrod[4] = {0.104656226026467265193823857192073, 0.268488089868333440728569280666710,
-                                0.401397414775962222905051818618432, 0.450916538658474142345110087045571};
-constexpr double kGauss[2] = {5.0 / 9.0, 8.0 / 9.0};
+// A Gauss-Kronrod pair on [-1, 1]: the positive Kronrod nodes from the
+// outside in, then the centre; the odd ones (and the centre) are the
+// Gauss nodes. The Kronrod weights of every node and the Gauss weights of
+// the Gauss nodes, the centre's last.
+template <int Half>
+struct KronrodRule {
+  double m_adNodes[Half + 1];
+  double m_adKronrod[Half + 1];
+  double m_adGauss[Half / 2 + 1];
+};
+// (3, 7): the inner integrals.
+constexpr KronrodRule<3> kRule7 = {
+    {0.960491268708020283423507092629080, 0.774596669241483377035853079956480, 0.434243749346802558002071502844628,
+     0.0},
+    {0.104656226026467265193823857192073, 0.268488089868333440728569280666710, 0.401397414775962222905051818618432,
+     0.450916538658474142345110087045571},
+    {5.0 / 9.0, 8.0 / 9.0}};
+// (7, 15): the outer integrals, whose integrand is dear (an inner
+// integral and a point of a parameter curve) and wanders along long
+// parameter curves.
+constexpr KronrodRule<7> kRule15 = {
+    {0.991455371120812639206854697526329, 0.949107912342758524526189684047851, 0.864864423359769072789712788640926,
+     0.741531185599394439863864773280788, 0.586087235467691130294144845693013, 0.405845151377397166906606412076961,
+     0.207784955007898467600689403773245, 0.0},
+    {0.022935322010529224963732008058970, 0.063092092629978553290700663189204, 0.104790010322250183839876322541518,
+     0.140653259715525918745189590510238, 0.169004726639267902826583426598550, 0.190350578064785409913256402421014,
+     0.204432940075298892414161999234649, 0.209482141084727828012999174891714},
+    {0.129484966168869693270611432679082, 0.279705391489276667901467771423780, 0.381830050505118944950369775488975,
+     0.417959183673469387755102040816327}};
 
 // Levels of bisection of one integral.
 constexpr int kMaxDepth = 10;
@@ -49,24 +70,26 @@ struct Work {
   uint64_t m_uiEvaluations = 0;
 };
 
-// The (3, 7) rule over [a, b] of f(t, value, carried), where carried is
-// an error bound that the integrand brings along (0 when it has none):
-// the Kronrod value; its difference from the Gauss value as the error of
-// the rule, and the Kronrod integral of the carried bounds. false when f
+// The rule over [a, b] of f(t, value, carried), where carried is an
+// error bound that the integrand brings along (0 when it has none): the
+// Kronrod value; its difference from the Gauss value as the error of the
+// rule, and the Kronrod integral of the carried bounds. false when f
 // fails.
-template <class F>
-bool stRule(F& f, double a, double b, double& value, double& error, double& carried) {
+template <int Half, class F>
+bool stRule(const KronrodRule<Half>& rule, F& f, double a, double b, double& value, double& error,
+            double& carried) {
   const double centre = 0.5 * (a + b), half = 0.5 * (b - a);
   double fc = 0.0, cc = 0.0;
   if (!f(centre, fc, cc)) return false;
-  double kronrod = fc * kKronrod[3], gauss = fc * kGauss[1], bound = cc * kKronrod[3];
-  for (int j = 0; j < 3; ++j) {
-    const double x = half * kNodes[j];
+  double kronrod = fc * rule.m_adKronrod[Half], gauss = fc * rule.m_adGauss[Half / 2],
+         bound = cc * rule.m_adKronrod[Half];
+  for (int j = 0; j < Half; ++j) {
+    const double x = half * rule.m_adNodes[j];
     double f1 = 0.0, f2 = 0.0, c1 = 0.0, c2 = 0.0;
     if (!f(centre - x, f1, c1) || !f(centre + x, f2, c2)) return false;
-    kronrod += kKronrod[j] * (f1 + f2);
-    bound += kKronrod[j] * (c1 + c2);
-    if (j == 1) gauss += kGauss[0] * (f1 + f2);
+    kronrod += rule.m_adKronrod[j] * (f1 + f2);
+    bound += rule.m_adKronrod[j] * (c1 + c2);
+    if (j % 2 == 1) gauss += rule.m_adGauss[j / 2] * (f1 + f2);
   }
   value = kronrod * half;
   carried = std::fabs(bound * half);
@@ -77,18 +100,19 @@ bool stRule(F& f, double a, double b, double& value, double& error, double& carr
 // Adds the integral of f over [a, b] and its error to value and error,
 // bisecting while the rule's error is above the tolerance, at most
 // kMaxDepth levels deep (the last level's error is added as it is).
-template <class F>
-bool stAdaptive(F& f, double a, double b, double tolerance, int depth, double& value, double& error) {
+template <int Half, class F>
+bool stAdaptive(const KronrodRule<Half>& rule, F& f, double a, double b, double tolerance, int depth, double& value,
+                double& error) {
   double v = 0.0, e = 0.0, c = 0.0;
-  if (!stRule(f, a, b, v, e, c)) return false;
+  if (!stRule(rule, f, a, b, v, e, c)) return false;
   if (e <= tolerance || depth >= kMaxDepth) {
     value += v;
     error += e + c;
     return true;
   }
   const double middle = 0.5 * (a + b);
-  return stAdaptive(f, a, middle, 0.5 * tolerance, depth + 1, value, error) &&
-         stAdaptive(f, middle, b, 0.5 * tolerance, depth + 1, value, error);
+  return stAdaptive(rule, f, a, middle, 0.5 * tolerance, depth + 1, value, error) &&
+         stAdaptive(rule, f, middle, b, 0.5 * tolerance, depth + 1, value, error);
 }
 
 // A plane curve of the parameter plane: one parameter curve of a co-edge,
@@ -100,11 +124,15 @@ struct PlaneCurve {
 };
 
 // The integral of (z - c) n_z over one face's parameter domain, the loops
-// counted with their orientations.
+// counted with their orientations. The inner integrals run along v from
+// the bottom of the face's parameter box (the outer integrand takes
+// -du/dt), or along u from its left side (dv/dt) on a face whose
+// integrand is closer to linear along u (a surface of revolution round
+// the z axis: constant).
 class FaceIntegral {
  public:
-  FaceIntegral(const QmgSurface& surface, double vBase, double reference, Work& work)
-      : m_rSurface(surface), m_dVBase(vBase), m_dReference(reference), m_rWork(work) {
+  FaceIntegral(const QmgSurface& surface, const QmgBox& uvBox, double reference, Work& work)
+      : m_rSurface(surface), m_oUVBox(uvBox), m_dReference(reference), m_rWork(work) {
     // A B-spline surface is not evaluated beyond its knots, which
     // parameter curves and the box of their control points may pass by
     // a hair: its points are taken back into its domain.
@@ -114,28 +142,53 @@ class FaceIntegral {
     }
   }
 
-  // Adds the line integral of -F du along the curve (F the integral along
-  // v from the base) with the tolerance of its outer and inner integrals.
+  // Chooses the direction of the inner integrals from the integrand's
+  // bend along u and along v through the middle of the parameter box.
+  bool ChooseDirection() {
+    const double uc = 0.5 * (m_oUVBox.m_min.m_dX + m_oUVBox.m_max.m_dX);
+    const double vc = 0.5 * (m_oUVBox.m_min.m_dY + m_oUVBox.m_max.m_dY);
+    const double hu = 0.5 * (m_oUVBox.m_max.m_dX - m_oUVBox.m_min.m_dX);
+    const double hv = 0.5 * (m_oUVBox.m_max.m_dY - m_oUVBox.m_min.m_dY);
+    double g0 = 0.0, gu1 = 0.0, gu2 = 0.0, gv1 = 0.0, gv2 = 0.0;
+    if (!SurfaceIntegrand(uc, vc, g0) || !SurfaceIntegrand(uc - hu / 2.0, vc, gu1) ||
+        !SurfaceIntegrand(uc + hu / 2.0, vc, gu2) || !SurfaceIntegrand(uc, vc - hv / 2.0, gv1) ||
+        !SurfaceIntegrand(uc, vc + hv / 2.0, gv2))
+      return false;
+    const double bendU = std::fabs(gu1 + gu2 - 2.0 * g0) * hu, bendV = std::fabs(gv1 + gv2 - 2.0 * g0) * hv;
+    m_bAlongU = bendU < 0.5 * bendV;
+    return true;
+  }
+
+  // The extent of the face's parameter box across the inner integrals.
+  double OuterWidth() const {
+    return m_bAlongU ? m_oUVBox.m_max.m_dY - m_oUVBox.m_min.m_dY : m_oUVBox.m_max.m_dX - m_oUVBox.m_min.m_dX;
+  }
+
+  // Adds the line integral of -F du (or G dv) along the curve, F (G) the
+  // inner integral from the base, with the tolerances of its outer and
+  // inner integrals.
   bool AddCurve(const PlaneCurve& curve, double outerTolerance, double innerTolerance, double& value, double& error) {
+    const double base = m_bAlongU ? m_oUVBox.m_min.m_dX : m_oUVBox.m_min.m_dY;
     // The outer integrand carries the error of its inner integral, times
-    // |du / dt|.
+    // the factor that multiplies it.
     auto outer = [&](double t, double& out, double& carried) {
       QmgVector2d at, speed;
       if (!Point(curve, t, at, speed)) return false;
       out = carried = 0.0;
-      // Along an iso-u curve du vanishes: nothing to integrate.
-      if (speed.m_dX == 0.0) return true;
-      // Nor from the base to itself (a loop's bottom side).
-      if (at.m_dY == m_dVBase) return true;
-      const double u = at.m_dX;
-      auto integrand = [&](double v, double& g, double& none) {
+      const double factor = m_bAlongU ? speed.m_dY : -speed.m_dX;
+      const double height = m_bAlongU ? at.m_dX : at.m_dY;
+      const double fixed = m_bAlongU ? at.m_dY : at.m_dX;
+      // Along a curve of constant outer coordinate the factor vanishes:
+      // nothing to integrate; nor from the base to itself.
+      if (factor == 0.0 || height == base) return true;
+      auto integrand = [&](double s, double& g, double& none) {
         none = 0.0;
-        return SurfaceIntegrand(u, v, g);
+        return m_bAlongU ? SurfaceIntegrand(s, fixed, g) : SurfaceIntegrand(fixed, s, g);
       };
       double f = 0.0, e = 0.0;
-      if (!Inner(integrand, at.m_dY, innerTolerance, f, e)) return false;
-      out = -f * speed.m_dX;
-      carried = e * std::fabs(speed.m_dX);
+      if (!Inner(integrand, base, height, innerTolerance, f, e)) return false;
+      out = f * factor;
+      carried = e * std::fabs(factor);
       return true;
     };
     double a = 0.0, b = 1.0;
@@ -145,21 +198,21 @@ class FaceIntegral {
       b = interval.m_dMax;
     }
     double v = 0.0, e = 0.0;
-    if (!stAdaptive(outer, a, b, outerTolerance, 0, v, e)) return false;
+    if (!stAdaptive(kRule15, outer, a, b, outerTolerance, 0, v, e)) return false;
     value += curve.m_dSign * v;
     error += e;
     return true;
   }
 
  private:
-  // The integral along v from the base to the height: first by the
+  // The inner integral from the base to the height: first by the
   // midpoint and the two-point Gauss rule, whose agreement settles an
-  // integrand linear in v (a plane's) with three evaluations; once they
-  // disagree on a face, by the adaptive rule alone.
+  // integrand linear along it (a plane's) with three evaluations; once
+  // they disagree on a face, by the adaptive rule alone.
   template <class F>
-  bool Inner(F& integrand, double height, double tolerance, double& value, double& error) {
-    if (m_bLinearInV) {
-      const double centre = 0.5 * (m_dVBase + height), half = 0.5 * (height - m_dVBase);
+  bool Inner(F& integrand, double base, double height, double tolerance, double& value, double& error) {
+    if (m_bLinear) {
+      const double centre = 0.5 * (base + height), half = 0.5 * (height - base);
       const double x = half / std::sqrt(3.0);
       double g0 = 0.0, g1 = 0.0, g2 = 0.0, none = 0.0;
       if (!integrand(centre, g0, none) || !integrand(centre - x, g1, none) || !integrand(centre + x, g2, none))
@@ -171,9 +224,9 @@ class FaceIntegral {
         error += difference;
         return true;
       }
-      m_bLinearInV = false;
+      m_bLinear = false;
     }
-    return stAdaptive(integrand, m_dVBase, height, tolerance, 0, value, error);
+    return stAdaptive(kRule7, integrand, base, height, tolerance, 0, value, error);
   }
 
   bool Point(const PlaneCurve& curve, double t, QmgVector2d& at, QmgVector2d& speed) const {
@@ -204,12 +257,13 @@ class FaceIntegral {
   }
 
   const QmgSurface& m_rSurface;
-  double m_dVBase;
+  QmgBox m_oUVBox;
   double m_dReference;
   Work& m_rWork;
   QmgDomain m_oClamp;
   bool m_bClamp = false;
-  bool m_bLinearInV = true;
+  bool m_bAlongU = false;
+  bool m_bLinear = true;
 };
 
 // A loop that is a point (a pole, an apex) without parameter curves
@@ -227,7 +281,7 @@ struct FacePlan {
   const QmgSurface* m_pSurface = nullptr;
   double m_dSign = 1.0;
   QmgBox m_oUVBox;
-  // The box of the surface over the parameter box.
+  // The box of a grid of the surface's points over the parameter box.
   QmgBox m_oBox;
   // A bound of the area between the segments that close wide gaps and the
   // near points they stand for.
@@ -276,9 +330,23 @@ bool stPlanFace(const QmShell& shell, uint32_t index, FacePlan& plan) {
     }
   }
   if (!plan.m_oUVBox.IsValid()) return false;
-  const QmgDomain domain(plan.m_oUVBox.m_min.m_dX, plan.m_oUVBox.m_min.m_dY, plan.m_oUVBox.m_max.m_dX,
-                         plan.m_oUVBox.m_max.m_dY);
-  if (plan.m_pSurface->ComputeBox(&domain, &plan.m_oBox) != 0 || !plan.m_oBox.IsValid()) return false;
+  // The size of the face, from a grid of its surface's points over the
+  // parameter box (a bound is not needed: it sets scales only).
+  const bool knots = plan.m_pSurface->GetType() == kQmgTypeBSplineSurface;
+  const QmgDomain domain = knots ? plan.m_pSurface->GetDomain() : QmgDomain();
+  for (int i = 0; i <= 2; ++i)
+    for (int j = 0; j <= 2; ++j) {
+      QmgVector2d uv(plan.m_oUVBox.m_min.m_dX + 0.5 * i * (plan.m_oUVBox.m_max.m_dX - plan.m_oUVBox.m_min.m_dX),
+                           plan.m_oUVBox.m_min.m_dY + 0.5 * j * (plan.m_oUVBox.m_max.m_dY - plan.m_oUVBox.m_min.m_dY));
+      if (knots && !domain.IsEmpty())
+        uv = QmgVector2d(std::clamp(uv.m_dX, domain.m_min.m_dX, domain.m_max.m_dX),
+                         std::clamp(uv.m_dY, domain.m_min.m_dY, domain.m_max.m_dY));
+      QmgVector3d p;
+      if (plan.m_pSurface->Evaluate(uv, &p) != 0 || !std::isfinite(p.m_dX) || !std::isfinite(p.m_dY) ||
+          !std::isfinite(p.m_dZ))
+        return false;
+      plan.m_oBox.Extend(p);
+    }
   const double diagonal = std::sqrt((plan.m_oBox.m_max - plan.m_oBox.m_min).SquaredLength());
   const double point = kPointOfBox * diagonal;
   const double uGap = kGapOfBox * (plan.m_oUVBox.m_max.m_dX - plan.m_oUVBox.m_min.m_dX);
@@ -338,12 +406,16 @@ int32_t ComputeClosedShellVolume(const QmShell& shell, uint64_t budget, ClosedSh
   for (double tolerance : kToleranceOfScale) {
     // Each curve has its share of the shell's tolerance; its inner
     // integrals are held to that share spread over the width of the face
-    // in u.
+    // across them.
     const double share = tolerance * out.m_dScale / static_cast<double>(curves);
     double volume = 0.0, error = 0.0;
     for (const FacePlan& plan : plans) {
-      FaceIntegral integral(*plan.m_pSurface, plan.m_oUVBox.m_min.m_dY, reference, work);
-      const double width = std::max(plan.m_oUVBox.m_max.m_dX - plan.m_oUVBox.m_min.m_dX, 1e-12);
+      FaceIntegral integral(*plan.m_pSurface, plan.m_oUVBox, reference, work);
+      if (!integral.ChooseDirection()) {
+        out.m_uiEvaluations = work.m_uiEvaluations;
+        return -1;
+      }
+      const double width = std::max(integral.OuterWidth(), 1e-12);
       double value = 0.0, faceError = 0.0;
       for (const PlaneCurve& curve : plan.m_aCurves)
         if (!integral.AddCurve(curve, share, share / width, value, faceError)) {

@@ -4,9 +4,10 @@
 // the sum over the faces of the integral of (z - c) n_z (n = Su x Sv, c a
 // reference height), and Green's theorem turns each face's integral over
 // its parameter domain into line integrals along its loops' parameter
-// curves, whose integrand at a curve point is an integral along v from
-// the bottom of the face's loops. Both run an adaptive Gauss-Kronrod
-// (3, 7) rule. A face counts with its surface's normal when its
+// curves, whose integrand at a curve point is an integral along v (or u,
+// where the integrand bends less that way) from the bottom (left) of the
+// face's loops. Both run an adaptive Gauss-Kronrod rule, (3, 7) inside,
+// (7, 15) outside. A face counts with its surface's normal when its
 // orientation is 1, against it when 0. The sign of the result tells
 // whether the faces point out of the solid.
 #include <cstdint>
@@ -21,8 +22,9 @@ struct QM_KERNEL_API ClosedShellVolume {
   double m_dVolume = 0.0;
   // A bound of the quadrature's error (the sum of the rules' estimates).
   double m_dError = 0.0;
-  // The cube of the diagonal of the box of the faces' surfaces over their
-  // loops, the scale that the tolerances of the quadrature follow.
+  // The cube of the diagonal of the box of the faces (from a grid of
+  // their surfaces' points over their loops' parameter boxes), the scale
+  // that the tolerances of the quadrature follow.
   double m_dScale = 0.0;
   // The surface evaluations made.
   uint64_t m_uiEvaluations = 0;
