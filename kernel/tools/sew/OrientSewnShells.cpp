@@ -389,7 +389,9 @@ bool stPairingAgrees(const QmShell& shell) {
 
 // The surface evaluations the volume of a closed shell may take before
 // the ray test takes over.
-uint64_t stVolumeBudget(const QmShell& shell) { return 200000 + 20000 * static_cast<uint64_t>(shell.GetNumberOfFaces()); }
+uint64_t stVolumeBudget(const QmShell& shell) {
+  return 200000 + 20000 * static_cast<uint64_t>(shell.GetNumberOfFaces());
+}
 
 // Orients the closed shell of a body of one shell without a mesh: the
 // orientation spreads from the first face as stored (unknown taken as

@@ -257,7 +257,8 @@ TEST_F(OrientSewnShells, AClosedShellEnclosesItsVolumeWithinTheErrorAndTurnedOve
     // The error found bounds the error made.
     EXPECT_LE(std::fabs(outward.m_dVolume - b.volume), outward.m_dError + 1e-12) << outward.m_dVolume;
     const std::vector<uint8_t> original = Orientations(shell);
-    for (uint32_t i = 0; i < shell.GetNumberOfFaces(); ++i) SetOrientation(shell, i, static_cast<uint8_t>(1 - original[i]));
+    for (uint32_t i = 0; i < shell.GetNumberOfFaces(); ++i)
+      SetOrientation(shell, i, static_cast<uint8_t>(1 - original[i]));
     ClosedShellVolume inward;
     ASSERT_EQ(ComputeClosedShellVolume(shell, 1000000, inward), 0);
     EXPECT_EQ(inward.m_dVolume, -outward.m_dVolume);
