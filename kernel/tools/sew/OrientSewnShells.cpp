@@ -12,6 +12,7 @@
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmTessDataIterator.h"
+#include "tools/sew/ClosedShellVolume.h"
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -270,19 +271,41 @@ int32_t ComputeFaceOrientationByRay(const ModelTriangles& triangles, uint32_t fa
   return 0;
 }
 
+namespace {
+
+// The orientation of the face of n that agrees with orientation oi of the
+// face of c, its neighbour.
+uint8_t stAcross(uint8_t oi, const QmCoEdge& c, const QmCoEdge& n) {
+  const uint8_t lc = c.GetLoop() != nullptr ? c.GetLoop()->GetOrientation() : 1;
+  const uint8_t ln = n.GetLoop() != nullptr ? n.GetLoop()->GetOrientation() : 1;
+  const bool opposite = c.GetOrientation() != n.GetOrientation();
+  return ((oi == 1) == (lc == ln) ? opposite : !opposite) ? 1 : 0;
+}
+
+// The co-edges of every face of the shell, and the face of each co-edge.
+struct ShellCoEdges {
+  explicit ShellCoEdges(const QmShell& shell) : m_aCoEdges(shell.GetNumberOfFaces()) {
+    for (uint32_t i = 0; i < shell.GetNumberOfFaces(); ++i) {
+      if (shell.GetFace(i) == nullptr) continue;
+      shell.GetFace(i)->GetCoEdgePointers(m_aCoEdges[i]);
+      for (uint32_t c = 0; c < m_aCoEdges[i].GetCount(); ++c) m_oFaceOf.emplace(m_aCoEdges[i][c], i);
+    }
+  }
+  std::vector<QmTArray<QmCoEdge*>> m_aCoEdges;
+  std::unordered_map<const QmCoEdge*, uint32_t> m_oFaceOf;
+};
+
+}  // namespace
+
 int32_t PropagateFaceOrientation(QmShell& shell, uint32_t start, std::vector<bool>& visited) {
   const uint32_t faces = shell.GetNumberOfFaces();
   if (visited.size() != faces || start >= faces) {
     QmToolTrace(kQmToolMissing, kUnit, __LINE__);
     return -1;
   }
-  std::unordered_map<const QmCoEdge*, uint32_t> coEdgeFace;
-  std::vector<QmTArray<QmCoEdge*>> coEdges(faces);
-  for (uint32_t i = 0; i < faces; ++i) {
-    if (shell.GetFace(i) == nullptr) continue;
-    shell.GetFace(i)->GetCoEdgePointers(coEdges[i]);
-    for (uint32_t c = 0; c < coEdges[i].GetCount(); ++c) coEdgeFace.emplace(coEdges[i][c], i);
-  }
+  const ShellCoEdges map(shell);
+  const std::vector<QmTArray<QmCoEdge*>>& coEdges = map.m_aCoEdges;
+  const std::unordered_map<const QmCoEdge*, uint32_t>& coEdgeFace = map.m_oFaceOf;
   visited[start] = true;
   std::deque<uint32_t> queue{start};
   while (!queue.empty()) {
@@ -298,11 +321,7 @@ int32_t PropagateFaceOrientation(QmShell& shell, uint32_t start, std::vector<boo
       const uint32_t j = found->second;
       visited[j] = true;
       queue.push_back(j);
-      const uint8_t lc = c->GetLoop() != nullptr ? c->GetLoop()->GetOrientation() : 1;
-      const uint8_t ln = n->GetLoop() != nullptr ? n->GetLoop()->GetOrientation() : 1;
-      const bool opposite = c->GetOrientation() != n->GetOrientation();
-      const bool value = (oi == 1) == (lc == ln) ? opposite : !opposite;
-      shell.SetFace(j, QmCstPtr<QmFace>(shell.GetFace(j)), value ? 1 : 0);
+      shell.SetFace(j, QmCstPtr<QmFace>(shell.GetFace(j)), stAcross(oi, *c, *n));
     }
   }
   return 0;
@@ -349,6 +368,60 @@ class ShellMeshes {
   double m_dClearance = 0.0;
   bool m_bCoarseTried = false, m_bCoarse = false, m_bFineTried = false, m_bFine = false;
 };
+
+// Whether every paired co-edge of the shell joins two faces whose
+// orientations agree across it.
+bool stPairingAgrees(const QmShell& shell) {
+  const ShellCoEdges map(shell);
+  for (uint32_t i = 0; i < shell.GetNumberOfFaces(); ++i) {
+    const uint8_t oi = shell.GetFaceOrientation(i);
+    for (uint32_t k = 0; k < map.m_aCoEdges[i].GetCount(); ++k) {
+      const QmCoEdge* c = map.m_aCoEdges[i][k];
+      const QmCoEdge* n = c != nullptr ? c->GetNextNeighbour() : nullptr;
+      if (n == nullptr || n == c) continue;
+      const auto found = map.m_oFaceOf.find(n);
+      if (found != map.m_oFaceOf.end() && shell.GetFaceOrientation(found->second) != stAcross(oi, *c, *n))
+        return false;
+    }
+  }
+  return true;
+}
+
+// The surface evaluations the volume of a closed shell may take before
+// the ray test takes over.
+uint64_t stVolumeBudget(const QmShell& shell) {
+  return 200000 + 20000 * static_cast<uint64_t>(shell.GetNumberOfFaces());
+}
+
+// Orients the closed shell of a body of one shell without a mesh: the
+// orientation spreads from the first face as stored (unknown taken as
+// 1); when it reaches every face and agrees across every pair, the
+// volume that the faces enclose with it decides, turning every face over
+// when it is negative. Where the spread or the pairs fall short or the
+// volume's sign is not clear, the stored orientations come back and
+// false is returned.
+bool stOrientClosedShellByVolume(QmShell& shell) {
+  const uint32_t faces = shell.GetNumberOfFaces();
+  if (faces == 0) return false;
+  std::vector<uint8_t> stored(faces);
+  for (uint32_t i = 0; i < faces; ++i) stored[i] = shell.GetFaceOrientation(i);
+  auto set = [&shell](uint32_t i, uint8_t o) {
+    if (shell.GetFaceOrientation(i) != o) shell.SetFace(i, QmCstPtr<QmFace>(shell.GetFace(i)), o);
+  };
+  auto restore = [&]() {
+    for (uint32_t i = 0; i < faces; ++i) set(i, stored[i]);
+    return false;
+  };
+  if (stored[0] > 1) set(0, 1);
+  std::vector<bool> visited(faces, false);
+  if (PropagateFaceOrientation(shell, 0, visited) != 0) return restore();
+  if (std::find(visited.begin(), visited.end(), false) != visited.end() || !stPairingAgrees(shell)) return restore();
+  ClosedShellVolume volume;
+  if (ComputeClosedShellVolume(shell, stVolumeBudget(shell), volume) != 0 || !volume.IsClear()) return restore();
+  if (volume.m_dVolume < 0.0)
+    for (uint32_t i = 0; i < faces; ++i) set(i, static_cast<uint8_t>(1 - shell.GetFaceOrientation(i)));
+  return true;
+}
 
 // Orients the faces of one shell: rounds from an unvisited face (in a
 // closed shell the first the ray test can judge) until every face is
@@ -400,11 +473,16 @@ uint32_t stOrientBrepModel(QmBrepModel& model) {
   QmBrepData* body = model.GetBrepData();
   if (body == nullptr) return QmToolTrace(kQmToolMissing, kUnit, __LINE__);
   ShellMeshes meshes(model);
+  uint32_t shells = 0;
+  stForEachShell(*body, [&shells](QmShell&) { ++shells; });
   uint32_t offset = 0, status = 0;
   stForEachShell(*body, [&](QmShell& shell) {
     if (status != 0) return;
     shell.UpdateClosedFlag();
-    status = stOrientShell(shell, offset, meshes, *body);
+    // The ray test of a closed shell meets the body's other shells too (a
+    // void's shell points into the void); alone, its volume decides.
+    if (shells != 1 || !shell.IsClosed() || !stOrientClosedShellByVolume(shell))
+      status = stOrientShell(shell, offset, meshes, *body);
     offset += shell.GetNumberOfFaces();
   });
   stRemoveTessellation(model);

@@ -1,9 +1,11 @@
 #pragma once
 // Orientation of the shells of a sewn model. In a closed shell one face is
-// oriented by the parity of the crossings of a ray from one of its
-// triangles along its normal with the model's own triangles, and the
-// orientation spreads through the shared edges to every face reachable
-// from it; in an open shell it spreads from the first face as stored.
+// oriented so that it points out of the solid, and the orientation spreads
+// through the shared edges to every face reachable from it: where the
+// shell is the body's only one, by the sign of the volume its faces
+// enclose, else by the parity of the crossings of a ray from one of its
+// triangles along its normal with the model's own triangles. In an open
+// shell the orientation spreads from the first face as stored.
 // Afterwards whole open shells can be flipped when most of their faces
 // disagree with the ray test against all result models.
 #include <array>
@@ -54,7 +56,13 @@ struct RayCrossings {
 
 // Sets the orientation of every face of every shell of the model's body
 // (the closed flags recomputed first); the tessellation made for the ray
-// test is removed. A closed shell is judged on a coarse mesh first (the
+// test is removed. The closed shell of a body of one shell is oriented
+// without a mesh where it can be: the orientation spread from its first
+// face reaches every face and agrees across every pair of co-edges, and
+// the sign of the volume it then encloses (ClosedShellVolume.h) is clear;
+// a negative volume turns every face over. Otherwise, and in bodies of
+// several shells (a void's shell points into the void), the ray test
+// decides. It judges a closed shell on a coarse mesh first (the
 // chord of the diagonal / 100), by a face whose ray meets no other
 // triangle within three chords of its origin either way and crosses the
 // rest of the mesh an odd number of times, so that the mesh's distance

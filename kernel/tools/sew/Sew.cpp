@@ -110,10 +110,10 @@ std::u16string stPlainFormat(const std::u16string& text) {
 void Sewer::InitPassSchedule() { m_dRatioFactor = m_pOptions->m_dRatioFactor; }
 
 uint32_t Sewer::Run() {
-  SewTimer total(&m_oTimings.m_iTotalSew, false);
+  SewTimer total(Timed(m_oTimings.m_iTotalSew), false);
   InitPassSchedule();
   {
-    SewTimer preparation(&m_oTimings.m_iPreparation, false);
+    SewTimer preparation(Timed(m_oTimings.m_iPreparation), false);
     if (const uint32_t r = PrepareData(); r != 0) return QmToolTrace(r, kSewUnit, __LINE__);
   }
   Log("[SEW] Nb input solid: %d\n\n", static_cast<int32_t>(m_aResultModels.GetCount()));
@@ -122,14 +122,14 @@ uint32_t Sewer::Run() {
   const bool growing = std::isfinite(m_dRatioFactor) && m_dRatioFactor > 1.0;
   for (uint32_t i = 0; i < m_aWorkingBodies.GetCount(); ++i) m_oMergeGroups[m_aWorkingBodies.GetAt(i)] = {m_aWorkingBodies.GetAt(i)};
   const double finalTolerance = m_pOptions->m_dFinalTolerance;
-  SewTimer passTimer(&m_oTimings.m_iTotalPass, false);
+  SewTimer passTimer(Timed(m_oTimings.m_iTotalPass), false);
   uint32_t totals[3] = {0, 0, 0};
   // One merge pass, timed, counted and logged.
   auto timedPass = [&](TProgress* progress) -> uint32_t {
     uint32_t counts[3] = {0, 0, 0};
     int32_t time = 0;
     {
-      SewTimer pass(&time, false);
+      SewTimer pass(Timed(time), false);
       if (const uint32_t r = MergePass(&counts[0], &counts[1], &counts[2], progress); r != 0) return r;
     }
     m_oTimings.m_aPasses.push_back(time);
@@ -170,7 +170,7 @@ uint32_t Sewer::Run() {
     {
       std::optional<TProgress> inner;
       SewOpenRange(inner, SewRange(imprintRange), 50, 100);
-      SewTimer imprint(&m_oTimings.m_iImprint, false);
+      SewTimer imprint(Timed(m_oTimings.m_iImprint), false);
       std::vector<QmCstPtr<QmBrepData>> bodies;
       for (uint32_t i = 0; i < m_aWorkingBodies.GetCount(); ++i) bodies.emplace_back(m_aWorkingBodies.GetAt(i));
       if (const uint32_t r = ImprintVerticeOnEdges(bodies.data(), static_cast<uint32_t>(bodies.size()),
@@ -245,7 +245,7 @@ uint32_t Sewer::Run() {
       return QmToolTrace(r != 0 ? r : kQmToolMissing, kSewUnit, __LINE__);
     made.Append(model);
     {
-      SewTimer orientate(&m_oTimings.m_iOrientate, true);
+      SewTimer orientate(Timed(m_oTimings.m_iOrientate), true);
       if (const uint32_t r = OrientBrepModel(*model); r != 0) return QmToolTrace(r, kSewUnit, __LINE__);
     }
     const std::set<QmBrepModel*>& sources = pieces[p].sources;

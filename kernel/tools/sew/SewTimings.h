@@ -30,10 +30,11 @@ struct QM_KERNEL_API SewTimings {
 };
 
 // Times its scope into a count: stores the elapsed milliseconds, or adds
-// them with accumulate. A null count is not written.
+// them with accumulate. A null count is not written, nor the clock read.
 class SewTimer {
  public:
-  SewTimer(int32_t* count, bool accumulate) : m_pCount(count), m_bAccumulate(accumulate), m_start(std::clock()) {}
+  SewTimer(int32_t* count, bool accumulate)
+      : m_pCount(count), m_bAccumulate(accumulate), m_start(count != nullptr ? std::clock() : 0) {}
   ~SewTimer() { Stop(); }
   SewTimer(const SewTimer&) = delete;
   SewTimer& operator=(const SewTimer&) = delete;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/DebugStatistics.h"
 #include "qmos/File.h"
 #include "qmos/Text.h"
 #include "representation/QmBrepModel.h"
@@ -39,11 +40,13 @@ Sewer::Sewer(const QmTArray<QmBrepModel*>& inputs, const SewingOptions* options,
 void Sewer::SetUpDiagnostics() {
   m_pLogger = std::make_unique<TLogger>(TLogger::kModeOff, nullptr, nullptr, 1, false);
   if (const uint32_t level = SewingLevel::Parse(std::getenv(kSewingLevelVariable)); level != 0) m_oLevel.Set(level);
+  m_bTimed = AreDebugStatisticsEnabled();
   if (m_oLevel.m_uiLevel == SewingLevel::kSilent) return;
   if (std::getenv(kSewingDumpPathVariable) == nullptr) {
     m_oLevel.Set(SewingLevel::kSilent);
     return;
   }
+  m_bTimed = true;
   const std::string folder = stDumpFolder();
   if (!folder.empty()) {
     const std::string logPath = folder + kSewingLogName;

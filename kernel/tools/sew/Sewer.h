@@ -99,6 +99,9 @@ class QM_KERNEL_API Sewer {
   const TString& GetDumpPrefix() const { return m_oDumpPrefix; }
   // The log's file, or empty when the log is silent.
   const std::string& GetLogPath() const { return m_oLogPath; }
+  // The count a timer of this call fills: null, so that no clock is read,
+  // when the timings go neither to the log nor to the debug statistics.
+  int32_t* Timed(int32_t& count) { return m_bTimed ? &count : nullptr; }
 
   SewTimings m_oTimings;
   std::map<QmBrepData*, QmBrepModel*> m_oBodyToModel;
@@ -147,6 +150,7 @@ class QM_KERNEL_API Sewer {
   TString m_oDumpPrefix;
   std::unique_ptr<TLogger> m_pLogger;
   std::string m_oLogPath;
+  bool m_bTimed = false;
 };
 
 }  // namespace QmKernelTools::Sewing

@@ -314,7 +314,7 @@ std::vector<size_t> stBestPairs(const PairLinks& pairs, const QmCountedPtrArray<
 }  // namespace
 
 uint32_t Sewer::BuildMaps() {
-  SewTimer timer(&m_oTimings.m_iCumulBuildMap, true);
+  SewTimer timer(Timed(m_oTimings.m_iCumulBuildMap), true);
   m_oCoEdgeToBody.clear();
   m_oVertexToFreeCoEdges.clear();
   m_aFreeVertices.clear();
@@ -384,7 +384,7 @@ uint32_t Sewer::RemoveEmptyBodies() {
 
 uint32_t Sewer::CompareCoEdges(QmCoEdge* a, QmBrepData* bodyA, QmCoEdge* b, QmBrepData* bodyB, uint8_t& match,
                                uint8_t& orientation, double& distance, uint32_t samples) {
-  SewTimer timer(&m_oTimings.m_iCumulCompare, true);
+  SewTimer timer(Timed(m_oTimings.m_iCumulCompare), true);
   LogDetail("Compare CE %p CE %p", static_cast<void*>(a), static_cast<void*>(b));
   distance = -1.0;
   bool found = false;

@@ -105,9 +105,9 @@ uint32_t MergeShells(const QmCstPtr<QmShell>& a, QmBrepData* bodyA, const QmCstP
     bodyA->AddFaceWithSubtreeToShell(a.Get(), b->GetFace(i), b->GetFaceOrientation(i));
   if (record != nullptr) record->m_aRemoved.emplace_back(b.Get());
   if (const uint32_t r = bodyB->RemoveTopoItem(b.Get(), true); r != 0) return QmToolTrace(r, kUnit, __LINE__);
-  // The faces now live below a: the father maps are rebuilt on demand.
-  bodyA->ClearEdgeCoEdgeMap();
-  bodyB->ClearEdgeCoEdgeMap();
+  // The faces now live below a: the subtree was recorded in a's body as
+  // it moved and left b's with b, so both father maps stay current and a
+  // large body is not walked again at every merge.
   return 0;
 }
 

@@ -22,8 +22,10 @@
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
+#include "topology/QmMakeTransform.h"
 #include "topology/QmShell.h"
 #include "topology/QmVertex.h"
+#include "tools/sew/ClosedShellVolume.h"
 #include "topology/tools/QmToolStatus.h"
 
 using namespace QmKernelTools::Sewing;
@@ -228,6 +230,94 @@ TEST(RayCrossingCount, SharedCornersAndEdgesCountOnceAndTheNearestHitIsKept) {
   double parameter = -1;
   EXPECT_EQ(IntersectRayTriangle({0.5, -0.5, 1}, {0, 0, 1}, pair.m_aTriangles[0], 1e-6, parameter), kRayOrigin);
   EXPECT_EQ(IntersectRayTriangle({0, 0, 0}, {0, 0, 1}, {0, 0, 1, 1, 1, 1, 2, 2, 1}, 0.0, parameter), kRayMiss);
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+TEST_F(OrientSewnShells, AClosedShellEnclosesItsVolumeWithinTheErrorAndTurnedOverItsNegative) {
+  using Maker = QmBrepData* (*)();
+  const struct {
+    const char* name;
+    Maker make;
+    double volume;
+  } bodies[] = {{"cube", CreateSampleUnitCube, 1.0},
+                {"cylinder", CreateSampleCylinder, 2.0 * kPi},
+                {"sphere", CreateSampleSphere, 4.0 * kPi / 3.0},
+                {"torus", CreateSampleTorus, 2.0 * kPi * kPi * 3.0},
+                {"thin torus", ThinTorus, 2.0 * kPi * kPi * 3.0 * 0.02 * 0.02}};
+  for (const auto& b : bodies) {
+    SCOPED_TRACE(b.name);
+    QmCstPtr<QmBrepData> body(b.make());
+    ASSERT_TRUE(body);
+    QmShell& shell = FirstShell(*body);
+    ClosedShellVolume outward;
+    ASSERT_EQ(ComputeClosedShellVolume(shell, 1000000, outward), 0);
+    EXPECT_TRUE(outward.IsClear());
+    EXPECT_GT(outward.m_uiEvaluations, 0u);
+    // The error found bounds the error made.
+    EXPECT_LE(std::fabs(outward.m_dVolume - b.volume), outward.m_dError + 1e-12) << outward.m_dVolume;
+    const std::vector<uint8_t> original = Orientations(shell);
+    for (uint32_t i = 0; i < shell.GetNumberOfFaces(); ++i)
+      SetOrientation(shell, i, static_cast<uint8_t>(1 - original[i]));
+    ClosedShellVolume inward;
+    ASSERT_EQ(ComputeClosedShellVolume(shell, 1000000, inward), 0);
+    EXPECT_EQ(inward.m_dVolume, -outward.m_dVolume);
+  }
+}
+
+TEST_F(OrientSewnShells, TheShellOfAVoidPointsIntoTheVoid) {
+  // A unit sphere holding a cube of side 0.5 round its centre: a solid of
+  // two shells, the cube's the boundary of a void.
+  QmCstPtr<QmBrepData> body(CreateSampleSphere());
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  ASSERT_TRUE(body && cube);
+  ASSERT_EQ(TransformBrepData(*cube, SampleFrame(QmgVector3d(-0.25, -0.25, -0.25), QmgVector3d(1, 0, 0),
+                                                 QmgVector3d(0, 1, 0)),
+                              0.5, false),
+            0u);
+  QmCstPtr<QmShell> voidShell(&FirstShell(*cube));
+  const std::vector<uint8_t> cubeOutward = Orientations(*voidShell);
+  body->GetConnexArray().m_pData[0]->AddShell(voidShell);
+  QmCstPtr<QmBrepModel> model = ModelOf(body.Get());
+  ASSERT_TRUE(model);
+  QmShell& sphere = FirstShell(*body);
+  const std::vector<uint8_t> sphereOutward = Orientations(sphere);
+  SetOrientation(sphere, 0, static_cast<uint8_t>(1 - sphereOutward[0]));
+  EXPECT_EQ(OrientBrepModel(*model), 0u);
+  EXPECT_EQ(Orientations(sphere), sphereOutward);
+  for (uint32_t i = 0; i < voidShell->GetNumberOfFaces(); ++i)
+    EXPECT_EQ(voidShell->GetFaceOrientation(i), 1 - cubeOutward[i]) << i;
+}
+
+TEST_F(OrientSewnShells, AShellWhoseVolumeCannotBeMeasuredIsRefused) {
+  const struct {
+    const char* name;
+    std::function<void(QmShell&)> spoil;
+    uint64_t budget;
+  } cases[] = {
+      {"a face of unknown orientation", [](QmShell& shell) { SetOrientation(shell, 0, 2); }, 1000000},
+      {"a loop of unknown orientation", [](QmShell& shell) { shell.GetFace(0)->GetLoop(0)->SetOrientation(2); },
+       1000000},
+      {"a parameter curve off its loop",
+       [](QmShell& shell) {
+         QmCoEdge* c = shell.GetFace(0)->GetLoop(0)->GetCoEdge(0);
+         QmgCountedPtr<QmgCurve> moved;
+         QmKGeomCreateLineCurve(QmgVector3d(5, 5, 0), QmgVector3d(6, 5, 0), 2, &moved);
+         c->SetUVCurve(moved.Get());
+       },
+       1000000},
+      {"a co-edge without parameter curve",
+       [](QmShell& shell) { shell.GetFace(0)->GetLoop(0)->GetCoEdge(0)->SetUVCurve(nullptr); }, 1000000},
+      {"too small a budget", [](QmShell&) {}, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+    QmShell& shell = FirstShell(*body);
+    c.spoil(shell);
+    ClosedShellVolume volume;
+    EXPECT_EQ(ComputeClosedShellVolume(shell, c.budget, volume), -1);
+  }
 }
 
 TEST_F(OrientSewnShells, MarksThatDoNotFitTheShellAreRefused) {

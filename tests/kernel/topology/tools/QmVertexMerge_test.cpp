@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <set>
 
 #include "BrepToolsTestSupport.h"
 #include "topology/tools/QmTopoChangeRecord.h"
@@ -16,6 +17,7 @@ using breptoolstest::CoEdgesOf;
 using breptoolstest::DetachedFaces;
 using breptoolstest::Distance;
 using breptoolstest::PointOf;
+using breptoolstest::VertexNear;
 using breptoolstest::VerticesOf;
 
 // The pairs (vertex of the first shell, vertex of the second) closer than
@@ -87,6 +89,9 @@ TEST(VertexMerge, DetachedCubeFacesJoinAtTheirCorners) {
               1e-12);
     EXPECT_FALSE(UsesVertex(*faces.body, b.Get()));
     EXPECT_TRUE(UsesVertex(*faces.body, a.Get()));
+    // The father map is kept, and is what a fresh walk builds.
+    EXPECT_FALSE(faces.body->GetFatherMap().empty());
+    EXPECT_TRUE(faces.body->IsFatherMapCurrent());
   }
   EXPECT_EQ(VerticesOf(*faces.body).size(), 6u);
   ASSERT_EQ(faces.body->m_aConnexes.m_uiCount, 1u);
@@ -100,6 +105,32 @@ TEST(VertexMerge, DetachedCubeFacesJoinAtTheirCorners) {
     EXPECT_LE(Distance(s, PointOf(*edge.GetStartVertex())), edge.GetStartVertex()->GetTolerance() + t);
     EXPECT_LE(Distance(e, PointOf(*edge.GetEndVertex())), edge.GetEndVertex()->GetTolerance() + t);
   }
+}
+
+// A corner of one cube merged with a corner of another: the second cube's
+// shell moves into the first body, whose father map is kept current, and
+// the second body is left empty.
+TEST(VertexMerge, AShellMovedIntoAnotherBodyKeepsBothFatherMapsCurrent) {
+  QmCstPtr<QmBrepData> first(CreateSampleUnitCube()), second(CreateSampleUnitCube());
+  ASSERT_TRUE(first && second);
+  QmCstPtr<QmVertex> a(VertexNear(*first, QmgVector3d(1, 1, 1)));
+  QmCstPtr<QmVertex> b(VertexNear(*second, QmgVector3d(1, 1, 1)));
+  ASSERT_TRUE(a && b);
+  QmBrepDataTools::VertexMergeSettings settings;
+  QmTopoChangeRecord record;
+  ASSERT_EQ(QmBrepDataTools::MergeVertices(a, first.Get(), b, second.Get(), &settings, &record), 0u);
+  ASSERT_EQ(record.m_aChildren.size(), 1u);
+  EXPECT_EQ(record.m_aChildren[0].m_uiKind, kQmTopoChangeShellsMerged);
+  ASSERT_EQ(first->m_aConnexes.m_uiCount, 1u);
+  EXPECT_EQ(first->m_aConnexes.m_pData[0]->GetShell(0)->GetNumberOfFaces(), 12u);
+  EXPECT_TRUE(second->IsBodyEmpty());
+  EXPECT_FALSE(first->GetFatherMap().empty());
+  EXPECT_TRUE(first->IsFatherMapCurrent());
+  EXPECT_TRUE(second->IsFatherMapCurrent());
+  // Every edge of the moved faces at the merged corner is found from it.
+  std::vector<QmTopoItem*> edges;
+  ASSERT_EQ(first->GetCoEdgesOfEdge(a.Get(), edges), 0u);
+  EXPECT_EQ(std::set<QmTopoItem*>(edges.begin(), edges.end()).size(), 6u);
 }
 
 // The merged ball and the collapsed edge, one case per row: the vertices
