@@ -6,8 +6,9 @@
 #             benchmarks compare with, and its sample parts (occt-misc),
 #             which the real-parts benchmark reads, Draco's, which the mesh read
 #             benchmark compares with, and CGAL's, which the constrained
-#             Delaunay benchmark compares with); the default set leaves
-#             them out.
+#             Delaunay benchmark compares with, with its demo data, a mesh of
+#             which the point-cloud benchmark measures); the default set
+#             leaves them out.
 set -euo pipefail
 
 bench=0
@@ -25,7 +26,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "$bench" -eq 1 ]; then
-  packages+=(libocct-modeling-data-dev libocct-modeling-algorithms-dev occt-misc libdraco-dev libcgal-dev)
+  packages+=(libocct-modeling-data-dev libocct-modeling-algorithms-dev occt-misc libdraco-dev libcgal-dev libcgal-demo)
 fi
 
 missing=()

@@ -115,6 +115,38 @@ TEST(PointCloudTriangleTree, EqualDistancesRankByTheLowerFace) {
   EXPECT_NEAR(d2, 0.16, 1e-12);
 }
 
+TEST(PointCloudTriangleTree, AFaceKeepsItsNearestTriangleWithinTheRankingMargin) {
+  // Squared distances 4e-9 apart, within the ranking's margin of 5e-9: the
+  // margin orders faces (the lower face first), but the candidate of one
+  // face is always its nearest triangle, whichever comes first; triangles
+  // apart by rounding only (meeting at the nearest point) keep the first.
+  auto candidate = [](uint32_t triangle, uint32_t face, double d2) {
+    TriangleCandidate c;
+    c.m_uiTriangle = triangle;
+    c.m_uiFace = face;
+    c.m_dSquaredDistance = c.m_dAdjusted = d2;
+    return c;
+  };
+  struct Case {
+    const char* what;
+    TriangleCandidate first, second;
+    uint32_t headTriangle;
+  } cases[] = {
+      {"the nearer second", candidate(1, 0, 1e-6 + 4e-9), candidate(2, 0, 1e-6), 2},
+      {"the nearer first", candidate(1, 0, 1e-6), candidate(2, 0, 1e-6 + 4e-9), 1},
+      {"two faces: the lower face first", candidate(1, 1, 1e-6), candidate(2, 0, 1e-6 + 4e-9), 2},
+      {"equal: the first kept", candidate(1, 0, 1e-6), candidate(2, 0, 1e-6), 1},
+      {"apart by rounding only: the first kept", candidate(1, 0, 1e-6), candidate(2, 0, 1e-6 * (1 - 1e-14)), 1},
+  };
+  for (const Case& c : cases) {
+    TriangleCandidateList list(false, 0.0);
+    list.InsertOrImprove(c.first);
+    list.InsertOrImprove(c.second);
+    ASSERT_NE(list.GetHead(), nullptr) << c.what;
+    EXPECT_EQ(list.GetHead()->m_uiTriangle, c.headTriangle) << c.what;
+  }
+}
+
 TEST(PointCloudTriangleTree, OffsetAndOrientation) {
   TriangleCandidateList list(false, 0.0);
   // Offset 2 with a triangle at distance 1.5: adjusted value 0.25.
