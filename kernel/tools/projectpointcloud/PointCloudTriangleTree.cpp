@@ -8,7 +8,7 @@
 #include "base/TProgress.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tools/projectpointcloud/PointCloudTreeWalk.h"
-#include "tools/spacepartitionning/QmTriangleRoutines.h"
+#include "tools/spacepartitionning/QmPointTriangleDistance.h"
 
 namespace QmKernelTools::ProjectPointCloud {
 
@@ -272,10 +272,28 @@ void TriangleTree::Pack(const QmTArray<float>& coordinates, const QmTArray<unsig
 void TriangleTree::FindNearest(const double point[3], const double* normal, const QmTArray<float>& coordinates,
                                const QmTArray<unsigned int>& triangles, double tolerance, double offset,
                                double radius, TriangleCandidateList& list, double& squaredDistance,
-                               const QmTArray<unsigned int>& triangleFaces) const {
+                               const QmTArray<unsigned int>& triangleFaces, uint32_t hint) const {
   squaredDistance = std::numeric_limits<double>::infinity();
   if (m_pRoot == nullptr) return;
   double bound = std::numeric_limits<double>::infinity();
+  // The hint bounds the search from the start. The best candidate ranks
+  // before the hint or with it, so its squared distance lies below the
+  // hint's plus the ranking's margin, and its reach (its distance plus the
+  // tolerance) below the bound taken here, (the hint's distance with twice
+  // the margin, plus twice the tolerance). Whatever lies beyond the bound
+  // lies farther than every candidate within that reach by more than the
+  // margin: it could neither rank before one nor be listed within reach,
+  // so the list within reach is the same as without the hint.
+  if (hint != kNoHint && !list.IsOrientationOn() && !(offset > 0.0) &&
+      3 * static_cast<uint64_t>(hint) + 2 < triangles.GetCount()) {
+    double v[3][3], e0[3], e1[3], s = 0.0, u = 0.0;
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 3; ++i) v[k][i] = coordinates[triangles[3 * hint + k] + i];
+    for (int i = 0; i < 3; ++i) e0[i] = v[1][i] - v[0][i], e1[i] = v[2][i] - v[0][i];
+    const double d2 = SpacePartition::PointTriangleSquaredDistance(point, v[0], v[1], v[2], e0, e1, s, u);
+    const double reach = std::sqrt(d2 + 2.0 * kEpsilon) + 2.0 * tolerance;
+    if (std::isfinite(reach)) bound = reach * reach;
+  }
   const QmgVector3d p(point[0], point[1], point[2]);
   // One triangle within the bound's box test: its candidate, which lowers
   // the bound when it heads the list.
@@ -283,7 +301,7 @@ void TriangleTree::FindNearest(const double point[3], const double* normal, cons
     double e0[3], e1[3];
     for (int i = 0; i < 3; ++i) e0[i] = v[1][i] - v[0][i], e1[i] = v[2][i] - v[0][i];
     double s = 0.0, u = 0.0;
-    const double d2 = SpacePartition::ComputePointTriangleSquaredDistance(point, v[0], v[1], v[2], e0, e1, s, u);
+    const double d2 = SpacePartition::PointTriangleSquaredDistance(point, v[0], v[1], v[2], e0, e1, s, u);
     if (d2 >= bound) return;
     TriangleCandidate c;
     double d = std::sqrt(d2);

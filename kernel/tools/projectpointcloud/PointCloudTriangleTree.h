@@ -76,11 +76,18 @@ class QM_KERNEL_API TriangleTree : public SpacePartition::Tree {
   int32_t Build(TProgress* progress, const QmTArray<float>& coordinates, const QmTArray<unsigned int>& triangles);
   // The nearest triangles of the point into the list (one candidate per
   // face, best first); squaredDistance receives the best one's squared
-  // distance (+infinity without any).
+  // distance (+infinity without any). hint: a triangle that may lie near
+  // the point (the nearest of a point searched just before), or
+  // kNoHint. Without the orientation rules and with no positive offset,
+  // the search then skips from the start what lies farther than the hint
+  // by more than twice the tolerance, which could neither head the list
+  // nor come within its reach: the list's candidates within reach are the
+  // same.
+  static constexpr uint32_t kNoHint = 0xFFFFFFFFu;
   void FindNearest(const double point[3], const double* normal, const QmTArray<float>& coordinates,
                    const QmTArray<unsigned int>& triangles, double tolerance, double offset, double radius,
-                   TriangleCandidateList& list, double& squaredDistance,
-                   const QmTArray<unsigned int>& triangleFaces) const;
+                   TriangleCandidateList& list, double& squaredDistance, const QmTArray<unsigned int>& triangleFaces,
+                   uint32_t hint = kNoHint) const;
 
  private:
   // The built tree packed for the search: nodes in depth-first order with

@@ -238,7 +238,10 @@ uint32_t TrianglePass(ProjectionRun& run, const QmgVector3d* points, const QmgVe
   // that keeps the tree in the cache; the records still go to the faces'
   // lists in the points' own order, below.
   const std::vector<uint32_t> order = SpatialOrder(points, count);
-  const bool ok = ParallelForRanges(run.m_uiThreads, count, [&](uint32_t k) {
+  // Each thread hands the best triangle of its last point to the search of
+  // its next one, which lies near it.
+  std::vector<uint32_t> lastBest(run.m_uiThreads, TriangleTree::kNoHint);
+  const bool ok = ParallelForRanges(run.m_uiThreads, count, [&](uint32_t k, uint32_t thread) {
     const uint32_t i = order[k];
     if (run.StopRequested()) return;
     const QmgVector3d* normal =
@@ -250,9 +253,10 @@ uint32_t TrianglePass(ProjectionRun& run, const QmgVector3d* points, const QmgVe
     double best2 = 0.0;
     manager.GetTriangleTree().FindNearest(p, normal != nullptr ? n : nullptr, manager.GetCoordinates(),
                                           manager.GetTriangles(), tolerance, run.m_dOffset, radius, list, best2,
-                                          manager.GetTriangleFaces());
+                                          manager.GetTriangleFaces(), lastBest[thread]);
     const TriangleCandidate* c = list.GetHead();
     if (c == nullptr) return;
+    lastBest[thread] = c->m_uiTriangle;
     QmProjectPointCloudResult& record = run.m_results[i];
     FillRecord(record, *c, manager, i, points[i], normal, run.m_dOffset, 0, trianglesOnly);
     if (trianglesOnly) return;

@@ -9,6 +9,8 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "tools/projectpointcloud/QmProjectPointCloudResult.h"
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
@@ -98,6 +100,48 @@ TEST(PointCloudTriangleTree, TheBestTriangleOfEachFaceComesOutBestFirst) {
     }
     const TriangleCandidate* head = list.GetHead();
     EXPECT_NEAR(head->m_dSquaredDistance, BruteForce(m, p, head->m_uiFace), 1e-9);
+  }
+}
+
+TEST(PointCloudTriangleTree, AHintChangesNothingWithinReach) {
+  // Whatever triangle is given as a hint, near the point or far from it,
+  // the list's candidates within the head's reach are those of the search
+  // without one; a positive offset or the orientation rules leave the hint
+  // unused.
+  const int n = 8;
+  const Mesh m = MakeMesh(n);
+  TriangleTree tree;
+  ASSERT_EQ(tree.Build(nullptr, m.coordinates, m.triangles), 0);
+  const double tolerance = 0.3;
+  auto withinReach = [&](const TriangleCandidateList& list) {
+    std::vector<std::pair<uint32_t, double>> out;
+    const TriangleCandidate* head = list.GetHead();
+    for (const TriangleCandidate* c = head; c != nullptr; c = c->m_pNext)
+      if (std::sqrt(c->m_dSquaredDistance) <= std::sqrt(head->m_dSquaredDistance) + tolerance)
+        out.emplace_back(c->m_uiTriangle, c->m_dSquaredDistance);
+    return out;
+  };
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> xy(-1.0, n + 1.0), z(-0.5, 1.5);
+  std::uniform_int_distribution<uint32_t> triangle(0, m.faces.GetCount() - 1);
+  for (int k = 0; k < 300; ++k) {
+    const double p[3] = {xy(random), xy(random), z(random)};
+    for (const double offset : {0.0, 0.2}) {
+      TriangleCandidateList plain(false, 0.0);
+      double d2 = 0.0;
+      tree.FindNearest(p, nullptr, m.coordinates, m.triangles, tolerance, offset, 0.0, plain, d2, m.faces);
+      ASSERT_NE(plain.GetHead(), nullptr);
+      // The best triangle itself, the tightest hint, and any other.
+      for (const uint32_t hint : {plain.GetHead()->m_uiTriangle, triangle(random)}) {
+        TriangleCandidateList hinted(false, 0.0);
+        double hintedD2 = 0.0;
+        tree.FindNearest(p, nullptr, m.coordinates, m.triangles, tolerance, offset, 0.0, hinted, hintedD2, m.faces,
+                         hint);
+        ASSERT_NE(hinted.GetHead(), nullptr);
+        EXPECT_EQ(hintedD2, d2);
+        EXPECT_EQ(withinReach(hinted), withinReach(plain)) << k << " offset " << offset << " hint " << hint;
+      }
+    }
   }
 }
 
