@@ -24,7 +24,6 @@
 #include <string>
 #include <vector>
 
-#include "../RunFigures.h"
 #include "../hausdorff/BenchMeshTessellation.h"
 #include "PointCloudCases.h"
 #include "QmSampleBodies.h"
@@ -276,19 +275,35 @@ void OurRow(benchmark::State& state, const CloudCase& c) {
   if (wrong) state.SkipWithError("wrong answer");
 }
 
-class RatioReporter : public RunFiguresReporter {
+// The figures of a row's repetitions, by the row's own name.
+struct RowFigures {
+  std::vector<double> seconds;
+  double triangles = 0.0;
+  bool skipped = false;
+  std::string message;
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    RunFiguresReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-        m_times[run.benchmark_name()].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      RowFigures& f = m_rows[run.run_name.function_name];
+      if (run.error_occurred) {
+        f.skipped = true;
+        f.message = run.error_message;
+        continue;
+      }
+      if (run.iterations > 0) f.seconds.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+      const auto t = run.counters.find("triangles");
+      if (t != run.counters.end()) f.triangles = t->second.value;
+    }
   }
   // The median time of the row's repetitions, 0 when none ran.
-  double Median(const std::string& row) const {
-    const auto it = m_times.find(row);
-    if (it == m_times.end() || it->second.empty()) return 0.0;
-    std::vector<double> t = it->second;
+  static double Median(const RowFigures& f) {
+    if (f.seconds.empty()) return 0.0;
+    std::vector<double> t = f.seconds;
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
   }
@@ -304,14 +319,14 @@ class RatioReporter : public RunFiguresReporter {
     bool agree = true, any = false;
     for (const CloudCase& c : CloudCases()) {
       const std::string base = "Cloud/" + c.name;
-      const auto ours = m_runs.find(base + "/ours");
-      const auto theirs = m_runs.find(base + "/cgal");
+      const auto ours = m_rows.find(base + "/ours");
+      const auto theirs = m_rows.find(base + "/cgal");
       if (!c.missing.empty()) {
         std::printf("  %-14s skipped: %s\n", c.name.c_str(), c.missing.c_str());
         continue;
       }
-      if (ours == m_runs.end() || theirs == m_runs.end() || ours->second.skipped || theirs->second.skipped) continue;
-      const double oursTime = Median(base + "/ours"), theirTime = Median(base + "/cgal");
+      if (ours == m_rows.end() || theirs == m_rows.end() || ours->second.skipped || theirs->second.skipped) continue;
+      const double oursTime = Median(ours->second), theirTime = Median(theirs->second);
       any = true;
       const std::vector<double>& a = RowDistances(base + "/ours");
       const std::vector<double>& b = RowDistances(base + "/cgal");
@@ -332,7 +347,7 @@ class RatioReporter : public RunFiguresReporter {
       if (a.size() != b.size()) mismatches = std::max(a.size(), b.size());
       agree = agree && mismatches == 0;
       std::printf("  %-14s %7.0f triangles  %7.0f ms  %7.0f ms  speed %5.2f  %s %.3g  %s\n", c.name.c_str(),
-                  Counter(ours->second, "triangles"), 1e3 * oursTime, 1e3 * theirTime,
+                  ours->second.triangles, 1e3 * oursTime, 1e3 * theirTime,
                   oursTime > 0 ? theirTime / oursTime : 0.0,
                   c.brep ? "peer off the faces by at most" : "worst relative difference", worst,
                   mismatches == 0 ? "agree" : (std::to_string(mismatches) + " points disagree").c_str());
@@ -340,12 +355,14 @@ class RatioReporter : public RunFiguresReporter {
     if (!any) std::printf("  not measured in this run (CGAL not built in, or its rows not selected)\n");
     return agree;
   }
-  std::map<std::string, std::vector<double>> m_times;
   bool AnyWrongAnswer() const {
-    for (const auto& [name, run] : m_runs)
-      if (run.skipped && run.message == "wrong answer") return true;
+    for (const auto& [name, row] : m_rows)
+      if (row.skipped && row.message == "wrong answer") return true;
     return false;
   }
+
+ private:
+  std::map<std::string, RowFigures> m_rows;
 };
 
 }  // namespace
