@@ -6,10 +6,10 @@
 #             benchmarks compare with, and its sample parts (occt-misc),
 #             which the real-parts benchmark reads, Draco's, which the mesh read
 #             benchmark compares with, CGAL's, which the constrained
-#             Delaunay, clash, boolean and Hausdorff benchmarks compare
-#             with, and CGAL's demo meshes (libcgal-demo: bunny, armadillo,
-#             elephant, fandisk), which those benchmarks read); the default
-#             set leaves them out.
+#             Delaunay, clash, boolean, Hausdorff, metric and point-cloud
+#             benchmarks compare with, and CGAL's demo meshes (libcgal-demo:
+#             bunny, armadillo, elephant, fandisk), which those benchmarks
+#             read); the default set leaves them out.
 set -euo pipefail
 
 bench=0

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace QmKernelTools::ProjectPointCloud {
@@ -20,8 +21,9 @@ inline uint32_t PointCloudThreadCount(uint32_t requested, uint32_t count) {
   return n == 0 ? 1 : n;
 }
 
-// body(i) for every i in [0, count) on threads threads; false when a body
-// threw (the other items still ran).
+// body(i) for every i in [0, count) on threads threads, or body(i, t) with
+// the number t of the thread whose piece holds i; false when a body threw
+// (the other items still ran).
 template <class Body>
 bool ParallelForRanges(uint32_t threads, uint32_t count, const Body& body) {
   if (count == 0) return true;
@@ -31,7 +33,10 @@ bool ParallelForRanges(uint32_t threads, uint32_t count, const Body& body) {
   auto run = [&](uint32_t t) {
     const uint64_t begin = uint64_t{count} * t / threads, end = uint64_t{count} * (t + 1) / threads;
     for (uint64_t i = begin; i < end; ++i) try {
-        body(static_cast<uint32_t>(i));
+        if constexpr (std::is_invocable_v<const Body&, uint32_t, uint32_t>)
+          body(static_cast<uint32_t>(i), t);
+        else
+          body(static_cast<uint32_t>(i));
       } catch (...) {
         failed[t] = 1;
       }

@@ -31,8 +31,8 @@ struct ProjectionRun {
   double m_dOffset = 0.0;
   bool m_bOrientation = false;
   double m_dOrientationRadius = 0.0;
-  // Records per level (guarded by m_resultLists while the triangle pass
-  // runs).
+  // Records per level (counted once the triangle pass's searches are
+  // done).
   std::vector<uint32_t> m_aLevelCounts;
   std::mutex m_progress;
   std::mutex m_resultLists;

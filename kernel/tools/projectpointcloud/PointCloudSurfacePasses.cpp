@@ -22,6 +22,9 @@ namespace QmKernelTools::ProjectPointCloud {
 namespace {
 
 constexpr double kProjectionTolerance = 1e-8;
+// Relative to the surface's size: a point whose partial derivatives are
+// this short is singular.
+constexpr double kSingularTolerance = 1e-9;
 
 // The kinds the sibling library projects without shared state: plane,
 // cylinder, cone, torus and sphere.
@@ -99,12 +102,21 @@ void ProjectRecord(ProjectionRun& run, const QmgSurface& surface, const QmgDomai
   if (!elementary) lock.lock();
   uint8_t found = 0;
   QmgSurfacePointResult s;
-  if (surface.ProjectPointLocal(&domain, p, start, &tolerance, 0, hasLoops ? 1 : 0, &found, &s, 1) == 0 && found != 0) {
+  const bool local =
+      surface.ProjectPointLocal(&domain, p, start, &tolerance, 0, hasLoops ? 1 : 0, &found, &s, 1) == 0 && found != 0;
+  // A local projection that ends on a singular point (a pole) may have
+  // stopped there only because the parameters collapse: from a start whose
+  // meridian leads away from the foot, the pole is a minimum over the
+  // parameters but not on the surface. The projection over the whole
+  // surface decides then, unless it finds nothing nearer.
+  if (local && !surface.IsSingularAt(QmgVector2d(s.m_dU, s.m_dV), kSingularTolerance)) {
     TakeSolution(r, s, bodyScale, true);
-  } else {
-    QmgArray<QmgSurfacePointResult> all;
-    if (surface.ProjectPointAll(p, &tolerance, &all) == 0 && all.Count() != 0) TakeSolution(r, all[0], bodyScale, false);
+    return;
   }
+  QmgArray<QmgSurfacePointResult> all;
+  const bool global = surface.ProjectPointAll(p, &tolerance, &all) == 0 && all.Count() != 0;
+  if (global && !(local && all[0].m_dDistance >= s.m_dDistance - tolerance)) TakeSolution(r, all[0], bodyScale, false);
+  else if (local) TakeSolution(r, s, bodyScale, true);
 }
 
 // body(face, its result list, its B-rep face or null) in parallel for

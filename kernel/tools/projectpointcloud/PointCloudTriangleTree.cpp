@@ -4,10 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "base/QmSinglePrecision.h"
 #include "base/TProgress.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tools/projectpointcloud/PointCloudTreeWalk.h"
-#include "tools/spacepartitionning/QmTriangleRoutines.h"
+#include "tools/spacepartitionning/QmPointTriangleDistance.h"
 
 namespace QmKernelTools::ProjectPointCloud {
 
@@ -29,6 +30,71 @@ void Unit(double v[3]) {
 }
 
 double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Whether a lies nearer than b by more than rounding: its adjusted value
+// below b's by more than 1e-12 of it (triangles that meet at the nearest
+// point tie, and the first found stays).
+bool IsNearer(const TriangleCandidate& a, const TriangleCandidate& b) {
+  return a.m_dAdjusted < b.m_dAdjusted - 1e-12 * b.m_dAdjusted;
+}
+
+bool PackedBoxValid(const float lo[3], const float hi[3]) { return lo[0] <= hi[0] && lo[1] <= hi[1] && lo[2] <= hi[2]; }
+
+// The squared distance from the point to a packed box, as
+// SpacePartition::PointToBoxSquaredDistance gives it for the same box, and
+// whether the box holds the point (a valid box whose closed intervals hold
+// it). On a valid box the gap of an axis is the largest of l - v, v - h
+// and 0, which needs no branch, and it is 0 exactly where the axis's
+// interval holds the point.
+[[gnu::always_inline]] inline double PackedBoxGap(const float lo[3], const float hi[3], const double p[3],
+                                                  bool& contains) {
+  double sum = 0.0;
+  if (PackedBoxValid(lo, hi)) {
+    bool inside = true;
+    for (int k = 0; k < 3; ++k) {
+      const double below = static_cast<double>(lo[k]) - p[k], above = p[k] - static_cast<double>(hi[k]);
+      double gap = below > 0.0 ? below : 0.0;
+      gap = above > gap ? above : gap;
+      inside = inside && gap == 0.0;
+      sum += gap * gap;
+    }
+    contains = inside;
+    return sum;
+  }
+  contains = false;
+  for (int k = 0; k < 3; ++k) {
+    const double v = p[k], l = lo[k], h = hi[k];
+    const double gap = v < l ? l - v : (v > h ? v - h : 0.0);
+    sum += gap * gap;
+  }
+  return sum;
+}
+
+// The squared distance from the point to the box's centre, as the child
+// order measures it.
+double PackedCentreGap(const float lo[3], const float hi[3], const double p[3]) {
+  double sum = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double c = (static_cast<double>(lo[k]) + static_cast<double>(hi[k])) * 0.5, v = p[k];
+    const double gap = v < c ? c - v : (v > c ? v - c : 0.0);
+    sum += gap * gap;
+  }
+  return sum;
+}
+
+// Whether the value is a float widened (so that a float holds it exactly).
+bool IsSingle(double v) { return QmSinglePrecision(v) == v; }
+
+bool StoreBox(const QmgBox& box, float lo[3], float hi[3]) {
+  const double l[3] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ};
+  const double h[3] = {box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
+  for (int k = 0; k < 3; ++k) {
+    if (!IsSingle(l[k]) || !IsSingle(h[k])) return false;
+    lo[k] = static_cast<float>(l[k]);
+    hi[k] = static_cast<float>(h[k]);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -99,7 +165,11 @@ bool TriangleCandidateList::InsertOrImprove(const TriangleCandidate& candidate) 
     InsertSorted(copy);
     return copy == m_pHead;
   }
-  if (!RanksBefore(candidate, *same)) return false;
+  // Within the ranking's margin of the face's kept candidate (neither
+  // ranks before the other), the face still keeps its nearer triangle:
+  // the margin decides between faces, never which point of one face is
+  // nearest.
+  if (!RanksBefore(candidate, *same) && (RanksBefore(*same, candidate) || !IsNearer(candidate, *same))) return false;
   TriangleCandidate* link = same->m_pNext;
   *same = candidate;
   same->m_pNext = link;
@@ -145,57 +215,192 @@ int32_t TriangleTree::Build(TProgress* progress, const QmTArray<float>& coordina
     QmKGeomTraceError(static_cast<uint32_t>(r), kSource, __LINE__, 0);
     return -1;
   }
-  return Tree::Build(progress);
+  const int32_t status = Tree::Build(progress);
+  if (status == 0) Pack(coordinates, triangles);
+  return status;
+}
+
+void TriangleTree::Pack(const QmTArray<float>& coordinates, const QmTArray<unsigned int>& triangles) {
+  m_aPackedNodes.clear();
+  m_aPackedTriangles.clear();
+  m_pPackedCoordinates = nullptr;
+  m_pPackedTriangles = nullptr;
+  if (m_pRoot == nullptr || m_aBoxes.size() >= kInner) return;
+  std::vector<PackedPair> nodes(1);
+  std::vector<PackedTriangle> packed;
+  packed.reserve(m_aBoxes.size());
+  // Depth first, child 0 before child 1; both children of a node are
+  // given their places together.
+  std::vector<std::pair<const SpacePartition::TreeNode*, size_t>> stack;
+  stack.reserve(2 * static_cast<size_t>(m_uiLevelCount) + 2);
+  stack.emplace_back(m_pRoot, 0);
+  while (!stack.empty()) {
+    const auto [node, at] = stack.back();
+    stack.pop_back();
+    PackedNode n{};
+    if (!StoreBox(node->m_sBox, n.m_afMin, n.m_afMax)) return;
+    if (node->IsLeaf()) {
+      n.m_uiFirst = static_cast<uint32_t>(packed.size());
+      n.m_uiCount = static_cast<uint32_t>(node->m_aElements.size());
+      for (const uint32_t t : node->m_aElements) {
+        if (t >= m_aBoxes.size() || 3 * static_cast<uint64_t>(t) + 2 >= triangles.GetCount()) return;
+        PackedTriangle r{};
+        if (!StoreBox(m_aBoxes[t], r.m_afMin, r.m_afMax)) return;
+        for (int k = 0; k < 3; ++k)
+          for (int i = 0; i < 3; ++i) r.m_afVertices[3 * k + i] = coordinates[triangles[3 * t + k] + i];
+        r.m_uiTriangle = t;
+        packed.push_back(r);
+      }
+    } else {
+      if (node->m_pChild1 == nullptr || 2 * nodes.size() + 2 >= kInner) return;
+      n.m_uiFirst = static_cast<uint32_t>(2 * nodes.size());
+      n.m_uiCount = kInner;
+      nodes.emplace_back();
+      stack.emplace_back(node->m_pChild1, n.m_uiFirst + 1);
+      stack.emplace_back(node->m_pChild0, n.m_uiFirst);
+    }
+    nodes[at >> 1].m_aNodes[at & 1] = n;
+  }
+  m_aPackedNodes = std::move(nodes);
+  m_aPackedTriangles = std::move(packed);
+  m_pPackedCoordinates = coordinates.GetData();
+  m_uiPackedCoordinateCount = coordinates.GetCount();
+  m_pPackedTriangles = triangles.GetData();
+  m_uiPackedTriangleCount = triangles.GetCount();
 }
 
 void TriangleTree::FindNearest(const double point[3], const double* normal, const QmTArray<float>& coordinates,
                                const QmTArray<unsigned int>& triangles, double tolerance, double offset,
                                double radius, TriangleCandidateList& list, double& squaredDistance,
-                               const QmTArray<unsigned int>& triangleFaces) const {
+                               const QmTArray<unsigned int>& triangleFaces, uint32_t hint) const {
   squaredDistance = std::numeric_limits<double>::infinity();
   if (m_pRoot == nullptr) return;
   double bound = std::numeric_limits<double>::infinity();
+  // The hint bounds the search from the start. The best candidate ranks
+  // before the hint or with it, so its squared distance lies below the
+  // hint's plus the ranking's margin, and its reach (its distance plus the
+  // tolerance) below the bound taken here, (the hint's distance with twice
+  // the margin, plus twice the tolerance). Whatever lies beyond the bound
+  // lies farther than every candidate within that reach by more than the
+  // margin: it could neither rank before one nor be listed within reach,
+  // so the list within reach is the same as without the hint.
+  if (hint != kNoHint && !list.IsOrientationOn() && !(offset > 0.0) &&
+      3 * static_cast<uint64_t>(hint) + 2 < triangles.GetCount()) {
+    double v[3][3], e0[3], e1[3], s = 0.0, u = 0.0;
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 3; ++i) v[k][i] = coordinates[triangles[3 * hint + k] + i];
+    for (int i = 0; i < 3; ++i) e0[i] = v[1][i] - v[0][i], e1[i] = v[2][i] - v[0][i];
+    const double d2 = SpacePartition::PointTriangleSquaredDistance(point, v[0], v[1], v[2], e0, e1, s, u);
+    const double reach = std::sqrt(d2 + 2.0 * kEpsilon) + 2.0 * tolerance;
+    if (std::isfinite(reach)) bound = reach * reach;
+  }
   const QmgVector3d p(point[0], point[1], point[2]);
-  WalkNearestLeaves(m_pRoot, m_uiLevelCount, p, bound, [&](const SpacePartition::TreeNode& leaf, double& bound) {
-    for (const uint32_t t : leaf.m_aElements) {
-      if (SpacePartition::PointToBoxSquaredDistance(m_aBoxes[t], p) > bound) continue;
-      double v[3][3];
-      for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < 3; ++i) v[k][i] = coordinates[triangles[3 * t + k] + i];
-      double e0[3], e1[3];
-      for (int i = 0; i < 3; ++i) e0[i] = v[1][i] - v[0][i], e1[i] = v[2][i] - v[0][i];
-      double s = 0.0, u = 0.0;
-      const double d2 = SpacePartition::ComputePointTriangleSquaredDistance(point, v[0], v[1], v[2], e0, e1, s, u);
-      if (d2 >= bound) continue;
-      TriangleCandidate c;
-      double d = std::sqrt(d2);
-      c.m_dSquaredDistance = d2;
-      c.m_dAdjusted = d2;
-      if (offset > 0.0) {
-        c.m_dAdjusted = (d - offset) * (d - offset);
-        d += offset;
+  // One triangle within the bound's box test: its candidate, which lowers
+  // the bound when it heads the list.
+  auto consider = [&](uint32_t t, const double (&v)[3][3], double& bound) {
+    double e0[3], e1[3];
+    for (int i = 0; i < 3; ++i) e0[i] = v[1][i] - v[0][i], e1[i] = v[2][i] - v[0][i];
+    double s = 0.0, u = 0.0;
+    const double d2 = SpacePartition::PointTriangleSquaredDistance(point, v[0], v[1], v[2], e0, e1, s, u);
+    if (d2 >= bound) return;
+    TriangleCandidate c;
+    double d = std::sqrt(d2);
+    c.m_dSquaredDistance = d2;
+    c.m_dAdjusted = d2;
+    if (offset > 0.0) {
+      c.m_dAdjusted = (d - offset) * (d - offset);
+      d += offset;
+    }
+    c.m_uiFace = t < triangleFaces.GetCount() ? triangleFaces[t] : 0xFFFFFFFFu;
+    // Without the orientation rules a face's kept candidate gives way only
+    // to a nearer one: a triangle that is not nearer changes nothing, and
+    // its closest point and normal are not needed.
+    if (!list.IsOrientationOn()) {
+      const TriangleCandidate* same = list.FindFace(c.m_uiFace);
+      if (same != nullptr && !IsNearer(c, *same)) return;
+    }
+    const double reach = d + tolerance;
+    for (int i = 0; i < 3; ++i) c.m_adClosest[i] = v[0][i] + s * e0[i] + u * e1[i];
+    double n[3] = {e0[1] * e1[2] - e0[2] * e1[1], e0[2] * e1[0] - e0[0] * e1[2], e0[0] * e1[1] - e0[1] * e1[0]};
+    Unit(n);
+    double dir[3] = {point[0] - c.m_adClosest[0], point[1] - c.m_adClosest[1], point[2] - c.m_adClosest[2]};
+    Unit(dir);
+    c.m_bBehind = Dot(dir, n) < 0.0 ? 1 : 0;
+    if (normal != nullptr) c.m_dOrientation = Dot(n, normal);
+    else if (list.IsOrientationOn()) c.m_dOrientation = Dot(dir, n);
+    c.m_uiTriangle = t;
+    double newRadius = radius;
+    if (list.IsOrientationOn() && !(c.m_dOrientation < 0.0)) newRadius = std::min(reach, radius);
+    if (list.InsertOrImprove(c)) {
+      radius = newRadius;
+      list.SetRadiusSquared(radius * radius);
+      const double b = std::max(newRadius, reach);
+      bound = b * b;
+    }
+  };
+  const bool packed = !m_aPackedNodes.empty() && m_pPackedCoordinates == coordinates.GetData() &&
+                      m_uiPackedCoordinateCount == coordinates.GetCount() &&
+                      m_pPackedTriangles == triangles.GetData() && m_uiPackedTriangleCount == triangles.GetCount();
+  if (!packed) {
+    WalkNearestLeaves(m_pRoot, m_uiLevelCount, p, bound, [&](const SpacePartition::TreeNode& leaf, double& bound) {
+      for (const uint32_t t : leaf.m_aElements) {
+        if (SpacePartition::PointToBoxSquaredDistance(m_aBoxes[t], p) > bound) continue;
+        double v[3][3];
+        for (int k = 0; k < 3; ++k)
+          for (int i = 0; i < 3; ++i) v[k][i] = coordinates[triangles[3 * t + k] + i];
+        consider(t, v, bound);
       }
-      const double reach = d + tolerance;
-      for (int i = 0; i < 3; ++i) c.m_adClosest[i] = v[0][i] + s * e0[i] + u * e1[i];
-      double n[3] = {e0[1] * e1[2] - e0[2] * e1[1], e0[2] * e1[0] - e0[0] * e1[2], e0[0] * e1[1] - e0[1] * e1[0]};
-      Unit(n);
-      double dir[3] = {point[0] - c.m_adClosest[0], point[1] - c.m_adClosest[1], point[2] - c.m_adClosest[2]};
-      Unit(dir);
-      c.m_bBehind = Dot(dir, n) < 0.0 ? 1 : 0;
-      if (normal != nullptr) c.m_dOrientation = Dot(n, normal);
-      else if (list.IsOrientationOn()) c.m_dOrientation = Dot(dir, n);
-      c.m_uiTriangle = t;
-      c.m_uiFace = t < triangleFaces.GetCount() ? triangleFaces[t] : 0xFFFFFFFFu;
-      double newRadius = radius;
-      if (list.IsOrientationOn() && !(c.m_dOrientation < 0.0)) newRadius = std::min(reach, radius);
-      if (list.InsertOrImprove(c)) {
-        radius = newRadius;
-        list.SetRadiusSquared(radius * radius);
-        const double b = std::max(newRadius, reach);
-        bound = b * b;
+    });
+  } else {
+    // The same walk over the packed tree: nodes farther than the bound
+    // skipped, the child the point prefers popped first. Each child's box
+    // distance is worked out once, when its parent orders the two, and
+    // held on the stack for the test when it is popped.
+    struct Entry {
+      uint32_t m_uiNode;
+      uint32_t m_bValid;
+      double m_dGap;
+    };
+    std::vector<Entry> stack;
+    stack.reserve(2 * static_cast<size_t>(m_uiLevelCount) + 2);
+    const PackedNode& root = m_aPackedNodes[0].m_aNodes[0];
+    bool contained = false;
+    stack.push_back({0, PackedBoxValid(root.m_afMin, root.m_afMax) ? 1u : 0u,
+                     PackedBoxGap(root.m_afMin, root.m_afMax, point, contained)});
+    while (!stack.empty()) {
+      const Entry entry = stack.back();
+      stack.pop_back();
+      if (entry.m_bValid != 0 && entry.m_dGap > bound) continue;
+      const PackedNode& node = m_aPackedNodes[entry.m_uiNode >> 1].m_aNodes[entry.m_uiNode & 1];
+      if (node.m_uiCount == kInner) {
+        const PackedPair& pair = m_aPackedNodes[node.m_uiFirst >> 1];
+        const PackedNode& c0 = pair.m_aNodes[0];
+        const PackedNode& c1 = pair.m_aNodes[1];
+        bool in0 = false, in1 = false;
+        const Entry e0{node.m_uiFirst, PackedBoxValid(c0.m_afMin, c0.m_afMax) ? 1u : 0u,
+                       PackedBoxGap(c0.m_afMin, c0.m_afMax, point, in0)};
+        const Entry e1{node.m_uiFirst + 1, PackedBoxValid(c1.m_afMin, c1.m_afMax) ? 1u : 0u,
+                       PackedBoxGap(c1.m_afMin, c1.m_afMax, point, in1)};
+        bool zeroFirst;
+        if (in0 != in1) zeroFirst = in0;
+        else if (in0)
+          zeroFirst = PackedCentreGap(c1.m_afMin, c1.m_afMax, point) > PackedCentreGap(c0.m_afMin, c0.m_afMax, point);
+        else
+          zeroFirst = e1.m_dGap > e0.m_dGap;
+        stack.push_back(zeroFirst ? e1 : e0);
+        stack.push_back(zeroFirst ? e0 : e1);
+        continue;
+      }
+      for (uint32_t e = node.m_uiFirst; e < node.m_uiFirst + node.m_uiCount; ++e) {
+        const PackedTriangle& r = m_aPackedTriangles[e];
+        if (PackedBoxGap(r.m_afMin, r.m_afMax, point, contained) > bound) continue;
+        double v[3][3];
+        for (int k = 0; k < 3; ++k)
+          for (int i = 0; i < 3; ++i) v[k][i] = r.m_afVertices[3 * k + i];
+        consider(r.m_uiTriangle, v, bound);
       }
     }
-  });
+  }
   if (list.GetHead() != nullptr) squaredDistance = list.GetHead()->m_dSquaredDistance;
 }
 

@@ -6,6 +6,7 @@
 // others are the faces that compete with it.
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
@@ -44,6 +45,12 @@ class QM_KERNEL_API TriangleCandidateList {
   void Clear();
 
   const TriangleCandidate* GetHead() const { return m_pHead; }
+  // The candidate of the face, null when the list has none.
+  const TriangleCandidate* FindFace(uint32_t face) const {
+    const TriangleCandidate* c = m_pHead;
+    while (c != nullptr && c->m_uiFace != face) c = c->m_pNext;
+    return c;
+  }
   uint32_t GetInsertionCount() const { return m_uiInsertions; }
   bool IsOrientationOn() const { return m_bOrientation; }
   double GetRadiusSquared() const { return m_dRadiusSquared; }
@@ -69,11 +76,59 @@ class QM_KERNEL_API TriangleTree : public SpacePartition::Tree {
   int32_t Build(TProgress* progress, const QmTArray<float>& coordinates, const QmTArray<unsigned int>& triangles);
   // The nearest triangles of the point into the list (one candidate per
   // face, best first); squaredDistance receives the best one's squared
-  // distance (+infinity without any).
+  // distance (+infinity without any). hint: a triangle that may lie near
+  // the point (the nearest of a point searched just before), or
+  // kNoHint. Without the orientation rules and with no positive offset,
+  // the search then skips from the start what lies farther than the hint
+  // by more than twice the tolerance, which could neither head the list
+  // nor come within its reach: the list's candidates within reach are the
+  // same.
+  static constexpr uint32_t kNoHint = 0xFFFFFFFFu;
   void FindNearest(const double point[3], const double* normal, const QmTArray<float>& coordinates,
                    const QmTArray<unsigned int>& triangles, double tolerance, double offset, double radius,
-                   TriangleCandidateList& list, double& squaredDistance,
-                   const QmTArray<unsigned int>& triangleFaces) const;
+                   TriangleCandidateList& list, double& squaredDistance, const QmTArray<unsigned int>& triangleFaces,
+                   uint32_t hint = kNoHint) const;
+
+ private:
+  // The built tree packed for the search: nodes in depth-first order with
+  // the two children of a node side by side, and the triangles of each
+  // leaf, with their boxes and vertices, in one run. Every box and vertex
+  // of the tree is a single-precision value widened, so floats hold them
+  // exactly; the walk visits the nodes and triangles in the same order as
+  // over the nodes themselves and finds the same candidates.
+  struct PackedNode {
+    float m_afMin[3];
+    float m_afMax[3];
+    // An inner node: its first child (the second follows); a leaf: its
+    // first triangle.
+    uint32_t m_uiFirst;
+    // The leaf's triangle count; kInner for an inner node.
+    uint32_t m_uiCount;
+  };
+  // The two children of a node, on one cache line (the root's pair holds
+  // the root and an unused node).
+  struct alignas(64) PackedPair {
+    PackedNode m_aNodes[2];
+  };
+  struct alignas(64) PackedTriangle {
+    float m_afMin[3];
+    float m_afMax[3];
+    float m_afVertices[9];
+    uint32_t m_uiTriangle;
+  };
+  static constexpr uint32_t kInner = 0xFFFFFFFFu;
+
+  // Packs the built tree; leaves it unpacked (the walk over the nodes
+  // serves) when a value would not survive the packing.
+  void Pack(const QmTArray<float>& coordinates, const QmTArray<unsigned int>& triangles);
+
+  std::vector<PackedPair> m_aPackedNodes;
+  std::vector<PackedTriangle> m_aPackedTriangles;
+  // What the packing read: the search uses it only for the same arrays.
+  const float* m_pPackedCoordinates = nullptr;
+  uint32_t m_uiPackedCoordinateCount = 0;
+  const unsigned int* m_pPackedTriangles = nullptr;
+  uint32_t m_uiPackedTriangleCount = 0;
 };
 
 }  // namespace QmKernelTools::ProjectPointCloud

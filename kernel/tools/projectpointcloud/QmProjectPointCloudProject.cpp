@@ -175,12 +175,74 @@ void FillRecord(QmProjectPointCloudResult& r, const TriangleCandidate& c, const 
   r.m_projectedPoint = QmgVector3d(c.m_adClosest[0], c.m_adClosest[1], c.m_adClosest[2]);
 }
 
+// Three 21-bit coordinates interleaved bit by bit: the point's place on
+// the Z-order curve through its cell of the grid.
+uint64_t Interleave(uint32_t x, uint32_t y, uint32_t z) {
+  auto spread = [](uint64_t v) {
+    v &= 0x1FFFFF;
+    v = (v | v << 32) & 0x1F00000000FFFFull;
+    v = (v | v << 16) & 0x1F0000FF0000FFull;
+    v = (v | v << 8) & 0x100F00F00F00F00Full;
+    v = (v | v << 4) & 0x10C30C30C30C30C3ull;
+    v = (v | v << 2) & 0x1249249249249249ull;
+    return v;
+  };
+  return spread(x) | spread(y) << 1 | spread(z) << 2;
+}
+
+// The points' indices in the order of their cells along the Z-order curve
+// over the cloud's box (2^21 cells per axis), so that points searched one
+// after the other lie near each other and find the tree's nodes and
+// triangles still in the cache. Points that are not finite come last, in
+// their own order.
+std::vector<uint32_t> SpatialOrder(const QmgVector3d* points, uint32_t count) {
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  auto finite = [](const QmgVector3d& p) {
+    return std::isfinite(p.m_dX) && std::isfinite(p.m_dY) && std::isfinite(p.m_dZ);
+  };
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!finite(points[i])) continue;
+    const double c[3] = {points[i].m_dX, points[i].m_dY, points[i].m_dZ};
+    for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+  }
+  double scale[3];
+  for (int k = 0; k < 3; ++k) {
+    const double extent = hi[k] - lo[k];
+    scale[k] = extent > 0.0 && std::isfinite(extent) ? 2097151.0 / extent : 0.0;
+  }
+  std::vector<std::pair<uint64_t, uint32_t>> keys(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint64_t key = ~uint64_t{0};
+    if (finite(points[i])) {
+      const double c[3] = {points[i].m_dX, points[i].m_dY, points[i].m_dZ};
+      uint32_t cell[3];
+      for (int k = 0; k < 3; ++k)
+        cell[k] = static_cast<uint32_t>(std::clamp((c[k] - lo[k]) * scale[k], 0.0, 2097151.0));
+      key = Interleave(cell[0], cell[1], cell[2]);
+    }
+    keys[i] = {key, i};
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<uint32_t> order(count);
+  for (uint32_t i = 0; i < count; ++i) order[i] = keys[i].second;
+  return order;
+}
+
 uint32_t TrianglePass(ProjectionRun& run, const QmgVector3d* points, const QmgVector3d* normals, bool trianglesOnly) {
   QmProjectPointCloudManager& manager = run.m_manager;
   std::vector<FaceResultList>& lists = manager.GetFaceResultLists();
   const double tolerance = manager.GetTolerance();
   const double radius = run.m_bOrientation ? run.m_dOrientationRadius : 0.0;
-  const bool ok = ParallelForRanges(run.m_uiThreads, static_cast<uint32_t>(run.m_results.size()), [&](uint32_t i) {
+  const uint32_t count = static_cast<uint32_t>(run.m_results.size());
+  // Each point's search is its own, so the points are searched in an order
+  // that keeps the tree in the cache; the records still go to the faces'
+  // lists in the points' own order, below.
+  const std::vector<uint32_t> order = SpatialOrder(points, count);
+  // Each thread hands the best triangle of its last point to the search of
+  // its next one, which lies near it.
+  std::vector<uint32_t> lastBest(run.m_uiThreads, TriangleTree::kNoHint);
+  const bool ok = ParallelForRanges(run.m_uiThreads, count, [&](uint32_t k, uint32_t thread) {
+    const uint32_t i = order[k];
     if (run.StopRequested()) return;
     const QmgVector3d* normal =
         run.m_bOrientation && run.m_dOffset <= 0.0 && normals != nullptr ? &normals[i] : nullptr;
@@ -191,14 +253,14 @@ uint32_t TrianglePass(ProjectionRun& run, const QmgVector3d* points, const QmgVe
     double best2 = 0.0;
     manager.GetTriangleTree().FindNearest(p, normal != nullptr ? n : nullptr, manager.GetCoordinates(),
                                           manager.GetTriangles(), tolerance, run.m_dOffset, radius, list, best2,
-                                          manager.GetTriangleFaces());
+                                          manager.GetTriangleFaces(), lastBest[thread]);
     const TriangleCandidate* c = list.GetHead();
     if (c == nullptr) return;
+    lastBest[thread] = c->m_uiTriangle;
     QmProjectPointCloudResult& record = run.m_results[i];
     FillRecord(record, *c, manager, i, points[i], normal, run.m_dOffset, 0, trianglesOnly);
     if (trianglesOnly) return;
     const double reach = record.m_dDistance + tolerance;
-    std::vector<QmProjectPointCloudResult*> chained;
     QmProjectPointCloudResult* previous = &record;
     for (c = c->m_pNext; c != nullptr && std::sqrt(c->m_dSquaredDistance) <= reach; c = c->m_pNext) {
       auto* r = new QmProjectPointCloudResult;
@@ -206,19 +268,22 @@ uint32_t TrianglePass(ProjectionRun& run, const QmgVector3d* points, const QmgVe
       r->m_pPrevious = previous;
       previous->m_pNext = r;
       previous = r;
-      chained.push_back(r);
     }
-    std::lock_guard<std::mutex> lock(run.m_resultLists);
-    lists[record.m_uiGlobalFace].m_aResults.push_back(&record);
-    ++run.m_aLevelCounts[0];
-    for (QmProjectPointCloudResult* r : chained) {
+  });
+  if (!ok) return 301;
+  if (run.m_bStopped.load()) return 300;
+  if (trianglesOnly) return 0;
+  // Every written record and its chain to the lists of their faces, and
+  // counted at their levels, point by point.
+  for (QmProjectPointCloudResult& record : run.m_results) {
+    if (record.m_uiPointIndex == 0xFFFFFFFFu) continue;
+    for (QmProjectPointCloudResult* r = &record; r != nullptr; r = r->m_pNext) {
       lists[r->m_uiGlobalFace].m_aResults.push_back(r);
       if (r->m_uiLevel == run.m_aLevelCounts.size()) run.m_aLevelCounts.push_back(0);
       ++run.m_aLevelCounts[r->m_uiLevel];
     }
-  });
-  if (!ok) return 301;
-  return run.m_bStopped.load() ? 300u : 0u;
+  }
+  return 0;
 }
 
 uint32_t OverPoints(ProjectionRun& run, void (*step)(QmProjectPointCloudResult&, const ProjectionRun&)) {

@@ -1,5 +1,7 @@
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
 
+#include "tools/spacepartitionning/QmPointTriangleDistance.h"
+
 #include <cmath>
 #include <limits>
 
@@ -133,86 +135,9 @@ double SegmentSegment(const V3& p0, const V3& p1, const V3& q0, const V3& q1, do
 
 double PointTriangle(const V3& p, const V3& v0, const V3& v1, const V3& v2, const V3& e0, const V3& e1, double& s,
                      double& t) {
-  const V3 w = v0 - p;
-  const double a = e0.Dot(e0), b = e0.Dot(e1), c = e1.Dot(e1), d = w.Dot(e0), e = w.Dot(e1), f = w.Dot(w);
-  const double det = std::fabs(a * c - b * b);
-  if (det < kZeroSquared) {
-    // The line of the longest edge; its end points when that fails.
-    const double l01 = (v1 - v0).Squared(), l02 = (v2 - v0).Squared(), l12 = (v2 - v1).Squared();
-    V3 from = v1, to = v2;
-    if (l01 > l02 && l01 > l12) {
-      from = v0;
-      to = v1;
-    } else if (l02 > l01 && l02 > l12) {
-      from = v0;
-      to = v2;
-    }
-    double distance = 0;
-    if (QmKGeomDistancePointToLine(from.G(), to.G(), p.G(), &distance, nullptr, nullptr) == 0)
-      return distance * distance;
-    return std::fmin((p - v0).Squared(), std::fmin((p - v1).Squared(), (p - v2).Squared()));
-  }
-  const double S = b * e - c * d, T = b * d - a * e;
-  int region;
-  if (S + T <= det)
-    region = S >= 0 ? (T >= 0 ? 0 : 5) : (T >= 0 ? 3 : 4);
-  else
-    region = S < 0 ? 2 : (T < 0 ? 6 : 1);
-  const double denom = a - 2 * b + c;
-  auto onLongSide = [&](double numer) {  // the side V1 V2, from its numerator
-    s = numer <= 0 ? 0 : (numer >= denom ? 1 : numer / denom);
-    t = 1 - s;
-  };
-  auto sideT = [&]() {  // s = 0
-    s = 0;
-    t = e >= 0 ? 0 : (-e >= c ? 1 : -e / c);
-  };
-  auto sideS = [&]() {  // t = 0
-    t = 0;
-    s = d >= 0 ? 0 : (-d >= a ? 1 : -d / a);
-  };
-  switch (region) {
-    case 0:
-      s = S / det;
-      t = T / det;
-      break;
-    case 1:
-      onLongSide(c + e - b - d);
-      break;
-    case 2:
-      if (c + e > b + d) {
-        onLongSide((c + e) - (b + d));
-      } else {
-        s = 0;
-        t = c + e <= 0 ? 1 : (e >= 0 ? 0 : -e / c);
-      }
-      break;
-    case 3:
-      sideT();
-      break;
-    case 4:
-      if (d < 0) {
-        t = 0;
-        s = -d >= a ? 1 : -d / a;
-      } else {
-        sideT();
-      }
-      break;
-    case 5:
-      sideS();
-      break;
-    default:  // 6
-      if (a + d > b + e) {
-        const double numer = (a + d) - (b + e);
-        t = numer >= denom ? 1 : numer / denom;
-        s = 1 - t;
-      } else {
-        t = 0;
-        s = a + d <= 0 ? 1 : (d >= 0 ? 0 : -d / a);
-      }
-      break;
-  }
-  return std::fabs(a * s * s + 2 * b * s * t + c * t * t + 2 * d * s + 2 * e * t + f);
+  const double pa[3] = {p.x, p.y, p.z}, a0[3] = {v0.x, v0.y, v0.z}, a1[3] = {v1.x, v1.y, v1.z},
+               a2[3] = {v2.x, v2.y, v2.z}, d0[3] = {e0.x, e0.y, e0.z}, d1[3] = {e1.x, e1.y, e1.z};
+  return PointTriangleSquaredDistance(pa, a0, a1, a2, d0, d1, s, t);
 }
 
 // The region of triangle parameters, as the header's comment numbers them.
@@ -504,10 +429,28 @@ double ComputeSegmentTriangleSquaredDistance(const double p0[3], const double p1
   return SegmentTriangle(V3(p0), V3(p1), V3(v0), V3(v1), V3(v2), parallelThreshold, r, s, t);
 }
 
+double DegenerateTriangleSquaredDistance(const double point[3], const double v0[3], const double v1[3],
+                                         const double v2[3]) {
+  const V3 p(point), a(v0), b(v1), c(v2);
+  // The line of the longest edge; its end points when that fails.
+  const double l01 = (b - a).Squared(), l02 = (c - a).Squared(), l12 = (c - b).Squared();
+  V3 from = b, to = c;
+  if (l01 > l02 && l01 > l12) {
+    from = a;
+    to = b;
+  } else if (l02 > l01 && l02 > l12) {
+    from = a;
+    to = c;
+  }
+  double distance = 0;
+  if (QmKGeomDistancePointToLine(from.G(), to.G(), p.G(), &distance, nullptr, nullptr) == 0) return distance * distance;
+  return std::fmin((p - a).Squared(), std::fmin((p - b).Squared(), (p - c).Squared()));
+}
+
 double ComputePointTriangleSquaredDistance(const double point[3], const double v0[3], const double v1[3],
                                            const double v2[3], const double e0[3], const double e1[3], double& s,
                                            double& t) {
-  return PointTriangle(V3(point), V3(v0), V3(v1), V3(v2), V3(e0), V3(e1), s, t);
+  return PointTriangleSquaredDistance(point, v0, v1, v2, e0, e1, s, t);
 }
 
 double ComputePointTriangleSquaredDistance(const double triangle[9], const double point[3]) {

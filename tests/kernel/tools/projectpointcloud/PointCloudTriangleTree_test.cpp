@@ -9,6 +9,8 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "tools/projectpointcloud/QmProjectPointCloudResult.h"
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
@@ -101,6 +103,48 @@ TEST(PointCloudTriangleTree, TheBestTriangleOfEachFaceComesOutBestFirst) {
   }
 }
 
+TEST(PointCloudTriangleTree, AHintChangesNothingWithinReach) {
+  // Whatever triangle is given as a hint, near the point or far from it,
+  // the list's candidates within the head's reach are those of the search
+  // without one; a positive offset or the orientation rules leave the hint
+  // unused.
+  const int n = 8;
+  const Mesh m = MakeMesh(n);
+  TriangleTree tree;
+  ASSERT_EQ(tree.Build(nullptr, m.coordinates, m.triangles), 0);
+  const double tolerance = 0.3;
+  auto withinReach = [&](const TriangleCandidateList& list) {
+    std::vector<std::pair<uint32_t, double>> out;
+    const TriangleCandidate* head = list.GetHead();
+    for (const TriangleCandidate* c = head; c != nullptr; c = c->m_pNext)
+      if (std::sqrt(c->m_dSquaredDistance) <= std::sqrt(head->m_dSquaredDistance) + tolerance)
+        out.emplace_back(c->m_uiTriangle, c->m_dSquaredDistance);
+    return out;
+  };
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> xy(-1.0, n + 1.0), z(-0.5, 1.5);
+  std::uniform_int_distribution<uint32_t> triangle(0, m.faces.GetCount() - 1);
+  for (int k = 0; k < 300; ++k) {
+    const double p[3] = {xy(random), xy(random), z(random)};
+    for (const double offset : {0.0, 0.2}) {
+      TriangleCandidateList plain(false, 0.0);
+      double d2 = 0.0;
+      tree.FindNearest(p, nullptr, m.coordinates, m.triangles, tolerance, offset, 0.0, plain, d2, m.faces);
+      ASSERT_NE(plain.GetHead(), nullptr);
+      // The best triangle itself, the tightest hint, and any other.
+      for (const uint32_t hint : {plain.GetHead()->m_uiTriangle, triangle(random)}) {
+        TriangleCandidateList hinted(false, 0.0);
+        double hintedD2 = 0.0;
+        tree.FindNearest(p, nullptr, m.coordinates, m.triangles, tolerance, offset, 0.0, hinted, hintedD2, m.faces,
+                         hint);
+        ASSERT_NE(hinted.GetHead(), nullptr);
+        EXPECT_EQ(hintedD2, d2);
+        EXPECT_EQ(withinReach(hinted), withinReach(plain)) << k << " offset " << offset << " hint " << hint;
+      }
+    }
+  }
+}
+
 TEST(PointCloudTriangleTree, EqualDistancesRankByTheLowerFace) {
   const Mesh m = MakeMesh(2);
   TriangleTree tree;
@@ -113,6 +157,38 @@ TEST(PointCloudTriangleTree, EqualDistancesRankByTheLowerFace) {
   ASSERT_NE(list.GetHead(), nullptr);
   EXPECT_EQ(list.GetHead()->m_uiFace, 0u);
   EXPECT_NEAR(d2, 0.16, 1e-12);
+}
+
+TEST(PointCloudTriangleTree, AFaceKeepsItsNearestTriangleWithinTheRankingMargin) {
+  // Squared distances 4e-9 apart, within the ranking's margin of 5e-9: the
+  // margin orders faces (the lower face first), but the candidate of one
+  // face is always its nearest triangle, whichever comes first; triangles
+  // apart by rounding only (meeting at the nearest point) keep the first.
+  auto candidate = [](uint32_t triangle, uint32_t face, double d2) {
+    TriangleCandidate c;
+    c.m_uiTriangle = triangle;
+    c.m_uiFace = face;
+    c.m_dSquaredDistance = c.m_dAdjusted = d2;
+    return c;
+  };
+  struct Case {
+    const char* what;
+    TriangleCandidate first, second;
+    uint32_t headTriangle;
+  } cases[] = {
+      {"the nearer second", candidate(1, 0, 1e-6 + 4e-9), candidate(2, 0, 1e-6), 2},
+      {"the nearer first", candidate(1, 0, 1e-6), candidate(2, 0, 1e-6 + 4e-9), 1},
+      {"two faces: the lower face first", candidate(1, 1, 1e-6), candidate(2, 0, 1e-6 + 4e-9), 2},
+      {"equal: the first kept", candidate(1, 0, 1e-6), candidate(2, 0, 1e-6), 1},
+      {"apart by rounding only: the first kept", candidate(1, 0, 1e-6), candidate(2, 0, 1e-6 * (1 - 1e-14)), 1},
+  };
+  for (const Case& c : cases) {
+    TriangleCandidateList list(false, 0.0);
+    list.InsertOrImprove(c.first);
+    list.InsertOrImprove(c.second);
+    ASSERT_NE(list.GetHead(), nullptr) << c.what;
+    EXPECT_EQ(list.GetHead()->m_uiTriangle, c.headTriangle) << c.what;
+  }
 }
 
 TEST(PointCloudTriangleTree, OffsetAndOrientation) {

@@ -323,6 +323,29 @@ TEST_F(ProjectPointCloud, TiesGoToTheLowerItem) {
   }
 }
 
+TEST_F(ProjectPointCloud, PointsNearAPoleFindTheirFootRatherThanThePole) {
+  // Near the sphere's axis, inside and outside: started from a polar
+  // triangle whose meridian leads away from the foot, the projection would
+  // stop at the pole, where the parameters collapse.
+  std::unique_ptr<QmProjectPointCloudManager> m;
+  ASSERT_EQ(QmProjectPointCloudManager::Create({m_models[2].Get()}, {}, true, nullptr, m), 0u);
+  const QmgVector3d points[] = {{-0.000357135, -0.000257165, 0.52751},
+                                {-0.00580754839, 0.00358442152, -0.490976273},
+                                {-0.00172208109, 0.00111833439, -0.89744592},
+                                {0.004, -0.003, 1.3},
+                                // On the axis the pole is the foot.
+                                {0.0, 0.0, -1.5}};
+  std::vector<QmProjectPointCloudResult> results;
+  ASSERT_EQ(m->Project(points, 5, nullptr, 1, 0.01, 0.0, false, 0.0, false, results), 0u);
+  for (size_t i = 0; i < results.size(); ++i) {
+    const QmgVector3d& p = points[i];
+    const double radius = std::sqrt(p.m_dX * p.m_dX + p.m_dY * p.m_dY + p.m_dZ * p.m_dZ);
+    EXPECT_NEAR(results[i].m_dDistance, std::fabs(radius - 1.0), 1e-9) << i;
+    ExpectNear(results[i].m_projectedPoint, QmgVector3d(p.m_dX / radius, p.m_dY / radius, p.m_dZ / radius), 1e-8,
+               "foot");
+  }
+}
+
 TEST(ProjectPointCloudThreads, NeverMoreThreadsThanPoints) {
   EXPECT_EQ(PointCloudThreadCount(0, 5), 1u);
   EXPECT_EQ(PointCloudThreadCount(1, 0), 1u);
