@@ -154,9 +154,6 @@ inline const KnownDifference kKnownDifferences[] = {
      "tori and cylinders 0.5 to 18.6 from their surfaces at a deflection of 0.297: their trees keep few or no inner "
      "cells, and the band's triangles, fanned across many loop points, stand nearly square to the surface, where "
      "the chord refinement refuses to split them"},
-    {"Pump_Nut", Check::QuadTreeMesh,
-     "the quadtree meshes two tori and two cones up to 1.18 from their surfaces at a deflection of 0.0815: band "
-     "triangles fanned across many loop points that the chord refinement refuses to split"},
     {"Pump_TopCover", Check::QuadTreeMesh,
      "the quadtree meshes two B-spline faces and a sphere up to 2.6 from their surfaces at a deflection of 0.21: "
      "band triangles along a side of the parameter box that the chord refinement refuses to split"},
@@ -187,9 +184,6 @@ inline const KnownDifference kKnownDifferences[] = {
      "360); the UV curve made for the one at 0 lies a rounding below 0 and HoldUVCurveInDomain moves it a whole "
      "period. Holding it at 0 mends face 33 but loses face 24 (the same kind), whose second seam co-edge is made "
      "at 0 rather than 360 and was right only by that move: the side of a seam co-edge made again is not kept"},
-    {"CrankArm", Check::QuadTreeMesh,
-     "the quadtree meshes face 49 (a cylinder) up to 2.1 from it at a deflection of 0.156: band triangles the chord "
-     "refinement refuses to split"},
 };
 
 // Area, volume, the two centroids and the inertia tensors about them.

@@ -503,7 +503,22 @@ double FaceTessellator::BandEarQuality(uint32_t a, uint32_t b, uint32_t c) const
   const auto flat = [this](uint32_t i) { return QmgVector3d(pointPool[i].uv.m_dX, pointPool[i].uv.m_dY, 0.0); };
   const double inSpace = shape(pointPool[a].point, pointPool[b].point, pointPool[c].point);
   const double inParameters = shape(flat(a), flat(b), flat(c));
-  return NormalDeviationQuality(a, b, c) * std::max(inSpace, inParameters);
+  const double quality = NormalDeviationQuality(a, b, c) * std::max(inSpace, inParameters);
+  // An ear whose middle lies farther from the surface than the chord
+  // height (three points along one curved side of the face: a chord across
+  // the curve, shaped well in space but flat in the parameters) comes after
+  // every ear that lies on the surface: the band has no point inside, and
+  // no split of such a triangle's inner edges reaches the surface.
+  if (m_pSurface != nullptr && parameters.chordHeight > 0.0) {
+    const QmgVector2d uv((pointPool[a].uv.m_dX + pointPool[b].uv.m_dX + pointPool[c].uv.m_dX) / 3.0,
+                         (pointPool[a].uv.m_dY + pointPool[b].uv.m_dY + pointPool[c].uv.m_dY) / 3.0);
+    const QmgVector3d middle = (pointPool[a].point + pointPool[b].point + pointPool[c].point) * (1.0 / 3.0);
+    QmgVector3d on;
+    if (m_pSurface->EvaluatePoint(uv, &on) == 0 && (on - middle).SquaredLength() >
+                                                       parameters.chordHeight * parameters.chordHeight)
+      return quality - 1.0;
+  }
+  return quality;
 }
 
 int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
