@@ -33,6 +33,11 @@ namespace kernel::tessellation::quadtreetessellation {
 using triangulate_ear_clipping::EnforcedSegment;
 using FaceTriangles = std::vector<QmKernel::Tessellation::TriangleIndices>;
 
+// The rounds of a band met again over finer cells along the loops, and the
+// longest cell side each allows, in loop segments.
+inline constexpr int kBandRounds = 3;
+inline constexpr double kBandCellFactors[kBandRounds] = {4.0, 2.0, 1.0};
+
 class QM_KERNEL_API FaceTessellator {
  public:
   explicit FaceTessellator(const QuadTreeTessellationParameters& parameters) : parameters(parameters) {}
@@ -41,6 +46,9 @@ class QM_KERNEL_API FaceTessellator {
   // flag 0 turns the triangles against the surface's sense; 1 and the
   // undetermined 2 keep it (as the other methods take it).
   int32_t Prepare(const Kernel::Topology::IFace& face, uint8_t orientation, EdgeTessellationMap& edges);
+  // The face's triangles; where the band cannot be met or lies beyond the
+  // chord height, met again over trees whose cells along the loops are
+  // halved down to a few loop segments (at most kBandRounds rounds).
   int32_t Tessellate(FaceTriangles& triangles);
 
   // The steps.
@@ -76,11 +84,16 @@ class QM_KERNEL_API FaceTessellator {
 
  private:
   triangulate_ear_clipping::PointAccessor2d Accessor() const;
+  // Classification, inner cells, band and chord refinement over the
+  // current tree.
+  int32_t TessellateWithTree(FaceTriangles& triangles);
   // The seam and pole sides that close the face's only loop when it goes
   // round a pole inside the face (found with the UV domain, which they
   // extend up to the pole); empty for any other face.
   PoleClosingPath m_oPoleClosing;
   const QmgSurface* m_pSurface = nullptr;  // the face's, from Prepare
+  QmgDomain m_oTreeBox;                    // the box the tree covers
+  int m_iBandRound = 0;                    // 0: the tree's own cells
 };
 
 }  // namespace kernel::tessellation::quadtreetessellation

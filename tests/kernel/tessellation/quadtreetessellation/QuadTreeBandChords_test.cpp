@@ -33,10 +33,11 @@ struct Corner {
 };
 
 // One face on the cylinder of radius 10 round the z axis, bounded by the
-// closed loop through the corners (counter-clockwise in the parameters):
-// consecutive corners share their height (a circle arc) or their angle (a
-// ruling). A new body (reference count 0), or null.
-QmBrepData* MakeCylinderPatch(const std::vector<Corner>& corners) {
+// closed loops through the corners (the first counter-clockwise in the
+// parameters, the holes clockwise): consecutive corners share their height
+// (a circle arc) or their angle (a ruling). A new body (reference count
+// 0), or null.
+QmBrepData* MakeCylinderPatch(const std::vector<std::vector<Corner>>& loops) {
   const QmgAxis2Placement axis = SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0));
   QmgCountedPtr<QmgSurface> cylinder;
   if (QmgCylinder::Create(axis, kRadius, &cylinder) != 0) return nullptr;
@@ -47,12 +48,14 @@ QmBrepData* MakeCylinderPatch(const std::vector<Corner>& corners) {
     const double a = c.degrees * kPi / 180.0;
     return QmgVector3d(kRadius * std::cos(a), kRadius * std::sin(a), c.height);
   };
-  std::vector<QmCstPtr<QmVertex>> vertices;
-  for (const Corner& c : corners) vertices.emplace_back(new QmUniqueVertex(at(c), 0.0));
-  QmCstPtr<QmLoop> loop(new QmLoop(1));
+  std::vector<QmCstPtr<QmLoop>> made;
   std::vector<QmCstPtr<QmEdge>> edges;
   std::vector<QmCstPtr<QmCoEdge>> coEdges;
   QmgDomain box(1e300, 1e300, -1e300, -1e300);
+  for (const std::vector<Corner>& corners : loops) {
+  std::vector<QmCstPtr<QmVertex>> vertices;
+  for (const Corner& c : corners) vertices.emplace_back(new QmUniqueVertex(at(c), 0.0));
+  QmCstPtr<QmLoop> loop(new QmLoop(made.empty() ? 1 : 0));
   for (size_t i = 0; i < corners.size(); ++i) {
     const size_t j = (i + 1) % corners.size();
     const Corner &a = corners[i], &b = corners[j];
@@ -80,8 +83,10 @@ QmBrepData* MakeCylinderPatch(const std::vector<Corner>& corners) {
     box = QmgDomain(std::min(box.m_min.m_dX, u(a.degrees)), std::min(box.m_min.m_dY, a.height),
                     std::max(box.m_max.m_dX, u(a.degrees)), std::max(box.m_max.m_dY, a.height));
   }
+  made.push_back(loop);
+  }
   QmCstPtr<QmFace> face(new QmFace(cylinder.Get(), 1, 0, box, 0.0));
-  face->AddLoop(loop);
+  for (const QmCstPtr<QmLoop>& loop : made) face->AddLoop(loop);
   QmCstPtr<QmShell> shell(new QmShell(0));
   shell->AddFace(face, 1);
   return CreateSampleBodyFromShell(*shell);
@@ -92,21 +97,29 @@ TEST(QuadTreeBandChords, APatchWithoutInnerCellsIsMeshedWithinTheChord) {
   ASSERT_TRUE(kernel.Started());
   struct Case {
     const char* name;
-    std::vector<Corner> corners;
+    std::vector<std::vector<Corner>> loops;
+    double chord;
   };
   const Case cases[] = {
       // A strip along the top arc, a hundredth high over its first half,
       // the whole height over the second: the top arc's points, a step
       // above the strip's lower arc, fanned out from the strip's end.
-      {"a strip joining a rectangle",
-       {{0, 1.99}, {30, 1.99}, {30, 0}, {60, 0}, {60, 2}, {0, 2}}},
+      {"a strip joining a rectangle", {{{0, 1.99}, {30, 1.99}, {30, 0}, {60, 0}, {60, 2}, {0, 2}}}, 0.01},
       // The same strip alone along the whole arc.
-      {"a strip", {{0, 1.99}, {60, 1.99}, {60, 2}, {0, 2}}},
+      {"a strip", {{{0, 1.99}, {60, 1.99}, {60, 2}, {0, 2}}}, 0.01},
+      // Half the cylinder, twice its radius high, with a window: the tree
+      // has one row of cells (the cylinder is straight along its axis),
+      // all cut by the arcs along their sides, and the window's bridge
+      // fanned across half a turn. The cells along the loops are halved
+      // until inner cells part the band.
+      {"a window in half a turn",
+       {{{0, 0}, {300, 0}, {300, 20}, {0, 20}}, {{150, 2}, {150, 12}, {170, 12}, {170, 2}}},
+       0.3},
   };
-  constexpr double kChord = 0.01;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QmCstPtr<QmBrepData> body(MakeCylinderPatch(c.corners));
+    const double kChord = c.chord;
+    QmCstPtr<QmBrepData> body(MakeCylinderPatch(c.loops));
     ASSERT_TRUE(body);
     quadtest::QuadTreeRun run = quadtest::RunQuadTree(*body, kChord);
     ASSERT_TRUE(run.model);

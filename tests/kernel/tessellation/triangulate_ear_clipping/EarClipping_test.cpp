@@ -198,6 +198,40 @@ TEST(EarClipping, EnforcedSegmentsBecomeEdges) {
   ExpectPartition(square, {hexagon}, split);
 }
 
+TEST(EarClipping, AHoleWhoseRightwardBridgeIsBlockedIsBridgedElsewhere) {
+  // The band between a face's loops and its inner cells: a hole of the
+  // face between two regions of inner cells (clockwise loops too), the
+  // region on its right as tall as the hole. Every vertex of the outer loop
+  // the hole's rightmost vertex sees, the other loops left aside, lies
+  // beyond that region. Asked to, the clipper joins the hole across the
+  // gap above it; otherwise it fails.
+  const struct {
+    const char* what;
+    std::vector<std::pair<double, double>> rightRegion;  // clockwise
+  } cases[] = {
+      {"a region beside the hole", {{6, 0.5}, {6, 3.5}, {9, 3.5}, {9, 0.5}}},
+      {"a region beside the hole and reaching above it", {{5, 0.5}, {5, 3.8}, {9, 3.8}, {9, 0.5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Points pts;
+    const std::vector<Loop> loops = {pts.Ring({{0, 0}, {10, 0}, {10, 4}, {0, 4}}),
+                                     pts.Ring({{3, 1}, {3, 3}, {4, 3}, {4, 1}}),
+                                     pts.Ring({{0.5, 0.5}, {0.5, 3.5}, {2, 3.5}, {2, 0.5}}),
+                                     pts.Ring(c.rightRegion)};
+    for (size_t h = 1; h < loops.size(); ++h) ASSERT_LT(LoopArea(pts, loops[h]), 0.0);
+    // One segment ties the left region to the outer loop; none reaches the
+    // hole or the right region.
+    const std::vector<EnforcedSegment> segments = {{loops[0][0], loops[2][0], 0.5}};
+    EarClipping clipper(pts.Accessor());
+    Triangles out;
+    EXPECT_EQ(clipper.TriangulateWithSegments(loops, segments, out), -1);
+    clipper.bridgeAroundLoops = true;
+    ASSERT_EQ(clipper.TriangulateWithSegments(loops, segments, out), 0);
+    ExpectPartition(pts, loops, out);
+  }
+}
+
 // An Archimedean spiral band of n points: every vertex of its inner arm is
 // reflex, the worst shape for an ear test.
 TEST(EarClipping, SpiralOfTenThousandPoints) {
