@@ -684,10 +684,13 @@ int32_t FaceTessellator::Tessellate(FaceTriangles& triangles) {
   // A band that could not be met, or that lies beyond the chord height
   // where the tree's cells leave it wide, is met again with the cells along
   // the loops halved (BuildQuadTree), each round finer; the best mesh is
-  // kept. A face closed round its pole inside it is not: its band fans out
+  // kept. Only a tree of few cells is met again (one of more follows the
+  // surface closely already, and the rounds would multiply its work), and
+  // not that of a face closed round its pole inside it: its band fans out
   // from the pole's row, which finer cells along the loop do not part.
   const auto unmet = [&] { return status != 0 || largestDeviation > parameters.chordHeight; };
-  for (int round = 1; round <= kBandRounds && unmet() && m_pSurface != nullptr && !polyLoops.empty() &&
+  const bool few = quadTree && quadTree->cells.size() <= kMaxBandRetryCells;
+  for (int round = 1; round <= kBandRounds && few && unmet() && m_pSurface != nullptr && !polyLoops.empty() &&
                       quadTree && !m_oTreeBox.IsEmpty() && m_oPoleClosing.IsEmpty();
        ++round) {
     std::unique_ptr<QuadTree> keptTree = std::move(quadTree);

@@ -9,6 +9,7 @@
 // Point indices of the triangles are indices of the face's pool; the pool
 // holds one normal per point (the triangles' normal indices are their
 // point indices).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -33,10 +34,12 @@ namespace kernel::tessellation::quadtreetessellation {
 using triangulate_ear_clipping::EnforcedSegment;
 using FaceTriangles = std::vector<QmKernel::Tessellation::TriangleIndices>;
 
-// The rounds of a band met again over finer cells along the loops, and the
-// longest cell side each allows, in loop segments.
+// The rounds of a band met again over finer cells along the loops, the
+// longest cell side each allows, in loop segments, and the most cells a
+// face's first tree may hold for the rounds to be run.
 inline constexpr int kBandRounds = 3;
 inline constexpr double kBandCellFactors[kBandRounds] = {4.0, 2.0, 1.0};
+inline constexpr size_t kMaxBandRetryCells = 1024;
 
 class QM_KERNEL_API FaceTessellator {
  public:
