@@ -147,8 +147,6 @@ inline const KnownDifference kKnownDifferences[] = {
      "the mesh of faces 20 and 21 (torus bands over the whole turn, major radius 9.5, minor 2, a third of the tube) "
      "lies up to 0.67 from them at a deflection of 0.135: their triangles span over 30 degrees about the torus's "
      "axis, beyond the 20 asked; the whole-turn torus bands 13, 51 and 58 the same (0.27, 0.24, 0.20)"},
-    {"Motor-c", Check::QuadTreeMesh,
-     "the quadtree leaves face 153 out (21): the ear clipping of a loop its band was split into fails"},
     {"bottle", Check::QuadTreeMesh,
      "the quadtree meshes face 5 (a cylinder the thread winds twice round) up to 0.124 from it at a deflection of "
      "0.0905 (21): where the thread tapers out its strip is a few hundredths wide, the band's triangles across it "

@@ -519,14 +519,20 @@ int32_t EarClipping::TriangulateWithSegments(const std::vector<std::vector<uint3
     out.clear();
     return 0;
   }
-  if (segments.empty()) return TriangulateWithHoles(loops, out);
+  // A segment from a vertex to itself (a loop vertex that is its cell's
+  // point) is no edge: where the vertex stands twice in the loops it would
+  // split them between its two places, leaving edges of no length.
+  std::vector<EnforcedSegment> sorted;
+  sorted.reserve(segments.size());
+  for (const EnforcedSegment& s : segments)
+    if (s.loopPoint != s.cellPoint) sorted.push_back(s);
+  if (sorted.empty()) return TriangulateWithHoles(loops, out);
   for (const auto& loop : loops)
     if (!IsValidLoop(loop)) return 20;
   Context context;
   context.loops = loops;
   for (const auto& loop : context.loops) context.marks.push_back(MarkOf(loop));
   const bool outer = context.marks[0];
-  std::vector<EnforcedSegment> sorted = segments;
   std::stable_sort(sorted.begin(), sorted.end(), [](const EnforcedSegment& a, const EnforcedSegment& b) {
     if (std::fabs(a.squaredDistance - b.squaredDistance) < 1e-12) return a.loopPoint < b.loopPoint;
     return a.squaredDistance > b.squaredDistance;
