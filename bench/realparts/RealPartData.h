@@ -126,34 +126,20 @@ inline const KnownDifference kKnownDifferences[] = {
      "the mesh of face 9 (a sphere) lies up to 0.0291 from it at a deflection of 0.0288: where the parameter-plane "
      "triangulation splits the loop's chords (the points on the chords, up to 0.008 inside the sphere), the "
      "triangles from those points to the grid's row a step away add the sag across the step to that"},
-    {"solid", Check::QuadTreeMesh,
-     "the quadtree leaves face 7 out (21): the ear clipping of its band finds no loop holding one of its holes"},
-    {"Motor-c", Check::QuadTreeMesh,
-     "the quadtree leaves face 153 out (the ear clipping of a loop its band was split into fails) and meshes 17 "
-     "tori and cylinders 0.5 to 18.6 from their surfaces at a deflection of 0.297: their trees keep few or no inner "
-     "cells, and the band's triangles, fanned across many loop points, stand nearly square to the surface, where "
-     "the chord refinement refuses to split them"},
-    {"Pump_Nut", Check::QuadTreeMesh,
-     "the quadtree meshes two tori and two cones up to 1.18 from their surfaces at a deflection of 0.0815: band "
-     "triangles fanned across many loop points that the chord refinement refuses to split"},
-    {"Pump_TopCover", Check::QuadTreeMesh,
-     "the quadtree meshes two B-spline faces and a sphere up to 2.6 from their surfaces at a deflection of 0.21: "
-     "band triangles along a side of the parameter box that the chord refinement refuses to split"},
     {"bottle", Check::QuadTreeMesh,
-     "the quadtree meshes faces 0 and 5 (cylinders; face 5 winds twice round its axis) up to 6.1 and 7.8 from "
-     "them, and fillets up to 0.51, at a deflection of 0.0905 (21); not yet traced further"},
+     "the quadtree meshes face 5 (a cylinder the thread winds twice round) up to 0.124 from it at a deflection of "
+     "0.0905 (21): where the thread tapers out its strip is a few hundredths wide, the band's triangles across it "
+     "span 20 degrees of the circle and stand square to the surface, and the chord refinement refuses to split "
+     "them (their pieces cannot be told to face as the surface does)"},
     {"Bottom", Check::QuadTreeMesh,
      "the quadtree fails (-1): on the converted body the projection of a co-edge of one face onto its converted "
      "surface fails (200) and the face is left in error; not yet traced further"},
     {"Top", Check::QuadTreeMesh,
-     "the quadtree meshes faces of the converted body up to 16.2 from their surfaces at a deflection of 0.16 "
-     "(21) and leaves one face without triangles; not yet traced further"},
+     "the quadtree leaves face 224 out and meshes faces 221 (a cylinder) and 287 and 294 (B-spline surfaces) up to "
+     "0.171 from their surfaces at a deflection of 0.16 (21); not yet traced further"},
     {"Axis_of_bearing", Check::QuadTreeMesh,
-     "the quadtree meshes face 51 (a torus band) up to 12.2 and face 35 up to 5.9 from their surfaces at a "
-     "deflection of 0.135 (21); not yet traced further"},
-    {"CrankArm", Check::QuadTreeMesh,
-     "the quadtree meshes face 49 (a cylinder) up to 2.1 from it at a deflection of 0.156: band triangles the chord "
-     "refinement refuses to split"},
+     "the quadtree leaves faces 24 and 33 out (21): whole spheres whose converted faces bound nothing, both seam "
+     "co-edges at u = 360 (see the converted-properties row)"},
 };
 
 // Area, volume, the two centroids and the inertia tensors about them.

@@ -80,7 +80,8 @@ AdaptiveSurfaceTessellator::AdaptiveSurfaceTessellator(const QmgSurface& surface
 int32_t AdaptiveSurfaceTessellator::BuildQuadTree(const QuadTreeTessellationParameters& parameters,
                                                   PoolOfEvaluatedSurfacePoint& pool,
                                                   std::unique_ptr<QuadTree>& owner,
-                                                  const CellDiscardTest& discarded) const {
+                                                  const CellDiscardTest& discarded,
+                                                  const CellSplitTest& forced) const {
   SurfaceGrid grid;
   // Parameters the pool would take for one point (where the iso line's
   // sampling crowds towards a side on which the parametrisation stalls)
@@ -90,7 +91,7 @@ int32_t AdaptiveSurfaceTessellator::BuildQuadTree(const QuadTreeTessellationPara
   if (const int32_t s = SampleGrid(parameters, grid, spacing); s != 0) return Traced(s, __LINE__);
   auto tree = std::make_unique<QuadTree>(pool, *m_pSurface);
   if (const int32_t s = tree->BuildInitialCells(grid); s != 0) return Traced(s, __LINE__);
-  if (const int32_t s = tree->Refine(parameters, 1e-6, discarded); s != 0) return Traced(s, __LINE__);
+  if (const int32_t s = tree->Refine(parameters, 1e-6, discarded, forced); s != 0) return Traced(s, __LINE__);
   owner = std::move(tree);
   return 0;
 }

@@ -26,9 +26,11 @@ class QM_KERNEL_API AdaptiveSurfaceTessellator {
  public:
   AdaptiveSurfaceTessellator(const QmgSurface& surface, const QmgDomain& box, double tolerance);
 
-  // Cells the test calls discarded are not refined.
+  // Cells the test calls discarded are not refined; those the forced test
+  // asks to halve are halved (down to the deepest level).
   int32_t BuildQuadTree(const QuadTreeTessellationParameters& parameters, PoolOfEvaluatedSurfacePoint& pool,
-                        std::unique_ptr<QuadTree>& owner, const CellDiscardTest& discarded = {}) const;
+                        std::unique_ptr<QuadTree>& owner, const CellDiscardTest& discarded = {},
+                        const CellSplitTest& forced = {}) const;
   // Initial parameters closer than the spacing to the last one kept (or to
   // the end) are left out.
   int32_t SampleGrid(const QuadTreeTessellationParameters& parameters, SurfaceGrid& grid, double spacing = 0.0) const;

@@ -136,6 +136,8 @@ int32_t FaceTessellator::Prepare(const Kernel::Topology::IFace& face, uint8_t or
       s != 0)
     return Traced(s, __LINE__);
   if (joined >= 0) box = polyLoops[0].box;
+  m_oTreeBox = box;
+  m_iBandRound = 0;
   if (const int32_t s = BuildQuadTree(*face.GetSurface(), box); s != 0) return Traced(s, __LINE__);
   return 0;
 }
@@ -291,12 +293,15 @@ int32_t FaceTessellator::BuildQuadTree(const QmgSurface& surface, const QmgDomai
   // a hole, as ClassifyCells will find.
   const auto accessor = Accessor();
   std::vector<QmgDomain> segments;
+  std::vector<double> lengths;  // in space
   for (const PolyLoop& loop : polyLoops)
     for (size_t i = 0; i + 1 < loop.loop.size(); ++i) {
       const QmgVector2d& a = accessor(loop.loop[i]);
       const QmgVector2d& b = accessor(loop.loop[i + 1]);
       segments.emplace_back(std::min(a.m_dX, b.m_dX), std::min(a.m_dY, b.m_dY), std::max(a.m_dX, b.m_dX),
                             std::max(a.m_dY, b.m_dY));
+      const QmgVector3d along = pointPool[loop.loop[i + 1]].point - pointPool[loop.loop[i]].point;
+      lengths.push_back(std::sqrt(along.SquaredLength()));
     }
   CellBucketGrid near(segments);
   std::vector<uint32_t> found;
@@ -314,7 +319,26 @@ int32_t FaceTessellator::BuildQuadTree(const QmgSurface& surface, const QmgDomai
       if (rows[h].Contains(centre)) return true;
     return false;
   };
-  if (const int32_t s = tessellator.BuildQuadTree(treeParameters, pointPool, quadTree, discarded); s != 0)
+  // Once the band met with the tree's own cells failed or strayed beyond
+  // the chord height, the cells the loops cross are halved until no side of
+  // theirs in space is longer than kBandCellFactors[round - 1] times the
+  // longest loop segment in their box: the inner cells then reach up to
+  // the loops, and the band between is narrow.
+  const CellSplitTest forced = [&](const QmgDomain& cell, const QmgVector3d corners[4]) {
+    near.Query(cell, margin, found);
+    double longest = 0.0;
+    for (const uint32_t k : found)
+      if (Overlap(segments[k], cell, margin)) longest = std::max(longest, lengths[k]);
+    if (!(longest > 0.0)) return -1;
+    const double bound = kBandCellFactors[m_iBandRound - 1] * longest;
+    const auto side = [&](int a, int b) { return std::sqrt((corners[b] - corners[a]).SquaredLength()); };
+    const bool alongU = std::max(side(0, 1), side(2, 3)) > bound;
+    const bool alongV = std::max(side(0, 2), side(1, 3)) > bound;
+    return alongU && alongV ? 2 : alongU ? 0 : alongV ? 1 : -1;
+  };
+  if (const int32_t s = tessellator.BuildQuadTree(treeParameters, pointPool, quadTree, discarded,
+                                                  m_iBandRound > 0 ? forced : CellSplitTest());
+      s != 0)
     return Traced(s, __LINE__);
   return 0;
 }
@@ -503,7 +527,22 @@ double FaceTessellator::BandEarQuality(uint32_t a, uint32_t b, uint32_t c) const
   const auto flat = [this](uint32_t i) { return QmgVector3d(pointPool[i].uv.m_dX, pointPool[i].uv.m_dY, 0.0); };
   const double inSpace = shape(pointPool[a].point, pointPool[b].point, pointPool[c].point);
   const double inParameters = shape(flat(a), flat(b), flat(c));
-  return NormalDeviationQuality(a, b, c) * std::max(inSpace, inParameters);
+  const double quality = NormalDeviationQuality(a, b, c) * std::max(inSpace, inParameters);
+  // An ear whose middle lies farther from the surface than the chord
+  // height (three points along one curved side of the face: a chord across
+  // the curve, shaped well in space but flat in the parameters) comes after
+  // every ear that lies on the surface: the band has no point inside, and
+  // no split of such a triangle's inner edges reaches the surface.
+  if (m_pSurface != nullptr && parameters.chordHeight > 0.0) {
+    const QmgVector2d uv((pointPool[a].uv.m_dX + pointPool[b].uv.m_dX + pointPool[c].uv.m_dX) / 3.0,
+                         (pointPool[a].uv.m_dY + pointPool[b].uv.m_dY + pointPool[c].uv.m_dY) / 3.0);
+    const QmgVector3d middle = (pointPool[a].point + pointPool[b].point + pointPool[c].point) * (1.0 / 3.0);
+    QmgVector3d on;
+    if (m_pSurface->EvaluatePoint(uv, &on) == 0 && (on - middle).SquaredLength() >
+                                                       parameters.chordHeight * parameters.chordHeight)
+      return quality - 1.0;
+  }
+  return quality;
 }
 
 int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
@@ -521,6 +560,9 @@ int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
   for (const PolyLoop& loop : polyLoops)
     for (size_t k = 0; k < loop.loop.size() && shaped; ++k)
       shaped = !m_pSurface->IsSingularAt(pointPool[loop.loop[k]].uv, 1e-9);
+  // Away from a pole a hole between regions of inner cells is bridged past
+  // them.
+  clipper.bridgeAroundLoops = shaped;
   if (shaped)
     clipper.earScore = [this](uint32_t a, uint32_t b, uint32_t c) { return BandEarQuality(a, b, c); };
   else
@@ -638,7 +680,56 @@ int32_t FaceTessellator::ComputeEnforcedSegments(std::vector<EnforcedSegment>& s
 }
 
 int32_t FaceTessellator::Tessellate(FaceTriangles& triangles) {
+  int32_t status = TessellateWithTree(triangles);
+  // A band that could not be met, or that lies beyond the chord height
+  // where the tree's cells leave it wide, is met again with the cells along
+  // the loops halved (BuildQuadTree), each round finer; the best mesh is
+  // kept. Only a tree of few cells is met again (one of more follows the
+  // surface closely already, and the rounds would multiply its work), and
+  // not that of a face closed round its pole inside it: its band fans out
+  // from the pole's row, which finer cells along the loop do not part.
+  const auto unmet = [&] { return status != 0 || largestDeviation > parameters.chordHeight; };
+  const bool few = quadTree && quadTree->cells.size() <= kMaxBandRetryCells;
+  for (int round = 1; round <= kBandRounds && few && unmet() && m_pSurface != nullptr && !polyLoops.empty() &&
+                      quadTree && !m_oTreeBox.IsEmpty() && m_oPoleClosing.IsEmpty();
+       ++round) {
+    std::unique_ptr<QuadTree> keptTree = std::move(quadTree);
+    const UsedPointBits keptBits = pointPool.GetUsedPoints();
+    FaceTriangles keptTriangles = std::move(triangles);
+    const double keptDeviation = largestDeviation;
+    m_iBandRound = round;
+    int32_t again = BuildQuadTree(*m_pSurface, m_oTreeBox);
+    FaceTriangles made;
+    if (again == 0) again = TessellateWithTree(made);
+    if (again == 0 && (status != 0 || largestDeviation < keptDeviation)) {
+      triangles = std::move(made);
+      status = 0;
+      continue;
+    }
+    // The earlier mesh stays, with the points it used (the pool only grew).
+    quadTree = std::move(keptTree);
+    UsedPointBits bits;
+    bits.Resize(pointPool.Size());
+    for (size_t i = 0; i < keptBits.count; ++i)
+      if (keptBits.Get(i)) bits.Set(i);
+    if (const int32_t s = pointPool.SetUsedPoints(bits); s != 0) return Traced(s, __LINE__);
+    triangles = std::move(keptTriangles);
+    largestDeviation = keptDeviation;
+  }
+  if (status != 0) return Traced(status, __LINE__);
+  if (sameSense == 0) {
+    for (auto& t : triangles) t.Reverse();
+    for (size_t i = 0; i < pointPool.Size(); ++i) {
+      QmgVector3d& n = pointPool[static_cast<uint32_t>(i)].normal;
+      n = QmgVector3d(-n.m_dX, -n.m_dY, -n.m_dZ);
+    }
+  }
+  return 0;
+}
+
+int32_t FaceTessellator::TessellateWithTree(FaceTriangles& triangles) {
   triangles.clear();
+  largestDeviation = 0.0;
   if (const int32_t s = ClassifyCells(); s != 0) return Traced(s, __LINE__);
   if (const int32_t s = MarkUsedPoints(); s != 0) return Traced(s, __LINE__);
   if (const int32_t s = TriangulateInnerCells(triangles); s != 0) return Traced(s, __LINE__);
@@ -656,13 +747,6 @@ int32_t FaceTessellator::Tessellate(FaceTriangles& triangles) {
                                                      &largestDeviation);
         s != 0)
       return Traced(s, __LINE__);
-  if (sameSense == 0) {
-    for (auto& t : triangles) t.Reverse();
-    for (size_t i = 0; i < pointPool.Size(); ++i) {
-      QmgVector3d& n = pointPool[static_cast<uint32_t>(i)].normal;
-      n = QmgVector3d(-n.m_dX, -n.m_dY, -n.m_dZ);
-    }
-  }
   return 0;
 }
 

@@ -9,6 +9,7 @@
 // Point indices of the triangles are indices of the face's pool; the pool
 // holds one normal per point (the triangles' normal indices are their
 // point indices).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -33,6 +34,13 @@ namespace kernel::tessellation::quadtreetessellation {
 using triangulate_ear_clipping::EnforcedSegment;
 using FaceTriangles = std::vector<QmKernel::Tessellation::TriangleIndices>;
 
+// The rounds of a band met again over finer cells along the loops, the
+// longest cell side each allows, in loop segments, and the most cells a
+// face's first tree may hold for the rounds to be run.
+inline constexpr int kBandRounds = 3;
+inline constexpr double kBandCellFactors[kBandRounds] = {4.0, 2.0, 1.0};
+inline constexpr size_t kMaxBandRetryCells = 1024;
+
 class QM_KERNEL_API FaceTessellator {
  public:
   explicit FaceTessellator(const QuadTreeTessellationParameters& parameters) : parameters(parameters) {}
@@ -41,6 +49,9 @@ class QM_KERNEL_API FaceTessellator {
   // flag 0 turns the triangles against the surface's sense; 1 and the
   // undetermined 2 keep it (as the other methods take it).
   int32_t Prepare(const Kernel::Topology::IFace& face, uint8_t orientation, EdgeTessellationMap& edges);
+  // The face's triangles; where the band cannot be met or lies beyond the
+  // chord height, met again over trees whose cells along the loops are
+  // halved down to a few loop segments (at most kBandRounds rounds).
   int32_t Tessellate(FaceTriangles& triangles);
 
   // The steps.
@@ -61,7 +72,8 @@ class QM_KERNEL_API FaceTessellator {
   double NormalDeviationQuality(uint32_t a, uint32_t b, uint32_t c) const;
   // The ear score of the band away from a pole: the normals' quality times
   // the triangle's better shape, in space or in the parameters (1 for an
-  // equilateral one, 0 for a flat one).
+  // equilateral one, 0 for a flat one), less 1 for an ear whose middle lies
+  // farther from the surface than the chord height.
   double BandEarQuality(uint32_t a, uint32_t b, uint32_t c) const;
 
   uint8_t sameSense = 1;
@@ -75,11 +87,16 @@ class QM_KERNEL_API FaceTessellator {
 
  private:
   triangulate_ear_clipping::PointAccessor2d Accessor() const;
+  // Classification, inner cells, band and chord refinement over the
+  // current tree.
+  int32_t TessellateWithTree(FaceTriangles& triangles);
   // The seam and pole sides that close the face's only loop when it goes
   // round a pole inside the face (found with the UV domain, which they
   // extend up to the pole); empty for any other face.
   PoleClosingPath m_oPoleClosing;
   const QmgSurface* m_pSurface = nullptr;  // the face's, from Prepare
+  QmgDomain m_oTreeBox;                    // the box the tree covers
+  int m_iBandRound = 0;                    // 0: the tree's own cells
 };
 
 }  // namespace kernel::tessellation::quadtreetessellation

@@ -98,7 +98,7 @@ int32_t QuadTree::BuildInitialCells(const SurfaceGrid& grid) {
 }
 
 int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double tolerance,
-                         const CellDiscardTest& discarded) {
+                         const CellDiscardTest& discarded, const CellSplitTest& forced) {
   const double cosA = std::cos(p.angle);
   const double cosN = std::cos(p.normalAngle);
   const double chord = p.chordHeight;
@@ -221,6 +221,11 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
         // it: the direction of the larger sag is halved, and the halves are
         // tested again.
         if (!flat && mode < 0) mode = sag[0] >= sag[1] ? 0 : 1;
+      }
+      if (forced) {
+        const QmgVector3d corners[4] = {A.point, B.point, C.point, D.point};
+        const int asked = forced(cells[c].GetBox(*m_pPool), corners);
+        if (asked >= 0) mode = mode < 0 || mode == asked ? asked : 2;
       }
       if (mode < 0) {
         innerCells.push_back(c);

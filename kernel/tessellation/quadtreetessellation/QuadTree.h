@@ -32,6 +32,11 @@ using SurfaceGrid = std::vector<std::vector<EvaluatedSurfacePoint>>;
 // cell is cut later whatever its size, so it is left as it is.
 using CellDiscardTest = std::function<bool(const QmgDomain& box)>;
 
+// The halving a cell gets whatever its flatness, from its parameter box and
+// its corners in space (the first corner, the next along u, the next along
+// v, the opposite one): -1 none, 0 in u, 1 in v, 2 both ways.
+using CellSplitTest = std::function<int(const QmgDomain& box, const QmgVector3d corners[4])>;
+
 class QM_KERNEL_API QuadTree {
  public:
   QuadTree(PoolOfEvaluatedSurfacePoint& pool, const QmgSurface& surface);
@@ -41,7 +46,7 @@ class QM_KERNEL_API QuadTree {
   // in 3D. 20 for fewer than 2 rows or columns.
   int32_t BuildInitialCells(const SurfaceGrid& grid);
   int32_t Refine(const QuadTreeTessellationParameters& parameters, double tolerance,
-                 const CellDiscardTest& discarded = {});
+                 const CellDiscardTest& discarded = {}, const CellSplitTest& forced = {});
   // Mode 0 splits in u, 1 in v, 2 in both.
   int32_t SplitCell(uint32_t cell, int mode, uint32_t children[4], uint32_t& childCount, double fu, double fv);
   // Takes a leaf out of the inner cells: -1 when its sides were already

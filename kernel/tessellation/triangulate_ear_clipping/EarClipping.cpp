@@ -21,6 +21,11 @@ namespace {
 
 constexpr char16_t kSource[] = u"tessellation/triangulate_ear_clipping/ear_clipping";
 constexpr size_t kNoNode = static_cast<size_t>(-1);
+// The bridges tried for a hole whose rightmost vertex sees only across
+// another loop: the pairs measured per containing loop, and the nearest
+// pairs tried.
+constexpr size_t kMaxBridgePairs = size_t{1} << 16;
+constexpr size_t kMaxBridgeTrials = 64;
 
 int32_t Traced(int32_t status, int line) {
   QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
@@ -467,6 +472,44 @@ int32_t EarClipping::BridgeHoleIntoContainingLoop(Context& context, size_t hole)
     bool handled = false;
     if (BridgeLoops(context, context.loops[j][position], m, orientation, handled) && handled) return 0;
   }
+  // The bridge from the rightmost vertex crosses another loop (a hole
+  // between loops that lie beside it): the nearest pairs of a hole vertex
+  // and a vertex of a loop holding the hole are tried instead, the first
+  // whose bridge crosses no loop joining them.
+  if (!bridgeAroundLoops) return -1;
+  struct Candidate {
+    double squaredDistance;
+    size_t loop;
+    uint32_t from, to;
+  };
+  std::vector<Candidate> candidates;
+  const size_t holeVertices = holeLoop.size() - 1;
+  for (size_t j = 0; j < context.loops.size(); ++j) {
+    const std::vector<uint32_t>& target = context.loops[j];
+    if (j == hole || target.size() < 2 || View(target).Classify(point, tolerance) == 0) continue;
+    // At most kMaxBridgePairs pairs per loop: every vertex of the loop
+    // against evenly spread vertices of the hole.
+    const size_t step = std::max<size_t>(1, holeVertices * (target.size() - 1) / kMaxBridgePairs);
+    for (size_t h = 0; h < holeVertices; h += step)
+      for (size_t k = 0; k + 1 < target.size(); ++k) {
+        if (target[k] == holeLoop[h]) continue;
+        const QmgVector2d& a = m_accessor(holeLoop[h]);
+        const QmgVector2d& b = m_accessor(target[k]);
+        const double dx = a.m_dX - b.m_dX, dy = a.m_dY - b.m_dY;
+        candidates.push_back({dx * dx + dy * dy, j, holeLoop[h], target[k]});
+      }
+  }
+  const size_t tried = std::min(candidates.size(), kMaxBridgeTrials);
+  std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(tried), candidates.end(),
+                    [](const Candidate& a, const Candidate& b) {
+                      if (a.squaredDistance != b.squaredDistance) return a.squaredDistance < b.squaredDistance;
+                      return a.from != b.from ? a.from < b.from : a.to < b.to;
+                    });
+  for (size_t i = 0; i < tried; ++i) {
+    if (context.loops[hole].empty()) return 0;
+    bool handled = false;
+    if (BridgeLoops(context, candidates[i].to, candidates[i].from, orientation, handled) && handled) return 0;
+  }
   return -1;
 }
 
@@ -476,14 +519,20 @@ int32_t EarClipping::TriangulateWithSegments(const std::vector<std::vector<uint3
     out.clear();
     return 0;
   }
-  if (segments.empty()) return TriangulateWithHoles(loops, out);
+  // A segment from a vertex to itself (a loop vertex that is its cell's
+  // point) is no edge: where the vertex stands twice in the loops it would
+  // split them between its two places, leaving edges of no length.
+  std::vector<EnforcedSegment> sorted;
+  sorted.reserve(segments.size());
+  for (const EnforcedSegment& s : segments)
+    if (s.loopPoint != s.cellPoint) sorted.push_back(s);
+  if (sorted.empty()) return TriangulateWithHoles(loops, out);
   for (const auto& loop : loops)
     if (!IsValidLoop(loop)) return 20;
   Context context;
   context.loops = loops;
   for (const auto& loop : context.loops) context.marks.push_back(MarkOf(loop));
   const bool outer = context.marks[0];
-  std::vector<EnforcedSegment> sorted = segments;
   std::stable_sort(sorted.begin(), sorted.end(), [](const EnforcedSegment& a, const EnforcedSegment& b) {
     if (std::fabs(a.squaredDistance - b.squaredDistance) < 1e-12) return a.loopPoint < b.loopPoint;
     return a.squaredDistance > b.squaredDistance;

@@ -49,6 +49,11 @@ class QM_KERNEL_API EarClipping {
 
   EarScore earScore;
   double tolerance = 1e-12;
+  // Whether a hole whose bridge from its rightmost vertex crosses another
+  // loop (a hole between loops beside it) is bridged from the nearest pair
+  // of vertices whose bridge crosses none; otherwise the clipping with
+  // segments fails there.
+  bool bridgeAroundLoops = false;
 
   // Point-in-triangle tests of the ear tests since construction.
   uint64_t IntruderTests() const { return m_uiIntruderTests; }

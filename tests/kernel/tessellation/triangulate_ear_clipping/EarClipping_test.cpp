@@ -198,6 +198,82 @@ TEST(EarClipping, EnforcedSegmentsBecomeEdges) {
   ExpectPartition(square, {hexagon}, split);
 }
 
+TEST(EarClipping, ASegmentFromAVertexToItselfIsNoEdge) {
+  // The band of a face whose tree is one cell: the outline (the cell's
+  // corners among its vertices, its upper side cut by an arc and two
+  // notches) and a hole, every vertex tied to its cell's nearest corner,
+  // which for the corners is the vertex itself. Such a segment, once
+  // bridges had made its vertex stand twice in one loop, split the loop
+  // between its two places and left a part with an edge of no length that
+  // no ear clipping got past.
+  Points pts;
+  const double uv[][2] = {
+      {0, 49.9},          {0, 0},              {110, 0},           {110, 49.9},        {102.997, 49.9},
+      {102.741, 49.0149}, {102.151, 48.3647},  {101.388, 48.0381}, {100.577, 48.0454}, {99.7346, 48.4512},
+      {99.1993, 49.1296}, {99.0025, 49.9},     {95.9999, 49.9},    {95.284, 42.856},   {93.028, 35.6769},
+      {89.0106, 28.6837}, {83.4302, 22.6683},  {75.7789, 17.6422}, {67.4719, 14.7839}, {60.0851, 14.0001},
+      {52.7072, 14.7464}, {45.5289, 17.0366},  {38.7357, 20.9513}, {32.6922, 26.5419}, {28.1101, 33.2956},
+      {24.9857, 41.6336}, {24.0001, 49.9},     {20.9975, 49.9},    {20.7406, 49.0149}, {20.1514, 48.3647},
+      {19.3885, 48.0381}, {18.5765, 48.0454},  {17.7346, 48.4512}, {17.1993, 49.1296}, {17.0025, 49.9},
+      {60, 7},            {59.1315, 7.19842},  {58.4625, 7.72094}, {58.0816, 8.4344},  {58.0109, 9.20808},
+      {58.3046, 10.061},  {58.8957, 10.6675},  {59.6326, 10.966},  {60.4107, 10.9574}, {61.2353, 10.5729},
+      {61.7728, 9.92586}, {61.992, 9.17891},   {61.9055, 8.39258}, {61.4363, 7.60823}, {60.7458, 7.14426}};
+  for (const auto& p : uv) pts.Add(p[0], p[1]);
+  Loop outer, hole;
+  for (uint32_t i = 0; i < 35; ++i) outer.push_back(i);
+  outer.push_back(0);
+  for (uint32_t i = 35; i < 50; ++i) hole.push_back(i);  // clockwise
+  hole.push_back(35);
+  ASSERT_GT(LoopArea(pts, outer), 0.0);
+  ASSERT_LT(LoopArea(pts, hole), 0.0);
+  // The corner each vertex is tied to.
+  const uint32_t corner[50] = {0, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 0, 0,
+                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+  std::vector<EnforcedSegment> segments;
+  for (uint32_t i = 0; i < 50; ++i) {
+    const double dx = pts.p[i].m_dX - pts.p[corner[i]].m_dX, dy = pts.p[i].m_dY - pts.p[corner[i]].m_dY;
+    segments.push_back({i, corner[i], dx * dx + dy * dy});
+  }
+  EarClipping clipper(pts.Accessor());
+  Triangles out;
+  ASSERT_EQ(clipper.TriangulateWithSegments({outer, hole}, segments, out), 0);
+  ExpectPartition(pts, {outer, hole}, out);
+}
+
+TEST(EarClipping, AHoleWhoseRightwardBridgeIsBlockedIsBridgedElsewhere) {
+  // The band between a face's loops and its inner cells: a hole of the
+  // face between two regions of inner cells (clockwise loops too), the
+  // region on its right as tall as the hole. Every vertex of the outer loop
+  // the hole's rightmost vertex sees, the other loops left aside, lies
+  // beyond that region. Asked to, the clipper joins the hole across the
+  // gap above it; otherwise it fails.
+  const struct {
+    const char* what;
+    std::vector<std::pair<double, double>> rightRegion;  // clockwise
+  } cases[] = {
+      {"a region beside the hole", {{6, 0.5}, {6, 3.5}, {9, 3.5}, {9, 0.5}}},
+      {"a region beside the hole and reaching above it", {{5, 0.5}, {5, 3.8}, {9, 3.8}, {9, 0.5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Points pts;
+    const std::vector<Loop> loops = {pts.Ring({{0, 0}, {10, 0}, {10, 4}, {0, 4}}),
+                                     pts.Ring({{3, 1}, {3, 3}, {4, 3}, {4, 1}}),
+                                     pts.Ring({{0.5, 0.5}, {0.5, 3.5}, {2, 3.5}, {2, 0.5}}),
+                                     pts.Ring(c.rightRegion)};
+    for (size_t h = 1; h < loops.size(); ++h) ASSERT_LT(LoopArea(pts, loops[h]), 0.0);
+    // One segment ties the left region to the outer loop; none reaches the
+    // hole or the right region.
+    const std::vector<EnforcedSegment> segments = {{loops[0][0], loops[2][0], 0.5}};
+    EarClipping clipper(pts.Accessor());
+    Triangles out;
+    EXPECT_EQ(clipper.TriangulateWithSegments(loops, segments, out), -1);
+    clipper.bridgeAroundLoops = true;
+    ASSERT_EQ(clipper.TriangulateWithSegments(loops, segments, out), 0);
+    ExpectPartition(pts, loops, out);
+  }
+}
+
 // An Archimedean spiral band of n points: every vertex of its inner arm is
 // reflex, the worst shape for an ear test.
 TEST(EarClipping, SpiralOfTenThousandPoints) {
