@@ -43,7 +43,7 @@ bool Contains(const QmTArray<IndexPair>& sorted, const IndexPair& p) {
   return std::binary_search(sorted.GetData(), sorted.GetData() + sorted.GetCount(), p, SpacePartition::IndexPairLess);
 }
 
-double SquaredDistance(const float* c, uint32_t a, uint32_t b) {
+inline double SquaredDistance(const float* c, uint32_t a, uint32_t b) {
   const double dx = double{c[a]} - c[b], dy = double{c[a + 1]} - c[b + 1], dz = double{c[a + 2]} - c[b + 2];
   return dx * dx + dy * dy + dz * dz;
 }
@@ -57,6 +57,50 @@ int32_t CrossEdges(const HLREdge& a, const HLREdge& b, std::vector<double>& onA,
   if (!HLRBoxesOverlapInPlane(a.m_sBox, b.m_sBox) || na < 2) return 0;
   const double* pa = a.m_aPoints.data();
   const double* pb = b.m_aPoints.data();
+  // The other edge's segments in runs of kRun, each run's points bounded
+  // in the plane, and all of them: a segment wholly off the edge's bounds
+  // meets none of its segments, and a run wholly off a segment's box is
+  // passed over, as each of its segments would be. Bounds with a point
+  // that is not a number exclude nothing.
+  constexpr uint32_t kRun = 8;
+  struct RunBox {
+    double xLo, xHi, yLo, yHi;
+    bool walk;
+    void Reset() {
+      xLo = yLo = HUGE_VAL;
+      xHi = yHi = -HUGE_VAL;
+      walk = false;
+    }
+    void Add(double x, double y) {
+      walk = walk || x != x || y != y;
+      xLo = x < xLo ? x : xLo;
+      xHi = x > xHi ? x : xHi;
+      yLo = y < yLo ? y : yLo;
+      yHi = y > yHi ? y : yHi;
+    }
+    bool Off(double x0, double x1, double y0, double y1) const {
+      return !walk && (xHi < x0 || xLo > x1 || yHi < y0 || yLo > y1);
+    }
+  };
+  constexpr size_t kRunsOnStack = 64;
+  RunBox runsOnStack[kRunsOnStack];
+  std::vector<RunBox> runsOnHeap;
+  const size_t runCount = (nb - 1 + kRun - 1) / kRun;
+  RunBox* runs = runsOnStack;
+  if (runCount > kRunsOnStack) {
+    runsOnHeap.resize(runCount);
+    runs = runsOnHeap.data();
+  }
+  RunBox whole;
+  whole.Reset();
+  for (size_t r = 0; r < runCount; ++r) {
+    runs[r].Reset();
+    const uint32_t last = std::min<uint32_t>(nb - 1, static_cast<uint32_t>(r + 1) * kRun);
+    for (uint32_t k = static_cast<uint32_t>(r) * kRun; k <= last; ++k) runs[r].Add(pb[3 * size_t{k}], pb[3 * size_t{k} + 1]);
+    whole.Add(runs[r].xLo, runs[r].yLo);
+    whole.Add(runs[r].xHi, runs[r].yHi);
+    whole.walk = whole.walk || runs[r].walk;
+  }
   for (uint32_t i = 0; i + 1 < na; ++i) {
     const double* a0 = pa + 3 * size_t{i};
     const double* a1 = a0 + 3;
@@ -64,7 +108,12 @@ int32_t CrossEdges(const HLREdge& a, const HLREdge& b, std::vector<double>& onA,
     if (da[0] * da[0] + da[1] * da[1] <= 1e-24) continue;
     const double xLo = std::min(a0[0], a1[0]) - 1e-12, xHi = std::max(a0[0], a1[0]) + 1e-12;
     const double yLo = std::min(a0[1], a1[1]) - 1e-12, yHi = std::max(a0[1], a1[1]) + 1e-12;
+    if (whole.Off(xLo, xHi, yLo, yHi)) continue;
     for (uint32_t j = 0; j + 1 < nb; ++j) {
+      if (j % kRun == 0 && runs[j / kRun].Off(xLo, xHi, yLo, yHi)) {
+        j += kRun - 1;
+        continue;
+      }
       const double* b0 = pb + 3 * size_t{j};
       const double* b1 = b0 + 3;
       if (std::max(b0[0], b1[0]) < xLo || std::min(b0[0], b1[0]) > xHi || std::max(b0[1], b1[1]) < yLo ||
@@ -103,8 +152,8 @@ class BoundaryLookup {
     for (uint32_t k = 0; k < set.GetCount(); ++k) {
       m_aByIndex.emplace_back(set[k].m_uiFirst, k);
       m_aByIndex.emplace_back(set[k].m_uiSecond, k);
-      m_aByX.push_back({c[set[k].m_uiFirst], set[k].m_uiFirst, k});
-      m_aByX.push_back({c[set[k].m_uiSecond], set[k].m_uiSecond, k});
+      for (const uint32_t end : {set[k].m_uiFirst, set[k].m_uiSecond})
+        m_aByX.push_back({c[end], c[end + 1], c[end + 2], end, k});
     }
     std::sort(m_aByIndex.begin(), m_aByIndex.end());
     std::sort(m_aByX.begin(), m_aByX.end(), [](const End& a, const End& b) { return a.x < b.x; });
@@ -141,10 +190,19 @@ class BoundaryLookup {
 
  private:
   static constexpr double kClose = 1e-10;
+  // An end point with its coordinates, so that a scan along x reads them
+  // in order instead of through the point index.
   struct End {
     double x;
+    float y, z;
     uint32_t index, segment;
   };
+  // The distance (squared) of SquaredDistance between the point and the
+  // end.
+  static double SquaredDistanceTo(const float* p, const End& e) {
+    const double dx = double{p[0]} - e.x, dy = double{p[1]} - e.y, dz = double{p[2]} - e.z;
+    return dx * dx + dy * dy + dz * dz;
+  }
 
   // The ends whose x lies within the closeness of the point's x, those
   // that coincide with it handed to the visit (which answers whether to go
@@ -155,19 +213,20 @@ class BoundaryLookup {
     auto it = std::lower_bound(m_aByX.begin(), m_aByX.end(), x - reach,
                                [](const End& e, double v) { return e.x < v; });
     for (; it != m_aByX.end() && it->x <= x + reach; ++it)
-      if (SquaredDistance(m_pCoordinates, point, it->index) < kClose && !visit(*it)) return;
+      if (SquaredDistanceTo(m_pCoordinates + point, *it) < kClose && !visit(*it)) return;
   }
 
   double NearestEnd(uint32_t point) const {
     const double x = m_pCoordinates[point];
     double best = HUGE_VAL;
     auto mid = std::lower_bound(m_aByX.begin(), m_aByX.end(), x, [](const End& e, double v) { return e.x < v; });
+    const float* p = m_pCoordinates + point;
     for (auto it = mid; it != m_aByX.end() && (it->x - x) * (it->x - x) < best && best >= kClose; ++it)
-      best = std::min(best, SquaredDistance(m_pCoordinates, point, it->index));
+      best = std::min(best, SquaredDistanceTo(p, *it));
     for (auto it = mid; it != m_aByX.begin() && best >= kClose;) {
       --it;
       if ((x - it->x) * (x - it->x) >= best) break;
-      best = std::min(best, SquaredDistance(m_pCoordinates, point, it->index));
+      best = std::min(best, SquaredDistanceTo(p, *it));
     }
     return best;
   }

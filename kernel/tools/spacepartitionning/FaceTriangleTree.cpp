@@ -96,12 +96,19 @@ int32_t FaceTriangleTree::Initialize(Qm3DTessData& tessellation, const QmMatrix*
     const double third = 0.3333333333333333;
     m_aCentres.emplace_back((p[0][0] + p[1][0] + p[2][0]) * third, (p[0][1] + p[1][1] + p[2][1]) * third,
                             (p[0][2] + p[1][2] + p[2][2]) * third);
+    // Minima and maxima by value and the test without a branch per
+    // coordinate (a corner's order is anyone's guess). Where every sum is a
+    // number no corner is one that is not, and the values are those of
+    // std::min and std::max.
     double blo[3], bhi[3];
     bool finite = true;
     for (int c = 0; c < 3; ++c) {
-      blo[c] = std::min(std::min(p[0][c], p[1][c]), p[2][c]);
-      bhi[c] = std::max(std::max(p[0][c], p[1][c]), p[2][c]);
-      finite = finite && blo[c] <= bhi[c] && !std::isnan(p[0][c] + p[1][c] + p[2][c]);
+      const double a = p[0][c], b = p[1][c], d = p[2][c];
+      const double lo2 = b < a ? b : a, hi2 = a < b ? b : a;
+      blo[c] = d < lo2 ? d : lo2;
+      bhi[c] = hi2 < d ? d : hi2;
+      const double sum = a + b + d;
+      finite &= (blo[c] <= bhi[c]) & (sum == sum);
     }
     if (finite) {
       m_aBoxes.emplace_back(blo[0], blo[1], blo[2], bhi[0], bhi[1], bhi[2]);

@@ -165,6 +165,10 @@ int32_t Tree::BuildLevels(TreeNode& root, TProgress* progress) {
 // so each pass asks for the data of the element this far ahead.
 constexpr size_t kPrefetchDistance = 8;
 
+// Two doubles as one value (GCC's vector extension; operations act lane by
+// lane).
+typedef double Lanes __attribute__((vector_size(16)));
+
 int32_t Tree::SplitNode(TreeNode& node) {
   if (node.m_bSplitDone) return 0;
   node.m_bSplitDone = true;
@@ -219,6 +223,30 @@ int32_t Tree::SplitNode(TreeNode& node) {
       return std::sqrt(x * x + y * y + z * z);
     }
   };
+  // The candidates' parts as the maximum of (-lo, hi) lane by lane, two
+  // coordinates to a vector: a union is three vector maxima. Negation is
+  // exact, so the bounds unpacked are those grown one coordinate at a time.
+  struct PackedBounds {
+    Lanes v[3] = {{-HUGE_VAL, -HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL}};
+    PackedBounds() = default;
+    PackedBounds(const double blo[3], const double bhi[3])
+        : v{{-blo[0], -blo[1]}, {-blo[2], bhi[0]}, {bhi[1], bhi[2]}} {}
+    void Add(const PackedBounds& o) {
+      v[0] = o.v[0] > v[0] ? o.v[0] : v[0];
+      v[1] = o.v[1] > v[1] ? o.v[1] : v[1];
+      v[2] = o.v[2] > v[2] ? o.v[2] : v[2];
+    }
+    Bounds Unpacked() const {
+      Bounds b;
+      b.lo[0] = -v[0][0];
+      b.lo[1] = -v[0][1];
+      b.lo[2] = -v[1][0];
+      b.hi[0] = v[1][1];
+      b.hi[1] = v[2][0];
+      b.hi[2] = v[2][1];
+      return b;
+    }
+  };
   struct Side {
     size_t strict = 0;
     Bounds strictBox, otherBox;
@@ -233,7 +261,7 @@ int32_t Tree::SplitNode(TreeNode& node) {
   // Part 0: below, 1: above, 2: across.
   struct Parts {
     size_t count[3] = {0, 0, 0};
-    Bounds box[3];
+    PackedBounds box[3];
   } parts[6];
   const int values = withCentres ? 6 : 3;
   // The host's stop request is read every 1024 elements (the pass is the
@@ -258,6 +286,7 @@ int32_t Tree::SplitNode(TreeNode& node) {
     }
     const double blo[3] = {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ};
     const double bhi[3] = {b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
+    const PackedBounds packed(blo, bhi);
     // Below (0), above (1) or across (2) the value, without a branch (a
     // box's side is as likely on one side as on the other); the values
     // unrolled so that each one's axis is known.
@@ -265,7 +294,7 @@ int32_t Tree::SplitNode(TreeNode& node) {
       constexpr int k = decltype(candidate)::value, axis = k % 3;
       const int where = static_cast<int>(!(bhi[axis] < value[k])) * (2 - static_cast<int>(blo[axis] > value[k]));
       ++parts[k].count[where];
-      parts[k].box[where].Add(blo, bhi);
+      parts[k].box[where].Add(packed);
     };
     place(std::integral_constant<int, 0>());
     place(std::integral_constant<int, 1>());
@@ -278,12 +307,13 @@ int32_t Tree::SplitNode(TreeNode& node) {
   }
   for (int k = 0; k < values; ++k) {
     const Parts& part = parts[k];
+    const Bounds below = part.box[0].Unpacked(), above = part.box[1].Unpacked(), across = part.box[2].Unpacked();
     for (int way = 0; way < 2; ++way) {
       Side& side = sides[2 * k + way];
       side.strict = part.count[way];
-      side.strictBox = part.box[way];
-      side.otherBox = part.box[1 - way];
-      side.otherBox.Add(part.box[2].lo, part.box[2].hi);
+      side.strictBox = way == 0 ? below : above;
+      side.otherBox = way == 0 ? above : below;
+      side.otherBox.Add(across.lo, across.hi);
     }
   }
   const size_t half = n / 2;

@@ -192,3 +192,49 @@ TEST(QmVertexTree, VerticesAreFoundWithinTheirTolerance) {
   EXPECT_GE(found.size(), expected);
   EXPECT_GT(expected, 0u);
 }
+
+// Each triangle's box is its corners' exact bounds, whatever their order;
+// a triangle with a corner that is not a number gets the box its corners
+// grow point by point, and the root the union of all of them.
+TEST(FaceTriangleTree, TriangleBoxesAreTheCornersBoundsInAnyOrder) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float corners[][3][3] = {
+      {{0, 0, 0}, {1, 2, 3}, {-1, 5, -2}},
+      {{-1, 5, -2}, {0, 0, 0}, {1, 2, 3}},
+      {{1, 2, 3}, {-1, 5, -2}, {0, 0, 0}},
+      {{2, 2, 2}, {2, 2, 2}, {2, 2, 2}},
+      {{0, 0, 0}, {nan, 1, 1}, {4, 4, 4}},
+      {{0, 0, 0}, {1, 1, inf}, {-inf, 2, 2}},
+  };
+  QmCstPtr<Qm3DTessData> tess(new Qm3DTessData);
+  QmTArray<float>& coordinates = tess->GetCoordinatesForWrite();
+  QmFaceTessData* record = tess->SetNumberOfFaces(1);
+  record->m_usUsedEntitiesFlag = kQmTessTriangle;
+  record->m_aSizesTriangulated.Append(static_cast<uint32_t>(std::size(corners)));
+  uint32_t point = 0;
+  for (const auto& triangle : corners)
+    for (const auto& corner : triangle) {
+      for (float c : corner) coordinates.Append(c);
+      tess->m_aTriangulatedIndexes.Append(0);
+      tess->m_aTriangulatedIndexes.Append(3 * point++);
+    }
+  FaceTriangleTree tree;
+  ASSERT_EQ(tree.Initialize(*tess, nullptr), 0);
+  ASSERT_EQ(tree.GetTriangleCount(), std::size(corners));
+  QmgBox all;
+  for (size_t t = 0; t < std::size(corners); ++t) {
+    QmgBox expected;
+    for (const auto& corner : corners[t]) expected.Extend(QmgVector3d(corner[0], corner[1], corner[2]));
+    const QmgBox& box = tree.m_aBoxes[t];
+    for (const auto& [got, want] : {std::pair{box.m_min, expected.m_min}, std::pair{box.m_max, expected.m_max}}) {
+      for (const auto& [g, w] : {std::pair{got.m_dX, want.m_dX}, std::pair{got.m_dY, want.m_dY},
+                                 std::pair{got.m_dZ, want.m_dZ}})
+        EXPECT_TRUE(g == w || (std::isnan(g) && std::isnan(w))) << "triangle " << t << ": " << g << " for " << w;
+    }
+    all.Extend(expected);
+  }
+  QmgBox root;
+  ASSERT_EQ(tree.GetBox(root), 0);
+  EXPECT_EQ(root.m_min.m_dX, all.m_min.m_dX);
+  EXPECT_EQ(root.m_max.m_dZ, all.m_max.m_dZ);
+}

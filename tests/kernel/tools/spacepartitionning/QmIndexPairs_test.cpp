@@ -1,0 +1,75 @@
+#include "tools/spacepartitionning/QmIndexPairs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+using QmKernelTools::SpacePartition::IndexPair;
+using QmKernelTools::SpacePartition::IndexPairLess;
+using QmKernelTools::SpacePartition::KeepPairedSegments;
+using QmKernelTools::SpacePartition::KeepUnpairedSegments;
+
+namespace {
+
+// The pairs each value run keeps, in IndexPairLess order: those seen once
+// (unpaired) or at least twice (paired).
+std::vector<std::pair<uint32_t, uint32_t>> Expected(const std::vector<IndexPair>& pairs, bool paired) {
+  std::vector<IndexPair> sorted = pairs;
+  std::stable_sort(sorted.begin(), sorted.end(), IndexPairLess);
+  std::vector<std::pair<uint32_t, uint32_t>> out;
+  for (size_t i = 0; i < sorted.size();) {
+    size_t j = i + 1;
+    while (j < sorted.size() && sorted[j].m_uiFirst == sorted[i].m_uiFirst &&
+           sorted[j].m_uiSecond == sorted[i].m_uiSecond)
+      ++j;
+    if (paired ? j - i >= 2 : j - i == 1) out.emplace_back(sorted[i].m_uiFirst, sorted[i].m_uiSecond);
+    i = j;
+  }
+  return out;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> Kept(const std::vector<IndexPair>& pairs, bool paired) {
+  QmTArray<IndexPair> list;
+  for (const IndexPair& p : pairs) list.Append(p);
+  if (paired)
+    KeepPairedSegments(list);
+  else
+    KeepUnpairedSegments(list);
+  std::vector<std::pair<uint32_t, uint32_t>> out;
+  for (uint32_t k = 0; k < list.GetCount(); ++k) out.emplace_back(list[k].m_uiFirst, list[k].m_uiSecond);
+  return out;
+}
+
+}  // namespace
+
+// Short and long lists (long ones are sorted another way), with values
+// from a few small indices (many repeats) to ones with the top bit set,
+// which order before the others (they compare as signed values).
+TEST(QmIndexPairs, KeepsTheUnpairedAndThePairedInSignedOrderAtEveryLength) {
+  std::mt19937 random(7);
+  const struct {
+    uint32_t count;
+    uint32_t range;
+    bool highValues;
+  } cases[] = {{0, 1, false}, {2, 1, false}, {40, 8, false},    {255, 40, false},   {256, 40, false},
+               {3000, 60, false}, {3000, 1u << 20, false}, {5000, 300, true}, {20000, 0, true}};
+  for (const auto& c : cases) {
+    std::vector<IndexPair> pairs(c.count);
+    for (IndexPair& p : pairs) {
+      if (c.range == 0) {
+        p = {static_cast<uint32_t>(random()), static_cast<uint32_t>(random())};
+      } else {
+        p = {static_cast<uint32_t>(random() % c.range), static_cast<uint32_t>(random() % c.range)};
+        if (c.highValues && random() % 3 == 0) p.m_uiFirst |= 0x80000000u;
+        if (c.highValues && random() % 3 == 0) p.m_uiSecond |= 0x80000000u;
+      }
+    }
+    for (const bool paired : {false, true})
+      EXPECT_EQ(Kept(pairs, paired), Expected(pairs, paired))
+          << c.count << " pairs below " << c.range << (paired ? ", paired" : ", unpaired");
+  }
+}
