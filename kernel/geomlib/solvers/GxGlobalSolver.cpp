@@ -153,6 +153,7 @@ GxStatus GxGlobalSolver::SolveDomains(const GxNodeList& list) {
 }
 
 GxStatus GxGlobalSolver::SolveDomainsNearestFirst(const GxNodeList& roots) {
+  constexpr size_t kMaxOpenTuples = 4096;
   struct Open {
     double key;
     GxNodeList list;
@@ -181,6 +182,13 @@ GxStatus GxGlobalSolver::SolveDomainsNearestFirst(const GxNodeList& roots) {
       const GxStatus st = SplitDomain(next.list, &first, &second);
       if (st != kGxSuccess) return st;
       for (const GxNodeList* child : {&first, &second}) {
+        // A full heap (pairs at much the same distance, as of parallel
+        // surfaces) hands the child to the depth-first search, which holds
+        // only its depth: the same prune test, the same answers.
+        if (open.size() >= kMaxOpenTuples) {
+          if (const GxStatus s = SolveDomains(*child); s != kGxSuccess) return s;
+          continue;
+        }
         open.push_back({key(*child), *child});
         std::push_heap(open.begin(), open.end(), later);
       }

@@ -273,7 +273,7 @@ GxStatus AddDirectionMeasured(GxStatus status, bool found, GxSolution best, cons
 // Points of the surface a nearest-point run may answer with: a grid over
 // each leaf patch of its cache (cut to the extent), of about kSamples
 // points in all, from 9 x 9 on one leaf down to the corners and the centre
-// of each leaf on many. None for a cache that stands for a trimmed face
+// of each leaf on many, and of every few leaves on more. None for a cache that stands for a trimmed face
 // (its runs answer inside the face or on its trimming). The walks visit
 // each node of the tree once.
 void CollectLeafSamples(const GxSurface& surface, GxSurfaceCache* cache, const GxExtent2d& extent,
@@ -301,7 +301,12 @@ void CollectLeafSamples(const GxSurface& surface, GxSurfaceCache* cache, const G
     GxVector3d p;
     if (surface.EvaluatePoint(u, v, &p) == kGxSuccess && std::isfinite(p.SquaredLength())) out->push_back(p);
   };
-  for (const GxSrfPatch* patch : leaves) {
+  // Past kSamples / 4 leaves (the four corners of each), every step-th
+  // leaf: the samples only bound the run from above, and the nearest-pair
+  // scan over two surfaces' samples stays within kSamples squared.
+  const size_t step = 4 * leaves.size() > kSamples ? (4 * leaves.size() + kSamples - 1) / kSamples : 1;
+  for (size_t at = 0; at < leaves.size(); at += step) {
+    const GxSrfPatch* patch = leaves[at];
     const GxExtent2d box = patch->GetBox();
     const double u0 = std::max(box.UMin(), extent.UMin()), u1 = std::min(box.UMax(), extent.UMax());
     const double v0 = std::max(box.VMin(), extent.VMin()), v1 = std::min(box.VMax(), extent.VMax());

@@ -159,11 +159,19 @@ uint32_t stIntegrate(QmFaceIntegrationContext& context, Integrand integrand, dou
   // integral, whatever the box says.
   double scales[kN];
   std::copy(context.m_adScales, context.m_adScales + kN, scales);
-  int pieces = 0;
+  // The halvings are bounded per integral; the spans between cuts come on
+  // top (a curve of many breaks has as many spans).
+  int pieces = 0, spans = 0;
   const bool forward = t2 > t1;
+  // The first cut past the interval's start (the cuts are increasing).
   uint32_t span = 0;
+  if (forward)
+    span = static_cast<uint32_t>(std::upper_bound(cuts, cuts + cutCount, t1) - cuts);
+  else
+    span = cutCount - static_cast<uint32_t>(std::lower_bound(cuts, cuts + cutCount, t1) - cuts);
   double spanStart = t1;
   for (;;) {
+    ++spans;
     // The next span between cuts (cuts are increasing; a backward
     // interval takes them from the end).
     double spanEnd = t2;
@@ -179,7 +187,7 @@ uint32_t stIntegrate(QmFaceIntegrationContext& context, Integrand integrand, dou
     stack[top++] = {spanStart, spanEnd, 0};
     while (top > 0) {
       const Piece piece = stack[--top];
-      if (++pieces > kMaxPieces) return kUnsettled;
+      if (++pieces > kMaxPieces + spans) return kUnsettled;
       const double share = piece.depth < kSharedDepth     ? std::fabs(piece.b - piece.a) / length
                            : piece.depth < kRoundingDepth ? 1.0
                                                           : kRoundingFactor;
