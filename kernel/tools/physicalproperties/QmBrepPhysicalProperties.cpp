@@ -278,15 +278,6 @@ uint32_t stComputeLoopsUVBox(const QmFace& face, QmgBox& box) {
   return 0;
 }
 
-// A loop that is a point (a pole, an apex) without parameter curves
-// bounds no area: the loops around it close through the gap segments.
-bool stIsBarePointLoop(const QmLoop& loop) {
-  if (!loop.IsVertexLoop()) return false;
-  for (uint32_t k = 0; k < loop.GetCoEdges().GetCount(); ++k)
-    if (loop.GetCoEdge(k) != nullptr && loop.GetCoEdge(k)->GetUVCurve() != nullptr) return false;
-  return true;
-}
-
 // Integrates the curve over its interval into sum with the sign, the
 // interval cut at the curve's breaks (the knots of a B-spline), where its
 // derivatives may jump.
@@ -337,7 +328,9 @@ uint32_t stIntegrateFace(const QmFace& face, Fields& record, const double c[3], 
 
   for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
     const QmLoop* loop = face.GetLoop(l);
-    if (loop == nullptr || stIsBarePointLoop(*loop)) continue;
+    // A point loop (a pole, an apex) bounds no area: the loops around it
+    // close through the gap segments.
+    if (loop == nullptr || loop->IsVertexLoop()) continue;
     double sum[kN] = {};
     const uint32_t n = loop->GetCoEdges().GetCount();
     for (uint32_t i = 0; i < n; ++i) {

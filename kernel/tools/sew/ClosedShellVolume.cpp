@@ -266,15 +266,6 @@ class FaceIntegral {
   bool m_bLinear = true;
 };
 
-// A loop that is a point (a pole, an apex) without parameter curves
-// bounds no area.
-bool stIsBarePointLoop(const QmLoop& loop) {
-  if (!loop.IsVertexLoop()) return false;
-  for (uint32_t k = 0; k < loop.GetCoEdges().GetCount(); ++k)
-    if (loop.GetCoEdge(k) != nullptr && loop.GetCoEdge(k)->GetUVCurve() != nullptr) return false;
-  return true;
-}
-
 // One face ready to integrate: its surface, the box of its loops'
 // parameter curves and the curves, gaps closed, loop by loop with signs.
 struct FacePlan {
@@ -319,7 +310,7 @@ bool stPlanFace(const QmShell& shell, uint32_t index, FacePlan& plan) {
   plan.m_dSign = orientation == 1 ? 1.0 : -1.0;
   for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
     const QmLoop* loop = face->GetLoop(l);
-    if (loop == nullptr || stIsBarePointLoop(*loop)) continue;
+    if (loop == nullptr || loop->IsVertexLoop()) continue;
     for (uint32_t k = 0; k < loop->GetCoEdges().GetCount(); ++k) {
       const QmCoEdge* c = loop->GetCoEdge(k);
       if (c == nullptr || c->GetUVCurve() == nullptr) return false;
@@ -353,7 +344,7 @@ bool stPlanFace(const QmShell& shell, uint32_t index, FacePlan& plan) {
   const double vGap = kGapOfBox * (plan.m_oUVBox.m_max.m_dY - plan.m_oUVBox.m_min.m_dY);
   for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
     const QmLoop* loop = face->GetLoop(l);
-    if (loop == nullptr || stIsBarePointLoop(*loop)) continue;
+    if (loop == nullptr || loop->IsVertexLoop()) continue;
     if (loop->GetOrientation() > 1) return false;
     const double loopSign = loop->GetOrientation() == 0 ? -1.0 : 1.0;
     const uint32_t n = loop->GetCoEdges().GetCount();

@@ -26,14 +26,6 @@ QmgVector2d UVPoint(uint32_t (QmCoEdge::*get)(QmgVector2d&) const, const QmCoEdg
 
 QmgVector2d Plus(const QmgVector2d& a, const QmgVector2d& b) { return QmgVector2d(a.m_dX + b.m_dX, a.m_dY + b.m_dY); }
 
-// A loop of a vertex without parameter curves: it encloses nothing.
-bool IsBarePointLoop(const QmLoop& loop) {
-  if (!loop.IsVertexLoop()) return false;
-  for (uint32_t i = 0; i < loop.GetCoEdgeCount(); ++i)
-    if (loop.GetCoEdge(i) != nullptr && loop.GetCoEdge(i)->GetUVCurve() == nullptr) return true;
-  return false;
-}
-
 // One direction of a step of the offset walk: the coordinate of A and B,
 // of the end E of co-edge j, and offset j's coordinate to change.
 struct Axis {
@@ -227,7 +219,7 @@ uint32_t BuildLoopTrees(QmTArray<QmLoopTree*>& trees, const QmFace& face) {
     trees[i] = new QmLoopTree();
     const QmLoop* loop = face.GetLoop(i);
     if (loop == nullptr) return Trace(kQmToolMissing, __LINE__);
-    if (IsBarePointLoop(*loop)) {
+    if (loop->IsVertexLoop()) {  // a point: it encloses nothing
       number += loop->GetCoEdgeCount();
       continue;
     }

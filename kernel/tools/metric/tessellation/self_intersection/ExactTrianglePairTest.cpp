@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "tessellation/delaunay2/DelaunayPredicates.h"
+
 namespace QmKernelTools::Metric::Tessellation {
 
 namespace {
@@ -74,21 +76,10 @@ int SignOf(const Expansion& e) {
 
 int SignOf(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
 
-// A bound of the rounding of the double evaluations below, relative to the
-// sum of the magnitudes of their terms (a few units of the last place,
-// with room to spare).
+// A bound of the rounding of the double evaluation of the orientation in
+// space, relative to the sum of the magnitudes of its terms (a few units of
+// the last place, with room to spare).
 constexpr double kRelativeBound = 1e-15;
-
-// The sign of (bx - ax)(cy - ay) - (by - ay)(cx - ax).
-int Orient2d(double ax, double ay, double bx, double by, double cx, double cy) {
-  const double left = (bx - ax) * (cy - ay), right = (by - ay) * (cx - ax);
-  const double det = left - right;
-  if (std::fabs(det) > kRelativeBound * (std::fabs(left) + std::fabs(right))) return SignOf(det);
-  Expansion sum;
-  Accumulate(sum, Product(Difference(bx, ax), Difference(cy, ay)), false);
-  Accumulate(sum, Product(Difference(by, ay), Difference(cx, ax)), true);
-  return SignOf(sum);
-}
 
 bool Finite(const double p[3]) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
@@ -100,7 +91,8 @@ bool Finite(const double t[3][3]) { return Finite(t[0]) && Finite(t[1]) && Finit
 struct Projection {
   int u = 0, v = 1;
   int Orient(const double a[3], const double b[3], const double c[3]) const {
-    return Orient2d(a[u], a[v], b[u], b[v], c[u], c[v]);
+    const double pa[2] = {a[u], a[v]}, pb[2] = {b[u], b[v]}, pc[2] = {c[u], c[v]};
+    return SignOf(qmdelaunay::Orientation2d(pa, pb, pc));
   }
 };
 
