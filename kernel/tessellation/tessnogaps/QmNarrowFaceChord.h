@@ -16,8 +16,8 @@
 
 class QmSolidFaceTessData;
 
-// Loops of more points than this are not measured (the measure compares
-// every point with every segment).
+// A face whose loops hold more points than this in all is not measured
+// (the measure compares every point with every segment).
 inline constexpr uint32_t kQmNarrowFaceMaxPoints = 512;
 
 // A quarter of the face's width when that is below twice the chord
