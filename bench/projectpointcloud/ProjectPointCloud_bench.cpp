@@ -303,7 +303,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // disagree on a case both measured.
   bool PrintRatios() const {
     std::printf("\nPoint-cloud projection of %u points, one thread, ours against CGAL's AABB tree closest_point\n"
-                "(median times of %d runs, ours then theirs; speed: their time / ours; trees built before the\n"
+                "(median times of %d runs, ours then theirs; speed: their time / ours, on the mesh rows only; trees built before the\n"
                 "timing on both sides; mesh rows: the nearest point of the mesh, every point's distance equal to\n"
                 "CGAL's within 1e-12 relative; brep rows: ours projects onto the exact faces, CGAL onto the\n"
                 "body's mesh, each checked against the closed form)\n",
@@ -338,9 +338,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
       if (a.size() != b.size()) mismatches = std::max(a.size(), b.size());
       agree = agree && mismatches == 0;
-      std::printf("  %-14s %7.0f triangles  %7.0f ms  %7.0f ms  speed %5.2f  %s %.3g  %s\n", c.name.c_str(),
-                  ours->second.triangles, 1e3 * oursTime, 1e3 * theirTime,
-                  oursTime > 0 ? theirTime / oursTime : 0.0,
+      // The B-rep rows do not ask the same question of both sides (ours
+      // the exact faces, the peer a mesh of them): their times stand side
+      // by side without a ratio.
+      char speed[32];
+      if (c.brep)
+        std::snprintf(speed, sizeof speed, "%s", "(other work)");
+      else
+        std::snprintf(speed, sizeof speed, "speed %5.2f", oursTime > 0 ? theirTime / oursTime : 0.0);
+      std::printf("  %-14s %7.0f triangles  %7.0f ms  %7.0f ms  %-12s  %s %.3g  %s\n", c.name.c_str(),
+                  ours->second.triangles, 1e3 * oursTime, 1e3 * theirTime, speed,
                   c.brep ? "peer off the faces by at most" : "worst relative difference", worst,
                   mismatches == 0 ? "agree" : (std::to_string(mismatches) + " points disagree").c_str());
     }

@@ -5,9 +5,10 @@
 // against the border edges of CGAL's surface mesh, the crossing triangle
 // pairs (ours) against Polygon Mesh Processing's self_intersections. Each
 // iteration of ours runs the tool on a poly B-rep of the mesh (its tree
-// built inside the timing); the peer counts on a surface mesh built before
-// the timing. Both counts are checked against each other: a difference
-// fails the program.
+// built inside the timing); the peer builds its surface mesh inside the
+// timing too and counts on it. Both counts are checked against each other:
+// a difference fails the program, and a mesh the peer's surface mesh
+// refuses is printed as not compared.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -94,8 +95,12 @@ class RatioReporter : public RunFiguresReporter {
       for (const char* metric : {"FreeEdges", "SelfIntersections"}) {
         const auto ours = m_runs.find(std::string(metric) + "/" + name + "/ours");
         const auto theirs = m_runs.find(std::string(metric) + "/" + name + "/cgal");
-        if (ours == m_runs.end() || theirs == m_runs.end() || ours->second.skipped || theirs->second.skipped)
+        if (ours == m_runs.end() || theirs == m_runs.end()) continue;
+        if (ours->second.skipped || theirs->second.skipped) {
+          std::printf("  %-30s %-17s not compared: %s\n", name.c_str(), metric,
+                      (ours->second.skipped ? ours->second.message : theirs->second.message).c_str());
           continue;
+        }
         any = true;
         const double a = Counter(ours->second, "found"), b = Counter(theirs->second, "found");
         if (a != b) m_bDiffered = true;

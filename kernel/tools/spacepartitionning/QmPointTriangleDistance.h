@@ -14,9 +14,10 @@
 
 namespace QmKernelTools::SpacePartition {
 
-// The degenerate case, out of line.
+// The degenerate case, out of line: the distance to the longest edge,
+// with its foot's parameters.
 QM_KERNEL_API double DegenerateTriangleSquaredDistance(const double point[3], const double v0[3], const double v1[3],
-                                                       const double v2[3]);
+                                                       const double v2[3], double& s, double& t);
 
 [[gnu::always_inline]] inline double PointTriangleSquaredDistance(const double point[3], const double v0[3],
                                                                   const double v1[3], const double v2[3],
@@ -26,7 +27,7 @@ QM_KERNEL_API double DegenerateTriangleSquaredDistance(const double point[3], co
   const double w[3] = {v0[0] - point[0], v0[1] - point[1], v0[2] - point[2]};
   const double a = dot(e0, e0), b = dot(e0, e1), c = dot(e1, e1), d = dot(w, e0), e = dot(w, e1), f = dot(w, w);
   const double det = std::fabs(a * c - b * b);
-  if (det < 1e-24) return DegenerateTriangleSquaredDistance(point, v0, v1, v2);
+  if (det < 1e-24) return DegenerateTriangleSquaredDistance(point, v0, v1, v2, s, t);
   const double S = b * e - c * d, T = b * d - a * e;
   int region;
   if (S + T <= det)

@@ -2,6 +2,7 @@
 
 #include "tools/spacepartitionning/QmPointTriangleDistance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -430,21 +431,32 @@ double ComputeSegmentTriangleSquaredDistance(const double p0[3], const double p1
 }
 
 double DegenerateTriangleSquaredDistance(const double point[3], const double v0[3], const double v1[3],
-                                         const double v2[3]) {
+                                         const double v2[3], double& s, double& t) {
   const V3 p(point), a(v0), b(v1), c(v2);
-  // The line of the longest edge; its end points when that fails.
+  // A triangle without area is its longest edge: the distance to that
+  // segment (not to its whole line), with the foot's parameters on the
+  // triangle (point = v0 + s (v1 - v0) + t (v2 - v0)).
   const double l01 = (b - a).Squared(), l02 = (c - a).Squared(), l12 = (c - b).Squared();
   V3 from = b, to = c;
+  int edge = 2;
   if (l01 > l02 && l01 > l12) {
-    from = a;
-    to = b;
+    from = a, to = b, edge = 0;
   } else if (l02 > l01 && l02 > l12) {
-    from = a;
-    to = c;
+    from = a, to = c, edge = 1;
   }
-  double distance = 0;
-  if (QmKGeomDistancePointToLine(from.G(), to.G(), p.G(), &distance, nullptr, nullptr) == 0) return distance * distance;
-  return std::fmin((p - a).Squared(), std::fmin((p - b).Squared(), (p - c).Squared()));
+  const V3 d = to - from;
+  const double length = d.Squared();
+  if (!(length > 0.0)) {  // three corners at one point
+    s = t = 0.0;
+    return (p - a).Squared();
+  }
+  double along = 0.0;
+  if (length > 0.0 && std::isfinite(length)) along = std::clamp((p - from).Dot(d) / length, 0.0, 1.0);
+  if (!std::isfinite(along)) along = 0.0;
+  s = edge == 0 ? along : edge == 1 ? 0.0 : 1.0 - along;
+  t = edge == 0 ? 0.0 : along;
+  const V3 foot = from + d * along;
+  return (p - foot).Squared();
 }
 
 double ComputePointTriangleSquaredDistance(const double point[3], const double v0[3], const double v1[3],

@@ -256,11 +256,35 @@ TEST(QmTriangleRoutines, TouchingAndCrossingShapesAreAtDistanceZero) {
   EXPECT_EQ(ComputeTriangleTriangleSquaredDistance(v0.data(), v1.data(), v2.data(), v0.data(), x1.data(), x2.data(),
                                                    1e-12, sA, tA, sB, tB),
             0.0);
-  // A degenerate triangle: the distance to its longest edge's line.
+  // A degenerate triangle is its longest edge: the distance to that
+  // segment, not to its whole line, and the foot's parameters (a sliver's
+  // line passes near points far beyond its ends).
   const P flat1{2, 0, 0}, flat2{1, 0, 0}, p{1, 1, 0};
   const P e0 = Sub(flat1, v0), e1 = Sub(flat2, v0);
   s = t = 42;
   EXPECT_NEAR(ComputePointTriangleSquaredDistance(p.data(), v0.data(), flat1.data(), flat2.data(), e0.data(),
                                                   e1.data(), s, t),
               1.0, 1e-15);
+  EXPECT_NEAR(s, 0.5, 1e-15);
+  EXPECT_NEAR(t, 0.0, 1e-15);
+  const P beyond{5, 0.01, 0};
+  EXPECT_NEAR(ComputePointTriangleSquaredDistance(beyond.data(), v0.data(), flat1.data(), flat2.data(), e0.data(),
+                                                  e1.data(), s, t),
+              9.0001, 1e-12);
+  EXPECT_NEAR(s, 1.0, 1e-15);
+  EXPECT_NEAR(t, 0.0, 1e-15);
+  // Its longest edge between the two last corners, and all corners one.
+  const P m0{1, 0, 0}, m1{0, 0, 0}, m2{3, 0, 0}, over{2.5, 1, 0};
+  const P g0 = Sub(m1, m0), g1 = Sub(m2, m0);
+  EXPECT_NEAR(ComputePointTriangleSquaredDistance(over.data(), m0.data(), m1.data(), m2.data(), g0.data(), g1.data(),
+                                                  s, t),
+              1.0, 1e-15);
+  EXPECT_NEAR(s, 1.0 / 6.0, 1e-15);
+  EXPECT_NEAR(t, 5.0 / 6.0, 1e-15);
+  const P same{1, 1, 1}, zero{0, 0, 0};
+  EXPECT_NEAR(ComputePointTriangleSquaredDistance(p.data(), same.data(), same.data(), same.data(), zero.data(),
+                                                  zero.data(), s, t),
+              1.0, 1e-15);
+  EXPECT_EQ(s, 0.0);
+  EXPECT_EQ(t, 0.0);
 }
