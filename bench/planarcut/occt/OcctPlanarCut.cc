@@ -54,7 +54,7 @@ TopoDS_Shape Section(const Case& c) {
   return section.IsDone() ? section.Shape() : TopoDS_Shape();
 }
 
-void BM_Occt_Section(benchmark::State& state, const Case& c) {
+void BM_Occt_PlanarCut(benchmark::State& state, const Case& c) {
   for (auto _ : state) benchmark::DoNotOptimize(Section(c));
   state.SetItemsProcessed(state.iterations());
 }
@@ -85,6 +85,6 @@ void CheckAgreement(occtbench::Agreement& agreement) {
 
 }  // namespace
 
-const bool kRegistered = RegisterCases("BM_Occt_Section", BM_Occt_Section);
+const bool kRegistered = RegisterCases("BM_Occt_PlanarCut", BM_Occt_PlanarCut);
 
 int main(int argc, char** argv) { return occtbench::RunCompared(argc, argv, CheckAgreement); }
