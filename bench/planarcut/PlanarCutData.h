@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "../SectionLoops.h"
+
 namespace planarcutbench {
 
 enum class Body { Cube, Cylinder, Sphere };
@@ -15,8 +17,7 @@ struct Case {
   const char* name;
   Body body;
   double plane[6];  // a point, then a normal (not necessarily of unit length)
-  // The relative difference of the total lengths allowed: our curved faces
-  // are converted at no less than 0.001.
+  // The relative difference of the total lengths allowed.
   double agreement;
 };
 
@@ -25,10 +26,10 @@ inline constexpr Case kCases[] = {
     {"CubeOblique", Body::Cube, {0.5, 0.5, 0.5, 0, 1, 2}, 1e-6},
     {"CubeNearACorner", Body::Cube, {0.9, 0.9, 0.9, 1, 1, 1}, 1e-6},
     {"CubeTilted", Body::Cube, {0.4, 0.5, 0.6, 0.3, -0.2, 1}, 1e-6},
-    {"CylinderAcross", Body::Cylinder, {0, 0, 1, 0, 0, 1}, 1e-3},
-    {"CylinderThroughCaps", Body::Cylinder, {0, 0, 1, 2, 0, 1}, 1e-3},
-    {"SphereAboveEquator", Body::Sphere, {0, 0, 0.5, 0, 0, 1}, 1e-3},
-    {"SphereOblique", Body::Sphere, {0.1, 0.2, 0.3, 1, -2, 2}, 1e-3},
+    {"CylinderAcross", Body::Cylinder, {0, 0, 1, 0, 0, 1}, 1e-6},
+    {"CylinderThroughCaps", Body::Cylinder, {0, 0, 1, 2, 0, 1}, 1e-6},
+    {"SphereAboveEquator", Body::Sphere, {0, 0, 0.5, 0, 0, 1}, 1e-6},
+    {"SphereOblique", Body::Sphere, {0.1, 0.2, 0.3, 1, -2, 2}, 1e-6},
 };
 
 // Registers the benchmark once per case, as <prefix>/<case name>.
@@ -38,10 +39,15 @@ bool RegisterCases(const char* prefix, Function function) {
   return true;
 }
 
-// What one cut gave: whether it succeeded and the total length of its
-// curves.
+// The gap within which the ends of a cut's curves meet when its loops are
+// counted: ten times the bodies' tolerance of 1e-6.
+inline constexpr double kLoopGap = 1e-5;
+
+// What one cut gave: whether it succeeded, the closed loops its curves
+// make and their total length.
 struct Cut {
   bool ok = false;
+  long loops = 0;
   double length = 0.0;
 };
 

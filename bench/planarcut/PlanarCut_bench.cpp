@@ -6,8 +6,11 @@
 // B-reps their first cut converted, as the peer's shapes keep their
 // geometry. With Open CASCADE installed the same cuts are made by
 // BRepAlgoAPI_Section in the same run (occt/OcctPlanarCut.cc), both
-// sides' total lengths compared first.
+// sides' closed loops and total lengths compared first.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
 
 #include "PlanarCutData.h"
 #include "QmSampleBodies.h"
@@ -74,12 +77,19 @@ planarcutbench::Cut OurCut(const Case& c) {
   planarcutbench::Cut cut;
   QmCountedPtrArray<QmCurve> results;
   cut.ok = CutOnce(c, results);
+  std::vector<QmgVector3d> ends;
   for (uint32_t k = 0; cut.ok && k < results.GetCount(); ++k) {
     const QmgCurve* curve = results.GetAt(k)->GetCurve();
     double length = 0.0;
-    cut.ok = curve != nullptr && curve->ComputeLength(nullptr, 1e-12, &length) == 0;
+    QmgVector3d start, end;
+    cut.ok = curve != nullptr && curve->ComputeLength(nullptr, 1e-12, &length) == 0 &&
+             curve->GetEndPoints(&start, &end) == 0;
     cut.length += length;
+    ends.push_back(start);
+    ends.push_back(end);
   }
+  cut.loops = sectionloops::CountLoops(
+      ends, [](const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }, kLoopGap);
   return cut;
 }
 

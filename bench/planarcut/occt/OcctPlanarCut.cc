@@ -3,8 +3,9 @@
 // BRepPrimAPI_MakeCylinder and BRepPrimAPI_MakeSphere once, outside the
 // timed loop, and every call cutting one by the case's plane with
 // BRepAlgoAPI_Section, its approximation of the section curves switched
-// on. Before the run both sides' total lengths are printed and compared
-// within the case's relative agreement (a failed cut or a difference fails
+// on. Before the run both sides' closed loops and total lengths are
+// printed and compared, the lengths within the case's relative agreement
+// (a failed cut or a difference fails
 // the program); after it, both times per call and the ratio of our
 // calls per second to theirs (above 1: we are faster). Built only when Open
 // CASCADE's development packages are installed.
@@ -23,6 +24,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "../../OcctComparison.h"
 #include "../PlanarCutData.h"
@@ -54,7 +56,7 @@ TopoDS_Shape Section(const Case& c) {
   return section.IsDone() ? section.Shape() : TopoDS_Shape();
 }
 
-void BM_Occt_Section(benchmark::State& state, const Case& c) {
+void BM_Occt_PlanarCut(benchmark::State& state, const Case& c) {
   for (auto _ : state) benchmark::DoNotOptimize(Section(c));
   state.SetItemsProcessed(state.iterations());
 }
@@ -63,10 +65,14 @@ Cut TheirCut(const Case& c) {
   Cut cut;
   const TopoDS_Shape shape = Section(c);
   cut.ok = !shape.IsNull();
+  std::vector<gp_Pnt> ends;
   for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) {
     BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
     cut.length += GCPnts_AbscissaPoint::Length(curve, 1e-12);
+    ends.push_back(curve.Value(curve.FirstParameter()));
+    ends.push_back(curve.Value(curve.LastParameter()));
   }
+  cut.loops = sectionloops::CountLoops(ends, [](const gp_Pnt& a, const gp_Pnt& b) { return a.Distance(b); }, kLoopGap);
   return cut;
 }
 
@@ -74,10 +80,13 @@ void CheckAgreement(occtbench::Agreement& agreement) {
   for (const Case& c : kCases) {
     const Cut ours = OurCut(c);
     const Cut theirs = TheirCut(c);
-    std::printf("  %-19s length ours %.12g, Open CASCADE %.12g\n", c.name, ours.length, theirs.length);
+    std::printf("  %-19s loops ours %ld, Open CASCADE %ld; length ours %.12g, Open CASCADE %.12g\n", c.name,
+                ours.loops, theirs.loops, ours.length, theirs.length);
     char label[96];
     std::snprintf(label, sizeof label, "%s: a cut failed", c.name);
     agreement.CheckNone(label, (ours.ok ? 0 : 1) + (theirs.ok ? 0 : 1));
+    std::snprintf(label, sizeof label, "%s: closed loops", c.name);
+    agreement.CheckCount(label, ours.loops, theirs.loops);
     std::snprintf(label, sizeof label, "%s: total length, relative", c.name);
     agreement.Check(label, std::fabs(ours.length - theirs.length) / theirs.length, c.agreement);
   }
@@ -85,6 +94,6 @@ void CheckAgreement(occtbench::Agreement& agreement) {
 
 }  // namespace
 
-const bool kRegistered = RegisterCases("BM_Occt_Section", BM_Occt_Section);
+const bool kRegistered = RegisterCases("BM_Occt_PlanarCut", BM_Occt_PlanarCut);
 
 int main(int argc, char** argv) { return occtbench::RunCompared(argc, argv, CheckAgreement); }

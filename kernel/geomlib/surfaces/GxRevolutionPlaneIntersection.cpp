@@ -15,6 +15,43 @@ namespace {
 constexpr double kRightAngle = std::numbers::pi / 2;
 constexpr double kAngleTolerance = 1.7453292519943295e-8;  // radians
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+// Samples of a profile checked to run along a half circle.
+constexpr int kProfileSamples = 64;
+
+// The centre and radius of the sphere a whole turn of the profile makes:
+// a profile running from the axis back to it along a half circle centred
+// on the axis, its position along the axis steadily rising or falling.
+// false for any other profile.
+bool stSphereOfProfile(const GxCurve& profile, const GxVector3d& origin, const GxVector3d& axis, GxVector3d* centre,
+                       double* radius) {
+  GxExtent1d interval;
+  profile.GetNaturalInterval(&interval);
+  GxVector3d ends[2];
+  if (profile.EvaluatePoint(interval.m_dMin, &ends[0]) != kGxSuccess ||
+      profile.EvaluatePoint(interval.m_dMax, &ends[1]) != kGxSuccess)
+    return false;
+  *centre = 0.5 * (ends[0] + ends[1]);
+  *radius = 0.5 * (ends[1] - ends[0]).Length();
+  const double r = *radius;
+  if (!(r > 1e-9) || !std::isfinite(r)) return false;
+  const double close = 1e-10 * r;
+  for (const GxVector3d& end : ends) {
+    const GxVector3d w = end - origin;
+    if (!((w - Dot(w, axis) * axis).Length() <= close)) return false;
+  }
+  double last = Dot(ends[0] - *centre, axis);
+  const double sense = Dot(ends[1] - ends[0], axis) > 0.0 ? 1.0 : -1.0;
+  for (int k = 1; k <= kProfileSamples; ++k) {
+    GxVector3d p;
+    const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * k / kProfileSamples;
+    if (profile.EvaluatePoint(t, &p) != kGxSuccess) return false;
+    if (!(std::fabs((p - *centre).Length() - r) <= close)) return false;
+    const double along = Dot(p - *centre, axis);
+    if (k < kProfileSamples && !((along - last) * sense > 0.0)) return false;
+    last = along;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -49,7 +86,37 @@ GxStatus GxSurfOfRevolution::IntersectWithPlane(GxContext* context, const GxPlan
     }
     return kGxSuccess;
   }
-  if (!(angle < kAngleTolerance || std::numbers::pi - angle < kAngleTolerance)) return answer.GiveUp();
+  if (!(angle < kAngleTolerance || std::numbers::pi - angle < kAngleTolerance)) {
+    // An oblique plane through a whole sphere: one circle about the
+    // centre's foot on the plane.
+    GxVector3d centre;
+    double radius = 0.0;
+    if (m_uiUVSwapped != 0 || !(m_oDomain.UMax() - m_oDomain.UMin() >= 360.0 - 1e-9) ||
+        !stSphereOfProfile(*m_pProfile, m_oFrame.m_oOrigin, z, &centre, &radius))
+      return answer.GiveUp();
+    const double height = Dot(centre - q0, n);
+    const double squared = radius * radius - height * height;
+    if (std::fabs(height) > radius) return kGxSuccess;
+    // A plane about touching the sphere is left to the tracer.
+    if (!(squared > 1e-6 * radius * radius)) return answer.GiveUp();
+    const GxVector3d foot = centre - height * n;
+    GxVector3d x = Cross(n, std::fabs(n.x) < 0.6 ? GxVector3d{1, 0, 0} : GxVector3d{0, 1, 0});
+    x = (1.0 / x.Length()) * x;
+    const GxVector3d y = Cross(n, x);
+    const double frame[9] = {foot.x, foot.y, foot.z, x.x, x.y, x.z, y.x, y.y, y.z};
+    GxBSplineCurve* circle = nullptr;
+    if ((status = GxBSplineCurve::CreateCircularArc(context, 3, frame, std::sqrt(squared), 0.0, 360.0, 0, circle)) !=
+        kGxSuccess) {
+      delete circle;
+      return status;
+    }
+    if (circle == nullptr) return kGxOutOfMemory;
+    if (!answer.Append(circle, kGxIntersectionCurve)) {
+      answer.Clear();
+      return kGxOutOfMemory;
+    }
+    return kGxSuccess;
+  }
   // The plane lies across the axis: a parallel circle at each crossing of
   // the profile.
   GxExtent1d interval;

@@ -49,6 +49,35 @@ bool Contains(const GxTA<T*>& list, const GxTopology* element) {
   return false;
 }
 
+// Whether (u, v) lies inside a face bounded by the seams of its surface
+// alone (a whole sphere or torus, say): such a face holds its whole
+// parameter box, so a point of the box farther than the reach from each
+// of the box's sides (a seam, or a degenerate side such as a pole) is
+// inside. false when that does not settle it.
+bool InsideFaceOfSeams(const GxSurface& surface, const GxTA<GxEdge*>& edges, const GxExtent2d& box, double u,
+                       double v, double reach) {
+  if (edges.GetCount() == 0 || !(box.UMin() < u && u < box.UMax() && box.VMin() < v && v < box.VMax())) return false;
+  for (uint32_t i = 0; i < edges.GetCount(); ++i) {
+    if (edges[i] == nullptr || edges[i]->IsSeamOnSurface(&surface) != 1) return false;
+    reach = std::fmax(reach, edges[i]->GetTolerance());
+  }
+  GxVector3d at;
+  if (surface.EvaluatePoint(u, v, &at) != kGxSuccess) return false;
+  const double margin = 2.0 * reach;
+  for (uint32_t direction = 0; direction < 2; ++direction) {
+    const bool closed = surface.IsClosedInDirection(box, direction, nullptr) == 1;
+    for (int side = 0; side < 2; ++side) {
+      const double su = direction == 0 ? (side == 0 ? box.UMin() : box.UMax()) : u;
+      const double sv = direction == 1 ? (side == 0 ? box.VMin() : box.VMax()) : v;
+      // A side that is no seam must shrink to a point.
+      if (!closed && surface.IsDegenerateAt(su, sv, nullptr, nullptr, false) != 1) return false;
+      GxVector3d onSide;
+      if (surface.EvaluatePoint(su, sv, &onSide) != kGxSuccess || !((at - onSide).Length() > margin)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 GxStatus GxFace::ClassifyParameterPoint(double u, double v, uint32_t mode, uint32_t inParameterSpace,
@@ -62,6 +91,13 @@ GxStatus GxFace::ClassifyParameterPoint(double u, double v, uint32_t mode, uint3
     GetVertices(vertices);
     if (vertices.GetCount() == 0 && m_oBox.UMin() <= u + 1e-12 && m_oBox.VMin() <= v + 1e-12 &&
         u - 1e-12 <= m_oBox.UMax() && v - 1e-12 <= m_oBox.VMax()) {
+      SetInside(record, this, u, v);
+      return kGxSuccess;
+    }
+  }
+  {
+    const double reach = std::fmax(m_dTolerance, inParameterSpace == 0 && tolerance != nullptr ? *tolerance : 0.0);
+    if (inParameterSpace == 0 && InsideFaceOfSeams(*m_pSurface, edges, m_oBox, u, v, reach)) {
       SetInside(record, this, u, v);
       return kGxSuccess;
     }

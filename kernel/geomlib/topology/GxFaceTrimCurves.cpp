@@ -85,12 +85,19 @@ GxStatus stCrossPlane(GxContext* context, const GxPlane& plane, GxEdge* edge, do
     if (GxStatus status = edge->GetCurveBox(&box); status != kGxSuccess) return status;
     const GxAxis2Placement& frame = plane.GetFrame();
     double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    double below = 1e300, above = -1e300;
     for (int c = 0; c < 8; ++c) {
       const GxVector3d corner{(c & 1) ? box.m_oMax.x : box.m_oMin.x, (c & 2) ? box.m_oMax.y : box.m_oMin.y,
                               (c & 4) ? box.m_oMax.z : box.m_oMin.z};
       const double at[2] = {Dot(corner - frame.m_oOrigin, frame.m_oX), Dot(corner - frame.m_oOrigin, frame.m_oY)};
       for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], at[k]), hi[k] = std::max(hi[k], at[k]);
+      const double height = Dot(corner - frame.m_oOrigin, frame.m_oZ);
+      below = std::min(below, height), above = std::max(above, height);
     }
+    // A curve whose box lies on one side of the plane, clear of it by more
+    // than twice the tolerance, does not reach it.
+    const double clear = 2.0 * tolerance + 1e-9 * (1.0 + (box.m_oMax - box.m_oMin).Length());
+    if (below > clear || above < -clear) return kGxSuccess;
     const double margin = tolerance + 1e-9 * (1.0 + std::max(hi[0] - lo[0], hi[1] - lo[1]));
     const GxExtent2d extent(lo[0] - margin, lo[1] - margin, hi[0] + margin, hi[1] + margin);
     std::unique_ptr<GxPlane> finite(new (context) GxPlane(frame.m_oOrigin, frame.m_oX, frame.m_oY, 1.0, 1.0, extent));

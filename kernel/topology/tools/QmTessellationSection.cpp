@@ -8,7 +8,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "product/QmKernelStart.h"
@@ -122,10 +122,21 @@ class EndGrid {
  public:
   EndGrid(const std::vector<Segment>& segments, const std::vector<bool>& used, double tolerance)
       : m_segments(segments), m_used(used), m_dTolerance(tolerance), m_dCell(tolerance * 4) {
-    m_cells.reserve(2 * segments.size());
+    // The ends sorted by cell (and by end within a cell), each cell a run
+    // of them.
+    std::vector<std::pair<uint64_t, uint32_t>> keyed;
+    keyed.reserve(2 * segments.size());
     for (uint32_t i = 0; i < segments.size(); ++i) {
-      m_cells[KeyOf(segments[i].a)].push_back(2 * i);
-      m_cells[KeyOf(segments[i].b)].push_back(2 * i + 1);
+      keyed.emplace_back(KeyOf(segments[i].a), 2 * i);
+      keyed.emplace_back(KeyOf(segments[i].b), 2 * i + 1);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    m_ends.reserve(keyed.size());
+    for (size_t k = 0; k < keyed.size(); ++k) {
+      if (k == 0 || keyed[k].first != keyed[k - 1].first)
+        m_cells.push_back(Cell{keyed[k].first, static_cast<uint32_t>(k), 0});
+      ++m_cells.back().count;
+      m_ends.push_back(keyed[k].second);
     }
   }
 
@@ -141,14 +152,13 @@ class EndGrid {
     for (int64_t i = x0; i <= x1; ++i)
       for (int64_t j = y0; j <= y1; ++j)
         for (int64_t k = z0; k <= z1; ++k) {
-          const auto cell = m_cells.find(Key(i, j, k));
-          if (cell == m_cells.end()) continue;
-          std::vector<uint32_t>& ends = cell->second;
-          for (size_t e = 0; e < ends.size();) {
+          Cell* cell = Find(Key(i, j, k));
+          if (cell == nullptr) continue;
+          uint32_t* ends = m_ends.data() + cell->first;
+          for (uint32_t e = 0; e < cell->count;) {
             const uint32_t end = ends[e];
             if (m_used[end / 2]) {
-              ends[e] = ends.back();
-              ends.pop_back();
+              ends[e] = ends[--cell->count];
               continue;
             }
             ++e;
@@ -166,8 +176,8 @@ class EndGrid {
 
   // The number of ends in the point's cell.
   size_t Load(const QmgVector3d& point) const {
-    const auto cell = m_cells.find(KeyOf(point));
-    return cell == m_cells.end() ? 0 : cell->second.size();
+    const Cell* cell = Find(KeyOf(point));
+    return cell == nullptr ? 0 : cell->count;
   }
 
   bool Near(const QmgVector3d& p, const QmgVector3d& q) const {
@@ -179,11 +189,26 @@ class EndGrid {
   static uint64_t Key(int64_t i, int64_t j, int64_t k) { return QmPointGridCells::Key(i, j, k); }
   uint64_t KeyOf(const QmgVector3d& p) const { return Key(Coordinate(p.m_dX), Coordinate(p.m_dY), Coordinate(p.m_dZ)); }
 
+  // A cell's run of ends in m_ends: from first, count of them still
+  // unused (the used ones are moved past the count as they are met).
+  struct Cell {
+    uint64_t key;
+    uint32_t first;
+    uint32_t count;
+  };
+  const Cell* Find(uint64_t key) const {
+    const auto at = std::lower_bound(m_cells.begin(), m_cells.end(), key,
+                                     [](const Cell& c, uint64_t k) { return c.key < k; });
+    return at != m_cells.end() && at->key == key ? &*at : nullptr;
+  }
+  Cell* Find(uint64_t key) { return const_cast<Cell*>(static_cast<const EndGrid*>(this)->Find(key)); }
+
   const std::vector<Segment>& m_segments;
   const std::vector<bool>& m_used;
   double m_dTolerance;
   double m_dCell;
-  std::unordered_map<uint64_t, std::vector<uint32_t>> m_cells;
+  std::vector<Cell> m_cells;
+  std::vector<uint32_t> m_ends;
 };
 
 QmgCountedPtr<QmgCurve> SegmentCurve(const Segment& s) {
@@ -242,10 +267,11 @@ uint32_t ChainSegments(const std::vector<Segment>& segments, double tolerance, Q
       head = atStart ? segments[next].b : segments[next].a;
     }
     std::vector<QmgCountedPtr<QmgCurve>> pieces;
+    pieces.reserve(chain.size());
     for (const auto& [index, sense] : chain) {
       QmgCountedPtr<QmgCurve> piece = SegmentCurve(segments[index]);
       if (!piece) return Fail(kQmToolMissing, __LINE__);
-      pieces.push_back(piece);
+      pieces.push_back(std::move(piece));
     }
     if (pieces.size() == 1) {
       if (const uint32_t status = AppendItem(pieces.front().Get(), made); status != 0) return status;

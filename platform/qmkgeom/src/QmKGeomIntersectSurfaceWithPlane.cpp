@@ -153,23 +153,68 @@ class Section {
     return curve ? Clip(curve) : 0;
   }
 
-  // Whether (u, v) lies in the domain (a periodic direction modulo its
-  // period).
-  bool InDomain(const QmgVector2d& uv) const {
-    const double value[2] = {uv.m_dX, uv.m_dY};
+  // (u, v) with each periodic direction brought into the domain modulo its
+  // period where it can be; the slack of each direction in *slack.
+  QmgVector2d Wrapped(const QmgVector2d& uv, double slack[2]) const {
+    double value[2] = {uv.m_dX, uv.m_dY};
     const double lo[2] = {m_domain.m_min.m_dX, m_domain.m_min.m_dY};
     const double hi[2] = {m_domain.m_max.m_dX, m_domain.m_max.m_dY};
     for (int k = 0; k < 2; ++k) {
-      const double slack = (hi[k] - lo[k] + 1.0) * 1e-9;
-      double x = value[k];
+      slack[k] = (hi[k] - lo[k] + 1.0) * 1e-9;
+      double& x = value[k];
       const double period = m_surface.IsPeriodicInDirection(k == 0) ? m_surface.GetPeriod(k == 0) : 0.0;
       if (period > 0.0) {
         x = lo[k] + std::fmod(x - lo[k], period);
-        if (x < lo[k] - slack) x += period;
-        if (x > hi[k] + slack && x - period >= lo[k] - slack) x -= period;
+        if (x < lo[k] - slack[k]) x += period;
+        if (x > hi[k] + slack[k] && x - period >= lo[k] - slack[k]) x -= period;
       }
-      if (x < lo[k] - slack || x > hi[k] + slack) return false;
     }
+    return QmgVector2d(value[0], value[1]);
+  }
+
+  // Whether (u, v) lies in the domain (a periodic direction modulo its
+  // period).
+  bool InDomain(const QmgVector2d& uv) const {
+    double slack[2];
+    const QmgVector2d w = Wrapped(uv, slack);
+    return w.m_dX >= m_domain.m_min.m_dX - slack[0] && w.m_dX <= m_domain.m_max.m_dX + slack[0] &&
+           w.m_dY >= m_domain.m_min.m_dY - slack[1] && w.m_dY <= m_domain.m_max.m_dY + slack[1];
+  }
+
+  // Whether the point p of the surface lies over the domain, from the
+  // closed-form feet of the kinds that have them: the one foot within the
+  // tolerance, or the domain's point nearest it in parameters when the
+  // foot lies beyond the border. false when the closed forms do not settle
+  // it (no such foot, or several, as at an apex or on an axis).
+  bool InsideByClosedForm(const QmgVector3d& p, double tolerance, bool* inside) const {
+    QmgArray<QmgVector2d> own;
+    if (!m_surface.GetAnalyticProjections(m_surface.UnplacePoint(p), &own)) return false;
+    const double squared = tolerance * tolerance;
+    uint32_t found = 0;
+    QmgVector2d uv;
+    for (uint32_t k = 0; k < own.Count(); ++k) {
+      QmgVector2d candidate;
+      m_surface.FromOwn(own[k].m_dX, own[k].m_dY, &candidate.m_dX, &candidate.m_dY);
+      QmgVector3d foot;
+      if (!std::isfinite(candidate.m_dX) || !std::isfinite(candidate.m_dY) ||
+          m_surface.Evaluate(candidate, &foot) != 0)
+        return false;
+      if ((foot - p).SquaredLength() > squared) continue;
+      if (++found > 1) return false;
+      uv = candidate;
+    }
+    if (found != 1) return false;
+    if (InDomain(uv)) {
+      *inside = true;
+      return true;
+    }
+    double slack[2];
+    QmgVector2d nearest = Wrapped(uv, slack);
+    nearest.m_dX = std::clamp(nearest.m_dX, m_domain.m_min.m_dX, m_domain.m_max.m_dX);
+    nearest.m_dY = std::clamp(nearest.m_dY, m_domain.m_min.m_dY, m_domain.m_max.m_dY);
+    QmgVector3d q;
+    if (m_surface.Evaluate(nearest, &q) != 0) return false;
+    *inside = (q - p).SquaredLength() <= squared;
     return true;
   }
 
@@ -181,6 +226,7 @@ class Section {
     // point farther off lies beyond the domain's border, where the
     // projection stops.
     const double tolerance = std::max(m_tolerance * 1e-3, 1e-11 * (1.0 + std::sqrt(p.SquaredLength())));
+    if (InsideByClosedForm(p, tolerance, inside)) return 0;
     *inside = m_surface.InvertPoint(p, &tolerance, &uv) == 0 && InDomain(uv);
     return 0;
   }

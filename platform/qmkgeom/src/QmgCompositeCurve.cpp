@@ -70,9 +70,15 @@ void QmgCompositeCurve::Update() {
     const QmgCurve* last = m_parts[m_parts.Count() - 1];
     uint32_t status = m_senses[0] ? first->StartPoint(&a) : first->EndPoint(&a);
     if (status == 0) status = m_senses[m_parts.Count() - 1] ? last->EndPoint(&b) : last->StartPoint(&b);
-    double size = 0.0;
-    for (uint32_t i = 0; i < m_parts.Count(); ++i) size = std::max(size, m_parts[i]->GetCharacteristicSize());
-    m_bClosed = status == 0 && Distance(a, b) <= 1e-9 * std::max(size, 1.0);
+    // Closed when the ends meet within 1e-9 of the largest part's size (of
+    // 1 at least): the sizes are measured only while they can decide it.
+    if (status == 0) {
+      const double gap = Distance(a, b);
+      double size = 1.0;
+      for (uint32_t i = 0; i < m_parts.Count() && gap > 1e-9 * size; ++i)
+        size = std::max(size, m_parts[i]->GetCharacteristicSize());
+      m_bClosed = gap <= 1e-9 * size;
+    }
   }
 }
 

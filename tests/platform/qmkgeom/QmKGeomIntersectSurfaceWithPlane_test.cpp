@@ -277,6 +277,35 @@ TEST(IntersectSurfaceWithPlane, ExactCurvesAreCutToTheDomain) {
     EXPECT_NEAR(r.length, 2 * kPi * 1.5 / 3, 1e-7);
     ExpectOnBoth(r, *cylinder, across, *plane, "arc across the seam");
   }
+  {
+    // A steep plane z = 1 - 2x through the cylinder between heights 0 and
+    // 2 leaves two arcs of its ellipse, x = 1.5 cos t, y = 1.5 sin t,
+    // z = 1 - 3 cos t, where |cos t| <= 1/3, each ending on a cap's circle.
+    const QmgDomain height(0.0, 0.0, 360.0, 2.0);
+    QmgCountedPtr<QmgSurface> plane = SectionPlane(frame, {0, 0, 1}, {2, 0, 1});
+    const Result r = Section(*cylinder, height, *plane);
+    ASSERT_EQ(r.status, 0u);
+    ASSERT_EQ(r.curves.size(), 2u);
+    const double from = std::acos(1.0 / 3.0), to = std::acos(-1.0 / 3.0);
+    double arc = 0.0;
+    constexpr int kSteps = 2000;
+    for (int k = 0; k < kSteps; ++k) {
+      const double t = from + (to - from) * (k + 0.5) / kSteps, s = std::sin(t);
+      arc += std::sqrt(2.25 + 9.0 * s * s) * (to - from) / kSteps;
+    }
+    EXPECT_NEAR(r.length, 2.0 * arc, 1e-6);
+    ExpectOnBoth(r, *cylinder, height, *plane, "arcs between the caps");
+    for (const QmgCountedPtr<QmgCurve>& curve : r.curves) {
+      for (double t : {curve->GetInterval().m_dMin, curve->GetInterval().m_dMax}) {
+        QmgVector3d p;
+        QmgVector2d uv;
+        const double tol = 1e-6;
+        ASSERT_EQ(curve->EvaluatePoint(t, &p), 0u);
+        ASSERT_EQ(cylinder->InvertPoint(p, &tol, &uv), 0u);
+        EXPECT_NEAR(std::min(std::fabs(uv.m_dY), std::fabs(uv.m_dY - 2.0)), 0.0, 1e-8) << "end at " << uv.m_dY;
+      }
+    }
+  }
 }
 
 TEST(IntersectSurfaceWithPlane, APlaneInThePlaneGivesNoCurveAndSaysSo) {

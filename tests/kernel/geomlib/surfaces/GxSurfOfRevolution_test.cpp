@@ -578,6 +578,74 @@ TEST(GxSurfOfRevolution, PlanesThroughOrAcrossTheAxisMeetItInMeridiansOrCircles)
   delete whole;
 }
 
+// A whole sphere of revolution (a half circle of radius 2 from pole to
+// pole about the axis, a full turn) met by an oblique plane: the circle
+// about the centre's foot of radius sqrt(4 - d^2). A zone short of a
+// pole, a half turn and a plane about touching are left to the tracer.
+TEST(GxSurfOfRevolution, ObliquePlanesThroughAWholeSphereMeetItInOneCircle) {
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  auto make = [&](double fromAngle, double turn) {
+    // The arc in the frame's x-z half-plane, from below the centre (angle 0
+    // at -z) up over +x.
+    const double frame[9] = {f.o.x, f.o.y, f.o.z, -f.z.x, -f.z.y, -f.z.z, f.x.x, f.x.y, f.x.z};
+    GxBSplineCurve* half = nullptr;
+    EXPECT_EQ(GxBSplineCurve::CreateCircularArc(&context, 3, frame, 2.0, fromAngle, 180.0, 0, half), kGxSuccess);
+    GxExtent1d interval;
+    half->GetNaturalInterval(&interval);
+    auto* s = new (&context)
+        GxSurfOfRevolution(half, f.o, f.x, f.y, GxExtent2d(0, interval.m_dMin, turn, interval.m_dMax), 0);
+    EXPECT_EQ(s->BuildBSplineData(), kGxSuccess);
+    return s;
+  };
+  GxSurfOfRevolution* whole = make(0, 360);
+  GxSurfOfRevolution* zone = make(30, 360);
+  GxSurfOfRevolution* half = make(0, 180);
+  const GxVector3d tilted = f.x + 0.5 * f.y + 2.0 * f.z;
+  const double d = 1.2;
+  const GxPlane oblique(f.o + (d / tilted.Length()) * tilted, tilted),
+      missing(f.o + (2.5 / tilted.Length()) * tilted, tilted),
+      touching(f.o + (1.9999999 / tilted.Length()) * tilted, tilted);
+  struct Case {
+    const char* name;
+    const GxSurfOfRevolution* surface;
+    const GxPlane* plane;
+    uint32_t curves;
+    uint32_t notHandled;
+  };
+  for (const Case& c : {Case{"oblique", whole, &oblique, 1, 0}, Case{"missing", whole, &missing, 0, 0},
+                        Case{"touching", whole, &touching, 0, 1}, Case{"zone", zone, &oblique, 0, 1},
+                        Case{"half turn", half, &oblique, 0, 1}}) {
+    SCOPED_TRACE(c.name);
+    GxAnalyticIntersection answer;
+    ASSERT_EQ(c.surface->IntersectWithPlane(&context, *c.plane, nullptr, answer), kGxSuccess);
+    ASSERT_EQ(answer.curves.GetCount(), c.curves);
+    EXPECT_EQ(answer.notHandled, c.notHandled);
+    if (c.curves == 0) continue;
+    const GxVector3d n = c.plane->GetFrame().m_oZ, q = c.plane->GetFrame().m_oOrigin;
+    const GxVector3d foot = f.o + (d / tilted.Length()) * tilted;
+    const GxCurve& curve = *answer.curves[0];
+    GxExtent1d range;
+    curve.GetNaturalInterval(&range);
+    EXPECT_TRUE(curve.IsClosed(range, 1e-12));
+    for (int i = 0; i <= 24; ++i) {
+      GxVector3d p;
+      ASSERT_EQ(curve.EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / 24, &p), kGxSuccess);
+      EXPECT_LT(std::fabs(Dot(p - q, n)), 1e-12) << i;
+      EXPECT_NEAR((p - foot).Length(), std::sqrt(4.0 - d * d), 1e-12) << i;
+      GxSolutionArray feet;
+      ASSERT_EQ(c.surface->SolvePointDistance(c.surface->GetNaturalUVDomain(), kGxProblemNearest0, p, 1e-9, nullptr,
+                                              false, feet),
+                kGxSuccess);
+      ASSERT_EQ(feet.GetCount(), 1u);
+      EXPECT_LT(feet[0].a.value, 1e-9) << i;
+    }
+  }
+  delete half;
+  delete zone;
+  delete whole;
+}
+
 TEST(GxSurfOfRevolution, OffsetConesLieAtTheirDistance) {
   const Frame f;
   GxContext context(0, 0, 0, 0);

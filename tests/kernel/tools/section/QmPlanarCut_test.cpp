@@ -173,6 +173,11 @@ TEST_F(QmPlanarCutTest, ACurvedBodyGivesTheClosedCurvesOfItsAnalyticFaces) {
        {2 * std::sqrt(3.0) + 2 * arc}},
       {"sphere at its equator", &CreateSampleSphere, {{0, 0, 0, 0, 0, 1}}, {2 * pi}},
       {"sphere above its equator", &CreateSampleSphere, {{0, 0, 0.5, 0, 0, 1}}, {2 * pi * std::sqrt(0.75)}},
+      // The plane lies 0.1 from the centre; the circle crosses the seam.
+      {"sphere slanted off its centre", &CreateSampleSphere, {{0.1, 0.2, 0.3, 1, -2, 2}}, {2 * pi * std::sqrt(0.99)}},
+      // A small circle about the pole, where every point lies near the seam.
+      {"sphere near its pole", &CreateSampleSphere, {{0, 0, 0.999, 0.01, 0, 1}},
+       {2 * pi * std::sqrt(1 - 0.999 * 0.999 / (1 + 1e-4))}},
       {"torus across its tube", &CreateSampleTorus, {{0, 0, 0, 0, 0, 1}}, {2 * pi * 4, 2 * pi * 2}},
       {"torus through its axis", &CreateSampleTorus, {{0, 0, 0, 1, 0, 0}}, {2 * pi, 2 * pi}},
   };
