@@ -84,7 +84,8 @@ void CollectParameters(const StripeSets& sets, std::unordered_map<uint32_t, QmgV
 // triangle's corners carry parameters (the middle of theirs), and what is
 // known of its distance to the surface, each stage no larger than the one
 // before: a bound (that of the surface's point at the start, infinite
-// without one); the same after a few Gauss-Newton steps from the start;
+// without one); the same after Gauss-Newton steps from the start, taken a
+// few at a time while the sample stays on top (kDescent between them);
 // the same from the nearest of the corners' points (the middle of their
 // parameters lies across a seam, or anywhere at a pole, when they do); the
 // distance to the foot of the local projection (a bound too: a start
@@ -92,10 +93,13 @@ void CollectParameters(const StripeSets& sets, std::unordered_map<uint32_t, QmgV
 // feet of the projections from the corners' parameters; last the distance,
 // the nearest of those feet and of the surface's own projections.
 struct Sample {
-  enum Stage { kBound, kNear, kNearCorner, kLocal, kCorners, kDistance };
+  enum Stage { kBound, kDescent, kNear, kNearCorner, kLocal, kCorners, kDistance };
   QmgVector3d point;
   QmgVector2d start;
+  uint32_t descent = 0;  // where the steps from the start stand (kDescent)
+  int steps = 0;         // the steps from the start still allowed
   QmgVector2d corners[3];
+  uint32_t weight = 1;  // the triangles' samples it stands for (an edge's middle is shared)
   bool hasStart = false;
   Stage stage = kBound;
   double value = HUGE_VAL;
@@ -120,6 +124,36 @@ SurfacePoint PointAt(const FaceSurface& face, const QmgVector2d& uv) {
   return p;
 }
 
+// Gauss-Newton steps from a surface point towards the foot of the point,
+// each kept while it brings the surface nearer: best and bound (the
+// point's distance to best) follow them. At most steps of them are taken
+// (steps counts down), at least one, and no more once the bound lies
+// below the goal. True when the steps have settled: none is left, the last
+// brought the surface nearer by no more than settle, or the next would not
+// bring it nearer.
+bool Descend(const FaceSurface& face, const QmgVector3d& point, SurfacePoint& best, double& bound, int& steps,
+             double goal, double settle) {
+  for (bool first = true; first || bound >= goal; first = false) {
+    if (steps <= 0 || !best.usable) return true;
+    const QmgVector3d* e = best.e;
+    const QmgVector3d r = point - e[0];
+    const double a = e[2].Dot(e[2]), b = e[2].Dot(e[1]), c = e[1].Dot(e[1]);
+    const double det = a * c - b * b;
+    if (!(det > 1e-12 * a * c) || !std::isfinite(det)) return true;
+    const double gu = e[2].Dot(r), gv = e[1].Dot(r);
+    const SurfacePoint next =
+        PointAt(face, QmgVector2d(best.uv.m_dX + (gu * c - gv * b) / det, best.uv.m_dY + (gv * a - gu * b) / det));
+    --steps;
+    const double d = next.usable ? std::sqrt((point - next.e[0]).SquaredLength()) : HUGE_VAL;
+    if (!(d < bound)) return true;
+    const bool settled = !(bound - d > settle);
+    bound = d;
+    best = next;
+    if (settled) return true;
+  }
+  return false;
+}
+
 // A bound of the point's distance to the surface: the distance to the
 // nearest of the given surface points, or to a nearer surface point a few
 // Gauss-Newton steps from that one; infinite when none is usable.
@@ -133,31 +167,26 @@ double BoundFrom(const FaceSurface& face, const QmgVector3d& point, const Surfac
       best = *near[k];
     }
   }
-  constexpr int kSteps = 2;
-  for (int step = 0; step < kSteps && best.usable; ++step) {
-    const QmgVector3d* e = best.e;
-    const QmgVector3d r = point - e[0];
-    const double a = e[2].Dot(e[2]), b = e[2].Dot(e[1]), c = e[1].Dot(e[1]);
-    const double det = a * c - b * b;
-    if (!(det > 1e-12 * a * c) || !std::isfinite(det)) break;
-    const double gu = e[2].Dot(r), gv = e[1].Dot(r);
-    const SurfacePoint next =
-        PointAt(face, QmgVector2d(best.uv.m_dX + (gu * c - gv * b) / det, best.uv.m_dY + (gv * a - gu * b) / det));
-    const double d = next.usable ? std::sqrt((point - next.e[0]).SquaredLength()) : HUGE_VAL;
-    if (!(d < bound)) break;
-    bound = d;
-    best = next;
-  }
+  int steps = 2;
+  Descend(face, point, best, bound, steps, -HUGE_VAL, 0.0);
   return bound;
 }
+
+// The samples of a face's triangles, the middle of an edge once however
+// many triangles share it: the samples by the edges' corner indexes.
+struct FaceSamples {
+  std::vector<Sample> samples;
+  std::unordered_map<uint64_t, uint32_t> edges;
+};
 
 // Appends the samples of one triangle whose corners are coordinate indexes
 // of xyz (count floats); uv, when known, holds the corners' parameters.
 // False, with nothing appended, for a corner outside the points.
 bool AddTriangleSamples(const FaceSurface& face, const float* xyz, uint32_t count, const uint32_t (&t)[3],
-                        const QmgVector2d* uv, double scale, std::vector<Sample>& out) {
+                        const QmgVector2d* uv, double scale, FaceSamples& faceSamples) {
   if (t[0] >= count || count - t[0] < 3 || t[1] >= count || count - t[1] < 3 || t[2] >= count || count - t[2] < 3)
     return false;
+  std::vector<Sample>& out = faceSamples.samples;
   QmgVector3d c[3];
   for (int k = 0; k < 3; ++k) c[k] = QmgVector3d(xyz[t[k]], xyz[t[k] + 1], xyz[t[k] + 2]) * (1.0 / scale);
   const QmgVector3d points[4] = {(c[0] + c[1] + c[2]) * (1.0 / 3.0), (c[0] + c[1]) * 0.5, (c[1] + c[2]) * 0.5,
@@ -169,6 +198,15 @@ bool AddTriangleSamples(const FaceSurface& face, const float* xyz, uint32_t coun
       starts[k + 1] = QmgVector2d((uv[k].m_dX + uv[(k + 1) % 3].m_dX) / 2, (uv[k].m_dY + uv[(k + 1) % 3].m_dY) / 2);
   }
   for (int s = 0; s < 4; ++s) {
+    if (s > 0) {
+      const uint32_t a = t[s - 1], b = t[s % 3];
+      const uint64_t key = static_cast<uint64_t>(std::min(a, b)) << 32 | std::max(a, b);
+      const auto [at, added] = faceSamples.edges.emplace(key, static_cast<uint32_t>(out.size()));
+      if (!added) {
+        ++out[at->second].weight;
+        continue;
+      }
+    }
     Sample sample;
     sample.point = points[s];
     if (uv != nullptr) {
@@ -224,6 +262,8 @@ class CornerPoints {
 };
 
 void MeasureSamples(const FaceSurface& face, std::vector<Sample>& samples, double scale, QmTessDeviation& result) {
+  constexpr int kDescentSteps = 8;
+  std::vector<SurfacePoint> descents;  // the surface points the samples' steps reached
   CornerPoints corners(face);
   double farthest = 0.0;
   for (const Sample& s : samples) farthest = std::fmax(farthest, s.point.SquaredLength());
@@ -237,16 +277,29 @@ void MeasureSamples(const FaceSurface& face, std::vector<Sample>& samples, doubl
     std::pop_heap(heap.begin(), heap.end());
     Sample& s = samples[heap.back().second];
     heap.pop_back();
-    if (s.stage == Sample::kDistance) {
+    // The sample on top holds its distance, or a bound within the margin
+    // of zero (a mesh on its surface up to rounding): no other distance is
+    // larger by more than the margin.
+    if (s.stage == Sample::kDistance || s.value <= margin) {
       result.m_dLargest = s.value * scale;
       break;
     }
     double value = -1.0;
-    if (s.stage == Sample::kBound && s.hasStart) {
-      const SurfacePoint middle = PointAt(face, s.start);
-      const SurfacePoint* near[1] = {&middle};
-      value = std::fmin(s.value, BoundFrom(face, s.point, near, 1));
-      s.stage = Sample::kNear;
+    if ((s.stage == Sample::kBound && s.hasStart) || s.stage == Sample::kDescent) {
+      // Steps from the start while the sample stays on top: a sample whose
+      // distance lies near the largest, or near zero on a mesh that lies on
+      // its surface, is settled by them without a projection.
+      if (s.stage == Sample::kBound) {
+        s.steps = kDescentSteps;
+        s.descent = static_cast<uint32_t>(descents.size());
+        descents.push_back(PointAt(face, s.start));
+      }
+      SurfacePoint& at = descents[s.descent];
+      double bound = at.usable ? std::sqrt((s.point - at.e[0]).SquaredLength()) : HUGE_VAL;
+      const double goal = heap.empty() ? -HUGE_VAL : heap.front().first - margin;
+      const bool settled = Descend(face, s.point, at, bound, s.steps, goal, margin);
+      value = std::fmin(s.value, bound);
+      s.stage = settled ? Sample::kNear : Sample::kDescent;
     } else if (s.stage == Sample::kNear) {
       const SurfacePoint* near[3] = {&corners.At(s.corners[0]), &corners.At(s.corners[1]), &corners.At(s.corners[2])};
       value = std::fmin(s.value, BoundFrom(face, s.point, near, 3));
@@ -271,14 +324,16 @@ void MeasureSamples(const FaceSurface& face, std::vector<Sample>& samples, doubl
       s.stage = Sample::kDistance;
     }
     if (value < 0.0) {
-      ++result.m_uiFailed;
+      result.m_uiFailed += s.weight;
       continue;
     }
     s.value = value;
     heap.emplace_back(value + margin, static_cast<size_t>(&s - samples.data()));
     std::push_heap(heap.begin(), heap.end());
   }
-  result.m_uiMeasured = static_cast<uint32_t>(samples.size()) - result.m_uiFailed;
+  uint32_t total = 0;
+  for (const Sample& s : samples) total += s.weight;
+  result.m_uiMeasured = total - result.m_uiFailed;
 }
 
 bool UsableScale(double scale) { return scale > 0.0 && std::isfinite(scale); }
@@ -296,8 +351,9 @@ uint32_t QmMeasureTessDeviation(const QmSolidFaceTessData& face, const QmgSurfac
   CollectParameters(face.m_aInnerWires, parameters);
   const FaceSurface facts(surface);
   const std::vector<std::array<uint32_t, 3>> triangles = CollectFaceTriangleCorners(face);
-  std::vector<Sample> samples;
-  samples.reserve(4 * (triangles.size() / stride + 1));
+  FaceSamples samples;
+  samples.samples.reserve(3 * (triangles.size() / stride + 1));
+  samples.edges.reserve(2 * (triangles.size() / stride + 1));
   for (size_t i = 0; i < triangles.size(); i += stride) {
     const uint32_t t[3] = {triangles[i][0], triangles[i][1], triangles[i][2]};
     QmgVector2d uv[3];
@@ -310,7 +366,7 @@ uint32_t QmMeasureTessDeviation(const QmSolidFaceTessData& face, const QmgSurfac
     if (!AddTriangleSamples(facts, xyz.GetData(), xyz.GetCount(), t, known ? uv : nullptr, scale, samples))
       ++result.m_uiBadTriangles;
   }
-  MeasureSamples(facts, samples, scale, result);
+  MeasureSamples(facts, samples.samples, scale, result);
   return 0;
 }
 
@@ -323,13 +379,13 @@ uint32_t QmMeasureTessDeviation(const Qm3DTessData& tess, uint32_t faceRecord, c
   if (tess.CollectFaceTriangles(faceRecord, points, normals, nullptr) != 0) return 20;
   const FaceSurface facts(surface);
   const uint64_t step = 3ull * stride;
-  std::vector<Sample> samples;
+  FaceSamples samples;
   for (uint64_t k = 0; k + 2 < points.GetCount(); k += step) {
     const uint32_t t[3] = {points[k], points[k + 1], points[k + 2]};
     if (!AddTriangleSamples(facts, holder->m_aValues.GetData(), holder->m_aValues.GetCount(), t, nullptr, scale,
                             samples))
       ++result.m_uiBadTriangles;
   }
-  MeasureSamples(facts, samples, scale, result);
+  MeasureSamples(facts, samples.samples, scale, result);
   return 0;
 }

@@ -215,6 +215,28 @@ TEST(QmTessDeviation, FaceRecordsMeasureTheExactLargestWithFewGlobalProjections)
   }
 }
 
+// A mesh lying on its surface up to rounding (a face of the unit cube):
+// every sample's bound falls to the rounding of its coordinates, and the
+// measure ends there, with every triangle's four samples counted, without
+// a projection onto the whole surface.
+TEST(QmTessDeviation, AMeshOnItsSurfaceIsSettledWithoutGlobalProjections) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  for (const double chord : {0.05, 0.005}) {
+    SCOPED_TRACE("chord " + std::to_string(chord));
+    MeshedFace mesh;
+    ASSERT_NO_FATAL_FAILURE(MeshFirstFace(&CreateSampleUnitCube, chord, mesh));
+    const size_t triangles = CollectFaceTriangleCorners(*mesh.record).size();
+    ASSERT_GE(triangles, 2u);
+    QmTessDeviation deviation;
+    ASSERT_EQ(QmMeasureTessDeviation(*mesh.record, *mesh.face->GetSurface(), 1.0, deviation), 0u);
+    EXPECT_EQ(deviation.m_uiMeasured, 4 * triangles);
+    EXPECT_EQ(deviation.m_uiFailed, 0u);
+    EXPECT_LE(deviation.m_dLargest, 1e-12);
+    EXPECT_EQ(deviation.m_uiGlobal, 0u);
+  }
+}
+
 // A surface of the kind Base whose evaluations of points are counted by
 // their own parameters.
 template <typename Base>
