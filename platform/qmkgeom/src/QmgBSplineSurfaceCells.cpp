@@ -202,6 +202,11 @@ QmgBSplineSurfaceCells::QmgBSplineSurfaceCells(const QmgBSplineSurface& surface)
   m_bServes = surface.Validate() == 0 && surface.m_placement == QmgAxis2Placement() && p >= 1 && q >= 1 &&
               p < kMaxPoints && q < kMaxPoints && surface.GetUParameterization() != nullptr &&
               surface.GetVParameterization() != nullptr;
+  if (m_bServes) {
+    m_bSwapped = surface.IsUVSwapped();
+    m_dUScale = surface.GetUParameterization()->GetOwnScale();
+    m_dVScale = surface.GetVParameterization()->GetOwnScale();
+  }
   // The net (p + 1) (q + 1), its differences along s p (q + 1) and along
   // t (p + 1) q, four doubles a point.
   m_uiCellSize = 4 * ((p + 1) * (q + 1) + p * (q + 1) + (p + 1) * q);
@@ -316,9 +321,8 @@ uint32_t QmgBSplineSurfaceCells::EvaluateThroughCells(const QmgVector2d& uv, Qmg
   const QmgBSplineSurface& surface = m_surface;
   double own[2];
   surface.ToOwn(uv.m_dX, uv.m_dY, &own[0], &own[1]);
-  const bool swapped = surface.IsUVSwapped();
-  const double ku = surface.GetUParameterization()->GetOwnScale();
-  const double kv = surface.GetVParameterization()->GetOwnScale();
+  const bool swapped = m_bSwapped;
+  const double ku = m_dUScale, kv = m_dVScale;
   // Limits from above in the caller's directions, as the evaluation takes
   // them: in own directions, from below where a map runs backwards.
   const bool sAbove = !((swapped ? kv : ku) < 0.0), tAbove = !((swapped ? ku : kv) < 0.0);
@@ -337,9 +341,18 @@ uint32_t QmgBSplineSurfaceCells::EvaluateThroughCells(const QmgVector2d& uv, Qmg
   const uint32_t p = surface.m_uiDegree[0], q = surface.m_uiDegree[1];
   const double* U = surface.m_knots[0].Data() + spans[0];
   const double* V = surface.m_knots[1].Data() + spans[1];
+  // The places of either parameter in its span, found when first needed:
+  // along a line only the free one's are, but for its new pieces.
   Place sP, sLower, tQ, tLower;
-  Places(own[0], U[0], U[1], p, sP, sLower);
-  Places(own[1], V[0], V[1], q, tQ, tLower);
+  bool placedS = false, placedT = false;
+  auto placeS = [&]() {
+    if (!placedS) Places(own[0], U[0], U[1], p, sP, sLower);
+    placedS = true;
+  };
+  auto placeT = [&]() {
+    if (!placedT) Places(own[1], V[0], V[1], q, tQ, tLower);
+    placedT = true;
+  };
   // A parameter the last evaluation had too: the points run along a line
   // of the other direction (an integral's inner walk), whose pieces are
   // the cells summed across it once.
@@ -369,6 +382,7 @@ uint32_t QmgBSplineSurfaceCells::EvaluateThroughCells(const QmgVector2d& uv, Qmg
       m_lineData.resize(start + 4 * (3 * n + 2));
       Point4* line = reinterpret_cast<Point4*>(m_lineData.data() + start);
       if (fixed == 1) {
+        placeT();
         // Each row across t: the point, d/dt (degree p along s), d/ds (p - 1).
         for (uint32_t a = 0; a <= p; ++a) {
           line[a] = Bernstein(value + a * 4 * (q + 1), q, 4, tQ);
@@ -378,6 +392,7 @@ uint32_t QmgBSplineSurfaceCells::EvaluateThroughCells(const QmgVector2d& uv, Qmg
       } else {
         // The columns across s: the point, d/ds (degree q along t), d/dt (q - 1).
         Point4 columns[3][kMaxPoints];
+        placeS();
         SumColumns<0>(value, alongS, alongT, p, q, sP, sLower, columns);
         for (uint32_t b = 0; b <= q; ++b) {
           line[b] = columns[0][b];
@@ -390,11 +405,13 @@ uint32_t QmgBSplineSurfaceCells::EvaluateThroughCells(const QmgVector2d& uv, Qmg
     Point4 sums[3];
     const double* line = m_lineData.data() + piece.second;
     if (fixed == 1) {
+      placeS();
       CurveSums(line, p, sP, sLower, sums);
       Store(sums[0], h[0]);
       Store(sums[2], h[1]);
       Store(sums[1], h[2]);
     } else {
+      placeT();
       CurveSums(line, q, tQ, tLower, sums);
       Store(sums[0], h[0]);
       Store(sums[1], h[1]);
@@ -407,6 +424,8 @@ uint32_t QmgBSplineSurfaceCells::EvaluateThroughCells(const QmgVector2d& uv, Qmg
     const double* alongS = value + 4 * (p + 1) * (q + 1);
     const double* alongT = alongS + 4 * p * (q + 1);
     // Each column summed along s, then the columns along t.
+    placeS();
+    placeT();
     Point4 columns[3][kMaxPoints];
     switch (q) {
       case 1: SumColumns<1>(value, alongS, alongT, p, q, sP, sLower, columns); break;

@@ -58,6 +58,9 @@ class QMKGEOM_API QmgBSplineSurfaceCells {
   const QmgBSplineSurface& m_surface;
   // The cells can serve the surface at all (no placement, a valid net).
   bool m_bServes = false;
+  // The exchange of the parameters and the maps' scales.
+  bool m_bSwapped = false;
+  double m_dUScale = 1.0, m_dVScale = 1.0;
   uint32_t m_uiCellSize = 0;
   std::unordered_map<uint64_t, uint32_t> m_cells;
   std::vector<double> m_data;
