@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgBSplineBasis.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgParam1d.h"
+#include "qmkgeom/QmgPeriodicParam1d.h"
 
 namespace {
 
@@ -203,9 +205,20 @@ QmgBSplineSurfaceCells::QmgBSplineSurfaceCells(const QmgBSplineSurface& surface)
               p < kMaxPoints && q < kMaxPoints && surface.GetUParameterization() != nullptr &&
               surface.GetVParameterization() != nullptr;
   if (m_bServes) {
+    const QmgParam1d& mapU = *surface.GetUParameterization();
+    const QmgParam1d& mapV = *surface.GetVParameterization();
     m_bSwapped = surface.IsUVSwapped();
-    m_dUScale = surface.GetUParameterization()->GetOwnScale();
-    m_dVScale = surface.GetVParameterization()->GetOwnScale();
+    m_dUScale = mapU.GetOwnScale();
+    m_dVScale = mapV.GetOwnScale();
+    // Maps that are their scale and offset (the two plain kinds) are
+    // applied here, with the arithmetic of their own map.
+    auto plain = [](const QmgParam1d& map) {
+      const std::type_info& type = typeid(map);
+      return type == typeid(QmgParam1d) || type == typeid(QmgPeriodicParam1d);
+    };
+    m_bPlainMaps = plain(mapU) && plain(mapV);
+    m_dUOffset = mapU.GetOffset();
+    m_dVOffset = mapV.GetOffset();
   }
   // The net (p + 1) (q + 1), its differences along s p (q + 1) and along
   // t (p + 1) q, four doubles a point.
@@ -320,7 +333,13 @@ uint32_t QmgBSplineSurfaceCells::EvaluateThroughCells(const QmgVector2d& uv, Qmg
   if (!m_bServes || out == nullptr || !std::isfinite(uv.m_dX) || !std::isfinite(uv.m_dY)) return regular();
   const QmgBSplineSurface& surface = m_surface;
   double own[2];
-  surface.ToOwn(uv.m_dX, uv.m_dY, &own[0], &own[1]);
+  if (m_bPlainMaps) {
+    const double a = m_dUScale * uv.m_dX + m_dUOffset, b = m_dVScale * uv.m_dY + m_dVOffset;
+    own[0] = m_bSwapped ? b : a;
+    own[1] = m_bSwapped ? a : b;
+  } else {
+    surface.ToOwn(uv.m_dX, uv.m_dY, &own[0], &own[1]);
+  }
   const bool swapped = m_bSwapped;
   const double ku = m_dUScale, kv = m_dVScale;
   // Limits from above in the caller's directions, as the evaluation takes

@@ -61,6 +61,8 @@ class QMKGEOM_API QmgBSplineSurfaceCells {
   // The exchange of the parameters and the maps' scales.
   bool m_bSwapped = false;
   double m_dUScale = 1.0, m_dVScale = 1.0;
+  bool m_bPlainMaps = false;
+  double m_dUOffset = 0.0, m_dVOffset = 0.0;
   uint32_t m_uiCellSize = 0;
   std::unordered_map<uint64_t, uint32_t> m_cells;
   std::vector<double> m_data;
