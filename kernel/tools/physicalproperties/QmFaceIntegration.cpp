@@ -8,6 +8,7 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgBSplineSurfaceCells.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
 
@@ -41,6 +42,10 @@ constexpr double kRoundingFactor = 100.0;
 constexpr int kCrossingSamples = 16;
 constexpr int kCrossingBisections = 60;
 constexpr uint32_t kUnsettled = 0xFFFFFFFFu;
+// B-spline surfaces of a higher degree than this in either direction are
+// evaluated through their Bezier cells: the surface's own evaluation
+// divides (p + 1) p / 2 times per direction for each point there.
+constexpr uint32_t kCellsFromDegree = 5;
 
 uint32_t stFail(uint32_t status, int line) {
   QmKGeomTraceError(status, kSource, line, 0);
@@ -233,7 +238,9 @@ uint32_t stSurfaceIntegrand(QmFaceIntegrationContext& context, double t, double 
   QmgVector3d d[4];
   const double precision = context.m_dTolerance / 10.0;
   if (++context.m_uiEvaluations > kMaxEvaluations) return stFail(kUnsettled, __LINE__);
-  if (const uint32_t r = context.m_surface.EvaluateDerivatives(uv, 1, &precision, d); r != 0)
+  if (const uint32_t r = context.m_pCells ? context.m_pCells->EvaluateFirst(uv, d)
+                                           : context.m_surface.EvaluateDerivatives(uv, 1, &precision, d);
+      r != 0)
     return stFail(r, __LINE__);
   const QmgVector3d n = d[2].Cross(d[1]);
   const double w = std::sqrt(n.SquaredLength());
@@ -414,7 +421,14 @@ QmFaceIntegrationContext::QmFaceIntegrationContext(const QmFace& face, const Qmg
       m_surfaceBox(surfaceBox) {
   stInitErrorScales(m_surfaceBox, m_adScales, m_adReference);
   stKnotLines(m_surface, m_knotsU, m_knotsV);
+  if (m_surface.GetType() == kQmgTypeBSplineSurface) {
+    const auto& bspline = static_cast<const QmgBSplineSurface&>(m_surface);
+    if (std::max(bspline.GetDegree(true), bspline.GetDegree(false)) > kCellsFromDegree)
+      m_pCells = std::make_unique<QmgBSplineSurfaceCells>(bspline);
+  }
 }
+
+QmFaceIntegrationContext::~QmFaceIntegrationContext() = default;
 
 uint32_t IntegrateAlongCurve(QmFaceIntegrationContext& context, double values[kIntegrandCount], double epsilon,
                              double t1, double t2, const double* breaks, uint32_t breakCount) {

@@ -10,11 +10,13 @@
 // 3, 6, 12, ... 96 points on a piece until two successive rules agree, the
 // piece halved when the largest does not settle.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "qmkgeom/QmgBox.h"
 
 class QmFace;
+class QmgBSplineSurfaceCells;
 class QmgCurve;
 class QmgSurface;
 
@@ -26,6 +28,7 @@ inline constexpr uint32_t kIntegrandCount = 20;
 struct QmFaceIntegrationContext {
   QmFaceIntegrationContext(const QmFace& face, const QmgSurface& surface, double tolerance,
                            const double reference[3], const QmgBox& surfaceBox);
+  ~QmFaceIntegrationContext();
 
   const QmFace& m_face;
   const QmgSurface& m_surface;
@@ -59,6 +62,10 @@ struct QmFaceIntegrationContext {
   // parameters): its derivatives may jump across them, so inner integrals
   // are cut there and outer ones where the curve crosses them.
   std::vector<double> m_knotsU, m_knotsV;
+  // A B-spline surface of a degree above those the surface's evaluation
+  // runs with loops of fixed length is evaluated through its Bezier
+  // cells (null otherwise).
+  std::unique_ptr<QmgBSplineSurfaceCells> m_pCells;
 };
 
 // Integrates the twenty values over [t1, t2] of the current curve (the

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "QmSampleBodies.h"
@@ -340,6 +341,50 @@ TEST_F(BrepPhysicalProperties, FoldedSheetIsIntegratedBetweenItsFolds) {
   ExpectNearRel(r.m_adSurfaceCentre[1], 1.0, 1e-10, "y");
   ExpectNearRel(r.m_adSurfaceCentre[2], 0.75, 1e-10, "z");
   ExpectNearRel(r.m_adSurfaceDiagonal[2], 4.0, 1e-10, "Izz");
+}
+
+// A flat patch of a high degree along u, x running unevenly over [1, 4]
+// through an interior knot and z = x / 2, y over [0, 2] along v: a
+// rectangle of sides 3 sqrt(5) / 2 and 2 whichever parameter runs along
+// x. Without loops: the computation bounds it by its domain.
+QmBrepData* CreateHighDegreeStrip(uint32_t degree, bool swapped) {
+  const uint32_t count = degree + 2;  // two spans along u
+  std::vector<QmgVector3d> poles;
+  for (uint32_t i = 0; i < count; ++i) {
+    // Increasing, unevenly spaced abscissae: x(u) is monotone.
+    const double x = 1.0 + 3.0 * std::pow(static_cast<double>(i) / (count - 1), 1.7);
+    for (int j = 0; j < 2; ++j) poles.emplace_back(x, 2.0 * j, 0.5 * x);
+  }
+  std::vector<double> u(degree + 1, 0.0);
+  u.push_back(0.4);
+  u.insert(u.end(), degree + 1, 1.0);
+  const double v[] = {0.0, 0.0, 1.0, 1.0};
+  QmgCountedPtr<QmgBSplineSurface> strip;
+  if (QmgBSplineSurface::CreateWithFullKnots(degree, 1, count, 2, u.data(), v, poles.data(), nullptr, &strip) != 0)
+    return nullptr;
+  if (swapped) strip->SwapParameters();
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  shell->AddFace(QmCstPtr<QmFace>(new QmFace(strip.Get(), 1, 0, QmgDomain(), 1e-6)), 1);
+  return CreateSampleBodyFromShell(*shell);
+}
+
+// Degrees with and without the loops of fixed length of the surface's
+// evaluation, either parameter along x: the closed forms (centroid (2.5,
+// 1, 1.25)).
+TEST_F(BrepPhysicalProperties, HighDegreeStripsAgreeWithTheClosedForms) {
+  for (const uint32_t degree : {3u, 6u, 11u, 12u})
+    for (const bool swapped : {false, true}) {
+      SCOPED_TRACE("degree " + std::to_string(degree) + (swapped ? ", swapped" : ""));
+      QmBrepData* body = CreateHighDegreeStrip(degree, swapped);
+      ASSERT_NE(body, nullptr);
+      QmCstPtr<QmBrepModel> model = ModelOf(body);
+      QmPhysicalPropertiesRecord r;
+      ASSERT_EQ(ComputeBrepModelProperties(*model, r, 1e-10), 0u);
+      ExpectNearRel(r.m_dArea, 3.0 * std::sqrt(5.0), 1e-10, "area");
+      ExpectNearRel(r.m_adSurfaceCentre[0], 2.5, 1e-10, "x");
+      ExpectNearRel(r.m_adSurfaceCentre[1], 1.0, 1e-10, "y");
+      ExpectNearRel(r.m_adSurfaceCentre[2], 1.25, 1e-10, "z");
+    }
 }
 
 // A patch so large that its moments overflow: the face fails (406) rather
