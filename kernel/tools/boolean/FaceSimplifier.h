@@ -86,9 +86,11 @@ class QM_KERNEL_API FaceSimplifier {
   double Area(const TriangleVertexIndices& t) const;
   bool UpdateLength(MeshEdge& edge) const;
   void BuildVertexTriangles();
-  void BuildQuadrics();
-  void LockBoundaryPoints();
-  void LockPinchedPoints();
+  // The point's summed planes, invalid where the point is locked; made on
+  // first use.
+  const Quadric& QuadricOf(uint32_t v);
+  bool IsOnBoundary(uint32_t v);
+  bool IsPinched(uint32_t v);
   void BuildEdges();
   void SortCandidates();
   bool TryCollapse(const MeshEdge& edge);
@@ -101,6 +103,9 @@ class QM_KERNEL_API FaceSimplifier {
   uint32_t m_uiNbPoints = 0;
   std::vector<SortedIds> m_aVertexTriangles;
   std::vector<Quadric> m_aQuadrics;
+  std::vector<uint8_t> m_aQuadricReady;
+  std::vector<uint32_t> m_aScratch;
+  std::vector<char> m_aMarks;
   std::vector<MeshEdge> m_aEdges;
   std::vector<SortedIds> m_aVertexEdges;
   std::vector<uint32_t> m_aCandidates;

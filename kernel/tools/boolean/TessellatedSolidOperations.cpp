@@ -18,6 +18,7 @@
 #include "tools/boolean/HaussdorfDistance.h"
 #include "tools/boolean/QmBooleanOperationTrackingData.h"
 #include "tools/boolean/TessellatedSolid.h"
+#include "tools/boolean/TriangleTree.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
 
@@ -295,6 +296,8 @@ int32_t Solid::Unite(Solid& b, double tolerance, bool& touching) {
     std::swap(m_uiNbPoints, b.m_uiNbPoints);
     for (Face* face : m_aFaces) face->m_pOwner = this;
     for (Face* face : b.m_aFaces) face->m_pOwner = &b;
+    for (Solid* solid : {this, &b})
+      if (solid->m_pTriangleTree != nullptr) solid->m_pTriangleTree->MarkPointsMoved();
     return 0;
   }
   ReclassifyOnPieces(*this, kClassOutside);

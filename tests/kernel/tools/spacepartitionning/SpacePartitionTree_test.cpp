@@ -217,6 +217,39 @@ TEST(SpacePartitionTree, ARayQuerySplitsLazilyAndFindsWhatTheLineFinds) {
   EXPECT_LT(found.size(), boxes.size() / 4);  // the walk kept to the nodes the ray passes
 }
 
+TEST(SpacePartitionTree, ASplittingBoxQueryFindsTheLeavesOfABuiltTree) {
+  for (bool clustered : {false, true}) {
+    SCOPED_TRACE(clustered ? "clustered" : "uniform");
+    const std::vector<QmgBox> boxes = RandomBoxes(8000, clustered, 77);
+    BoxTree built(boxes, 3), lazy(boxes, 3);
+    ASSERT_EQ(built.CreateRoot(), 0);
+    ASSERT_EQ(built.Build(nullptr), 0);
+    ASSERT_EQ(lazy.CreateRoot(), 0);
+    std::mt19937_64 g(9);
+    std::uniform_real_distribution<double> u(-0.1, 1.1);
+    size_t found = 0;
+    for (int q = 0; q < 60; ++q) {
+      // Half the queries round an element, half anywhere.
+      const QmgBox& at = boxes[g() % boxes.size()];
+      const QmgBox query = q % 2 == 0 ? Cube(at.m_min.m_dX - 0.01, at.m_min.m_dY - 0.01, at.m_min.m_dZ - 0.01, 0.03)
+                                      : Cube(u(g), u(g), u(g), 0.03);
+      std::vector<TreeNode*> expected, leaves;
+      built.CollectNodesInBox(query, expected);
+      ASSERT_EQ(lazy.CollectLeavesInBox(query, leaves), 0);
+      // The same leaves (same elements in the same order), one by one.
+      ASSERT_EQ(leaves.size(), expected.size());
+      for (size_t i = 0; i < leaves.size(); ++i) ASSERT_EQ(leaves[i]->m_aElements, expected[i]->m_aElements);
+      found += leaves.size();
+    }
+    EXPECT_GT(found, 0u);
+    // An empty query finds nothing and splits nothing more.
+    std::vector<TreeNode*> none;
+    QmgBox empty;
+    EXPECT_EQ(lazy.CollectLeavesInBox(empty, none), 0);
+    EXPECT_TRUE(none.empty());
+  }
+}
+
 TEST(SpacePartitionTree, BoxesThatTouchMeetAndEmptyOnesMeetNothing) {
   EXPECT_TRUE(BoxesMeet(Cube(0, 0, 0, 1), Cube(1, 0, 0, 1)));
   EXPECT_FALSE(BoxesMeet(Cube(0, 0, 0, 1), Cube(1.0000001, 0, 0, 1)));
