@@ -229,6 +229,7 @@ class CellTable {
       if (entry.m_ullKey == key) return &entry;
     }
   }
+  void Prefetch(uint64_t key) const { __builtin_prefetch(&m_aEntries[Slot(key)]); }
   // The cell of the key, made with the point as its only entry when new.
   Entry& FindOrAdd(uint64_t key, uint32_t point) {
     for (size_t at = Slot(key);; at = (at + 1) & m_uiMask) {
@@ -278,7 +279,19 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
   std::vector<QmgVector3d> kept;
   std::vector<uint32_t> firstOf;
   kept.reserve(count);
+  // The table is read in no order the cache can guess: the cell of the
+  // point this far ahead is asked for early.
+  constexpr uint32_t kAhead = 16;
+  auto ownKey = [&](uint32_t i) {
+    QmgVector3d p;
+    GetPoint(3 * i, p);
+    const int64_t base[3] = {static_cast<int64_t>(std::floor((p.m_dX - box.m_min.m_dX) / cell)),
+                             static_cast<int64_t>(std::floor((p.m_dY - box.m_min.m_dY) / cell)),
+                             static_cast<int64_t>(std::floor((p.m_dZ - box.m_min.m_dZ) / cell))};
+    return key(base, 0, 0, 0);
+  };
   for (uint32_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) cells.Prefetch(ownKey(i + kAhead));
     QmgVector3d p;
     GetPoint(3 * i, p);
     uint32_t found = 0xFFFFFFFFu;

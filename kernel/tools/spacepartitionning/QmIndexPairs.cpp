@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "tools/spacepartitionning/QmKeySort.h"
+
 namespace QmKernelTools::SpacePartition {
 
 namespace {
@@ -24,7 +26,8 @@ void Reduce(QmTArray<IndexPair>& pairs, Keep keep) {
   const uint32_t n = pairs.GetCount();
   if (n < 2) return;
   IndexPair* data = pairs.GetData();
-  std::sort(data, data + n, [](const IndexPair& a, const IndexPair& b) { return Key(a) < Key(b); });
+  // Equal keys are equal pairs, so the order within a run does not matter.
+  StableSortByKey(data, n, [](const IndexPair& p) { return static_cast<uint64_t>(Key(p)) ^ (uint64_t{1} << 63); });
   uint32_t out = 0;
   for (uint32_t i = 0; i < n;) {
     uint32_t j = i + 1;
