@@ -231,9 +231,29 @@ int32_t Tree::SplitNode(TreeNode& node) {
   // Each element lies strictly below a split value, strictly above it or
   // across it: one box grown per value, the sides' boxes their unions.
   // Part 0: below, 1: above, 2: across.
+  // The parts' boxes are grown two coordinates at a time: minimum x and y,
+  // minimum z and the negated maximum x, the negated maximum y and z, so
+  // that every growth is a minimum (the same comparisons as Bounds::Add).
+  typedef double Pair __attribute__((vector_size(16)));
+  struct PairBounds {
+    Pair v[3] = {{HUGE_VAL, HUGE_VAL}, {HUGE_VAL, HUGE_VAL}, {HUGE_VAL, HUGE_VAL}};
+    void Add(const Pair b[3]) {
+      for (int i = 0; i < 3; ++i) v[i] = b[i] < v[i] ? b[i] : v[i];
+    }
+    Bounds ToBounds() const {
+      Bounds out;
+      out.lo[0] = v[0][0];
+      out.lo[1] = v[0][1];
+      out.lo[2] = v[1][0];
+      out.hi[0] = -v[1][1];
+      out.hi[1] = -v[2][0];
+      out.hi[2] = -v[2][1];
+      return out;
+    }
+  };
   struct Parts {
     size_t count[3] = {0, 0, 0};
-    Bounds box[3];
+    PairBounds box[3];
   } parts[6];
   const int values = withCentres ? 6 : 3;
   // The host's stop request is read every 1024 elements (the pass is the
@@ -258,6 +278,7 @@ int32_t Tree::SplitNode(TreeNode& node) {
     }
     const double blo[3] = {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ};
     const double bhi[3] = {b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
+    const Pair grow[3] = {{blo[0], blo[1]}, {blo[2], -bhi[0]}, {-bhi[1], -bhi[2]}};
     // Below (0), above (1) or across (2) the value, without a branch (a
     // box's side is as likely on one side as on the other); the values
     // unrolled so that each one's axis is known.
@@ -265,7 +286,7 @@ int32_t Tree::SplitNode(TreeNode& node) {
       constexpr int k = decltype(candidate)::value, axis = k % 3;
       const int where = static_cast<int>(!(bhi[axis] < value[k])) * (2 - static_cast<int>(blo[axis] > value[k]));
       ++parts[k].count[where];
-      parts[k].box[where].Add(blo, bhi);
+      parts[k].box[where].Add(grow);
     };
     place(std::integral_constant<int, 0>());
     place(std::integral_constant<int, 1>());
@@ -281,9 +302,10 @@ int32_t Tree::SplitNode(TreeNode& node) {
     for (int way = 0; way < 2; ++way) {
       Side& side = sides[2 * k + way];
       side.strict = part.count[way];
-      side.strictBox = part.box[way];
-      side.otherBox = part.box[1 - way];
-      side.otherBox.Add(part.box[2].lo, part.box[2].hi);
+      side.strictBox = part.box[way].ToBounds();
+      side.otherBox = part.box[1 - way].ToBounds();
+      const Bounds across = part.box[2].ToBounds();
+      side.otherBox.Add(across.lo, across.hi);
     }
   }
   const size_t half = n / 2;
