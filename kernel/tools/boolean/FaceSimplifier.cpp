@@ -18,10 +18,22 @@ constexpr double kAreaChange = 1e-6;
 }  // namespace
 
 Quadric Quadric::FromTriangle(const QmgVector3d& c0, const QmgVector3d& c1, const QmgVector3d& c2) {
+  double p[4];
+  PlaneOfTriangle(c0, c1, c2, p);
+  return FromPlane(p);
+}
+
+void Quadric::PlaneOfTriangle(const QmgVector3d& c0, const QmgVector3d& c1, const QmgVector3d& c2, double plane[4]) {
   QmgVector3d n = (c1 - c0).Cross(c2 - c0);
   const double squared = n.SquaredLength();
   n = squared > 1e-24 ? n * (1.0 / std::sqrt(squared)) : QmgVector3d();
-  const double p[4] = {n.m_dX, n.m_dY, n.m_dZ, -n.Dot(c0)};
+  plane[0] = n.m_dX;
+  plane[1] = n.m_dY;
+  plane[2] = n.m_dZ;
+  plane[3] = -n.Dot(c0);
+}
+
+Quadric Quadric::FromPlane(const double p[4]) {
   Quadric q;
   int k = 0;
   for (int i = 0; i < 4; ++i)
@@ -104,7 +116,7 @@ const Quadric& FaceSimplifier::QuadricOf(uint32_t v) {
   Quadric& q = m_aQuadrics[v];
   for (const uint32_t t : m_aVertexTriangles[v]) {
     const TriangleVertexIndices& tri = m_rTriangles[t];
-    const Quadric plane = Quadric::FromTriangle(Point(tri.Point(0) / 3), Point(tri.Point(1) / 3), Point(tri.Point(2) / 3));
+    const Quadric plane = Quadric::FromPlane(&m_aPlanes[4 * size_t{t}]);
     for (int c = 0; c < 3; ++c)
       if (tri.Point(c) / 3 == v) q.Add(plane);
   }
@@ -173,6 +185,46 @@ bool FaceSimplifier::IsPinched(uint32_t v) {
   return reached < triangles.size();
 }
 
+bool FaceSimplifier::EndErrors(uint32_t a, uint32_t b, double& ea, double& eb) {
+  const Quadric& qa = QuadricOf(a);
+  const Quadric& qb = QuadricOf(b);
+  if (!qa.m_bValid || !qb.m_bValid) return false;
+  Quadric q = qa;
+  q.Add(qb);
+  const QmgVector3d pa = Point(a), pb = Point(b);
+  ea = q.Evaluate(pa.m_dX, pa.m_dY, pa.m_dZ);
+  eb = q.Evaluate(pb.m_dX, pb.m_dY, pb.m_dZ);
+  return true;
+}
+
+bool FaceSimplifier::HasTooManyCandidates() {
+  // The points made last (those of the cuts) are where flat fans are
+  // likely: the edges are counted from the last point down, each once from
+  // its higher end, over an eighth of the points at most.
+  const uint32_t budget = std::max<uint32_t>(64, m_uiNbPoints / 8);
+  size_t candidates = 0;
+  uint32_t visited = 0;
+  std::vector<uint32_t> others;
+  for (uint32_t v = m_uiNbPoints; v-- > 0 && visited < budget;) {
+    if (m_aVertexTriangles[v].empty()) continue;
+    ++visited;
+    others.clear();
+    for (const uint32_t t : m_aVertexTriangles[v])
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t w = m_rTriangles[t].Point(c) / 3;
+        if (w < v) others.push_back(w);
+      }
+    std::sort(others.begin(), others.end());
+    others.erase(std::unique(others.begin(), others.end()), others.end());
+    for (const uint32_t w : others) {
+      double ea = 0.0, eb = 0.0;
+      if (EndErrors(w, v, ea, eb) && (ea < kPlaneError || eb < kPlaneError) && ++candidates > kMaxCandidates)
+        return true;
+    }
+  }
+  return false;
+}
+
 void FaceSimplifier::BuildEdges() {
   m_aEdges.clear();
   m_aCandidates.clear();
@@ -196,12 +248,8 @@ void FaceSimplifier::BuildEdges() {
       UpdateLength(edge);
       const Quadric& qa = QuadricOf(v);
       const Quadric& qb = QuadricOf(*it);
-      if (qa.m_bValid && qb.m_bValid) {
-        Quadric q = qa;
-        q.Add(qb);
-        const QmgVector3d pa = Point(v), pb = Point(*it);
-        const double ea = q.Evaluate(pa.m_dX, pa.m_dY, pa.m_dZ);
-        const double eb = q.Evaluate(pb.m_dX, pb.m_dY, pb.m_dZ);
+      double ea = 0.0, eb = 0.0;
+      if (EndErrors(v, *it, ea, eb)) {
         const bool keepA = ea < kPlaneError, keepB = eb < kPlaneError;
         // Of two ends that both may stay, the one of fewer planes does.
         const bool reverse = keepB && (!keepA || qb.m_dWeight < qa.m_dWeight);
@@ -318,6 +366,13 @@ void FaceSimplifier::Run() {
   BuildVertexTriangles();
   m_aQuadrics.assign(m_uiNbPoints, Quadric());
   m_aQuadricReady.assign(m_uiNbPoints, 0);
+  // Each triangle's plane once, for the quadrics of its corners.
+  m_aPlanes.resize(4 * m_rTriangles.size());
+  for (size_t t = 0; t < m_rTriangles.size(); ++t) {
+    const TriangleVertexIndices& tri = m_rTriangles[t];
+    Quadric::PlaneOfTriangle(Point(tri.Point(0) / 3), Point(tri.Point(1) / 3), Point(tri.Point(2) / 3), &m_aPlanes[4 * t]);
+  }
+  if (HasTooManyCandidates()) return;
   BuildEdges();
   if (m_aCandidates.empty() || m_aCandidates.size() > kMaxCandidates) return;
   SortCandidates();
