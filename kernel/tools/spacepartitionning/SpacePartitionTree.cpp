@@ -394,9 +394,10 @@ void Tree::CollectNodesInBox(const QmgBox& box, std::vector<TreeNode*>& leaves) 
 }
 
 template <class Test>
-int32_t Tree::CollectAlong(Test test, bool split, std::vector<TreeNode*>& stack, std::vector<TreeNode*>& leaves) {
+int32_t Tree::CollectAlong(Test test, bool split, std::vector<TreeNode*>& leaves) {
   if (m_pRoot == nullptr) return 0;
-  stack.clear();
+  std::vector<TreeNode*> stack;
+  stack.reserve(2 * static_cast<size_t>(m_uiLevelCount) + 2);
   stack.push_back(m_pRoot);
   while (!stack.empty()) {
     TreeNode* node = stack.back();
@@ -418,21 +419,19 @@ int32_t Tree::CollectAlong(Test test, bool split, std::vector<TreeNode*>& stack,
 int32_t Tree::CollectLeavesAlongLine(const QmgVector3d& point, const QmgVector3d& direction, double tolerance,
                                      std::vector<TreeNode*>& leaves) const {
   auto test = [&](const QmgBox& b) { return GrownBox(b, tolerance).MeetsLine(point, direction); };
-  std::vector<TreeNode*> stack;
-  stack.reserve(2 * static_cast<size_t>(m_uiLevelCount) + 2);
-  return const_cast<Tree*>(this)->CollectAlong(test, false, stack, leaves);
+  return const_cast<Tree*>(this)->CollectAlong(test, false, leaves);
 }
 
 int32_t Tree::CollectLeavesAlongRay(const QmgVector3d& origin, const QmgVector3d& direction, double tolerance,
                                     std::vector<TreeNode*>& leaves) {
   auto test = [&](const QmgBox& b) { return GrownBox(b, tolerance).IntersectsLine(origin, direction); };
-  return CollectAlong(test, true, m_aWalkStack, leaves);
+  return CollectAlong(test, true, leaves);
 }
 
 int32_t Tree::CollectLeavesInBox(const QmgBox& box, std::vector<TreeNode*>& leaves) {
   if (!box.IsValid()) return 0;
   auto test = [&](const QmgBox& b) { return BoxesMeet(b, box); };
-  return CollectAlong(test, true, m_aWalkStack, leaves);
+  return CollectAlong(test, true, leaves);
 }
 
 int32_t Tree::GetBox(QmgBox& box) const {

@@ -131,11 +131,7 @@ class QM_KERNEL_API Tree {
 
  private:
   template <class Test>
-  int32_t CollectAlong(Test test, bool split, std::vector<TreeNode*>& stack, std::vector<TreeNode*>& leaves);
-
-  // The stack of the splitting walks, kept between queries (those walks
-  // change the tree, so they are one caller's at a time anyway).
-  std::vector<TreeNode*> m_aWalkStack;
+  int32_t CollectAlong(Test test, bool split, std::vector<TreeNode*>& leaves);
 };
 
 }  // namespace QmKernelTools::SpacePartition
