@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -247,6 +248,57 @@ TEST(SpacePartitionTree, ASplittingBoxQueryFindsTheLeavesOfABuiltTree) {
     QmgBox empty;
     EXPECT_EQ(lazy.CollectLeavesInBox(empty, none), 0);
     EXPECT_TRUE(none.empty());
+  }
+}
+
+// The line walks take a node exactly when its box grown by the tolerance
+// meets the line (QmgBox::MeetsLine): the same leaves as a walk by that
+// test, for lines along the axes, grazing boxes, of zero or non-finite
+// direction and through a non-finite point.
+TEST(SpacePartitionTree, LineWalksTakeTheNodesWhoseGrownBoxesMeetTheLine) {
+  std::vector<QmgBox> boxes;
+  for (int i = 0; i < 12; ++i)
+    for (int j = 0; j < 12; ++j)
+      for (int k = 0; k < 12; ++k) boxes.push_back(Cube(i, j, k, 0.5));
+  BoxTree built(boxes, 3), lazy(boxes, 3);
+  ASSERT_EQ(built.CreateRoot(), 0);
+  ASSERT_EQ(built.Build(nullptr), 0);
+  ASSERT_EQ(lazy.CreateRoot(), 0);
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    QmgVector3d point, direction;
+    double tolerance;
+  } lines[] = {
+      {"along x through cubes", {-1, 3.25, 4.25}, {1, 0, 0}, 0.0},
+      {"along x grazing a face", {-1, 3.5, 4.25}, {1, 0, 0}, 0.0},
+      {"along x just past a face, reached by the tolerance", {-1, 3.5 + 1e-9, 4.25}, {1, 0, 0}, 1e-8},
+      {"diagonal through corners", {0, 0, 0}, {1, 1, 1}, 0.0},
+      {"skew", {0.3, -2, 5.1}, {0.2, 1, -0.05}, 1e-3},
+      {"zero direction inside a cube", {2.25, 2.25, 2.25}, {0, 0, 0}, 0.0},
+      {"infinite direction", {1, 1, 1}, {inf, 0, 0}, 0.0},
+      {"not-a-number point", {nan, 1, 1}, {1, 0, 0}, 0.0},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.name);
+    std::vector<TreeNode*> expected, along, ray;
+    std::vector<const TreeNode*> stack{built.GetRoot()};
+    while (!stack.empty()) {
+      const TreeNode* node = stack.back();
+      stack.pop_back();
+      if (!GrownBox(node->m_sBox, line.tolerance).MeetsLine(line.point, line.direction)) continue;
+      if (node->m_pChild0 != nullptr) {
+        stack.push_back(node->m_pChild0);
+        stack.push_back(node->m_pChild1);
+      } else if (!node->m_aElements.empty()) {
+        expected.push_back(const_cast<TreeNode*>(node));
+      }
+    }
+    ASSERT_EQ(built.CollectLeavesAlongLine(line.point, line.direction, line.tolerance, along), 0);
+    EXPECT_EQ(along, expected);
+    ASSERT_EQ(lazy.CollectLeavesAlongRay(line.point, line.direction, line.tolerance, ray), 0);
+    ASSERT_EQ(ray.size(), expected.size());
+    for (size_t i = 0; i < ray.size(); ++i) EXPECT_EQ(ray[i]->m_aElements, expected[i]->m_aElements);
   }
 }
 
