@@ -39,22 +39,62 @@ void Insert(QmTArray<uint32_t>& index, const float* data, int axis, uint32_t flo
 void QmPoolOfPointsFastFind::RebuildIndex() {
   QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
   const uint32_t points = GetNumberOfPoints();
+  const float* data = m_pCoordinates != nullptr ? m_pCoordinates->GetData() : nullptr;
+  // Each index is the points ordered by one number per point, the
+  // coordinate's bits turned to increase with it (both zeros alike), then
+  // by index: a stable radix sort of the numbers over the points in index
+  // order, 11 bits a pass, a pass skipped where every number has the same
+  // digit, and a plain sort of the number and index together for small
+  // pools.
+  auto number = [data](uint32_t i, int a) {
+    const float coordinate = data[3 * i + a] == 0.0f ? 0.0f : data[3 * i + a];
+    const uint32_t bits = std::bit_cast<uint32_t>(coordinate);
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+  };
+  constexpr uint32_t kRadixFrom = 1024;
+  if (points < kRadixFrom) {
+    std::vector<uint64_t> keys(points);
+    for (int a = 0; a < 3; ++a) {
+      QmTArray<uint32_t>& index = *indexes[a];
+      index.SetCapacity(0);
+      index.SetCapacity(points);
+      for (uint32_t i = 0; i < points; ++i) keys[i] = (uint64_t{number(i, a)} << 32) | (3 * i);
+      std::sort(keys.begin(), keys.end());
+      for (const uint64_t k : keys) index.Append(static_cast<uint32_t>(k));
+    }
+    return;
+  }
+  constexpr int kDigitBits = 11;
+  constexpr uint32_t kBuckets = 1u << kDigitBits;
+  std::vector<uint32_t> keys(points), order(points), nextKeys(points), nextOrder(points);
+  std::vector<uint32_t> counts(kBuckets);
   for (int a = 0; a < 3; ++a) {
     QmTArray<uint32_t>& index = *indexes[a];
     index.SetCapacity(0);
     index.SetCapacity(points);
-    // Sorted as one number per entry: the coordinate's bits turned to
-    // increase with it (both zeros alike), then the index.
-    const float* data = m_pCoordinates != nullptr ? m_pCoordinates->GetData() : nullptr;
-    std::vector<uint64_t> keys(points);
     for (uint32_t i = 0; i < points; ++i) {
-      const float coordinate = data[3 * i + a] == 0.0f ? 0.0f : data[3 * i + a];
-      uint32_t bits = std::bit_cast<uint32_t>(coordinate);
-      bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
-      keys[i] = (uint64_t{bits} << 32) | (3 * i);
+      keys[i] = number(i, a);
+      order[i] = 3 * i;
     }
-    std::sort(keys.begin(), keys.end());
-    for (const uint64_t k : keys) index.Append(static_cast<uint32_t>(k));
+    for (int shift = 0; shift < 32; shift += kDigitBits) {
+      std::fill(counts.begin(), counts.end(), 0u);
+      for (uint32_t i = 0; i < points; ++i) ++counts[(keys[i] >> shift) & (kBuckets - 1)];
+      if (points == 0 || counts[(keys[0] >> shift) & (kBuckets - 1)] == points) continue;
+      uint32_t start = 0;
+      for (uint32_t& c : counts) {
+        const uint32_t n = c;
+        c = start;
+        start += n;
+      }
+      for (uint32_t i = 0; i < points; ++i) {
+        const uint32_t at = counts[(keys[i] >> shift) & (kBuckets - 1)]++;
+        nextKeys[at] = keys[i];
+        nextOrder[at] = order[i];
+      }
+      keys.swap(nextKeys);
+      order.swap(nextOrder);
+    }
+    for (const uint32_t e : order) index.Append(e);
   }
 }
 

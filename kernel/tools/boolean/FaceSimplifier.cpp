@@ -18,10 +18,22 @@ constexpr double kAreaChange = 1e-6;
 }  // namespace
 
 Quadric Quadric::FromTriangle(const QmgVector3d& c0, const QmgVector3d& c1, const QmgVector3d& c2) {
+  double p[4];
+  PlaneOfTriangle(c0, c1, c2, p);
+  return FromPlane(p);
+}
+
+void Quadric::PlaneOfTriangle(const QmgVector3d& c0, const QmgVector3d& c1, const QmgVector3d& c2, double plane[4]) {
   QmgVector3d n = (c1 - c0).Cross(c2 - c0);
   const double squared = n.SquaredLength();
   n = squared > 1e-24 ? n * (1.0 / std::sqrt(squared)) : QmgVector3d();
-  const double p[4] = {n.m_dX, n.m_dY, n.m_dZ, -n.Dot(c0)};
+  plane[0] = n.m_dX;
+  plane[1] = n.m_dY;
+  plane[2] = n.m_dZ;
+  plane[3] = -n.Dot(c0);
+}
+
+Quadric Quadric::FromPlane(const double p[4]) {
   Quadric q;
   int k = 0;
   for (int i = 0; i < 4; ++i)
@@ -90,41 +102,52 @@ void FaceSimplifier::BuildVertexTriangles() {
     }
 }
 
-void FaceSimplifier::BuildQuadrics() {
-  m_aQuadrics.assign(m_uiNbPoints, Quadric());
-  for (const TriangleVertexIndices& t : m_rTriangles) {
-    const Quadric plane = Quadric::FromTriangle(Point(t.Point(0) / 3), Point(t.Point(1) / 3), Point(t.Point(2) / 3));
-    for (int c = 0; c < 3; ++c) m_aQuadrics[t.Point(c) / 3].Add(plane);
+// A point's quadric sums the planes of its triangles in triangle order, a
+// triangle's plane once for each of its corners at the point, as a pass
+// over the triangles gives them. The point is locked where a side from it
+// is a side of other than two of its triangles (the boundary, or three
+// triangles or more on a side: the count is the same seen from either
+// end), or where its fan pinches. Each point's quadric is made when an
+// edge first asks for it, so that a face found past the candidates' limit
+// makes no more of them.
+const Quadric& FaceSimplifier::QuadricOf(uint32_t v) {
+  if (m_aQuadricReady[v] != 0) return m_aQuadrics[v];
+  m_aQuadricReady[v] = 1;
+  Quadric& q = m_aQuadrics[v];
+  for (const uint32_t t : m_aVertexTriangles[v]) {
+    const TriangleVertexIndices& tri = m_rTriangles[t];
+    const Quadric plane = Quadric::FromPlane(&m_aPlanes[4 * size_t{t}]);
+    for (int c = 0; c < 3; ++c)
+      if (tri.Point(c) / 3 == v) q.Add(plane);
   }
+  if (IsOnBoundary(v) || IsPinched(v)) q.Invalidate();
+  return q;
 }
 
-void FaceSimplifier::LockBoundaryPoints() {
-  for (uint32_t v = 0; v < m_uiNbPoints; ++v) {
-    // The other points of v's triangles, each once a triangle: a point
-    // met other than twice is across a side of one or of three triangles.
-    std::vector<uint32_t> others;
-    for (const uint32_t t : m_aVertexTriangles[v]) {
-      const size_t first = others.size();
-      for (int c = 0; c < 3; ++c) {
-        const uint32_t w = m_rTriangles[t].Point(c) / 3;
-        if (w != v && std::find(others.begin() + static_cast<std::ptrdiff_t>(first), others.end(), w) == others.end())
-          others.push_back(w);
-      }
-    }
-    std::sort(others.begin(), others.end());
-    for (size_t i = 0; i < others.size();) {
-      size_t j = i;
-      while (j < others.size() && others[j] == others[i]) ++j;
-      if (others[i] > v && j - i != 2) {
-        m_aQuadrics[v].Invalidate();
-        m_aQuadrics[others[i]].Invalidate();
-      }
-      i = j;
+bool FaceSimplifier::IsOnBoundary(uint32_t v) {
+  // The other points of v's triangles, each once a triangle: a point
+  // met other than twice is across a side of one or of three triangles.
+  std::vector<uint32_t>& others = m_aScratch;
+  others.clear();
+  for (const uint32_t t : m_aVertexTriangles[v]) {
+    const size_t first = others.size();
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t w = m_rTriangles[t].Point(c) / 3;
+      if (w != v && std::find(others.begin() + static_cast<std::ptrdiff_t>(first), others.end(), w) == others.end())
+        others.push_back(w);
     }
   }
+  std::sort(others.begin(), others.end());
+  for (size_t i = 0; i < others.size();) {
+    size_t j = i;
+    while (j < others.size() && others[j] == others[i]) ++j;
+    if (j - i != 2) return true;
+    i = j;
+  }
+  return false;
 }
 
-void FaceSimplifier::LockPinchedPoints() {
+bool FaceSimplifier::IsPinched(uint32_t v) {
   // The distinct points of triangle s that triangle t has too.
   auto sharedCorners = [this](uint32_t s, uint32_t t) {
     const TriangleVertexIndices &a = m_rTriangles[s], &b = m_rTriangles[t];
@@ -136,39 +159,83 @@ void FaceSimplifier::LockPinchedPoints() {
     }
     return count;
   };
-  for (uint32_t v = 0; v < m_uiNbPoints; ++v) {
-    const SortedIds& fan = m_aVertexTriangles[v];
-    if (fan.size() < 2) continue;
-    const std::vector<uint32_t> triangles(fan.begin(), fan.end());
-    std::vector<char> marked(triangles.size(), 0);
-    marked[0] = 1;
-    size_t reached = 1;
-    // Both ways round from the first triangle: an open fan has two sides.
-    for (int walk = 0; walk < 2; ++walk) {
-      uint32_t current = triangles[0];
-      for (bool moved = true; moved;) {
-        moved = false;
-        for (size_t k = 0; k < triangles.size(); ++k)
-          if (marked[k] == 0 && sharedCorners(current, triangles[k]) == 2) {
-            marked[k] = 1;
-            ++reached;
-            current = triangles[k];
-            moved = true;
-            break;
-          }
-      }
+  const SortedIds& fan = m_aVertexTriangles[v];
+  if (fan.size() < 2) return false;
+  std::vector<uint32_t>& triangles = m_aScratch;
+  triangles.assign(fan.begin(), fan.end());
+  std::vector<char>& marked = m_aMarks;
+  marked.assign(triangles.size(), 0);
+  marked[0] = 1;
+  size_t reached = 1;
+  // Both ways round from the first triangle: an open fan has two sides.
+  for (int walk = 0; walk < 2; ++walk) {
+    uint32_t current = triangles[0];
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (size_t k = 0; k < triangles.size(); ++k)
+        if (marked[k] == 0 && sharedCorners(current, triangles[k]) == 2) {
+          marked[k] = 1;
+          ++reached;
+          current = triangles[k];
+          moved = true;
+          break;
+        }
     }
-    if (reached < triangles.size()) m_aQuadrics[v].Invalidate();
   }
+  return reached < triangles.size();
+}
+
+bool FaceSimplifier::EndErrors(uint32_t a, uint32_t b, double& ea, double& eb) {
+  const Quadric& qa = QuadricOf(a);
+  const Quadric& qb = QuadricOf(b);
+  if (!qa.m_bValid || !qb.m_bValid) return false;
+  Quadric q = qa;
+  q.Add(qb);
+  const QmgVector3d pa = Point(a), pb = Point(b);
+  ea = q.Evaluate(pa.m_dX, pa.m_dY, pa.m_dZ);
+  eb = q.Evaluate(pb.m_dX, pb.m_dY, pb.m_dZ);
+  return true;
+}
+
+bool FaceSimplifier::HasTooManyCandidates() {
+  // The points made last (those of the cuts) are where flat fans are
+  // likely: the edges are counted from the last point down, each once from
+  // its higher end, over an eighth of the points at most.
+  const uint32_t budget = std::max<uint32_t>(64, m_uiNbPoints / 8);
+  size_t candidates = 0;
+  uint32_t visited = 0;
+  std::vector<uint32_t> others;
+  for (uint32_t v = m_uiNbPoints; v-- > 0 && visited < budget;) {
+    if (m_aVertexTriangles[v].empty()) continue;
+    ++visited;
+    others.clear();
+    for (const uint32_t t : m_aVertexTriangles[v])
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t w = m_rTriangles[t].Point(c) / 3;
+        if (w < v) others.push_back(w);
+      }
+    std::sort(others.begin(), others.end());
+    others.erase(std::unique(others.begin(), others.end()), others.end());
+    for (const uint32_t w : others) {
+      double ea = 0.0, eb = 0.0;
+      if (EndErrors(w, v, ea, eb) && (ea < kPlaneError || eb < kPlaneError) && ++candidates > kMaxCandidates)
+        return true;
+    }
+  }
+  return false;
 }
 
 void FaceSimplifier::BuildEdges() {
   m_aEdges.clear();
   m_aCandidates.clear();
   m_aVertexEdges.assign(m_uiNbPoints, {});
+  std::vector<uint32_t> others;
   for (uint32_t v = 0; v < m_uiNbPoints; ++v) {
     if (m_aVertexTriangles[v].empty()) continue;
-    std::vector<uint32_t> others;
+    // A face past the candidates' limit is left as it is: the rest of the
+    // edges are not needed.
+    if (m_aCandidates.size() > kMaxCandidates) return;
+    others.clear();
     for (const uint32_t t : m_aVertexTriangles[v])
       for (int c = 0; c < 3; ++c)
         if (m_rTriangles[t].Point(c) / 3 != v) others.push_back(m_rTriangles[t].Point(c) / 3);
@@ -179,14 +246,10 @@ void FaceSimplifier::BuildEdges() {
       edge.m_iA = static_cast<int32_t>(v);
       edge.m_iB = static_cast<int32_t>(*it);
       UpdateLength(edge);
-      const Quadric& qa = m_aQuadrics[v];
-      const Quadric& qb = m_aQuadrics[*it];
-      if (qa.m_bValid && qb.m_bValid) {
-        Quadric q = qa;
-        q.Add(qb);
-        const QmgVector3d pa = Point(v), pb = Point(*it);
-        const double ea = q.Evaluate(pa.m_dX, pa.m_dY, pa.m_dZ);
-        const double eb = q.Evaluate(pb.m_dX, pb.m_dY, pb.m_dZ);
+      const Quadric& qa = QuadricOf(v);
+      const Quadric& qb = QuadricOf(*it);
+      double ea = 0.0, eb = 0.0;
+      if (EndErrors(v, *it, ea, eb)) {
         const bool keepA = ea < kPlaneError, keepB = eb < kPlaneError;
         // Of two ends that both may stay, the one of fewer planes does.
         const bool reverse = keepB && (!keepA || qb.m_dWeight < qa.m_dWeight);
@@ -301,9 +364,15 @@ void FaceSimplifier::Run() {
   m_uiNbPoints = m_rPool.GetNumberOfPoints();
   if (m_uiNbPoints == 0) return;
   BuildVertexTriangles();
-  BuildQuadrics();
-  LockBoundaryPoints();
-  LockPinchedPoints();
+  m_aQuadrics.assign(m_uiNbPoints, Quadric());
+  m_aQuadricReady.assign(m_uiNbPoints, 0);
+  // Each triangle's plane once, for the quadrics of its corners.
+  m_aPlanes.resize(4 * m_rTriangles.size());
+  for (size_t t = 0; t < m_rTriangles.size(); ++t) {
+    const TriangleVertexIndices& tri = m_rTriangles[t];
+    Quadric::PlaneOfTriangle(Point(tri.Point(0) / 3), Point(tri.Point(1) / 3), Point(tri.Point(2) / 3), &m_aPlanes[4 * t]);
+  }
+  if (HasTooManyCandidates()) return;
   BuildEdges();
   if (m_aCandidates.empty() || m_aCandidates.size() > kMaxCandidates) return;
   SortCandidates();

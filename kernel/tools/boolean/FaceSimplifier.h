@@ -24,6 +24,10 @@ namespace QmKernelTools::Boolean::Tessellated {
 // its point and evaluates to 10000.
 struct QM_KERNEL_API Quadric {
   static Quadric FromTriangle(const QmgVector3d& c0, const QmgVector3d& c1, const QmgVector3d& c2);
+  // The unit normal and offset (a, b, c, d) of the triangle's plane (zero
+  // for a flat triangle), and the quadric of such a plane.
+  static void PlaneOfTriangle(const QmgVector3d& c0, const QmgVector3d& c1, const QmgVector3d& c2, double plane[4]);
+  static Quadric FromPlane(const double plane[4]);
   // Invalid when either is; sums that would pass the largest float are
   // not made.
   void Add(const Quadric& other);
@@ -86,9 +90,17 @@ class QM_KERNEL_API FaceSimplifier {
   double Area(const TriangleVertexIndices& t) const;
   bool UpdateLength(MeshEdge& edge) const;
   void BuildVertexTriangles();
-  void BuildQuadrics();
-  void LockBoundaryPoints();
-  void LockPinchedPoints();
+  // The point's summed planes, invalid where the point is locked; made on
+  // first use.
+  const Quadric& QuadricOf(uint32_t v);
+  bool IsOnBoundary(uint32_t v);
+  bool IsPinched(uint32_t v);
+  // The errors of the summed quadric of a and b (a the lower number) at a
+  // and at b; false when either point is locked.
+  bool EndErrors(uint32_t a, uint32_t b, double& ea, double& eb);
+  // Whether some of the edges alone are more candidates than a face may
+  // have (then it is left as it is); a quick look, which may say no.
+  bool HasTooManyCandidates();
   void BuildEdges();
   void SortCandidates();
   bool TryCollapse(const MeshEdge& edge);
@@ -101,6 +113,10 @@ class QM_KERNEL_API FaceSimplifier {
   uint32_t m_uiNbPoints = 0;
   std::vector<SortedIds> m_aVertexTriangles;
   std::vector<Quadric> m_aQuadrics;
+  std::vector<uint8_t> m_aQuadricReady;
+  std::vector<double> m_aPlanes;
+  std::vector<uint32_t> m_aScratch;
+  std::vector<char> m_aMarks;
   std::vector<MeshEdge> m_aEdges;
   std::vector<SortedIds> m_aVertexEdges;
   std::vector<uint32_t> m_aCandidates;

@@ -10,6 +10,7 @@
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tools/boolean/TessellatedSolid.h"
+#include "tools/spacepartitionning/QmKeySort.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
 
@@ -113,7 +114,10 @@ void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangl
   for (uint32_t t = 0; t < triangles.size(); ++t)
     for (int k = 0; k < 3; ++k)
       edges.emplace_back(EdgeKey(triangles[t].Point(k), triangles[t].Point((k + 1) % 3)), 3 * t + k);
-  std::sort(edges.begin(), edges.end());
+  // The entries come in the order of their second member: a stable sort by
+  // edge orders them by both.
+  SpacePartition::StableSortByKey(edges.data(), edges.size(),
+                                  [](const std::pair<uint64_t, uint32_t>& e) { return e.first; });
   for (size_t i = 0; i < edges.size();) {
     size_t j = i + 1;
     while (j < edges.size() && edges[j].first == edges[i].first) ++j;

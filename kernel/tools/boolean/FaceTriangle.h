@@ -8,6 +8,7 @@
 // RemoveParts, MoveTo and WriteToTessellation hand the kept triangles on.
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -100,6 +101,13 @@ class QM_KERNEL_API FaceTriangle : public Face {
                      const QmTArray<uint32_t>& segmentPoints, const std::vector<uint32_t>& segmentFaces, double tol,
                      std::map<uint32_t, uint32_t>& cutWires);
   void GetPoint(uint32_t offset, QmgVector3d& point) const;
+  // The pairs (place in mine, place in theirs) of kept candidate triangles
+  // of this face and the other whose boxes meet: for each of ours in
+  // order, the other's in ascending order. 0, or the status of a search.
+  int32_t CollectCandidatePairs(FaceTriangle& other, double tolerance,
+                                const std::vector<std::pair<uint32_t, QmgBox>>& mine,
+                                const std::vector<std::pair<uint32_t, QmgBox>>& theirs,
+                                std::vector<std::pair<uint32_t, uint32_t>>& pairs);
 
   std::vector<TriangleVertexIndices> m_aSourceTriangles;
   std::vector<TriangleVertexIndices> m_aTriangles;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <map>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "base/TEnvDumpDirectory.h"
@@ -203,7 +202,58 @@ uint32_t Solid::AppendPoint(const QmgVector3d& point) {
   return offset;
 }
 
+namespace {
+
+// The cells of the point merge by their key, each with the first and last
+// kept point of its list: open addressing in one block of at least twice
+// as many entries as there can be cells.
+class CellTable {
+ public:
+  struct Entry {
+    uint64_t m_ullKey = 0;
+    uint32_t m_uiFirst = 0xFFFFFFFFu;
+    uint32_t m_uiLast = 0xFFFFFFFFu;
+  };
+  explicit CellTable(uint32_t cells) {
+    size_t size = 16;
+    int bits = 4;
+    for (; size < 2 * static_cast<size_t>(cells); size *= 2) ++bits;
+    m_aEntries.resize(size);
+    m_uiMask = size - 1;
+    m_iShift = 64 - bits;
+  }
+  const Entry* Find(uint64_t key) const {
+    for (size_t at = Slot(key);; at = (at + 1) & m_uiMask) {
+      const Entry& entry = m_aEntries[at];
+      if (entry.m_uiFirst == 0xFFFFFFFFu) return nullptr;
+      if (entry.m_ullKey == key) return &entry;
+    }
+  }
+  void Prefetch(uint64_t key) const { __builtin_prefetch(&m_aEntries[Slot(key)]); }
+  // The cell of the key, made with the point as its only entry when new.
+  Entry& FindOrAdd(uint64_t key, uint32_t point) {
+    for (size_t at = Slot(key);; at = (at + 1) & m_uiMask) {
+      Entry& entry = m_aEntries[at];
+      if (entry.m_uiFirst == 0xFFFFFFFFu) {
+        entry = {key, point, point};
+        return entry;
+      }
+      if (entry.m_ullKey == key) return entry;
+    }
+  }
+
+ private:
+  // The high bits of the key's product with a large odd number.
+  size_t Slot(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> m_iShift); }
+  std::vector<Entry> m_aEntries;
+  size_t m_uiMask = 0;
+  int m_iShift = 60;
+};
+
+}  // namespace
+
 int32_t Solid::MergeCoincidentPoints(double tolerance) {
+  if (m_pTriangleTree != nullptr) m_pTriangleTree->MarkPointsMoved();
   const uint32_t count = m_pPool->GetNumberOfPoints();
   // Points by cell of a grid no finer than the tolerance; a point joins the
   // first earlier point within the tolerance in its cell or the cells
@@ -222,15 +272,26 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
   };
   // The kept points of a cell as a list in the order they were kept: its
   // first and last entry by cell, the next entry by kept point.
-  std::unordered_map<uint64_t, std::pair<uint32_t, uint32_t>> cells;
-  cells.reserve(count);
+  CellTable cells(count);
   std::vector<uint32_t> nextInCell;
   nextInCell.reserve(count);
   std::vector<uint32_t> newOffset(count);
   std::vector<QmgVector3d> kept;
   std::vector<uint32_t> firstOf;
   kept.reserve(count);
+  // The table is read in no order the cache can guess: the cell of the
+  // point this far ahead is asked for early.
+  constexpr uint32_t kAhead = 16;
+  auto ownKey = [&](uint32_t i) {
+    QmgVector3d p;
+    GetPoint(3 * i, p);
+    const int64_t base[3] = {static_cast<int64_t>(std::floor((p.m_dX - box.m_min.m_dX) / cell)),
+                             static_cast<int64_t>(std::floor((p.m_dY - box.m_min.m_dY) / cell)),
+                             static_cast<int64_t>(std::floor((p.m_dZ - box.m_min.m_dZ) / cell))};
+    return key(base, 0, 0, 0);
+  };
   for (uint32_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) cells.Prefetch(ownKey(i + kAhead));
     QmgVector3d p;
     GetPoint(3 * i, p);
     uint32_t found = 0xFFFFFFFFu;
@@ -252,9 +313,9 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
     for (int dx = low[0]; dx <= high[0] && found == 0xFFFFFFFFu; ++dx)
       for (int dy = low[1]; dy <= high[1] && found == 0xFFFFFFFFu; ++dy)
         for (int dz = low[2]; dz <= high[2] && found == 0xFFFFFFFFu; ++dz) {
-          const auto at = cells.find(key(base, dx, dy, dz));
-          if (at == cells.end()) continue;
-          for (uint32_t k = at->second.first; k != 0xFFFFFFFFu; k = nextInCell[k])
+          const CellTable::Entry* at = cells.Find(key(base, dx, dy, dz));
+          if (at == nullptr) continue;
+          for (uint32_t k = at->m_uiFirst; k != 0xFFFFFFFFu; k = nextInCell[k])
             if ((kept[k] - p).SquaredLength() <= tolerance * tolerance) {
               found = k;
               break;
@@ -265,10 +326,10 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
       kept.push_back(p);
       firstOf.push_back(i);
       nextInCell.push_back(0xFFFFFFFFu);
-      const auto [at, fresh] = cells.try_emplace(key(base, 0, 0, 0), found, found);
-      if (!fresh) {
-        nextInCell[at->second.second] = found;
-        at->second.second = found;
+      CellTable::Entry& at = cells.FindOrAdd(key(base, 0, 0, 0), found);
+      if (at.m_uiLast != found) {
+        nextInCell[at.m_uiLast] = found;
+        at.m_uiLast = found;
       }
     }
     newOffset[i] = 3 * found;
@@ -332,6 +393,7 @@ int32_t Solid::BuildResultTessellation(QmCstPtr<Qm3DTessData>& out) {
 
 void Solid::Transform(const QmMatrix& matrix) {
   m_pPool->Transform(&matrix);
+  if (m_pTriangleTree != nullptr) m_pTriangleTree->MarkPointsMoved();
   for (Face* face : m_aFaces) face->Transform(matrix);
 }
 

@@ -18,6 +18,8 @@
 #include "tools/boolean/HaussdorfDistance.h"
 #include "tools/boolean/QmBooleanOperationTrackingData.h"
 #include "tools/boolean/TessellatedSolid.h"
+#include "tools/boolean/TriangleTree.h"
+#include "tools/spacepartitionning/QmKeySort.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
 
@@ -101,7 +103,7 @@ void Solid::FillTriangularCracks() {
           const uint32_t u = tri.Point(j), v = tri.Point((j + 1) % 3);
           sides.push_back(u < v ? sideKey(u, v) : sideKey(v, u));
         }
-  std::sort(sides.begin(), sides.end());
+  SpacePartition::StableSortByKey(sides.data(), sides.size(), [](uint64_t side) { return side; });
   std::vector<std::pair<uint64_t, int>> uses;
   std::map<uint32_t, std::vector<uint32_t>> odd;
   for (size_t i = 0; i < sides.size();) {
@@ -295,6 +297,8 @@ int32_t Solid::Unite(Solid& b, double tolerance, bool& touching) {
     std::swap(m_uiNbPoints, b.m_uiNbPoints);
     for (Face* face : m_aFaces) face->m_pOwner = this;
     for (Face* face : b.m_aFaces) face->m_pOwner = &b;
+    for (Solid* solid : {this, &b})
+      if (solid->m_pTriangleTree != nullptr) solid->m_pTriangleTree->MarkPointsMoved();
     return 0;
   }
   ReclassifyOnPieces(*this, kClassOutside);

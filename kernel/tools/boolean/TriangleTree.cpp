@@ -24,9 +24,14 @@ int32_t TriangleTree::Initialize(Solid& solid) {
   m_aCentres.clear();
   m_aCentres.reserve(count);
   m_pRoot->m_aElements.reserve(count);
+  m_aFaceRanges.assign(solid.m_aFaces.size(), FaceRange());
+  m_bPointsMoved = false;
   // A polygon face keeps the box of its loops and gives no triangle.
-  for (Face* face : solid.m_aFaces) {
+  for (size_t f = 0; f < solid.m_aFaces.size(); ++f) {
+    Face* face = solid.m_aFaces[f];
     if (auto* triangles = dynamic_cast<FaceTriangle*>(face)) {
+      m_aFaceRanges[f] = {triangles, static_cast<uint32_t>(m_aTriangles.size()),
+                          static_cast<uint32_t>(triangles->m_aSourceTriangles.size())};
       face->m_sBox.SetEmpty();
       for (const TriangleVertexIndices& t : triangles->m_aSourceTriangles) {
         QmgVector3d p[3];
@@ -43,11 +48,32 @@ int32_t TriangleTree::Initialize(Solid& solid) {
     m_pRoot->m_sBox.Extend(face->m_sBox);
   }
   solid.m_sBox = m_pRoot->m_sBox;
-  if (const int32_t status = Build(nullptr); status != 0) {
-    QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
-    return status;
-  }
+  // The nodes split as the queries reach them.
   return 0;
+}
+
+bool TriangleTree::CollectFaceTrianglesInBox(const FaceTriangle& face, const QmgBox& box, std::vector<uint32_t>& out,
+                                             int32_t& status) {
+  out.clear();
+  status = 0;
+  if (m_bPointsMoved || face.m_iIndex < 0 || static_cast<size_t>(face.m_iIndex) >= m_aFaceRanges.size()) return false;
+  FaceRange& range = m_aFaceRanges[static_cast<size_t>(face.m_iIndex)];
+  if (range.m_pFace != &face || range.m_uiCount != face.m_aSourceTriangles.size()) return false;
+  if (!range.m_bChecked) {
+    for (uint32_t i = 0; i < range.m_uiCount; ++i)
+      for (int c = 0; c < 3; ++c)
+        if (m_aTriangles[range.m_uiFirst + i].Point(c) != face.m_aSourceTriangles[i].Point(c)) return false;
+    range.m_bChecked = true;
+  }
+  m_aLeaves.clear();
+  if (status = CollectLeavesInBox(box, m_aLeaves); status != 0) {
+    QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
+    return true;
+  }
+  for (const SpacePartition::TreeNode* leaf : m_aLeaves)
+    for (const uint32_t e : leaf->m_aElements)
+      if (e - range.m_uiFirst < range.m_uiCount) out.push_back(e - range.m_uiFirst);
+  return true;
 }
 
 int32_t TriangleTree::CollectTriangles(const QmgVector3d& point, const QmgVector3d& direction, bool ray,

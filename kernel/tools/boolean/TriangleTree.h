@@ -4,7 +4,9 @@
 // leaf), for the ray casting of the point classification. Building it also
 // sets the box of every triangle face and of the solid (a polygon face
 // keeps the box of its loops). It describes the solid as it
-// was built: later cuts do not change it.
+// was built: later cuts do not change it. Nodes are split as the queries
+// reach them (the splits are those of a tree built ahead), so the parts
+// of the solid no ray and no box query comes near stay unsplit.
 #include <cstdint>
 #include <vector>
 
@@ -25,8 +27,34 @@ class QM_KERNEL_API TriangleTree : public SpacePartition::Tree {
   // or the ray, meets with the tolerance.
   int32_t CollectTriangles(const QmgVector3d& point, const QmgVector3d& direction, bool ray, double tolerance,
                            std::vector<uint32_t>& out);
+  // The source triangles of the face (indices into its
+  // m_aSourceTriangles) whose boxes may meet the box, in no set order: a
+  // superset of those whose triangle box meets it. False when the tree
+  // does not hold the face as it is now (another solid's face, source
+  // triangles changed since, or points moved by the solid's transform);
+  // the caller then searches without the tree.
+  bool CollectFaceTrianglesInBox(const FaceTriangle& face, const QmgBox& box, std::vector<uint32_t>& out,
+                                 int32_t& status);
+  // The solid's points moved or were renumbered, or its faces changed: the
+  // elements no longer describe them for the box queries (the rays keep
+  // the tree as it was built).
+  void MarkPointsMoved() { m_bPointsMoved = true; }
 
   std::vector<TriangleVertexIndices> m_aTriangles;
+
+ private:
+  // Per face of the solid (by its place in the face list when the tree was
+  // built): the face, its first element and its element count, and
+  // whether the face's source triangles were found to be the elements'.
+  struct FaceRange {
+    const FaceTriangle* m_pFace = nullptr;
+    uint32_t m_uiFirst = 0;
+    uint32_t m_uiCount = 0;
+    bool m_bChecked = false;
+  };
+  std::vector<FaceRange> m_aFaceRanges;
+  std::vector<SpacePartition::TreeNode*> m_aLeaves;
+  bool m_bPointsMoved = false;
 };
 
 }  // namespace QmKernelTools::Boolean::Tessellated

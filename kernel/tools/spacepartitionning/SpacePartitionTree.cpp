@@ -436,6 +436,12 @@ int32_t Tree::CollectLeavesAlongRay(const QmgVector3d& origin, const QmgVector3d
   return CollectAlong(test, true, leaves);
 }
 
+int32_t Tree::CollectLeavesInBox(const QmgBox& box, std::vector<TreeNode*>& leaves) {
+  if (!box.IsValid()) return 0;
+  auto test = [&](const QmgBox& b) { return BoxesMeet(b, box); };
+  return CollectAlong(test, true, leaves);
+}
+
 int32_t Tree::GetBox(QmgBox& box) const {
   if (m_pRoot == nullptr) return Trace(200, __LINE__, 200);
   box = m_pRoot->m_sBox;

@@ -95,6 +95,11 @@ class QM_KERNEL_API Tree {
   // with the leaves found so far kept, or 0.
   int32_t CollectLeavesAlongRay(const QmgVector3d& origin, const QmgVector3d& direction, double tolerance,
                                 std::vector<TreeNode*>& leaves);
+  // Appends (without emptying) the leaves whose box meets the query box,
+  // splitting every node the walk passes; the leaves are those a built
+  // tree gives, in the same order. The status of a failing split, with
+  // the leaves found so far kept, or 0.
+  int32_t CollectLeavesInBox(const QmgBox& box, std::vector<TreeNode*>& leaves);
 
   // The root's box; 200 without root.
   int32_t GetBox(QmgBox& box) const;

@@ -277,4 +277,41 @@ TEST(QmPoolOfPoints, AppendedPointsAnswerTheirFloatOffsetAndReachTheSearchIndex)
   EXPECT_EQ(found, 0u);
 }
 
+// The rebuilt indexes order the float offsets by coordinate (-0 as +0),
+// then by offset, for small pools and for pools past the radix size alike.
+TEST(QmPoolOfPoints, RebuiltIndexesOrderByCoordinateThenOffset) {
+  for (const uint32_t count : {7u, 1500u, 70000u}) {
+    SCOPED_TRACE(count);
+    QmCstPtr<QmPoolOfPointsFastFind> pool(new QmPoolOfPointsFastFind);
+    QmTArray<float>& xyz = pool->GetOwnCoordinates();
+    uint64_t state = 12345;
+    auto next = [&state]() {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      return static_cast<uint32_t>(state >> 33);
+    };
+    const float specials[] = {0.0f, -0.0f, -1.5f, 1.5f, -1e30f, 1e30f, 1e-38f, -1e-38f};
+    for (uint32_t i = 0; i < 3 * count; ++i) {
+      const uint32_t r = next();
+      // Many repeated values, so that ties fall to the offsets.
+      xyz.Append(r % 4 == 0 ? specials[r % 8] : static_cast<float>(static_cast<int32_t>(r % 200) - 100) * 0.25f);
+    }
+    pool->RebuildIndex();
+    const QmTArray<uint32_t>* indexes[3] = {&pool->m_oIndexByX, &pool->m_oIndexByY, &pool->m_oIndexByZ};
+    for (int a = 0; a < 3; ++a) {
+      const QmTArray<uint32_t>& index = *indexes[a];
+      ASSERT_EQ(index.GetCount(), count);
+      std::vector<uint8_t> seen(count, 0);
+      for (uint32_t k = 0; k < count; ++k) {
+        ASSERT_EQ(index[k] % 3, 0u);
+        ASSERT_LT(index[k] / 3, count);
+        ASSERT_EQ(seen[index[k] / 3], 0);
+        seen[index[k] / 3] = 1;
+        if (k == 0) continue;
+        const float before = xyz[index[k - 1] + a], here = xyz[index[k] + a];
+        ASSERT_TRUE(before < here || (before == here && index[k - 1] < index[k])) << "axis " << a << " at " << k;
+      }
+    }
+  }
+}
+
 }  // namespace

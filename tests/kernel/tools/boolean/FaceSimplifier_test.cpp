@@ -87,6 +87,28 @@ Face Grid(uint32_t n) {
   return Face(points, corners);
 }
 
+// The flat grid, then (with higher point numbers) an n by n grid beside it
+// whose heights vary from point to point, so that none of its edges is a
+// candidate.
+Face FlatThenBumpy(uint32_t flat, uint32_t n) {
+  const Face first = Grid(flat);
+  std::vector<QmgVector3d> points;
+  for (uint32_t i = 0; i < first.pool->GetNumberOfPoints(); ++i) points.push_back(first.At(3 * i));
+  std::vector<uint32_t> corners = first.Corners();
+  const auto base = static_cast<uint32_t>(points.size());
+  for (uint32_t j = 0; j <= n; ++j)
+    for (uint32_t i = 0; i <= n; ++i) {
+      const double h = std::sin(12.9898 * i + 78.233 * j) * 43758.5453;
+      points.emplace_back(20.0 + i, j, 0.5 * (h - std::floor(h)));
+    }
+  for (uint32_t j = 0; j < n; ++j)
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t a = base + j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
+      corners.insert(corners.end(), {a, b, c, a, c, d});
+    }
+  return Face(points, corners);
+}
+
 TEST(FaceSimplifier, AnEdgeBetweenTwoInnerPointsOfOnePlaneCollapsesOntoTheEndOfFewerTriangles) {
   Face face = TwoInnerPoints(5.0);
   FaceSimplifier(face.triangles, *face.pool, &face.classes).Run();
@@ -107,6 +129,9 @@ TEST(FaceSimplifier, FacesWithoutACandidateOrWithTooManyStayAsTheyAre) {
       {"an inner point lifted out of the plane", TwoInnerPoints(5.5)},
       // 64 inner points: more than 50 candidate edges.
       {"a fine grid", Grid(9)},
+      // The same among many more points that give no candidate, numbered
+      // after it.
+      {"a fine grid before a large bumpy one", FlatThenBumpy(9, 40)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,6 +154,19 @@ TEST(FaceSimplifier, AGridLosesInnerPointsAndKeepsItsAreaAndOutline) {
     const QmgVector3d a = face.At(t.Point(0)), b = face.At(t.Point(1)), c = face.At(t.Point(2));
     EXPECT_GT((b - a).Cross(c - a).m_dZ, 1e-9);
   }
+}
+
+// A few candidates among many points that give none: the flat part is
+// simplified as it is alone, the rest is kept.
+TEST(FaceSimplifier, AFewCandidatesAmongManyPointsAreCollapsed) {
+  Face alone = Grid(4);
+  FaceSimplifier(alone.triangles, *alone.pool, &alone.classes).Run();
+  Face face = FlatThenBumpy(4, 40);
+  const size_t bumpy = face.triangles.size() - 32;
+  FaceSimplifier(face.triangles, *face.pool, &face.classes).Run();
+  ASSERT_EQ(face.triangles.size(), alone.triangles.size() + bumpy);
+  const std::vector<uint32_t> corners = face.Corners(), first = alone.Corners();
+  EXPECT_EQ(std::vector<uint32_t>(corners.begin(), corners.begin() + static_cast<std::ptrdiff_t>(first.size())), first);
 }
 
 TEST(FaceSimplifier, ATriangleNamingAPointPastThePoolIsAFailedInvariant) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -215,6 +216,90 @@ TEST(SpacePartitionTree, ARayQuerySplitsLazilyAndFindsWhatTheLineFinds) {
     }
   EXPECT_GT(meeting, 0u);
   EXPECT_LT(found.size(), boxes.size() / 4);  // the walk kept to the nodes the ray passes
+}
+
+TEST(SpacePartitionTree, ASplittingBoxQueryFindsTheLeavesOfABuiltTree) {
+  for (bool clustered : {false, true}) {
+    SCOPED_TRACE(clustered ? "clustered" : "uniform");
+    const std::vector<QmgBox> boxes = RandomBoxes(8000, clustered, 77);
+    BoxTree built(boxes, 3), lazy(boxes, 3);
+    ASSERT_EQ(built.CreateRoot(), 0);
+    ASSERT_EQ(built.Build(nullptr), 0);
+    ASSERT_EQ(lazy.CreateRoot(), 0);
+    std::mt19937_64 g(9);
+    std::uniform_real_distribution<double> u(-0.1, 1.1);
+    size_t found = 0;
+    for (int q = 0; q < 60; ++q) {
+      // Half the queries round an element, half anywhere.
+      const QmgBox& at = boxes[g() % boxes.size()];
+      const QmgBox query = q % 2 == 0 ? Cube(at.m_min.m_dX - 0.01, at.m_min.m_dY - 0.01, at.m_min.m_dZ - 0.01, 0.03)
+                                      : Cube(u(g), u(g), u(g), 0.03);
+      std::vector<TreeNode*> expected, leaves;
+      built.CollectNodesInBox(query, expected);
+      ASSERT_EQ(lazy.CollectLeavesInBox(query, leaves), 0);
+      // The same leaves (same elements in the same order), one by one.
+      ASSERT_EQ(leaves.size(), expected.size());
+      for (size_t i = 0; i < leaves.size(); ++i) ASSERT_EQ(leaves[i]->m_aElements, expected[i]->m_aElements);
+      found += leaves.size();
+    }
+    EXPECT_GT(found, 0u);
+    // An empty query finds nothing and splits nothing more.
+    std::vector<TreeNode*> none;
+    QmgBox empty;
+    EXPECT_EQ(lazy.CollectLeavesInBox(empty, none), 0);
+    EXPECT_TRUE(none.empty());
+  }
+}
+
+// The line walks take a node exactly when its box grown by the tolerance
+// meets the line (QmgBox::MeetsLine): the same leaves as a walk by that
+// test, for lines along the axes, grazing boxes, of zero or non-finite
+// direction and through a non-finite point.
+TEST(SpacePartitionTree, LineWalksTakeTheNodesWhoseGrownBoxesMeetTheLine) {
+  std::vector<QmgBox> boxes;
+  for (int i = 0; i < 12; ++i)
+    for (int j = 0; j < 12; ++j)
+      for (int k = 0; k < 12; ++k) boxes.push_back(Cube(i, j, k, 0.5));
+  BoxTree built(boxes, 3), lazy(boxes, 3);
+  ASSERT_EQ(built.CreateRoot(), 0);
+  ASSERT_EQ(built.Build(nullptr), 0);
+  ASSERT_EQ(lazy.CreateRoot(), 0);
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    QmgVector3d point, direction;
+    double tolerance;
+  } lines[] = {
+      {"along x through cubes", {-1, 3.25, 4.25}, {1, 0, 0}, 0.0},
+      {"along x grazing a face", {-1, 3.5, 4.25}, {1, 0, 0}, 0.0},
+      {"along x just past a face, reached by the tolerance", {-1, 3.5 + 1e-9, 4.25}, {1, 0, 0}, 1e-8},
+      {"diagonal through corners", {0, 0, 0}, {1, 1, 1}, 0.0},
+      {"skew", {0.3, -2, 5.1}, {0.2, 1, -0.05}, 1e-3},
+      {"zero direction inside a cube", {2.25, 2.25, 2.25}, {0, 0, 0}, 0.0},
+      {"infinite direction", {1, 1, 1}, {inf, 0, 0}, 0.0},
+      {"not-a-number point", {nan, 1, 1}, {1, 0, 0}, 0.0},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.name);
+    std::vector<TreeNode*> expected, along, ray;
+    std::vector<const TreeNode*> stack{built.GetRoot()};
+    while (!stack.empty()) {
+      const TreeNode* node = stack.back();
+      stack.pop_back();
+      if (!GrownBox(node->m_sBox, line.tolerance).MeetsLine(line.point, line.direction)) continue;
+      if (node->m_pChild0 != nullptr) {
+        stack.push_back(node->m_pChild0);
+        stack.push_back(node->m_pChild1);
+      } else if (!node->m_aElements.empty()) {
+        expected.push_back(const_cast<TreeNode*>(node));
+      }
+    }
+    ASSERT_EQ(built.CollectLeavesAlongLine(line.point, line.direction, line.tolerance, along), 0);
+    EXPECT_EQ(along, expected);
+    ASSERT_EQ(lazy.CollectLeavesAlongRay(line.point, line.direction, line.tolerance, ray), 0);
+    ASSERT_EQ(ray.size(), expected.size());
+    for (size_t i = 0; i < ray.size(); ++i) EXPECT_EQ(ray[i]->m_aElements, expected[i]->m_aElements);
+  }
 }
 
 TEST(SpacePartitionTree, BoxesThatTouchMeetAndEmptyOnesMeetNothing) {

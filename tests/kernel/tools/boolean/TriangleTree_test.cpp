@@ -1,0 +1,88 @@
+#include "tools/boolean/TriangleTree.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <vector>
+
+#include "TessellatedTestSolids.h"
+#include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/TessellatedSolid.h"
+#include "tools/spacepartitionning/SpacePartitionTree.h"
+#include "transformation/QmMatrix.h"
+
+namespace {
+
+using QmKernelTools::Boolean::Tessellated::Face;
+using QmKernelTools::Boolean::Tessellated::FaceTriangle;
+using QmKernelTools::Boolean::Tessellated::Solid;
+using QmKernelTools::Boolean::Tessellated::TriangleVertexIndices;
+using namespace qm::test::boolean;  // NOLINT: the test solids
+
+QmCstPtr<Solid> MakeSolid(const Mesh& mesh) {
+  const QmCstPtr<Qm3DTessData> tess = ToTessellation(mesh);
+  QmCstPtr<Solid> solid;
+  EXPECT_EQ(Solid::Create(tess.Get(), nullptr, nullptr, true, solid, -1, 1), 0);
+  return solid;
+}
+
+QmgBox BoxOf(const Solid& solid, const TriangleVertexIndices& t) {
+  QmgBox box;
+  for (int c = 0; c < 3; ++c) {
+    QmgVector3d p;
+    solid.GetPoint(t.Point(c), p);
+    box.Extend(p);
+  }
+  return box;
+}
+
+// The box query of a face through its solid's tree finds every source
+// triangle whose box meets the query box, each once, and answers no for a
+// face the tree does not hold as it is.
+TEST(TriangleTree, FaceBoxQueriesFindEveryMeetingTriangleUntilThePointsMove) {
+  Mesh shape = Sphere(0, 0, 0, 1, 20, 28);
+  const Mesh box = Box(-1.5, -0.2, -0.3, 1.5, 0.2, 0.3);
+  shape.faces.push_back(box.faces[0]);  // a second face record: its own range
+  for (uint32_t& p : shape.faces.back()) p += static_cast<uint32_t>(shape.points.size() / 3);
+  shape.points.insert(shape.points.end(), box.points.begin(), box.points.end());
+  QmCstPtr<Solid> solid = MakeSolid(shape);
+  QmCstPtr<Solid> other = MakeSolid(Sphere(0.5, 0, 0, 1, 8, 10));
+  ASSERT_TRUE(solid.Get() != nullptr && other.Get() != nullptr);
+  ASSERT_EQ(solid->m_aFaces.size(), 2u);
+  ASSERT_NE(solid->m_pTriangleTree, nullptr);
+
+  std::mt19937_64 g(45);
+  std::uniform_real_distribution<double> u(-1.2, 1.2);
+  std::vector<uint32_t> near;
+  int32_t status = -5;
+  for (Face* f : solid->m_aFaces) {
+    const auto* face = dynamic_cast<FaceTriangle*>(f);
+    ASSERT_NE(face, nullptr);
+    for (int q = 0; q < 30; ++q) {
+      const double x = u(g), y = u(g), z = u(g);
+      const QmgBox query(x, y, z, x + 0.3, y + 0.2, z + 0.25);
+      ASSERT_TRUE(solid->m_pTriangleTree->CollectFaceTrianglesInBox(*face, query, near, status));
+      EXPECT_EQ(status, 0);
+      const std::set<uint32_t> found(near.begin(), near.end());
+      EXPECT_EQ(found.size(), near.size());
+      for (uint32_t t : near) ASSERT_LT(t, face->m_aSourceTriangles.size());
+      for (uint32_t t = 0; t < face->m_aSourceTriangles.size(); ++t) {
+        if (QmKernelTools::SpacePartition::BoxesMeet(BoxOf(*solid, face->m_aSourceTriangles[t]), query)) {
+          ASSERT_TRUE(found.count(t)) << "misses triangle " << t;
+        }
+      }
+    }
+  }
+  const auto* first = dynamic_cast<FaceTriangle*>(solid->m_aFaces[0]);
+  const auto* foreign = dynamic_cast<FaceTriangle*>(other->m_aFaces[0]);
+  const QmgBox all(-2, -2, -2, 2, 2, 2);
+  EXPECT_FALSE(solid->m_pTriangleTree->CollectFaceTrianglesInBox(*foreign, all, near, status));
+  EXPECT_TRUE(near.empty());
+  QmMatrix shift;
+  shift.SetTranslation(0.25, 0, 0);
+  solid->Transform(shift);
+  EXPECT_FALSE(solid->m_pTriangleTree->CollectFaceTrianglesInBox(*first, all, near, status));
+}
+
+}  // namespace
