@@ -91,7 +91,13 @@ GxStatus GxSurfOfRevolution::IntersectWithPlane(GxContext* context, const GxPlan
     // centre's foot on the plane.
     GxVector3d centre;
     double radius = 0.0;
+    // The whole sphere: the whole turn, and the whole profile within the
+    // v domain (a cap or a zone of it is left to the tracer).
+    GxExtent1d profileRange;
+    m_pProfile->GetNaturalInterval(&profileRange);
+    const double slack = 1e-9 * std::fabs(profileRange.m_dMax - profileRange.m_dMin);
     if (m_uiUVSwapped != 0 || !(m_oDomain.UMax() - m_oDomain.UMin() >= 360.0 - 1e-9) ||
+        !(m_oDomain.VMin() <= profileRange.m_dMin + slack && m_oDomain.VMax() >= profileRange.m_dMax - slack) ||
         !stSphereOfProfile(*m_pProfile, m_oFrame.m_oOrigin, z, &centre, &radius))
       return answer.GiveUp();
     const double height = Dot(centre - q0, n);

@@ -17,7 +17,9 @@
 // evaluation's clamping near the ends), a non-positive weight, a result
 // that is not finite, a surface with a placement, a cell whose net cannot
 // be made. The cells kept are bounded (kMaxDoubles); past the bound they
-// are dropped and made again as needed.
+// are dropped and made again as needed. The sums across the current line
+// of fixed parameter are kept besides (one line's, of the size of the
+// net's row).
 //
 // One object serves one thread; the surface must outlive it unchanged.
 #include <cmath>

@@ -585,7 +585,7 @@ TEST(GxSurfOfRevolution, PlanesThroughOrAcrossTheAxisMeetItInMeridiansOrCircles)
 TEST(GxSurfOfRevolution, ObliquePlanesThroughAWholeSphereMeetItInOneCircle) {
   const Frame f;
   GxContext context(0, 0, 0, 0);
-  auto make = [&](double fromAngle, double turn) {
+  auto make = [&](double fromAngle, double turn, double cutBelow = 0.0) {
     // The arc in the frame's x-z half-plane, from below the centre (angle 0
     // at -z) up over +x.
     const double frame[9] = {f.o.x, f.o.y, f.o.z, -f.z.x, -f.z.y, -f.z.z, f.x.x, f.x.y, f.x.z};
@@ -593,12 +593,14 @@ TEST(GxSurfOfRevolution, ObliquePlanesThroughAWholeSphereMeetItInOneCircle) {
     EXPECT_EQ(GxBSplineCurve::CreateCircularArc(&context, 3, frame, 2.0, fromAngle, 180.0, 0, half), kGxSuccess);
     GxExtent1d interval;
     half->GetNaturalInterval(&interval);
-    auto* s = new (&context)
-        GxSurfOfRevolution(half, f.o, f.x, f.y, GxExtent2d(0, interval.m_dMin, turn, interval.m_dMax), 0);
+    // cutBelow: the share of the profile's range the v domain leaves out.
+    const double vMin = interval.m_dMin + cutBelow * (interval.m_dMax - interval.m_dMin);
+    auto* s = new (&context) GxSurfOfRevolution(half, f.o, f.x, f.y, GxExtent2d(0, vMin, turn, interval.m_dMax), 0);
     EXPECT_EQ(s->BuildBSplineData(), kGxSuccess);
     return s;
   };
   GxSurfOfRevolution* whole = make(0, 360);
+  GxSurfOfRevolution* cut = make(0, 360, 0.3);
   GxSurfOfRevolution* zone = make(30, 360);
   GxSurfOfRevolution* half = make(0, 180);
   const GxVector3d tilted = f.x + 0.5 * f.y + 2.0 * f.z;
@@ -614,7 +616,7 @@ TEST(GxSurfOfRevolution, ObliquePlanesThroughAWholeSphereMeetItInOneCircle) {
     uint32_t notHandled;
   };
   for (const Case& c : {Case{"oblique", whole, &oblique, 1, 0}, Case{"missing", whole, &missing, 0, 0},
-                        Case{"touching", whole, &touching, 0, 1}, Case{"zone", zone, &oblique, 0, 1},
+                        Case{"touching", whole, &touching, 0, 1}, Case{"zone", zone, &oblique, 0, 1}, Case{"zone by its domain", cut, &oblique, 0, 1},
                         Case{"half turn", half, &oblique, 0, 1}}) {
     SCOPED_TRACE(c.name);
     GxAnalyticIntersection answer;
@@ -641,6 +643,7 @@ TEST(GxSurfOfRevolution, ObliquePlanesThroughAWholeSphereMeetItInOneCircle) {
       EXPECT_LT(feet[0].a.value, 1e-9) << i;
     }
   }
+  delete cut;
   delete half;
   delete zone;
   delete whole;
