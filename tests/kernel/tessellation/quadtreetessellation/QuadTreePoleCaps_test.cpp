@@ -149,10 +149,9 @@ TEST(QuadTreePoleCaps, ConeRoundItsApexIsRefusedAndTheOtherFacesKeepTheirMeshes)
 // the tube's direction, where the conversion once kept the inner half's
 // part of the surface for it and the tree covered the part it leaves out
 // (the face was left out). Each half is meshed whole, on the torus, and
-// the mesh's area comes close to the half's. The inner half meets the
-// chord height facing out of the tube; along the loops of the outer half
-// a few band triangles reach far round the axis and fold over, so its
-// request is reported unmet.
+// the mesh's area comes close to the half's; both meet the request (along
+// the outer half's loops band triangles once reached far round the axis
+// and folded over).
 TEST(QuadTreePoleCaps, TorusHalvesBetweenLoopsRoundTheAxisAreMeshedWhole) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
@@ -171,10 +170,7 @@ TEST(QuadTreePoleCaps, TorusHalvesBetweenLoopsRoundTheAxisAreMeshedWhole) {
       ASSERT_TRUE(body);
       const auto& [model, request, status, printed] = quadtest::RunQuadTree(*body, chord);
       ASSERT_TRUE(model);
-      if (row.outer)
-        EXPECT_TRUE(status == 0u || status == kQmTessRequestUnmet) << status << printed;
-      else
-        EXPECT_EQ(status, 0u) << printed;
+      EXPECT_EQ(status, 0u) << printed;
       EXPECT_EQ(printed.find("Face in error"), std::string::npos) << printed;
       auto* tess = dynamic_cast<Qm3DTessData*>(model->GetTessellation());
       ASSERT_NE(tess, nullptr);
@@ -207,7 +203,6 @@ TEST(QuadTreePoleCaps, TorusHalvesBetweenLoopsRoundTheAxisAreMeshedWhole) {
       for (size_t f = 0; f < perFace.size(); ++f) EXPECT_GT(perFace[f], 0u) << "face " << f;
       const double area = (row.inner ? innerArea : 0.0) + (row.outer ? outerArea : 0.0);
       EXPECT_NEAR(flat, area, 0.01 * area);
-      if (row.outer) continue;
       EXPECT_EQ(inward, 0u);
       EXPECT_LE(quadtest::MeasureDeviation(*tess, *body, 1.0), 1.01 * height);
       EXPECT_LE(flat, area * (1.0 + 1e-6));
