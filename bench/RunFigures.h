@@ -4,6 +4,7 @@
 // so that a program can print its comparisons with a peer at the end.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,3 +38,18 @@ class RunFiguresReporter : public benchmark::ConsoleReporter {
   }
   std::map<std::string, RunFigures> m_runs;
 };
+
+// Says on standard error that the program runs without its CGAL rows.
+inline void SayWithoutCgal(const char* program) {
+  std::fprintf(stderr, "%s: no comparison with CGAL in this build (install libcgal-dev, e.g. with "
+                       "scripts/install-deps.sh --bench, and configure again)\n", program);
+}
+
+// Runs the selected rows through the reporter, then prints its comparison
+// table (its PrintRatios) and shuts the library down.
+template <class Reporter>
+void RunAndPrintRatios(Reporter& reporter) {
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+}

@@ -244,13 +244,10 @@ int main(int argc, char** argv) {
 #ifdef QM_BENCH_WITH_CGAL
   RegisterCgalRows();
 #else
-  std::fprintf(stderr, "bench_boolean: no comparison with CGAL in this build (install libcgal-dev, e.g. with "
-                       "scripts/install-deps.sh --bench, and configure again)\n");
+  SayWithoutCgal("bench_boolean");
 #endif
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
+  RunAndPrintRatios(reporter);
   if (!refused) std::fprintf(stderr, "bench_boolean: a defective mesh's operation answered success\n");
   return reporter.Differed() || !refused ? 1 : 0;
 }

@@ -105,13 +105,10 @@ int main(int argc, char** argv) {
 #ifdef QM_BENCH_WITH_CGAL
   RegisterCgalRows();
 #else
-  std::fprintf(stderr, "bench_collision: no comparison with CGAL in this build (install libcgal-dev, e.g. with "
-                       "scripts/install-deps.sh --bench, and configure again)\n");
+  SayWithoutCgal("bench_collision");
 #endif
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
+  RunAndPrintRatios(reporter);
   // The run counts for nothing when a side answered wrongly.
   if (reporter.AnyWrongAnswer()) {
     std::fprintf(stderr, "bench_collision: a side's answer differs from the pair's own\n");

@@ -241,12 +241,9 @@ int main(int argc, char** argv) {
 #ifdef QM_BENCH_WITH_CGAL
   RegisterCgalRows();
 #else
-  std::fprintf(stderr, "bench_section: no comparison with CGAL in this build (install libcgal-dev, e.g. with "
-                       "scripts/install-deps.sh --bench, and configure again)\n");
+  SayWithoutCgal("bench_section");
 #endif
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
+  RunAndPrintRatios(reporter);
   return reporter.Differed() ? 1 : 0;
 }

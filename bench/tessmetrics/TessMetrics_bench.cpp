@@ -135,13 +135,10 @@ int main(int argc, char** argv) {
 #ifdef QM_BENCH_WITH_CGAL
   RegisterCgalRows(Meshes());
 #else
-  std::fprintf(stderr, "bench_tessmetrics: no comparison with CGAL in this build (install libcgal-dev, e.g. with "
-                       "scripts/install-deps.sh --bench, and configure again)\n");
+  SayWithoutCgal("bench_tessmetrics");
 #endif
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
+  RunAndPrintRatios(reporter);
   if (reporter.Differed()) {
     std::fprintf(stderr, "bench_tessmetrics: a count differs from CGAL's\n");
     return 1;

@@ -69,6 +69,28 @@ void ExpectBSplineFormOnTheSurface(const GxSurfOfRevolution& s, const char* name
     }
 }
 
+// Samples of a section curve (count + 1 evenly over its range): each lies
+// in the plane and on the surface, its foot of the problem type within the
+// tolerance; more (a point's test of the caller's own) for each when given.
+template <class More>
+void ExpectInPlaneAndOnSurface(const GxCurve& curve, const GxSurface& surface, const GxPlane& plane, int count,
+                               double planeTolerance, uint32_t problem, double footTolerance, More more) {
+  const GxVector3d n = plane.GetFrame().m_oZ, q = plane.GetFrame().m_oOrigin;
+  GxExtent1d range;
+  curve.GetNaturalInterval(&range);
+  for (int i = 0; i <= count; ++i) {
+    GxVector3d p;
+    ASSERT_EQ(curve.EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / count, &p), kGxSuccess);
+    EXPECT_LT(std::fabs(Dot(p - q, n)), planeTolerance) << i;
+    more(p, i);
+    GxSolutionArray feet;
+    ASSERT_EQ(surface.SolvePointDistance(surface.GetNaturalUVDomain(), problem, p, 1e-9, nullptr, false, feet),
+              kGxSuccess);
+    ASSERT_EQ(feet.GetCount(), 1u);
+    EXPECT_LT(feet[0].a.value, footTolerance) << i;
+  }
+}
+
 }  // namespace
 
 TEST(GxSurfOfRevolution, AnalyticPointsAndPartialsFollowTheTurnedProfile) {
@@ -555,24 +577,9 @@ TEST(GxSurfOfRevolution, PlanesThroughOrAcrossTheAxisMeetItInMeridiansOrCircles)
     ASSERT_EQ(c.surface->IntersectWithPlane(&context, *c.plane, nullptr, answer), kGxSuccess);
     ASSERT_EQ(answer.curves.GetCount(), c.curves);
     EXPECT_EQ(answer.notHandled, c.notHandled);
-    const GxVector3d n = c.plane->GetFrame().m_oZ, q = c.plane->GetFrame().m_oOrigin;
-    for (uint32_t k = 0; k < answer.curves.GetCount(); ++k) {
-      const GxCurve& curve = *answer.curves[k];
-      GxExtent1d range;
-      curve.GetNaturalInterval(&range);
-      for (int i = 0; i <= 10; ++i) {
-        GxVector3d p;
-        ASSERT_EQ(curve.EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / 10, &p), kGxSuccess);
-        // In the plane and on the surface.
-        EXPECT_LT(std::fabs(Dot(p - q, n)), 1e-6) << i;
-        GxSolutionArray feet;
-        ASSERT_EQ(c.surface->SolvePointDistance(c.surface->GetNaturalUVDomain(), kGxProblemNearest, p, 1e-9, nullptr,
-                                                false, feet),
-                  kGxSuccess);
-        ASSERT_EQ(feet.GetCount(), 1u);
-        EXPECT_LT(feet[0].a.value, 1e-6) << i;
-      }
-    }
+    for (uint32_t k = 0; k < answer.curves.GetCount(); ++k)
+      ExpectInPlaneAndOnSurface(*answer.curves[k], *c.surface, *c.plane, 10, 1e-6, kGxProblemNearest, 1e-6,
+                                [](const GxVector3d&, int) {});
   }
   delete quarter;
   delete whole;
@@ -624,24 +631,15 @@ TEST(GxSurfOfRevolution, ObliquePlanesThroughAWholeSphereMeetItInOneCircle) {
     ASSERT_EQ(answer.curves.GetCount(), c.curves);
     EXPECT_EQ(answer.notHandled, c.notHandled);
     if (c.curves == 0) continue;
-    const GxVector3d n = c.plane->GetFrame().m_oZ, q = c.plane->GetFrame().m_oOrigin;
     const GxVector3d foot = f.o + (d / tilted.Length()) * tilted;
     const GxCurve& curve = *answer.curves[0];
     GxExtent1d range;
     curve.GetNaturalInterval(&range);
     EXPECT_TRUE(curve.IsClosed(range, 1e-12));
-    for (int i = 0; i <= 24; ++i) {
-      GxVector3d p;
-      ASSERT_EQ(curve.EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / 24, &p), kGxSuccess);
-      EXPECT_LT(std::fabs(Dot(p - q, n)), 1e-12) << i;
-      EXPECT_NEAR((p - foot).Length(), std::sqrt(4.0 - d * d), 1e-12) << i;
-      GxSolutionArray feet;
-      ASSERT_EQ(c.surface->SolvePointDistance(c.surface->GetNaturalUVDomain(), kGxProblemNearest0, p, 1e-9, nullptr,
-                                              false, feet),
-                kGxSuccess);
-      ASSERT_EQ(feet.GetCount(), 1u);
-      EXPECT_LT(feet[0].a.value, 1e-9) << i;
-    }
+    ExpectInPlaneAndOnSurface(curve, *c.surface, *c.plane, 24, 1e-12, kGxProblemNearest0, 1e-9,
+                              [&](const GxVector3d& p, int i) {
+                                EXPECT_NEAR((p - foot).Length(), std::sqrt(4.0 - d * d), 1e-12) << i;
+                              });
   }
   delete cut;
   delete half;
