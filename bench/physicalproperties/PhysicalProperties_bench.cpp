@@ -1,7 +1,10 @@
 // The exact physical properties (area, volume, centroids, inertia) of the
 // sample solids: the cube, the cylinder, the sphere and the torus. Each
 // body is built once, outside the timed loop; every call integrates all of
-// its faces again (calls per second in the items_per_second counter). With
+// its faces again (calls per second in the items_per_second counter). A
+// body measured before is not prepared again (its faces stay cut at their
+// seams), so the FirstCall rows measure a body made anew for every call
+// (made outside the timing): the cost of a caller measuring each body once. With
 // Open CASCADE installed the same bodies, built by its primitives, are
 // measured by BRepGProp's surface and volume properties in the same run
 // (occt/OcctPhysicalProperties.cc), both sides' values compared first.
@@ -64,6 +67,25 @@ void BM_PhysicalProperties(benchmark::State& state, Body body) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Every call on a body not measured before.
+void BM_PhysicalPropertiesFirstCall(benchmark::State& state, Body body) {
+  QmPhysicalPropertiesRecord record;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QmCstPtr<QmBrepModel> model = MakeModel(body);
+    state.ResumeTiming();
+    if (!model || !Compute(*model, record)) {
+      state.SkipWithError("the computation failed");
+      break;
+    }
+    benchmark::DoNotOptimize(record);
+    state.PauseTiming();
+    model.Reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 }  // namespace
 
 namespace physbench {
@@ -82,3 +104,5 @@ BENCHMARK_CAPTURE(BM_PhysicalProperties, Cube, Body::Cube);
 BENCHMARK_CAPTURE(BM_PhysicalProperties, Cylinder, Body::Cylinder);
 BENCHMARK_CAPTURE(BM_PhysicalProperties, Sphere, Body::Sphere);
 BENCHMARK_CAPTURE(BM_PhysicalProperties, Torus, Body::Torus);
+BENCHMARK_CAPTURE(BM_PhysicalPropertiesFirstCall, Sphere, Body::Sphere);
+BENCHMARK_CAPTURE(BM_PhysicalPropertiesFirstCall, Torus, Body::Torus);

@@ -50,6 +50,10 @@ void BM_Occt_PhysicalProperties(benchmark::State& state, Body body) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The peer keeps nothing between calls: its first call on a body is any
+// call (the pair of our FirstCall rows).
+void BM_Occt_PhysicalPropertiesFirstCall(benchmark::State& state, Body body) { BM_Occt_PhysicalProperties(state, body); }
+
 // The largest difference between two sets of values, a centroid taken
 // relative to the body's size.
 double LargestDifference(const Properties& a, const Properties& b) {
@@ -86,5 +90,7 @@ BENCHMARK_CAPTURE(BM_Occt_PhysicalProperties, Cube, Body::Cube);
 BENCHMARK_CAPTURE(BM_Occt_PhysicalProperties, Cylinder, Body::Cylinder);
 BENCHMARK_CAPTURE(BM_Occt_PhysicalProperties, Sphere, Body::Sphere);
 BENCHMARK_CAPTURE(BM_Occt_PhysicalProperties, Torus, Body::Torus);
+BENCHMARK_CAPTURE(BM_Occt_PhysicalPropertiesFirstCall, Sphere, Body::Sphere);
+BENCHMARK_CAPTURE(BM_Occt_PhysicalPropertiesFirstCall, Torus, Body::Torus);
 
 int main(int argc, char** argv) { return occtbench::RunCompared(argc, argv, CheckAgreement); }
