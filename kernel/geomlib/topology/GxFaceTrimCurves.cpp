@@ -11,6 +11,7 @@
 #include "geomlib/base/GxLineGeometry.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/nurbs/GwRecords.h"
 #include "geomlib/surfaces/GxPlane.h"
 #include "geomlib/topology/GxClassRecord.h"
 #include "geomlib/topology/GxCurveClass.h"
@@ -67,6 +68,88 @@ struct PlaneCrossing {
   double t;
 };
 
+// The signed distance of the curve's point at t from the plane, with its
+// derivative when asked.
+bool stPlaneDistance(const GxCurve& curve, double t, const GxAxis2Placement& frame, double* f, double* df) {
+  GxVector3d at[2];
+  if (curve.Evaluate(t, df != nullptr ? 1 : 0, false, at) != kGxSuccess) return false;
+  *f = Dot(at[0] - frame.m_oOrigin, frame.m_oZ);
+  if (df != nullptr) *df = Dot(at[1], frame.m_oZ);
+  return std::isfinite(*f) && (df == nullptr || std::isfinite(*df));
+}
+
+// The crossings of a B-spline curve with the plane over the interval,
+// span by span from its control points' signed distances: a span whose
+// points all lie beyond the tolerance on one side has no crossing (the
+// convex hull), one whose weighted distances change sign once and whose
+// ends lie on both sides has exactly one (variation diminishing), found
+// by Newton's method kept inside its bracket. false, with nothing added,
+// where this does not settle the curve (a point within the tolerance of
+// the plane, an end near it, more sign changes): the general solve takes
+// it then.
+bool stCrossPlaneBySpans(const GxCurve& curve, const GxAxis2Placement& frame, const GxExtent1d& interval,
+                         double tolerance, GxEdge* edge, std::vector<PlaneCrossing>& crossings) {
+  if (!curve.IsKindOf(kGxClassBSplineCurve)) return false;
+  const GwCurve* data = static_cast<const GxBSplineCurve&>(curve).GetCurveData();
+  if (data == nullptr || data->points == nullptr || data->knots == nullptr || data->points->points == nullptr ||
+      data->knots->knots == nullptr)
+    return false;
+  const uint32_t n = data->points->n, p = data->p, m = data->knots->m;
+  if (p == 0 || p > kGwMaxDegree || m != n + p + 1) return false;
+  const double* knots = data->knots->knots;
+  const GwPoint* points = data->points->points;
+  const double offset = Dot(frame.m_oOrigin, frame.m_oZ);
+  const GxVector3d& normal = frame.m_oZ;
+  std::vector<PlaneCrossing> found;
+  for (uint32_t k = p; k <= n; ++k) {
+    const double a = std::fmax(knots[k], interval.m_dMin), b = std::fmin(knots[k + 1], interval.m_dMax);
+    if (!(a < b)) continue;
+    // The control points' distances (weighted: the numerator's signs).
+    uint32_t changes = 0;
+    int last = 0;
+    for (uint32_t j = k - p; j <= k; ++j) {
+      const GwPoint& q = points[j];
+      if (q.z == kGwPlanarZ) return false;
+      const bool rational = q.w != kGwNonRationalW;
+      if (rational && !(q.w > 0.0)) return false;
+      const double w = rational ? q.w : 1.0;
+      const double d = (normal.x * q.x + normal.y * q.y + normal.z * q.z) / w - offset;
+      if (!std::isfinite(d) || std::fabs(d) <= tolerance) return false;
+      const int sign = d > 0.0 ? 1 : -1;
+      if (last != 0 && sign != last) ++changes;
+      last = sign;
+    }
+    if (changes == 0) continue;
+    if (changes > 1) return false;
+    double fa = 0.0, fb = 0.0;
+    if (!stPlaneDistance(curve, a, frame, &fa, nullptr) || !stPlaneDistance(curve, b, frame, &fb, nullptr) ||
+        std::fabs(fa) <= tolerance || std::fabs(fb) <= tolerance)
+      return false;
+    if ((fa > 0.0) == (fb > 0.0)) continue;
+    // One root in (a, b): Newton's steps, bisection where a step leaves
+    // the bracket or does not halve the distance.
+    double lo = a, hi = b, flo = fa, t = 0.5 * (a + b), previous = 1e300;
+    for (int step = 0; step < 100; ++step) {
+      double f = 0.0, df = 0.0;
+      if (!stPlaneDistance(curve, t, frame, &f, &df)) return false;
+      if (f == 0.0) break;
+      if ((f > 0.0) == (flo > 0.0))
+        lo = t, flo = f;
+      else
+        hi = t;
+      if (hi - lo <= 1e-15 * (std::fabs(t) + 1.0)) break;
+      const double next = df != 0.0 ? t - f / df : lo - 1.0;
+      t = next > lo && next < hi && std::fabs(f) < 0.5 * previous ? next : 0.5 * (lo + hi);
+      previous = std::fabs(f);
+    }
+    GxVector3d point;
+    if (curve.EvaluatePoint(t, &point) != kGxSuccess) return false;
+    found.push_back({point, edge, t});
+  }
+  crossings.insert(crossings.end(), found.begin(), found.end());
+  return true;
+}
+
 // The points where the edge's curve crosses the plane: on a finite plane
 // with the plane's frame over the curve's box, or for an adapter curve on
 // the plane itself over its domain.
@@ -98,6 +181,8 @@ GxStatus stCrossPlane(GxContext* context, const GxPlane& plane, GxEdge* edge, do
     // than twice the tolerance, does not reach it.
     const double clear = 2.0 * tolerance + 1e-9 * (1.0 + (box.m_oMax - box.m_oMin).Length());
     if (below > clear || above < -clear) return kGxSuccess;
+    if (stCrossPlaneBySpans(*curve, frame, edge->GetInterval(), tolerance, edge, crossings))
+      return kGxSuccess;
     const double margin = tolerance + 1e-9 * (1.0 + std::max(hi[0] - lo[0], hi[1] - lo[1]));
     const GxExtent2d extent(lo[0] - margin, lo[1] - margin, hi[0] + margin, hi[1] + margin);
     std::unique_ptr<GxPlane> finite(new (context) GxPlane(frame.m_oOrigin, frame.m_oX, frame.m_oY, 1.0, 1.0, extent));
@@ -129,6 +214,22 @@ GxStatus stProjectOntoSurface(const GxSurface& surface, const GxVector3d& point,
   *found = solutions.GetCount() > 0;
   if (*found) *distance = solutions[0].a.value;
   return kGxSuccess;
+}
+
+// A crossing the classifier took as the curve's own end (within the
+// tolerance of it, so no piece was cut off) is where the face ends: an
+// open curve running on past the edge is cut back to the crossing, so
+// that the pieces of neighbouring faces meet there.
+void stEndAtCrossing(GxCurveClass& classifier, const GxExtent1d& natural, double t) {
+  const uint32_t count = classifier.GetPieceCount();
+  if (count == 0 || !(t > natural.m_dMin && t < natural.m_dMax)) return;
+  GxClassInterval& first = *classifier.GetPiece(0);
+  GxClassInterval& last = *classifier.GetPiece(count - 1);
+  const bool nearStart = t - natural.m_dMin < natural.m_dMax - t;
+  if (nearStart && first.m_oInterval.m_dMin == natural.m_dMin && t < first.m_oInterval.m_dMax)
+    first.m_oInterval.m_dMin = t;
+  else if (!nearStart && last.m_oInterval.m_dMax == natural.m_dMax && t > last.m_oInterval.m_dMin)
+    last.m_oInterval.m_dMax = t;
 }
 
 }  // namespace
@@ -232,6 +333,8 @@ GxStatus GxFace::TrimPlanarSectionCurves(GxContext* context, const GxPlane& plan
     GxCurveClass classifier(curve, natural, nullptr, r0, kPieceRoom, room);
     if (classifier.GetPieceCount() == 0) return kGxOutOfMemory;
 
+    const bool closed = curve->IsClosed(natural, r0);
+
     // Cuts at the vertices on the plane.
     for (GxVertex* vertex : onPlane) {
       const double reach = std::fmax(r0, vertex->GetTolerance());
@@ -308,8 +411,10 @@ GxStatus GxFace::TrimPlanarSectionCurves(GxContext* context, const GxPlane& plan
         record.m_dValue = delta;
         record.m_dEdgeParameter = crossing.t;
         uint32_t accepted = 1;
+        const uint32_t before = classifier.GetPieceCount();
         if (GxStatus status = classifier.SplitAt(record, t, &accepted); status != kGxSuccess) return status;
         if (accepted == 0) return kGxBadArgument;
+        if (!closed && classifier.GetPieceCount() == before) stEndAtCrossing(classifier, natural, t);
         widest = std::fmax(widest, delta);
       }
     }
@@ -320,7 +425,6 @@ GxStatus GxFace::TrimPlanarSectionCurves(GxContext* context, const GxPlane& plan
     const uint32_t count = classifier.GetPieceCount();
     std::vector<double> lengths(count);
     for (uint32_t k = 0; k < count; ++k) lengths[k] = curve->ApproximateLength(classifier.GetPiece(k)->m_oInterval, 3);
-    const bool closed = curve->IsClosed(natural, r0);
     for (uint32_t k = 0; k < classifier.GetPieceCount(); ++k) {
       GxClassInterval& piece = *classifier.GetPiece(k);
       if (closed) piece.m_oInside = piece.m_oEnd = piece.m_oStart;

@@ -306,6 +306,55 @@ class ProximityPass {
   std::unordered_map<uint64_t, std::vector<std::pair<uint32_t, uint8_t>>> m_cells;
 };
 
+// The curve's point halfway along its parameter range.
+bool MidPoint(const QmgCurve& curve, QmgVector3d& point) {
+  const QmgInterval range = curve.GetInterval();
+  return curve.EvaluatePoint(0.5 * (range.m_dMin + range.m_dMax), &point) == 0;
+}
+
+// An edge lying in the plane comes from each face it bounds (and from a
+// face lying in the plane): the copies after the first are dropped, a
+// copy being a piece with the same ends (either way round) and the same
+// middle within the tolerance. The pieces are sorted by the smaller x of
+// their ends; each is compared with at most kCopyWindow followers within
+// reach.
+constexpr uint32_t kCopyWindow = 64;
+
+void DropCopiedPieces(std::vector<SectionPiece>& pieces, double tolerance) {
+  struct Entry {
+    double x;
+    uint32_t piece;
+    QmgVector3d start, end, middle;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(pieces.size());
+  for (uint32_t i = 0; i < pieces.size(); ++i) {
+    const SectionPiece& piece = pieces[i];
+    Entry entry;
+    if (!piece.m_pCurve || !MidPoint(*piece.m_pCurve, entry.middle)) continue;
+    entry.start = piece.m_aEnds[0];
+    entry.end = piece.m_aEnds[1];
+    entry.x = std::min(entry.start.m_dX, entry.end.m_dX);
+    entry.piece = i;
+    entries.push_back(entry);
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& l, const Entry& r) { return std::tie(l.x, l.piece) < std::tie(r.x, r.piece); });
+  const auto same = [tolerance](const Entry& l, const Entry& r) {
+    const bool ends = (Distance(l.start, r.start) <= tolerance && Distance(l.end, r.end) <= tolerance) ||
+                      (Distance(l.start, r.end) <= tolerance && Distance(l.end, r.start) <= tolerance);
+    return ends && Distance(l.middle, r.middle) <= tolerance;
+  };
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!pieces[entries[i].piece].m_pCurve) continue;
+    for (size_t j = i + 1; j < entries.size() && j <= i + kCopyWindow; ++j) {
+      if (entries[j].x - entries[i].x > 2.0 * tolerance) break;
+      SectionPiece& other = pieces[entries[j].piece];
+      if (other.m_pCurve && same(entries[i], entries[j])) other.m_pCurve = QmgCountedPtr<QmgCurve>();
+    }
+  }
+}
+
 // A new curve item on the curve in the context, placed and styled.
 uint32_t AppendResult(SectionContext& context, QmgCurve* curve, const QmgCurve& styleSource, QmTopoContext* topo,
                       const QmCoordinateSystem* coordinateSystem) {
@@ -329,6 +378,7 @@ uint32_t AssembleUnguarded(SectionContext& context, const QmBrepModel& model, do
     if (curve == nullptr) return Fail(kQmToolMissing, __LINE__);
     return AppendResult(context, curve, *curve, nullptr, coordinateSystem);
   }
+  DropCopiedPieces(pieces, tolerance);
   AdjacencyPass(pieces, scale, tolerance).Run();
   ProximityPass(pieces, tolerance).Run();
   // The results' context: the body's, its lengths scaled.

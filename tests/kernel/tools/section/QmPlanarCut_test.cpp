@@ -129,6 +129,10 @@ TEST_F(QmPlanarCutTest, APlanarBodyGivesClosedCurvesOnThePlaneAndTheFaces) {
       {"cube across", &CreateSampleUnitCube, {{0.5, 0.5, 0.5, 0, 0, 1}}, {4.0}, 1e-9},
       {"cube slanted", &CreateSampleUnitCube, {{0.5, 0.5, 0.5, 0, 1, 2}}, {2.0 + 2.0 * std::sqrt(1.25)}, 1e-9},
       {"cube near a corner", &CreateSampleUnitCube, {{0.9, 0.9, 0.9, 1, 1, 1}}, {3 * 0.3 * std::sqrt(2.0)}, 1e-9},
+      // Through two opposite edges: the plane holds four of the vertices.
+      {"cube through two edges", &CreateSampleUnitCube, {{0.5, 0.5, 0.5, 1, -1, 0}}, {2.0 + 2.0 * std::sqrt(2.0)}, 1e-9},
+      // On the top face: its edges, each once.
+      {"cube on its top face", &CreateSampleUnitCube, {{0.5, 0.5, 1, 0, 0, 1}}, {4.0}, 1e-9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,6 +200,47 @@ TEST_F(QmPlanarCutTest, ACurvedBodyGivesTheClosedCurvesOfItsAnalyticFaces) {
       const std::vector<double> lengths = CheckResults(results, *models[k]->GetBrepData(), c.plane, true, 1e-3);
       ASSERT_EQ(lengths.size(), c.lengths.size());
       for (size_t j = 0; j < lengths.size(); ++j) EXPECT_NEAR(lengths[j], c.lengths[j], 1e-3 * c.lengths[j]) << j;
+    }
+  }
+}
+
+// Where a section curve crosses an edge of its face, it stops there: the
+// side's arcs of the slanted cut end on the caps' circles, not a
+// tolerance beyond them, so the one loop closes to rounding and has the
+// exact length (the arcs' ends once ran 1e-6 past the caps, and the loop
+// was open by more than the body's tolerance).
+TEST_F(QmPlanarCutTest, SectionCurvesEndWhereTheyCrossTheFacesEdges) {
+  const double pi = 3.14159265358979323846;
+  struct Case {
+    const char* name;
+    Plane plane;
+    double length;
+  };
+  const Case cases[] = {
+      // 2 sqrt(3) for the chords on the caps and the two arcs on the side,
+      // each the integral of sqrt(1 + 4 sin^2 t) over [pi / 3, 2 pi / 3].
+      {"slanted through both caps", {{0, 0, 1, 2, 0, 1}}, 7.979928515054597},
+      {"across the side", {{0, 0, 1, 0, 0, 1}}, 2 * pi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepModel> model = ModelOf(CreateSampleCylinder());
+    QmCountedPtrArray<QmCurve> results;
+    ASSERT_EQ(PlanarCut(*model, c.plane.values, false, nullptr, nullptr, results, nullptr), 0u);
+    ASSERT_EQ(results.GetCount(), 1u);
+    const QmgCurve* curve = results.GetAt(0)->GetCurve();
+    ASSERT_NE(curve, nullptr);
+    QmgVector3d start, end;
+    ASSERT_EQ(curve->GetEndPoints(&start, &end), 0u);
+    EXPECT_LT(std::sqrt((start - end).SquaredLength()), 1e-9);
+    EXPECT_NEAR(Length(*curve), c.length, 1e-9 * c.length);
+    // Every point of the loop lies between the caps.
+    const QmgInterval interval = curve->GetInterval();
+    for (uint32_t s = 0; s <= kSamples; ++s) {
+      QmgVector3d p;
+      ASSERT_EQ(curve->EvaluatePoint(interval.m_dMin + (interval.m_dMax - interval.m_dMin) * s / kSamples, &p), 0u);
+      EXPECT_GE(p.m_dZ, -1e-12);
+      EXPECT_LE(p.m_dZ, 2 + 1e-12);
     }
   }
 }
