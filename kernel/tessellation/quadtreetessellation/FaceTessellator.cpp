@@ -651,6 +651,41 @@ int32_t FaceTessellator::ComputeEnforcedSegments(std::vector<EnforcedSegment>& s
   CellBucketGrid grid(boxes);
   std::vector<uint32_t> near;
   constexpr double kMargin = 1e-6;
+  // A face closed along its seam and pole (a cone round its apex) has its
+  // loop running on the tree's box, where the cells' points lie on the
+  // loop: a segment from a loop vertex to such a point, in line with the
+  // side it lies on, runs along the loop (down the seam through its
+  // vertices, along the circle) and folds the band onto itself. Those
+  // points are passed over there.
+  std::vector<std::pair<QmgVector2d, QmgVector2d>> sides;
+  std::vector<QmgDomain> sideBoxes;
+  if (!m_oPoleClosing.IsEmpty())
+    for (const PolyLoop& loop : polyLoops)
+      for (size_t k = 0; k + 1 < loop.loop.size(); ++k) {
+        const QmgVector2d& a = pointPool[loop.loop[k]].uv;
+        const QmgVector2d& b = pointPool[loop.loop[k + 1]].uv;
+        sides.emplace_back(a, b);
+        sideBoxes.emplace_back(std::min(a.m_dX, b.m_dX), std::min(a.m_dY, b.m_dY), std::max(a.m_dX, b.m_dX),
+                               std::max(a.m_dY, b.m_dY));
+      }
+  CellBucketGrid sideGrid(sideBoxes);
+  std::vector<uint32_t> nearSides;
+  const auto alongLoop = [&](const QmgVector2d& from, const QmgVector2d& p) {
+    if (sides.empty()) return false;
+    sideGrid.Query(QmgDomain(p.m_dX, p.m_dY, p.m_dX, p.m_dY), kMargin, nearSides);
+    for (const uint32_t k : nearSides) {
+      const QmgVector2d& a = sides[k].first;
+      const QmgVector2d& b = sides[k].second;
+      const double dx = b.m_dX - a.m_dX, dy = b.m_dY - a.m_dY, length = std::sqrt(dx * dx + dy * dy);
+      if (!(length > 0.0)) continue;
+      const double t = std::clamp(((p.m_dX - a.m_dX) * dx + (p.m_dY - a.m_dY) * dy) / (length * length), 0.0, 1.0);
+      const double ex = a.m_dX + t * dx - p.m_dX, ey = a.m_dY + t * dy - p.m_dY;
+      if (ex * ex + ey * ey > kMargin * kMargin) continue;
+      // The vertex on the side's line too.
+      if (std::fabs((from.m_dX - a.m_dX) * dy - (from.m_dY - a.m_dY) * dx) <= kMargin * length) return true;
+    }
+    return false;
+  };
   for (const PolyLoop& loop : polyLoops) {
     if (loop.loop.size() <= 1) continue;
     for (size_t k = 0; k + 1 < loop.loop.size(); ++k) {
@@ -667,6 +702,7 @@ int32_t FaceTessellator::ComputeEnforcedSegments(std::vector<EnforcedSegment>& s
       for (const uint32_t p : cell->GetBoundaryPoints(quadTree->boundaryLines)) {
         EvaluatedSurfacePoint other;
         if (const int32_t s = pointPool.GetPoint(p, other); s != 0) return Traced(s, __LINE__);
+        if (alongLoop(vertex.uv, other.uv)) continue;
         const double d = (other.point - vertex.point).SquaredLength();
         if (!kept || d < best.squaredDistance) {
           kept = true;

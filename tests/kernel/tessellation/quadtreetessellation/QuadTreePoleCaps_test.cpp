@@ -94,17 +94,17 @@ TEST(QuadTreePoleCaps, CapsAreMeshedWholeAndCloseUp) {
     }
 }
 
-// The cone's tree keeps no inner cell (one row of cells, all cut by its
-// circle or its seam), so its face would be its outline ear-clipped alone,
-// far from the surface. The face is refused: reported on the standard
-// output and left without triangles. Alone, the cone leaves nothing to
-// mesh and the run fails; with its base, first or second in the shell, the
-// disc keeps its mesh and the request says a face was left out (the
-// answer is not 0, the count of faces left out is 1). A failed
-// first face once cost the body every mesh.
-TEST(QuadTreePoleCaps, ConeRoundItsApexIsRefusedAndTheOtherFacesKeepTheirMeshes) {
+// The cone round its apex, alone or closed by its base (first or second
+// in the shell). Its loop (the circle, the seam and the apex row) runs on
+// the tree's box, so the cells' points along it lie on the loop: the band's
+// enforced segments go to cell points inside it, not along the loop (which
+// once folded the band onto itself and failed it: the face was refused).
+// Every face is meshed within the chord height, facing out, the lateral
+// area (pi sqrt 2) covered, the closed body closed by the mesh.
+TEST(QuadTreePoleCaps, AConeRoundItsApexIsMeshedWithinTheChordAndFacingOut) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
+  const double kPi = 3.14159265358979323846;
   struct Case {
     const char* name;
     bool withBase, baseFirst;
@@ -119,27 +119,55 @@ TEST(QuadTreePoleCaps, ConeRoundItsApexIsRefusedAndTheOtherFacesKeepTheirMeshes)
       ASSERT_TRUE(body);
       const auto& [model, request, status, printed] = quadtest::RunQuadTree(*body, chord);
       ASSERT_TRUE(model);
-      EXPECT_NE(printed.find("Face in error : index " + std::to_string(c.cone)), std::string::npos) << printed;
-      if (!c.withBase) {
-        EXPECT_NE(status, 0u);
-        continue;
-      }
-      // Kept, but short of the request: the face left out is counted.
-      ASSERT_EQ(status, kQmTessRequestUnmet);
-      EXPECT_EQ(request.m_uiFaceSkipStatus, 1u);
-      EXPECT_EQ(request.m_uiFacesLeftOut, 1u);
+      EXPECT_EQ(status, 0u) << printed;
       auto* tess = dynamic_cast<Qm3DTessData*>(model->GetTessellation());
       ASSERT_NE(tess, nullptr);
-      ASSERT_EQ(tess->GetNumberOfFaces(), 2u);
-      size_t disc = 0;
-      for (const quadtest::MeshTriangle& t : quadtest::ReadTriangles(*tess)) {
-        EXPECT_NE(t.face, c.cone);
-        // The disc at z = 0, facing up.
-        EXPECT_NEAR(t.corner[0].m_dZ, 0.0, 1e-6);
-        EXPECT_GT((t.corner[1] - t.corner[0]).Cross(t.corner[2] - t.corner[0]).m_dZ, 0.0);
-        ++disc;
+      double height = chord;
+      if (height == 0.0) {
+        QmgBox box;
+        BrepTessellators().geometricBox(*body, box, false);
+        height = std::sqrt((box.m_max - box.m_min).SquaredLength()) / 600.0;
       }
-      EXPECT_GT(disc, 0u);
+      const std::vector<quadtest::MeshTriangle> triangles = quadtest::ReadTriangles(*tess);
+      double coneArea = 0.0;
+      size_t coneTriangles = 0, discTriangles = 0, degenerate = 0, inverted = 0;
+      for (const quadtest::MeshTriangle& t : triangles) {
+        const QmgVector3d n = (t.corner[1] - t.corner[0]).Cross(t.corner[2] - t.corner[0]);
+        const double twice = std::sqrt(n.SquaredLength());
+        if (!(twice > 1e-12)) {
+          ++degenerate;
+          continue;
+        }
+        const QmgVector3d centre = t.corner[0] + t.corner[1] + t.corner[2];
+        if (t.face == c.cone) {
+          ++coneTriangles;
+          coneArea += 0.5 * twice;
+          // Away from the axis and down.
+          if (!(n.m_dX * centre.m_dX + n.m_dY * centre.m_dY > 0.0 && n.m_dZ < 0.0)) ++inverted;
+        } else {
+          ++discTriangles;
+          EXPECT_NEAR(t.corner[0].m_dZ, 0.0, 1e-6);
+          if (!(n.m_dZ > 0.0)) ++inverted;
+        }
+      }
+      EXPECT_GT(coneTriangles, 0u);
+      EXPECT_EQ(discTriangles > 0, c.withBase);
+      EXPECT_EQ(degenerate, 0u);
+      EXPECT_EQ(inverted, 0u);
+      // The inscribed mesh never covers more, and misses at most what the
+      // sag of its triangles cuts off.
+      EXPECT_LE(coneArea, kPi * std::sqrt(2.0) * (1.0 + 1e-6));
+      EXPECT_GE(coneArea, kPi * std::sqrt(2.0) * 0.96);
+      if (c.withBase) {
+        size_t bad = 0;
+        const auto edges = quadtest::DirectedEdges(triangles);
+        for (const auto& [edge, uses] : edges) {
+          const auto back = edges.find({edge.second, edge.first});
+          if (uses != 1 || back == edges.end() || back->second != 1) ++bad;
+        }
+        EXPECT_EQ(bad, 0u) << "edges not shared by two opposite triangles";
+      }
+      EXPECT_LE(quadtest::MeasureDeviation(*tess, *body, 1.0), 1.01 * height);
     }
 }
 

@@ -110,10 +110,7 @@ Outcome CheckBody(const std::string& name, const QmBrepData& body, const Request
       continue;
     }
     const QmgVector3d mean = t.normal[0] + t.normal[1] + t.normal[2];
-    if (!(n.Dot(mean) > 0.0)) {
-      ++inverted;
-      if (getenv("QT_DEBUG")) printf("inv f%u area %g dot %g p %g %g %g / %g %g %g / %g %g %g\n", t.face, area2, n.Dot(mean)/area2/std::sqrt(mean.SquaredLength()), t.corner[0].m_dX, t.corner[0].m_dY, t.corner[0].m_dZ, t.corner[1].m_dX, t.corner[1].m_dY, t.corner[1].m_dZ, t.corner[2].m_dX, t.corner[2].m_dY, t.corner[2].m_dZ);
-    }
+    if (!(n.Dot(mean) > 0.0)) ++inverted;
   }
   if ((excused & kDegenerate) == 0) {
     EXPECT_EQ(degenerate, 0u);
