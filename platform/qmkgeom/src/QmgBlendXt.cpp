@@ -1,5 +1,7 @@
 #include "qmkgeom/QmgBlendXt.h"
 
+#include <cmath>
+
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgSerialization.h"
 
@@ -44,6 +46,19 @@ QmgSurface* QmgBlendXt::Clone() const {
     return nullptr;
   }
   return c;
+}
+
+uint32_t QmgBlendXt::GetBlendRadius(uint32_t, double* radius) const {
+  if (radius == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
+  *radius = 0.0;
+  QmgVector3d c, o;
+  if (!m_centre || !m_origin || m_centre->EvaluatePoint(m_centre->GetInterval().m_dMin, &c) != 0 ||
+      m_origin->EvaluatePoint(m_origin->GetInterval().m_dMin, &o) != 0)
+    return QMG_FAIL(kQmgSurfaceNotAvailable);
+  const double r = std::sqrt((o - c).SquaredLength());
+  if (!(r > 0.0) || !std::isfinite(r)) return QMG_FAIL(kQmgSurfaceNotAvailable);
+  *radius = r;
+  return 0;
 }
 
 QmgInterval QmgBlendXt::GetOwnRange(int d) const {

@@ -24,6 +24,11 @@ class QMKGEOM_API QmgBlendXt : public QmgSurface {
   QmgCurve* GetSpineCurve() const { return m_centre.Get(); }
   QmgCurve* GetOriginCurve() const { return m_origin.Get(); }
   QmgCurve* GetTangentCurve() const { return m_tangent.Get(); }
+  // The radius of the rolling ball: the distance from the start of the
+  // centre curve to the start of the origin curve, which the band starts
+  // from (flag reserved, 0). 22 when either point cannot be had or they
+  // coincide.
+  uint32_t GetBlendRadius(uint32_t flag, double* radius) const;
 
   uint32_t GetType() const override;
   const char* GetClassName() const override;
@@ -35,6 +40,9 @@ class QMKGEOM_API QmgBlendXt : public QmgSurface {
 
   uint32_t EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool sSide, bool tSide) const override;
   QmgInterval GetOwnRange(int ownDirection) const override;
+  // Across the band: the ball's circle goes on past the band's ends, so a
+  // face may reach beyond [0, 1] there.
+  bool IsOwnDirectionExtensible(int ownDirection) const override { return ownDirection == 1; }
 
   QmgCountedPtr<QmgCurve> m_centre;
   QmgCountedPtr<QmgCurve> m_origin;

@@ -97,7 +97,7 @@ TEST(QmTrimmedFaceUVDomain, TorusFacesWithoutAnAnswer) {
   EXPECT_EQ(QmTrimmingTools::ComputeTorusFaceUVDomain(*cube->GetTopoContext(), *Faces(*cube)[0], d), 200u);
 }
 
-TEST(QmTrimmedFaceUVDomain, FaceGeometryEntryAnswersPlanesToriAndOffsetSurfaces) {
+TEST(QmTrimmedFaceUVDomain, FaceGeometryEntryAnswersPlanesToriOffsetsAndBlends) {
   auto* entry = FaceGeometryServices().computeTrimmedDomain;
   ASSERT_NE(entry, nullptr);
   QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
@@ -106,8 +106,9 @@ TEST(QmTrimmedFaceUVDomain, FaceGeometryEntryAnswersPlanesToriAndOffsetSurfaces)
   TorusFace thin(10.0, 0.5, 10.0, 30.0);
   EXPECT_EQ(entry(kQmgTypeTorus, thin.context.Get(), *thin.face, d), kQmTrimmedDomainSet);
   EXPECT_EQ(entry(kQmgTypeTorus, nullptr, *thin.face, d), 200u);
-  // The offset kind goes to its own tool, which refuses a face on a
-  // plane; the blend kind still waits.
+  // The offset and blend kinds go to their own tools, which refuse a face
+  // on a plane; other kinds are not available.
   EXPECT_EQ(entry(kQmgTypeOffsetSurface, cube->GetTopoContext(), *Faces(*cube)[0], d), 200u);
-  EXPECT_EQ(entry(kQmgTypeBlendXt, cube->GetTopoContext(), *Faces(*cube)[0], d), kQmFaceGeometryNotAvailable);
+  EXPECT_EQ(entry(kQmgTypeBlendXt, cube->GetTopoContext(), *Faces(*cube)[0], d), 200u);
+  EXPECT_EQ(entry(kQmgTypeSphere, cube->GetTopoContext(), *Faces(*cube)[0], d), kQmFaceGeometryNotAvailable);
 }
