@@ -73,17 +73,6 @@ bool ProjectOnSurface(const QmgSurface& surface, const QmgVector3d& point, doubl
 
 double Middle(const QmgInterval& interval) { return 0.5 * (interval.m_dMin + interval.m_dMax); }
 
-void Extend(QmgDomain& domain, double u, double v) {
-  if (domain.IsEmpty()) {
-    domain = QmgDomain(u, v, u, v);
-    return;
-  }
-  domain.m_min.m_dX = std::min(domain.m_min.m_dX, u);
-  domain.m_min.m_dY = std::min(domain.m_min.m_dY, v);
-  domain.m_max.m_dX = std::max(domain.m_max.m_dX, u);
-  domain.m_max.m_dY = std::max(domain.m_max.m_dY, v);
-}
-
 // The quick answer for a spine huge beside the blend radius and the face:
 // the angles of the face's box on the spine, across the whole band. false
 // when it does not apply.
@@ -126,8 +115,8 @@ bool QuickAnswer(const QmgCurve& spine, double radius, const QmTArray<QmCoEdge*>
       const double turns = std::round((t - t0) / (2.0 * kPi));
       if (std::isfinite(turns)) t -= turns * 2.0 * kPi;
     }
-    Extend(angles, t, 0.0);
-    Extend(angles, t, 1.0);
+    td::Extend(angles, t, 0.0);
+    td::Extend(angles, t, 1.0);
   }
   // No point reached the spine: the answer below takes the face.
   if (first) return false;
@@ -220,7 +209,7 @@ uint32_t Compute(QmTopoContext& context, const QmFace& face, QmgDomain& out) {
         if (!has[k]) continue;
         double u = ends[k].m_dX;
         if (periodic && u - start != period) u -= period * std::floor((u - start) / period);
-        Extend(b, u, ends[k].m_dY);
+        td::Extend(b, u, ends[k].m_dY);
       }
     } else if (curve != nullptr) {
       const double edgeTolerance = std::max(edge->GetTolerance(), tolerance);

@@ -71,13 +71,7 @@ TEST(QuadTreePoleCaps, CapsAreMeshedWholeAndCloseUp) {
       EXPECT_EQ(degenerate, 0u);
       EXPECT_EQ(inverted, 0u);
       if (body->IsClosed()) {
-        size_t bad = 0;
-        const auto edges = quadtest::DirectedEdges(triangles);
-        for (const auto& [edge, uses] : edges) {
-          const auto back = edges.find({edge.second, edge.first});
-          if (uses != 1 || back == edges.end() || back->second != 1) ++bad;
-        }
-        EXPECT_EQ(bad, 0u) << "edges not shared by two opposite triangles";
+        EXPECT_EQ(quadtest::UnpairedEdges(triangles), 0u) << "edges not shared by two opposite triangles";
       }
       const double largest = quadtest::MeasureDeviation(*tess, *body, 1.0);
       EXPECT_LE(largest, 1.01 * height);
@@ -159,13 +153,7 @@ TEST(QuadTreePoleCaps, AConeRoundItsApexIsMeshedWithinTheChordAndFacingOut) {
       EXPECT_LE(coneArea, kPi * std::sqrt(2.0) * (1.0 + 1e-6));
       EXPECT_GE(coneArea, kPi * std::sqrt(2.0) * 0.96);
       if (c.withBase) {
-        size_t bad = 0;
-        const auto edges = quadtest::DirectedEdges(triangles);
-        for (const auto& [edge, uses] : edges) {
-          const auto back = edges.find({edge.second, edge.first});
-          if (uses != 1 || back == edges.end() || back->second != 1) ++bad;
-        }
-        EXPECT_EQ(bad, 0u) << "edges not shared by two opposite triangles";
+        EXPECT_EQ(quadtest::UnpairedEdges(triangles), 0u) << "edges not shared by two opposite triangles";
       }
       EXPECT_LE(quadtest::MeasureDeviation(*tess, *body, 1.0), 1.01 * height);
     }

@@ -102,12 +102,7 @@ TriangleKey KeyOf(const quadtest::MeshTriangle& t) {
 }
 
 bool IsWatertight(const std::vector<quadtest::MeshTriangle>& triangles) {
-  const auto edges = quadtest::DirectedEdges(triangles);
-  for (const auto& [edge, uses] : edges) {
-    const auto back = edges.find({edge.second, edge.first});
-    if (uses != 1 || back == edges.end() || back->second != 1) return false;
-  }
-  return !triangles.empty();
+  return !triangles.empty() && quadtest::UnpairedEdges(triangles) == 0;
 }
 
 TEST_F(QuadTreePreparedBody, TheCallersBodyKeepsItsDataAndTheConversionSeesTheTaggedCopy) {

@@ -119,13 +119,7 @@ Outcome CheckBody(const std::string& name, const QmBrepData& body, const Request
     EXPECT_EQ(inverted, 0u);
   }
   if (closed) {
-    size_t bad = 0;
-    const auto edges = quadtest::DirectedEdges(triangles);
-    for (const auto& [edge, uses] : edges) {
-      const auto back = edges.find({edge.second, edge.first});
-      if (uses != 1 || back == edges.end() || back->second != 1) ++bad;
-    }
-    EXPECT_EQ(bad, 0u) << "edges not shared by two opposite triangles";
+    EXPECT_EQ(quadtest::UnpairedEdges(triangles), 0u) << "edges not shared by two opposite triangles";
   }
   const double deviation = quadtest::MeasureDeviation(*tess, body, body.GetScale());
   if ((excused & kDeviation) == 0) {

@@ -98,6 +98,18 @@ inline std::map<std::pair<uint32_t, uint32_t>, int> DirectedEdges(const std::vec
   return edges;
 }
 
+// The directed edges not matched by exactly one opposite use (0 on a mesh
+// closed by index whose triangles all face one way).
+inline size_t UnpairedEdges(const std::vector<MeshTriangle>& triangles) {
+  size_t bad = 0;
+  const auto edges = DirectedEdges(triangles);
+  for (const auto& [edge, uses] : edges) {
+    const auto back = edges.find({edge.second, edge.first});
+    if (uses != 1 || back == edges.end() || back->second != 1) ++bad;
+  }
+  return bad;
+}
+
 // The largest distance from the triangles of each face record to its
 // face's surface (records in the order of the body's faces), as the
 // kernel's deviation measure gives it. At most about 300 triangles of the
