@@ -1,7 +1,8 @@
 // Whether two meshes meet: the clash check of two poly B-rep items (the
 // collision manager, contact states off) against CGAL's AABB tree (the
 // first triangle of one mesh that meets the other's tree) on the same
-// pairs, in one run (cgal/CgalClash.cc). Both sides are cold: each
+// pairs, in one run (cgal/CgalClash.cc), and against Open CASCADE's shape
+// proximity (occt/OcctShapeProximity.cc). Both sides are cold: each
 // iteration builds its trees from the bare meshes. Both answers are
 // checked against the pair's known answer.
 #include <benchmark/benchmark.h>
@@ -21,6 +22,9 @@ namespace collisionbench {
 
 #ifdef QM_BENCH_WITH_CGAL
 void RegisterCgalRows();
+#endif
+#ifdef QM_BENCH_WITH_OCCT
+void RegisterOcctRows();
 #endif
 
 namespace {
@@ -68,12 +72,19 @@ void OurRow(benchmark::State& state, const ClashPair& pair) {
 class RatioReporter : public RunFiguresReporter {
  public:
   void PrintRatios() const {
-    std::printf("\nWhether two meshes meet, ours against CGAL's AABB tree (speed: their time / ours; both answers\n"
-                "checked against the pair's own)\n");
+    PrintRatios("cgal", "CGAL's AABB tree", "CGAL");
+    PrintRatios("occt", "Open CASCADE's BRepExtrema_ShapeProximity (on a crossing pair it finds every\n"
+                        "overlapping triangle pair, having no first-contact question)",
+                "Open CASCADE");
+  }
+  void PrintRatios(const char* peer, const char* title, const char* missing) const {
+    std::printf("\nWhether two meshes meet, ours against %s (speed: their time / ours; both answers\n"
+                "checked against the pair's own)\n",
+                title);
     bool any = false;
     for (const ClashPair& pair : ClashPairs()) {
       const auto ours = m_runs.find("Clash/" + pair.name + "/ours");
-      const auto theirs = m_runs.find("Clash/" + pair.name + "/cgal");
+      const auto theirs = m_runs.find("Clash/" + pair.name + "/" + peer);
       if (ours == m_runs.end() || theirs == m_runs.end() || ours->second.skipped || theirs->second.skipped) continue;
       any = true;
       std::printf("  %-20s %9.0f triangles  speed %6.2f  meet %s\n", pair.name.c_str(),
@@ -81,7 +92,7 @@ class RatioReporter : public RunFiguresReporter {
                   ours->second.seconds > 0 ? theirs->second.seconds / ours->second.seconds : 0.0,
                   pair.meet ? "yes" : "no");
     }
-    if (!any) std::printf("  not measured in this run (CGAL not built in, or its rows not selected)\n");
+    if (!any) std::printf("  not measured in this run (%s not built in, or its rows not selected)\n", missing);
   }
   // A side whose answer differs from the pair's own skipped its row.
   bool AnyWrongAnswer() const {
@@ -106,6 +117,9 @@ int main(int argc, char** argv) {
   RegisterCgalRows();
 #else
   SayWithoutCgal("bench_collision");
+#endif
+#ifdef QM_BENCH_WITH_OCCT
+  RegisterOcctRows();
 #endif
   RatioReporter reporter;
   RunAndPrintRatios(reporter);
