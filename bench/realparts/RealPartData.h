@@ -137,10 +137,6 @@ inline const KnownDifference kKnownDifferences[] = {
     {"Top", Check::QuadTreeMesh,
      "the quadtree leaves face 224 out and meshes faces 221 (a cylinder) and 287 and 294 (B-spline surfaces) up to "
      "0.171 from their surfaces at a deflection of 0.16 (21); not yet traced further"},
-    {"Axis_of_bearing", Check::QuadTreeMesh,
-     "the quadtree answers 21 (the request unmet) while its mesh keeps to the deflection (0.1347): not traced "
-     "again since the conversion's remade seam co-edges keep their side (its whole spheres no longer lose their "
-     "area)"},
 };
 
 // Area, volume, the two centroids and the inertia tensors about them.

@@ -1,0 +1,43 @@
+// Faces of measured parts written as text (tests/data/faces), meshed by
+// the quadtree method at the chord height their part was meshed at: every
+// face gets triangles, the run meets the request, and the mesh keeps to
+// the chord height.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "QuadTreeTestSupport.h"
+#include "kernel/tessellation/tessellationi/FaceFromText.h"
+
+namespace {
+
+struct MeasuredFace {
+  const char* file;
+  double chord;
+};
+
+const MeasuredFace kFaces[] = {
+    // The seam's co-edge that starts at a pole: projecting the edge's
+    // points onto it from that end stopped at the pole, where the seam
+    // curve of the converted sphere stands still, and every point of the
+    // co-edge fell on the pole (a loop the band could not be clipped in).
+    {"sphere-whole-between-its-poles.face", 0.1347},
+};
+
+TEST(QuadTreeMeasuredFaces, EachFaceIsMeshedWithinTheChordHeight) {
+  for (const MeasuredFace& c : kFaces) {
+    SCOPED_TRACE(c.file);
+    facetext::TextFaces faces = facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/" + c.file);
+    ASSERT_TRUE(faces.model.Get() != nullptr);
+    quadtest::QuadTreeRun run = quadtest::RunQuadTree(*faces.model->GetBrepData(), c.chord);
+    EXPECT_EQ(run.status, 0u) << run.printed;
+    EXPECT_EQ(run.request.m_uiFacesLeftOut, 0u);
+    ASSERT_NE(run.model->GetTessellation(), nullptr);
+    const auto& tess = *static_cast<const Qm3DTessData*>(run.model->GetTessellation());
+    ASSERT_EQ(tess.GetNumberOfFaces(), faces.areas.size());
+    EXPECT_GT(tess.GetNumberOfTriangles(), 0u);
+    EXPECT_LE(quadtest::MeasureDeviation(tess, *run.model->GetBrepData(), 1.0), c.chord);
+  }
+}
+
+}  // namespace
