@@ -74,6 +74,12 @@ int32_t PolyLoop::Close() {
   } else {
     std::vector<std::vector<uint32_t>> pieces = polylines;
     JoinConsecutivePolylines(pieces);
+    // The loop runs round: where its gap (a degenerate edge left out) is
+    // not after its last co-edge, its last piece leads into its first.
+    if (pieces.size() == 2 && !pieces[1].empty() && !pieces[0].empty() && pieces[1].back() == pieces[0].front()) {
+      pieces[1].insert(pieces[1].end(), pieces[0].begin() + 1, pieces[0].end());
+      pieces.erase(pieces.begin());
+    }
     if (pieces.size() != 1) {
       QmKGeomTraceError(200, kSource, __LINE__, 0);
       return -1;

@@ -22,6 +22,10 @@ const MeasuredFace kFaces[] = {
     // curve of the converted sphere stands still, and every point of the
     // co-edge fell on the pole (a loop the band could not be clipped in).
     {"sphere-whole-between-its-poles.face", 0.1347},
+    // A loop whose gap at its collapsed side lies between its first two
+    // co-edges: its pieces were joined in order only, the last not into
+    // the first, and the face could not be prepared (which stops a run).
+    {"bspline-triangle-with-its-gap-inside-the-loop.face", 0.2096},
 };
 
 TEST(QuadTreeMeasuredFaces, EachFaceIsMeshedWithinTheChordHeight) {
