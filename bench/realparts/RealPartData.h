@@ -132,11 +132,11 @@ inline const KnownDifference kKnownDifferences[] = {
      "span 20 degrees of the circle and stand square to the surface, and the chord refinement refuses to split "
      "them (their pieces cannot be told to face as the surface does)"},
     {"Bottom", Check::QuadTreeMesh,
-     "the quadtree fails (-1): on the converted body the projection of a co-edge of one face onto its converted "
-     "surface fails (200) and the face is left in error; not yet traced further"},
+     "the quadtree meshes face 319 (a B-spline surface) up to 0.293 from it at a deflection of 0.21 (21); not yet "
+     "traced further"},
     {"Top", Check::QuadTreeMesh,
-     "the quadtree leaves face 224 out and meshes faces 221 (a cylinder) and 287 and 294 (B-spline surfaces) up to "
-     "0.171 from their surfaces at a deflection of 0.16 (21); not yet traced further"},
+     "the quadtree meshes faces 287 and 294 (B-spline surfaces) up to 0.171 from their surfaces at a deflection of "
+     "0.16 (21); not yet traced further"},
 };
 
 // Area, volume, the two centroids and the inertia tensors about them.

@@ -58,7 +58,10 @@ int32_t PolyLoop::AppendCoEdge(const UVPolyline& uv, const std::vector<QmgVector
       return Traced(static_cast<int32_t>(s), __LINE__);
     uint32_t index = 0;
     if (const int32_t s = pointPool->AddEvaluatedPoint(record, index); s != 0) return Traced(s, __LINE__);
-    current.push_back(index);
+    // Points of the edge that stand at one place (a curve that barely
+    // moves near its end) meet in one point of the pool: it is taken once,
+    // the loop has no side of no length.
+    if (current.empty() || index != current.back()) current.push_back(index);
   }
   polylines.push_back(std::move(current));
   return 0;

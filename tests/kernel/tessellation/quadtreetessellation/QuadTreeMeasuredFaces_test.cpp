@@ -26,6 +26,10 @@ const MeasuredFace kFaces[] = {
     // co-edges: its pieces were joined in order only, the last not into
     // the first, and the face could not be prepared (which stops a run).
     {"bspline-triangle-with-its-gap-inside-the-loop.face", 0.2096},
+    // An edge whose points near its end stand at one place: the loop held
+    // that point several times in a row, sides of no length on which the
+    // band's clipping found no ear.
+    {"plane-with-an-edge-standing-still-at-its-end.face", 0.1597},
 };
 
 TEST(QuadTreeMeasuredFaces, EachFaceIsMeshedWithinTheChordHeight) {
