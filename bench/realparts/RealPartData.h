@@ -126,17 +126,6 @@ inline const KnownDifference kKnownDifferences[] = {
      "the mesh of face 9 (a sphere) lies up to 0.0291 from it at a deflection of 0.0288: where the parameter-plane "
      "triangulation splits the loop's chords (the points on the chords, up to 0.008 inside the sphere), the "
      "triangles from those points to the grid's row a step away add the sag across the step to that"},
-    {"bottle", Check::QuadTreeMesh,
-     "the quadtree meshes face 5 (a cylinder the thread winds twice round) up to 0.124 from it at a deflection of "
-     "0.0905 (21): where the thread tapers out its strip is a few hundredths wide, the band's triangles across it "
-     "span 20 degrees of the circle and stand square to the surface, and the chord refinement refuses to split "
-     "them (their pieces cannot be told to face as the surface does)"},
-    {"Bottom", Check::QuadTreeMesh,
-     "the quadtree meshes face 319 (a B-spline surface) up to 0.293 from it at a deflection of 0.21 (21); not yet "
-     "traced further"},
-    {"Top", Check::QuadTreeMesh,
-     "the quadtree meshes faces 287 and 294 (B-spline surfaces) up to 0.171 from their surfaces at a deflection of "
-     "0.16 (21); not yet traced further"},
 };
 
 // Area, volume, the two centroids and the inertia tensors about them.

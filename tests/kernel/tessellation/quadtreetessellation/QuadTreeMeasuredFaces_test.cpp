@@ -30,6 +30,12 @@ const MeasuredFace kFaces[] = {
     // that point several times in a row, sides of no length on which the
     // band's clipping found no ear.
     {"plane-with-an-edge-standing-still-at-its-end.face", 0.1597},
+    // Bands along a curved side: ears fanning out from a corner of the side
+    // to the points along it each kept their middle within the chord, the
+    // last one's side spanned the whole curve and lay far inside it (0.124
+    // and 0.171 off), and no split of that side could be kept.
+    {"cylinder-helical-strip.face", 0.0905},
+    {"bspline-patch-along-curved-iso-lines.face", 0.1597},
 };
 
 TEST(QuadTreeMeasuredFaces, EachFaceIsMeshedWithinTheChordHeight) {
