@@ -126,21 +126,6 @@ inline const KnownDifference kKnownDifferences[] = {
      "the mesh of face 9 (a sphere) lies up to 0.0291 from it at a deflection of 0.0288: where the parameter-plane "
      "triangulation splits the loop's chords (the points on the chords, up to 0.008 inside the sphere), the "
      "triangles from those points to the grid's row a step away add the sag across the step to that"},
-    {"bottle", Check::QuadTreeMesh,
-     "the quadtree meshes face 5 (a cylinder the thread winds twice round) up to 0.124 from it at a deflection of "
-     "0.0905 (21): where the thread tapers out its strip is a few hundredths wide, the band's triangles across it "
-     "span 20 degrees of the circle and stand square to the surface, and the chord refinement refuses to split "
-     "them (their pieces cannot be told to face as the surface does)"},
-    {"Bottom", Check::QuadTreeMesh,
-     "the quadtree fails (-1): on the converted body the projection of a co-edge of one face onto its converted "
-     "surface fails (200) and the face is left in error; not yet traced further"},
-    {"Top", Check::QuadTreeMesh,
-     "the quadtree leaves face 224 out and meshes faces 221 (a cylinder) and 287 and 294 (B-spline surfaces) up to "
-     "0.171 from their surfaces at a deflection of 0.16 (21); not yet traced further"},
-    {"Axis_of_bearing", Check::QuadTreeMesh,
-     "the quadtree answers 21 (the request unmet) while its mesh keeps to the deflection (0.1347): not traced "
-     "again since the conversion's remade seam co-edges keep their side (its whole spheres no longer lose their "
-     "area)"},
 };
 
 // Area, volume, the two centroids and the inertia tensors about them.

@@ -147,16 +147,32 @@ int32_t EdgeTessellation::ProjectCoEdge(const ICoEdge& coEdge) {
     double guess = interval.m_dMin;
     for (size_t k = 1; k + 1 < n; ++k) {
       const QmgVector3d& target = points[along ? k : n - 1 - k];
+      const QmgVector3d& before = points[along ? k - 1 : n - k];
       bool converged = false;
       double t = guess;
       if (const uint32_t s = onSurface->ProjectPointLocal(target, guess, &interval, nullptr, &converged, &t); s != 0)
         return Traced(kTessellation, static_cast<int32_t>(s), __LINE__);
+      // A foot farther from the point than half the step from the point
+      // before is none of its own: the search stopped where the curve
+      // stands still (a pole's end of a seam, whose speed vanishes there).
+      if (converged) {
+        QmgVector3d foot;
+        if (const uint32_t s = onSurface->EvaluatePoint(t, &foot); s != 0)
+          return Traced(kTessellation, static_cast<int32_t>(s), __LINE__);
+        converged = 4.0 * (foot - target).SquaredLength() <= (target - before).SquaredLength();
+      }
       if (!converged) {
         QmgArray<QmgCurvePointResult> results;
         if (const uint32_t s = onSurface->ProjectPointAll(target, &interval, nullptr, &results); s != 0)
           return Traced(kTessellation, static_cast<int32_t>(s), __LINE__);
-        // Without a global solution the local result is kept.
-        if (results.Count() > 0) t = results[0].m_dParameter;
+        // Without a global solution the local result is kept; else the
+        // nearest solution.
+        double nearest = 0.0;
+        for (uint32_t r = 0; r < results.Count(); ++r)
+          if (r == 0 || results[r].m_dValue < nearest) {
+            nearest = results[r].m_dValue;
+            t = results[r].m_dParameter;
+          }
       }
       if (const int32_t s = UVAt(*uvCurve, t, p); s != 0) return Traced(kTessellation, s, __LINE__);
       uv.push_back(p);

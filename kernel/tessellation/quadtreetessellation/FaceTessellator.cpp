@@ -538,8 +538,16 @@ double FaceTessellator::BandEarQuality(uint32_t a, uint32_t b, uint32_t c) const
                          (pointPool[a].uv.m_dY + pointPool[b].uv.m_dY + pointPool[c].uv.m_dY) / 3.0);
     const QmgVector3d middle = (pointPool[a].point + pointPool[b].point + pointPool[c].point) * (1.0 / 3.0);
     QmgVector3d on;
-    if (m_pSurface->EvaluatePoint(uv, &on) == 0 && (on - middle).SquaredLength() >
-                                                       parameters.chordHeight * parameters.chordHeight)
+    const double chord2 = parameters.chordHeight * parameters.chordHeight;
+    if (m_pSurface->EvaluatePoint(uv, &on) == 0 && (on - middle).SquaredLength() > chord2) return quality - 1.0;
+    // So does an ear whose new side (a to c, the ring's next diagonal) has
+    // its middle beyond the chord height: a fan from a corner of a curved
+    // side to points along it keeps its middle near the surface, while its
+    // last side spans the whole curve.
+    const QmgVector2d side(0.5 * (pointPool[a].uv.m_dX + pointPool[c].uv.m_dX),
+                           0.5 * (pointPool[a].uv.m_dY + pointPool[c].uv.m_dY));
+    if (m_pSurface->EvaluatePoint(side, &on) == 0 &&
+        (on - (pointPool[a].point + pointPool[c].point) * 0.5).SquaredLength() > chord2)
       return quality - 1.0;
   }
   return quality;

@@ -72,8 +72,9 @@ class QM_KERNEL_API FaceTessellator {
   double NormalDeviationQuality(uint32_t a, uint32_t b, uint32_t c) const;
   // The ear score of the band away from a pole: the normals' quality times
   // the triangle's better shape, in space or in the parameters (1 for an
-  // equilateral one, 0 for a flat one), less 1 for an ear whose middle lies
-  // farther from the surface than the chord height.
+  // equilateral one, 0 for a flat one), less 1 for an ear whose middle, or
+  // the middle of the side it leaves (from a to c), lies farther from the
+  // surface than the chord height.
   double BandEarQuality(uint32_t a, uint32_t b, uint32_t c) const;
 
   uint8_t sameSense = 1;

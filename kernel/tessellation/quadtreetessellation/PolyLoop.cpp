@@ -58,7 +58,10 @@ int32_t PolyLoop::AppendCoEdge(const UVPolyline& uv, const std::vector<QmgVector
       return Traced(static_cast<int32_t>(s), __LINE__);
     uint32_t index = 0;
     if (const int32_t s = pointPool->AddEvaluatedPoint(record, index); s != 0) return Traced(s, __LINE__);
-    current.push_back(index);
+    // Points of the edge that stand at one place (a curve that barely
+    // moves near its end) meet in one point of the pool: it is taken once,
+    // the loop has no side of no length.
+    if (current.empty() || index != current.back()) current.push_back(index);
   }
   polylines.push_back(std::move(current));
   return 0;
@@ -74,6 +77,12 @@ int32_t PolyLoop::Close() {
   } else {
     std::vector<std::vector<uint32_t>> pieces = polylines;
     JoinConsecutivePolylines(pieces);
+    // The loop runs round: where its gap (a degenerate edge left out) is
+    // not after its last co-edge, its last piece leads into its first.
+    if (pieces.size() == 2 && !pieces[1].empty() && !pieces[0].empty() && pieces[1].back() == pieces[0].front()) {
+      pieces[1].insert(pieces[1].end(), pieces[0].begin() + 1, pieces[0].end());
+      pieces.erase(pieces.begin());
+    }
     if (pieces.size() != 1) {
       QmKGeomTraceError(200, kSource, __LINE__, 0);
       return -1;

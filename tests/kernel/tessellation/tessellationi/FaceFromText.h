@@ -8,7 +8,7 @@
 // one after the other, edges and vertices shared through their indices,
 // after the body's tolerance (the largest of its vertices' by default):
 //   body tol <t>
-//   surface <kind 1 cylinder, 3 sphere, 4 torus, 5 B-spline> r <r1> <r2> angle <a> same <0|1> tol <t> area <exact area>
+//   surface <kind 0 plane, 1 cylinder, 3 sphere, 4 torus, 5 B-spline> r <r1> <r2> angle <a> same <0|1> tol <t> area <exact area>
 //   <origin, x, y, z axes: 12 numbers>
 //   for a B-spline surface then: spline udeg <du> vdeg <dv> poles <nu> <nv> weights <w> uknots <ku> vknots <kv>,
 //     the poles u outer, the weights, the knots of u and of v each with its multiplicity (parameters as they stand)
@@ -32,6 +32,7 @@
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
 #include "representation/QmBrepModel.h"
@@ -234,7 +235,10 @@ inline TextFaces ReadFaces(const std::string& path) {
     const QmgAxis2Placement frame = in.Frame();
     QmgCountedPtr<QmgSurface> surface;
     double su = kDegrees, sv = 1.0;
-    if (kind == 1) {
+    if (kind == 0) {
+      QmgPlane::Create(frame, &surface);
+      su = 1.0;
+    } else if (kind == 1) {
       QmgCylinder::Create(frame, r1, &surface);
     } else if (kind == 3) {
       QmgSphere::Create(frame, r1, &surface);

@@ -271,6 +271,13 @@ TEST(EarClipping, AHoleWhoseRightwardBridgeIsBlockedIsBridgedElsewhere) {
     clipper.bridgeAroundLoops = true;
     ASSERT_EQ(clipper.TriangulateWithSegments(loops, segments, out), 0);
     ExpectPartition(pts, loops, out);
+    // One region of 16 corners and 3 holes, every loop joined in by its
+    // bridges: 16 + 2 * 3 - 2 triangles, each corner in one of them.
+    EXPECT_EQ(out.size(), 20u);
+    std::vector<bool> used(pts.p.size(), false);
+    for (const auto& t : out)
+      for (const uint32_t i : t.GetPointIndices()) used[i] = true;
+    for (size_t i = 0; i < used.size(); ++i) EXPECT_TRUE(used[i]) << "corner " << i << " in no triangle";
   }
 }
 
