@@ -27,6 +27,11 @@ class FreedBlockCache {
   FreedBlockCache& operator=(const FreedBlockCache&) = delete;
   ~FreedBlockCache() {
     for (int i = 0; i < m_count; ++i) ::munmap(m_blocks[i].block, m_blocks[i].size);
+    // Blocks freed later in the thread's end (by objects destroyed after
+    // this one) are unmapped at once.
+    m_count = 0;
+    m_bytes = 0;
+    m_bClosed = true;
   }
 
   // A kept block of exactly this (page-rounded) size, or null.
@@ -43,7 +48,7 @@ class FreedBlockCache {
 
   // Keeps the block when there is room for it.
   bool Keep(void* block, std::size_t size) {
-    if (m_count == kBlocks || size > kBytes - m_bytes) return false;
+    if (m_bClosed || m_count == kBlocks || size > kBytes - m_bytes) return false;
     m_blocks[m_count++] = {block, size};
     m_bytes += size;
     return true;
@@ -59,6 +64,7 @@ class FreedBlockCache {
   Entry m_blocks[kBlocks] = {};
   int m_count = 0;
   std::size_t m_bytes = 0;
+  bool m_bClosed = false;
 };
 
 thread_local FreedBlockCache t_freedBlocks;
