@@ -419,7 +419,8 @@ class QM_KERNEL_API DelaunayMesh {
 
   // Sorts the keys by u, then v, and kills all but the first created of
   // the vertices at one place; the kept keys come first: their count.
-  uint32_t SortAndDropDuplicates(DelaunaySortKeys& keys);
+  // spare: an array of as many keys for the sort's passes, or null.
+  uint32_t SortAndDropDuplicates(DelaunaySortKeys& keys, DelaunaySortKey* spare = nullptr);
   uint32_t DivideAndConquer();
   void DivideAndConquerRecurse(DelaunayVertex** array, uint32_t n, int axis, OrientedTriangle& farLeft,
                                OrientedTriangle& farRight);

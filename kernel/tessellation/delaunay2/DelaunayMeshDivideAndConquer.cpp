@@ -379,9 +379,10 @@ inline uint64_t OrderedBits(double u) {
 // u). Long arrays go by a least-significant-digit radix sort on the bits of
 // the first coordinate (a few sequential passes instead of the scattered
 // comparisons of a comparison sort), then every run of equal first
-// coordinates is sorted by the other.
+// coordinates is sorted by the other. The radix passes alternate between
+// the keys and spare, an array of as many keys (null: one is made here).
 template <double DelaunaySortKey::*First, bool (*Less)(const DelaunaySortKey&, const DelaunaySortKey&)>
-void SortKeys(DelaunaySortKeys& keys) {
+void SortKeys(DelaunaySortKeys& keys, DelaunaySortKey* spare) {
   auto less = [](const DelaunaySortKey& a, const DelaunaySortKey& b) { return Less(a, b); };
   constexpr size_t kRadixFrom = 4096;
   const size_t n = keys.size();
@@ -392,10 +393,13 @@ void SortKeys(DelaunaySortKeys& keys) {
   constexpr int kDigitBits = 11;
   constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
   constexpr uint32_t kBuckets = 1u << kDigitBits;
-  DelaunaySortKeys other;
+  DelaunaySortKeys own;
   std::vector<uint32_t> counts;
   try {
-    other.resize(n);
+    if (spare == nullptr) {
+      own.resize(n);
+      spare = own.data();
+    }
     counts.assign(size_t{kDigits} * kBuckets, 0u);
   } catch (const std::bad_alloc&) {
     ThrowDelaunayAllocationFailure();
@@ -405,7 +409,7 @@ void SortKeys(DelaunaySortKeys& keys) {
     for (int d = 0; d < kDigits; ++d) ++counts[size_t{kBuckets} * d + ((b >> (kDigitBits * d)) & (kBuckets - 1))];
   }
   DelaunaySortKey* from = keys.data();
-  DelaunaySortKey* to = other.data();
+  DelaunaySortKey* to = spare;
   for (int d = 0; d < kDigits; ++d) {
     uint32_t* c = counts.data() + size_t{kBuckets} * d;
     // A digit that all keys share leaves the order as it is.
@@ -430,8 +434,8 @@ void SortKeys(DelaunaySortKeys& keys) {
 
 }  // namespace
 
-uint32_t DelaunayMesh::SortAndDropDuplicates(DelaunaySortKeys& keys) {
-  SortKeys<&DelaunaySortKey::u, LessUV>(keys);
+uint32_t DelaunayMesh::SortAndDropDuplicates(DelaunaySortKeys& keys, DelaunaySortKey* spare) {
+  SortKeys<&DelaunaySortKey::u, LessUV>(keys, spare);
   // Vertices at exactly the same place: the first created one stays.
   uint32_t n = 0;
   for (const DelaunaySortKey& k : keys) {
@@ -457,21 +461,29 @@ uint32_t DelaunayMesh::DivideAndConquer() {
     ThrowDelaunayAllocationFailure();
   }
   ForEachLiveVertex([&](DelaunayVertex* v) { keys.push_back({v->u, v->v, v}); });
-  const uint32_t n = SortAndDropDuplicates(keys);
+  // One spare array serves both sorts and the cuts.
+  DelaunaySortKeys scratch;
+  try {
+    scratch.resize(keys.size());
+  } catch (const std::bad_alloc&) {
+    ThrowDelaunayAllocationFailure();
+  }
+  const uint32_t n = SortAndDropDuplicates(keys, scratch.data());
   if (n < 2) return 0;
   keys.resize(n);
   {
     // The first cut is in u, the next in v, and so on (ArrangeCuts).
-    DelaunaySortKeys byV, scratch;
+    DelaunaySortKeys byV;
     try {
       byV = keys;
-      scratch.resize(n);
     } catch (const std::bad_alloc&) {
       ThrowDelaunayAllocationFailure();
     }
-    SortKeys<&DelaunaySortKey::v, LessVU>(byV);
+    SortKeys<&DelaunaySortKey::v, LessVU>(byV, scratch.data());
     ArrangeCuts(keys.data(), byV.data(), n, 0, scratch.data());
   }
+  scratch.clear();
+  scratch.shrink_to_fit();
   for (uint32_t i = 0; i < n; ++i) sorted.push_back(keys[i].vertex);
   keys.clear();
   keys.shrink_to_fit();

@@ -82,6 +82,16 @@ bool DelaunayMesh::NormaliseShifts(const Corner* c, uint8_t out[3]) {
 }
 
 bool DelaunayMesh::SetCorners(DelaunayTriangle* t, const Corner& apex, const Corner& org, const Corner& dest) {
+  if (!IsPeriodic()) {
+    // An open plane has no shifts: every corner is the vertex itself.
+    DelaunayVertex* const v[3] = {apex.v, org.v, dest.v};
+    for (int i = 0; i < 3; ++i) {
+      t->m_corner[i] = v[i];
+      t->m_shift[i] = 0;
+      v[i]->m_pTriangle = t;
+    }
+    return true;
+  }
   const Corner c[3] = {apex, org, dest};
   uint8_t shift[3];
   if (!NormaliseShifts(c, shift)) return false;
@@ -95,7 +105,7 @@ bool DelaunayMesh::SetCorners(DelaunayTriangle* t, const Corner& apex, const Cor
 
 void DelaunayMesh::BuildFan(const Corner& p, FanPiece* pieces, int count, bool closed, DelaunayTriangle** out) {
   // Every piece must fit within one period before any record changes.
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && IsPeriodic(); ++i) {
     const Corner c[3] = {p, pieces[i].a, pieces[i].b};
     uint8_t shift[3];
     if (!NormaliseShifts(c, shift)) ThrowDelaunayFailure();

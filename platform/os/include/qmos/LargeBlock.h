@@ -18,7 +18,10 @@ constexpr std::size_t kLargeBlockFrom = std::size_t{2} << 20;
 // memory cannot be had.
 QMOS_API void* AllocateLargeBlock(std::size_t bytes);
 // Releases a block of AllocateLargeBlock; bytes is the size it was asked
-// for. Null is ignored.
+// for. Null is ignored. A thread keeps a few of the mapped blocks it frees
+// (up to 64 MB) for its next requests of the same size, which then cost no
+// page faults; the rest are unmapped at once, the kept ones when the
+// thread ends.
 QMOS_API void FreeLargeBlock(void* block, std::size_t bytes);
 
 }  // namespace qmos
