@@ -67,9 +67,26 @@ double SmallestOfOneSign(const double* v, unsigned count) {
   return 0.0;
 }
 
+// One change of sign and differences of one sign, every value and every
+// difference beyond the allowance.
+bool OneMonotoneChange(const double* v, unsigned count, double allowance) {
+  if (count < 2) return false;
+  unsigned changes = 0;
+  const bool rising = v[count - 1] > v[0];
+  for (unsigned i = 0; i < count; ++i) {
+    if (!(std::fabs(v[i]) > allowance)) return false;
+    if (i == 0) continue;
+    const double step = v[i] - v[i - 1];
+    if (!(rising ? step > allowance : -step > allowance)) return false;
+    if ((v[i] > 0.0) != (v[i - 1] > 0.0)) ++changes;
+  }
+  return changes == 1;
+}
+
 }  // namespace
 
-bool GxBoundFootFunction(const GwCurve* piece, const GxVector3d& point, GxFootFunctionBounds* bounds) {
+bool GxBoundFootFunction(const GwCurve* piece, const GxVector3d& point, GxFootFunctionBounds* bounds,
+                         double allowance) {
   if (piece == nullptr || piece->points == nullptr || piece->knots == nullptr || bounds == nullptr) return false;
   const unsigned p = piece->p;
   if (p < 1 || p > kGxFootBoundsMaxDegree || piece->points->n != p || piece->knots->m < 2 * p + 1) return false;
@@ -104,6 +121,7 @@ bool GxBoundFootFunction(const GwCurve* piece, const GxVector3d& point, GxFootFu
   if (!rational) {
     DotProduct(A, p, dN, p - 1, f, &size);
     out.smallest = SmallestOfOneSign(f, 2 * p);
+    out.singleFoot = OneMonotoneChange(f, 2 * p, allowance);
     out.offset = LargestLength(A, p + 1);
     out.speed = LargestLength(dN, p);
   } else {
@@ -114,6 +132,7 @@ bool GxBoundFootFunction(const GwCurve* piece, const GxVector3d& point, GxFootFu
     for (unsigned k = 0; k < 2 * p; ++k) g[k] = g[k] - h[k];
     DotProduct(A, p, g, 2 * p - 1, f, &size);
     out.smallest = SmallestOfOneSign(f, 3 * p) / (wmax * wmax * wmax);
+    out.singleFoot = OneMonotoneChange(f, 3 * p, allowance * wmin * wmin * wmin);
     out.offset = LargestLength(A, p + 1) / wmin;
     out.speed = LargestLength(g, 2 * p) / (wmin * wmin);
     size /= wmin * wmin * wmin;

@@ -20,6 +20,11 @@ struct GxFootFunctionBounds {
   // The largest size among the coefficients' terms, for the round-off
   // allowance of a caller that compares f evaluated another way.
   double size = 0.0;
+  // Whether the coefficients change sign exactly once and rise (or fall)
+  // all the way, each by more than the allowance given: then f has exactly
+  // one zero on the piece and, being monotone there (for a rational piece,
+  // f times the cube of the weight), comes near zero only about it.
+  bool singleFoot = false;
 };
 
 // The largest degree whose bounds are computed; higher degrees answer
@@ -29,4 +34,7 @@ inline constexpr unsigned kGxFootBoundsMaxDegree = 10;
 // False (bounds left unset) for a piece that is no single Bezier curve of
 // degree 1 to kGxFootBoundsMaxDegree with finite points and positive
 // weights, or whose parameter range is empty.
-QM_GEOMLIB_API bool GxBoundFootFunction(const GwCurve* piece, const GxVector3d& point, GxFootFunctionBounds* bounds);
+// allowance: the size below which a coefficient or a difference of two
+// counts as no sign (a multiple of size, say); 0 for none.
+QM_GEOMLIB_API bool GxBoundFootFunction(const GwCurve* piece, const GxVector3d& point, GxFootFunctionBounds* bounds,
+                                        double allowance = 0.0);

@@ -46,16 +46,21 @@ GwCurve* Record(GxContext* context, const Piece& piece) {
 
 struct Sampled {
   double smallest = DBL_MAX, offset = 0.0, speed = 0.0;
+  int signChanges = 0;
 };
 
 Sampled Sample(const GxBSplineCurve& curve, const Piece& piece, const GxVector3d& Q) {
   Sampled s;
+  double previous = 0.0;
   for (int i = 0; i <= 4000; ++i) {
     const double t = piece.a + (piece.b - piece.a) * i / 4000.0;
     GxVector3d c[2];
     EXPECT_EQ(curve.Evaluate(t, 1, true, c), kGxSuccess);
     const GxVector3d d = c[0] - Q;
-    s.smallest = std::min(s.smallest, std::fabs(Dot(d, c[1])));
+    const double f = Dot(d, c[1]);
+    if (i > 0 && (f > 0.0) != (previous > 0.0)) ++s.signChanges;
+    previous = f;
+    s.smallest = std::min(s.smallest, std::fabs(f));
     s.offset = std::max(s.offset, d.Length());
     s.speed = std::max(s.speed, c[1].Length());
   }
@@ -113,8 +118,47 @@ TEST(GxFootFunctionBounds, HoldOverThePieceAndProveThePiecesWithoutAFoot) {
       if (k == 1 || k == 2) {
         EXPECT_GT(bounds.smallest, 0.0) << where;
       }
+      // One foot claimed is one crossing of the sampled function; the
+      // straight piece with a point beside it has one.
+      GxFootFunctionBounds strict;
+      ASSERT_TRUE(GxBoundFootFunction(data, Q, &strict, 1e-9 * bounds.size)) << where;
+      if (strict.singleFoot) {
+        EXPECT_EQ(s.signChanges, 1) << where;
+      }
+      if (piece.name == "line" && k == 0) {
+        EXPECT_TRUE(strict.singleFoot) << where;
+      }
+      if (k == 1 || k == 2) {
+        EXPECT_FALSE(strict.singleFoot) << where;
+      }
     }
     delete curve;
+    GxFree(data);
+  }
+}
+
+// Three feet on one arch and an arc about its centre (the function
+// vanishes throughout) are no single foot; the foot above a shallow bow is.
+TEST(GxFootFunctionBounds, SeveralFeetOrNoneAreNoSingleFoot) {
+  GxQmContext context;
+  const double w = std::sqrt(0.5);
+  const Piece arch{"arch", {{-2, 4, 0}, {0, -4, 0}, {2, 4, 0}}, {}, 0.0, 1.0};
+  const Piece arc{"arc", {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {1.0, w, 1.0}, 0.0, 1.0};
+  const Piece bow{"bow", {{0, 0, 0}, {1, 0.2, 0}, {2, 0, 0}}, {}, 0.0, 1.0};
+  struct Probe {
+    const Piece* piece;
+    GxVector3d Q;
+    bool single;
+  };
+  const Probe probes[] = {{&arch, {0, 2, 0}, false}, {&arc, {0, 0, 0}, false}, {&bow, {1, 3, 0}, true}};
+  for (const Probe& probe : probes) {
+    GwCurve* data = Record(&context, *probe.piece);
+    ASSERT_NE(data, nullptr);
+    GxFootFunctionBounds bounds;
+    ASSERT_TRUE(GxBoundFootFunction(data, probe.Q, &bounds)) << probe.piece->name;
+    ASSERT_TRUE(GxBoundFootFunction(data, probe.Q, &bounds, 1e-9 * bounds.size)) << probe.piece->name;
+    EXPECT_EQ(bounds.singleFoot, probe.single) << probe.piece->name;
+    EXPECT_EQ(bounds.smallest, 0.0) << probe.piece->name;
     GxFree(data);
   }
 }
