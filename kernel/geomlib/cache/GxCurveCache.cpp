@@ -394,6 +394,15 @@ GxStatus GxCurveCache::Build() {
   const auto interval = [](const GwCurve* c) {
     return GxExtent1d{c->knots->knots[c->p], c->knots->knots[c->knots->m - c->p]};
   };
+  // The halves a split makes are Bezier curves of the segments' shape:
+  // those done with (accepted, dropped or split) take the next halves.
+  GxTA<GwCurve*> spare;
+  const auto reuse = [&spare]() -> GwCurve* {
+    if (spare.GetCount() == 0) return nullptr;
+    GwCurve* c = spare[spare.GetCount() - 1];
+    spare.SetSize(spare.GetCount() - 1);
+    return c;
+  };
   for (uint32_t i = 0; i < spans; ++i) {
     GwCurve* segment = segments[i];
     Measures measures;
@@ -413,7 +422,10 @@ GxStatus GxCurveCache::Build() {
         status = EvaluatePieceCriteria(piece, squaredTolerance, m_dAngleLimit, m_dBoxLimit, m_dChordLengthLimit,
                                        &measures);
         if (status != kGxSuccess) return status;
-        if (measures.degenerate) continue;
+        if (measures.degenerate) {
+          spare.Add(piece);
+          continue;
+        }
       }
       segmentMeasured = false;
       const GxExtent1d range = interval(piece);
@@ -427,16 +439,20 @@ GxStatus GxCurveCache::Build() {
                                                                 : kInsideSegment;
         status = AddPiece(piece, measures, startCode, endCode);
         if (status != kGxSuccess) return status;
+        spare.Add(piece);
         first = false;
         continue;
       }
+      GwCurve* preparedLeft = reuse();
+      GwCurve* preparedRight = reuse();
       GwCurve* left = nullptr;
       GwCurve* right = nullptr;
-      if (GwSplitCurve(piece, 0.5 * (range.m_dMin + range.m_dMax), &left, &right, GetContext(), nullptr,
-                       nullptr) != 0)
+      if (GwSplitCurve(piece, 0.5 * (range.m_dMin + range.m_dMax), &left, &right, GetContext(), preparedLeft,
+                       preparedRight) != 0)
         return kGxBadArgument;
-      scratch.Keep(left);
-      scratch.Keep(right);
+      if (preparedLeft == nullptr) scratch.Keep(left);
+      if (preparedRight == nullptr) scratch.Keep(right);
+      spare.Add(piece);
       stack.Add(right);
       stack.Add(left);
     }
