@@ -42,21 +42,65 @@ GxStatus GxDistancePointToPlane(const GxVector3d& Q, const GxVector3d& N, const 
   return kGxSuccess;
 }
 
-double GxPointSegmentEndAngle(const GxVector3d& A, const GxVector3d& B, const GxVector3d& P, double* t) {
+namespace {
+
+// The end angle up to its arc cosine: either the answer itself (inside the
+// segment, degenerate) or the direction from the nearer end to P and the
+// segment, whose angle is measured.
+struct EndAngleParts {
+  bool answered;
+  double answer;
+  GxVector3d toP;
+  GxVector3d chord;
+};
+
+EndAngleParts stEndAngleParts(const GxVector3d& A, const GxVector3d& B, const GxVector3d& P, double* t) {
   double s = 0.0;
   const GxStatus status = GxProjectPointOnLine(A, B - A, P, &s);
-  if (status != kGxSuccess) return static_cast<double>(status);
+  if (status != kGxSuccess) return {true, static_cast<double>(status), {}, {}};
   if (s >= 0.0 && s <= 1.0) {
     *t = s;
-    return 0.0;
+    return {true, 0.0, {}, {}};
   }
   s = s < 0.0 ? 0.0 : 1.0;
   *t = s;
   const GxVector3d toP = P - (s == 0.0 ? A : B);
-  if (toP.SquaredLength() < 1e-24) return 0.0;
+  if (toP.SquaredLength() < 1e-24) return {true, 0.0, {}, {}};
+  return {false, 0.0, toP, B - A};
+}
+
+double stEndAngle(const EndAngleParts& parts) {
+  if (parts.answered) return parts.answer;
   double angle = 0.0;
-  if (toP.AngleBetween(B - A, &angle) != kGxSuccess) return 0.0;
+  if (parts.toP.AngleBetween(parts.chord, &angle) != kGxSuccess) return 0.0;
   return std::fabs(angle * 180.0 / std::numbers::pi - 90.0);
+}
+
+}  // namespace
+
+double GxPointSegmentEndAngle(const GxVector3d& A, const GxVector3d& B, const GxVector3d& P, double* t) {
+  return stEndAngle(stEndAngleParts(A, B, P, t));
+}
+
+bool GxPointSegmentEndAngleExceeds(const GxVector3d& A, const GxVector3d& B, const GxVector3d& P, double factor,
+                                   double offset, double limit, double* t) {
+  const EndAngleParts parts = stEndAngleParts(A, B, P, t);
+  const double a2 = parts.toP.SquaredLength(), b2 = parts.chord.SquaredLength();
+  if (!parts.answered && factor > 0.0 && a2 >= 1e-20 && b2 >= 1e-20) {
+    // With c the cosine of the angle, |90 - angle| is asin(|c|), which lies
+    // between |c| and |c| / sqrt(1 - c^2) radians: where that band (widened
+    // by far more than the round-off of the measure) lies wholly on one
+    // side of the threshold, neither roots nor the arc cosine are needed.
+    const double d = Dot(parts.toP, parts.chord);
+    const double c2 = d * d / (a2 * b2);
+    const double threshold = (limit + offset) / factor * std::numbers::pi / 180.0;
+    if (c2 < 0.999999 && threshold > 0.0 && threshold < 1.5) {
+      const double high = threshold * (1.0 + 1e-9) + 1e-11, low = threshold * (1.0 - 1e-9) - 1e-11;
+      if (c2 * (1.0 - 1e-9) > high * high) return true;
+      if (low > 0.0 && c2 / (1.0 - c2) * (1.0 + 1e-9) < low * low) return false;
+    }
+  }
+  return stEndAngle(parts) * factor - offset > limit;
 }
 
 bool GxIsNotPerpendicular(const GxVector3d& a, double tolerance1, const GxVector3d& b, double tolerance2) {

@@ -29,6 +29,11 @@ QM_GEOMLIB_API GxStatus GxDistancePointToPlane(const GxVector3d& Q, const GxVect
 // end to P is from perpendicular to the segment. A degenerate segment
 // answers 1007 (more than any angle).
 QM_GEOMLIB_API double GxPointSegmentEndAngle(const GxVector3d& A, const GxVector3d& B, const GxVector3d& P, double* t);
+// Whether GxPointSegmentEndAngle(A, B, P, t) x factor - offset > limit, with
+// the same answer and t; the arc cosine is taken only where bounds of the
+// angle cannot tell.
+QM_GEOMLIB_API bool GxPointSegmentEndAngleExceeds(const GxVector3d& A, const GxVector3d& B, const GxVector3d& P,
+                                                  double factor, double offset, double limit, double* t);
 // |angle(a, b) - pi/2| > tolerance1 + tolerance2 + 1e-6; false when the
 // angle cannot be measured.
 QM_GEOMLIB_API bool GxIsNotPerpendicular(const GxVector3d& a, double tolerance1, const GxVector3d& b,

@@ -334,11 +334,14 @@ GxStatus GxCurveCache::AddPiece(const GwCurve* piece, const Measures& measures, 
   record->m_ucHasCurveData = 1;
   GwCopyCurveInto(piece, room);
   record->m_pCurve = static_cast<GwCurve*>(room);
-  if (m_uiVolumeSwitch != 0) {
-    GxBSplineCurve view(record->m_pCurve, m_pCurve->GetDimension(), 1);
-    const GxStatus status = view.ComputeBoundingVolume(GetPieceInterval(index), nullptr, &record->m_oVolume);
-    if (status != kGxSuccess) return status;
-  }
+  // The box the tree keeps of the piece comes from the same points as its
+  // slab volume: both at once, kept for the tree.
+  GxBSplineCurve view(record->m_pCurve, m_pCurve->GetDimension(), 1);
+  GxExtent3d box;
+  const GxStatus status = view.ComputeBoundingVolume(GetPieceInterval(index), &box,
+                                                     m_uiVolumeSwitch != 0 ? &record->m_oVolume : nullptr);
+  if (status != kGxSuccess) return status;
+  if (m_aPieceBoxes.GetCount() == index) m_aPieceBoxes.Add(box);
   return kGxSuccess;
 }
 
@@ -353,6 +356,7 @@ GxStatus GxCurveCache::Build() {
   const double t1 = m_oInterval.m_dMax;
   if (!(t0 < t1) || !std::isfinite(t0) || !std::isfinite(t1)) return kGxBadArgument;
   m_dMaximumLength = (t1 - t0) / (m_uiMinimumPieces > 1 ? m_uiMinimumPieces : 1);
+  m_aPieceBoxes.SetSize(0);
 
   // The distinct knots of the curve's range, with their continuity.
   const double* U = data->knots->knots;
@@ -390,6 +394,15 @@ GxStatus GxCurveCache::Build() {
   const auto interval = [](const GwCurve* c) {
     return GxExtent1d{c->knots->knots[c->p], c->knots->knots[c->knots->m - c->p]};
   };
+  // The halves a split makes are Bezier curves of the segments' shape:
+  // those done with (accepted, dropped or split) take the next halves.
+  GxTA<GwCurve*> spare;
+  const auto reuse = [&spare]() -> GwCurve* {
+    if (spare.GetCount() == 0) return nullptr;
+    GwCurve* c = spare[spare.GetCount() - 1];
+    spare.SetSize(spare.GetCount() - 1);
+    return c;
+  };
   for (uint32_t i = 0; i < spans; ++i) {
     GwCurve* segment = segments[i];
     Measures measures;
@@ -409,7 +422,10 @@ GxStatus GxCurveCache::Build() {
         status = EvaluatePieceCriteria(piece, squaredTolerance, m_dAngleLimit, m_dBoxLimit, m_dChordLengthLimit,
                                        &measures);
         if (status != kGxSuccess) return status;
-        if (measures.degenerate) continue;
+        if (measures.degenerate) {
+          spare.Add(piece);
+          continue;
+        }
       }
       segmentMeasured = false;
       const GxExtent1d range = interval(piece);
@@ -423,16 +439,20 @@ GxStatus GxCurveCache::Build() {
                                                                 : kInsideSegment;
         status = AddPiece(piece, measures, startCode, endCode);
         if (status != kGxSuccess) return status;
+        spare.Add(piece);
         first = false;
         continue;
       }
+      GwCurve* preparedLeft = reuse();
+      GwCurve* preparedRight = reuse();
       GwCurve* left = nullptr;
       GwCurve* right = nullptr;
-      if (GwSplitCurve(piece, 0.5 * (range.m_dMin + range.m_dMax), &left, &right, GetContext(), nullptr,
-                       nullptr) != 0)
+      if (GwSplitCurve(piece, 0.5 * (range.m_dMin + range.m_dMax), &left, &right, GetContext(), preparedLeft,
+                       preparedRight) != 0)
         return kGxBadArgument;
-      scratch.Keep(left);
-      scratch.Keep(right);
+      if (preparedLeft == nullptr) scratch.Keep(left);
+      if (preparedRight == nullptr) scratch.Keep(right);
+      spare.Add(piece);
       stack.Add(right);
       stack.Add(left);
     }
@@ -450,6 +470,8 @@ GxStatus GxCurveCache::BuildTree() {
   m_pTree->NodePool().FreeAllBlocks();
   m_pTree->SetRoot(nullptr);
   if (count == 0) return kGxSuccess;
+  // The boxes AddPiece kept, when it made every piece.
+  const bool kept = m_aPieceBoxes.GetCount() == count;
   GxTA<GxTreeNode*> level;
   for (uint32_t i = 0; i < count; ++i) {
     auto* node = static_cast<GxTreeNode*>(m_pTree->NodePool().NewElement());
@@ -457,7 +479,9 @@ GxStatus GxCurveCache::BuildTree() {
     GxCurvePiece* piece = GetPiece(i);
     GxExtent3d box;
     GxStatus status = kGxSuccess;
-    if (const GxCurve* object = GetPieceObject(piece)) {
+    if (kept) {
+      box = m_aPieceBoxes[i];
+    } else if (const GxCurve* object = GetPieceObject(piece)) {
       status = object->ComputeBoundingVolume(GetPieceInterval(i), &box, nullptr);
     } else {
       GxBSplineCurve view(piece->m_pCurve, m_pCurve->GetDimension(), 1);
@@ -512,6 +536,7 @@ GxStatus GxCurveCache::BuildTree() {
     level.Append(next);
   }
   m_pTree->SetRoot(level[0]);
+  m_aPieceBoxes.SetSize(0);
   return kGxSuccess;
 }
 

@@ -163,6 +163,8 @@ class QM_GEOMLIB_API GxCurveCache : public GxCurveCacheEntry {
   GxExtent1d m_oInterval;
   GxTA<GxContinuityType> m_aContinuity;
   GxTA<double> m_aBreaks;
+  // The boxes of the pieces AddPiece made, for the tree built after them.
+  GxTA<GxExtent3d> m_aPieceBoxes;
   uint32_t m_uiVolumeSwitch;
   uint32_t m_uiMergeSwitch;
   std::size_t m_uRecordSize;

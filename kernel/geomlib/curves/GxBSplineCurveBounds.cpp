@@ -35,16 +35,21 @@ GxStatus stHalveBezier(const GwCurve* data, GxTA<GxVector3d>& points, bool* halv
   const GwPoint* P = data->points->points;
   const uint32_t count = data->points->n + 1;
   *halved = (data->p == 2 && count == 3) || (data->p == 3 && count == 4);
+  // The points are written in place: the array keeps the storage it has.
   if (data->p == 2 && count == 3) {
-    points.SetSize(0);
-    for (const GwPoint& q : {P[0], stMiddle(P[0], P[1]), stMiddle(P[1], P[2]), P[2]}) points.Add(stCartesian(q));
-    return points.GetCount() == 4 ? kGxSuccess : kGxOutOfMemory;
+    points.SetSize(4);
+    if (points.GetCount() != 4) return kGxOutOfMemory;
+    uint32_t i = 0;
+    for (const GwPoint& q : {P[0], stMiddle(P[0], P[1]), stMiddle(P[1], P[2]), P[2]}) points[i++] = stCartesian(q);
+    return kGxSuccess;
   }
   if (data->p == 3 && count == 4) {
     const GwPoint a = stMiddle(P[0], P[1]), b = stMiddle(P[1], P[2]), c = stMiddle(P[2], P[3]);
-    points.SetSize(0);
-    for (const GwPoint& q : {P[0], a, stMiddle(a, b), stMiddle(b, c), c, P[3]}) points.Add(stCartesian(q));
-    return points.GetCount() == 6 ? kGxSuccess : kGxOutOfMemory;
+    points.SetSize(6);
+    if (points.GetCount() != 6) return kGxOutOfMemory;
+    uint32_t i = 0;
+    for (const GwPoint& q : {P[0], a, stMiddle(a, b), stMiddle(b, c), c, P[3]}) points[i++] = stCartesian(q);
+    return kGxSuccess;
   }
   return kGxSuccess;
 }
@@ -64,7 +69,8 @@ GxStatus GxBSplineCurve::ComputeBoundingVolume(const GxExtent1d& interval, GxExt
   GxExtent1d natural;
   GetNaturalInterval(&natural);
   const GxExtent1d range = interval.IsEmpty() ? natural : interval;
-  GxTA<GxVector3d> points;
+  GxVector3d buffer[16];
+  GxTA<GxVector3d> points(buffer, 16);
   GxStatus status = GetControlPointsOverInterval(range, points);
   if (status != kGxSuccess) return status;
   const uint32_t chosen = points.GetCount();

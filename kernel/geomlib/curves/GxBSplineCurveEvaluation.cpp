@@ -170,7 +170,8 @@ int32_t GxBSplineCurve::HasZeroDerivativeAtKnots() const {
 }
 
 GxStatus GxBSplineCurve::GetControlPointsOverInterval(const GxExtent1d& interval, GxTA<GxVector3d>& points) const {
-  points.SetSize(0);
+  // An empty array keeps its storage (a caller's buffer, say).
+  if (points.GetCount() != 0) points.SetSize(0);
   const GwCurve* data = GetCurveData();
   if (data == nullptr || GwIsCurveEmpty(data)) return kGxBadArgument;
   const uint32_t n = data->points->n;

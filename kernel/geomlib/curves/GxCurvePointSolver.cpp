@@ -14,8 +14,10 @@
 #include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxLocalSolve1d.h"
 #include "geomlib/cache/GxLocalSolveNd.h"
+#include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxCurveSampling.h"
+#include "geomlib/nurbs/GwCurveRecord.h"
 #include "geomlib/curves/GxCurveSolverSupport.h"
 #include "geomlib/solvers/GxCurveGlobalSolvers.h"
 #include "geomlib/solvers/GxCurvePointFunctions.h"
@@ -327,6 +329,25 @@ bool KeepsStart(const GxCurve& curve, const GxExtent1d& range, const GxVector3d&
   return true;
 }
 
+// Whether the point lies farther than the tolerance from the box of the
+// control points over the range, which holds the arc of a plain B-spline
+// curve (exactly that class: the derived kinds evaluate otherwise) whose
+// weights are all positive: no point of that arc lies within the
+// tolerance.
+bool BeyondControlBox(const GxCurve& curve, const GxExtent1d& range, const GxVector3d& point, double tolerance) {
+  if (curve.GetTypeId() != kGxClassBSplineCurve) return false;
+  const GwCurve* data = static_cast<const GxBSplineCurve&>(curve).GetCurveData();
+  if (data == nullptr || GwIsCurveEmpty(data)) return false;
+  for (uint32_t i = 0; i <= data->points->n; ++i) {
+    const double w = data->points->points[i].w;
+    if (w != kGwNonRationalW && !(w > 0.0)) return false;
+  }
+  GxExtent3d box;
+  if (curve.ComputeBoundingVolume(range, &box, nullptr) != kGxSuccess || box.IsEmpty()) return false;
+  const double margin = tolerance + (std::max({std::fabs(point.x), std::fabs(point.y), std::fabs(point.z)}) + 1.0) * 1e-9;
+  return BoxDistance(box, point) > margin;
+}
+
 }  // namespace
 
 GxStatus GxCurve::SolvePointDistance(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
@@ -382,12 +403,17 @@ GxStatus GxCurve::IsPointOnCurveInDirection(const GxExtent1d& interval, const Gx
   GxSolutionArray solutions;
   GxStatus status;
   if (start != nullptr) {
+    // The local solve refuses a start that is not finite and an empty range
+    // itself; elsewhere a point beyond the arc's box finds nothing.
+    if (std::isfinite(*start) && !range.IsEmpty() && BeyondControlBox(*this, range, point, tolerance))
+      return kGxSuccess;
     GxSolution s{};
     uint32_t local = 0;
     status = SolvePointCurveLocally(range, kGxProblemNearest, point, nullptr, nullptr, nullptr, *start, &local, &s);
     if (status != kGxSuccess) return status;
     if (local != 0) solutions.Add(s);
   } else {
+    if (tolerance >= 0.0 && !range.IsEmpty() && BeyondControlBox(*this, range, point, tolerance)) return kGxSuccess;
     status = SolvePointDistance(range, kGxProblemNearest, point, tolerance, &tolerance, nullptr, 0, solutions);
     if (status != kGxSuccess) return status;
   }

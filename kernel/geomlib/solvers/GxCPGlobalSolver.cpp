@@ -10,6 +10,7 @@
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCurveSolverSupport.h"
 #include "geomlib/solvers/GxCurveGlobalSolvers.h"
+#include "geomlib/solvers/GxFootFunctionBounds.h"
 
 namespace {
 
@@ -23,6 +24,47 @@ bool IsSightLineType(uint32_t type) { return type >= 10 && type <= 14; }
 
 uint32_t OrderOf(uint32_t type) {
   return type == 3 || type == 4 || (type >= 9 && type <= 14) ? kGxOrderByValueThenParams : kGxOrderByFirstParam;
+}
+
+// What the Bernstein bounds of the foot function of Q tell of the feet on
+// the range [a, b] of a leaf piece. None: the function keeps so far from
+// zero that no test of the local solves could take a point of it for a foot
+// (their acceptance by value, by the second tolerance, by the angle of the
+// offset and by the point lying on the curve, each in the units of the
+// function's scaling), so the seeds' solves would all come back empty. One:
+// the function crosses zero once and is monotone, so every point a solve
+// can accept lies about that one foot. Only a single Bezier piece is
+// bounded, and only where the evaluation at b reads this piece's
+// polynomial (a smooth end, or the curve's own end).
+enum class PieceFeet { kUnknown, kNone, kOne };
+
+PieceFeet BoundPieceFeet(const GxTreeNode* node, const GxCurve& curve, const GxVector3d& Q, double tolerance,
+                         double b) {
+  if (node->m_uiKind != kGxTreePiece) return PieceFeet::kUnknown;
+  const auto* piece = static_cast<const GxCurvePiece*>(node->m_pRecord);
+  if (piece == nullptr || piece->m_ucHasCurveData == 0 || piece->m_pCurve == nullptr) return PieceFeet::kUnknown;
+  if (piece->m_uiEndCode < kGxContinuityC1) {
+    GxExtent1d natural;
+    curve.GetNaturalInterval(&natural);
+    if (b < natural.m_dMax) return PieceFeet::kUnknown;
+  }
+  GxFootFunctionBounds bounds;
+  if (!GxBoundFootFunction(piece->m_pCurve, Q, &bounds)) return PieceFeet::kUnknown;
+  const double reach = std::max({std::fabs(Q.x), std::fabs(Q.y), std::fabs(Q.z)}) + bounds.offset + 1.0;
+  const double roundOff = 1e-9 * (bounds.size + reach * (bounds.speed + 1.0));
+  // The divisions by ten of the function's scaling: at most as many as the
+  // fastest speed of the piece asks.
+  uint32_t divisions = 0;
+  for (double speed = bounds.speed; speed * speed > 10000.0 && divisions < 400; speed *= 0.1) ++divisions;
+  if (divisions > 100) return PieceFeet::kUnknown;
+  const double unit = std::pow(10.0, static_cast<double>(divisions));
+  const double smallest = bounds.smallest - roundOff;
+  if (smallest > 0.0 && smallest > 2.0 * std::max(1e-12, tolerance) * unit * unit &&
+      smallest > 2e-12 * bounds.offset * bounds.speed && smallest > 2e-12 * unit * bounds.speed)
+    return PieceFeet::kNone;
+  if (bounds.smallest == 0.0 && GxBoundFootFunction(piece->m_pCurve, Q, &bounds, roundOff) && bounds.singleFoot)
+    return PieceFeet::kOne;
+  return PieceFeet::kUnknown;
 }
 
 }  // namespace
@@ -45,8 +87,9 @@ int GxCPGlobalSolver::MayContainSolution(const GxNodeList& list) {
   GxVector3d p0, p1;
   if (m_pCache->GetPieceRangeEnds(node, &p0, &p1) != kGxSuccess) return 1;
   double s = 0.0;
-  const double deviation = GxPointSegmentEndAngle(p0, p1, list.nodes[0]->m_oBox.m_oMin, &s);
-  return deviation * 0.99 - 1e-12 > run->m_dTurningAngle ? 0 : 1;
+  return GxPointSegmentEndAngleExceeds(p0, p1, list.nodes[0]->m_oBox.m_oMin, 0.99, 1e-12, run->m_dTurningAngle, &s)
+             ? 0
+             : 1;
 }
 
 GxStatus GxCPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther) {
@@ -147,11 +190,11 @@ GxStatus GxCPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
 
   // 5. The seeds: the foot on the chord, then the middle and the ends.
   double f = 0.0;
-  const double deviation = GxPointSegmentEndAngle(P0, P1, Q, &f);
+  const bool beyondCone = GxPointSegmentEndAngleExceeds(P0, P1, Q, 0.99, 1e-12, cone, &f);
   double seeds[4];
   uint32_t seedCount = 0;
   if (type != 6) seeds[seedCount++] = std::clamp(a + (b - a) * f, a, b);
-  if (coneTest && deviation * 0.99 - 1e-12 > cone) return kGxSuccess;
+  if (coneTest && beyondCone) return kGxSuccess;
   if (type != 0) {
     seeds[seedCount++] = a + 0.5 * (b - a);
     seeds[seedCount++] = a;
@@ -187,6 +230,9 @@ GxStatus GxCPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   const GxVector3d direction = m_pTypeData != nullptr ? At(m_pTypeData, 0) : GxVector3d{0, 0, 0};
   double localTolerance = tol;
   const double target = m_dTargetDistance;
+
+  const PieceFeet feet = type == 5 ? BoundPieceFeet(node, curve, Q, tol, b) : PieceFeet::kUnknown;
+  if (feet == PieceFeet::kNone) return kGxSuccess;
 
   // 6. The local solves.
   GxSolution aside[kMaxSetAside];
@@ -237,11 +283,15 @@ GxStatus GxCPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
     if (i == 0) vref = v;
     if (type == 0 && v > tol) return kGxSuccess;
     if (type == 8 && v < -scale) continue;
+    // On a piece of one foot the later seeds could only find it again.
+    const bool last = feet == PieceFeet::kOne;
     if (std::fabs(s.a.t1 - seed) < 1e-12 && std::fabs(v - vref) < 1e-12) {
       if (asideCount < kMaxSetAside) aside[asideCount++] = s;
+      if (last) break;
       continue;
     }
     record(s);
+    if (last) break;
   }
 
   // The nearest or farthest point to a line may lie at a low-continuity

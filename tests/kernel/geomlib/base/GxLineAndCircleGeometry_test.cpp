@@ -53,6 +53,42 @@ TEST(GxLineGeometry, ProjectionsDistancesAndMeetings) {
   EXPECT_FALSE(GxIsNotPerpendicular({1, 0, 0}, 0.1, {0.05, 1, 0}, 0.1));
 }
 
+// The threshold test of the end angle answers as the angle itself does, on
+// both sides of the threshold and right at it, for angles near 0 and near
+// 90 degrees, inside the segment, at its ends and on a degenerate one.
+TEST(GxLineGeometry, TheEndAngleThresholdTestAnswersAsTheAngle) {
+  const GxVector3d A{0.3, -0.2, 0.1}, B{2.1, 0.7, -0.4};
+  const GxVector3d along = B - A;
+  const GxVector3d u = (1.0 / along.Length()) * along;
+  GxVector3d v = Cross(along, GxVector3d{0, 0, 1});
+  v = (1.0 / v.Length()) * v;
+  int checked = 0, above = 0;
+  for (double limit : {0.0, 1e-9, 0.5, 7.5, 15.0, 44.0, 89.0, 90.0, 120.0})
+    for (double factor : {0.99, 1.0})
+      for (int k = -40; k <= 40; ++k)
+        for (double beyond : {-0.3, 0.5, 1.0, 1.7, 40.0}) {
+          // Points beyond either end whose direction from the end makes a
+          // range of angles with the segment, some right at the limit.
+          const double angle = (limit + 1e-12) / factor * kPi / 180.0 + k * 1e-11 * (std::abs(k) > 20 ? 1e8 : 1.0);
+          const double s = beyond < 0.0 ? -1.0 : 1.0;
+          const GxVector3d from = beyond < 0.0 ? A : beyond <= 1.0 ? A + beyond * along : B;
+          const GxVector3d P = from + std::fabs(beyond) * (s * std::sin(angle) * u + std::cos(angle) * v);
+          double t0 = -1.0, t1 = -2.0;
+          const bool expected = GxPointSegmentEndAngle(A, B, P, &t0) * factor - 1e-12 > limit;
+          EXPECT_EQ(GxPointSegmentEndAngleExceeds(A, B, P, factor, 1e-12, limit, &t1), expected)
+              << limit << " " << factor << " " << k << " " << beyond;
+          EXPECT_EQ(t1, t0);
+          ++checked;
+          above += expected ? 1 : 0;
+        }
+  EXPECT_GT(above, checked / 10);
+  EXPECT_LT(above, checked - checked / 10);
+  double t = 0.0;
+  EXPECT_TRUE(GxPointSegmentEndAngleExceeds({0, 0, 0}, {0, 0, 0}, {2, 1, 0}, 1.0, 0.0, 1000.0, &t));
+  EXPECT_FALSE(GxPointSegmentEndAngleExceeds({0, 0, 0}, {1, 0, 0}, {1, 0, 0}, 1.0, 0.0, 0.0, &t));
+  EXPECT_TRUE(GxPointSegmentEndAngleExceeds({0, 0, 0}, {1, 0, 0}, {3, 0, 0}, 1.0, 0.0, 89.0, &t));
+}
+
 TEST(GxLineGeometry, AnglesAboutAnAxisAndUnitVectorDerivatives) {
   struct Case {
     GxVector3d U, V;

@@ -523,3 +523,57 @@ TEST(GxCurveSolvers, LocalSolvesAndProjectionWithinADistance) {
   delete chord;
   delete away;
 }
+
+// The on-curve test answers by the distance on either side of the
+// tolerance, with and without a start, also just beyond an end (outside
+// the box of the control points but within the tolerance of the curve) and
+// far away; what the solves refuse stays refused.
+TEST(GxCurveSolvers, OnCurveTestsAnswerByTheDistanceWithinAndBeyondTheTolerance) {
+  GxQmContext context;
+  std::vector<GxVector3d> points;
+  std::vector<double> weights;
+  for (int i = 0; i < 8; ++i) {
+    points.push_back({double(i), std::sin(i * 1.1), 0.3 * std::cos(i * 0.6)});
+    weights.push_back(1.0 + 0.4 * std::sin(i * 0.8) * std::sin(i * 0.8));
+  }
+  const std::vector<unsigned long> mults = {4, 1, 1, 1, 1, 4};
+  const std::vector<double> knots = {0.0, 0.2, 0.4, 0.6, 0.8, 1.0};
+  std::unique_ptr<GxBSplineCurve> curves[2] = {std::unique_ptr<GxBSplineCurve>(Spline(&context, 3, points, mults, knots)),
+                                               std::unique_ptr<GxBSplineCurve>(Spline(&context, 3, points, mults, knots, weights))};
+  const double tol = 1e-6;
+  for (const auto& curve : curves) {
+    for (double u : {0.0, 0.13, 0.5, 0.77, 1.0}) {
+      GxVector3d c[2];
+      ASSERT_EQ(curve->Evaluate(u, 1, true, c), kGxSuccess);
+      GxVector3d n = Cross(c[1], GxVector3d{0.1, 0.2, 1.0});
+      n = (1.0 / n.Length()) * n;
+      GxVector3d T = (1.0 / c[1].Length()) * c[1];
+      // Beside the curve, and at the ends also beyond them along the
+      // tangent (outside the control box).
+      std::vector<std::pair<GxVector3d, bool>> probes = {{c[0] + 0.5 * tol * n, true}, {c[0] + 3.0 * tol * n, false}};
+      if (u == 0.0) probes.push_back({c[0] - 0.5 * tol * T, true});
+      if (u == 1.0) probes.push_back({c[0] + 0.5 * tol * T, true});
+      probes.push_back({c[0] + 5.0 * n, false});
+      for (const auto& [P, on] : probes) {
+        const double start = std::clamp(u + 0.01, 0.0, 1.0);
+        for (const double* from : {static_cast<const double*>(nullptr), &start}) {
+          uint32_t found = 7;
+          double t = -1.0, distance = -1.0;
+          ASSERT_EQ(curve->IsPointOnCurveInDirection({0, 1}, P, nullptr, tol, from, &found, &t, &distance), kGxSuccess);
+          EXPECT_EQ(found, on ? 1u : 0u) << u << (from != nullptr ? " from a start" : "");
+          if (on && found == 1) {
+            EXPECT_NEAR(t, u, 1e-5);
+            EXPECT_LT(distance, tol);
+          }
+        }
+      }
+    }
+    uint32_t found = 0;
+    double t = 0.0, distance = 0.0;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(curve->IsPointOnCurveInDirection({0, 1}, {50, 50, 50}, nullptr, tol, &nan, &found, &t, &distance),
+              kGxBadArgument);
+    EXPECT_EQ(curve->IsPointOnCurveInDirection({0, 1}, {50, 50, 50}, nullptr, -1.0, nullptr, &found, &t, &distance),
+              kGxBadArgument);
+  }
+}

@@ -217,3 +217,45 @@ TEST(GxCPGlobalSolver, TheCacheAnswersByTheAnalyticFormOfItsCurve) {
   delete straight;
   delete cubic;
 }
+
+// A foot right at a joint of two cache pieces, where the foot function of
+// either piece vanishes only at its end, is found from both sides: the
+// pieces that cannot hold a foot are left out, those with one at an end are
+// not.
+TEST(GxCPGlobalSolver, EveryFootAtAJointOfTheCachePiecesIsFound) {
+  GxQmContext context;
+  std::vector<GxVector3d> wavePoints;
+  for (int i = 0; i <= 12; ++i) wavePoints.push_back({i * 0.6, 1.1 * std::sin(i * 1.3), 0.2 * std::cos(i * 0.7)});
+  std::vector<unsigned long> mults;
+  std::vector<double> knots;
+  for (int i = 0; i <= 10; ++i) {
+    knots.push_back(i * 0.1);
+    mults.push_back(i == 0 || i == 10 ? 4 : 1);
+  }
+  std::vector<double> weights;
+  for (int i = 0; i <= 12; ++i) weights.push_back(1.0 + 0.6 * std::sin(i * 0.9) * std::sin(i * 0.9));
+  GxBSplineCurve* curves[2] = {Spline(&context, 3, wavePoints, mults, knots),
+                               Spline(&context, 3, wavePoints, mults, knots, weights)};
+  for (GxBSplineCurve* curve : curves) {
+    GxCurveCacheEntry* entry = nullptr;
+    GxCurveCache* cache = nullptr;
+    ASSERT_EQ(GxCurveCache::GetForCurve(curve, &entry, &cache), kGxSuccess);
+    ASSERT_GT(cache->GetPieceCount(), 10u);
+    std::vector<double> joints;
+    for (uint32_t i = 1; i < cache->GetPieceCount(); ++i) joints.push_back(cache->GetPieceInterval(i).m_dMin);
+    GxExtent1d range;
+    curve->GetNaturalInterval(&range);
+    for (double t : joints) {
+      GxVector3d c[2];
+      ASSERT_EQ(curve->Evaluate(t, 1, true, c), kGxSuccess);
+      GxVector3d n = Cross(c[1], GxVector3d{0.2, 0.1, 1.0});
+      n = (0.4 / n.Length()) * n;
+      GxSolutionArray s;
+      ASSERT_EQ(curve->SolvePointDistance(range, 5, c[0] + n, 1e-10, nullptr, nullptr, 1, s), kGxSuccess);
+      bool found = false;
+      for (uint32_t k = 0; k < s.GetCount() && !found; ++k) found = std::fabs(s[k].a.t1 - t) < 1e-7;
+      EXPECT_TRUE(found) << "joint at " << t;
+    }
+    delete curve;
+  }
+}
