@@ -1,8 +1,8 @@
 // Sewing a body whose faces were detached into separate models, each moved
 // by a small gap below the tolerance (SewData.h): the cube, the cylinder and
-// the sphere of the samples. The detached models are built once, outside
-// the timed loop; every call sews them from nothing and releases what it
-// made (calls per second in the items_per_second counter). With Open
+// the sphere of the samples. The detached models are built for every call,
+// outside the timing; every call sews them from nothing and releases what
+// it made (calls per second in the items_per_second counter). With Open
 // CASCADE installed the same faces are sewn by BRepBuilderAPI_Sewing in the
 // same run (occt/OcctSewing.cc), both sides' free edges compared first.
 #include <benchmark/benchmark.h>
@@ -109,17 +109,25 @@ uint32_t SewInputs(const Inputs& in, long* freeEdges) {
   return status;
 }
 
+// Every call on detached faces made anew (outside the timing): a sewing
+// may declare an input that needs no sewing (a closed body) solid, which
+// the next call on the same input would pass over.
 void BM_Sew(benchmark::State& state, Body body) {
-  const Inputs in = MakeInputs(body);
-  if (in.models.empty()) {
-    state.SkipWithError("the detached faces could not be made");
-    return;
-  }
   for (auto _ : state) {
+    state.PauseTiming();
+    Inputs in = MakeInputs(body);
+    state.ResumeTiming();
+    if (in.models.empty()) {
+      state.SkipWithError("the detached faces could not be made");
+      break;
+    }
     if (SewInputs(in, nullptr) != 0) {
       state.SkipWithError("sewing failed");
       break;
     }
+    state.PauseTiming();
+    in = Inputs();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations());
 }

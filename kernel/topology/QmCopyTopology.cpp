@@ -55,6 +55,19 @@ T* Lookup(const QmMapPtrToPtr& map, const void* key, bool& found) {
 struct CopyMaps {
   CopyMaps() : loops(10), coEdges(10), curves(10), edges(10), vertices(10), edgeFirstCoEdge(10) {}
   ~CopyMaps() { Clear(); }
+  // Tables sized for a copy of that many co-edges (which bounds the loops,
+  // the edges and the vertices, and half the curves): a small body does
+  // not pay for the zeroed tables of a large one.
+  void SizeFor(uint64_t coEdgeCount) {
+    static constexpr uint32_t kSizes[] = {17, 67, 257, 1031, 4099, 16411, 65537, 262147};
+    uint32_t size = kSizes[0];
+    for (const uint32_t candidate : kSizes) {
+      size = candidate;
+      if (candidate >= 2 * coEdgeCount) break;
+    }
+    for (QmMapPtrToPtr* map : {&loops, &coEdges, &curves, &edges, &vertices, &edgeFirstCoEdge})
+      map->InitHashTable(size, false);
+  }
   void Clear() {
     loops.RemoveAll();
     coEdges.RemoveAll();
@@ -302,6 +315,21 @@ uint32_t CopyBody(const QmBrepData& source, QmCstPtr<QmBrepData>& copy, const Qm
   CopyMaps maps;
   maps.uvCurvesOfTheirKind = uvCurvesOfTheirKind;
   const QmArrayBase<QmCstPtr<QmConnex>>& connexes = source.GetConnexArray();
+  {
+    uint64_t coEdges = 0;
+    for (uint32_t c = 0; c < connexes.m_uiCount; ++c) {
+      const QmConnex* connex = connexes.m_pData[c].Get();
+      for (uint32_t s = 0; connex != nullptr && s < connex->GetNumberOfShells(); ++s) {
+        const QmShell* shell = connex->GetShell(s);
+        for (uint32_t f = 0; shell != nullptr && f < shell->GetNumberOfFaces(); ++f) {
+          const QmFace* face = shell->GetFace(f);
+          for (uint32_t l = 0; face != nullptr && l < face->GetNumberOfLoops(); ++l)
+            if (const QmLoop* loop = face->GetLoop(l); loop != nullptr) coEdges += loop->GetCoEdgeCount();
+        }
+      }
+    }
+    maps.SizeFor(coEdges);
+  }
   for (uint32_t c = 0; c < connexes.m_uiCount; ++c) {
     const QmConnex* sourceConnex = connexes.m_pData[c].Get();
     if (sourceConnex == nullptr) ThrowStrongAssertFailed();
@@ -394,6 +422,12 @@ QmBrepData* CopyBrepDataOrNull(const QmBrepData& source) {
 uint32_t QmFace::CopyFace(QmFace*& out) const {
   CopyMaps maps;
   maps.withAdditionalData = false;
+  {
+    uint64_t coEdges = 0;
+    for (uint32_t l = 0; l < GetNumberOfLoops(); ++l)
+      if (const QmLoop* loop = GetLoop(l); loop != nullptr) coEdges += loop->GetCoEdgeCount();
+    maps.SizeFor(coEdges);
+  }
   QmCstPtr<QmgSurface> surface;
   if (GetSurface() != nullptr) {
     surface = GetSurface()->Clone();

@@ -12,6 +12,7 @@
 #include "qmkgeom/QmgMatrix.h"
 #include "qmkgeom/QmgSurface.h"
 #include "representation/QmBrepModel.h"
+#include "tools/physicalproperties/QmFaceIntegrableAsItStands.h"
 #include "tools/physicalproperties/QmFaceIntegration.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -97,9 +98,32 @@ uint32_t stPrepareBrepData(QmBrepData& body) {
   }
   const auto split = BrepToolsServices().splitFaces;
   if (split == nullptr) return stFail(kNotAvailable, __LINE__);
-  if (const uint32_t r = split(body); r != 0) return stFail(r, __LINE__);
-  if (const uint32_t r = QmBrepDataTools::CheckUVCurves(&body); r != 0 && r != 7)
+  // The faces are cut at their seams and along their loops only where some
+  // face's loops do not bound it in its parameter plane as they stand: the
+  // cut costs more than the integrals, and it would not change what they
+  // are on such a body.
+  const double tolerance = context->GetTolerance();
+  const auto integrableAsItStands = [&]() {
+    QmTArray<QmFace*> all;
+    if (body.GetFaces(all, nullptr) != 0) return false;
+    for (uint32_t i = 0; i < all.GetCount(); ++i)
+      if (all[i] == nullptr || !IsFaceIntegrableAsItStands(*all[i], tolerance)) return false;
+    return true;
+  };
+  bool cut = false;
+  if (!integrableAsItStands()) {
+    if (const uint32_t r = split(body); r != 0) return stFail(r, __LINE__);
+    cut = true;
+  }
+  if (const uint32_t r = QmBrepDataTools::CheckUVCurves(&body); r != 0 && r != 7) {
     QmBrepDataTools::CorrectUVCurves(&body);
+    // Corrected parameter curves are looked at again.
+    if (!cut && !integrableAsItStands()) {
+      if (const uint32_t s = split(body); s != 0) return stFail(s, __LINE__);
+      if (const uint32_t s = QmBrepDataTools::CheckUVCurves(&body); s != 0 && s != 7)
+        QmBrepDataTools::CorrectUVCurves(&body);
+    }
+  }
   if (const uint32_t r = QmTopoContextTools::ShrinkGeometry(*context, &body, false, true); r != 0)
     return stFail(r, __LINE__);
   return 0;

@@ -54,7 +54,7 @@ constexpr int kMaxDepth = 10;
 // The error allowed to the whole shell, as a part of its scale: the
 // loosest first, each of the others where the sign is not clear with the
 // one before.
-constexpr double kToleranceOfScale[3] = {1e-3, 1e-5, 1e-7};
+constexpr double kToleranceOfScale[4] = {1e-2, 1e-3, 1e-5, 1e-7};
 // The largest gap between consecutive parameter curves of a loop, as a
 // part of the face's parameter box, closed by a segment; a wider gap is
 // closed so only where the surface takes the segment to one point (a

@@ -137,6 +137,10 @@ uint32_t stImprint(QmCstPtr<QmBrepData>* bodies, uint32_t count, double toleranc
     if (vs == nullptr || ve == nullptr) return QmToolTrace(kQmToolMissing, kUnit, __LINE__);
     QmBrepData* body = state.edgeBody[edge];
     QmCoEdge* coEdge = state.edgeCoEdge[edge];
+    // A free edge without a curve whose one co-edge has no parameter curve
+    // either (a pole) has no curve to be had: nothing is imprinted on it.
+    if (edge->GetCurve() == nullptr && coEdge != nullptr && coEdge->GetUVCurve() == nullptr && stIsFree(*coEdge))
+      continue;
     QmgInterval interval = edge->GetInterval();
     if (edge->GetCurve() == nullptr && coEdge != nullptr && coEdge->GetUVCurve() != nullptr)
       interval = coEdge->GetUVCurve()->GetInterval();

@@ -89,7 +89,9 @@ class QM_KERNEL_API Sewer {
   uint32_t MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uint32_t* deletedEdges,
                      TProgress* progress);
   uint32_t BuildMaps();
-  uint32_t RemoveEmptyBodies();
+  // Drops the working bodies left empty; the maps are built again when
+  // one was dropped or when they are stale (the topology changed since).
+  uint32_t RemoveEmptyBodies(bool mapsStale);
   uint32_t CompareCoEdges(QmCoEdge* a, QmBrepData* bodyA, QmCoEdge* b, QmBrepData* bodyB, uint8_t& match,
                           uint8_t& orientation, double& distance, uint32_t samples);
 

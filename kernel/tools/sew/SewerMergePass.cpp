@@ -365,7 +365,7 @@ uint32_t Sewer::BuildMaps() {
   return 0;
 }
 
-uint32_t Sewer::RemoveEmptyBodies() {
+uint32_t Sewer::RemoveEmptyBodies(bool mapsStale) {
   uint32_t removed = 0;
   QmCountedPtrArray<QmBrepData> kept;
   for (uint32_t b = 0; b < m_aWorkingBodies.GetCount(); ++b) {
@@ -378,7 +378,7 @@ uint32_t Sewer::RemoveEmptyBodies() {
     }
   }
   if (removed != 0) m_aWorkingBodies = kept;
-  BuildMaps();
+  if (mapsStale || removed != 0) BuildMaps();
   return removed;
 }
 
@@ -512,7 +512,7 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
     store();
     stage.reset();
     if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
-    RemoveEmptyBodies();
+    RemoveEmptyBodies(vertexCount != 0);
 
     // Closed free edges that have shrunk to a point.
     SewOpenRange(stage, progress, 5, static_cast<int32_t>(m_aFreeCoEdges.size()));
@@ -538,7 +538,7 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
     if (stage) stage->Increment(static_cast<int32_t>(m_aFreeCoEdges.size()));
     stage.reset();
     if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
-    RemoveEmptyBodies();
+    RemoveEmptyBodies(!collapsed.empty());
     DumpBodies("ALL_afterVertices_%d.prc", m_iPassNumber);
 
     // Pairs of free co-edges that join the same two vertices and match.
@@ -681,7 +681,9 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
     stage.reset();
     if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
     for (uint32_t b = 0; b < m_aWorkingBodies.GetCount(); ++b) m_aWorkingBodies.GetAt(b)->ClearEdgeCoEdgeMap();
-    RemoveEmptyBodies();
+    // The next pass builds the maps again before it reads them; nothing
+    // after the passes reads them.
+    RemoveEmptyBodies(false);
     DumpBodies("ALL_afterCoEdge_%d.prc", m_iPassNumber);
   }
   store();

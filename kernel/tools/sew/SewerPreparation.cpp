@@ -43,7 +43,9 @@ namespace QmKernelTools::Sewing {
 
 namespace {
 
-// Every co-edge of the body is paired, with a co-edge of the body.
+// Every co-edge of the body is paired, with a co-edge of the body; as for
+// the shells' closed flag, a point loop (a pole, an apex) bounds nothing
+// and has no partner to find.
 bool stIsClosedBody(QmBrepData& body) {
   QmCountedPtrArray<QmCoEdge> coEdges;
   body.GetCoEdges(coEdges, nullptr);
@@ -52,6 +54,7 @@ bool stIsClosedBody(QmBrepData& body) {
   for (uint32_t i = 0; i < coEdges.GetCount(); ++i) own.insert(coEdges.GetAt(i));
   for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
     const QmCoEdge* c = coEdges.GetAt(i);
+    if (c->GetLoop() != nullptr && c->GetLoop()->IsVertexLoop()) continue;
     if (!SewHasNeighbour(*c) || own.count(c->GetNextNeighbour()) == 0) return false;
   }
   return true;

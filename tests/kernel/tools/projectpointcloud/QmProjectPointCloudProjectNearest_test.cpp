@@ -1,9 +1,12 @@
 // The nearest points of a cloud of 10^4 points on a poly B-rep sphere
-// mesh, triangles only, against brute force over every triangle: the same
-// distance within 1e-12 relative on every point and every thread count,
-// whatever order the points are searched in.
+// mesh, triangles only, against brute force over every triangle with a
+// distance of its own (not the kernel's routine): the same distance within
+// the rounding on every point and every thread count, whatever order the
+// points are searched in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -16,7 +19,6 @@
 #include "tessellation/QmFaceTessData.h"
 #include "tools/projectpointcloud/QmProjectPointCloudManager.h"
 #include "tools/projectpointcloud/QmProjectPointCloudResult.h"
-#include "tools/spacepartitionning/QmTriangleRoutines.h"
 
 namespace {
 
@@ -55,20 +57,53 @@ QmCstPtr<Qm3DTessData> SphereMesh(uint32_t rings, uint32_t segments) {
   return tess;
 }
 
+using Point = std::array<double, 3>;
+
+Point Minus(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double Dot(const Point& a, const Point& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Point Cross(const Point& a, const Point& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// The distance from p to the segment ab: the foot of p on its line, held
+// to the segment.
+double SegmentDistance(const Point& p, const Point& a, const Point& b) {
+  const Point d = Minus(b, a);
+  const double length = Dot(d, d);
+  const double s = length > 0.0 ? std::clamp(Dot(Minus(p, a), d) / length, 0.0, 1.0) : 0.0;
+  const Point foot = {a[0] + s * d[0], a[1] + s * d[1], a[2] + s * d[2]};
+  const Point e = Minus(p, foot);
+  return std::sqrt(Dot(e, e));
+}
+
+// The distance from p to the triangle abc, worked out apart from the
+// kernel's routines: the foot of p on the triangle's plane when it lies
+// on the inner side of all three sides, else the nearest of the sides.
+double TriangleDistance(const Point& p, const Point& a, const Point& b, const Point& c) {
+  const Point n = Cross(Minus(b, a), Minus(c, a));
+  const double nn = Dot(n, n);
+  if (nn > 0.0) {
+    const double t = Dot(Minus(p, a), n) / nn;
+    const Point q = {p[0] - t * n[0], p[1] - t * n[1], p[2] - t * n[2]};
+    if (Dot(Cross(Minus(b, a), Minus(q, a)), n) >= 0.0 && Dot(Cross(Minus(c, b), Minus(q, b)), n) >= 0.0 &&
+        Dot(Cross(Minus(a, c), Minus(q, c)), n) >= 0.0)
+      return std::fabs(t) * std::sqrt(nn);
+  }
+  return std::min({SegmentDistance(p, a, b), SegmentDistance(p, b, c), SegmentDistance(p, c, a)});
+}
+
 double BruteForceDistance(const QmProjectPointCloudManager& manager, const QmgVector3d& p) {
   const QmTArray<float>& xyz = manager.GetCoordinates();
   const QmTArray<unsigned int>& t = manager.GetTriangles();
-  const double point[3] = {p.m_dX, p.m_dY, p.m_dZ};
+  const Point point = {p.m_dX, p.m_dY, p.m_dZ};
   double best = std::numeric_limits<double>::infinity();
   for (uint32_t k = 0; k + 2 < t.GetCount(); k += 3) {
-    double v[3][3], e0[3], e1[3], s = 0, u = 0;
+    Point v[3];
     for (int c = 0; c < 3; ++c)
       for (int i = 0; i < 3; ++i) v[c][i] = xyz[t[k + c] + i];
-    for (int i = 0; i < 3; ++i) e0[i] = v[1][i] - v[0][i], e1[i] = v[2][i] - v[0][i];
-    best = std::min(best, QmKernelTools::SpacePartition::ComputePointTriangleSquaredDistance(point, v[0], v[1], v[2],
-                                                                                            e0, e1, s, u));
+    best = std::min(best, TriangleDistance(point, v[0], v[1], v[2]));
   }
-  return std::sqrt(best);
+  return best;
 }
 
 class PointCloudNearest : public prctest::StartedKernelTest {};
@@ -106,7 +141,11 @@ TEST_F(PointCloudNearest, EveryPointOfALargeCloudFindsTheNearestTriangle) {
     for (size_t i = 0; i < points.size(); ++i) {
       const QmProjectPointCloudResult& r = results[i];
       EXPECT_EQ(r.m_uiPointIndex, i);
-      const bool same = std::fabs(r.m_dDistance - expected[i]) <= 1e-12 * expected[i];
+      // The search works with squared distances, which carry the rounding
+      // of coordinates of the sphere's size (1e-16) however near the mesh
+      // the point is: the squares agree to that.
+      const double squares = std::fabs(r.m_dDistance * r.m_dDistance - expected[i] * expected[i]);
+      const bool same = squares <= 1e-12 * expected[i] * expected[i] + 1e-15;
       if (!same && ++wrong <= 5)
         ADD_FAILURE() << "point " << i << " on " << threads << " threads: " << r.m_dDistance << " for "
                       << expected[i];

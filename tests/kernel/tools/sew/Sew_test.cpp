@@ -373,13 +373,23 @@ TEST_F(Sewing, ModelsThatNeedNoSewingComeBackThemselves) {
     ASSERT_EQ(QmBrepModel::Create(empty.Get(), 1000028, model), 0u);
     emptyModel = model;
   }
-  const SewnResult sewn = SewModels({solid, closedOpen, emptyModel}, 1e-3);
+  // The sphere's seam is paired within its face; its poles, point loops
+  // without partners, bound nothing: a closed body too.
+  QmCstPtr<QmBrepModel> sphere;
+  {
+    QmBrepModel* model = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(CreateSampleSphere(), 1000028, model), 0u);
+    sphere = model;
+  }
+  const SewnResult sewn = SewModels({solid, closedOpen, emptyModel, sphere}, 1e-3);
   ASSERT_EQ(sewn.status, 0u);
-  ASSERT_EQ(sewn.models.size(), 3u);
+  ASSERT_EQ(sewn.models.size(), 4u);
   EXPECT_EQ(sewn.models[0].Get(), solid.Get());
   EXPECT_EQ(sewn.models[1].Get(), closedOpen.Get());
   EXPECT_EQ(sewn.models[2].Get(), emptyModel.Get());
+  EXPECT_EQ(sewn.models[3].Get(), sphere.Get());
   EXPECT_EQ(closedOpen->GetLegacyTypeId(), 1000026u);
+  EXPECT_EQ(sphere->GetLegacyTypeId(), 1000026u);
 }
 
 std::vector<int32_t> g_positions;

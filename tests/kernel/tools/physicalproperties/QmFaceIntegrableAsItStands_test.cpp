@@ -1,0 +1,130 @@
+// Which faces the physical properties integrate as they stand, without
+// cutting them at their seams: those whose loops bound them in their
+// parameter planes (the seam edges used from both sides, poles closed
+// along a side the surface takes to one point, holes turning against the
+// outer loop), not those whose loops close only across a period, leave the
+// surface's domain, run the wrong way or lack a parameter curve.
+#include "tools/physicalproperties/QmFaceIntegrableAsItStands.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "QmSampleBodies.h"
+#include "kernel/serialization/StartedKernelTest.h"
+#include "kernel/tessellation/ClosedCylinderSamples.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "representation/QmBrepModel.h"
+#include "tools/physicalproperties/QmBrepPhysicalProperties.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+
+namespace {
+
+using QmKernelTools::PhysicalProperties::IsFaceIntegrableAsItStands;
+
+class FaceIntegrableAsItStands : public prctest::StartedKernelTest {};
+
+constexpr double kTolerance = 1e-6;
+
+// Moves every parameter curve of the face by (du, dv).
+void ShiftParameterCurves(QmFace& face, double du, double dv) {
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l)
+    for (uint32_t k = 0; k < face.GetLoop(l)->GetCoEdges().GetCount(); ++k) {
+      QmCoEdge* coEdge = face.GetLoop(l)->GetCoEdge(k);
+      if (coEdge->GetUVCurve() == nullptr) continue;
+      const QmgInterval interval = coEdge->GetUVCurve()->GetInterval();
+      QmgVector3d a, b;
+      ASSERT_EQ(coEdge->GetUVCurve()->Evaluate(interval.m_dMin, 0.0, 0, &a), 0u);
+      ASSERT_EQ(coEdge->GetUVCurve()->Evaluate(interval.m_dMax, 0.0, 0, &b), 0u);
+      QmgCountedPtr<QmgCurve> line;
+      ASSERT_EQ(QmKGeomCreateLineCurve(QmgVector3d(a.m_dX + du, a.m_dY + dv, 0), QmgVector3d(b.m_dX + du, b.m_dY + dv, 0),
+                                       2, &line),
+                0u);
+      coEdge->SetUVCurve(line.Get());
+    }
+}
+
+TEST_F(FaceIntegrableAsItStands, LoopsThatBoundTheFaceInItsParameterPlane) {
+  struct Row {
+    const char* name;
+    QmBrepData* (*make)();
+    uint32_t face;
+    std::function<void(QmFace&)> change;
+    bool expected;
+  };
+  const auto none = [](QmFace&) {};
+  const Row rows[] = {
+      {"sphere: seams and poles", &CreateSampleSphere, 0, none, true},
+      {"torus: the whole period both ways", &CreateSampleTorus, 0, none, true},
+      {"cylinder: lateral face", &CreateSampleCylinder, 0, none, true},
+      {"cylinder: a disc", &CreateSampleCylinder, 1, none, true},
+      {"square with a hole", &CreateSampleFaceWithHole, 0, none, true},
+      {"band bounded by its two circles", [] { return MakeClosedCylinder({"band", 0.0, false, false, true}); }, 0,
+       none, false},
+      {"circles off the seam", [] { return MakeClosedCylinder({"off", 90.0, false, false}); }, 0, none, false},
+      {"sphere bounded by a pole", &MakeSphereWithAPoleVertex, 0, none, false},
+      {"torus loop past the domain", &CreateSampleTorus, 0,
+       [](QmFace& f) {
+         const QmgDomain d = f.GetSurface()->GetDomain();
+         ShiftParameterCurves(f, 0.5 * (d.m_max.m_dX - d.m_min.m_dX), 0.0);
+       },
+       false},
+      {"hole turning with the outer loop", &CreateSampleFaceWithHole, 0,
+       [](QmFace& f) { f.GetLoop(1)->SetOrientation(f.GetLoop(1)->GetOrientation() == 0 ? 1 : 0); }, false},
+      {"outer loop turned", &CreateSampleCylinder, 1, [](QmFace& f) { f.GetLoop(0)->SetOrientation(0); }, false},
+      {"a seam without parameter curve", &CreateSampleCylinder, 0,
+       [](QmFace& f) { f.GetLoop(0)->GetCoEdge(1)->SetUVCurve(nullptr); }, false},
+      {"a sense unknown", &CreateSampleCylinder, 0, [](QmFace& f) { f.GetLoop(0)->GetCoEdge(1)->SetUVOrientation(2); },
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QmCstPtr<QmBrepData> body(row.make());
+    ASSERT_TRUE(body);
+    QmFace* face = body->GetFace(row.face, nullptr, nullptr);
+    ASSERT_NE(face, nullptr);
+    row.change(*face);
+    EXPECT_EQ(IsFaceIntegrableAsItStands(*face, kTolerance), row.expected);
+  }
+}
+
+// The sample sphere and torus are measured whole, their one face kept as it
+// is; the band bounded by its two circles alone is cut at its seam first,
+// into a face whose loops then bound it (and measured right: the closed
+// cylinder's area).
+TEST_F(FaceIntegrableAsItStands, OnlyBodiesWithFacesThatNeedItAreCut) {
+  struct Row {
+    const char* name;
+    QmBrepData* (*make)();
+    uint32_t faces;
+    bool cut;
+    double area;
+  };
+  const double pi = 3.14159265358979323846;
+  const Row rows[] = {
+      {"sphere", &CreateSampleSphere, 1, false, 4 * pi},
+      {"torus", &CreateSampleTorus, 1, false, 12 * pi * pi},
+      {"band", [] { return MakeClosedCylinder({"band", 0.0, false, false, true}); }, 3, true, 6 * pi},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QmCstPtr<QmBrepModel> model(new QmBrepModel);
+    model->SetBrepData(row.make());
+    ASSERT_NE(model->GetBrepData(), nullptr);
+    ASSERT_EQ(model->GetBrepData()->CountFaces(), row.faces);
+    const QmFace* before = model->GetBrepData()->GetFace(0, nullptr, nullptr);
+    QmPhysicalPropertiesRecord r;
+    ASSERT_EQ(QmKernelTools::PhysicalProperties::ComputeBrepModelProperties(*model, r, 1e-10), 0u);
+    EXPECT_NEAR(r.m_dArea, row.area, 1e-9 * row.area);
+    // A cut face is replaced by its pieces.
+    const QmFace* after = model->GetBrepData()->GetFace(0, nullptr, nullptr);
+    EXPECT_EQ(after != before, row.cut);
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(IsFaceIntegrableAsItStands(*after, kTolerance));
+  }
+}
+
+}  // namespace
