@@ -94,10 +94,11 @@ class RatioReporter : public RunFiguresReporter {
     }
     if (!any) std::printf("  not measured in this run (%s not built in, or its rows not selected)\n", missing);
   }
-  // A side whose answer differs from the pair's own skipped its row.
+  // A side whose answer differs from the pair's own, or that could not be
+  // asked at all, skipped its row with a message starting "wrong answer".
   bool AnyWrongAnswer() const {
     for (const auto& [name, run] : m_runs)
-      if (run.skipped && run.message == "wrong answer") return true;
+      if (run.skipped && run.message.rfind("wrong answer", 0) == 0) return true;
     return false;
   }
 };

@@ -133,7 +133,8 @@ uint32_t Compute(QmTopoContext& context, const QmFace& face, QmgDomain& out) {
   QmTArray<QmCoEdge*> coEdges;
   if (const uint32_t status = face.GetCoEdgePointers(coEdges); status != 0)
     return QmTrimmingToolsTraced(status, __LINE__);
-  // 2. The quick answer. Without a radius the blend is taken as thin.
+  // 2. The quick answer, which rests on the ratio of the spine to the
+  // radius: without a radius it is not taken.
   double radius = 0.0;
   if (blend.GetBlendRadius(0, &radius) != 0) radius = 0.0;
   if (const QmgCurve* spine = blend.GetSpineCurve())
@@ -234,8 +235,10 @@ uint32_t Compute(QmTopoContext& context, const QmFace& face, QmgDomain& out) {
     const double pad = kAcrossPad * (b.m_max.m_dY - b.m_min.m_dY);
     const double vMax = b.m_max.m_dY > 1.0 ? b.m_max.m_dY + pad : s.m_max.m_dY;
     const double vMin = b.m_min.m_dY < 0.0 ? b.m_min.m_dY - pad : s.m_min.m_dY;
+    // A domain the surface refuses (a first range past its spine's or its
+    // period) leaves it as it is; the face's domain is handed back anyway.
     if (const uint32_t status = surface->Extend(QmgDomain(b.m_min.m_dX, vMin, b.m_max.m_dX, vMax)); status != 0)
-      return QmTrimmingToolsTraced(status, __LINE__);
+      QmTrimmingToolsTraced(status, __LINE__);
   }
   // 8.
   out = b;

@@ -52,14 +52,14 @@ TopoDS_Face FaceOf(const BenchMesh& mesh) {
 void OcctRow(benchmark::State& state, const ClashPair& pair) {
   const TopoDS_Face a = FaceOf(pair.a), b = FaceOf(pair.b);
   if (a.IsNull() || b.IsNull()) {
-    state.SkipWithError("Open CASCADE refused a mesh");
+    state.SkipWithError("wrong answer: Open CASCADE refused a mesh");
     return;
   }
   bool meet = false;
   for (auto _ : state) {
     BRepExtrema_ShapeProximity proximity(a, b, 0.0);
     proximity.Perform();
-    // Done means overlapping elements were found.
+    // The search counts as done when it found overlapping elements.
     meet = proximity.IsDone() && !proximity.OverlapSubShapes1().IsEmpty();
     benchmark::DoNotOptimize(meet);
   }

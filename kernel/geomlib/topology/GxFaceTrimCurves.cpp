@@ -125,7 +125,9 @@ bool stCrossPlaneBySpans(const GxCurve& curve, const GxAxis2Placement& frame, co
     if (!stPlaneDistance(curve, a, frame, &fa, nullptr) || !stPlaneDistance(curve, b, frame, &fb, nullptr) ||
         std::fabs(fa) <= tolerance || std::fabs(fb) <= tolerance)
       return false;
-    if ((fa > 0.0) == (fb > 0.0)) continue;
+    // An even number of roots, so none; but the curve may graze the plane
+    // within the tolerance there, which the general solve reports.
+    if ((fa > 0.0) == (fb > 0.0)) return false;
     // One root in (a, b): Newton's steps, bisection where a step leaves
     // the bracket or does not halve the distance.
     double lo = a, hi = b, flo = fa, t = 0.5 * (a + b), previous = 1e300;
@@ -216,19 +218,27 @@ GxStatus stProjectOntoSurface(const GxSurface& surface, const GxVector3d& point,
   return kGxSuccess;
 }
 
-// A crossing the classifier took as the curve's own end (within the
-// tolerance of it, so no piece was cut off) is where the face ends: an
-// open curve running on past the edge is cut back to the crossing, so
-// that the pieces of neighbouring faces meet there.
-void stEndAtCrossing(GxCurveClass& classifier, const GxExtent1d& natural, double t) {
+// A crossing the classifier took as the curve's own end (within reach of
+// the end point, so no piece was cut off) is where the face ends: an open
+// curve running on past the edge is cut back to the crossing, so that the
+// pieces of neighbouring faces meet there. A crossing folded into a cut
+// inside the curve (at a vertex on the plane) moves nothing.
+void stEndAtCrossing(const GxCurve& curve, GxCurveClass& classifier, const GxExtent1d& natural, double t,
+                     double reach) {
   const uint32_t count = classifier.GetPieceCount();
   if (count == 0 || !(t > natural.m_dMin && t < natural.m_dMax)) return;
+  GxVector3d at;
+  if (curve.EvaluatePoint(t, &at) != kGxSuccess) return;
+  const auto withinReach = [&](double end) {
+    GxVector3d p;
+    return curve.EvaluatePoint(end, &p) == kGxSuccess && (p - at).Length() <= reach;
+  };
   GxClassInterval& first = *classifier.GetPiece(0);
   GxClassInterval& last = *classifier.GetPiece(count - 1);
-  const bool nearStart = t - natural.m_dMin < natural.m_dMax - t;
-  if (nearStart && first.m_oInterval.m_dMin == natural.m_dMin && t < first.m_oInterval.m_dMax)
+  const GxExtent1d a = first.m_oInterval, b = last.m_oInterval;
+  if (a.m_dMin == natural.m_dMin && t < a.m_dMax && t - a.m_dMin < a.m_dMax - t && withinReach(natural.m_dMin))
     first.m_oInterval.m_dMin = t;
-  else if (!nearStart && last.m_oInterval.m_dMax == natural.m_dMax && t > last.m_oInterval.m_dMin)
+  else if (b.m_dMax == natural.m_dMax && t > b.m_dMin && b.m_dMax - t < t - b.m_dMin && withinReach(natural.m_dMax))
     last.m_oInterval.m_dMax = t;
 }
 
@@ -414,7 +424,7 @@ GxStatus GxFace::TrimPlanarSectionCurves(GxContext* context, const GxPlane& plan
         const uint32_t before = classifier.GetPieceCount();
         if (GxStatus status = classifier.SplitAt(record, t, &accepted); status != kGxSuccess) return status;
         if (accepted == 0) return kGxBadArgument;
-        if (!closed && classifier.GetPieceCount() == before) stEndAtCrossing(classifier, natural, t);
+        if (!closed && classifier.GetPieceCount() == before) stEndAtCrossing(*curve, classifier, natural, t, reach);
         widest = std::fmax(widest, delta);
       }
     }

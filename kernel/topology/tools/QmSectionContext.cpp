@@ -314,18 +314,21 @@ bool MidPoint(const QmgCurve& curve, QmgVector3d& point) {
 
 // An edge lying in the plane comes from each face it bounds (and from a
 // face lying in the plane): the copies after the first are dropped, a
-// copy being a piece with the same ends (either way round) and the same
-// middle within the tolerance. The pieces are sorted by the smaller x of
-// their ends; each is compared with at most kCopyWindow followers within
-// reach.
+// copy being a piece of the same shell with the same ends (either way
+// round) and the same middle within the tolerance. The pieces are sorted
+// by the smaller of their ends' heights along a direction no section plane
+// is likely to hold (so that pieces in one plane do not tie); each is
+// compared with at most kCopyWindow followers within reach.
 constexpr uint32_t kCopyWindow = 64;
 
 void DropCopiedPieces(std::vector<SectionPiece>& pieces, double tolerance) {
   struct Entry {
-    double x;
+    double key;
     uint32_t piece;
     QmgVector3d start, end, middle;
   };
+  const QmgVector3d d(0.4645, 0.5773, 0.6715);  // about unit length, off the axes and their diagonals
+  const auto height = [&d](const QmgVector3d& p) { return p.m_dX * d.m_dX + p.m_dY * d.m_dY + p.m_dZ * d.m_dZ; };
   std::vector<Entry> entries;
   entries.reserve(pieces.size());
   for (uint32_t i = 0; i < pieces.size(); ++i) {
@@ -334,23 +337,25 @@ void DropCopiedPieces(std::vector<SectionPiece>& pieces, double tolerance) {
     if (!piece.m_pCurve || !MidPoint(*piece.m_pCurve, entry.middle)) continue;
     entry.start = piece.m_aEnds[0];
     entry.end = piece.m_aEnds[1];
-    entry.x = std::min(entry.start.m_dX, entry.end.m_dX);
+    entry.key = std::min(height(entry.start), height(entry.end));
     entry.piece = i;
     entries.push_back(entry);
   }
   std::sort(entries.begin(), entries.end(),
-            [](const Entry& l, const Entry& r) { return std::tie(l.x, l.piece) < std::tie(r.x, r.piece); });
+            [](const Entry& l, const Entry& r) { return std::tie(l.key, l.piece) < std::tie(r.key, r.piece); });
   const auto same = [tolerance](const Entry& l, const Entry& r) {
     const bool ends = (Distance(l.start, r.start) <= tolerance && Distance(l.end, r.end) <= tolerance) ||
                       (Distance(l.start, r.end) <= tolerance && Distance(l.end, r.start) <= tolerance);
     return ends && Distance(l.middle, r.middle) <= tolerance;
   };
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (!pieces[entries[i].piece].m_pCurve) continue;
+    const SectionPiece& kept = pieces[entries[i].piece];
+    if (!kept.m_pCurve) continue;
     for (size_t j = i + 1; j < entries.size() && j <= i + kCopyWindow; ++j) {
-      if (entries[j].x - entries[i].x > 2.0 * tolerance) break;
+      if (entries[j].key - entries[i].key > 2.0 * tolerance) break;
       SectionPiece& other = pieces[entries[j].piece];
-      if (other.m_pCurve && same(entries[i], entries[j])) other.m_pCurve = QmgCountedPtr<QmgCurve>();
+      if (other.m_pCurve && other.m_pShell == kept.m_pShell && same(entries[i], entries[j]))
+        other.m_pCurve = QmgCountedPtr<QmgCurve>();
     }
   }
 }
