@@ -258,11 +258,14 @@ int32_t Tree::SplitNode(TreeNode& node) {
   }
   // Each element lies strictly below a split value, strictly above it or
   // across it: one box grown per value, the sides' boxes their unions.
-  // Part 0: below, 1: above, 2: across.
-  struct Parts {
-    size_t count[3] = {0, 0, 0};
-    PackedBounds box[3];
-  } parts[6];
+  // Part 0: below, 1: above, 2: across. The strict counts are kept apart
+  // (an element is below or above, or for an empty box possibly both).
+  // Elements of even and of odd place grow boxes of their own, merged
+  // after the pass: neighbouring elements mostly fall in the same part, and
+  // one box per part would make each union wait for the one before. The
+  // union of the same boxes in another order has the same bounds.
+  size_t belowCount[6] = {0, 0, 0, 0, 0, 0}, aboveCount[6] = {0, 0, 0, 0, 0, 0};
+  PackedBounds partBoxes[2][6][3];
   const int values = withCentres ? 6 : 3;
   // The host's stop request is read every 1024 elements (the pass is the
   // tree's inner loop).
@@ -279,22 +282,26 @@ int32_t Tree::SplitNode(TreeNode& node) {
     if (!b.IsValid()) {  // an empty box grows no side
       for (int k = 0; k < values; ++k) {
         const int axis = k % 3;
-        if (Axis(b.m_max, axis) < value[k]) ++parts[k].count[0];
-        if (Axis(b.m_min, axis) > value[k]) ++parts[k].count[1];
+        if (Axis(b.m_max, axis) < value[k]) ++belowCount[k];
+        if (Axis(b.m_min, axis) > value[k]) ++aboveCount[k];
       }
       continue;
     }
     const double blo[3] = {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ};
     const double bhi[3] = {b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
     const PackedBounds packed(blo, bhi);
+    PackedBounds(&boxes)[6][3] = partBoxes[i & 1];
     // Below (0), above (1) or across (2) the value, without a branch (a
     // box's side is as likely on one side as on the other); the values
-    // unrolled so that each one's axis is known.
+    // unrolled so that each one's axis is known. A valid box below the
+    // value is not above it.
     auto place = [&](auto candidate) {
       constexpr int k = decltype(candidate)::value, axis = k % 3;
-      const int where = static_cast<int>(!(bhi[axis] < value[k])) * (2 - static_cast<int>(blo[axis] > value[k]));
-      ++parts[k].count[where];
-      parts[k].box[where].Add(packed);
+      const int below = static_cast<int>(bhi[axis] < value[k]), above = static_cast<int>(blo[axis] > value[k]);
+      belowCount[k] += static_cast<size_t>(below);
+      aboveCount[k] += static_cast<size_t>(above & (below ^ 1));
+      const int where = (below ^ 1) * (2 - above);
+      boxes[k][where].Add(packed);
     };
     place(std::integral_constant<int, 0>());
     place(std::integral_constant<int, 1>());
@@ -306,11 +313,15 @@ int32_t Tree::SplitNode(TreeNode& node) {
     }
   }
   for (int k = 0; k < values; ++k) {
-    const Parts& part = parts[k];
-    const Bounds below = part.box[0].Unpacked(), above = part.box[1].Unpacked(), across = part.box[2].Unpacked();
+    PackedBounds merged[3];
+    for (int part = 0; part < 3; ++part) {
+      merged[part] = partBoxes[0][k][part];
+      merged[part].Add(partBoxes[1][k][part]);
+    }
+    const Bounds below = merged[0].Unpacked(), above = merged[1].Unpacked(), across = merged[2].Unpacked();
     for (int way = 0; way < 2; ++way) {
       Side& side = sides[2 * k + way];
-      side.strict = part.count[way];
+      side.strict = way == 0 ? belowCount[k] : aboveCount[k];
       side.strictBox = way == 0 ? below : above;
       side.otherBox = way == 0 ? above : below;
       side.otherBox.Add(across.lo, across.hi);
@@ -355,29 +366,39 @@ int32_t Tree::SplitNode(TreeNode& node) {
   auto* other = new TreeNode;
   node.m_pChild0 = strict;
   node.m_pChild1 = other;
-  strict->m_aElements.reserve(s);
-  other->m_aElements.reserve(n - s);
-  // The children's boxes are the unions of their elements' valid boxes.
-  Bounds bounds[2];
-  bool grown[2] = {false, false};
+  // The children's boxes are the unions of their elements' valid boxes:
+  // the chosen candidate's sides, bounded in the pass above.
+  const Side& sidesChosen = sides[chosen];
+  const Bounds* bounds[2] = {&sidesChosen.strictBox, &sidesChosen.otherBox};
+  TreeNode* children[2] = {strict, other};
+  for (int c = 0; c < 2; ++c) {
+    const Bounds& b = *bounds[c];
+    if (b.lo[0] <= b.hi[0])
+      children[c]->m_sBox = QmgBox(b.lo[0], b.lo[1], b.lo[2], b.hi[0], b.hi[1], b.hi[2]);
+  }
+  // Every element is written to the place next in both children, and the
+  // place of its own child moves on: no branch on a side that is as likely
+  // as the other. Each child gets one slot more than it holds, written over
+  // and dropped at the end.
+  strict->m_aElements.resize(s + 1);
+  other->m_aElements.resize(n - s + 1);
+  uint32_t* toStrictAt = strict->m_aElements.data();
+  uint32_t* toOtherAt = other->m_aElements.data();
   for (size_t i = 0; i < n; ++i) {
     const uint32_t e = node.m_aElements[i];
     if (e >= m_aBoxes.size()) ThrowStrongAssertFailed();
     PrefetchBox(node.m_aElements, i + kPrefetchDistance);
     const QmgBox& b = m_aBoxes[e];
     const bool toStrict = wayBelow ? Axis(b.m_max, axis) < split : Axis(b.m_min, axis) > split;
-    (toStrict ? strict : other)->m_aElements.push_back(e);
-    if (!b.IsValid()) continue;
-    const double blo[3] = {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ};
-    const double bhi[3] = {b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
-    bounds[toStrict ? 0 : 1].Add(blo, bhi);
-    grown[toStrict ? 0 : 1] = true;
+    *toStrictAt = e;
+    *toOtherAt = e;
+    toStrictAt += static_cast<size_t>(toStrict);
+    toOtherAt += static_cast<size_t>(!toStrict);
   }
-  TreeNode* children[2] = {strict, other};
-  for (int c = 0; c < 2; ++c)
-    if (grown[c])
-      children[c]->m_sBox = QmgBox(bounds[c].lo[0], bounds[c].lo[1], bounds[c].lo[2], bounds[c].hi[0],
-                                   bounds[c].hi[1], bounds[c].hi[2]);
+  // The counts of the pass and of the walk agree (the same tests).
+  if (toStrictAt != strict->m_aElements.data() + s) ThrowStrongAssertFailed();
+  strict->m_aElements.pop_back();
+  other->m_aElements.pop_back();
   std::vector<uint32_t>().swap(node.m_aElements);
   return 0;
 }
