@@ -367,15 +367,14 @@ int32_t Tree::SplitNode(TreeNode& node) {
   node.m_pChild0 = strict;
   node.m_pChild1 = other;
   // The children's boxes are the unions of their elements' valid boxes:
-  // the chosen candidate's sides, bounded in the pass above.
+  // the chosen candidate's sides, bounded in the pass above. A union in
+  // another order may differ only in the sign of a zero bound, so where a
+  // bound is zero the boxes are grown again in element order.
   const Side& sidesChosen = sides[chosen];
-  const Bounds* bounds[2] = {&sidesChosen.strictBox, &sidesChosen.otherBox};
-  TreeNode* children[2] = {strict, other};
-  for (int c = 0; c < 2; ++c) {
-    const Bounds& b = *bounds[c];
-    if (b.lo[0] <= b.hi[0])
-      children[c]->m_sBox = QmgBox(b.lo[0], b.lo[1], b.lo[2], b.hi[0], b.hi[1], b.hi[2]);
-  }
+  Bounds bounds[2] = {sidesChosen.strictBox, sidesChosen.otherBox};
+  bool zeroBound = false;
+  for (const Bounds& b : bounds)
+    for (int k = 0; k < 3; ++k) zeroBound |= (b.lo[k] == 0.0) | (b.hi[k] == 0.0);
   // Every element is written to the place next in both children, and the
   // place of its own child moves on: no branch on a side that is as likely
   // as the other. Each child gets one slot more than it holds, written over
@@ -384,6 +383,7 @@ int32_t Tree::SplitNode(TreeNode& node) {
   other->m_aElements.resize(n - s + 1);
   uint32_t* toStrictAt = strict->m_aElements.data();
   uint32_t* toOtherAt = other->m_aElements.data();
+  if (zeroBound) bounds[0] = bounds[1] = Bounds();
   for (size_t i = 0; i < n; ++i) {
     const uint32_t e = node.m_aElements[i];
     if (e >= m_aBoxes.size()) ThrowStrongAssertFailed();
@@ -394,6 +394,17 @@ int32_t Tree::SplitNode(TreeNode& node) {
     *toOtherAt = e;
     toStrictAt += static_cast<size_t>(toStrict);
     toOtherAt += static_cast<size_t>(!toStrict);
+    if (zeroBound && b.IsValid()) {
+      const double blo[3] = {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ};
+      const double bhi[3] = {b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
+      bounds[toStrict ? 0 : 1].Add(blo, bhi);
+    }
+  }
+  TreeNode* children[2] = {strict, other};
+  for (int c = 0; c < 2; ++c) {
+    const Bounds& b = bounds[c];
+    if (b.lo[0] <= b.hi[0])
+      children[c]->m_sBox = QmgBox(b.lo[0], b.lo[1], b.lo[2], b.hi[0], b.hi[1], b.hi[2]);
   }
   // The counts of the pass and of the walk agree (the same tests).
   if (toStrictAt != strict->m_aElements.data() + s) ThrowStrongAssertFailed();
