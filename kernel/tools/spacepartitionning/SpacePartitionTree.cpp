@@ -5,6 +5,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "base/QmStrongAssertFailed.h"
 #include "base/TPrintFunctions.h"
 #include "base/TProgress.h"
@@ -102,6 +106,14 @@ int32_t TreeNode::GetChildOrderForPoint(const QmgVector3d& point, bool& childZer
 
 Tree::Tree(uint32_t maxElementsPerLeaf) : m_uiMaxElementsPerLeaf(maxElementsPerLeaf) {}
 
+void Tree::AllowWidePass(bool allowed) {
+#ifdef QM_TREE_WIDE_PASS
+  t_bWidePassAllowed = allowed;
+#else
+  (void)allowed;
+#endif
+}
+
 Tree::~Tree() { delete m_pRoot; }
 
 int32_t Tree::CreateRoot() {
@@ -168,6 +180,103 @@ constexpr size_t kPrefetchDistance = 8;
 // Two doubles as one value (GCC's vector extension; operations act lane by
 // lane).
 typedef double Lanes __attribute__((vector_size(16)));
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define QM_TREE_WIDE_PASS 1
+static_assert(sizeof(QmgBox) == 6 * sizeof(double), "a box is its six bounds");
+
+namespace {
+
+// The split rule's pass over eight elements at a time, where the processor
+// has the 512-bit instructions: per value, the counts strictly below and
+// above, and each part's bounds grown lane by lane, then over the lanes.
+// Minima and maxima of the same values in another order: the same bounds
+// but for the sign of a zero, which neither the costs nor the children's
+// boxes take from here (a zero bound has the children grown in element
+// order). lo and hi: per value, part (below, above, across) and axis.
+// False when the host asked to stop.
+__attribute__((target("avx2,avx512f"))) bool WidePass(const std::vector<QmgBox>& boxes,
+                                                      const std::vector<uint32_t>& elements, const double value[6],
+                                                      int values, size_t belowCount[6], size_t aboveCount[6],
+                                                      double lo[6][3][3], double hi[6][3][3]) {
+  __m512d accLo[6][3][3], accHi[6][3][3];
+  for (int k = 0; k < 6; ++k)
+    for (int part = 0; part < 3; ++part)
+      for (int axis = 0; axis < 3; ++axis) {
+        accLo[k][part][axis] = _mm512_set1_pd(HUGE_VAL);
+        accHi[k][part][axis] = _mm512_set1_pd(-HUGE_VAL);
+      }
+  const double* base = &boxes.data()->m_min.m_dX;
+  const size_t n = elements.size();
+  for (size_t i = 0; i < n; i += 8) {
+    // The host's stop request every 1024 elements, as the narrow pass.
+    if (i % 1024 == 0 && IsProgressStopRequested(&g_PrintFunctions)) return false;
+    const size_t left = n - i;
+    const __mmask8 lanes = left >= 8 ? static_cast<__mmask8>(0xFF) : static_cast<__mmask8>((1u << left) - 1u);
+    alignas(32) int32_t at[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    for (size_t j = 0; j < 8 && j < left; ++j) {
+      const uint32_t e = elements[i + j];
+      if (e >= boxes.size()) ThrowStrongAssertFailed();
+      at[j] = static_cast<int32_t>(6 * e);
+      if (i + j + 2 * kPrefetchDistance < n && elements[i + j + 2 * kPrefetchDistance] < boxes.size())
+        __builtin_prefetch(&boxes[elements[i + j + 2 * kPrefetchDistance]]);
+    }
+    const __m256i where = _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
+    __m512d c[6];
+    for (int b = 0; b < 6; ++b) c[b] = _mm512_mask_i32gather_pd(_mm512_setzero_pd(), lanes, where, base + b, 8);
+    // Valid boxes grow the parts; every box counts (an empty one may be
+    // below and above). A valid box above a value is not below it.
+    const __mmask8 valid = static_cast<__mmask8>(lanes & _mm512_cmp_pd_mask(c[0], c[3], _CMP_LE_OQ) &
+                                                 _mm512_cmp_pd_mask(c[1], c[4], _CMP_LE_OQ) &
+                                                 _mm512_cmp_pd_mask(c[2], c[5], _CMP_LE_OQ));
+    for (int k = 0; k < values; ++k) {
+      const int axis = k % 3;
+      const __m512d v = _mm512_set1_pd(value[k]);
+      const __mmask8 below = _mm512_mask_cmp_pd_mask(lanes, c[3 + axis], v, _CMP_LT_OQ);
+      const __mmask8 above = _mm512_mask_cmp_pd_mask(lanes, c[axis], v, _CMP_GT_OQ);
+      belowCount[k] += static_cast<size_t>(__builtin_popcount(below));
+      aboveCount[k] += static_cast<size_t>(__builtin_popcount(above));
+      const __mmask8 grow[3] = {static_cast<__mmask8>(below & valid), static_cast<__mmask8>(above & valid),
+                                static_cast<__mmask8>(valid & ~(below | above))};
+      for (int part = 0; part < 3; ++part)
+        for (int x = 0; x < 3; ++x) {
+          accLo[k][part][x] = _mm512_mask_min_pd(accLo[k][part][x], grow[part], c[x], accLo[k][part][x]);
+          accHi[k][part][x] = _mm512_mask_max_pd(accHi[k][part][x], grow[part], c[3 + x], accHi[k][part][x]);
+        }
+    }
+  }
+  for (int k = 0; k < values; ++k)
+    for (int part = 0; part < 3; ++part)
+      for (int x = 0; x < 3; ++x) {
+        alignas(64) double l[8], h[8];
+        _mm512_store_pd(l, accLo[k][part][x]);
+        _mm512_store_pd(h, accHi[k][part][x]);
+        double a = l[0], b = h[0];
+        for (int j = 1; j < 8; ++j) {
+          a = l[j] < a ? l[j] : a;
+          b = h[j] > b ? h[j] : b;
+        }
+        lo[k][part][x] = a;
+        hi[k][part][x] = b;
+      }
+  return true;
+}
+
+bool HasWidePass() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2");
+  return has;
+}
+
+thread_local bool t_bWidePassAllowed = true;
+
+// Smaller nodes take the narrow pass: the wide one's start and end (the
+// bounds of every lane set up and gathered) cost more than it saves there.
+constexpr size_t kWidePassFrom = 128;
+
+bool TreeWidePassOff() { return !t_bWidePassAllowed; }
+
+}  // namespace
+#endif
 
 int32_t Tree::SplitNode(TreeNode& node) {
   if (node.m_bSplitDone) return 0;
@@ -270,7 +379,20 @@ int32_t Tree::SplitNode(TreeNode& node) {
   // The host's stop request is read every 1024 elements (the pass is the
   // tree's inner loop).
   uint32_t untilStopCheck = 0;
+#ifdef QM_TREE_WIDE_PASS
+  // Element numbers times six must fit the gather's 32-bit offsets.
+  const bool wide = n >= kWidePassFrom && HasWidePass() && m_aBoxes.size() < (size_t{1} << 28) && !TreeWidePassOff();
+  if (wide) {
+    double lo[6][3][3], hi[6][3][3];
+    if (!WidePass(m_aBoxes, node.m_aElements, value, values, belowCount, aboveCount, lo, hi))
+      return Trace(300, __LINE__, 300);
+    for (int k = 0; k < values; ++k)
+      for (int part = 0; part < 3; ++part) partBoxes[0][k][part] = PackedBounds(lo[k][part], hi[k][part]);
+  }
+  for (size_t i = 0; i < (wide ? 0 : n); ++i) {
+#else
   for (size_t i = 0; i < n; ++i) {
+#endif
     const uint32_t e = node.m_aElements[i];
     if (untilStopCheck-- == 0) {
       if (IsProgressStopRequested(&g_PrintFunctions)) return Trace(300, __LINE__, 300);
