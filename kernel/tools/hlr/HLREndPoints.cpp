@@ -36,7 +36,9 @@ double HLREndPoints::ScanNearest(const float* p) const {
 // then the nearest end's; the grid finds it ring by ring around the point's
 // cell, the ends past ring k lying more than k cells away in x or y.
 double HLREndPoints::Nearest(const float* p) const {
-  if (m_aByX.size() < kGridFrom || !(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2])))
+  // A few searches are scanned: the grid pays for itself over many.
+  if (m_aByX.size() < kGridFrom || m_uiSearches++ < kScannedSearches ||
+      !(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2])))
     return ScanNearest(p);
   if (!m_bGridTried) BuildGrid();
   if (!m_bGrid) return ScanNearest(p);

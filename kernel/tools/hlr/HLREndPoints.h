@@ -77,8 +77,9 @@ class QM_KERNEL_API HLREndPoints {
       return static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i);
     }
   };
-  // Fewer ends are scanned.
+  // Fewer ends are scanned, and so are the first searches.
   static constexpr size_t kGridFrom = 64;
+  static constexpr uint32_t kScannedSearches = 16;
 
   size_t FirstAtOrAfter(double x) const;
   // About two ends a cell; none where an end is not finite or the cells
@@ -86,6 +87,7 @@ class QM_KERNEL_API HLREndPoints {
   void BuildGrid() const;
 
   std::vector<End> m_aByX;
+  mutable uint32_t m_uiSearches = 0;
   mutable bool m_bGridTried = false;
   mutable bool m_bGrid = false;
   mutable Grid m_oGrid;  // made at the first search that needs it

@@ -16,6 +16,13 @@ using End = HLREndPoints::End;
 
 End At(float x, float y, float z, uint32_t k = 0) { return End{x, y, z, 3 * k, k}; }
 
+// Past the first searches of a set (which are scanned), so that the grid
+// answers those that follow.
+void PastTheFirstSearches(const HLREndPoints& points) {
+  const float far[3] = {1e3f, 1e3f, 0.0f};
+  for (int k = 0; k < 64; ++k) points.Nearest(far);
+}
+
 // Ends on curves (a circle and a line of equal x, as projected outlines
 // are), with repeated points and points a closeness apart, and queries at
 // every end, beside it, inside the curves and far away.
@@ -70,6 +77,7 @@ TEST(HLREndPoints, TheValueIsThatOfTheFirstCloseEndTheScanMeets) {
                            At(9e-7f, 2e-6f, 0.0f, 3)};
   for (uint32_t k = 4; k < 100; ++k) ends.push_back(At(static_cast<float>(k), 1.0f, 0.0f, k));
   const HLREndPoints points(ends);
+  PastTheFirstSearches(points);
   auto d = [&](const float* p, int k) { return HLREndPoints::SquaredDistanceTo(p, ends[static_cast<size_t>(k)]); };
   // At the point's x and after it: the end at its x, though the next is
   // nearer.
@@ -92,6 +100,7 @@ TEST(HLREndPoints, EndsThatAreNoNumbersAndNoEndsAtAll) {
   for (uint32_t k = 0; k < 100; ++k) ends.push_back(At(static_cast<float>(k % 10), static_cast<float>(k / 10), 0.0f, k));
   ends.push_back(At(NAN, 0.0f, 0.0f, 100));
   const HLREndPoints points(ends);
+  PastTheFirstSearches(points);
   for (const float x : {0.5f, 3.0f, -20.0f}) {
     const float p[3] = {x, 4.25f, 1.0f};
     EXPECT_EQ(points.Nearest(p), points.ScanNearest(p)) << x;
