@@ -6,7 +6,8 @@
 // (which stops at the first end closer than the closeness). A grid over x
 // and y answers the nearest-end question with the scan's value, in about
 // constant steps where the scan would walk every end of a long run of
-// nearly equal x.
+// nearly equal x. The grid is made by the searches, so a set is searched
+// by one thread at a time.
 #include <cmath>
 #include <cstdint>
 #include <vector>
