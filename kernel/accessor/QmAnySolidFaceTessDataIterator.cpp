@@ -1,5 +1,7 @@
 #include "accessor/QmAnySolidFaceTessDataIterator.h"
 
+#include <algorithm>
+
 #include "tessellation/QmFacePrimitiveWalk.h"
 #include "tessellation/anytessdata/QmAnyTessData.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
@@ -181,6 +183,48 @@ bool QmAnySolidFaceTessDataIterator::Current(Mode mode, uint16_t kindMask, FaceP
     return true;
   }
   return false;
+}
+
+uint64_t QmAnySolidFaceTessDataIterator::AppendTrianglePoints(std::vector<uint32_t>& points) {
+  uint64_t appended = 0;
+  FacePrimitive e;
+  while (Current(Mode::Triangles, 0xFFFF, e)) {
+    const uint32_t* base = Entries();
+    if (qmtess::IsTriangleKind(e.kind)) {
+      // The run of this kind's triangles that lie within the index array,
+      // from the current one: the state afterwards is that of a step
+      // through each, the last one taken.
+      const uint64_t size = e.EntryCount();
+      const uint32_t count = m_pFace->GetMaskedTriangulatedSize(m_uiSizesPosition);
+      uint64_t run = count - m_uiEntity;
+      const uint64_t used = uint64_t{m_pFace->m_uiTriangulatedStart} + m_ullEntry;
+      if (m_ullIndexCount != UINT64_MAX) run = std::min<uint64_t>(run, (m_ullIndexCount - used) / size);
+      const uint64_t p0 = e.PointEntry(0), p1 = e.PointEntry(1), p2 = e.PointEntry(2);
+      const size_t at = points.size();
+      points.resize(at + 3 * run);
+      uint32_t* out = points.data() + at;
+      for (uint64_t i = 0; i < run; ++i, base += size, out += 3) {
+        out[0] = base[p0];
+        out[1] = base[p1];
+        out[2] = base[p2];
+      }
+      m_ullEntry += (run - 1) * size;
+      m_ullReference += (run - 1) * 3;
+      m_uiEntity += static_cast<uint32_t>(run - 1);
+      m_iPosition += static_cast<int32_t>(run - 1);
+      m_uiStep = 1;
+      appended += run;
+      continue;
+    }
+    // A fan or strip: its triangles left, one after the other.
+    for (; m_uiStep + 2 < e.vertexCount; ++m_uiStep) {
+      uint32_t v[3];
+      TriangleVertices(e, m_uiStep, v);
+      for (int k = 0; k < 3; ++k) points.push_back(base[e.PointEntry(v[k])]);
+      ++appended;
+    }
+  }
+  return appended;
 }
 
 // --- point-wise ------------------------------------------------------------

@@ -49,6 +49,11 @@ class QM_KERNEL_API QmAnySolidFaceTessDataIterator {
   // The walk ends at an entity whose entries lie past this many entries of
   // the index array.
   void LimitIndexCount(uint64_t count) { m_ullIndexCount = count; }
+  // The point entries of every triangle left, three a triangle, appended
+  // in the order and orientation the triangle iterators give them; the
+  // walk ends as theirs ends, and the iterator is left as they leave it.
+  // The number of triangles appended.
+  uint64_t AppendTrianglePoints(std::vector<uint32_t>& points);
 
   virtual int32_t NextPointIndex(const uint32_t*& /*entry*/) { return -1; }
   // The reported position: + 1 per triangle of a triangle kind, + 1 per

@@ -162,6 +162,10 @@ int32_t QmTessDataIteratorTriangleNormal::GetNextTriangleWithTexturesAndColors(u
   return NextTriangle(out, textures, colors);
 }
 
+uint64_t QmTessDataIteratorTriangleNormal::AppendTrianglePoints(std::vector<uint32_t>& points) {
+  return m_pFace == nullptr ? 0 : m_oDecoder.AppendTrianglePoints(points);
+}
+
 int32_t QmTessDataIteratorTriangleNormal::PointersOf(const uint32_t values[6], const float* out[6]) const {
   for (int k = 0; k < 3; ++k) {
     out[2 * k] = m_pfCoordinates == nullptr ? nullptr : m_pfCoordinates + values[2 * k];

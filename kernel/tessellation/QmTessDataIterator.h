@@ -6,6 +6,7 @@
 // record taken when they are started; a default-constructed iterator has no
 // face and ends at once. m_aIndexes holds the selected texture sets.
 #include <cstdint>
+#include <vector>
 
 #include "accessor/QmAnySolidFaceTessDataIterator.h"
 #include "base/QmKernelExport.h"
@@ -93,6 +94,9 @@ class QM_KERNEL_API QmTessDataIteratorTriangleNormal : public QmTessDataIterator
   // place within its kind for triangle lists), its points and normals,
   // and one texture triple per selected set appended in selection order.
   int32_t GetNextTriangleIndices(QmKernel::Tessellation::TriangleIndices& triangle);
+  // The point values of every triangle left, three a triangle as
+  // GetNextTriangle gives them, appended; the number of triangles.
+  uint64_t AppendTrianglePoints(std::vector<uint32_t>& points);
   void Reset() { Restart(0xFFFF, 0); }
 
  protected:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <unordered_set>
@@ -12,6 +13,7 @@
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmTessDataIterator.h"
 #include "tools/hlr/HLREdgeNI.h"
+#include "tools/hlr/HLREndPoints.h"
 #include "tools/hlr/HLRMap.h"
 #include "tools/hlr/HLRObjectData.h"
 #include "tools/hlr/HLRSegmentChaining.h"
@@ -146,17 +148,14 @@ int32_t CrossEdges(const HLREdge& a, const HLREdge& b, std::vector<double>& onA,
 // placed in about log n steps.
 class BoundaryLookup {
  public:
-  BoundaryLookup(const QmTArray<IndexPair>& set, const float* c) : m_pSet(&set), m_pCoordinates(c) {
+  BoundaryLookup(const QmTArray<IndexPair>& set, const float* c)
+      : m_pSet(&set), m_pCoordinates(c), m_oEnds(EndsOf(set, c)) {
     m_aByIndex.reserve(2 * size_t{set.GetCount()});
-    m_aByX.reserve(2 * size_t{set.GetCount()});
     for (uint32_t k = 0; k < set.GetCount(); ++k) {
       m_aByIndex.emplace_back(set[k].m_uiFirst, k);
       m_aByIndex.emplace_back(set[k].m_uiSecond, k);
-      for (const uint32_t end : {set[k].m_uiFirst, set[k].m_uiSecond})
-        m_aByX.push_back({c[end], c[end + 1], c[end + 2], end, k});
     }
     std::sort(m_aByIndex.begin(), m_aByIndex.end());
-    std::sort(m_aByX.begin(), m_aByX.end(), [](const End& a, const End& b) { return a.x < b.x; });
   }
 
   // The segment lies on one of the set: it shares an end with it and the
@@ -169,14 +168,14 @@ class BoundaryLookup {
       for (; it != m_aByIndex.end() && it->first == end; ++it) {
         const IndexPair& o = (*m_pSet)[it->second];
         const uint32_t far = o.m_uiFirst == end ? o.m_uiSecond : o.m_uiFirst;
-        if (SquaredDistance(c, other, far) < kClose) return true;
+        if (SquaredDistance(c, other, far) < HLREndPoints::kClose) return true;
       }
     }
     bool found = false;
-    ForEachEndNear(s.m_uiFirst, [&](const End& e) {
+    m_oEnds.ForEachEndNear(c + s.m_uiFirst, [&](const HLREndPoints::End& e) {
       const IndexPair& o = (*m_pSet)[e.segment];
       const uint32_t far = o.m_uiFirst == e.index ? o.m_uiSecond : o.m_uiFirst;
-      if (SquaredDistance(c, s.m_uiSecond, far) < kClose) found = true;
+      if (SquaredDistance(c, s.m_uiSecond, far) < HLREndPoints::kClose) found = true;
       return !found;
     });
     return found;
@@ -185,56 +184,23 @@ class BoundaryLookup {
   // The larger of the distances (squared) from the segment's ends to the
   // nearest end point of the set.
   double Distance(const IndexPair& s) const {
-    return std::max(NearestEnd(s.m_uiFirst), NearestEnd(s.m_uiSecond));
+    return std::max(m_oEnds.Nearest(m_pCoordinates + s.m_uiFirst), m_oEnds.Nearest(m_pCoordinates + s.m_uiSecond));
   }
 
  private:
-  static constexpr double kClose = 1e-10;
-  // An end point with its coordinates, so that a scan along x reads them
-  // in order instead of through the point index.
-  struct End {
-    double x;
-    float y, z;
-    uint32_t index, segment;
-  };
-  // The distance (squared) of SquaredDistance between the point and the
-  // end.
-  static double SquaredDistanceTo(const float* p, const End& e) {
-    const double dx = double{p[0]} - e.x, dy = double{p[1]} - e.y, dz = double{p[2]} - e.z;
-    return dx * dx + dy * dy + dz * dz;
-  }
-
-  // The ends whose x lies within the closeness of the point's x, those
-  // that coincide with it handed to the visit (which answers whether to go
-  // on).
-  template <class Visit>
-  void ForEachEndNear(uint32_t point, Visit visit) const {
-    const double x = m_pCoordinates[point], reach = std::sqrt(kClose);
-    auto it = std::lower_bound(m_aByX.begin(), m_aByX.end(), x - reach,
-                               [](const End& e, double v) { return e.x < v; });
-    for (; it != m_aByX.end() && it->x <= x + reach; ++it)
-      if (SquaredDistanceTo(m_pCoordinates + point, *it) < kClose && !visit(*it)) return;
-  }
-
-  double NearestEnd(uint32_t point) const {
-    const double x = m_pCoordinates[point];
-    double best = HUGE_VAL;
-    auto mid = std::lower_bound(m_aByX.begin(), m_aByX.end(), x, [](const End& e, double v) { return e.x < v; });
-    const float* p = m_pCoordinates + point;
-    for (auto it = mid; it != m_aByX.end() && (it->x - x) * (it->x - x) < best && best >= kClose; ++it)
-      best = std::min(best, SquaredDistanceTo(p, *it));
-    for (auto it = mid; it != m_aByX.begin() && best >= kClose;) {
-      --it;
-      if ((x - it->x) * (x - it->x) >= best) break;
-      best = std::min(best, SquaredDistanceTo(p, *it));
-    }
-    return best;
+  static std::vector<HLREndPoints::End> EndsOf(const QmTArray<IndexPair>& set, const float* c) {
+    std::vector<HLREndPoints::End> ends;
+    ends.reserve(2 * size_t{set.GetCount()});
+    for (uint32_t k = 0; k < set.GetCount(); ++k)
+      for (const uint32_t end : {set[k].m_uiFirst, set[k].m_uiSecond})
+        ends.push_back({c[end], c[end + 1], c[end + 2], end, k});
+    return ends;
   }
 
   const QmTArray<IndexPair>* m_pSet;
   const float* m_pCoordinates;
   std::vector<std::pair<uint32_t, uint32_t>> m_aByIndex;  // (end point, segment), sorted
-  std::vector<End> m_aByX;
+  HLREndPoints m_oEnds;
 };
 
 

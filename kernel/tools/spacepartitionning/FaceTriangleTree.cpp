@@ -52,15 +52,11 @@ int32_t FaceTriangleTree::Initialize(Qm3DTessData& tessellation, const QmMatrix*
     const QmFaceTessData* face = tessellation.GetFaceTessData(f);
     if (face == nullptr) continue;
     QmTessDataIteratorTriangleNormal it(*face, tessellation, 0xFFFF, 0);
-    std::vector<uint32_t> textures(3 * static_cast<size_t>(it.m_aIndexes.GetCount()) + 3);
-    uint32_t v[6];
-    while (it.GetNextTriangle(v, textures.data()) == 0) {
-      for (int k = 0; k < 3; ++k) {
-        if (uint64_t{v[2 * k]} + 3 > coordinates.GetCount()) ThrowStrongAssertFailed();
-        m_aTriangles.push_back(v[2 * k]);
-      }
-      m_aFaceIndices.push_back(f);
-    }
+    const size_t first = m_aTriangles.size();
+    const uint64_t added = it.AppendTrianglePoints(m_aTriangles);
+    for (size_t i = first; i < m_aTriangles.size(); ++i)
+      if (uint64_t{m_aTriangles[i]} + 3 > coordinates.GetCount()) ThrowStrongAssertFailed();
+    m_aFaceIndices.insert(m_aFaceIndices.end(), added, f);
   }
   m_aCoordinates.assign(coordinates.GetData(), coordinates.GetData() + coordinates.GetCount());
   if (placement != nullptr) {

@@ -5,6 +5,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "base/QmStrongAssertFailed.h"
 #include "base/TPrintFunctions.h"
 #include "base/TProgress.h"
@@ -102,6 +106,14 @@ int32_t TreeNode::GetChildOrderForPoint(const QmgVector3d& point, bool& childZer
 
 Tree::Tree(uint32_t maxElementsPerLeaf) : m_uiMaxElementsPerLeaf(maxElementsPerLeaf) {}
 
+void Tree::AllowWidePass(bool allowed) {
+#ifdef QM_TREE_WIDE_PASS
+  t_bWidePassAllowed = allowed;
+#else
+  (void)allowed;
+#endif
+}
+
 Tree::~Tree() { delete m_pRoot; }
 
 int32_t Tree::CreateRoot() {
@@ -168,6 +180,103 @@ constexpr size_t kPrefetchDistance = 8;
 // Two doubles as one value (GCC's vector extension; operations act lane by
 // lane).
 typedef double Lanes __attribute__((vector_size(16)));
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define QM_TREE_WIDE_PASS 1
+static_assert(sizeof(QmgBox) == 6 * sizeof(double), "a box is its six bounds");
+
+namespace {
+
+// The split rule's pass over eight elements at a time, where the processor
+// has the 512-bit instructions: per value, the counts strictly below and
+// above, and each part's bounds grown lane by lane, then over the lanes.
+// Minima and maxima of the same values in another order: the same bounds
+// but for the sign of a zero, which neither the costs nor the children's
+// boxes take from here (a zero bound has the children grown in element
+// order). lo and hi: per value, part (below, above, across) and axis.
+// False when the host asked to stop.
+__attribute__((target("avx2,avx512f"))) bool WidePass(const std::vector<QmgBox>& boxes,
+                                                      const std::vector<uint32_t>& elements, const double value[6],
+                                                      int values, size_t belowCount[6], size_t aboveCount[6],
+                                                      double lo[6][3][3], double hi[6][3][3]) {
+  __m512d accLo[6][3][3], accHi[6][3][3];
+  for (int k = 0; k < 6; ++k)
+    for (int part = 0; part < 3; ++part)
+      for (int axis = 0; axis < 3; ++axis) {
+        accLo[k][part][axis] = _mm512_set1_pd(HUGE_VAL);
+        accHi[k][part][axis] = _mm512_set1_pd(-HUGE_VAL);
+      }
+  const double* base = &boxes.data()->m_min.m_dX;
+  const size_t n = elements.size();
+  for (size_t i = 0; i < n; i += 8) {
+    // The host's stop request every 1024 elements, as the narrow pass.
+    if (i % 1024 == 0 && IsProgressStopRequested(&g_PrintFunctions)) return false;
+    const size_t left = n - i;
+    const __mmask8 lanes = left >= 8 ? static_cast<__mmask8>(0xFF) : static_cast<__mmask8>((1u << left) - 1u);
+    alignas(32) int32_t at[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    for (size_t j = 0; j < 8 && j < left; ++j) {
+      const uint32_t e = elements[i + j];
+      if (e >= boxes.size()) ThrowStrongAssertFailed();
+      at[j] = static_cast<int32_t>(6 * e);
+      if (i + j + 2 * kPrefetchDistance < n && elements[i + j + 2 * kPrefetchDistance] < boxes.size())
+        __builtin_prefetch(&boxes[elements[i + j + 2 * kPrefetchDistance]]);
+    }
+    const __m256i where = _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
+    __m512d c[6];
+    for (int b = 0; b < 6; ++b) c[b] = _mm512_mask_i32gather_pd(_mm512_setzero_pd(), lanes, where, base + b, 8);
+    // Valid boxes grow the parts; every box counts (an empty one may be
+    // below and above). A valid box above a value is not below it.
+    const __mmask8 valid = static_cast<__mmask8>(lanes & _mm512_cmp_pd_mask(c[0], c[3], _CMP_LE_OQ) &
+                                                 _mm512_cmp_pd_mask(c[1], c[4], _CMP_LE_OQ) &
+                                                 _mm512_cmp_pd_mask(c[2], c[5], _CMP_LE_OQ));
+    for (int k = 0; k < values; ++k) {
+      const int axis = k % 3;
+      const __m512d v = _mm512_set1_pd(value[k]);
+      const __mmask8 below = _mm512_mask_cmp_pd_mask(lanes, c[3 + axis], v, _CMP_LT_OQ);
+      const __mmask8 above = _mm512_mask_cmp_pd_mask(lanes, c[axis], v, _CMP_GT_OQ);
+      belowCount[k] += static_cast<size_t>(__builtin_popcount(below));
+      aboveCount[k] += static_cast<size_t>(__builtin_popcount(above));
+      const __mmask8 grow[3] = {static_cast<__mmask8>(below & valid), static_cast<__mmask8>(above & valid),
+                                static_cast<__mmask8>(valid & ~(below | above))};
+      for (int part = 0; part < 3; ++part)
+        for (int x = 0; x < 3; ++x) {
+          accLo[k][part][x] = _mm512_mask_min_pd(accLo[k][part][x], grow[part], c[x], accLo[k][part][x]);
+          accHi[k][part][x] = _mm512_mask_max_pd(accHi[k][part][x], grow[part], c[3 + x], accHi[k][part][x]);
+        }
+    }
+  }
+  for (int k = 0; k < values; ++k)
+    for (int part = 0; part < 3; ++part)
+      for (int x = 0; x < 3; ++x) {
+        alignas(64) double l[8], h[8];
+        _mm512_store_pd(l, accLo[k][part][x]);
+        _mm512_store_pd(h, accHi[k][part][x]);
+        double a = l[0], b = h[0];
+        for (int j = 1; j < 8; ++j) {
+          a = l[j] < a ? l[j] : a;
+          b = h[j] > b ? h[j] : b;
+        }
+        lo[k][part][x] = a;
+        hi[k][part][x] = b;
+      }
+  return true;
+}
+
+bool HasWidePass() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2");
+  return has;
+}
+
+thread_local bool t_bWidePassAllowed = true;
+
+// Smaller nodes take the narrow pass: the wide one's start and end (the
+// bounds of every lane set up and gathered) cost more than it saves there.
+constexpr size_t kWidePassFrom = 128;
+
+bool TreeWidePassOff() { return !t_bWidePassAllowed; }
+
+}  // namespace
+#endif
 
 int32_t Tree::SplitNode(TreeNode& node) {
   if (node.m_bSplitDone) return 0;
@@ -258,16 +367,32 @@ int32_t Tree::SplitNode(TreeNode& node) {
   }
   // Each element lies strictly below a split value, strictly above it or
   // across it: one box grown per value, the sides' boxes their unions.
-  // Part 0: below, 1: above, 2: across.
-  struct Parts {
-    size_t count[3] = {0, 0, 0};
-    PackedBounds box[3];
-  } parts[6];
+  // Part 0: below, 1: above, 2: across. The strict counts are kept apart
+  // (an element is below or above, or for an empty box possibly both).
+  // Elements of even and of odd place grow boxes of their own, merged
+  // after the pass: neighbouring elements mostly fall in the same part, and
+  // one box per part would make each union wait for the one before. The
+  // union of the same boxes in another order has the same bounds.
+  size_t belowCount[6] = {0, 0, 0, 0, 0, 0}, aboveCount[6] = {0, 0, 0, 0, 0, 0};
+  PackedBounds partBoxes[2][6][3];
   const int values = withCentres ? 6 : 3;
   // The host's stop request is read every 1024 elements (the pass is the
   // tree's inner loop).
   uint32_t untilStopCheck = 0;
+#ifdef QM_TREE_WIDE_PASS
+  // Element numbers times six must fit the gather's 32-bit offsets.
+  const bool wide = n >= kWidePassFrom && HasWidePass() && m_aBoxes.size() < (size_t{1} << 28) && !TreeWidePassOff();
+  if (wide) {
+    double lo[6][3][3], hi[6][3][3];
+    if (!WidePass(m_aBoxes, node.m_aElements, value, values, belowCount, aboveCount, lo, hi))
+      return Trace(300, __LINE__, 300);
+    for (int k = 0; k < values; ++k)
+      for (int part = 0; part < 3; ++part) partBoxes[0][k][part] = PackedBounds(lo[k][part], hi[k][part]);
+  }
+  for (size_t i = 0; i < (wide ? 0 : n); ++i) {
+#else
   for (size_t i = 0; i < n; ++i) {
+#endif
     const uint32_t e = node.m_aElements[i];
     if (untilStopCheck-- == 0) {
       if (IsProgressStopRequested(&g_PrintFunctions)) return Trace(300, __LINE__, 300);
@@ -279,22 +404,26 @@ int32_t Tree::SplitNode(TreeNode& node) {
     if (!b.IsValid()) {  // an empty box grows no side
       for (int k = 0; k < values; ++k) {
         const int axis = k % 3;
-        if (Axis(b.m_max, axis) < value[k]) ++parts[k].count[0];
-        if (Axis(b.m_min, axis) > value[k]) ++parts[k].count[1];
+        if (Axis(b.m_max, axis) < value[k]) ++belowCount[k];
+        if (Axis(b.m_min, axis) > value[k]) ++aboveCount[k];
       }
       continue;
     }
     const double blo[3] = {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ};
     const double bhi[3] = {b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
     const PackedBounds packed(blo, bhi);
+    PackedBounds(&boxes)[6][3] = partBoxes[i & 1];
     // Below (0), above (1) or across (2) the value, without a branch (a
     // box's side is as likely on one side as on the other); the values
-    // unrolled so that each one's axis is known.
+    // unrolled so that each one's axis is known. A valid box below the
+    // value is not above it.
     auto place = [&](auto candidate) {
       constexpr int k = decltype(candidate)::value, axis = k % 3;
-      const int where = static_cast<int>(!(bhi[axis] < value[k])) * (2 - static_cast<int>(blo[axis] > value[k]));
-      ++parts[k].count[where];
-      parts[k].box[where].Add(packed);
+      const int below = static_cast<int>(bhi[axis] < value[k]), above = static_cast<int>(blo[axis] > value[k]);
+      belowCount[k] += static_cast<size_t>(below);
+      aboveCount[k] += static_cast<size_t>(above & (below ^ 1));
+      const int where = (below ^ 1) * (2 - above);
+      boxes[k][where].Add(packed);
     };
     place(std::integral_constant<int, 0>());
     place(std::integral_constant<int, 1>());
@@ -306,11 +435,15 @@ int32_t Tree::SplitNode(TreeNode& node) {
     }
   }
   for (int k = 0; k < values; ++k) {
-    const Parts& part = parts[k];
-    const Bounds below = part.box[0].Unpacked(), above = part.box[1].Unpacked(), across = part.box[2].Unpacked();
+    PackedBounds merged[3];
+    for (int part = 0; part < 3; ++part) {
+      merged[part] = partBoxes[0][k][part];
+      merged[part].Add(partBoxes[1][k][part]);
+    }
+    const Bounds below = merged[0].Unpacked(), above = merged[1].Unpacked(), across = merged[2].Unpacked();
     for (int way = 0; way < 2; ++way) {
       Side& side = sides[2 * k + way];
-      side.strict = part.count[way];
+      side.strict = way == 0 ? belowCount[k] : aboveCount[k];
       side.strictBox = way == 0 ? below : above;
       side.otherBox = way == 0 ? above : below;
       side.otherBox.Add(across.lo, across.hi);
@@ -355,29 +488,50 @@ int32_t Tree::SplitNode(TreeNode& node) {
   auto* other = new TreeNode;
   node.m_pChild0 = strict;
   node.m_pChild1 = other;
-  strict->m_aElements.reserve(s);
-  other->m_aElements.reserve(n - s);
-  // The children's boxes are the unions of their elements' valid boxes.
-  Bounds bounds[2];
-  bool grown[2] = {false, false};
+  // The children's boxes are the unions of their elements' valid boxes:
+  // the chosen candidate's sides, bounded in the pass above. A union in
+  // another order may differ only in the sign of a zero bound, so where a
+  // bound is zero the boxes are grown again in element order.
+  const Side& sidesChosen = sides[chosen];
+  Bounds bounds[2] = {sidesChosen.strictBox, sidesChosen.otherBox};
+  bool zeroBound = false;
+  for (const Bounds& b : bounds)
+    for (int k = 0; k < 3; ++k) zeroBound |= (b.lo[k] == 0.0) | (b.hi[k] == 0.0);
+  // Every element is written to the place next in both children, and the
+  // place of its own child moves on: no branch on a side that is as likely
+  // as the other. Each child gets one slot more than it holds, written over
+  // and dropped at the end.
+  strict->m_aElements.resize(s + 1);
+  other->m_aElements.resize(n - s + 1);
+  uint32_t* toStrictAt = strict->m_aElements.data();
+  uint32_t* toOtherAt = other->m_aElements.data();
+  if (zeroBound) bounds[0] = bounds[1] = Bounds();
   for (size_t i = 0; i < n; ++i) {
     const uint32_t e = node.m_aElements[i];
     if (e >= m_aBoxes.size()) ThrowStrongAssertFailed();
     PrefetchBox(node.m_aElements, i + kPrefetchDistance);
     const QmgBox& b = m_aBoxes[e];
     const bool toStrict = wayBelow ? Axis(b.m_max, axis) < split : Axis(b.m_min, axis) > split;
-    (toStrict ? strict : other)->m_aElements.push_back(e);
-    if (!b.IsValid()) continue;
-    const double blo[3] = {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ};
-    const double bhi[3] = {b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
-    bounds[toStrict ? 0 : 1].Add(blo, bhi);
-    grown[toStrict ? 0 : 1] = true;
+    *toStrictAt = e;
+    *toOtherAt = e;
+    toStrictAt += static_cast<size_t>(toStrict);
+    toOtherAt += static_cast<size_t>(!toStrict);
+    if (zeroBound && b.IsValid()) {
+      const double blo[3] = {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ};
+      const double bhi[3] = {b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
+      bounds[toStrict ? 0 : 1].Add(blo, bhi);
+    }
   }
   TreeNode* children[2] = {strict, other};
-  for (int c = 0; c < 2; ++c)
-    if (grown[c])
-      children[c]->m_sBox = QmgBox(bounds[c].lo[0], bounds[c].lo[1], bounds[c].lo[2], bounds[c].hi[0],
-                                   bounds[c].hi[1], bounds[c].hi[2]);
+  for (int c = 0; c < 2; ++c) {
+    const Bounds& b = bounds[c];
+    if (b.lo[0] <= b.hi[0])
+      children[c]->m_sBox = QmgBox(b.lo[0], b.lo[1], b.lo[2], b.hi[0], b.hi[1], b.hi[2]);
+  }
+  // The counts of the pass and of the walk agree (the same tests).
+  if (toStrictAt != strict->m_aElements.data() + s) ThrowStrongAssertFailed();
+  strict->m_aElements.pop_back();
+  other->m_aElements.pop_back();
   std::vector<uint32_t>().swap(node.m_aElements);
   return 0;
 }

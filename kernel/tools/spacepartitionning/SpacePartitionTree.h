@@ -85,6 +85,10 @@ class QM_KERNEL_API Tree {
   int32_t BuildLevels(TreeNode& root, TProgress* progress);
   // The split rule, once per node. 0 or 300.
   int32_t SplitNode(TreeNode& node);
+  // Whether the split rule's pass may take the processor's 512-bit
+  // instructions where it has them, on the calling thread (it may by
+  // default; both passes split alike).
+  static void AllowWidePass(bool allowed);
 
   // Appends (without emptying) the leaves whose box, grown by the
   // tolerance, meets the line. Nothing is split. 0.

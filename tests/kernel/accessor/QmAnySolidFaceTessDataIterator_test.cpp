@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "accessor/QmAnySolidFaceTessDataIterator.h"
@@ -134,6 +135,60 @@ TEST(QmAnySolidFaceTessDataIterator, PointsNormalsAndTextures) {
     }
     EXPECT_EQ(pointers.NextWithTextures(p, tex), -1);  // one triangle only
   }
+}
+
+TEST(QmAnySolidFaceTessDataIterator, AppendingTheTrianglesLeftIsTheStepByStepWalk) {
+  // Faces of every kind, some cut short by their index array, walked in
+  // one call from the start and after a step or two: the same points, the
+  // same positions and the same state afterwards as steps give.
+  struct Case {
+    const char* name;
+    uint16_t kinds;
+    std::vector<uint32_t> sizes;
+    uint16_t textures;
+    uint32_t entries;  // of the index array (cut when below the layout's)
+  };
+  const std::vector<Case> cases = {
+      {"triangles, a fan, a strip", 0xE, {3, 1, 5, 1, 6}, 0, 40},
+      {"triangles cut in the run", 0x2, {5}, 0, 21},
+      {"triangles cut, then a fan never reached", 0x6, {3, 1, 4}, 0, 13},
+      {"one-normal triangles and textured triangles of two sets", 0x220, {2, 3}, 2, 60},
+      {"textured strip and one-normal fan with bit 30", 0x840, {1, 0x40000005, 1, 6}, 1, 40},
+      {"a fan of two points between triangles", 0x6, {1, 2, 2, 4}, 0, 20},
+      {"fan cut inside", 0x4, {2, 5, 6}, 0, 15},
+      {"masked count of triangles", 0x2, {0x80000002}, 0, 12},
+      {"no index entry at all", 0x2, {2}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    for (int skipped = 0; skipped < 3; ++skipped) {
+      SCOPED_TRACE(std::string(c.name) + ", steps first: " + std::to_string(skipped));
+      QmCstPtr<QmStoredSCalcTessData> stored(new QmStoredSCalcTessData);
+      for (uint32_t i = 0; i < c.entries; ++i) stored->GetTriangulatedIndicesForWrite().Append(3 * i + 1);
+      QmStoredFaceTessData& face = *stored->SetNumberOfFaces(1);
+      face.m_usUsedEntities = c.kinds;
+      for (uint32_t size : c.sizes) face.m_aTriangulatedSizes.Append(size);
+      face.m_usTextureIndexCount = c.textures;
+      QmAnyIteratorTriangle stepped(face, *stored), bulk(face, *stored);
+      uint32_t v[3];
+      for (int k = 0; k < skipped; ++k) {
+        if (stepped.ComputeNext(v) == 0) {
+          ASSERT_EQ(bulk.ComputeNext(v), 0);
+        }
+      }
+      std::vector<uint32_t> expected = {7};  // the output is appended to
+      while (stepped.ComputeNext(v) == 0) expected.insert(expected.end(), v, v + 3);
+      std::vector<uint32_t> got = {7};
+      EXPECT_EQ(bulk.AppendTrianglePoints(got), (expected.size() - 1) / 3);
+      EXPECT_EQ(got, expected);
+      EXPECT_EQ(bulk.GetCurrentPosition(), stepped.GetCurrentPosition());
+      EXPECT_EQ(bulk.ComputeNext(v), -1);
+      EXPECT_EQ(bulk.AppendTrianglePoints(got), 0u);
+    }
+  }
+  QmAnyIteratorTriangle empty;
+  std::vector<uint32_t> none;
+  EXPECT_EQ(empty.AppendTrianglePoints(none), 0u);
+  EXPECT_TRUE(none.empty());
 }
 
 TEST(QmAnySolidFaceTessDataIterator, OutlinesAndEdgesOfFansAndStrips) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <random>
 #include <set>
@@ -116,6 +117,130 @@ TEST(SpacePartitionTree, TheSplitRuleKeepsSmallAndInseparableNodesAsLeaves) {
     EXPECT_EQ(tree.Build(nullptr), 0);
     EXPECT_EQ(tree.GetRoot()->m_pChild0, child);
   }
+}
+
+TEST(SpacePartitionTree, EveryChildsBoxIsTheUnionOfItsElementsBoxesInTheirOrder) {
+  // Bounds on a coarse grid, many of them zero of either sign, and a few
+  // empty boxes: each child's box is its elements' valid boxes grown one
+  // after the other in element order, to the sign of a zero bound.
+  std::mt19937_64 g(7);
+  std::uniform_int_distribution<int> grid(-4, 4);
+  std::vector<QmgBox> boxes;
+  for (int i = 0; i < 3000; ++i) {
+    double lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = grid(g) / 4.0;
+      hi[k] = lo[k] + (g() % 3) / 4.0;
+      if (lo[k] == 0.0 && g() % 2 == 0) lo[k] = -0.0;
+      if (hi[k] == 0.0 && g() % 2 == 0) hi[k] = -0.0;
+    }
+    if (i % 97 == 0) std::swap(lo[1], hi[1]), hi[1] -= 1.0;  // empty
+    boxes.emplace_back(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+  }
+  for (const bool centres : {true, false}) {
+    SCOPED_TRACE(centres);
+    BoxTree tree(boxes, 10, centres);
+    ASSERT_EQ(tree.CreateRoot(), 0);
+    ASSERT_EQ(tree.Build(nullptr), 0);
+    size_t checked = 0;
+    // The elements under a node, in order (each node's list is its
+    // parent's in order, filtered), and its box checked bit for bit.
+    auto check = [&](auto&& self, const TreeNode* node, bool isRoot) -> std::vector<uint32_t> {
+      std::vector<uint32_t> under = node->m_aElements;
+      if (node->m_pChild0 != nullptr) {
+        under = self(self, node->m_pChild0, false);
+        const std::vector<uint32_t> more = self(self, node->m_pChild1, false);
+        under.insert(under.end(), more.begin(), more.end());
+        std::sort(under.begin(), under.end());
+      }
+      if (!isRoot) {
+        double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+        bool any = false;
+        for (const uint32_t e : under) {
+          const QmgBox& b = boxes[e];
+          if (!b.IsValid()) continue;
+          const double blo[3] = {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ}, bhi[3] = {b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
+          for (int k = 0; k < 3; ++k) {
+            lo[k] = !any || blo[k] < lo[k] ? blo[k] : lo[k];
+            hi[k] = !any || bhi[k] > hi[k] ? bhi[k] : hi[k];
+          }
+          any = true;
+        }
+        EXPECT_EQ(node->m_sBox.IsValid(), any);
+        if (any) {
+          const double got[6] = {node->m_sBox.m_min.m_dX, node->m_sBox.m_min.m_dY, node->m_sBox.m_min.m_dZ,
+                                 node->m_sBox.m_max.m_dX, node->m_sBox.m_max.m_dY, node->m_sBox.m_max.m_dZ};
+          const double want[6] = {lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]};
+          for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(got[k], want[k]);
+            EXPECT_EQ(std::signbit(got[k]), std::signbit(want[k])) << k;
+          }
+          ++checked;
+        }
+      }
+      return under;
+    };
+    EXPECT_EQ(check(check, tree.GetRoot(), true).size(), boxes.size());
+    EXPECT_GT(checked, 100u);
+  }
+}
+
+TEST(SpacePartitionTree, TheWidePassSplitsAsTheNarrowOne) {
+  // Trees built with and without the processor's widest instructions (the
+  // same where it has none): the same nodes, element lists and boxes, to
+  // the bit. Spread and clustered boxes, boxes on a grid with bounds of
+  // zero of both signs and empty boxes, with and without centres, at
+  // counts that are no multiple of eight.
+  std::vector<std::vector<QmgBox>> sets = {RandomBoxes(5003, false, 3), RandomBoxes(2999, true, 4)};
+  std::mt19937_64 g(11);
+  std::vector<QmgBox> grid;
+  for (int i = 0; i < 4001; ++i) {
+    double lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = static_cast<int>(g() % 9) / 4.0 - 1.0;
+      hi[k] = lo[k] + static_cast<int>(g() % 3) / 4.0;
+      if (lo[k] == 0.0 && g() % 2 == 0) lo[k] = -0.0;
+    }
+    if (i % 89 == 0) std::swap(lo[2], hi[2]), lo[2] += 1.0;  // empty
+    grid.emplace_back(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+  }
+  sets.push_back(grid);
+  auto shape = [](const Tree& tree) {
+    std::vector<double> out;
+    std::vector<const TreeNode*> stack = {tree.GetRoot()};
+    while (!stack.empty()) {
+      const TreeNode* node = stack.back();
+      stack.pop_back();
+      for (const double v : {node->m_sBox.m_min.m_dX, node->m_sBox.m_min.m_dY, node->m_sBox.m_min.m_dZ,
+                             node->m_sBox.m_max.m_dX, node->m_sBox.m_max.m_dY, node->m_sBox.m_max.m_dZ}) {
+        out.push_back(v);
+        out.push_back(std::signbit(v) ? 1.0 : 0.0);
+      }
+      out.push_back(static_cast<double>(node->m_aElements.size()));
+      out.insert(out.end(), node->m_aElements.begin(), node->m_aElements.end());
+      if (node->m_pChild0 != nullptr) {
+        stack.push_back(node->m_pChild0);
+        stack.push_back(node->m_pChild1);
+      }
+    }
+    return out;
+  };
+  for (size_t set = 0; set < sets.size(); ++set)
+    for (const bool centres : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "set " << set << (centres ? " with centres" : " without centres"));
+      std::vector<double> built[2];
+      for (const bool wide : {true, false}) {
+        Tree::AllowWidePass(wide);
+        BoxTree tree(sets[set], 10, centres);
+        ASSERT_EQ(tree.CreateRoot(), 0);
+        ASSERT_EQ(tree.Build(nullptr), 0);
+        built[wide ? 0 : 1] = shape(tree);
+      }
+      Tree::AllowWidePass(true);
+      ASSERT_EQ(built[0].size(), built[1].size());
+      EXPECT_TRUE(built[0] == built[1]);
+      EXPECT_GT(built[0].size(), 1000u);
+    }
 }
 
 TEST(SpacePartitionTree, BadSetUpsAndAStopAnswerAStatus) {
