@@ -423,13 +423,21 @@ QmgDomain Bounded(const QmgDomain& d, double window) {
 double QmgSurface::GetCharacteristicSize() const {
   QmgDomain d = Bounded(GetDomain(), 1.0);
   QmgBox box;
-  for (int i = 0; i <= 4; ++i)
-    for (int j = 0; j <= 4; ++j) {
-      QmgVector3d p;
-      double u = d.m_min.m_dX + (d.m_max.m_dX - d.m_min.m_dX) * i / 4.0;
-      double v = d.m_min.m_dY + (d.m_max.m_dY - d.m_min.m_dY) * j / 4.0;
-      if (Evaluate(QmgVector2d(u, v), &p) == 0) box.Extend(p);
-    }
+  // The grid's parameters are those of the loop below ((max - min) i / 4
+  // and min + i (max - min) / 4 round alike: the division is by a power
+  // of two); the loop skips the points that cannot be evaluated.
+  QmgVector3d grid[25];
+  if (EvaluateGrid(d, 4, 4, grid) == 0) {
+    for (const QmgVector3d& p : grid) box.Extend(p);
+  } else {
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j) {
+        QmgVector3d p;
+        double u = d.m_min.m_dX + (d.m_max.m_dX - d.m_min.m_dX) * i / 4.0;
+        double v = d.m_min.m_dY + (d.m_max.m_dY - d.m_min.m_dY) * j / 4.0;
+        if (Evaluate(QmgVector2d(u, v), &p) == 0) box.Extend(p);
+      }
+  }
   if (box.IsEmpty()) return 1.0;
   double size = Length(box.m_max - box.m_min);
   return size > 0.0 ? size : std::max(Length(box.m_min), 1.0);
@@ -904,11 +912,16 @@ uint32_t SearchFoldedCells(const Newton& nw, const QmgDomain& d, int nu, int nv,
                                  &samples[static_cast<uint32_t>(i * (nv + 1) + j + 1)],
                                  &samples[static_cast<uint32_t>((i + 1) * (nv + 1) + j)],
                                  &samples[static_cast<uint32_t>((i + 1) * (nv + 1) + j + 1)]};
+      // The least and largest of squared lengths, then their roots: the
+      // root is monotonic and correctly rounded, so these are the least
+      // and the largest of the lengths.
       double nearest = HUGE_VAL, spread = 0.0;
       for (int a = 0; a < 4; ++a) {
-        nearest = std::min(nearest, Length(*c[a] - nw.p));
-        for (int b = a + 1; b < 4; ++b) spread = std::max(spread, Length(*c[a] - *c[b]));
+        nearest = std::min(nearest, (*c[a] - nw.p).SquaredLength());
+        for (int b = a + 1; b < 4; ++b) spread = std::max(spread, (*c[a] - *c[b]).SquaredLength());
       }
+      nearest = std::sqrt(nearest);
+      spread = std::sqrt(spread);
       // The spread of the corners stands for the cell's size, with a margin
       // for its bulge between them.
       const double bound = nearest - 1.5 * spread;
@@ -954,41 +967,42 @@ uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomai
   nu = std::clamp(nu, 4, 200);
   nv = std::clamp(nv, 4, 200);
   double hu = (d.m_max.m_dX - d.m_min.m_dX) / nu, hv = (d.m_max.m_dY - d.m_min.m_dY) / nv;
+  // The squared distances in a frame of +infinity one sample wide: the
+  // neighbours of every sample are read without tests of the grid's ends
+  // (a neighbour beyond them is never nearer).
   QmgArray<double> dist;
   QmgArray<QmgVector3d> samples;
   const uint32_t sampleCount = static_cast<uint32_t>((nu + 1) * (nv + 1));
-  if (!dist.SetSize(sampleCount) || !samples.SetSize(sampleCount)) return QMG_FAIL(kQmgSurfaceBadArgument);
+  const int width = nv + 3;
+  if (!dist.SetSize(static_cast<uint32_t>((nu + 3) * width)) || !samples.SetSize(sampleCount))
+    return QMG_FAIL(kQmgSurfaceBadArgument);
+  if (uint32_t st = EvaluateGrid(d, nu, nv, samples.Data()); st != 0) return st;
+  for (uint32_t k = 0; k < dist.Count(); ++k) dist[k] = HUGE_VAL;
   for (int i = 0; i <= nu; ++i)
-    for (int j = 0; j <= nv; ++j) {
-      QmgVector3d& p = samples[static_cast<uint32_t>(i * (nv + 1) + j)];
-      uint32_t st = Evaluate(QmgVector2d(d.m_min.m_dX + hu * i, d.m_min.m_dY + hv * j), &p);
-      if (st != 0) return st;
-      dist[static_cast<uint32_t>(i * (nv + 1) + j)] = (p - point).SquaredLength();
-    }
+    for (int j = 0; j <= nv; ++j)
+      dist[static_cast<uint32_t>((i + 1) * width + j + 1)] =
+          (samples[static_cast<uint32_t>(i * (nv + 1) + j)] - point).SquaredLength();
   Newton nw(*this, d, point, !allowOutside, GetCharacteristicSize());
-  auto at = [&](int i, int j) { return dist[static_cast<uint32_t>(i * (nv + 1) + j)]; };
   int starts = 0;
-  double best = at(0, 0);
+  double best = dist[static_cast<uint32_t>(width + 1)];
   int bi = 0, bj = 0;
   for (int i = 0; i <= nu; ++i)
     for (int j = 0; j <= nv; ++j) {
-      double f = at(i, j);
+      const double* c = dist.Data() + (i + 1) * width + j + 1;
+      const double f = *c;
       if (f < best) {
         best = f;
         bi = i;
         bj = j;
       }
-      bool minimum = true;
-      for (int di = -1; di <= 1 && minimum; ++di)
-        for (int dj = -1; dj <= 1; ++dj) {
-          int a = i + di, b = j + dj;
-          if ((di == 0 && dj == 0) || a < 0 || b < 0 || a > nu || b > nv) continue;
-          if (at(a, b) < f) {
-            minimum = false;
-            break;
-          }
-        }
-      if (!minimum || starts > 400) continue;
+      // A local minimum of the grid: no neighbour nearer (all eight
+      // compared, without branches: which neighbour is nearer does not
+      // follow a pattern).
+      const double* above = c - width;
+      const double* below = c + width;
+      const bool nearer = (above[-1] < f) | (above[0] < f) | (above[1] < f) | (c[-1] < f) | (c[1] < f) |
+                          (below[-1] < f) | (below[0] < f) | (below[1] < f);
+      if (nearer || starts > 400) continue;
       ++starts;
       QmgVector2d uv(d.m_min.m_dX + hu * i, d.m_min.m_dY + hv * j);
       QmgVector3d foot;
@@ -1078,6 +1092,17 @@ uint32_t QmgSurface::InvertPoint(const QmgVector3d& point, const double* toleran
 void QmgSurface::GetSampleCounts(int* nu, int* nv) const {
   *nu = 16;
   *nv = 16;
+}
+
+uint32_t QmgSurface::EvaluateGrid(const QmgDomain& d, int nu, int nv, QmgVector3d* points) const {
+  if (points == nullptr || nu <= 0 || nv <= 0) return QMG_FAIL(kQmgSurfaceBadArgument);
+  const double hu = (d.m_max.m_dX - d.m_min.m_dX) / nu, hv = (d.m_max.m_dY - d.m_min.m_dY) / nv;
+  for (int i = 0; i <= nu; ++i)
+    for (int j = 0; j <= nv; ++j) {
+      uint32_t st = Evaluate(QmgVector2d(d.m_min.m_dX + hu * i, d.m_min.m_dY + hv * j), points + i * (nv + 1) + j);
+      if (st != 0) return st;
+    }
+  return 0;
 }
 
 // --- conversion ------------------------------------------------------------------

@@ -430,6 +430,12 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   bool IsSimilarityPlacement() const;
   // Grid of the global projection's first search (per direction).
   virtual void GetSampleCounts(int* nu, int* nv) const;
+  // The points of an nu x nv grid of cells over the domain (finite
+  // bounds): points[i (nv + 1) + j] = S(u min + i hu, v min + j hv), hu =
+  // (u max - u min) / nu, hv likewise. The values of Evaluate at those
+  // parameters, to the bit; 0, or the status of the first evaluation
+  // that fails (in that order of the points).
+  virtual uint32_t EvaluateGrid(const QmgDomain& domain, int nu, int nv, QmgVector3d* points) const;
   // Applies a transformation of space to a surface without placement
   // (B-spline control points); 22 in the base.
   virtual uint32_t TransformControlPoints(const QmgAxis2Placement& transformation);
