@@ -30,6 +30,9 @@ class QM_GEOMLIB_API GxSPGlobalSolver : public GxGlobalSolver {
   GxSPGlobalSolver(GxTree* pointTree, GxSurfaceCache* cache, const GxExtent2d* domain);
   ~GxSPGlobalSolver() override;
 
+  // The nearest points (type 3) search the nearest patches first
+  // (SolveDomainsNearestFirst); the other types search depth first.
+  GxStatus SolveDomains(const GxNodeList& list) override;
   // Type 5 drops patches whose normal cone holds no direction from the
   // point to the patch, except, while the cache searches boundaries, a
   // patch on the domain's border (it may hold a foot held by the border);
