@@ -476,19 +476,22 @@ uint32_t QmgBSplineSurface::EvaluateOwn(double s, double t, uint32_t order, QmgV
 namespace {
 
 // One row of the net summed along t with the t basis: the sums t0l and
-// t0h of LowOrderTensor (order 0), coordinate by coordinate in the same
-// order (the weight, with kStride 4, in sum[3]). kQ: the degree when
-// fixed (0: variable).
+// t0h of LowOrderTensor (order 0), the same operations on the same pairs
+// (the weight, with kStride 4, in sum[3]; 0 without weights). kQ: the
+// degree when fixed (0: variable).
 template <uint32_t kStride, uint32_t kQ>
-void RowSum(const double* row, uint32_t degree, const double* basis, double* sum) {
+[[gnu::always_inline]] inline void RowSum(const double* row, uint32_t degree, const double* basis, double* sum) {
   const uint32_t q = kQ != 0 ? kQ : degree;
-  double s[4] = {0.0, 0.0, 0.0, 0.0};
+  const Pair zero = {0.0, 0.0};
+  Pair low = zero, high = zero;
   QMG_UNROLL
-  for (uint32_t b = 0; b <= q; ++b)
-    QMG_UNROLL
-    for (uint32_t c = 0; c < kStride; ++c) s[c] += basis[b] * row[b * kStride + c];
-  QMG_UNROLL
-  for (uint32_t c = 0; c < 4; ++c) sum[c] = s[c];
+  for (uint32_t b = 0; b <= q; ++b) {
+    Pair l, h;
+    LoadPoint<kStride>(row + b * kStride, l, h);
+    low += basis[b] * l;
+    high += basis[b] * h;
+  }
+  StorePoint(low, high, sum);
 }
 
 // Every row of the net (count of them) summed on one t line.
@@ -513,15 +516,19 @@ void RowSumsOfDegree(const double* coefficients, uint32_t count, uint32_t nt, ui
 // The row sums of a span summed along s with the s basis: the sums s0l
 // and s0h of LowOrderTensor (order 0).
 template <uint32_t kP>
-void ColumnSum(const double* rows, uint32_t degree, const double* basis, double* hom) {
+[[gnu::always_inline]] inline void ColumnSum(const double* rows, uint32_t degree, const double* basis,
+                                             double* hom) {
   const uint32_t p = kP != 0 ? kP : degree;
-  double s[4] = {0.0, 0.0, 0.0, 0.0};
+  const Pair zero = {0.0, 0.0};
+  Pair low = zero, high = zero;
   QMG_UNROLL
-  for (uint32_t a = 0; a <= p; ++a)
-    QMG_UNROLL
-    for (uint32_t c = 0; c < 4; ++c) s[c] += basis[a] * rows[a * 4 + c];
-  QMG_UNROLL
-  for (uint32_t c = 0; c < 4; ++c) hom[c] = s[c];
+  for (uint32_t a = 0; a <= p; ++a) {
+    Pair l, h;
+    LoadPoint<4>(rows + a * 4, l, h);
+    low += basis[a] * l;
+    high += basis[a] * h;
+  }
+  StorePoint(low, high, hom);
 }
 
 void ColumnSumOfDegree(const double* rows, uint32_t p, const double* basis, double* hom) {
