@@ -542,7 +542,8 @@ void ColumnSumOfDegree(const double* rows, uint32_t p, const double* basis, doub
 
 }  // namespace
 
-uint32_t QmgBSplineSurface::EvaluateGrid(const QmgDomain& d, int nu, int nv, QmgVector3d* points) const {
+uint32_t QmgBSplineSurface::EvaluateGrid(const double* u, uint32_t nu, const double* v, uint32_t nv,
+                                         QmgVector3d* points) const {
   // The evaluation of a point sums each row of the net along t with the
   // t basis, then the rows along s with the s basis (LowOrderTensor). On
   // a grid every point of one t line sums the same rows with the same t
@@ -553,17 +554,17 @@ uint32_t QmgBSplineSurface::EvaluateGrid(const QmgDomain& d, int nu, int nv, Qmg
   // placement, a parameter beyond the knot range, a weight sum that is
   // not positive, a value that is not finite) sends the grid to the
   // evaluation point by point.
-  if (points == nullptr || nu <= 0 || nv <= 0 || !m_map[0] || !m_map[1] || !(m_placement == QmgAxis2Placement()) ||
-      m_uiDegree[0] > kQmgBSplineMaxDegree || m_uiDegree[1] > kQmgBSplineMaxDegree)
-    return QmgSurface::EvaluateGrid(d, nu, nv, points);
+  if (points == nullptr || u == nullptr || v == nullptr || !m_map[0] || !m_map[1] ||
+      !(m_placement == QmgAxis2Placement()) || m_uiDegree[0] > kQmgBSplineMaxDegree ||
+      m_uiDegree[1] > kQmgBSplineMaxDegree)
+    return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
   const uint32_t stride = Stride(), p = m_uiDegree[0], q = m_uiDegree[1], ns = m_uiCount[0], nt = m_uiCount[1];
   if (m_coefficients.Count() < static_cast<std::size_t>(ns) * nt * stride)
-    return QmgSurface::EvaluateGrid(d, nu, nv, points);
-  const double hu = (d.m_max.m_dX - d.m_min.m_dX) / nu, hv = (d.m_max.m_dY - d.m_min.m_dY) / nv;
-  // Own parameters of the grid lines (s along the first own direction),
-  // with the side the evaluation takes at a knot.
-  const uint32_t countU = static_cast<uint32_t>(nu) + 1, countV = static_cast<uint32_t>(nv) + 1;
-  const uint32_t countS = m_bSwapped ? countV : countU, countT = m_bSwapped ? countU : countV;
+    return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
+  // Lines of the grid by own direction (s the first): u's lines run
+  // along s unless the parameters are exchanged.
+  const uint32_t countS = m_bSwapped ? nv : nu, countT = m_bSwapped ? nu : nv;
+  if (countS == 0 || countT == 0) return 0;
   // Line i of own direction k: its span, and its degree + 1 basis values
   // at basis[k] + i (degree + 1). rows[a * 4 + c]: coordinate c of net
   // row a summed along t on the current t line (the sums t0l, t0h of
@@ -574,26 +575,27 @@ uint32_t QmgBSplineSurface::EvaluateGrid(const QmgDomain& d, int nu, int nv, Qmg
   QmgArray<double> block;
   QmgArray<uint32_t> spanBlock;
   if (size > 0xFFFFFFFFu || !block.Reserve(static_cast<uint32_t>(size)) || !spanBlock.Reserve(countS + countT))
-    return QmgSurface::EvaluateGrid(d, nu, nv, points);
+    return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
   double* basis[2] = {block.Data(), block.Data() + basisSize[0]};
   uint32_t* spans[2] = {spanBlock.Data(), spanBlock.Data() + countS};
   double* rows = basis[1] + basisSize[1];
   for (int k = 0; k < 2; ++k) {
     // Own direction k is the surface's direction m (u for 0 unless the
-    // parameters are exchanged).
+    // parameters are exchanged), with the side the evaluation takes at a
+    // knot.
     const int m = m_bSwapped ? 1 - k : k;
     const QmgParam1d& map = *m_map[m];
     const bool side = !(map.GetOwnScale() < 0.0);
-    const double lo = m == 0 ? d.m_min.m_dX : d.m_min.m_dY, step = m == 0 ? hu : hv;
+    const double* values = m == 0 ? u : v;
     const uint32_t width = m_uiDegree[k] + 1;
     for (uint32_t i = 0; i < counts[k]; ++i) {
-      const double x = lo + step * i;
-      if (!std::isfinite(x)) return QmgSurface::EvaluateGrid(d, nu, nv, points);
-      double own = 0.0, values[kMaxBasis];
+      const double x = values[i];
+      if (!std::isfinite(x)) return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
+      double own = 0.0, line[kMaxBasis];
       if (!Locate(*this, k, map.ToOwn(x), side, &own, &spans[k][i]))
-        return QmgSurface::EvaluateGrid(d, nu, nv, points);
-      LowOrderBasisOfDegree<false>(m_knots[k].Data(), spans[k][i], m_uiDegree[k], own, values, nullptr);
-      std::copy(values, values + width, basis[k] + i * width);
+        return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
+      LowOrderBasisOfDegree<false>(m_knots[k].Data(), spans[k][i], m_uiDegree[k], own, line, nullptr);
+      std::copy(line, line + width, basis[k] + i * width);
     }
   }
   const double* coefficients = m_coefficients.Data();
@@ -609,12 +611,12 @@ uint32_t QmgBSplineSurface::EvaluateGrid(const QmgDomain& d, int nu, int nv, Qmg
       ColumnSumOfDegree(rows + static_cast<std::size_t>(spans[0][is] - p) * 4, p, basis[0] + is * (p + 1), hom);
       QmgVector3d point(hom[0], hom[1], hom[2]);
       if (m_bRational) {
-        if (!(hom[3] > 0.0)) return QmgSurface::EvaluateGrid(d, nu, nv, points);
+        if (!(hom[3] > 0.0)) return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
         point = point * (1.0 / hom[3]);
       }
-      if (!qmg_geometry::IsFinite(point)) return QmgSurface::EvaluateGrid(d, nu, nv, points);
+      if (!qmg_geometry::IsFinite(point)) return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
       const uint32_t i = m_bSwapped ? jt : is, j = m_bSwapped ? is : jt;
-      points[i * countV + j] = point;
+      points[std::size_t{i} * nv + j] = point;
     }
   }
   return 0;

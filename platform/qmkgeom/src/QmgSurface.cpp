@@ -423,11 +423,15 @@ QmgDomain Bounded(const QmgDomain& d, double window) {
 double QmgSurface::GetCharacteristicSize() const {
   QmgDomain d = Bounded(GetDomain(), 1.0);
   QmgBox box;
-  // The grid's parameters are those of the loop below ((max - min) i / 4
-  // and min + i (max - min) / 4 round alike: the division is by a power
-  // of two); the loop skips the points that cannot be evaluated.
+  // The grid of the loop's points; the loop skips the points that cannot
+  // be evaluated.
+  double us[5], vs[5];
+  for (int i = 0; i <= 4; ++i) {
+    us[i] = d.m_min.m_dX + (d.m_max.m_dX - d.m_min.m_dX) * i / 4.0;
+    vs[i] = d.m_min.m_dY + (d.m_max.m_dY - d.m_min.m_dY) * i / 4.0;
+  }
   QmgVector3d grid[25];
-  if (EvaluateGrid(d, 4, 4, grid) == 0) {
+  if (EvaluateGrid(us, 5, vs, 5, grid) == 0) {
     for (const QmgVector3d& p : grid) box.Extend(p);
   } else {
     for (int i = 0; i <= 4; ++i)
@@ -934,17 +938,20 @@ uint32_t SearchFoldedCells(const Newton& nw, const QmgDomain& d, int nu, int nv,
   for (uint32_t k = 0; k < cells.Count() && k < kMostCells && cells[k].m_dBound < best; ++k) {
     double nearest = HUGE_VAL;
     QmgVector2d from;
+    double us[kFine], vs[kFine];
+    for (int a = 0; a < kFine; ++a) {
+      us[a] = d.m_min.m_dX + hu * (cells[k].m_i + (a + 0.5) / kFine);
+      vs[a] = d.m_min.m_dY + hv * (cells[k].m_j + (a + 0.5) / kFine);
+    }
+    QmgVector3d fine[kFine * kFine];
+    const uint32_t fineCount = static_cast<uint32_t>(kFine);
+    if (uint32_t status = nw.s.EvaluateGrid(us, fineCount, vs, fineCount, fine); status != 0) return status;
     for (int a = 0; a < kFine; ++a)
       for (int b = 0; b < kFine; ++b) {
-        const QmgVector2d at(d.m_min.m_dX + hu * (cells[k].m_i + (a + 0.5) / kFine),
-                             d.m_min.m_dY + hv * (cells[k].m_j + (b + 0.5) / kFine));
-        QmgVector3d p;
-        uint32_t status = nw.s.Evaluate(at, &p);
-        if (status != 0) return status;
-        const double f = Length(p - nw.p);
+        const double f = Length(fine[a * kFine + b] - nw.p);
         if (f < nearest) {
           nearest = f;
-          from = at;
+          from = QmgVector2d(us[a], vs[b]);
         }
       }
     QmgVector3d foot;
@@ -976,7 +983,14 @@ uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomai
   const int width = nv + 3;
   if (!dist.SetSize(static_cast<uint32_t>((nu + 3) * width)) || !samples.SetSize(sampleCount))
     return QMG_FAIL(kQmgSurfaceBadArgument);
-  if (uint32_t st = EvaluateGrid(d, nu, nv, samples.Data()); st != 0) return st;
+  QmgArray<double> lines;
+  if (!lines.SetSize(static_cast<uint32_t>(nu + nv + 2))) return QMG_FAIL(kQmgSurfaceBadArgument);
+  for (int i = 0; i <= nu; ++i) lines[static_cast<uint32_t>(i)] = d.m_min.m_dX + hu * i;
+  for (int j = 0; j <= nv; ++j) lines[static_cast<uint32_t>(nu + 1 + j)] = d.m_min.m_dY + hv * j;
+  if (uint32_t st = EvaluateGrid(lines.Data(), static_cast<uint32_t>(nu + 1), lines.Data() + nu + 1,
+                                 static_cast<uint32_t>(nv + 1), samples.Data());
+      st != 0)
+    return st;
   for (uint32_t k = 0; k < dist.Count(); ++k) dist[k] = HUGE_VAL;
   for (int i = 0; i <= nu; ++i)
     for (int j = 0; j <= nv; ++j)
@@ -1094,14 +1108,12 @@ void QmgSurface::GetSampleCounts(int* nu, int* nv) const {
   *nv = 16;
 }
 
-uint32_t QmgSurface::EvaluateGrid(const QmgDomain& d, int nu, int nv, QmgVector3d* points) const {
-  if (points == nullptr || nu <= 0 || nv <= 0) return QMG_FAIL(kQmgSurfaceBadArgument);
-  const double hu = (d.m_max.m_dX - d.m_min.m_dX) / nu, hv = (d.m_max.m_dY - d.m_min.m_dY) / nv;
-  for (int i = 0; i <= nu; ++i)
-    for (int j = 0; j <= nv; ++j) {
-      uint32_t st = Evaluate(QmgVector2d(d.m_min.m_dX + hu * i, d.m_min.m_dY + hv * j), points + i * (nv + 1) + j);
-      if (st != 0) return st;
-    }
+uint32_t QmgSurface::EvaluateGrid(const double* u, uint32_t nu, const double* v, uint32_t nv,
+                                  QmgVector3d* points) const {
+  if (points == nullptr || u == nullptr || v == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
+  for (uint32_t i = 0; i < nu; ++i)
+    for (uint32_t j = 0; j < nv; ++j)
+      if (uint32_t st = Evaluate(QmgVector2d(u[i], v[j]), points + std::size_t{i} * nv + j); st != 0) return st;
   return 0;
 }
 

@@ -48,19 +48,33 @@ QmgCountedPtr<QmgBSplineSurface> MakeSurface(uint32_t p, uint32_t q, bool ration
   return s;
 }
 
-// The grid over the domain against Evaluate at the grid's parameters.
-void ExpectGridIsEvaluation(const QmgSurface& s, const QmgDomain& d, int nu, int nv, const std::string& what) {
-  std::vector<QmgVector3d> grid(static_cast<size_t>((nu + 1) * (nv + 1)));
-  ASSERT_EQ(s.EvaluateGrid(d, nu, nv, grid.data()), 0u) << what;
-  const double hu = (d.m_max.m_dX - d.m_min.m_dX) / nu, hv = (d.m_max.m_dY - d.m_min.m_dY) / nv;
+// The parameters of an even grid of n cells over [lo, hi].
+std::vector<double> Lines(double lo, double hi, int n) {
+  std::vector<double> x;
+  for (int i = 0; i <= n; ++i) x.push_back(lo + (hi - lo) / n * i);
+  return x;
+}
+
+// The grid of the lists against Evaluate at their pairs.
+void ExpectGridIsEvaluation(const QmgSurface& s, const std::vector<double>& u, const std::vector<double>& v,
+                            const std::string& what) {
+  std::vector<QmgVector3d> grid(u.size() * v.size());
+  ASSERT_EQ(s.EvaluateGrid(u.data(), static_cast<uint32_t>(u.size()), v.data(), static_cast<uint32_t>(v.size()),
+                           grid.data()),
+            0u)
+      << what;
   int differ = 0;
-  for (int i = 0; i <= nu; ++i)
-    for (int j = 0; j <= nv; ++j) {
+  for (size_t i = 0; i < u.size(); ++i)
+    for (size_t j = 0; j < v.size(); ++j) {
       QmgVector3d p;
-      ASSERT_EQ(s.Evaluate(QmgVector2d(d.m_min.m_dX + hu * i, d.m_min.m_dY + hv * j), &p), 0u) << what;
-      if (!Same(p, grid[static_cast<size_t>(i * (nv + 1) + j)])) ++differ;
+      ASSERT_EQ(s.Evaluate(QmgVector2d(u[i], v[j]), &p), 0u) << what;
+      if (!Same(p, grid[i * v.size() + j])) ++differ;
     }
   EXPECT_EQ(differ, 0) << what;
+}
+
+void ExpectGridIsEvaluation(const QmgSurface& s, const QmgDomain& d, int nu, int nv, const std::string& what) {
+  ExpectGridIsEvaluation(s, Lines(d.m_min.m_dX, d.m_max.m_dX, nu), Lines(d.m_min.m_dY, d.m_max.m_dY, nv), what);
 }
 
 TEST(QmgBSplineSurfaceGrid, EveryPointIsTheEvaluationsToTheBit) {
@@ -78,6 +92,11 @@ TEST(QmgBSplineSurfaceGrid, EveryPointIsTheEvaluationsToTheBit) {
         part.m_min.m_dX += 0.3;
         part.m_max.m_dY -= 0.45;
         ExpectGridIsEvaluation(*s, part, 6, 9, what + ", part of the domain");
+        // Lists out of order, repeated, on both sides of knots.
+        const QmgDomain d = s->GetDomain();
+        const double mu = 0.5 * (d.m_min.m_dX + d.m_max.m_dX), mv = 0.5 * (d.m_min.m_dY + d.m_max.m_dY);
+        ExpectGridIsEvaluation(*s, {d.m_max.m_dX, mu, d.m_min.m_dX, mu, 0.4 * mu},
+                               {mv, d.m_min.m_dY, 1.7 * mv, d.m_max.m_dY}, what + ", lists");
       }
 }
 
@@ -103,13 +122,15 @@ TEST(QmgBSplineSurfaceGrid, BeyondTheKnotRangeAnswersAsTheEvaluation) {
   const uint32_t expected = s->Evaluate(QmgVector2d(beyond.m_max.m_dX, beyond.m_min.m_dY), &p);
   ASSERT_NE(expected, 0u);
   std::vector<QmgVector3d> grid(5 * 5);
-  EXPECT_EQ(s->EvaluateGrid(beyond, 4, 4, grid.data()), expected);
+  const std::vector<double> u = Lines(beyond.m_min.m_dX, beyond.m_max.m_dX, 4),
+                            v = Lines(beyond.m_min.m_dY, beyond.m_max.m_dY, 4);
+  EXPECT_EQ(s->EvaluateGrid(u.data(), 5, v.data(), 5, grid.data()), expected);
   // Within the evaluation's allowance of 1e-9 of the range the points are
   // clamped onto it, as the evaluation clamps them.
   QmgDomain touching = s->GetDomain();
   touching.m_max.m_dX += 1e-10 * (touching.m_max.m_dX - touching.m_min.m_dX);
   ExpectGridIsEvaluation(*s, touching, 4, 4, "within the allowance");
-  EXPECT_NE(s->EvaluateGrid(s->GetDomain(), 0, 4, grid.data()), 0u);
+  EXPECT_NE(s->EvaluateGrid(nullptr, 5, v.data(), 5, grid.data()), 0u);
 }
 
 }  // namespace
