@@ -418,18 +418,31 @@ QmgDomain Bounded(const QmgDomain& d, double window) {
   return r;
 }
 
-}  // namespace
-
-double QmgSurface::GetCharacteristicSize() const {
-  QmgDomain d = Bounded(GetDomain(), 1.0);
-  QmgBox box;
-  // The grid of the loop's points; the loop skips the points that cannot
-  // be evaluated.
-  double us[5], vs[5];
+// The 5 x 5 parameters of the characteristic size: the domain's bounded
+// form in quarters.
+void SizeParameters(const QmgDomain& domain, double us[5], double vs[5]) {
+  const QmgDomain d = Bounded(domain, 1.0);
   for (int i = 0; i <= 4; ++i) {
     us[i] = d.m_min.m_dX + (d.m_max.m_dX - d.m_min.m_dX) * i / 4.0;
     vs[i] = d.m_min.m_dY + (d.m_max.m_dY - d.m_min.m_dY) * i / 4.0;
   }
+}
+
+// The size of the surface from the box of its points at those parameters.
+double SizeOfBox(const QmgBox& box) {
+  if (box.IsEmpty()) return 1.0;
+  double size = Length(box.m_max - box.m_min);
+  return size > 0.0 ? size : std::max(Length(box.m_min), 1.0);
+}
+
+}  // namespace
+
+double QmgSurface::GetCharacteristicSize() const {
+  double us[5], vs[5];
+  SizeParameters(GetDomain(), us, vs);
+  QmgBox box;
+  // The grid of the points; a grid that fails gives way to the points one
+  // by one, the ones that cannot be evaluated left out.
   QmgVector3d grid[25];
   if (EvaluateGrid(us, 5, vs, 5, grid) == 0) {
     for (const QmgVector3d& p : grid) box.Extend(p);
@@ -437,14 +450,10 @@ double QmgSurface::GetCharacteristicSize() const {
     for (int i = 0; i <= 4; ++i)
       for (int j = 0; j <= 4; ++j) {
         QmgVector3d p;
-        double u = d.m_min.m_dX + (d.m_max.m_dX - d.m_min.m_dX) * i / 4.0;
-        double v = d.m_min.m_dY + (d.m_max.m_dY - d.m_min.m_dY) * j / 4.0;
-        if (Evaluate(QmgVector2d(u, v), &p) == 0) box.Extend(p);
+        if (Evaluate(QmgVector2d(us[i], vs[j]), &p) == 0) box.Extend(p);
       }
   }
-  if (box.IsEmpty()) return 1.0;
-  double size = Length(box.m_max - box.m_min);
-  return size > 0.0 ? size : std::max(Length(box.m_min), 1.0);
+  return SizeOfBox(box);
 }
 
 uint32_t QmgSurface::ComputeBoxOfExactForm(const QmgDomain* domain, QmgBox* box) const {
@@ -996,7 +1005,25 @@ uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomai
     for (int j = 0; j <= nv; ++j)
       dist[static_cast<uint32_t>((i + 1) * width + j + 1)] =
           (samples[static_cast<uint32_t>(i * (nv + 1) + j)] - point).SquaredLength();
-  Newton nw(*this, d, point, !allowOutside, GetCharacteristicSize());
+  // Where every (n / 4)-th line of the grid lies on a line of the
+  // characteristic size (the same values), the size is that of these
+  // samples.
+  double us[5], vs[5];
+  SizeParameters(GetDomain(), us, vs);
+  bool onGrid = nu % 4 == 0 && nv % 4 == 0;
+  for (int i = 0; i <= 4 && onGrid; ++i)
+    onGrid = lines[static_cast<uint32_t>(i * (nu / 4))] == us[i] &&
+             lines[static_cast<uint32_t>(nu + 1 + i * (nv / 4))] == vs[i];
+  double size = 0.0;
+  if (onGrid) {
+    QmgBox box;
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j) box.Extend(samples[static_cast<uint32_t>(i * (nu / 4) * (nv + 1) + j * (nv / 4))]);
+    size = SizeOfBox(box);
+  } else {
+    size = GetCharacteristicSize();
+  }
+  Newton nw(*this, d, point, !allowOutside, size);
   int starts = 0;
   double best = dist[static_cast<uint32_t>(width + 1)];
   int bi = 0, bj = 0;
