@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geomlib/cache/GxSurfaceCache.h"
+#include "geomlib/solvers/GxHullDistance.h"
 #include "geomlib/solvers/GxSolvePointOnPatch.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
 #include "geomlib/surfaces/GxSurface.h"
@@ -35,6 +36,10 @@ GxSPGlobalSolver::GxSPGlobalSolver(GxTree* pointTree, GxSurfaceCache* cache, con
     : GxGlobalSolver(pointTree, cache != nullptr ? cache->GetTree() : nullptr, 1), m_pCache(cache), m_pDomain(domain) {}
 
 GxSPGlobalSolver::~GxSPGlobalSolver() = default;
+
+GxStatus GxSPGlobalSolver::SolveDomains(const GxNodeList& list) {
+  return m_eProblemType == 3 ? SolveDomainsNearestFirst(list) : GxGlobalSolver::SolveDomains(list);
+}
 
 int GxSPGlobalSolver::MayContainSolution(const GxNodeList& list) {
   GxTreeNode* node = list.nodes[1];
@@ -73,6 +78,17 @@ GxStatus GxSPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   if (type == 3) {
     const double gap = std::max(0.0, away - tol);
     if (gap * gap > m_dBestValue) return kGxSuccess;
+    // The hull of the patch's control points holds it closer than its
+    // slab volume: a patch proven farther than the best distance found so
+    // far plus the tolerance holds nothing nearer.
+    if (m_dBestValue < 1e19) {
+      GxHullNet hull, at;
+      at.rows = at.columns = 1;
+      at.points[0][0] = point.x, at.points[0][1] = point.y, at.points[0][2] = point.z, at.points[0][3] = 1.0;
+      if (GxReadPatchHull(*m_pCache, node, 4, &hull) &&
+          GxHullsApartBeyond(hull, at, std::sqrt(std::max(m_dBestValue, 0.0)) + tol))
+        return kGxSuccess;
+    }
   }
   if (type == 0 && away > tol) return kGxSuccess;
   bool interior = true;

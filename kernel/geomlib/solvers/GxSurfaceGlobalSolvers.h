@@ -30,13 +30,17 @@ class QM_GEOMLIB_API GxSPGlobalSolver : public GxGlobalSolver {
   GxSPGlobalSolver(GxTree* pointTree, GxSurfaceCache* cache, const GxExtent2d* domain);
   ~GxSPGlobalSolver() override;
 
+  // The nearest points (type 3) search the nearest patches first
+  // (SolveDomainsNearestFirst); the other types search depth first.
+  GxStatus SolveDomains(const GxNodeList& list) override;
   // Type 5 drops patches whose normal cone holds no direction from the
   // point to the patch, except, while the cache searches boundaries, a
   // patch on the domain's border (it may hold a foot held by the border);
   // the other types take the default box tests.
   int MayContainSolution(const GxNodeList& list) override;
-  // One patch cut to the domain: pruned by the best distance (type 3) or
-  // the tolerance (type 0), then the local solves on the patch: the
+  // One patch cut to the domain: pruned by the best distance (type 3: its
+  // slab volume, then the hull of its control points) or the tolerance
+  // (type 0), then the local solves on the patch: the
   // minima of the distance (types 0 and 3), its maxima (type 4), the
   // extrema sought (type 5) and the points at the target distance (type
   // 6). Other types find nothing.

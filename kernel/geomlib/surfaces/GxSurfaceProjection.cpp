@@ -134,8 +134,13 @@ GxStatus SolveLocalExtremum(const GxSurface& surface, const GxExtent2d& extent, 
         const bool definite = step[0] != 0.0 || step[1] != 0.0;
         Local next;
         double trial = 0.0;
-        // Most refused steps are refused on the value alone.
-        const bool refused = moved && TrialValue(surface, nu, nv, point, &trial) && !(Sign * trial <= Sign * at.f);
+        // The first step of a mode is mostly taken: it is evaluated whole
+        // at once. The steps tried after a refusal are mostly refused, on
+        // the value alone. (Where the point does not depend on the order
+        // evaluated, as a B-spline's does not, both ways take or refuse
+        // the same steps.)
+        const bool refused =
+            tries > 0 && moved && TrialValue(surface, nu, nv, point, &trial) && !(Sign * trial <= Sign * at.f);
         if (moved && !refused && EvaluateAt(surface, nu, nv, point, &next) == kGxSuccess &&
             Sign * next.f <= Sign * at.f) {
           const double du = std::fabs(nu - x[0]) / std::max(hi[0] - lo[0], 1e-300);

@@ -472,3 +472,152 @@ uint32_t QmgBSplineSurface::EvaluateOwn(double s, double t, uint32_t order, QmgV
     }
   return 0;
 }
+
+namespace {
+
+// One row of the net summed along t with the t basis: the sums t0l and
+// t0h of LowOrderTensor (order 0), the same operations on the same pairs
+// (the weight, with kStride 4, in sum[3]; 0 without weights). kQ: the
+// degree when fixed (0: variable).
+template <uint32_t kStride, uint32_t kQ>
+[[gnu::always_inline]] inline void RowSum(const double* row, uint32_t degree, const double* basis, double* sum) {
+  const uint32_t q = kQ != 0 ? kQ : degree;
+  const Pair zero = {0.0, 0.0};
+  Pair low = zero, high = zero;
+  QMG_UNROLL
+  for (uint32_t b = 0; b <= q; ++b) {
+    Pair l, h;
+    LoadPoint<kStride>(row + b * kStride, l, h);
+    low += basis[b] * l;
+    high += basis[b] * h;
+  }
+  StorePoint(low, high, sum);
+}
+
+// Every row of the net (count of them) summed on one t line.
+template <uint32_t kStride, uint32_t kQ>
+void RowSums(const double* coefficients, uint32_t count, uint32_t nt, uint32_t first, uint32_t q,
+             const double* basis, double* sums) {
+  for (uint32_t a = 0; a < count; ++a)
+    RowSum<kStride, kQ>(coefficients + (static_cast<std::size_t>(a) * nt + first) * kStride, q, basis, sums + a * 4);
+}
+
+template <uint32_t kStride>
+void RowSumsOfDegree(const double* coefficients, uint32_t count, uint32_t nt, uint32_t first, uint32_t q,
+                     const double* basis, double* sums) {
+  switch (q) {
+    case 1: return RowSums<kStride, 1>(coefficients, count, nt, first, q, basis, sums);
+    case 2: return RowSums<kStride, 2>(coefficients, count, nt, first, q, basis, sums);
+    case 3: return RowSums<kStride, 3>(coefficients, count, nt, first, q, basis, sums);
+    default: return RowSums<kStride, 0>(coefficients, count, nt, first, q, basis, sums);
+  }
+}
+
+// The row sums of a span summed along s with the s basis: the sums s0l
+// and s0h of LowOrderTensor (order 0).
+template <uint32_t kP>
+[[gnu::always_inline]] inline void ColumnSum(const double* rows, uint32_t degree, const double* basis,
+                                             double* hom) {
+  const uint32_t p = kP != 0 ? kP : degree;
+  const Pair zero = {0.0, 0.0};
+  Pair low = zero, high = zero;
+  QMG_UNROLL
+  for (uint32_t a = 0; a <= p; ++a) {
+    Pair l, h;
+    LoadPoint<4>(rows + a * 4, l, h);
+    low += basis[a] * l;
+    high += basis[a] * h;
+  }
+  StorePoint(low, high, hom);
+}
+
+void ColumnSumOfDegree(const double* rows, uint32_t p, const double* basis, double* hom) {
+  switch (p) {
+    case 1: return ColumnSum<1>(rows, p, basis, hom);
+    case 2: return ColumnSum<2>(rows, p, basis, hom);
+    case 3: return ColumnSum<3>(rows, p, basis, hom);
+    default: return ColumnSum<0>(rows, p, basis, hom);
+  }
+}
+
+}  // namespace
+
+uint32_t QmgBSplineSurface::EvaluateGrid(const double* u, uint32_t nu, const double* v, uint32_t nv,
+                                         QmgVector3d* points) const {
+  // The evaluation of a point sums each row of the net along t with the
+  // t basis, then the rows along s with the s basis (LowOrderTensor). On
+  // a grid every point of one t line sums the same rows with the same t
+  // basis: the row sums of all rows are formed once per t line, and each
+  // point of the line sums its s span's rows, in the same order, with the
+  // same values, so its point is the evaluation's to the bit. Anything
+  // the evaluation would answer otherwise than with a plain point (a
+  // placement, a parameter beyond the knot range, a weight sum that is
+  // not positive, a value that is not finite) sends the grid to the
+  // evaluation point by point.
+  if (points == nullptr || u == nullptr || v == nullptr || !m_map[0] || !m_map[1] ||
+      !(m_placement == QmgAxis2Placement()) || m_uiDegree[0] > kQmgBSplineMaxDegree ||
+      m_uiDegree[1] > kQmgBSplineMaxDegree)
+    return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
+  const uint32_t stride = Stride(), p = m_uiDegree[0], q = m_uiDegree[1], ns = m_uiCount[0], nt = m_uiCount[1];
+  if (m_coefficients.Count() < static_cast<std::size_t>(ns) * nt * stride)
+    return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
+  // Lines of the grid by own direction (s the first): u's lines run
+  // along s unless the parameters are exchanged.
+  const uint32_t countS = m_bSwapped ? nv : nu, countT = m_bSwapped ? nu : nv;
+  if (countS == 0 || countT == 0) return 0;
+  // Line i of own direction k: its span, and its degree + 1 basis values
+  // at basis[k] + i (degree + 1). rows[a * 4 + c]: coordinate c of net
+  // row a summed along t on the current t line (the sums t0l, t0h of
+  // LowOrderTensor). One block holds them all.
+  const uint32_t counts[2] = {countS, countT};
+  const std::size_t basisSize[2] = {std::size_t{countS} * (p + 1), std::size_t{countT} * (q + 1)};
+  const std::size_t size = basisSize[0] + basisSize[1] + std::size_t{ns} * 4;
+  QmgArray<double> block;
+  QmgArray<uint32_t> spanBlock;
+  if (size > 0xFFFFFFFFu || !block.Reserve(static_cast<uint32_t>(size)) || !spanBlock.Reserve(countS + countT))
+    return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
+  double* basis[2] = {block.Data(), block.Data() + basisSize[0]};
+  uint32_t* spans[2] = {spanBlock.Data(), spanBlock.Data() + countS};
+  double* rows = basis[1] + basisSize[1];
+  for (int k = 0; k < 2; ++k) {
+    // Own direction k is the surface's direction m (u for 0 unless the
+    // parameters are exchanged), with the side the evaluation takes at a
+    // knot.
+    const int m = m_bSwapped ? 1 - k : k;
+    const QmgParam1d& map = *m_map[m];
+    const bool side = !(map.GetOwnScale() < 0.0);
+    const double* values = m == 0 ? u : v;
+    const uint32_t width = m_uiDegree[k] + 1;
+    for (uint32_t i = 0; i < counts[k]; ++i) {
+      const double x = values[i];
+      if (!std::isfinite(x)) return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
+      double own = 0.0, line[kMaxBasis];
+      if (!Locate(*this, k, map.ToOwn(x), side, &own, &spans[k][i]))
+        return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
+      LowOrderBasisOfDegree<false>(m_knots[k].Data(), spans[k][i], m_uiDegree[k], own, line, nullptr);
+      std::copy(line, line + width, basis[k] + i * width);
+    }
+  }
+  const double* coefficients = m_coefficients.Data();
+  for (uint32_t jt = 0; jt < countT; ++jt) {
+    const uint32_t spanT = spans[1][jt];
+    const double* basisT = basis[1] + jt * (q + 1);
+    if (m_bRational)
+      RowSumsOfDegree<4>(coefficients, ns, nt, spanT - q, q, basisT, rows);
+    else
+      RowSumsOfDegree<3>(coefficients, ns, nt, spanT - q, q, basisT, rows);
+    for (uint32_t is = 0; is < countS; ++is) {
+      double hom[4];
+      ColumnSumOfDegree(rows + static_cast<std::size_t>(spans[0][is] - p) * 4, p, basis[0] + is * (p + 1), hom);
+      QmgVector3d point(hom[0], hom[1], hom[2]);
+      if (m_bRational) {
+        if (!(hom[3] > 0.0)) return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
+        point = point * (1.0 / hom[3]);
+      }
+      if (!qmg_geometry::IsFinite(point)) return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
+      const uint32_t i = m_bSwapped ? jt : is, j = m_bSwapped ? is : jt;
+      points[std::size_t{i} * nv + j] = point;
+    }
+  }
+  return 0;
+}

@@ -418,21 +418,42 @@ QmgDomain Bounded(const QmgDomain& d, double window) {
   return r;
 }
 
-}  // namespace
+// The 5 x 5 parameters of the characteristic size: the domain's bounded
+// form in quarters.
+void SizeParameters(const QmgDomain& domain, double us[5], double vs[5]) {
+  const QmgDomain d = Bounded(domain, 1.0);
+  for (int i = 0; i <= 4; ++i) {
+    us[i] = d.m_min.m_dX + (d.m_max.m_dX - d.m_min.m_dX) * i / 4.0;
+    vs[i] = d.m_min.m_dY + (d.m_max.m_dY - d.m_min.m_dY) * i / 4.0;
+  }
+}
 
-double QmgSurface::GetCharacteristicSize() const {
-  QmgDomain d = Bounded(GetDomain(), 1.0);
-  QmgBox box;
-  for (int i = 0; i <= 4; ++i)
-    for (int j = 0; j <= 4; ++j) {
-      QmgVector3d p;
-      double u = d.m_min.m_dX + (d.m_max.m_dX - d.m_min.m_dX) * i / 4.0;
-      double v = d.m_min.m_dY + (d.m_max.m_dY - d.m_min.m_dY) * j / 4.0;
-      if (Evaluate(QmgVector2d(u, v), &p) == 0) box.Extend(p);
-    }
+// The size of the surface from the box of its points at those parameters.
+double SizeOfBox(const QmgBox& box) {
   if (box.IsEmpty()) return 1.0;
   double size = Length(box.m_max - box.m_min);
   return size > 0.0 ? size : std::max(Length(box.m_min), 1.0);
+}
+
+}  // namespace
+
+double QmgSurface::GetCharacteristicSize() const {
+  double us[5], vs[5];
+  SizeParameters(GetDomain(), us, vs);
+  QmgBox box;
+  // The grid of the points; a grid that fails gives way to the points one
+  // by one, the ones that cannot be evaluated left out.
+  QmgVector3d grid[25];
+  if (EvaluateGrid(us, 5, vs, 5, grid) == 0) {
+    for (const QmgVector3d& p : grid) box.Extend(p);
+  } else {
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j) {
+        QmgVector3d p;
+        if (Evaluate(QmgVector2d(us[i], vs[j]), &p) == 0) box.Extend(p);
+      }
+  }
+  return SizeOfBox(box);
 }
 
 uint32_t QmgSurface::ComputeBoxOfExactForm(const QmgDomain* domain, QmgBox* box) const {
@@ -904,11 +925,16 @@ uint32_t SearchFoldedCells(const Newton& nw, const QmgDomain& d, int nu, int nv,
                                  &samples[static_cast<uint32_t>(i * (nv + 1) + j + 1)],
                                  &samples[static_cast<uint32_t>((i + 1) * (nv + 1) + j)],
                                  &samples[static_cast<uint32_t>((i + 1) * (nv + 1) + j + 1)]};
+      // The least and largest of squared lengths, then their roots: the
+      // root is monotonic and correctly rounded, so these are the least
+      // and the largest of the lengths.
       double nearest = HUGE_VAL, spread = 0.0;
       for (int a = 0; a < 4; ++a) {
-        nearest = std::min(nearest, Length(*c[a] - nw.p));
-        for (int b = a + 1; b < 4; ++b) spread = std::max(spread, Length(*c[a] - *c[b]));
+        nearest = std::min(nearest, (*c[a] - nw.p).SquaredLength());
+        for (int b = a + 1; b < 4; ++b) spread = std::max(spread, (*c[a] - *c[b]).SquaredLength());
       }
+      nearest = std::sqrt(nearest);
+      spread = std::sqrt(spread);
       // The spread of the corners stands for the cell's size, with a margin
       // for its bulge between them.
       const double bound = nearest - 1.5 * spread;
@@ -921,17 +947,20 @@ uint32_t SearchFoldedCells(const Newton& nw, const QmgDomain& d, int nu, int nv,
   for (uint32_t k = 0; k < cells.Count() && k < kMostCells && cells[k].m_dBound < best; ++k) {
     double nearest = HUGE_VAL;
     QmgVector2d from;
+    double us[kFine], vs[kFine];
+    for (int a = 0; a < kFine; ++a) {
+      us[a] = d.m_min.m_dX + hu * (cells[k].m_i + (a + 0.5) / kFine);
+      vs[a] = d.m_min.m_dY + hv * (cells[k].m_j + (a + 0.5) / kFine);
+    }
+    QmgVector3d fine[kFine * kFine];
+    const uint32_t fineCount = static_cast<uint32_t>(kFine);
+    if (uint32_t status = nw.s.EvaluateGrid(us, fineCount, vs, fineCount, fine); status != 0) return status;
     for (int a = 0; a < kFine; ++a)
       for (int b = 0; b < kFine; ++b) {
-        const QmgVector2d at(d.m_min.m_dX + hu * (cells[k].m_i + (a + 0.5) / kFine),
-                             d.m_min.m_dY + hv * (cells[k].m_j + (b + 0.5) / kFine));
-        QmgVector3d p;
-        uint32_t status = nw.s.Evaluate(at, &p);
-        if (status != 0) return status;
-        const double f = Length(p - nw.p);
+        const double f = Length(fine[a * kFine + b] - nw.p);
         if (f < nearest) {
           nearest = f;
-          from = at;
+          from = QmgVector2d(us[a], vs[b]);
         }
       }
     QmgVector3d foot;
@@ -954,41 +983,67 @@ uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomai
   nu = std::clamp(nu, 4, 200);
   nv = std::clamp(nv, 4, 200);
   double hu = (d.m_max.m_dX - d.m_min.m_dX) / nu, hv = (d.m_max.m_dY - d.m_min.m_dY) / nv;
+  // The squared distances in a frame of +infinity one sample wide: the
+  // neighbours of every sample are read without tests of the grid's ends
+  // (a neighbour beyond them is never nearer).
   QmgArray<double> dist;
   QmgArray<QmgVector3d> samples;
   const uint32_t sampleCount = static_cast<uint32_t>((nu + 1) * (nv + 1));
-  if (!dist.SetSize(sampleCount) || !samples.SetSize(sampleCount)) return QMG_FAIL(kQmgSurfaceBadArgument);
+  const int width = nv + 3;
+  if (!dist.SetSize(static_cast<uint32_t>((nu + 3) * width)) || !samples.SetSize(sampleCount))
+    return QMG_FAIL(kQmgSurfaceBadArgument);
+  QmgArray<double> lines;
+  if (!lines.SetSize(static_cast<uint32_t>(nu + nv + 2))) return QMG_FAIL(kQmgSurfaceBadArgument);
+  for (int i = 0; i <= nu; ++i) lines[static_cast<uint32_t>(i)] = d.m_min.m_dX + hu * i;
+  for (int j = 0; j <= nv; ++j) lines[static_cast<uint32_t>(nu + 1 + j)] = d.m_min.m_dY + hv * j;
+  if (uint32_t st = EvaluateGrid(lines.Data(), static_cast<uint32_t>(nu + 1), lines.Data() + nu + 1,
+                                 static_cast<uint32_t>(nv + 1), samples.Data());
+      st != 0)
+    return st;
+  for (uint32_t k = 0; k < dist.Count(); ++k) dist[k] = HUGE_VAL;
   for (int i = 0; i <= nu; ++i)
-    for (int j = 0; j <= nv; ++j) {
-      QmgVector3d& p = samples[static_cast<uint32_t>(i * (nv + 1) + j)];
-      uint32_t st = Evaluate(QmgVector2d(d.m_min.m_dX + hu * i, d.m_min.m_dY + hv * j), &p);
-      if (st != 0) return st;
-      dist[static_cast<uint32_t>(i * (nv + 1) + j)] = (p - point).SquaredLength();
-    }
-  Newton nw(*this, d, point, !allowOutside, GetCharacteristicSize());
-  auto at = [&](int i, int j) { return dist[static_cast<uint32_t>(i * (nv + 1) + j)]; };
+    for (int j = 0; j <= nv; ++j)
+      dist[static_cast<uint32_t>((i + 1) * width + j + 1)] =
+          (samples[static_cast<uint32_t>(i * (nv + 1) + j)] - point).SquaredLength();
+  // Where every (n / 4)-th line of the grid lies on a line of the
+  // characteristic size (the same values), the size is that of these
+  // samples.
+  double us[5], vs[5];
+  SizeParameters(GetDomain(), us, vs);
+  bool onGrid = nu % 4 == 0 && nv % 4 == 0;
+  for (int i = 0; i <= 4 && onGrid; ++i)
+    onGrid = lines[static_cast<uint32_t>(i * (nu / 4))] == us[i] &&
+             lines[static_cast<uint32_t>(nu + 1 + i * (nv / 4))] == vs[i];
+  double size = 0.0;
+  if (onGrid) {
+    QmgBox box;
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j) box.Extend(samples[static_cast<uint32_t>(i * (nu / 4) * (nv + 1) + j * (nv / 4))]);
+    size = SizeOfBox(box);
+  } else {
+    size = GetCharacteristicSize();
+  }
+  Newton nw(*this, d, point, !allowOutside, size);
   int starts = 0;
-  double best = at(0, 0);
+  double best = dist[static_cast<uint32_t>(width + 1)];
   int bi = 0, bj = 0;
   for (int i = 0; i <= nu; ++i)
     for (int j = 0; j <= nv; ++j) {
-      double f = at(i, j);
+      const double* c = dist.Data() + (i + 1) * width + j + 1;
+      const double f = *c;
       if (f < best) {
         best = f;
         bi = i;
         bj = j;
       }
-      bool minimum = true;
-      for (int di = -1; di <= 1 && minimum; ++di)
-        for (int dj = -1; dj <= 1; ++dj) {
-          int a = i + di, b = j + dj;
-          if ((di == 0 && dj == 0) || a < 0 || b < 0 || a > nu || b > nv) continue;
-          if (at(a, b) < f) {
-            minimum = false;
-            break;
-          }
-        }
-      if (!minimum || starts > 400) continue;
+      // A local minimum of the grid: no neighbour nearer (all eight
+      // compared, without branches: which neighbour is nearer does not
+      // follow a pattern).
+      const double* above = c - width;
+      const double* below = c + width;
+      const bool nearer = (above[-1] < f) | (above[0] < f) | (above[1] < f) | (c[-1] < f) | (c[1] < f) |
+                          (below[-1] < f) | (below[0] < f) | (below[1] < f);
+      if (nearer || starts > 400) continue;
       ++starts;
       QmgVector2d uv(d.m_min.m_dX + hu * i, d.m_min.m_dY + hv * j);
       QmgVector3d foot;
@@ -1078,6 +1133,15 @@ uint32_t QmgSurface::InvertPoint(const QmgVector3d& point, const double* toleran
 void QmgSurface::GetSampleCounts(int* nu, int* nv) const {
   *nu = 16;
   *nv = 16;
+}
+
+uint32_t QmgSurface::EvaluateGrid(const double* u, uint32_t nu, const double* v, uint32_t nv,
+                                  QmgVector3d* points) const {
+  if (points == nullptr || u == nullptr || v == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
+  for (uint32_t i = 0; i < nu; ++i)
+    for (uint32_t j = 0; j < nv; ++j)
+      if (uint32_t st = Evaluate(QmgVector2d(u[i], v[j]), points + std::size_t{i} * nv + j); st != 0) return st;
+  return 0;
 }
 
 // --- conversion ------------------------------------------------------------------

@@ -82,6 +82,11 @@ class QMKGEOM_API QmgBSplineSurface : public QmgSurface {
   uint32_t EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool sSide, bool tSide) const override;
   QmgInterval GetOwnRange(int ownDirection) const override;
   void GetSampleCounts(int* nu, int* nv) const override;
+  // The rows of the net summed along the inner direction once per line
+  // of the grid and the basis of each line once, in the arithmetic of the
+  // point evaluation.
+  uint32_t EvaluateGrid(const double* u, uint32_t nu, const double* v, uint32_t nv,
+                        QmgVector3d* points) const override;
   uint32_t TransformControlPoints(const QmgAxis2Placement& transformation) override;
 
   QmgBSplineSurface();

@@ -430,6 +430,11 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   bool IsSimilarityPlacement() const;
   // Grid of the global projection's first search (per direction).
   virtual void GetSampleCounts(int* nu, int* nv) const;
+  // The points at the nu x nv pairs of the parameter lists:
+  // points[i nv + j] = S(u[i], v[j]). The values of Evaluate at them, to
+  // the bit; 0, or the status of the first evaluation that fails (in that
+  // order of the points).
+  virtual uint32_t EvaluateGrid(const double* u, uint32_t nu, const double* v, uint32_t nv, QmgVector3d* points) const;
   // Applies a transformation of space to a surface without placement
   // (B-spline control points); 22 in the base.
   virtual uint32_t TransformControlPoints(const QmgAxis2Placement& transformation);

@@ -1,0 +1,136 @@
+// The grid evaluation of B-spline surfaces: every point the evaluation's
+// to the bit, whatever the degrees, weights, knots, parameter maps
+// (scaled, reversed) and exchange of the parameters; a grid reaching
+// beyond the knot range answers as the evaluation of its points does.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qmkgeom/QmgBSplineSurface.h"
+
+namespace {
+
+// Bitwise equality (the grid must not differ even in the last place).
+bool Same(const QmgVector3d& a, const QmgVector3d& b) {
+  return std::memcmp(&a.m_dX, &b.m_dX, sizeof(double)) == 0 && std::memcmp(&a.m_dY, &b.m_dY, sizeof(double)) == 0 &&
+         std::memcmp(&a.m_dZ, &b.m_dZ, sizeof(double)) == 0;
+}
+
+// A net of (p + 4) x (q + 3) points over uneven clamped knots, the first
+// interior knot of each direction doubled from degree 2 on.
+QmgCountedPtr<QmgBSplineSurface> MakeSurface(uint32_t p, uint32_t q, bool rational) {
+  auto knots = [](uint32_t degree, uint32_t count) {
+    std::vector<double> u(degree + 1, 0.0);
+    double x = 0.0;
+    for (uint32_t i = 0; i + 2 * (degree + 1) < count + degree + 1; ++i) {
+      if (!(i == 1 && degree >= 2)) x += 0.4 + 0.3 * ((i * 7) % 5);
+      u.push_back(x);
+    }
+    u.insert(u.end(), degree + 1, x + 0.9);
+    return u;
+  };
+  const uint32_t ns = p + 4, nt = q + 3;
+  const std::vector<double> u = knots(p, ns), v = knots(q, nt);
+  std::vector<QmgVector3d> points;
+  std::vector<double> weights;
+  for (uint32_t i = 0; i < ns; ++i)
+    for (uint32_t j = 0; j < nt; ++j) {
+      points.emplace_back(i + 0.3 * std::sin(1.7 * j), j - 0.2 * std::cos(i), std::sin(0.9 * i) * std::cos(0.6 * j));
+      weights.push_back(0.5 + 0.3 * ((i * 3 + j * 5) % 7));
+    }
+  QmgCountedPtr<QmgBSplineSurface> s;
+  EXPECT_EQ(QmgBSplineSurface::CreateWithFullKnots(p, q, ns, nt, u.data(), v.data(), points.data(),
+                                                   rational ? weights.data() : nullptr, &s),
+            0u);
+  return s;
+}
+
+// The parameters of an even grid of n cells over [lo, hi].
+std::vector<double> Lines(double lo, double hi, int n) {
+  std::vector<double> x;
+  for (int i = 0; i <= n; ++i) x.push_back(lo + (hi - lo) / n * i);
+  return x;
+}
+
+// The grid of the lists against Evaluate at their pairs.
+void ExpectGridIsEvaluation(const QmgSurface& s, const std::vector<double>& u, const std::vector<double>& v,
+                            const std::string& what) {
+  std::vector<QmgVector3d> grid(u.size() * v.size());
+  ASSERT_EQ(s.EvaluateGrid(u.data(), static_cast<uint32_t>(u.size()), v.data(), static_cast<uint32_t>(v.size()),
+                           grid.data()),
+            0u)
+      << what;
+  int differ = 0;
+  for (size_t i = 0; i < u.size(); ++i)
+    for (size_t j = 0; j < v.size(); ++j) {
+      QmgVector3d p;
+      ASSERT_EQ(s.Evaluate(QmgVector2d(u[i], v[j]), &p), 0u) << what;
+      if (!Same(p, grid[i * v.size() + j])) ++differ;
+    }
+  EXPECT_EQ(differ, 0) << what;
+}
+
+void ExpectGridIsEvaluation(const QmgSurface& s, const QmgDomain& d, int nu, int nv, const std::string& what) {
+  ExpectGridIsEvaluation(s, Lines(d.m_min.m_dX, d.m_max.m_dX, nu), Lines(d.m_min.m_dY, d.m_max.m_dY, nv), what);
+}
+
+TEST(QmgBSplineSurfaceGrid, EveryPointIsTheEvaluationsToTheBit) {
+  for (uint32_t p : {1u, 2u, 3u, 5u, 7u})
+    for (uint32_t q : {1u, 3u, 4u, 6u})
+      for (bool rational : {false, true}) {
+        const std::string what =
+            "degrees " + std::to_string(p) + " x " + std::to_string(q) + (rational ? ", rational" : "");
+        QmgCountedPtr<QmgBSplineSurface> s = MakeSurface(p, q, rational);
+        ASSERT_TRUE(s);
+        // The whole domain on a grid whose lines fall on knots and between
+        // them, and a part of it.
+        ExpectGridIsEvaluation(*s, s->GetDomain(), 17, 11, what);
+        QmgDomain part = s->GetDomain();
+        part.m_min.m_dX += 0.3;
+        part.m_max.m_dY -= 0.45;
+        ExpectGridIsEvaluation(*s, part, 6, 9, what + ", part of the domain");
+        // Lists out of order, repeated, on both sides of knots.
+        const QmgDomain d = s->GetDomain();
+        const double mu = 0.5 * (d.m_min.m_dX + d.m_max.m_dX), mv = 0.5 * (d.m_min.m_dY + d.m_max.m_dY);
+        ExpectGridIsEvaluation(*s, {d.m_max.m_dX, mu, d.m_min.m_dX, mu, 0.4 * mu},
+                               {mv, d.m_min.m_dY, 1.7 * mv, d.m_max.m_dY}, what + ", lists");
+      }
+}
+
+TEST(QmgBSplineSurfaceGrid, MapsAndExchangedParametersKeepThePoints) {
+  for (bool rational : {false, true}) {
+    const std::string what = rational ? "rational" : "non-rational";
+    QmgCountedPtr<QmgBSplineSurface> s = MakeSurface(3, 2, rational);
+    ASSERT_TRUE(s);
+    // Reversed u, scaled v.
+    ASSERT_EQ(s->SetParameterMaps(-2.0, 1.5, 0.25, -0.5), 0u) << what;
+    ExpectGridIsEvaluation(*s, s->GetDomain(), 13, 8, what + ", maps");
+    s->SwapParameters();
+    ExpectGridIsEvaluation(*s, s->GetDomain(), 13, 8, what + ", maps, exchanged");
+  }
+}
+
+TEST(QmgBSplineSurfaceGrid, BeyondTheKnotRangeAnswersAsTheEvaluation) {
+  QmgCountedPtr<QmgBSplineSurface> s = MakeSurface(3, 3, true);
+  ASSERT_TRUE(s);
+  QmgDomain beyond = s->GetDomain();
+  beyond.m_max.m_dX += 0.5;
+  QmgVector3d p;
+  const uint32_t expected = s->Evaluate(QmgVector2d(beyond.m_max.m_dX, beyond.m_min.m_dY), &p);
+  ASSERT_NE(expected, 0u);
+  std::vector<QmgVector3d> grid(5 * 5);
+  const std::vector<double> u = Lines(beyond.m_min.m_dX, beyond.m_max.m_dX, 4),
+                            v = Lines(beyond.m_min.m_dY, beyond.m_max.m_dY, 4);
+  EXPECT_EQ(s->EvaluateGrid(u.data(), 5, v.data(), 5, grid.data()), expected);
+  // Within the evaluation's allowance of 1e-9 of the range the points are
+  // clamped onto it, as the evaluation clamps them.
+  QmgDomain touching = s->GetDomain();
+  touching.m_max.m_dX += 1e-10 * (touching.m_max.m_dX - touching.m_min.m_dX);
+  ExpectGridIsEvaluation(*s, touching, 4, 4, "within the allowance");
+  EXPECT_NE(s->EvaluateGrid(nullptr, 5, v.data(), 5, grid.data()), 0u);
+}
+
+}  // namespace
