@@ -127,10 +127,15 @@ void EvaluateSecond(benchmark::State& state, const Handle(Geom_Surface)& s) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// A projector made once over the surface's bounds and asked for the
-// nearest point only (its search from the nearest of its samples, kept in
-// a tree built at the first call; the default search answers every local
-// minimum), one Perform per point: ours answers the nearest point too.
+// A projector over the surface's bounds asked for the nearest point only
+// (its search from the nearest of its samples, kept in a tree built at its
+// first call; the default search answers every local minimum): ours
+// answers the nearest point too. Ours keeps nothing between calls (it
+// samples the surface at every call), so the rows the ratio table pairs
+// make the peer's projector anew for every point: both sides cold. The
+// Warm rows keep one projector, as a caller projecting many points onto
+// one surface would; no row of ours keeps its samples, so they are shown
+// unpaired.
 void NearestProjector(GeomAPI_ProjectPointOnSurf& projector, const Handle(Geom_Surface)& s) {
   double u0, u1, v0, v1;
   s->Bounds(u0, u1, v0, v1);
@@ -139,7 +144,7 @@ void NearestProjector(GeomAPI_ProjectPointOnSurf& projector, const Handle(Geom_S
   projector.SetExtremaAlgo(Extrema_ExtAlgo_Tree);
 }
 
-void Project(benchmark::State& state, const Handle(Geom_Surface)& s) {
+void Project(benchmark::State& state, const Handle(Geom_Surface)& s, bool warm = false) {
   std::vector<gp_Pnt2d> uv = Parameters(s);
   std::vector<gp_Pnt> points;
   for (const gp_Pnt2d& q : uv) {
@@ -150,10 +155,17 @@ void Project(benchmark::State& state, const Handle(Geom_Surface)& s) {
     if (n.Magnitude() > 1e-12) n.Normalize();
     points.push_back(p.Translated(n * 0.05));
   }
-  GeomAPI_ProjectPointOnSurf projector;
-  NearestProjector(projector, s);
   size_t k = 0;
+  GeomAPI_ProjectPointOnSurf kept;
+  NearestProjector(kept, s);
   for (auto _ : state) {
+    if (warm) {
+      kept.Perform(points[k++ & 63]);
+      benchmark::DoNotOptimize(kept.NbPoints());
+      continue;
+    }
+    GeomAPI_ProjectPointOnSurf projector;
+    NearestProjector(projector, s);
     projector.Perform(points[k++ & 63]);
     benchmark::DoNotOptimize(projector.NbPoints());
   }
@@ -180,6 +192,8 @@ void BM_Occt_ConeEvaluatePoint(benchmark::State& state) { EvaluatePoint(state, M
 void BM_Occt_ConeEvaluateFirstDerivatives(benchmark::State& state) { Evaluate(state, MakeCone()); }
 void BM_Occt_BSplineProjectPoint(benchmark::State& state) { Project(state, MakeBicubic()); }
 void BM_Occt_TorusProjectPoint(benchmark::State& state) { Project(state, MakeTorus()); }
+void BM_OcctWarm_BSplineProjectPoint(benchmark::State& state) { Project(state, MakeBicubic(), true); }
+void BM_OcctWarm_TorusProjectPoint(benchmark::State& state) { Project(state, MakeTorus(), true); }
 
 // The kinds of MakeBenchSurface, the same order.
 Handle(Geom_Surface) PeerSurface(int kind) {
@@ -284,5 +298,7 @@ BENCHMARK(BM_Occt_ConeEvaluatePoint);
 BENCHMARK(BM_Occt_ConeEvaluateFirstDerivatives);
 BENCHMARK(BM_Occt_BSplineProjectPoint);
 BENCHMARK(BM_Occt_TorusProjectPoint);
+BENCHMARK(BM_OcctWarm_BSplineProjectPoint);
+BENCHMARK(BM_OcctWarm_TorusProjectPoint);
 
 int main(int argc, char** argv) { return occtbench::RunCompared(argc, argv, CheckAgreement); }
