@@ -238,6 +238,26 @@ bool FaceSimplifier::HasTooManyCandidates() {
   return false;
 }
 
+size_t FaceSimplifier::CountCandidates() {
+  size_t candidates = 0;
+  std::vector<uint32_t> others;
+  for (uint32_t v = 0; v < m_uiNbPoints; ++v) {
+    if (m_aVertexTriangles[v].empty()) continue;
+    others.clear();
+    for (const uint32_t t : m_aVertexTriangles[v])
+      for (int c = 0; c < 3; ++c)
+        if (m_rTriangles[t].Point(c) / 3 > v) others.push_back(m_rTriangles[t].Point(c) / 3);
+    std::sort(others.begin(), others.end());
+    others.erase(std::unique(others.begin(), others.end()), others.end());
+    for (const uint32_t w : others) {
+      double ea = 0.0, eb = 0.0;
+      if (EndErrors(v, w, ea, eb) && (ea < kPlaneError || eb < kPlaneError) && ++candidates > kMaxCandidates)
+        return candidates;
+    }
+  }
+  return candidates;
+}
+
 void FaceSimplifier::BuildEdges() {
   m_aEdges.clear();
   m_aCandidates.clear();
@@ -386,6 +406,9 @@ void FaceSimplifier::Run() {
     Quadric::PlaneOfTriangle(Point(tri.Point(0) / 3), Point(tri.Point(1) / 3), Point(tri.Point(2) / 3), &m_aPlanes[4 * t]);
   }
   if (HasTooManyCandidates()) return;
+  // The edges are built only for a face that has a few candidates.
+  const size_t candidates = CountCandidates();
+  if (candidates == 0 || candidates > kMaxCandidates) return;
   BuildEdges();
   if (m_aCandidates.empty() || m_aCandidates.size() > kMaxCandidates) return;
   SortCandidates();

@@ -102,6 +102,8 @@ class QM_KERNEL_API FaceSimplifier {
   // Whether some of the edges alone are more candidates than a face may
   // have (then it is left as it is); a quick look, which may say no.
   bool HasTooManyCandidates();
+  // The number of candidate edges, counted up to one past the limit.
+  size_t CountCandidates();
   void BuildEdges();
   void SortCandidates();
   bool TryCollapse(const MeshEdge& edge);
