@@ -266,11 +266,11 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
   // The merge answers as on a grid of cells no smaller than the tolerance,
   // each point looking through the 27 cells around its own (those within
   // reach) in order and, within a cell, through its kept points in order.
-  // The search runs on cells twice as large, of which at most 8 are within
-  // the tolerance of a point; where several kept points are near, the one
-  // the finer grid meets first is taken.
+  // The search runs on cells eight times as large, of which at most 8 and
+  // mostly one or two are within the tolerance of a point; where several
+  // kept points are near, the one the finer grid meets first is taken.
   const double cell = std::max({tolerance, extent * 1e-9, 1e-300});
-  const double coarse = 2.0 * cell;
+  const double coarse = 8.0 * cell;
   auto key = [](const int64_t base[3], int dx, int dy, int dz) {
     return (static_cast<uint64_t>(base[0] + dx) * 73856093u) ^ (static_cast<uint64_t>(base[1] + dy) * 19349663u) ^
            (static_cast<uint64_t>(base[2] + dz) * 83492791u);
@@ -321,11 +321,14 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
       low[a] = fraction <= reach ? -1 : 0;
       high[a] = 1.0 - fraction <= reach ? 1 : 0;
     }
-    // The fine cell of the point and the neighbours it searches there.
-    int64_t own[3];
-    int fineLow[3], fineHigh[3];
-    fineCell(p, own);
-    {
+    // The fine cell of the point and the neighbours it searches there,
+    // once a kept point is near.
+    int64_t own[3] = {0, 0, 0};
+    int fineLow[3] = {0, 0, 0}, fineHigh[3] = {0, 0, 0};
+    bool fineKnown = false;
+    auto knowFine = [&]() {
+      fineKnown = true;
+      fineCell(p, own);
       const double finePosition[3] = {(p.m_dX - box.m_min.m_dX) / cell, (p.m_dY - box.m_min.m_dY) / cell,
                                       (p.m_dZ - box.m_min.m_dZ) / cell};
       const double fineReach = tolerance / cell + 1e-6;
@@ -334,7 +337,7 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
         fineLow[a] = fraction <= fineReach ? -1 : 0;
         fineHigh[a] = 1.0 - fraction <= fineReach ? 1 : 0;
       }
-    }
+    };
     // The rank of a near kept point in the order of the fine search: its
     // cell's place among the 27, then its own place in the kept order.
     uint64_t bestRank = ~uint64_t{0};
@@ -345,6 +348,7 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
           if (at == nullptr) continue;
           for (uint32_t k = at->m_uiFirst; k != 0xFFFFFFFFu; k = nextInCell[k]) {
             if ((kept[k] - p).SquaredLength() > tolerance2) continue;
+            if (!fineKnown) knowFine();
             int64_t other[3];
             fineCell(kept[k], other);
             uint64_t rank = 0;
