@@ -76,12 +76,22 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
   auto classOf = [&](uint32_t offset) {
     return offset / 3 < pointClasses.size() ? pointClasses[offset / 3] : kClassOn;
   };
-  // A class spreads from a triangle to its neighbour across an edge that
-  // cannot lie on the cuts (one of its ends is off the other solid), into
-  // a triangle not yet classified or a pending piece that has a corner off
-  // the other solid and none already known on the other side: the cuts run
-  // along edges of the pieces, so such a neighbour lies on the same side.
-  // Any other triangle is tested by itself.
+  // A class spreads from a triangle to its neighbour, a triangle not yet
+  // classified or a pending piece with no corner already known on the
+  // other side, across an edge that does not lie on the cuts: one of its
+  // ends is off the other solid, or its middle is. The cuts run along
+  // edges of the pieces, so such a neighbour lies on the same side. Any
+  // other triangle is tested by itself.
+  // An edge between two points on the other solid lies off the cuts when
+  // its middle is clear of the other solid by more than the cuts' points
+  // can stray from it (their tolerance, and the floats they are kept as).
+  const double clearance = 4.0 * other.m_dTolerance;
+  auto offTheCuts = [&](uint32_t a, uint32_t b) {
+    QmgVector3d p, q;
+    GetPoint(a, p);
+    GetPoint(b, q);
+    return !other.IsNearSurface((p + q) * 0.5, clearance);
+  };
   std::vector<uint32_t> stack;
   stack.reserve(m_aTriangles.size() / 10 + 1);
   auto spread = [&]() {
@@ -94,12 +104,12 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
       for (int edge = 2; edge >= 0; --edge) {
         const int32_t n = neighbours[3 * t + edge];
         if (n < 0 || (m_aClasses[n] != kClassNone && m_aClasses[n] != kClassPending)) continue;
-        if (classOf(tt.Point(edge)) == kClassOn && classOf(tt.Point((edge + 1) % 3)) == kClassOn) continue;
         const TriangleVertexIndices& nt = m_aTriangles[n];
         const uint8_t opposite = c == kClassInside ? kClassOutside : kClassInside;
         const uint8_t corners[3] = {classOf(nt.Point(0)), classOf(nt.Point(1)), classOf(nt.Point(2))};
-        if ((corners[0] == kClassOn && corners[1] == kClassOn && corners[2] == kClassOn) || corners[0] == opposite ||
-            corners[1] == opposite || corners[2] == opposite)
+        if (corners[0] == opposite || corners[1] == opposite || corners[2] == opposite) continue;
+        if (classOf(tt.Point(edge)) == kClassOn && classOf(tt.Point((edge + 1) % 3)) == kClassOn &&
+            !offTheCuts(tt.Point(edge), tt.Point((edge + 1) % 3)))
           continue;
         m_aClasses[n] = c;
         stack.push_back(static_cast<uint32_t>(n));

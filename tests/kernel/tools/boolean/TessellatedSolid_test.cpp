@@ -116,26 +116,30 @@ TEST(TessellatedSolid, ClassifyPointByRays) {
 }
 
 // Two pieces of a face sharing an edge, the first inside the unit box:
-// the second takes the first one's class across the edge unless the edge
-// may lie on the cuts (both ends on the other solid) or one of its corners
-// is already known on the other side; it is then tested by its own rays.
+// the second takes the first one's class across the edge unless one of
+// its corners is already known on the other side, or the edge may lie on
+// the cuts (both ends on the other solid and its middle too); it is then
+// tested by its own rays. A piece it reaches is not tested, even where its
+// own rays would disagree.
 TEST(TessellatedSolid, PiecesTakeTheClassOfTheirNeighbourAcrossEdgesOffTheCuts) {
   const QmCstPtr<Solid> box = MakeSolid(Box(0, 0, 0, 1, 1, 1));
   box->m_dTolerance = 1e-7;
   struct Row {
     const char* name;
-    double d[3];           // the second piece's corner away from the shared edge
-    uint8_t preset[3];     // classes of the shared edge's ends and of that corner
+    double points[4][3];  // the first piece 0 1 2, the second 2 1 3
+    uint8_t preset[3];    // classes of points 1, 2 and 3
     uint8_t expected;
   } rows[] = {
-      {"inside", {0.8, 0.7, 0.5}, {1, 1, 1}, 2},
-      {"a corner known outside", {1.5, 0.7, 0.5}, {1, 1, 4}, 4},
-      {"the shared edge on the cuts", {1.5, 0.7, 0.5}, {8, 8, 1}, 4},
+      {"inside", {{0.3, 0.3, 0.5}, {0.6, 0.3, 0.5}, {0.4, 0.6, 0.5}, {0.8, 0.7, 0.5}}, {1, 1, 1}, 2},
+      {"a corner known outside", {{0.3, 0.3, 0.5}, {0.6, 0.3, 0.5}, {0.4, 0.6, 0.5}, {1.5, 0.7, 0.5}}, {1, 1, 4}, 4},
+      {"the shared edge on the cuts", {{0.7, 0.45, 0.5}, {1, 0.3, 0.5}, {1, 0.6, 0.5}, {1.5, 0.45, 0.5}}, {8, 8, 1}, 4},
+      {"its ends on the cuts, its middle off them",
+       {{0.3, 0.3, 0.5}, {0.6, 0.3, 0.5}, {0.4, 0.6, 0.5}, {1.5, 0.7, 0.5}}, {8, 8, 1}, 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Mesh mesh;
-    mesh.points = {0.3, 0.3, 0.5, 0.6, 0.3, 0.5, 0.4, 0.6, 0.5, row.d[0], row.d[1], row.d[2]};
+    for (const auto& p : row.points) mesh.points.insert(mesh.points.end(), {p[0], p[1], p[2]});
     mesh.faces = {{0, 1, 2, 2, 1, 3}};
     const QmCstPtr<Solid> pieces = MakeSolid(mesh);
     ASSERT_NE(pieces.Get(), nullptr);
