@@ -65,8 +65,8 @@ void ChainBoundarySegments(const std::vector<SpacePartition::IndexPair>& segment
               a.m_aPoints.swap(other);
             }
             chains[j].m_bMerged = true;
-            byEnd.emplace(a.m_aPoints.front(), i);
-            byEnd.emplace(a.m_aPoints.back(), i);
+            // Only the end that moved is new: the other one is listed.
+            byEnd.emplace(side == 0 ? a.m_aPoints.back() : a.m_aPoints.front(), i);
             grew = joined = true;
             break;
           }
