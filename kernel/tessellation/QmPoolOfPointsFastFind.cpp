@@ -118,12 +118,26 @@ void QmPoolOfPointsFastFind::AddToIndex(uint32_t floatIndex) {
   if (m_pCoordinates == nullptr || uint64_t{floatIndex} + 2 >= m_pCoordinates->GetCount()) return;
   const float* data = m_pCoordinates->GetData();
   QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
+  // A small index takes the point in place.
+  constexpr uint32_t kDirectBelow = 256;
+  const bool direct = m_aRecent[0].empty() && m_oIndexByX.GetCount() < kDirectBelow;
   for (int a = 0; a < 3; ++a) {
     const AxisOrder order{data, a};
     QmTArray<uint32_t>& index = *indexes[a];
     bool present = false;
-    Position(index.GetData(), index.GetData() + index.GetCount(), order, floatIndex, present);
+    const uint32_t* begin = index.GetData();
+    const uint32_t* in = Position(begin, begin + index.GetCount(), order, floatIndex, present);
     if (present) continue;
+    if (direct) {
+      // The entries after the position move up by one in a single block.
+      const uint32_t position = in != nullptr ? static_cast<uint32_t>(in - begin) : 0;
+      index.Append(floatIndex);
+      uint32_t* entries = index.GetData();
+      const uint32_t last = index.GetCount() - 1;
+      std::copy_backward(entries + position, entries + last, entries + last + 1);
+      entries[position] = floatIndex;
+      continue;
+    }
     std::vector<uint32_t>& recent = m_aRecent[a];
     const uint32_t* at = Position(recent.data(), recent.data() + recent.size(), order, floatIndex, present);
     if (present) continue;

@@ -26,11 +26,11 @@ class QM_KERNEL_API QmPoolOfPointsFastFind : public QmPoolOfPoints {
   void OnPointsChanged(const QmMatrix* matrix) override;
   // Clears the indexes and enters every point.
   void RebuildIndex();
-  // Enters the point at the float index (once). Points come first into a
-  // short ordered list per axis beside the index, which joins the index in
-  // one merge once it holds about the square root of the index's count, so
-  // that a point costs far less than a move of the whole index; the search
-  // reads both as one order.
+  // Enters the point at the float index (once). Past a few hundred points,
+  // points come first into a short ordered list per axis beside the index,
+  // which joins the index in one merge once it holds about the square root
+  // of the index's count, so that a point costs far less than a move of
+  // the whole index; the search reads both as one order.
   void AddToIndex(uint32_t floatIndex) override;
   // The number of points entered in the search.
   uint32_t GetIndexedCount() const { return m_oIndexByX.GetCount() + static_cast<uint32_t>(m_aRecent[0].size()); }
