@@ -20,23 +20,39 @@ struct AxisOrder {
   }
 };
 
-void Insert(QmTArray<uint32_t>& index, const float* data, int axis, uint32_t floatIndex) {
-  const AxisOrder order{data, axis};
-  uint32_t* begin = index.GetData();
-  uint32_t* end = begin != nullptr ? begin + index.GetCount() : nullptr;
-  uint32_t* at = begin != nullptr ? std::lower_bound(begin, end, floatIndex, order) : nullptr;
-  if (at != end && at != nullptr && *at == floatIndex) return;
-  const uint32_t position = at != nullptr ? static_cast<uint32_t>(at - begin) : 0;
-  index.Append(floatIndex);
-  // The entries after the position move up by one in a single block.
-  uint32_t* entries = index.GetData();
-  const uint32_t last = index.GetCount() - 1;
-  std::copy_backward(entries + position, entries + last, entries + last + 1);
-  entries[position] = floatIndex;
+// Where the float index stands in the ordered entries, and whether it is
+// there already.
+const uint32_t* Position(const uint32_t* begin, const uint32_t* end, const AxisOrder& order, uint32_t floatIndex,
+                         bool& present) {
+  const uint32_t* at = begin != nullptr ? std::lower_bound(begin, end, floatIndex, order) : nullptr;
+  present = at != nullptr && at != end && *at == floatIndex;
+  return at;
 }
+
+// The entries of one axis from a coordinate on, in order: the index and
+// the list beside it read as one.
+struct AxisWalk {
+  const uint32_t* m_pIndex;
+  const uint32_t* m_pIndexEnd;
+  const uint32_t* m_pRecent;
+  const uint32_t* m_pRecentEnd;
+  AxisOrder m_oOrder;
+  bool AtEnd() const { return m_pIndex == m_pIndexEnd && m_pRecent == m_pRecentEnd; }
+  bool FromIndex() const {
+    return m_pRecent == m_pRecentEnd || (m_pIndex != m_pIndexEnd && m_oOrder(*m_pIndex, *m_pRecent));
+  }
+  uint32_t Entry() const { return FromIndex() ? *m_pIndex : *m_pRecent; }
+  void Next() {
+    if (FromIndex())
+      ++m_pIndex;
+    else
+      ++m_pRecent;
+  }
+};
 }  // namespace
 
 void QmPoolOfPointsFastFind::RebuildIndex() {
+  for (std::vector<uint32_t>& recent : m_aRecent) recent.clear();
   QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
   const uint32_t points = GetNumberOfPoints();
   const float* data = m_pCoordinates != nullptr ? m_pCoordinates->GetData() : nullptr;
@@ -101,9 +117,58 @@ void QmPoolOfPointsFastFind::RebuildIndex() {
 void QmPoolOfPointsFastFind::AddToIndex(uint32_t floatIndex) {
   if (m_pCoordinates == nullptr || uint64_t{floatIndex} + 2 >= m_pCoordinates->GetCount()) return;
   const float* data = m_pCoordinates->GetData();
-  Insert(m_oIndexByX, data, 0, floatIndex);
-  Insert(m_oIndexByY, data, 1, floatIndex);
-  Insert(m_oIndexByZ, data, 2, floatIndex);
+  QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
+  // A small index takes the point in place.
+  constexpr uint32_t kDirectBelow = 256;
+  const bool direct = m_aRecent[0].empty() && m_oIndexByX.GetCount() < kDirectBelow;
+  for (int a = 0; a < 3; ++a) {
+    const AxisOrder order{data, a};
+    QmTArray<uint32_t>& index = *indexes[a];
+    bool present = false;
+    const uint32_t* begin = index.GetData();
+    const uint32_t* in = Position(begin, begin + index.GetCount(), order, floatIndex, present);
+    if (present) continue;
+    if (direct) {
+      // The entries after the position move up by one in a single block.
+      const uint32_t position = in != nullptr ? static_cast<uint32_t>(in - begin) : 0;
+      index.Append(floatIndex);
+      uint32_t* entries = index.GetData();
+      const uint32_t last = index.GetCount() - 1;
+      std::copy_backward(entries + position, entries + last, entries + last + 1);
+      entries[position] = floatIndex;
+      continue;
+    }
+    std::vector<uint32_t>& recent = m_aRecent[a];
+    const uint32_t* at = Position(recent.data(), recent.data() + recent.size(), order, floatIndex, present);
+    if (present) continue;
+    recent.insert(recent.begin() + (at != nullptr ? at - recent.data() : 0), floatIndex);
+  }
+  const size_t held = m_aRecent[0].size();
+  if (held > 32 && held * held > m_oIndexByX.GetCount()) MergeRecent();
+}
+
+void QmPoolOfPointsFastFind::MergeRecent() {
+  const float* data = m_pCoordinates != nullptr ? m_pCoordinates->GetData() : nullptr;
+  QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
+  for (int a = 0; a < 3; ++a) {
+    std::vector<uint32_t>& recent = m_aRecent[a];
+    if (recent.empty()) continue;
+    QmTArray<uint32_t>& index = *indexes[a];
+    QmTArray<uint32_t> merged;
+    merged.SetCapacity(index.GetCount() + static_cast<uint32_t>(recent.size()));
+    const uint32_t* i = index.GetData();
+    const uint32_t* iEnd = i != nullptr ? i + index.GetCount() : nullptr;
+    auto r = recent.begin();
+    const AxisOrder order{data, a};
+    while (i != iEnd || r != recent.end()) {
+      if (r == recent.end() || (i != iEnd && order(*i, *r)))
+        merged.Append(*i++);
+      else
+        merged.Append(*r++);
+    }
+    qmtess::SwapArrays(index, merged);
+    recent.clear();
+  }
 }
 
 void QmPoolOfPointsFastFind::OnPointsChanged(const QmMatrix*) { RebuildIndex(); }
@@ -114,23 +179,31 @@ bool QmPoolOfPointsFastFind::FindPoint(const QmgVector3d& point, double toleranc
   const float* data = m_pCoordinates->GetData();
   const float q[3] = {static_cast<float>(point.m_dX), static_cast<float>(point.m_dY), static_cast<float>(point.m_dZ)};
   const QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
-  uint32_t position[3];
+  AxisWalk walks[3] = {{nullptr, nullptr, nullptr, nullptr, {data, 0}},
+                       {nullptr, nullptr, nullptr, nullptr, {data, 1}},
+                       {nullptr, nullptr, nullptr, nullptr, {data, 2}}};
   for (int a = 0; a < 3; ++a) {
     const QmTArray<uint32_t>& index = *indexes[a];
-    const uint32_t* begin = index.GetData();
-    if (begin == nullptr) return false;
-    const uint32_t* end = begin + index.GetCount();
+    const std::vector<uint32_t>& recent = m_aRecent[a];
+    if (index.GetData() == nullptr && recent.empty()) return false;
     const double low = double{q[a]} - tolerance;
-    const uint32_t* at =
-        std::lower_bound(begin, end, low, [data, a](uint32_t e, double v) { return double{data[e + a]} < v; });
-    if (at == end) return false;
-    position[a] = static_cast<uint32_t>(at - begin);
+    auto below = [data, a](uint32_t e, double v) { return double{data[e + a]} < v; };
+    AxisWalk& walk = walks[a];
+    if (index.GetData() != nullptr) {
+      walk.m_pIndexEnd = index.GetData() + index.GetCount();
+      walk.m_pIndex = std::lower_bound(index.GetData(), walk.m_pIndexEnd, low, below);
+    }
+    if (!recent.empty()) {
+      walk.m_pRecentEnd = recent.data() + recent.size();
+      walk.m_pRecent = std::lower_bound(recent.data(), walk.m_pRecentEnd, low, below);
+    }
+    if (walk.AtEnd()) return false;
   }
   double best = tolerance * tolerance;
   bool found = false;
   for (bool walking = true; walking;) {
     for (int a = 0; a < 3 && walking; ++a) {
-      const uint32_t entry = (*indexes[a])[position[a]];
+      const uint32_t entry = walks[a].Entry();
       if (!(double{data[entry + a]} - double{q[a]} < tolerance)) {
         walking = false;
         break;
@@ -143,7 +216,8 @@ bool QmPoolOfPointsFastFind::FindPoint(const QmgVector3d& point, double toleranc
         found = true;
         if (d2 == 0.0) walking = false;
       }
-      if (++position[a] >= indexes[a]->GetCount()) walking = false;
+      walks[a].Next();
+      if (walks[a].AtEnd()) walking = false;
     }
   }
   return found;

@@ -5,6 +5,7 @@
 // QmPoolOfPoints. Points added through AddPoint enter the indexes; a change
 // of all points (scale, transform) rebuilds them.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
@@ -25,10 +26,22 @@ class QM_KERNEL_API QmPoolOfPointsFastFind : public QmPoolOfPoints {
   void OnPointsChanged(const QmMatrix* matrix) override;
   // Clears the indexes and enters every point.
   void RebuildIndex();
-  // Enters the point at the float index (once).
+  // Enters the point at the float index (once). Past a few hundred points,
+  // points come first into a short ordered list per axis beside the index,
+  // which joins the index in one merge once it holds about the square root
+  // of the index's count, so that a point costs far less than a move of
+  // the whole index; the search reads both as one order.
   void AddToIndex(uint32_t floatIndex) override;
+  // The number of points entered in the search.
+  uint32_t GetIndexedCount() const { return m_oIndexByX.GetCount() + static_cast<uint32_t>(m_aRecent[0].size()); }
 
+  // The indexes, without the points still in the lists beside them.
   QmTArray<uint32_t> m_oIndexByX;
   QmTArray<uint32_t> m_oIndexByY;
   QmTArray<uint32_t> m_oIndexByZ;
+
+ private:
+  // Moves the lists beside the indexes into them.
+  void MergeRecent();
+  std::vector<uint32_t> m_aRecent[3];
 };

@@ -15,6 +15,9 @@ constexpr size_t kMaxCandidates = 50;
 constexpr double kLockedError = 10000.0;
 constexpr double kPlaneError = 1e-12;
 constexpr double kAreaChange = 1e-6;
+// What is known of a point's quadric.
+constexpr uint8_t kPlanesSummed = 1;
+constexpr uint8_t kLockKnown = 2;
 }  // namespace
 
 Quadric Quadric::FromTriangle(const QmgVector3d& c0, const QmgVector3d& c1, const QmgVector3d& c2) {
@@ -107,12 +110,13 @@ void FaceSimplifier::BuildVertexTriangles() {
 // over the triangles gives them. The point is locked where a side from it
 // is a side of other than two of its triangles (the boundary, or three
 // triangles or more on a side: the count is the same seen from either
-// end), or where its fan pinches. Each point's quadric is made when an
-// edge first asks for it, so that a face found past the candidates' limit
-// makes no more of them.
-const Quadric& FaceSimplifier::QuadricOf(uint32_t v) {
-  if (m_aQuadricReady[v] != 0) return m_aQuadrics[v];
-  m_aQuadricReady[v] = 1;
+// end), or where its fan pinches. Each point's planes are summed when an
+// edge first asks for them, and its lock looked for only when an edge
+// through it could go by its errors, so that a face found past the
+// candidates' limit makes no more of them and a curved one few locks.
+Quadric& FaceSimplifier::PlanesOf(uint32_t v) {
+  if ((m_aQuadricReady[v] & kPlanesSummed) != 0) return m_aQuadrics[v];
+  m_aQuadricReady[v] |= kPlanesSummed;
   Quadric& q = m_aQuadrics[v];
   for (const uint32_t t : m_aVertexTriangles[v]) {
     const TriangleVertexIndices& tri = m_rTriangles[t];
@@ -120,6 +124,13 @@ const Quadric& FaceSimplifier::QuadricOf(uint32_t v) {
     for (int c = 0; c < 3; ++c)
       if (tri.Point(c) / 3 == v) q.Add(plane);
   }
+  return q;
+}
+
+const Quadric& FaceSimplifier::QuadricOf(uint32_t v) {
+  Quadric& q = PlanesOf(v);
+  if ((m_aQuadricReady[v] & kLockKnown) != 0) return q;
+  m_aQuadricReady[v] |= kLockKnown;
   if (IsOnBoundary(v) || IsPinched(v)) q.Invalidate();
   return q;
 }
@@ -186,15 +197,17 @@ bool FaceSimplifier::IsPinched(uint32_t v) {
 }
 
 bool FaceSimplifier::EndErrors(uint32_t a, uint32_t b, double& ea, double& eb) {
-  const Quadric& qa = QuadricOf(a);
-  const Quadric& qb = QuadricOf(b);
+  const Quadric& qa = PlanesOf(a);
+  const Quadric& qb = PlanesOf(b);
   if (!qa.m_bValid || !qb.m_bValid) return false;
   Quadric q = qa;
   q.Add(qb);
   const QmgVector3d pa = Point(a), pb = Point(b);
   ea = q.Evaluate(pa.m_dX, pa.m_dY, pa.m_dZ);
   eb = q.Evaluate(pb.m_dX, pb.m_dY, pb.m_dZ);
-  return true;
+  // Errors that let neither end go need no lock: the answer is the same.
+  if (ea >= kPlaneError && eb >= kPlaneError) return true;
+  return QuadricOf(a).m_bValid && QuadricOf(b).m_bValid;
 }
 
 bool FaceSimplifier::HasTooManyCandidates() {
@@ -225,6 +238,26 @@ bool FaceSimplifier::HasTooManyCandidates() {
   return false;
 }
 
+size_t FaceSimplifier::CountCandidates() {
+  size_t candidates = 0;
+  std::vector<uint32_t> others;
+  for (uint32_t v = 0; v < m_uiNbPoints; ++v) {
+    if (m_aVertexTriangles[v].empty()) continue;
+    others.clear();
+    for (const uint32_t t : m_aVertexTriangles[v])
+      for (int c = 0; c < 3; ++c)
+        if (m_rTriangles[t].Point(c) / 3 > v) others.push_back(m_rTriangles[t].Point(c) / 3);
+    std::sort(others.begin(), others.end());
+    others.erase(std::unique(others.begin(), others.end()), others.end());
+    for (const uint32_t w : others) {
+      double ea = 0.0, eb = 0.0;
+      if (EndErrors(v, w, ea, eb) && (ea < kPlaneError || eb < kPlaneError) && ++candidates > kMaxCandidates)
+        return candidates;
+    }
+  }
+  return candidates;
+}
+
 void FaceSimplifier::BuildEdges() {
   m_aEdges.clear();
   m_aCandidates.clear();
@@ -246,8 +279,8 @@ void FaceSimplifier::BuildEdges() {
       edge.m_iA = static_cast<int32_t>(v);
       edge.m_iB = static_cast<int32_t>(*it);
       UpdateLength(edge);
-      const Quadric& qa = QuadricOf(v);
-      const Quadric& qb = QuadricOf(*it);
+      const Quadric& qa = PlanesOf(v);
+      const Quadric& qb = PlanesOf(*it);
       double ea = 0.0, eb = 0.0;
       if (EndErrors(v, *it, ea, eb)) {
         const bool keepA = ea < kPlaneError, keepB = eb < kPlaneError;
@@ -373,6 +406,9 @@ void FaceSimplifier::Run() {
     Quadric::PlaneOfTriangle(Point(tri.Point(0) / 3), Point(tri.Point(1) / 3), Point(tri.Point(2) / 3), &m_aPlanes[4 * t]);
   }
   if (HasTooManyCandidates()) return;
+  // The edges are built only for a face that has a few candidates.
+  const size_t candidates = CountCandidates();
+  if (candidates == 0 || candidates > kMaxCandidates) return;
   BuildEdges();
   if (m_aCandidates.empty() || m_aCandidates.size() > kMaxCandidates) return;
   SortCandidates();

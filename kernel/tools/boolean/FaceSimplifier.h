@@ -90,8 +90,9 @@ class QM_KERNEL_API FaceSimplifier {
   double Area(const TriangleVertexIndices& t) const;
   bool UpdateLength(MeshEdge& edge) const;
   void BuildVertexTriangles();
-  // The point's summed planes, invalid where the point is locked; made on
-  // first use.
+  // The point's summed planes, made on first use; with QuadricOf also
+  // invalid where the point is locked.
+  Quadric& PlanesOf(uint32_t v);
   const Quadric& QuadricOf(uint32_t v);
   bool IsOnBoundary(uint32_t v);
   bool IsPinched(uint32_t v);
@@ -101,6 +102,8 @@ class QM_KERNEL_API FaceSimplifier {
   // Whether some of the edges alone are more candidates than a face may
   // have (then it is left as it is); a quick look, which may say no.
   bool HasTooManyCandidates();
+  // The number of candidate edges, counted up to one past the limit.
+  size_t CountCandidates();
   void BuildEdges();
   void SortCandidates();
   bool TryCollapse(const MeshEdge& edge);

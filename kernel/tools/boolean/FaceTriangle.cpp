@@ -108,6 +108,54 @@ int32_t FaceTriangle::RenumberPoints(const std::vector<uint32_t>& newOffset) {
 void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangles,
                                std::vector<int32_t>& neighbours) {
   neighbours.assign(3 * triangles.size(), -1);
+  const size_t sides = 3 * triangles.size();
+  // Where the sides' lower ends span few values against the sides' count,
+  // the sides are put in order of their lower end by counting, and the
+  // sides of each end matched by their upper end: a side of exactly two
+  // users joins them.
+  uint32_t lowest = 0xFFFFFFFFu, highest = 0;
+  for (const TriangleVertexIndices& t : triangles)
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t low = std::min(t.Point(k), t.Point((k + 1) % 3));
+      lowest = std::min(lowest, low);
+      highest = std::max(highest, low);
+    }
+  if (sides != 0 && uint64_t{highest} - lowest < 8 * uint64_t{sides}) {
+    std::vector<uint32_t> start(size_t{highest} - lowest + 2, 0);
+    auto lowEnd = [&](uint32_t side) {
+      const TriangleVertexIndices& t = triangles[side / 3];
+      return std::min(t.Point(side % 3), t.Point((side % 3 + 1) % 3)) - lowest;
+    };
+    auto highEnd = [&](uint32_t side) {
+      const TriangleVertexIndices& t = triangles[side / 3];
+      return std::max(t.Point(side % 3), t.Point((side % 3 + 1) % 3));
+    };
+    for (uint32_t side = 0; side < sides; ++side) ++start[lowEnd(side) + 1];
+    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    std::vector<uint32_t> order(sides);
+    {
+      std::vector<uint32_t> next(start.begin(), start.end() - 1);
+      for (uint32_t side = 0; side < sides; ++side) order[next[lowEnd(side)]++] = side;
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> group;
+    for (size_t b = 0; b + 1 < start.size(); ++b) {
+      const uint32_t first = start[b], last = start[b + 1];
+      if (last - first < 2) continue;
+      group.clear();
+      for (uint32_t i = first; i < last; ++i) group.emplace_back(highEnd(order[i]), order[i]);
+      std::sort(group.begin(), group.end());
+      for (size_t i = 0; i < group.size();) {
+        size_t j = i + 1;
+        while (j < group.size() && group[j].first == group[i].first) ++j;
+        if (j - i == 2) {
+          neighbours[group[i].second] = static_cast<int32_t>(group[i + 1].second / 3);
+          neighbours[group[i + 1].second] = static_cast<int32_t>(group[i].second / 3);
+        }
+        i = j;
+      }
+    }
+    return;
+  }
   // (edge, triangle * 3 + edge number), sorted by edge.
   std::vector<std::pair<uint64_t, uint32_t>> edges;
   edges.reserve(3 * triangles.size());

@@ -122,7 +122,7 @@ class QM_KERNEL_API FaceTriangle : public Face {
 
 // Neighbour of each triangle across its edges 0-1, 1-2, 2-0 (-1 when none
 // or when the edge has more than two users).
-void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangles,
-                               std::vector<int32_t>& neighbours);
+QM_KERNEL_API void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangles,
+                                             std::vector<int32_t>& neighbours);
 
 }  // namespace QmKernelTools::Boolean::Tessellated

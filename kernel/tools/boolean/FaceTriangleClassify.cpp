@@ -71,31 +71,45 @@ int32_t ClassifyTriangle(const FaceTriangle& face, const TriangleVertexIndices& 
 int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& pointClasses) {
   if (m_aTriangles.empty()) return 0;
   m_aClasses.resize(m_aTriangles.size(), kClassNone);
-  std::vector<uint32_t> stack;
-  stack.reserve(m_aTriangles.size() / 10 + 1);
-  for (uint32_t t = 0; t < m_aTriangles.size(); ++t) {
-    if (m_aClasses[t] != kClassPending) continue;
-    if (const int32_t status = ClassifyTriangle(*this, m_aTriangles[t], other, pointClasses, m_aClasses[t]);
-        status != 0)
-      return status;
-    stack.push_back(t);
-  }
   std::vector<int32_t> neighbours;
   ComputeTriangleNeighbours(m_aTriangles, neighbours);
   auto classOf = [&](uint32_t offset) {
     return offset / 3 < pointClasses.size() ? pointClasses[offset / 3] : kClassOn;
   };
+  // A class spreads from a triangle to its neighbour, a triangle not yet
+  // classified or a pending piece with no corner already known on the
+  // other side, across an edge that does not lie on the cuts: one of its
+  // ends is off the other solid, or its middle is. The cuts run along
+  // edges of the pieces, so such a neighbour lies on the same side. Any
+  // other triangle is tested by itself.
+  // An edge between two points on the other solid lies off the cuts when
+  // its middle is clear of the other solid by more than the cuts' points
+  // can stray from it (their tolerance, and the floats they are kept as).
+  const double clearance = 4.0 * other.m_dTolerance;
+  auto offTheCuts = [&](uint32_t a, uint32_t b) {
+    QmgVector3d p, q;
+    GetPoint(a, p);
+    GetPoint(b, q);
+    return !other.IsNearSurface((p + q) * 0.5, clearance);
+  };
+  std::vector<uint32_t> stack;
+  stack.reserve(m_aTriangles.size() / 10 + 1);
   auto spread = [&]() {
     while (!stack.empty()) {
       const uint32_t t = stack.back();
       stack.pop_back();
       const uint8_t c = m_aClasses[t];
       if (c != kClassInside && c != kClassOutside) continue;
+      const TriangleVertexIndices& tt = m_aTriangles[t];
       for (int edge = 2; edge >= 0; --edge) {
         const int32_t n = neighbours[3 * t + edge];
-        if (n < 0 || m_aClasses[n] != kClassNone) continue;
+        if (n < 0 || (m_aClasses[n] != kClassNone && m_aClasses[n] != kClassPending)) continue;
         const TriangleVertexIndices& nt = m_aTriangles[n];
-        if (classOf(nt.Point(0)) == kClassOn || classOf(nt.Point(1)) == kClassOn || classOf(nt.Point(2)) == kClassOn)
+        const uint8_t opposite = c == kClassInside ? kClassOutside : kClassInside;
+        const uint8_t corners[3] = {classOf(nt.Point(0)), classOf(nt.Point(1)), classOf(nt.Point(2))};
+        if (corners[0] == opposite || corners[1] == opposite || corners[2] == opposite) continue;
+        if (classOf(tt.Point(edge)) == kClassOn && classOf(tt.Point((edge + 1) % 3)) == kClassOn &&
+            !offTheCuts(tt.Point(edge), tt.Point((edge + 1) % 3)))
           continue;
         m_aClasses[n] = c;
         stack.push_back(static_cast<uint32_t>(n));
@@ -104,17 +118,17 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
       }
     }
   };
-  spread();
-  for (uint32_t t = 0; t < m_aTriangles.size(); ++t) {
-    if (m_aClasses[t] != kClassNone) continue;
-    if (const int32_t status = ClassifyTriangle(*this, m_aTriangles[t], other, pointClasses, m_aClasses[t]);
-        status != 0)
-      return status;
-    if (m_aClasses[t] == kClassInside || m_aClasses[t] == kClassOutside) {
+  // The pieces first, each one not reached from an earlier one tested by
+  // rays, then the other triangles the same way.
+  for (const uint8_t wanted : {kClassPending, kClassNone})
+    for (uint32_t t = 0; t < m_aTriangles.size(); ++t) {
+      if (m_aClasses[t] != wanted) continue;
+      if (const int32_t status = ClassifyTriangle(*this, m_aTriangles[t], other, pointClasses, m_aClasses[t]);
+          status != 0)
+        return status;
       stack.push_back(t);
       spread();
     }
-  }
   return 0;
 }
 

@@ -45,6 +45,13 @@ bool PlaneBoxOverlap(const QmgVector3d& normal, double d, const QmgVector3d& hal
 // triangle's plane. Touching counts as overlapping.
 bool TriangleBoxOverlap(const QmgVector3d& centre, const QmgVector3d& half, const QmgVector3d corners[3]) {
   const QmgVector3d v[3] = {corners[0] - centre, corners[1] - centre, corners[2] - centre};
+  // The box's own axes first: they part most triangles from the box, and
+  // the answer needs every test anyway.
+  for (int a = 0; a < 3; ++a) {
+    const double lo = std::min({Axis(v[0], a), Axis(v[1], a), Axis(v[2], a)});
+    const double hi = std::max({Axis(v[0], a), Axis(v[1], a), Axis(v[2], a)});
+    if (lo > Axis(half, a) || hi < -Axis(half, a)) return false;
+  }
   const QmgVector3d e[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
   for (int k = 0; k < 3; ++k)
     for (int a = 0; a < 3; ++a) {
@@ -56,11 +63,6 @@ bool TriangleBoxOverlap(const QmgVector3d& centre, const QmgVector3d& half, cons
                        std::fabs(axis.m_dZ) * half.m_dZ;
       if (lo > r || hi < -r) return false;
     }
-  for (int a = 0; a < 3; ++a) {
-    const double lo = std::min({Axis(v[0], a), Axis(v[1], a), Axis(v[2], a)});
-    const double hi = std::max({Axis(v[0], a), Axis(v[1], a), Axis(v[2], a)});
-    if (lo > Axis(half, a) || hi < -Axis(half, a)) return false;
-  }
   const QmgVector3d normal = e[0].Cross(e[1]);
   return PlaneBoxOverlap(normal, -normal.Dot(v[0]), half);
 }

@@ -65,8 +65,8 @@ void ChainBoundarySegments(const std::vector<SpacePartition::IndexPair>& segment
               a.m_aPoints.swap(other);
             }
             chains[j].m_bMerged = true;
-            byEnd.emplace(a.m_aPoints.front(), i);
-            byEnd.emplace(a.m_aPoints.back(), i);
+            // Only the end that moved is new: the other one is listed.
+            byEnd.emplace(side == 0 ? a.m_aPoints.back() : a.m_aPoints.front(), i);
             grew = joined = true;
             break;
           }
@@ -185,23 +185,36 @@ int32_t FaceTriangle::WriteToTessellation(Qm3DTessData& result, std::vector<QmFa
 int32_t FaceTriangle::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uint32_t newState,
                              std::map<int32_t, uint32_t>& pointMap) {
   std::vector<TriangleVertexIndices> translated;
+  // A face of many triangles against its pool's points also keeps the
+  // points it has moved by number, so that the map is asked once a point.
+  constexpr uint32_t kUnknown = 0xFFFFFFFFu;
+  const uint32_t points = m_pOwner != nullptr ? m_pOwner->m_pPool->GetNumberOfPoints() : 0;
+  std::vector<uint32_t> moved;
+  if (4 * m_aTriangles.size() >= points) moved.assign(points, kUnknown);
   for (size_t t = 0; t < m_aTriangles.size(); ++t) {
     if (t >= m_aClasses.size() || m_aClasses[t] != keptClass) continue;
-    TriangleVertexIndices moved = m_aTriangles[t];
+    TriangleVertexIndices triangle = m_aTriangles[t];
     for (int c = 0; c < 3; ++c) {
-      const auto key = static_cast<int32_t>(moved.Point(c));
+      const uint32_t offset = triangle.Point(c);
+      uint32_t* known = offset % 3 == 0 && offset / 3 < moved.size() ? &moved[offset / 3] : nullptr;
+      if (known != nullptr && *known != kUnknown) {
+        triangle.Point(c) = *known;
+        continue;
+      }
+      const auto key = static_cast<int32_t>(offset);
       auto found = pointMap.find(key);
       if (found == pointMap.end()) {
         QmgVector3d p;
-        GetPoint(moved.Point(c), p);
+        GetPoint(offset, p);
         // Appended without a search: the merge that ends the move joins
         // it to a target point within the tolerance.
         found = pointMap.emplace(key, target.AppendPoint(p)).first;
       }
-      moved.Point(c) = found->second;
+      triangle.Point(c) = found->second;
+      if (known != nullptr) *known = found->second;
     }
-    if (reverse) std::swap(moved.Point(0), moved.Point(2));
-    translated.push_back(moved);
+    if (reverse) std::swap(triangle.Point(0), triangle.Point(2));
+    translated.push_back(triangle);
   }
   if (translated.empty()) return 0;
   std::vector<uint32_t> splitPoints;

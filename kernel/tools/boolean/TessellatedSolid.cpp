@@ -255,9 +255,7 @@ class CellTable {
 int32_t Solid::MergeCoincidentPoints(double tolerance) {
   if (m_pTriangleTree != nullptr) m_pTriangleTree->MarkPointsMoved();
   const uint32_t count = m_pPool->GetNumberOfPoints();
-  // Points by cell of a grid no finer than the tolerance; a point joins the
-  // first earlier point within the tolerance in its cell or the cells
-  // around it.
+  // A point joins an earlier kept point within the tolerance, or is kept.
   QmgBox box;
   for (uint32_t i = 0; i < count; ++i) {
     QmgVector3d p;
@@ -265,10 +263,22 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
     box.Extend(p);
   }
   const double extent = box.IsValid() ? std::sqrt((box.m_max - box.m_min).SquaredLength()) : 0.0;
+  // The merge answers as on a grid of cells no smaller than the tolerance,
+  // each point looking through the 27 cells around its own (those within
+  // reach) in order and, within a cell, through its kept points in order.
+  // The search runs on cells eight times as large, of which at most 8 and
+  // mostly one or two are within the tolerance of a point; where several
+  // kept points are near, the one the finer grid meets first is taken.
   const double cell = std::max({tolerance, extent * 1e-9, 1e-300});
+  const double coarse = 8.0 * cell;
   auto key = [](const int64_t base[3], int dx, int dy, int dz) {
     return (static_cast<uint64_t>(base[0] + dx) * 73856093u) ^ (static_cast<uint64_t>(base[1] + dy) * 19349663u) ^
            (static_cast<uint64_t>(base[2] + dz) * 83492791u);
+  };
+  auto fineCell = [&](const QmgVector3d& p, int64_t out[3]) {
+    out[0] = static_cast<int64_t>(std::floor((p.m_dX - box.m_min.m_dX) / cell));
+    out[1] = static_cast<int64_t>(std::floor((p.m_dY - box.m_min.m_dY) / cell));
+    out[2] = static_cast<int64_t>(std::floor((p.m_dZ - box.m_min.m_dZ) / cell));
   };
   // The kept points of a cell as a list in the order they were kept: its
   // first and last entry by cell, the next entry by kept point.
@@ -285,11 +295,12 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
   auto ownKey = [&](uint32_t i) {
     QmgVector3d p;
     GetPoint(3 * i, p);
-    const int64_t base[3] = {static_cast<int64_t>(std::floor((p.m_dX - box.m_min.m_dX) / cell)),
-                             static_cast<int64_t>(std::floor((p.m_dY - box.m_min.m_dY) / cell)),
-                             static_cast<int64_t>(std::floor((p.m_dZ - box.m_min.m_dZ) / cell))};
+    const int64_t base[3] = {static_cast<int64_t>(std::floor((p.m_dX - box.m_min.m_dX) / coarse)),
+                             static_cast<int64_t>(std::floor((p.m_dY - box.m_min.m_dY) / coarse)),
+                             static_cast<int64_t>(std::floor((p.m_dZ - box.m_min.m_dZ) / coarse))};
     return key(base, 0, 0, 0);
   };
+  const double tolerance2 = tolerance * tolerance;
   for (uint32_t i = 0; i < count; ++i) {
     if (i + kAhead < count) cells.Prefetch(ownKey(i + kAhead));
     QmgVector3d p;
@@ -300,9 +311,9 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
     // rounding of the cell position).
     int low[3], high[3];
     int64_t base[3];
-    const double position[3] = {(p.m_dX - box.m_min.m_dX) / cell, (p.m_dY - box.m_min.m_dY) / cell,
-                                (p.m_dZ - box.m_min.m_dZ) / cell};
-    const double reach = tolerance / cell + 1e-6;
+    const double position[3] = {(p.m_dX - box.m_min.m_dX) / coarse, (p.m_dY - box.m_min.m_dY) / coarse,
+                                (p.m_dZ - box.m_min.m_dZ) / coarse};
+    const double reach = tolerance / coarse + 1e-6;
     for (int a = 0; a < 3; ++a) {
       const double floor = std::floor(position[a]);
       base[a] = static_cast<int64_t>(floor);
@@ -310,16 +321,50 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
       low[a] = fraction <= reach ? -1 : 0;
       high[a] = 1.0 - fraction <= reach ? 1 : 0;
     }
-    for (int dx = low[0]; dx <= high[0] && found == 0xFFFFFFFFu; ++dx)
-      for (int dy = low[1]; dy <= high[1] && found == 0xFFFFFFFFu; ++dy)
-        for (int dz = low[2]; dz <= high[2] && found == 0xFFFFFFFFu; ++dz) {
+    // The fine cell of the point and the neighbours it searches there,
+    // once a kept point is near.
+    int64_t own[3] = {0, 0, 0};
+    int fineLow[3] = {0, 0, 0}, fineHigh[3] = {0, 0, 0};
+    bool fineKnown = false;
+    auto knowFine = [&]() {
+      fineKnown = true;
+      fineCell(p, own);
+      const double finePosition[3] = {(p.m_dX - box.m_min.m_dX) / cell, (p.m_dY - box.m_min.m_dY) / cell,
+                                      (p.m_dZ - box.m_min.m_dZ) / cell};
+      const double fineReach = tolerance / cell + 1e-6;
+      for (int a = 0; a < 3; ++a) {
+        const double fraction = finePosition[a] - std::floor(finePosition[a]);
+        fineLow[a] = fraction <= fineReach ? -1 : 0;
+        fineHigh[a] = 1.0 - fraction <= fineReach ? 1 : 0;
+      }
+    };
+    // The rank of a near kept point in the order of the fine search: its
+    // cell's place among the 27, then its own place in the kept order.
+    uint64_t bestRank = ~uint64_t{0};
+    for (int dx = low[0]; dx <= high[0]; ++dx)
+      for (int dy = low[1]; dy <= high[1]; ++dy)
+        for (int dz = low[2]; dz <= high[2]; ++dz) {
           const CellTable::Entry* at = cells.Find(key(base, dx, dy, dz));
           if (at == nullptr) continue;
-          for (uint32_t k = at->m_uiFirst; k != 0xFFFFFFFFu; k = nextInCell[k])
-            if ((kept[k] - p).SquaredLength() <= tolerance * tolerance) {
-              found = k;
-              break;
+          for (uint32_t k = at->m_uiFirst; k != 0xFFFFFFFFu; k = nextInCell[k]) {
+            if ((kept[k] - p).SquaredLength() > tolerance2) continue;
+            if (!fineKnown) knowFine();
+            int64_t other[3];
+            fineCell(kept[k], other);
+            uint64_t rank = 0;
+            bool searched = true;
+            for (int a = 0; a < 3; ++a) {
+              const int64_t step = other[a] - own[a];
+              searched &= step >= fineLow[a] && step <= fineHigh[a];
+              rank = 3 * rank + static_cast<uint64_t>(step + 1);
             }
+            if (!searched) continue;
+            rank = (rank << 32) | k;
+            if (rank < bestRank) {
+              bestRank = rank;
+              found = k;
+            }
+          }
         }
     if (found == 0xFFFFFFFFu) {
       found = static_cast<uint32_t>(kept.size());

@@ -127,6 +127,9 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   // (8 only with reportOn, for a point on a face); -1 with 1 when ten rays
   // gave no clean answer.
   int32_t ClassifyPoint(const QmgVector3d& point, const QmgVector3d* direction, bool reportOn, uint8_t& pointClass);
+  // Whether a triangle of the solid as its tree was built lies within the
+  // distance of the point; true without a tree or when the search fails.
+  bool IsNearSurface(const QmgVector3d& point, double distance);
   int32_t ResetPointClasses();
   bool IsContactOnly() const;
   // Mode 2: faces in contact, inside or on drop their inside and on parts;

@@ -10,7 +10,9 @@
 #include "tools/boolean/MeetingBoxPairs.h"
 #include "tools/boolean/TessellatedSolid.h"
 #include "tools/boolean/TriangleTree.h"
+#include "tools/spacepartitionning/QmPointTriangleDistance.h"
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
+#include "tools/spacepartitionning/SpacePartitionTree.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
 
@@ -156,6 +158,34 @@ bool Solid::IsContactOnly() const {
   for (const Face* face : m_aFaces)
     if (face->IsInContact() && !face->IsContactOnly()) return false;
   return true;
+}
+
+bool Solid::IsNearSurface(const QmgVector3d& point, double distance) {
+  if (m_pTriangleTree == nullptr) return true;
+  const QmgBox box(point.m_dX - distance, point.m_dY - distance, point.m_dZ - distance, point.m_dX + distance,
+                   point.m_dY + distance, point.m_dZ + distance);
+  std::vector<SpacePartition::TreeNode*> leaves;
+  if (m_pTriangleTree->CollectLeavesInBox(box, leaves) != 0) return true;
+  const double p[3] = {point.m_dX, point.m_dY, point.m_dZ};
+  for (const SpacePartition::TreeNode* leaf : leaves)
+    for (const uint32_t e : leaf->m_aElements) {
+      if (e >= m_pTriangleTree->m_aTriangles.size()) return true;
+      if (!SpacePartition::BoxesMeet(box, m_pTriangleTree->m_aBoxes[e])) continue;
+      double v[3][3];
+      for (int c = 0; c < 3; ++c) {
+        QmgVector3d q;
+        GetPoint(m_pTriangleTree->m_aTriangles[e].Point(c), q);
+        v[c][0] = q.m_dX;
+        v[c][1] = q.m_dY;
+        v[c][2] = q.m_dZ;
+      }
+      const double e0[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
+      const double e1[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
+      double s = 0.0, t = 0.0;
+      if (SpacePartition::PointTriangleSquaredDistance(p, v[0], v[1], v[2], e0, e1, s, t) <= distance * distance)
+        return true;
+    }
+  return false;
 }
 
 int32_t Solid::ClassifyPoint(const QmgVector3d& point, const QmgVector3d* direction, bool reportOn,

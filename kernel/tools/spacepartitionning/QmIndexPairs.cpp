@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "tools/spacepartitionning/QmKeySort.h"
 
@@ -27,7 +28,30 @@ void Reduce(QmTArray<IndexPair>& pairs, Keep keep) {
   if (n < 2) return;
   IndexPair* data = pairs.GetData();
   // Equal keys are equal pairs, so the order within a run does not matter.
-  StableSortByKey(data, n, [](const IndexPair& p) { return static_cast<uint64_t>(Key(p)) ^ (uint64_t{1} << 63); });
+  // Where the first members are not negative and span few values against
+  // the count, the pairs are put in order of their first member by
+  // counting, and each first member's few pairs sorted by the second.
+  uint32_t lowest = 0xFFFFFFFFu, highest = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    lowest = std::min(lowest, data[i].m_uiFirst);
+    highest = std::max(highest, data[i].m_uiFirst);
+  }
+  if (highest < 0x80000000u && uint64_t{highest} - lowest < 8 * uint64_t{n}) {
+    std::vector<uint32_t> start(size_t{highest} - lowest + 2, 0);
+    for (uint32_t i = 0; i < n; ++i) ++start[data[i].m_uiFirst - lowest + 1];
+    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    std::vector<IndexPair> sorted(n);
+    {
+      std::vector<uint32_t> next(start.begin(), start.end() - 1);
+      for (uint32_t i = 0; i < n; ++i) sorted[next[data[i].m_uiFirst - lowest]++] = data[i];
+    }
+    for (size_t b = 0; b + 1 < start.size(); ++b)
+      if (start[b + 1] - start[b] > 1)
+        std::sort(sorted.begin() + start[b], sorted.begin() + start[b + 1], IndexPairLess);
+    std::copy(sorted.begin(), sorted.end(), data);
+  } else {
+    StableSortByKey(data, n, [](const IndexPair& p) { return static_cast<uint64_t>(Key(p)) ^ (uint64_t{1} << 63); });
+  }
   uint32_t out = 0;
   for (uint32_t i = 0; i < n;) {
     uint32_t j = i + 1;

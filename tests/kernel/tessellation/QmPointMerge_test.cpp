@@ -117,7 +117,7 @@ TEST(QmPointMerge, LinearSearchReportsTheLastMatchAndTheOrderedSearchTheNearest)
     linear->AddPoint(p[0], p[1], p[2]);
     fast->AddPoint(p[0], p[1], p[2]);
   }
-  EXPECT_EQ(fast->m_oIndexByX.GetCount(), 5u);
+  EXPECT_EQ(fast->GetIndexedCount(), 5u);
   struct Case {
     QmgVector3d query;
     double tolerance;

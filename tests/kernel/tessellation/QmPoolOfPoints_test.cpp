@@ -314,4 +314,41 @@ TEST(QmPoolOfPoints, RebuiltIndexesOrderByCoordinateThenOffset) {
   }
 }
 
+// Points added one by one, with searches between the additions, are found
+// as in a pool whose indexes were rebuilt over the same points: the lists
+// beside the indexes and their merges change no answer, and a point added
+// twice by its offset is entered once.
+TEST(QmPoolOfPoints, AddedPointsAreFoundAsInARebuiltIndex) {
+  QmCstPtr<QmPoolOfPointsFastFind> added(new QmPoolOfPointsFastFind);
+  uint64_t state = 987654321;
+  auto next = [&state]() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(state >> 33);
+  };
+  // Coordinates on a coarse lattice, so that searches meet several points
+  // and equal coordinates leave the order to the offsets.
+  auto coordinate = [&next]() { return static_cast<float>(static_cast<int32_t>(next() % 40) - 20) * 0.05f; };
+  uint32_t checked = 0;
+  for (uint32_t i = 0; i < 3000; ++i) {
+    added->AddPoint(coordinate(), coordinate(), coordinate());
+    if (i % 7 != 0 && i < 2900) continue;
+    QmCstPtr<QmPoolOfPointsFastFind> rebuilt(new QmPoolOfPointsFastFind);
+    rebuilt->GetOwnCoordinates() = *added->GetCoordinates();
+    rebuilt->RebuildIndex();
+    ASSERT_EQ(added->GetIndexedCount(), i + 1);
+    for (int k = 0; k < 4; ++k) {
+      const QmgVector3d query(coordinate() + 0.01 * (next() % 3), coordinate(), coordinate());
+      const double tolerance = k == 0 ? 1e-6 : 0.02 * (next() % 8 + 1);
+      uint32_t a = 1, b = 2;
+      const bool foundAdded = added->FindPoint(query, tolerance, a);
+      ASSERT_EQ(foundAdded, rebuilt->FindPoint(query, tolerance, b)) << i;
+      ASSERT_EQ(a, b) << i;
+      checked += foundAdded ? 1 : 0;
+    }
+  }
+  EXPECT_GT(checked, 100u);
+  added->AddToIndex(0);
+  EXPECT_EQ(added->GetIndexedCount(), 3000u);
+}
+
 }  // namespace

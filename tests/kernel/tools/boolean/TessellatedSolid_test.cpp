@@ -61,6 +61,28 @@ TEST(TessellatedSolid, CreatePlacesAndMergesPoints) {
       for (int c = 0; c < 3; ++c) EXPECT_LT(t.Point(c), 24u);
 }
 
+// A point within the tolerance of two kept points joins the one met first
+// on the grid of cells as large as the tolerance: the point's own cell
+// before the later cells around it, whatever their order of keeping; a
+// point farther than the tolerance from every kept point is kept.
+TEST(TessellatedSolid, MergedPointsJoinTheNearPointOfTheFirstCellAround) {
+  Mesh mesh;
+  // 0, 1: the corners of the box; 2 (x 0.515) kept before 3 (x 0.5), both
+  // within 0.0075 of 4; 5 within the tolerance of 3 only; 6 apart from all.
+  mesh.points = {0, 0, 0, 1, 1, 1, 0.515, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5075, 0.5, 0.5, 0.492, 0.5, 0.5, 0.7, 0.5, 0.5};
+  mesh.faces = {{0, 1, 2, 2, 3, 4, 4, 5, 6}};
+  const QmCstPtr<Solid> solid = MakeSolid(mesh);
+  ASSERT_NE(solid.Get(), nullptr);
+  ASSERT_EQ(solid->m_pPool->GetNumberOfPoints(), 7u);
+  ASSERT_EQ(solid->MergeCoincidentPoints(0.01), 0);
+  EXPECT_EQ(solid->m_pPool->GetNumberOfPoints(), 5u);
+  const auto& triangles = static_cast<const FaceTriangle*>(solid->m_aFaces[0])->m_aSourceTriangles;
+  ASSERT_EQ(triangles.size(), 3u);
+  const uint32_t expected[3][3] = {{0, 3, 6}, {6, 9, 9}, {9, 9, 12}};
+  for (int t = 0; t < 3; ++t)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(triangles[t].Point(c), expected[t][c]) << t << " " << c;
+}
+
 TEST(TessellatedSolid, CreateRefusesBadInput) {
   QmCstPtr<Solid> solid;
   EXPECT_EQ(Solid::Create(nullptr, nullptr, nullptr, true, solid, -1, 1), 200);
@@ -90,6 +112,44 @@ TEST(TessellatedSolid, ClassifyPointByRays) {
     uint8_t c = 0;
     EXPECT_EQ(box->ClassifyPoint(row.point, nullptr, row.reportOn, c), 0);
     EXPECT_EQ(c, row.expected);
+  }
+}
+
+// Two pieces of a face sharing an edge, the first inside the unit box:
+// the second takes the first one's class across the edge unless one of
+// its corners is already known on the other side, or the edge may lie on
+// the cuts (both ends on the other solid and its middle too); it is then
+// tested by its own rays. A piece it reaches is not tested, even where its
+// own rays would disagree.
+TEST(TessellatedSolid, PiecesTakeTheClassOfTheirNeighbourAcrossEdgesOffTheCuts) {
+  const QmCstPtr<Solid> box = MakeSolid(Box(0, 0, 0, 1, 1, 1));
+  box->m_dTolerance = 1e-7;
+  struct Row {
+    const char* name;
+    double points[4][3];  // the first piece 0 1 2, the second 2 1 3
+    uint8_t preset[3];    // classes of points 1, 2 and 3
+    uint8_t expected;
+  } rows[] = {
+      {"inside", {{0.3, 0.3, 0.5}, {0.6, 0.3, 0.5}, {0.4, 0.6, 0.5}, {0.8, 0.7, 0.5}}, {1, 1, 1}, 2},
+      {"a corner known outside", {{0.3, 0.3, 0.5}, {0.6, 0.3, 0.5}, {0.4, 0.6, 0.5}, {1.5, 0.7, 0.5}}, {1, 1, 4}, 4},
+      {"the shared edge on the cuts", {{0.7, 0.45, 0.5}, {1, 0.3, 0.5}, {1, 0.6, 0.5}, {1.5, 0.45, 0.5}}, {8, 8, 1}, 4},
+      {"its ends on the cuts, its middle off them",
+       {{0.3, 0.3, 0.5}, {0.6, 0.3, 0.5}, {0.4, 0.6, 0.5}, {1.5, 0.7, 0.5}}, {8, 8, 1}, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Mesh mesh;
+    for (const auto& p : row.points) mesh.points.insert(mesh.points.end(), {p[0], p[1], p[2]});
+    mesh.faces = {{0, 1, 2, 2, 1, 3}};
+    const QmCstPtr<Solid> pieces = MakeSolid(mesh);
+    ASSERT_NE(pieces.Get(), nullptr);
+    auto* face = static_cast<FaceTriangle*>(pieces->m_aFaces[0]);
+    face->m_aTriangles = face->m_aSourceTriangles;
+    face->m_aClasses.assign(2, 16);
+    std::vector<uint8_t> classes = {1, row.preset[0], row.preset[1], row.preset[2]};
+    ASSERT_EQ(face->ClassifyTriangles(*box, classes), 0);
+    EXPECT_EQ(face->m_aClasses[0], 2);
+    EXPECT_EQ(face->m_aClasses[1], row.expected);
   }
 }
 

@@ -46,17 +46,20 @@ std::vector<std::pair<uint32_t, uint32_t>> Kept(const std::vector<IndexPair>& pa
 
 }  // namespace
 
-// Short and long lists (long ones are sorted another way), with values
-// from a few small indices (many repeats) to ones with the top bit set,
-// which order before the others (they compare as signed values).
+// Short and long lists (long ones are sorted another way, and those of
+// first members within a short span by counting), with values from a few
+// small indices (many repeats) to ones with the top bit set, which order
+// before the others (they compare as signed values).
 TEST(QmIndexPairs, KeepsTheUnpairedAndThePairedInSignedOrderAtEveryLength) {
   std::mt19937 random(7);
   const struct {
     uint32_t count;
     uint32_t range;
     bool highValues;
-  } cases[] = {{0, 1, false}, {2, 1, false}, {40, 8, false},    {255, 40, false},   {256, 40, false},
-               {3000, 60, false}, {3000, 1u << 20, false}, {5000, 300, true}, {20000, 0, true}};
+    bool highSecondsOnly = false;  // first members small, second members with the top bit at times
+  } cases[] = {{0, 1, false},       {2, 1, false},     {40, 8, false},        {255, 40, false},
+               {256, 40, false},    {3000, 60, false}, {3000, 1u << 20, false}, {5000, 300, true},
+               {20000, 0, true},    {4000, 100, false, true}};
   for (const auto& c : cases) {
     std::vector<IndexPair> pairs(c.count);
     for (IndexPair& p : pairs) {
@@ -65,7 +68,7 @@ TEST(QmIndexPairs, KeepsTheUnpairedAndThePairedInSignedOrderAtEveryLength) {
       } else {
         p = {static_cast<uint32_t>(random() % c.range), static_cast<uint32_t>(random() % c.range)};
         if (c.highValues && random() % 3 == 0) p.m_uiFirst |= 0x80000000u;
-        if (c.highValues && random() % 3 == 0) p.m_uiSecond |= 0x80000000u;
+        if ((c.highValues || c.highSecondsOnly) && random() % 3 == 0) p.m_uiSecond |= 0x80000000u;
       }
     }
     for (const bool paired : {false, true})
