@@ -397,7 +397,13 @@ GxStatus GxSurfaceCache::NeedsSplit(const GxTreeNode* node, bool* split, uint32_
   const bool approximated = !IsExactBSpline();
   const bool needChord = chord2 > 1e-12 && thickness * thickness > chord2;
   const double angle = m_dAngleTolerance * 180.0 / std::numbers::pi;
-  if (needChord || angle > 1e-12) {
+  // A thin slab of the surface's own net needs its turning only: its
+  // deviations decide nothing then, and where a bound shows the turning
+  // within the tolerance, the angles need no measure either.
+  bool turnsWithin = false;
+  const bool turning = !needChord && !approximated && angle > 1e-12 &&
+                       GwMeasurePatchTurning(record->m_pBezier, angle, &au, &av, &turnsWithin);
+  if ((needChord || angle > 1e-12) && !turning) {
     // A slab thicker than the chord tolerance is split by its deviations
     // alone: its turning angles are not measured.
     const GxStatus status = GwMeasurePatchFlatness(approximated ? EvaluateSurfacePoint : nullptr,

@@ -60,9 +60,6 @@ class QM_GEOMLIB_API GxCSGlobalSolver : public GxGlobalSolver {
                    const GxExtent1d* interval, const GxExtent2d* domain);
   ~GxCSGlobalSolver() override;
 
-  // The nearest points (type 3) search the nearest pairs first
-  // (SolveDomainsNearestFirst); the other types search depth first.
-  GxStatus SolveDomains(const GxNodeList& list) override;
   // Type 5 drops pairs that cannot hold a common normal (ExcludesCommonNormal).
   int MayContainSolution(const GxNodeList& list) override;
   // One piece against one patch: their meetings for type 0; else an
@@ -104,9 +101,6 @@ class QM_GEOMLIB_API GxSSGlobalSolver : public GxGlobalSolver {
                    const GxExtent2d* domain2);
   ~GxSSGlobalSolver() override;
 
-  // The nearest points (type 3) search the nearest pairs first
-  // (SolveDomainsNearestFirst); the other types search depth first.
-  GxStatus SolveDomains(const GxNodeList& list) override;
   // Type 5 drops pairs whose normal cones cannot hold the direction
   // between them; the other types take the default box tests.
   int MayContainSolution(const GxNodeList& list) override;

@@ -335,10 +335,45 @@ void CollectLeafSamples(const GxSurface& surface, GxSurfaceCache* cache, const G
 // The smallest distance between two sets of points that lie on the two
 // operands (an upper bound of their nearest distance); 1e20 when a set is
 // empty.
+// The second set is taken in runs of neighbouring samples (they come leaf
+// by leaf), each with its box; a run whose box lies farther from the point
+// than the best so far is passed over. The squared gaps to a box are no
+// larger, term by term, than those to any point it holds, as computed, so
+// the minimum is the same as over all pairs.
 double NearestSampleDistance(const std::vector<GxVector3d>& a, const std::vector<GxVector3d>& b) {
+  if (a.empty() || b.empty()) return kGxNoBound;
+  constexpr size_t kRun = 16;
+  struct Run {
+    GxVector3d lo, hi;
+    size_t first, end;
+  };
+  std::vector<Run> runs;
+  for (size_t first = 0; first < b.size(); first += kRun) {
+    Run r{b[first], b[first], first, std::min(first + kRun, b.size())};
+    for (size_t k = first + 1; k < r.end; ++k) {
+      r.lo = {std::min(r.lo.x, b[k].x), std::min(r.lo.y, b[k].y), std::min(r.lo.z, b[k].z)};
+      r.hi = {std::max(r.hi.x, b[k].x), std::max(r.hi.y, b[k].y), std::max(r.hi.z, b[k].z)};
+    }
+    runs.push_back(r);
+  }
+  const auto gap = [](double x, double lo, double hi) { return x < lo ? lo - x : x > hi ? x - hi : 0.0; };
   double best = kGxNoBound;
-  for (const GxVector3d& p : a)
-    for (const GxVector3d& q : b) best = std::min(best, (p - q).SquaredLength());
+  size_t hint = 0;
+  for (const GxVector3d& p : a) {
+    // The run that held the last point's nearest first: neighbouring
+    // points have near neighbours.
+    const size_t start = hint;
+    for (size_t n = 0; n < runs.size(); ++n) {
+      const size_t at = n == 0 ? start : n <= start ? n - 1 : n;
+      const Run& r = runs[at];
+      const double gx = gap(p.x, r.lo.x, r.hi.x), gy = gap(p.y, r.lo.y, r.hi.y), gz = gap(p.z, r.lo.z, r.hi.z);
+      if (gx * gx + gy * gy + gz * gz > best) continue;
+      for (size_t k = r.first; k < r.end; ++k) {
+        const double d = (p - b[k]).SquaredLength();
+        if (d < best) best = d, hint = at;
+      }
+    }
+  }
   return best < kGxNoBound ? std::sqrt(best) : kGxNoBound;
 }
 

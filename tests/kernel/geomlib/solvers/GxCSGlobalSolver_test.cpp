@@ -10,6 +10,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GxTestSolverCurves.h"
@@ -903,13 +904,17 @@ namespace {
 // The same solvers searching depth first, as every other problem type.
 class DepthFirstCS : public GxCSGlobalSolver {
  public:
-  using GxCSGlobalSolver::GxCSGlobalSolver;
-  GxStatus SolveDomains(const GxNodeList& list) override { return GxGlobalSolver::SolveDomains(list); }
+  template <typename... Args>
+  explicit DepthFirstCS(Args&&... args) : GxCSGlobalSolver(std::forward<Args>(args)...) {
+    m_bNearestFirst = false;
+  }
 };
 class DepthFirstSS : public GxSSGlobalSolver {
  public:
-  using GxSSGlobalSolver::GxSSGlobalSolver;
-  GxStatus SolveDomains(const GxNodeList& list) override { return GxGlobalSolver::SolveDomains(list); }
+  template <typename... Args>
+  explicit DepthFirstSS(Args&&... args) : GxSSGlobalSolver(std::forward<Args>(args)...) {
+    m_bNearestFirst = false;
+  }
 };
 
 // The records of two runs of the nearest points: the same best record,
