@@ -31,7 +31,7 @@ double AngleBetween(GxVector3d a, GxVector3d b) {
 
 GxCSGlobalSolver::GxCSGlobalSolver(GxTree* curveTree, GxCurveCache* curveCache, GxSurfaceCache* surfaceCache,
                                    const GxExtent1d* interval, const GxExtent2d* domain)
-    : GxGlobalSolver(curveTree, surfaceCache != nullptr ? surfaceCache->GetTree() : nullptr, 1),
+    : GxGlobalSolver(curveTree, surfaceCache != nullptr ? surfaceCache->GetSearchTree() : nullptr, 1),
       m_pCurveCache(curveCache),
       m_pSurfaceCache(surfaceCache),
       m_pInterval(interval),
@@ -73,6 +73,25 @@ GxStatus GxCSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   if (!GxIsSurfaceStepType(m_eProblemType, {0, 3, 4, 5})) return kGxNotAvailable;
   GxTreeNode* curveNode = list.nodes[0];
   GxTreeNode* surfaceNode = list.nodes[1];
+  if (GxSurfaceCache::IsDeferredLeaf(surfaceNode)) {
+    // A patch whose refinement waits: for the nearest points the pair is
+    // dropped whole where it lies beyond the best distance; else the patch
+    // is refined and, split, searched again as its parts.
+    if (m_pCurveCache == nullptr || m_pSurfaceCache == nullptr) return kGxOutOfMemory;
+    GxHullNet pieceHull, patchHull;
+    if (m_eProblemType == 3 &&
+        GxPairBeyondBest(m_dBestValue, m_dTolerance, {curveNode, GxCurveCache::GetNodeVolume(curveNode), nullptr,
+                                                      m_pCurveCache},
+                         {surfaceNode, &GxSurfaceCache::GetPatch(surfaceNode)->m_oVolume, m_pSurfaceCache, nullptr},
+                         &pieceHull, &patchHull))
+      return kGxSuccess;
+    const GxStatus status = m_pSurfaceCache->RefineDeferred(surfaceNode);
+    if (status != kGxSuccess) return status;
+    if (surfaceNode->HasChildren()) {
+      *splitFurther = 1;
+      return kGxSuccess;
+    }
+  }
   GxPreparedPatch patch;
   GxPreparedPiece piece;
   bool usable = false;

@@ -153,8 +153,8 @@ GxStatus ExtremeByAlternation(const GxSurface& S1, const GxExtent2d& E1, const G
 
 GxSSGlobalSolver::GxSSGlobalSolver(GxSurfaceCache* cache1, GxSurfaceCache* cache2, const GxExtent2d* domain1,
                                    const GxExtent2d* domain2)
-    : GxGlobalSolver(cache1 != nullptr ? cache1->GetTree() : nullptr, cache2 != nullptr ? cache2->GetTree() : nullptr,
-                     1),
+    : GxGlobalSolver(cache1 != nullptr ? cache1->GetSearchTree() : nullptr,
+                     cache2 != nullptr ? cache2->GetSearchTree() : nullptr, 1),
       m_pCache1(cache1),
       m_pCache2(cache2),
       m_pDomain1(domain1),
@@ -186,6 +186,26 @@ GxStatus GxSSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   if (m_pCache1 == nullptr || m_pCache2 == nullptr || m_pCache1->GetSurface() == nullptr ||
       m_pCache2->GetSurface() == nullptr || m_pDomain1 == nullptr || m_pDomain2 == nullptr)
     return kGxOutOfMemory;
+  if (const bool deferred1 = GxSurfaceCache::IsDeferredLeaf(n1), deferred2 = GxSurfaceCache::IsDeferredLeaf(n2);
+      deferred1 || deferred2) {
+    // A leaf whose refinement waits: for the nearest points the pair is
+    // dropped whole where it lies beyond the best distance; else the leaf
+    // is refined and, split, searched again as the parts.
+    GxHullNet hull1, hull2;
+    if (m_eProblemType == 3 &&
+        GxPairBeyondBest(m_dBestValue, m_dTolerance, {n1, &GxSurfaceCache::GetPatch(n1)->m_oVolume, m_pCache1, nullptr},
+                         {n2, &GxSurfaceCache::GetPatch(n2)->m_oVolume, m_pCache2, nullptr}, &hull1, &hull2))
+      return kGxSuccess;
+    GxStatus status = m_pCache1->RefineDeferred(n1);
+    if (status == kGxSuccess) status = m_pCache2->RefineDeferred(n2);
+    if (status != kGxSuccess) return status;
+    // Only a refined leaf is split (a node of a face's cache over its
+    // trimming's box leaves is searched as a leaf).
+    if ((deferred1 && n1->HasChildren()) || (deferred2 && n2->HasChildren())) {
+      *splitFurther = 1;
+      return kGxSuccess;
+    }
+  }
   GxPreparedPatch p1, p2;
   bool usable1 = false, usable2 = false;
   GxStatus status = GxPrepareSurfacePatch(n1, *m_pDomain1, &p1, &usable1);

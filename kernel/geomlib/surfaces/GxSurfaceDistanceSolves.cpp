@@ -281,9 +281,11 @@ void CollectLeafSamples(const GxSurface& surface, GxSurfaceCache* cache, const G
   constexpr int kSamples = 300;
   const GxTrimFlags& trim = cache->GetTrimFlags();
   if (trim.m_uiUntrimmed == 0 || trim.m_uiPruning != 0) return;
-  if (cache->GetTree() == nullptr || cache->GetTree()->GetRoot() == nullptr) return;
+  // The tree as it stands: a deferred leaf is sampled whole.
+  const GxTree* tree = cache->GetSearchTree();
+  if (tree == nullptr || tree->GetRoot() == nullptr) return;
   std::vector<const GxSrfPatch*> leaves;
-  std::vector<const GxTreeNode*> stack{cache->GetTree()->GetRoot()};
+  std::vector<const GxTreeNode*> stack{tree->GetRoot()};
   while (!stack.empty()) {
     const GxTreeNode* node = stack.back();
     stack.pop_back();
@@ -426,13 +428,15 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
     if (status != kGxSuccess) solutions.Empty();
     return status;
   }
-  GxSurfaceCache* cache = GxGetSolveCache(*this, extent, false);
+  // The nearest points refine the patches their search reaches.
+  GxSurfaceCache* cache = GxGetSolveCache(*this, extent, false, type == 3);
   GxCurveCacheEntry* entry = nullptr;
   GxCurveCache* curveCache = nullptr;
   if (cache == nullptr || GxCurveCache::GetForCurve(const_cast<GxCurve*>(&curve), &entry, &curveCache) != kGxSuccess)
     return kGxOutOfMemory;
   if (!GxHasFiniteTree(*cache)) return kGxBadArgument;
   GxCacheInUseMark mark(entry);
+  GxDeferredSearchScope deferred(cache, nullptr);
   GxCSGlobalSolver solver(curveCache->GetTree(), curveCache, cache, &interval, &extent);
   if (type == 9) {
     // Every local minimum and maximum: the extrema's candidates, sorted.
@@ -488,10 +492,12 @@ GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurfa
   }
   if (!UsableRequest(type, tolerance, distance) || !GxIsUsableExtent(extent) || !GxIsUsableExtent(otherExtent))
     return kGxBadArgument;
-  GxSurfaceCache* cache1 = GxGetSolveCache(*this, extent, false);
-  GxSurfaceCache* cache2 = type == 6 ? nullptr : GxGetSolveCache(other, otherExtent, false);
+  // The nearest points refine the patches their search reaches.
+  GxSurfaceCache* cache1 = GxGetSolveCache(*this, extent, false, type == 3);
+  GxSurfaceCache* cache2 = type == 6 ? nullptr : GxGetSolveCache(other, otherExtent, false, type == 3);
   if (cache1 == nullptr || (type != 6 && cache2 == nullptr)) return kGxOutOfMemory;
   if (!GxHasFiniteTree(*cache1) || (cache2 != nullptr && !GxHasFiniteTree(*cache2))) return kGxBadArgument;
+  GxDeferredSearchScope deferred(cache1, cache2);
   const auto evaluate = [&](const GxSolution& s, GxVector3d* a, GxVector3d* b) {
     const GxStatus st = EvaluatePoint(s.a.t1, s.a.t2, a);
     return st != kGxSuccess ? st : other.EvaluatePoint(s.a.extra[0], s.a.extra[1], b);
