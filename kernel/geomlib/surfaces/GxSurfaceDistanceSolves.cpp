@@ -270,6 +270,51 @@ GxStatus AddDirectionMeasured(GxStatus status, bool found, GxSolution best, cons
   return kGxSuccess;
 }
 
+// The Bernstein values of degree n at each of count fractions k / (count -
+// 1), row by row.
+std::vector<double> BernsteinRows(uint32_t n, int count) {
+  std::vector<double> rows;
+  for (int k = 0; k < count; ++k) {
+    const double s = double(k) / (count - 1);
+    std::vector<double> b(n + 1, 0.0);
+    b[0] = 1.0;
+    for (uint32_t d = 1; d <= n; ++d)
+      for (uint32_t i = d + 1; i-- > 0;) b[i] = (1.0 - s) * b[i] + (i > 0 ? s * b[i - 1] : 0.0);
+    rows.insert(rows.end(), b.begin(), b.end());
+  }
+  return rows;
+}
+
+// The points of a Bezier patch at the fractions i / (grid - 1) of its
+// parameters each way, and for a grid of 2 its centre too; the sums on the
+// homogeneous points.
+void AddNetGridPoints(const GwPointMatrix& net, int grid, std::vector<GxVector3d>* out) {
+  const uint32_t p = net.lastRow, q = net.lastColumn;
+  const int count = grid == 2 ? 3 : grid;
+  const std::vector<double> bu = BernsteinRows(p, count), bv = BernsteinRows(q, count);
+  const auto at = [&](int i, int j) {
+    double sum[4] = {0.0, 0.0, 0.0, 0.0};
+    for (uint32_t a = 0; a <= p; ++a)
+      for (uint32_t b = 0; b <= q; ++b) {
+        const double f = bu[i * (p + 1) + a] * bv[j * (q + 1) + b];
+        if (f == 0.0) continue;
+        const GwPoint& c = net.rows[a][b];
+        // A rational point is stored weighted, a non-rational one as it is.
+        sum[0] += f * c.x;
+        sum[1] += f * c.y;
+        sum[2] += f * (c.z == kGwPlanarZ ? 0.0 : c.z);
+        sum[3] += f * (c.w == kGwNonRationalW ? 1.0 : c.w);
+      }
+    const GxVector3d point{sum[0] / sum[3], sum[1] / sum[3], sum[2] / sum[3]};
+    if (std::isfinite(point.SquaredLength())) out->push_back(point);
+  };
+  // A grid of 2 is the corners and the centre of the 3 x 3 one.
+  const int last = count - 1, stride = grid == 2 ? 2 : 1;
+  for (int i = 0; i <= last; i += stride)
+    for (int j = 0; j <= last; j += stride) at(i, j);
+  if (grid == 2) at(1, 1);
+}
+
 // Points of the surface a nearest-point run may answer with: a grid over
 // each leaf patch of its cache (cut to the extent), of about kSamples
 // points in all, from 9 x 9 on one leaf down to the corners and the centre
@@ -313,19 +358,12 @@ void CollectLeafSamples(const GxSurface& surface, GxSurfaceCache* cache, const G
     const double u0 = std::max(box.UMin(), extent.UMin()), u1 = std::min(box.UMax(), extent.UMax());
     const double v0 = std::max(box.VMin(), extent.VMin()), v1 = std::min(box.VMax(), extent.VMax());
     if (!(u0 <= u1 && v0 <= v1)) continue;
-    // The corners of a patch of the surface's own net are its corner
-    // control points.
+    // A whole patch of the surface's own net: its points are the Bernstein
+    // sums of its control points (at the corners, the corner points).
     const GwSurface* bezier = patch->m_pBezier;
-    if (grid == 2 && exact && bezier != nullptr && bezier->net != nullptr && u0 == box.UMin() && u1 == box.UMax() &&
+    if (exact && bezier != nullptr && bezier->net != nullptr && u0 == box.UMin() && u1 == box.UMax() &&
         v0 == box.VMin() && v1 == box.VMax()) {
-      const GwPointMatrix& net = *bezier->net;
-      for (const GwPoint* q : {&net.rows[0][0], &net.rows[0][net.lastColumn], &net.rows[net.lastRow][0],
-                               &net.rows[net.lastRow][net.lastColumn]}) {
-        const GwPoint c = GwToCartesian(*q);
-        const GxVector3d p{c.x, c.y, c.z == kGwPlanarZ ? 0.0 : c.z};
-        if (std::isfinite(p.SquaredLength())) out->push_back(p);
-      }
-      add(0.5 * (u0 + u1), 0.5 * (v0 + v1));
+      AddNetGridPoints(*bezier->net, grid, out);
       continue;
     }
     for (int i = 0; i < grid; ++i)
