@@ -18,6 +18,7 @@
 #include "geomlib/base/GxContext.h"
 #include "geomlib/base/GxInterrupt.h"
 #include "geomlib/cache/GxCurveCache.h"
+#include "geomlib/cache/GxGlobalCache.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/solvers/GxCommonNormalTests.h"
@@ -994,6 +995,58 @@ TEST(GxCSGlobalSolver, NearestFirstSearchAnswersAsTheDepthFirstOne) {
       ExpectSameNearest(nearest, deep, c.what);
     }
   }
+  delete cylinder;
+  delete wave;
+}
+
+// The nearest points on caches whose leaves wait for their refinement (the
+// search refines those it cannot drop) are those on the whole caches: each
+// question asked first of fresh surfaces, again once their trees are
+// whole; the first runs leave some leaves unrefined.
+TEST(GxCSGlobalSolver, DeferredCachesAnswerAsWholeOnes) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  SurfacePairs pairs(&context);
+  std::vector<CurveCase> curves = CurveCases(&context, wave, cylinder);
+  const auto deferred = [](const GxSurface& s) {
+    GxObject* entry = GxGlobalCache::GetOrCreate(kGxCacheKindSurface, const_cast<GxSurface*>(&s));
+    return entry != nullptr && static_cast<GxSurfaceCache*>(entry)->IsDeferred();
+  };
+  EXPECT_TRUE(deferred(*wave));
+  EXPECT_TRUE(deferred(*pairs.wave));
+  std::vector<GxSolutionArray> first(curves.size() + pairs.Cases().size());
+  const auto ask = [&](std::vector<GxSolutionArray>& out) {
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+      const CurveCase& c = curves[k];
+      GxExtent1d interval;
+      c.curve->GetNaturalInterval(&interval);
+      ASSERT_EQ(c.surface->SolveCurveDistance(c.surface->GetNaturalUVDomain(), *c.curve, interval, 3, 1e-9, nullptr,
+                                              true, out[k]),
+                kGxSuccess)
+          << c.what;
+    }
+    const std::vector<SurfacePairs::Case> cases = pairs.Cases();
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      const SurfacePairs::Case& c = cases[k];
+      ASSERT_EQ(c.a->SolveSurfaceDistance(c.a->GetNaturalUVDomain(), *c.b, c.b->GetNaturalUVDomain(), 3, 1e-9, nullptr,
+                                          true, out[curves.size() + k]),
+                kGxSuccess)
+          << c.what;
+    }
+  };
+  ask(first);
+  // Still deferred after its runs: the search left leaves alone.
+  EXPECT_TRUE(deferred(*wave));
+  for (GxBSplineSurface* s : {wave, cylinder, pairs.wave, pairs.high, pairs.crossing, pairs.cylinder, pairs.rectangle}) {
+    ASSERT_NE(GxGetSolveCache(*s, s->GetNaturalUVDomain(), false), nullptr);
+    EXPECT_FALSE(deferred(*s));
+  }
+  std::vector<GxSolutionArray> again(first.size());
+  ask(again);
+  for (std::size_t k = 0; k < first.size(); ++k)
+    ExpectSameNearest(first[k], again[k], k < curves.size() ? curves[k].what : pairs.Cases()[k - curves.size()].what);
+  for (CurveCase& c : curves) delete c.curve;
   delete cylinder;
   delete wave;
 }
