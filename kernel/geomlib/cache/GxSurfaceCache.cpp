@@ -185,10 +185,13 @@ GxStatus GxSurfaceCache::BuildDeferred() {
   GxTA<GxTreeNode*> leaves;
   m_bDeferBuild = true;
   GxStatus status = BuildPatches(leaves);
+  // The hierarchy's nodes are kept for the pairing again only where leaves
+  // wait.
+  m_bDeferBuild = m_aGridLeaves.GetCount() > 0;
   if (status == kGxSuccess) status = BuildHierarchy(leaves);
   m_bDeferBuild = false;
   m_bBuildFailed = status != kGxSuccess;
-  if (status != kGxSuccess) {
+  if (status != kGxSuccess || m_aGridLeaves.GetCount() == 0) {
     m_aGridLeaves.SetSize(0);
     m_aInteriorNodes.SetSize(0);
     return status;
@@ -415,7 +418,9 @@ GxStatus GxSurfaceCache::BuildPatches(GxTA<GxTreeNode*>& leaves) {
       const GxStatus status = ComputeLeafVolumes(node);
       if (status != kGxSuccess) return status;
     }
-  if (m_bDeferBuild) {
+  // Only exact patches wait: an approximation's box need not hold the
+  // surface until its refinement brings it close.
+  if (m_bDeferBuild && m_bExactPatches) {
     // Refined when a search or a request for the whole tree comes to them.
     for (uint32_t k = 0; k < leaves.GetCount(); ++k) {
       GetPatch(leaves[k])->m_uiDeferred = 1;

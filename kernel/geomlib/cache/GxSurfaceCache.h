@@ -7,7 +7,10 @@
 // other surface (and of a B-spline surface with more than 20000 span
 // pairs, on a uniform grid of at most 100 x 100 values), with its
 // parameter box, 3D box, slab volume, the continuity at its sides and, on
-// first request, the cone of its normals.
+// first request, the cone of its normals. The evaluation cache of a plain
+// surface of exact patches is built deferred (BuildDeferred): its leaves
+// are refined as the nearest-point searches reach them, and all of them
+// when the tree is asked for whole, which then is the tree Build makes.
 //
 // Leaves are numbered u-major at build time (cell (i, j) is leaf
 // i * nV + j); the hierarchy pairs neighbouring rows or columns level by
@@ -140,12 +143,13 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   // when the build fails or for an adapter cache.
   GxTree* EnsureTree();
 
-  // A deferred build: the leaves of the grid with their volumes and the
-  // hierarchy over them, each leaf refined only when a search asks for it
+  // A deferred build, for exact patches (the others are refined at once):
+  // the leaves of the grid with their volumes and the hierarchy over
+  // them, each leaf refined only when a search asks for it
   // (RefineDeferred) or when the tree is asked for whole (GetTree,
-  // EnsureTree), which refines the rest and pairs the hierarchy again
-  // from the refined boxes. The whole tree is then the one Build makes:
-  // each leaf's refinement reads only its own patch, and a build whose
+  // EnsureTree), which refines the rest and pairs the hierarchy again from
+  // the refined boxes. The whole tree is then the one Build makes: each
+  // leaf's refinement reads only its own patch, and a build whose
   // refinement stopped at the memory budget keeps the leaves it has.
   GxStatus BuildDeferred();
   bool IsDeferred() const { return m_bDeferred; }

@@ -64,7 +64,10 @@ class QM_GEOMLIB_API GxCSGlobalSolver : public GxGlobalSolver {
   int MayContainSolution(const GxNodeList& list) override;
   // One piece against one patch: their meetings for type 0; else an
   // intersection first for the nearest points, then the curve/patch local
-  // solves.
+  // solves. A patch whose refinement waits (GxSurfaceCache::BuildDeferred)
+  // is refined first and, split, searched again as its parts (the nearest
+  // points drop the pair whole where it lies beyond the best distance).
+  // The nearest points (type 3) search the nearest pairs first.
   GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
   // Nonzero when no segment between the piece and the patch can be normal
   // to the patch and perpendicular to the piece.
@@ -109,7 +112,9 @@ class QM_GEOMLIB_API GxSSGlobalSolver : public GxGlobalSolver {
   // and the farthest points, the sides of each patch against the other,
   // and a local solve from the patches' centres (for the nearest points
   // before the projections, which it spares when it finds a strict
-  // minimum inside the pair).
+  // minimum inside the pair). Patches whose refinement waits are refined
+  // first as for the curve/surface solver. The nearest points (type 3)
+  // search the nearest pairs first.
   GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
   // Type 5 with extrema set: the candidates of the local minima and maxima
   // of the distance on every pair, as for the curve/surface solver. No

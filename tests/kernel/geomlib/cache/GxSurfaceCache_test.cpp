@@ -507,4 +507,13 @@ TEST(GxSurfaceCache, ADeferredBuildCompletesToTheWholeBuildsTree) {
     delete s;
   }
   EXPECT_GT(repaired, 0u);
+  // Approximated patches are refined at once: their boxes need not hold the
+  // surface before.
+  Paraboloid bowl;
+  GxSurfaceCache whole(&bowl, bowl.GetNaturalUVDomain(), 0.01, kAngle, 0, 0, 0, 0.001),
+      deferred(&bowl, bowl.GetNaturalUVDomain(), 0.01, kAngle, 0, 0, 0, 0.001);
+  ASSERT_EQ(whole.Build(), kGxSuccess);
+  ASSERT_EQ(deferred.BuildDeferred(), kGxSuccess);
+  EXPECT_FALSE(deferred.IsDeferred());
+  ExpectSameTree(whole, whole.GetTree()->GetRoot(), deferred, deferred.GetSearchTree()->GetRoot(), "");
 }
