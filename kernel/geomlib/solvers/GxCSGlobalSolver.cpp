@@ -35,7 +35,8 @@ GxCSGlobalSolver::GxCSGlobalSolver(GxTree* curveTree, GxCurveCache* curveCache, 
       m_pCurveCache(curveCache),
       m_pSurfaceCache(surfaceCache),
       m_pInterval(interval),
-      m_pDomain(domain) {
+      m_pDomain(domain),
+      m_oDeferredSearch(surfaceCache, nullptr) {
   m_bNearestFirst = true;
 }
 

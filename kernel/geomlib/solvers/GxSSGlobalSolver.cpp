@@ -158,7 +158,8 @@ GxSSGlobalSolver::GxSSGlobalSolver(GxSurfaceCache* cache1, GxSurfaceCache* cache
       m_pCache1(cache1),
       m_pCache2(cache2),
       m_pDomain1(domain1),
-      m_pDomain2(domain2) {
+      m_pDomain2(domain2),
+      m_oDeferredSearch(cache1, cache2) {
   m_bNearestFirst = true;
 }
 

@@ -19,6 +19,7 @@
 #include "geomlib/base/GxExport.h"
 #include "geomlib/base/GxExtent.h"
 #include "geomlib/base/GxVector3d.h"
+#include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/solvers/GxGlobalSolver.h"
 #include "geomlib/solvers/GxSurfacePatchPreparation.h"
 
@@ -96,6 +97,9 @@ class QM_GEOMLIB_API GxCSGlobalSolver : public GxGlobalSolver {
   GxSurfaceCache* m_pSurfaceCache;
   const GxExtent1d* m_pInterval;
   const GxExtent2d* m_pDomain;
+  // The run holds nodes of the surface's tree: a request for the whole
+  // tree meanwhile keeps its pairing.
+  GxDeferredSearchScope m_oDeferredSearch;
 };
 
 class QM_GEOMLIB_API GxSSGlobalSolver : public GxGlobalSolver {
@@ -142,6 +146,9 @@ class QM_GEOMLIB_API GxSSGlobalSolver : public GxGlobalSolver {
   GxSurfaceCache* m_pCache2;
   const GxExtent2d* m_pDomain1;
   const GxExtent2d* m_pDomain2;
+  // The run holds nodes of both trees: a request for a whole tree
+  // meanwhile keeps its pairing.
+  GxDeferredSearchScope m_oDeferredSearch;
 };
 
 class QM_GEOMLIB_API GxCSIGlobalSolver : public GxGlobalSolver {

@@ -474,7 +474,6 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
     return kGxOutOfMemory;
   if (!GxHasFiniteTree(*cache)) return kGxBadArgument;
   GxCacheInUseMark mark(entry);
-  GxDeferredSearchScope deferred(cache, nullptr);
   GxCSGlobalSolver solver(curveCache->GetTree(), curveCache, cache, &interval, &extent);
   if (type == 9) {
     // Every local minimum and maximum: the extrema's candidates, sorted.
@@ -535,7 +534,6 @@ GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurfa
   GxSurfaceCache* cache2 = type == 6 ? nullptr : GxGetSolveCache(other, otherExtent, false, type == 3);
   if (cache1 == nullptr || (type != 6 && cache2 == nullptr)) return kGxOutOfMemory;
   if (!GxHasFiniteTree(*cache1) || (cache2 != nullptr && !GxHasFiniteTree(*cache2))) return kGxBadArgument;
-  GxDeferredSearchScope deferred(cache1, cache2);
   const auto evaluate = [&](const GxSolution& s, GxVector3d* a, GxVector3d* b) {
     const GxStatus st = EvaluatePoint(s.a.t1, s.a.t2, a);
     return st != kGxSuccess ? st : other.EvaluatePoint(s.a.extra[0], s.a.extra[1], b);

@@ -1047,6 +1047,37 @@ TEST(GxCSGlobalSolver, DeferredCachesAnswerAsWholeOnes) {
   for (std::size_t k = 0; k < first.size(); ++k)
     ExpectSameNearest(first[k], again[k], k < curves.size() ? curves[k].what : pairs.Cases()[k - curves.size()].what);
   for (CurveCase& c : curves) delete c.curve;
+  // The pairs of leaves within the tolerance found on deferred trees are
+  // those of the whole trees (the same nodes: a leaf is refined once). A
+  // solver holds its trees' pairing while it lives, whatever asks for the
+  // whole tree meanwhile.
+  GxBSplineSurface* low = MakeWave(&context, 0.8);
+  GxBSplineSurface* crossing = MakeWave(&context, -0.6, 0.1);
+  const GxExtent2d ea = low->GetNaturalUVDomain(), eb = crossing->GetNaturalUVDomain();
+  auto* a = static_cast<GxSurfaceCache*>(GxGlobalCache::GetOrCreate(kGxCacheKindSurface, low));
+  auto* b = static_cast<GxSurfaceCache*>(GxGlobalCache::GetOrCreate(kGxCacheKindSurface, crossing));
+  ASSERT_TRUE(a != nullptr && b != nullptr && a->IsDeferred() && b->IsDeferred());
+  const auto pairsOf = [&](std::set<std::pair<const void*, const void*>>* out) {
+    GxSSGlobalSolver solver(a, b, &ea, &eb);
+    GxSolutionArray found;
+    ASSERT_EQ(solver.Run(0, 1, 1e-9, kGxNoBound, nullptr, &found), kGxSuccess);
+    for (uint32_t i = 0; i < found.GetCount(); ++i) out->insert({found[i].nodes[0], found[i].nodes[1]});
+  };
+  std::set<std::pair<const void*, const void*>> onDeferred, onWhole;
+  pairsOf(&onDeferred);
+  EXPECT_FALSE(onDeferred.empty());
+  {
+    GxSSGlobalSolver held(a, b, &ea, &eb);
+    ASSERT_NE(a->GetTree(), nullptr);
+    EXPECT_TRUE(a->IsDeferred());
+  }
+  ASSERT_NE(GxGetSolveCache(*low, ea, false), nullptr);
+  ASSERT_NE(GxGetSolveCache(*crossing, eb, false), nullptr);
+  EXPECT_FALSE(a->IsDeferred() || b->IsDeferred());
+  pairsOf(&onWhole);
+  EXPECT_EQ(onDeferred, onWhole);
+  delete crossing;
+  delete low;
   delete cylinder;
   delete wave;
 }
