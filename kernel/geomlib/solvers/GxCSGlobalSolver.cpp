@@ -30,8 +30,12 @@ double AngleBetween(GxVector3d a, GxVector3d b) {
 }  // namespace
 
 GxCSGlobalSolver::GxCSGlobalSolver(GxTree* curveTree, GxCurveCache* curveCache, GxSurfaceCache* surfaceCache,
-                                   const GxExtent1d* interval, const GxExtent2d* domain)
-    : GxGlobalSolver(curveTree, surfaceCache != nullptr ? surfaceCache->GetSearchTree() : nullptr, 1),
+                                   const GxExtent1d* interval, const GxExtent2d* domain, bool deferred)
+    : GxGlobalSolver(curveTree,
+                     surfaceCache == nullptr ? nullptr
+                     : deferred              ? surfaceCache->GetSearchTree()
+                                             : surfaceCache->GetTree(),
+                     1),
       m_pCurveCache(curveCache),
       m_pSurfaceCache(surfaceCache),
       m_pInterval(interval),

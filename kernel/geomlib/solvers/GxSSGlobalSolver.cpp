@@ -151,10 +151,17 @@ GxStatus ExtremeByAlternation(const GxSurface& S1, const GxExtent2d& E1, const G
 
 }  // namespace
 
+namespace {
+
+GxTree* TreeOf(GxSurfaceCache* cache, bool deferred) {
+  return cache == nullptr ? nullptr : deferred ? cache->GetSearchTree() : cache->GetTree();
+}
+
+}  // namespace
+
 GxSSGlobalSolver::GxSSGlobalSolver(GxSurfaceCache* cache1, GxSurfaceCache* cache2, const GxExtent2d* domain1,
-                                   const GxExtent2d* domain2)
-    : GxGlobalSolver(cache1 != nullptr ? cache1->GetSearchTree() : nullptr,
-                     cache2 != nullptr ? cache2->GetSearchTree() : nullptr, 1),
+                                   const GxExtent2d* domain2, bool deferred)
+    : GxGlobalSolver(TreeOf(cache1, deferred), TreeOf(cache2, deferred), 1),
       m_pCache1(cache1),
       m_pCache2(cache2),
       m_pDomain1(domain1),

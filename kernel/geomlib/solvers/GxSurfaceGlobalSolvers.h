@@ -57,8 +57,11 @@ class QM_GEOMLIB_API GxSPGlobalSolver : public GxGlobalSolver {
 
 class QM_GEOMLIB_API GxCSGlobalSolver : public GxGlobalSolver {
  public:
+  // deferred: the surface's tree as it stands, for a nearest-point run
+  // that refines the patches it reaches (GxSurfaceCache::BuildDeferred);
+  // else the whole tree.
   GxCSGlobalSolver(GxTree* curveTree, GxCurveCache* curveCache, GxSurfaceCache* surfaceCache,
-                   const GxExtent1d* interval, const GxExtent2d* domain);
+                   const GxExtent1d* interval, const GxExtent2d* domain, bool deferred = false);
   ~GxCSGlobalSolver() override;
 
   // Type 5 drops pairs that cannot hold a common normal (ExcludesCommonNormal).
@@ -104,8 +107,9 @@ class QM_GEOMLIB_API GxCSGlobalSolver : public GxGlobalSolver {
 
 class QM_GEOMLIB_API GxSSGlobalSolver : public GxGlobalSolver {
  public:
+  // deferred: the trees as they stand, as for the curve/surface solver.
   GxSSGlobalSolver(GxSurfaceCache* cache1, GxSurfaceCache* cache2, const GxExtent2d* domain1,
-                   const GxExtent2d* domain2);
+                   const GxExtent2d* domain2, bool deferred = false);
   ~GxSSGlobalSolver() override;
 
   // Type 5 drops pairs whose normal cones cannot hold the direction

@@ -474,7 +474,7 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
     return kGxOutOfMemory;
   if (!GxHasFiniteTree(*cache)) return kGxBadArgument;
   GxCacheInUseMark mark(entry);
-  GxCSGlobalSolver solver(curveCache->GetTree(), curveCache, cache, &interval, &extent);
+  GxCSGlobalSolver solver(curveCache->GetTree(), curveCache, cache, &interval, &extent, type == 3);
   if (type == 9) {
     // Every local minimum and maximum: the extrema's candidates, sorted.
     solver.SetExtremaSought(true);
@@ -558,7 +558,7 @@ GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurfa
         return st != kGxSuccess ? st : other.EvaluatePoint(x[2], x[3], b);
       });
   } else {
-    GxSSGlobalSolver solver(cache1, cache2, &extent, &otherExtent);
+    GxSSGlobalSolver solver(cache1, cache2, &extent, &otherExtent, type == 3);
     double bound = type != 5 && distance != nullptr ? *distance * *distance : kGxNoBound;
     if (type == 3) {
       std::vector<GxVector3d> on1, on2;

@@ -1049,8 +1049,9 @@ TEST(GxCSGlobalSolver, DeferredCachesAnswerAsWholeOnes) {
   for (CurveCase& c : curves) delete c.curve;
   // The pairs of leaves within the tolerance found on deferred trees are
   // those of the whole trees (the same nodes: a leaf is refined once). A
-  // solver holds its trees' pairing while it lives, whatever asks for the
-  // whole tree meanwhile.
+  // solver on deferred trees holds their pairing while it lives, whatever
+  // asks for the whole tree meanwhile; one made for the whole trees
+  // completes them.
   GxBSplineSurface* low = MakeWave(&context, 0.8);
   GxBSplineSurface* crossing = MakeWave(&context, -0.6, 0.1);
   const GxExtent2d ea = low->GetNaturalUVDomain(), eb = crossing->GetNaturalUVDomain();
@@ -1058,7 +1059,7 @@ TEST(GxCSGlobalSolver, DeferredCachesAnswerAsWholeOnes) {
   auto* b = static_cast<GxSurfaceCache*>(GxGlobalCache::GetOrCreate(kGxCacheKindSurface, crossing));
   ASSERT_TRUE(a != nullptr && b != nullptr && a->IsDeferred() && b->IsDeferred());
   const auto pairsOf = [&](std::set<std::pair<const void*, const void*>>* out) {
-    GxSSGlobalSolver solver(a, b, &ea, &eb);
+    GxSSGlobalSolver solver(a, b, &ea, &eb, true);
     GxSolutionArray found;
     ASSERT_EQ(solver.Run(0, 1, 1e-9, kGxNoBound, nullptr, &found), kGxSuccess);
     for (uint32_t i = 0; i < found.GetCount(); ++i) out->insert({found[i].nodes[0], found[i].nodes[1]});
@@ -1067,7 +1068,7 @@ TEST(GxCSGlobalSolver, DeferredCachesAnswerAsWholeOnes) {
   pairsOf(&onDeferred);
   EXPECT_FALSE(onDeferred.empty());
   {
-    GxSSGlobalSolver held(a, b, &ea, &eb);
+    GxSSGlobalSolver held(a, b, &ea, &eb, true);
     ASSERT_NE(a->GetTree(), nullptr);
     EXPECT_TRUE(a->IsDeferred());
   }
@@ -1076,6 +1077,14 @@ TEST(GxCSGlobalSolver, DeferredCachesAnswerAsWholeOnes) {
   EXPECT_FALSE(a->IsDeferred() || b->IsDeferred());
   pairsOf(&onWhole);
   EXPECT_EQ(onDeferred, onWhole);
+  GxBSplineSurface* fresh = MakeWave(&context, 0.5);
+  auto* c = static_cast<GxSurfaceCache*>(GxGlobalCache::GetOrCreate(kGxCacheKindSurface, fresh));
+  ASSERT_TRUE(c != nullptr && c->IsDeferred());
+  {
+    GxSSGlobalSolver whole(c, b, &ea, &eb);
+    EXPECT_FALSE(c->IsDeferred());
+  }
+  delete fresh;
   delete crossing;
   delete low;
   delete cylinder;
