@@ -134,7 +134,16 @@ GxStatus GxCacheMgrSrf::BuildEntry(uint32_t kind, GxObject* object, GxObject* ex
   if (context == nullptr) return kGxOutOfMemory;
   auto* cache = new (context)
       GxSurfaceCache(surface, surface->GetNaturalUVDomain(), size, kPatchAngleTolerance, 0.0, 0.0, 0.0, 0.001);
-  return TakeBuilt(cache, entry);
+  if (cache == nullptr) return kGxOutOfMemory;
+  // Its leaves refined as the searches reach them, or all at once when the
+  // tree is asked for whole.
+  const GxStatus built = cache->BuildDeferred();
+  if (built != kGxSuccess) {
+    delete cache;
+    return built;
+  }
+  *entry = cache;
+  return kGxSuccess;
 }
 
 GxStatus GxCacheMgrTSrf::BuildEntry(uint32_t kind, GxObject* object, GxObject* existing, GxObject** entry) {

@@ -92,6 +92,9 @@ void GxSurfaceCache::DestroyRecords() {
 void GxSurfaceCache::ResetToUnbuilt() {
   delete m_pTree;
   m_pTree = nullptr;
+  m_bDeferred = false;
+  m_aGridLeaves.SetSize(0);
+  m_aInteriorNodes.SetSize(0);
   DestroyRecords();
   DestroyMemos();
   m_aContinuityU.SetSize(0);
@@ -173,7 +176,60 @@ GxTree* GxSurfaceCache::EnsureTree() {
   if (m_pTree == nullptr || m_pTree->GetRoot() == nullptr) {
     if (GxSurfaceCache::Build() != kGxSuccess) return nullptr;
   }
+  CompleteDeferred();
   return m_pTree != nullptr && m_pTree->GetRoot() != nullptr ? m_pTree : nullptr;
+}
+
+GxStatus GxSurfaceCache::BuildDeferred() {
+  if (m_bAdapter) return kGxSuccess;
+  GxTA<GxTreeNode*> leaves;
+  m_bDeferBuild = true;
+  GxStatus status = BuildPatches(leaves);
+  // The hierarchy's nodes are kept for the pairing again only where leaves
+  // wait.
+  m_bDeferBuild = m_aGridLeaves.GetCount() > 0;
+  if (status == kGxSuccess) status = BuildHierarchy(leaves);
+  m_bDeferBuild = false;
+  m_bBuildFailed = status != kGxSuccess;
+  if (status != kGxSuccess || m_aGridLeaves.GetCount() == 0) {
+    m_aGridLeaves.SetSize(0);
+    m_aInteriorNodes.SetSize(0);
+    return status;
+  }
+  m_bDeferred = true;
+  return kGxSuccess;
+}
+
+GxStatus GxSurfaceCache::RefineDeferred(GxTreeNode* node) {
+  if (!IsDeferredLeaf(node)) return kGxSuccess;
+  GxSrfPatch* record = GetPatch(node);
+  record->m_uiDeferred = 0;
+  // A refined leaf's cone is its children's.
+  record->m_uiHasCone = 0;
+  return RefineNode(node);
+}
+
+void GxSurfaceCache::CompleteDeferred() {
+  if (!m_bDeferred || m_bCompleting) return;
+  m_bCompleting = true;
+  bool refined = true;
+  // Grid order, as the whole build refines them.
+  for (uint32_t k = 0; k < m_aGridLeaves.GetCount() && refined; ++k)
+    refined = RefineDeferred(m_aGridLeaves[k]) == kGxSuccess;
+  // A failed refinement leaves a tree still fit for every search; the
+  // pairing waits while a deferred search holds nodes of it.
+  if (refined && m_uiSearches == 0) {
+    GxTA<GxTreeNode*> leaves, reuse;
+    for (uint32_t k = 0; k < m_aGridLeaves.GetCount(); ++k) leaves.Add(m_aGridLeaves[k]);
+    for (uint32_t k = 0; k < m_aInteriorNodes.GetCount(); ++k) reuse.Add(m_aInteriorNodes[k]);
+    if (leaves.GetCount() == m_aGridLeaves.GetCount() && reuse.GetCount() == m_aInteriorNodes.GetCount() &&
+        PairLeaves(leaves, &reuse) == kGxSuccess) {
+      m_bDeferred = false;
+      m_aGridLeaves.SetSize(0);
+      m_aInteriorNodes.SetSize(0);
+    }
+  }
+  m_bCompleting = false;
 }
 
 GxTreeNode* GxSurfaceCache::NewNode(GxTreeNode* parent, uint32_t kind) {
@@ -277,6 +333,9 @@ GxStatus GxSurfaceCache::BuildPatches(GxTA<GxTreeNode*>& leaves) {
   if (!(m_oDomain.UMin() <= m_oDomain.UMax() && m_oDomain.VMin() <= m_oDomain.VMax())) return kGxBadArgument;
   delete m_pTree;
   DestroyRecords();
+  m_bDeferred = false;
+  m_aGridLeaves.SetSize(0);
+  m_aInteriorNodes.SetSize(0);
   m_pTree = new (GetContext()) GxTree(GxExtent3d{});
   if (m_pTree == nullptr) return kGxOutOfMemory;
   m_pTree->SetOwner(this);
@@ -359,6 +418,16 @@ GxStatus GxSurfaceCache::BuildPatches(GxTA<GxTreeNode*>& leaves) {
       const GxStatus status = ComputeLeafVolumes(node);
       if (status != kGxSuccess) return status;
     }
+  // Only exact patches wait: an approximation's box need not hold the
+  // surface until its refinement brings it close.
+  if (m_bDeferBuild && m_bExactPatches) {
+    // Refined when a search or a request for the whole tree comes to them.
+    for (uint32_t k = 0; k < leaves.GetCount(); ++k) {
+      GetPatch(leaves[k])->m_uiDeferred = 1;
+      m_aGridLeaves.Add(leaves[k]);
+    }
+    return m_aGridLeaves.GetCount() == leaves.GetCount() ? kGxSuccess : kGxOutOfMemory;
+  }
   for (uint32_t k = 0; k < leaves.GetCount(); ++k) {
     const GxStatus status = RefineNode(leaves[k]);
     if (status != kGxSuccess) return status;
@@ -397,7 +466,13 @@ GxStatus GxSurfaceCache::NeedsSplit(const GxTreeNode* node, bool* split, uint32_
   const bool approximated = !IsExactBSpline();
   const bool needChord = chord2 > 1e-12 && thickness * thickness > chord2;
   const double angle = m_dAngleTolerance * 180.0 / std::numbers::pi;
-  if (needChord || angle > 1e-12) {
+  // A thin slab of the surface's own net needs its turning only: its
+  // deviations decide nothing then, and where a bound shows the turning
+  // within the tolerance, the angles need no measure either.
+  bool turnsWithin = false;
+  const bool turning = !needChord && !approximated && angle > 1e-12 &&
+                       GwMeasurePatchTurning(record->m_pBezier, angle, &au, &av, &turnsWithin);
+  if ((needChord || angle > 1e-12) && !turning) {
     // A slab thicker than the chord tolerance is split by its deviations
     // alone: its turning angles are not measured.
     const GxStatus status = GwMeasurePatchFlatness(approximated ? EvaluateSurfacePoint : nullptr,
@@ -505,16 +580,35 @@ GxStatus GxSurfaceCache::SplitNode(GxTreeNode* node, uint32_t direction, bool bo
   return status;
 }
 
-GxStatus GxSurfaceCache::BuildHierarchy(GxTA<GxTreeNode*>& leaves) {
+GxStatus GxSurfaceCache::BuildHierarchy(GxTA<GxTreeNode*>& leaves) { return PairLeaves(leaves, nullptr); }
+
+GxStatus GxSurfaceCache::PairLeaves(GxTA<GxTreeNode*>& leaves, const GxTA<GxTreeNode*>* reuse) {
   if (m_bAdapter || m_pTree == nullptr) return kGxBadArgument;
   if (leaves.GetCount() == 0 || leaves.GetCount() != m_uiGridU * m_uiGridV) return kGxBadArgument;
+  uint32_t reused = 0;
   uint32_t rows = m_uiGridU, columns = m_uiGridV;
   GxTA<GxTreeNode*> level;
   for (uint32_t k = 0; k < leaves.GetCount(); ++k) level.Add(leaves[k]);
   GxTA<GxTreeNode*> next;
   const auto pair = [&](GxTreeNode* a, GxTreeNode* b, uint32_t split) -> GxTreeNode* {
-    GxTreeNode* node = NewNode(nullptr, kGxSurfaceInteriorNode);
-    if (node == nullptr) return nullptr;
+    GxTreeNode* node = nullptr;
+    if (reuse != nullptr && reused < reuse->GetCount()) {
+      // As new: no parent yet, no cone, no volume.
+      node = (*reuse)[reused++];
+      node->m_pParent = nullptr;
+      GxSrfPatch* record = GetPatch(node);
+      record->m_uiHasCone = 0;
+      record->m_oCone = GxDirectionCone();
+      record->m_oVolume = GxParallelepiped();
+    } else {
+      node = NewNode(nullptr, kGxSurfaceInteriorNode);
+      if (node == nullptr) return nullptr;
+      if (m_bDeferBuild) {
+        const uint32_t before = m_aInteriorNodes.GetCount();
+        m_aInteriorNodes.Add(node);
+        if (m_aInteriorNodes.GetCount() == before) return nullptr;
+      }
+    }
     node->m_pLeft = a;
     node->m_pRight = b;
     node->m_oBox = Union(a->m_oBox, b->m_oBox);
@@ -560,6 +654,7 @@ GxStatus GxSurfaceCache::BuildHierarchy(GxTA<GxTreeNode*>& leaves) {
     level.SetSize(0);
     for (uint32_t k = 0; k < next.GetCount(); ++k) level.Add(next[k]);
   }
+  level[0]->m_pParent = nullptr;
   m_pTree->SetRoot(level[0]);
   return kGxSuccess;
 }

@@ -7,7 +7,10 @@
 // other surface (and of a B-spline surface with more than 20000 span
 // pairs, on a uniform grid of at most 100 x 100 values), with its
 // parameter box, 3D box, slab volume, the continuity at its sides and, on
-// first request, the cone of its normals.
+// first request, the cone of its normals. The evaluation cache of a plain
+// surface of exact patches is built deferred (BuildDeferred): its leaves
+// are refined as the nearest-point searches reach them, and all of them
+// when the tree is asked for whole, which then is the tree Build makes.
 //
 // Leaves are numbered u-major at build time (cell (i, j) is leaf
 // i * nV + j); the hierarchy pairs neighbouring rows or columns level by
@@ -18,6 +21,7 @@
 // and the planes of the boundaries (GxSrfBoundaryPlanes).
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "geomlib/base/GxDirectionCone.h"
 #include "geomlib/base/GxExport.h"
@@ -81,6 +85,8 @@ struct GxSrfPatch {
   // The Bezier data of a Bezier leaf, laid out after the record; null for
   // the other kinds.
   GwSurface* m_pBezier;
+  // 1 for a leaf of a deferred build whose refinement waits.
+  uint32_t m_uiDeferred;
 
   GxExtent2d GetBox() const { return GxExtent2d(m_aBox[0], m_aBox[1], m_aBox[2], m_aBox[3]); }
 };
@@ -133,8 +139,38 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   // answers kGxSuccess and stays without a tree.
   virtual GxStatus Build();
   // The patch tree, built on first use (the patches only, never a derived
-  // cache's own build); null when the build fails or for an adapter cache.
+  // cache's own build) and completed where its build was deferred; null
+  // when the build fails or for an adapter cache.
   GxTree* EnsureTree();
+
+  // A deferred build, for exact patches (the others are refined at once):
+  // the leaves of the grid with their volumes and the hierarchy over
+  // them, each leaf refined only when a search asks for it
+  // (RefineDeferred) or when the tree is asked for whole (GetTree,
+  // EnsureTree), which refines the rest and pairs the hierarchy again from
+  // the refined boxes. The whole tree is then the one Build makes: each
+  // leaf's refinement reads only its own patch, and a build whose
+  // refinement stopped at the memory budget keeps the leaves it has.
+  GxStatus BuildDeferred();
+  bool IsDeferred() const { return m_bDeferred; }
+  static bool IsDeferredLeaf(const GxTreeNode* node) {
+    return node != nullptr && node->m_uiKind == kGxSurfaceBezierLeaf && node->m_pRecord != nullptr &&
+           GetPatch(node)->m_uiDeferred != 0;
+  }
+  // Refines a leaf of the deferred build (its box becomes its children's,
+  // its normal cone is made again on request); nothing for another node.
+  GxStatus RefineDeferred(GxTreeNode* node);
+  // The tree as it stands, deferred leaves and all: for the searches that
+  // refine the leaves they reach, inside a GxDeferredSearchScope. Null
+  // before a build.
+  GxTree* GetSearchTree() const { return m_pTree; }
+  // Counts the searches running on the deferred tree: while one runs, a
+  // request for the whole tree refines the rest but keeps the pairing
+  // (the searches hold nodes of it), which is made again afterwards.
+  void BeginDeferredSearch() { ++m_uiSearches; }
+  void EndDeferredSearch() {
+    if (m_uiSearches > 0) --m_uiSearches;
+  }
 
   // Splits the Bezier leaf until each part is flat enough (its box becomes
   // the union of its children's).
@@ -182,7 +218,11 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   static bool SearchesBoundaries(const GxTreeNode* node);
   GxSurface* GetSurface() const { return m_pSurface; }
   const GxExtent2d& GetDomain() const { return m_oDomain; }
-  GxTree* GetTree() const { return m_pTree; }
+  // The whole tree (a deferred build completed first).
+  GxTree* GetTree() const {
+    if (m_bDeferred) const_cast<GxSurfaceCache*>(this)->CompleteDeferred();
+    return m_pTree;
+  }
   uint32_t GetGridSizeU() const { return m_uiGridU; }
   uint32_t GetGridSizeV() const { return m_uiGridV; }
   // One continuity per break value of the grid in the direction (0 u).
@@ -233,6 +273,13 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
  private:
   // A node and its record from the pools, null without memory.
   GxTreeNode* NewNode(GxTreeNode* parent, uint32_t kind);
+  // The deferred leaves refined in grid order, then the hierarchy paired
+  // again (unless a deferred search runs); the build is whole after it.
+  void CompleteDeferred();
+  // The hierarchy over the grid's leaves, pairing by their boxes; the
+  // interior nodes of reuse (in the order they were made) are taken
+  // before new ones.
+  GxStatus PairLeaves(GxTA<GxTreeNode*>& leaves, const GxTA<GxTreeNode*>* reuse);
   // The box and slab of a Bezier leaf from its data.
   GxStatus ComputeLeafVolumes(GxTreeNode* node) const;
   // The bicubic Bezier patch of the cell from the surface's corner points,
@@ -271,6 +318,16 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   double m_dMinimumRelativeSize;
   bool m_bAdapter = false;
   bool m_bBuildFailed = false;
+  // A build of the patches leaving the leaves unrefined (BuildDeferred),
+  // and whether some leaf or the pairing still waits.
+  bool m_bDeferBuild = false;
+  bool m_bDeferred = false;
+  bool m_bCompleting = false;
+  uint32_t m_uiSearches = 0;
+  // The grid's leaves and the interior nodes of a deferred build, in the
+  // order they were made.
+  GxTA<GxTreeNode*> m_aGridLeaves;
+  GxTA<GxTreeNode*> m_aInteriorNodes;
   bool m_bExactPatches = false;
   static constexpr uint32_t kMaxAltCaches = 5;
   uint32_t m_uiAltCount = 0;
@@ -279,4 +336,23 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   GxCurve* m_apBoundaryCurves[4] = {};
   GxSrfBoundaryPlanes m_oBoundaryPlanes;
   GxTrimFlags m_oTrimFlags;
+};
+
+// Marks a deferred search on one or two caches (null: none) for its life.
+class GxDeferredSearchScope {
+ public:
+  GxDeferredSearchScope(GxSurfaceCache* a, GxSurfaceCache* b) : m_pA(a), m_pB(b) {
+    for (GxSurfaceCache* c : {m_pA, m_pB})
+      if (c != nullptr) c->BeginDeferredSearch();
+  }
+  ~GxDeferredSearchScope() {
+    for (GxSurfaceCache* c : {m_pA, m_pB})
+      if (c != nullptr) c->EndDeferredSearch();
+  }
+  GxDeferredSearchScope(const GxDeferredSearchScope&) = delete;
+  GxDeferredSearchScope& operator=(const GxDeferredSearchScope&) = delete;
+
+ private:
+  GxSurfaceCache* m_pA;
+  GxSurfaceCache* m_pB;
 };

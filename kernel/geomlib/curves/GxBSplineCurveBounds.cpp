@@ -69,8 +69,10 @@ GxStatus GxBSplineCurve::ComputeBoundingVolume(const GxExtent1d& interval, GxExt
   GxExtent1d natural;
   GetNaturalInterval(&natural);
   const GxExtent1d range = interval.IsEmpty() ? natural : interval;
-  GxVector3d buffer[16];
-  GxTA<GxVector3d> points(buffer, 16);
+  // A short polygon (a cache's pieces ask for theirs) stays on the stack.
+  constexpr uint32_t kHeld = 16;
+  GxVector3d held[kHeld];
+  GxTA<GxVector3d> points(held, kHeld);
   GxStatus status = GetControlPointsOverInterval(range, points);
   if (status != kGxSuccess) return status;
   const uint32_t chosen = points.GetCount();

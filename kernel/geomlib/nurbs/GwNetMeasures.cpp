@@ -14,16 +14,33 @@ GxVector3d stPoint(const GwSurface* surface, uint32_t i, uint32_t j) {
   return {C.x, C.y, C.z};
 }
 
-// The turning of a line walked point by point.
+// The angle of a turn from its cosine.
+double stTurnAngle(double c) { return c >= 1.0 ? 0.0 : c <= -1.0 ? std::numbers::pi : std::acos(c); }
+
+// A bound of stTurnAngle from above without the arc cosine: with x =
+// sin(a / 2) = sqrt((1 - c) / 2), a = 2 asin(x), and as no coefficient of
+// the series of asin past the first exceeds 1/6, asin(x) <= x + x^3 / (6 (1
+// - x^2)). Exact to first order, so small turns are bounded tightly.
+double stTurnAngleBound(double c) {
+  if (c >= 1.0) return 0.0;
+  const double x2 = 0.5 * (1.0 - c), x = std::sqrt(x2);
+  return x2 < 1.0 ? 2.0 * x + x * x2 / (3.0 * (1.0 - x2)) : std::numbers::pi;
+}
+
+// The turning of a line walked point by point; with cosines, the cosines
+// of the turns are kept there in order instead of summed.
 struct Turning {
   GxVector3d previous;
   bool hasDirection = false;
   double sum = 0.0;
+  double* cosines = nullptr;
+  uint32_t count = 0;
   void Step(const GxVector3d& segment, double length) {
     const GxVector3d d = (1.0 / length) * segment;
     if (hasDirection && previous.SquaredLength() > 1e-24) {
       const double c = Dot(previous, d);
-      sum += c >= 1.0 ? 0.0 : c <= -1.0 ? std::numbers::pi : std::acos(c);
+      if (cosines != nullptr) cosines[count++] = c;
+      else sum += stTurnAngle(c);
     }
     previous = d;
     hasDirection = true;
@@ -52,16 +69,20 @@ bool stChordDeviation(At at, uint32_t last, double* worst) {
 // A line of a patch net or of surface samples: deviation and turning into
 // the maxima; steps shorter than a thousandth of the polyline are passed
 // over.
+// With cosines (room for last entries), the cosines of the turns are kept
+// there, their count in count, and angle is left alone.
 template <typename At>
-void stMeasureLine(At at, uint32_t last, double* deviation, double* angle) {
+void stMeasureLine(At at, uint32_t last, double* deviation, double* angle, double* cosines = nullptr,
+                   uint32_t* count = nullptr) {
   double worst = 0.0;
   if (deviation != nullptr && !stChordDeviation(at, last, &worst)) return;
   if (deviation != nullptr) *deviation = std::fmax(*deviation, worst);
-  if (angle == nullptr) return;
+  if (angle == nullptr && cosines == nullptr) return;
   double polyline = 0.0;
   for (uint32_t k = 1; k <= last; ++k) polyline += (at(k) - at(k - 1)).Length();
   const double shortest = polyline / 1000.0;
   Turning turning;
+  turning.cosines = cosines;
   GxVector3d kept = at(0);
   for (uint32_t k = 1; k <= last; ++k) {
     const GxVector3d segment = at(k) - kept;
@@ -70,7 +91,8 @@ void stMeasureLine(At at, uint32_t last, double* deviation, double* angle) {
     turning.Step(segment, length);
     kept = at(k);
   }
-  *angle = std::fmax(*angle, turning.sum);
+  if (cosines != nullptr) *count = turning.count;
+  else *angle = std::fmax(*angle, turning.sum);
 }
 
 void stFinish(double* uDeviation, double* vDeviation, double* uAngle, double* vAngle) {
@@ -218,6 +240,55 @@ GxStatus GwMeasurePatchFlatness(GwSurfacePointFunction evaluate, const void* sur
   }
   stFinish(uDeviation, vDeviation, uAngle, vAngle);
   return kGxSuccess;
+}
+
+bool GwMeasurePatchTurning(const GwSurface* patch, double limit, double* uAngle, double* vAngle, bool* within) {
+  *uAngle = *vAngle = 0.0;
+  *within = false;
+  if (!stHasNet(patch)) return false;
+  const uint32_t lastRow = patch->net->lastRow, lastColumn = patch->net->lastColumn;
+  constexpr uint32_t kHeld = 64;
+  const uint32_t columns = lastColumn + 1, rows = lastRow + 1;
+  if (uint64_t{rows} * columns > kHeld) return false;
+  GxVector3d held[kHeld];
+  for (uint32_t i = 0; i <= lastRow; ++i)
+    for (uint32_t j = 0; j <= lastColumn; ++j) held[i * columns + j] = stPoint(patch, i, j);
+  // The cosines of every line's turns, rows first, walked as the flatness
+  // measure walks them (a line whose points all coincide with its first
+  // has no turning there either).
+  double cosines[2 * kHeld];
+  uint32_t starts[2 * kHeld + 1], lines = 0, used = 0;
+  for (uint32_t pass = 0; pass < 2; ++pass)
+    for (uint32_t l = 0; l < (pass == 0 ? rows : columns); ++l) {
+      const uint32_t last = pass == 0 ? lastColumn : lastRow;
+      const auto at = [&](uint32_t k) { return pass == 0 ? held[l * columns + k] : held[k * columns + l]; };
+      starts[lines++] = used;
+      bool chord = false;
+      for (uint32_t k = 1; k <= last && !chord; ++k) chord = (at(k) - at(0)).SquaredLength() >= 1e-24;
+      uint32_t count = 0;
+      if (chord) stMeasureLine(at, last, nullptr, nullptr, cosines + used, &count);
+      used += count;
+    }
+  starts[lines] = used;
+  // Each line's turning bounded from above, with a margin far above the
+  // rounding of the sums; the arc cosines only where a bound passes the
+  // limit.
+  const double reach = limit * std::numbers::pi / 180.0 / (1.0 + 1e-9);
+  bool passed = false;
+  for (uint32_t l = 0; l < lines && !passed; ++l) {
+    double bound = 0.0;
+    for (uint32_t k = starts[l]; k < starts[l + 1]; ++k) bound += stTurnAngleBound(cosines[k]);
+    passed = !(bound <= reach);
+  }
+  if (!passed) return *within = true, true;
+  for (uint32_t l = 0; l < lines; ++l) {
+    double sum = 0.0;
+    for (uint32_t k = starts[l]; k < starts[l + 1]; ++k) sum += stTurnAngle(cosines[k]);
+    double* angle = l < rows ? vAngle : uAngle;
+    *angle = std::fmax(*angle, sum);
+  }
+  stFinish(nullptr, nullptr, uAngle, vAngle);
+  return true;
 }
 
 GxStatus GwFindNearestAndFarthestNetPoints(const GwSurface* surface, const double point[3], uint32_t k,

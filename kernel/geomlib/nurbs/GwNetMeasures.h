@@ -35,6 +35,14 @@ using GwSurfacePointFunction = GxStatus (*)(const void* surface, double u, doubl
 QM_GEOMLIB_API GxStatus GwMeasurePatchFlatness(GwSurfacePointFunction evaluate, const void* surface,
                                                const GxExtent2d* extent, const GwSurface* patch, double* uDeviation,
                                                double* vDeviation, double* uAngle, double* vAngle);
+// The turning angles (degrees) of the rows (vAngle) and columns (uAngle)
+// of the patch's net, the same values GwMeasurePatchFlatness gives without
+// a surface, its deviations not measured; unless a bound from above,
+// which takes no arc cosine, shows every line within the limit (degrees):
+// within is set then, and both angles are left 0. False when the net is
+// missing or holds more than 64 points.
+QM_GEOMLIB_API bool GwMeasurePatchTurning(const GwSurface* patch, double limit, double* uAngle, double* vAngle,
+                                          bool* within);
 // Up to k nearest (ascending squared distances) and farthest (descending)
 // control points, net order deciding ties; each output holds k entries.
 QM_GEOMLIB_API GxStatus GwFindNearestAndFarthestNetPoints(const GwSurface* surface, const double point[3], uint32_t k,

@@ -27,20 +27,22 @@ double AngleBetween(GxVector3d a, GxVector3d b) {
   return std::acos(std::clamp(Dot(a, b), -1.0, 1.0));
 }
 
-bool SeparatedBeyond(const GxExtent3d& a, const GxExtent3d& b, double grow) {
-  return a.m_oMax.x + grow < b.m_oMin.x || b.m_oMax.x + grow < a.m_oMin.x || a.m_oMax.y + grow < b.m_oMin.y ||
-         b.m_oMax.y + grow < a.m_oMin.y || a.m_oMax.z + grow < b.m_oMin.z || b.m_oMax.z + grow < a.m_oMin.z;
-}
-
 }  // namespace
 
 GxCSGlobalSolver::GxCSGlobalSolver(GxTree* curveTree, GxCurveCache* curveCache, GxSurfaceCache* surfaceCache,
-                                   const GxExtent1d* interval, const GxExtent2d* domain)
-    : GxGlobalSolver(curveTree, surfaceCache != nullptr ? surfaceCache->GetTree() : nullptr, 1),
+                                   const GxExtent1d* interval, const GxExtent2d* domain, bool deferred)
+    : GxGlobalSolver(curveTree,
+                     surfaceCache == nullptr ? nullptr
+                     : deferred              ? surfaceCache->GetSearchTree()
+                                             : surfaceCache->GetTree(),
+                     1),
       m_pCurveCache(curveCache),
       m_pSurfaceCache(surfaceCache),
       m_pInterval(interval),
-      m_pDomain(domain) {}
+      m_pDomain(domain),
+      m_oDeferredSearch(surfaceCache, nullptr) {
+  m_bNearestFirst = true;
+}
 
 GxCSGlobalSolver::~GxCSGlobalSolver() = default;
 
@@ -64,10 +66,6 @@ int GxCSGlobalSolver::ExcludesCommonNormal(GxTreeNode* curveNode, GxTreeNode* su
   return std::fabs(AngleBetween(chord, axis) - 0.5 * std::numbers::pi) > allowance + half + 1e-6 ? 1 : 0;
 }
 
-GxStatus GxCSGlobalSolver::SolveDomains(const GxNodeList& list) {
-  return m_eProblemType == 3 ? SolveDomainsNearestFirst(list) : GxGlobalSolver::SolveDomains(list);
-}
-
 int GxCSGlobalSolver::MayContainSolution(const GxNodeList& list) {
   // An extremum held by a border need not lie on a common normal.
   if (m_eProblemType == 5 && m_bExtrema) return GxGlobalSolver::MayContainSolution(list);
@@ -80,6 +78,25 @@ GxStatus GxCSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   if (!GxIsSurfaceStepType(m_eProblemType, {0, 3, 4, 5})) return kGxNotAvailable;
   GxTreeNode* curveNode = list.nodes[0];
   GxTreeNode* surfaceNode = list.nodes[1];
+  if (GxSurfaceCache::IsDeferredLeaf(surfaceNode)) {
+    // A patch whose refinement waits: for the nearest points the pair is
+    // dropped whole where it lies beyond the best distance; else the patch
+    // is refined and, split, searched again as its parts.
+    if (m_pCurveCache == nullptr || m_pSurfaceCache == nullptr) return kGxOutOfMemory;
+    GxHullNet pieceHull, patchHull;
+    if (m_eProblemType == 3 &&
+        GxPairBeyondBest(m_dBestValue, m_dTolerance, {curveNode, GxCurveCache::GetNodeVolume(curveNode), nullptr,
+                                                      m_pCurveCache},
+                         {surfaceNode, &GxSurfaceCache::GetPatch(surfaceNode)->m_oVolume, m_pSurfaceCache, nullptr},
+                         &pieceHull, &patchHull))
+      return kGxSuccess;
+    const GxStatus status = m_pSurfaceCache->RefineDeferred(surfaceNode);
+    if (status != kGxSuccess) return status;
+    if (surfaceNode->HasChildren()) {
+      *splitFurther = 1;
+      return kGxSuccess;
+    }
+  }
   GxPreparedPatch patch;
   GxPreparedPiece piece;
   bool usable = false;
@@ -106,7 +123,7 @@ GxStatus GxCSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
     if ((status = AllowExtremaPairs()) != kGxSuccess) return status;
     // The meeting, the nearest and the farthest points of the pair, its
     // common normals.
-    if (!SeparatedBeyond(curveNode->m_oBox, surfaceNode->m_oBox, tol) &&
+    if (!GxBoxesApartBeyond(curveNode->m_oBox, surfaceNode->m_oBox, tol) &&
         (status = GxIntersectCurveWithPatch(surface, patch, curve, piece, tol, false, found)) != kGxSuccess)
       return status;
     for (const uint32_t kind : {3u, 4u})
@@ -125,28 +142,18 @@ GxStatus GxCSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   if (type == 3) {
     // A meeting is the nearest pair of all; then a pair farther apart than
     // the best distance found so far holds nothing nearer.
-    if (!SeparatedBeyond(curveNode->m_oBox, surfaceNode->m_oBox, tol)) {
+    if (!GxBoxesApartBeyond(curveNode->m_oBox, surfaceNode->m_oBox, tol)) {
       if ((status = GxIntersectCurveWithPatch(surface, patch, curve, piece, tol, false, found)) != kGxSuccess)
         return status;
       record(found, kGxOrderByValueThenParams);
       found.Empty();
     }
-    if (m_dBestValue < 1e19) {
-      const double h = (std::sqrt(std::max(m_dBestValue, 0.0)) + tol) * 0.5;
-      if (SeparatedBeyond(curveNode->m_oBox, surfaceNode->m_oBox, 2.0 * h)) return kGxSuccess;
-      // The slab volumes hug the piece and the patch closer than their
-      // boxes.
-      const GxParallelepiped* pieceVolume = GxCurveCache::GetNodeVolume(curveNode);
-      if (pieceVolume != nullptr && patch.record != nullptr &&
-          GxVolumesApartBeyond(*pieceVolume, patch.record->m_oVolume, 2.0 * h))
-        return kGxSuccess;
-      // The hulls of their control points closer still.
-      GxHullNet pieceHull, patchHull;
-      if (GxReadPieceHull(*m_pCurveCache, curveNode, &pieceHull) &&
-          GxReadPatchHull(*m_pSurfaceCache, surfaceNode, 4, &patchHull) &&
-          GxHullsApartBeyond(pieceHull, patchHull, 2.0 * h))
-        return kGxSuccess;
-    }
+    GxHullNet pieceHull, patchHull;
+    if (GxPairBeyondBest(m_dBestValue, tol, {curveNode, GxCurveCache::GetNodeVolume(curveNode), nullptr, m_pCurveCache},
+                         {surfaceNode, patch.record != nullptr ? &patch.record->m_oVolume : nullptr, m_pSurfaceCache,
+                          nullptr},
+                         &pieceHull, &patchHull))
+      return kGxSuccess;
   }
   const bool skipInterior = (type == 3 || type == 4) && ExcludesCommonNormal(curveNode, surfaceNode) == 1;
   if ((status = GxSolveCurveOnPatch(surface, patch, curve, piece, tol, type, skipInterior, found)) != kGxSuccess)

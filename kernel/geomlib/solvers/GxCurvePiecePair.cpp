@@ -106,6 +106,11 @@ bool GxChordDeviationRejects(const GxVector3d& A0, const GxVector3d& A1, const G
   return std::min(d0, d1) > cone && std::fabs(f0 - f1) < 1e-12;
 }
 
+bool GxBoxesApartBeyond(const GxExtent3d& a, const GxExtent3d& b, double grow) {
+  return a.m_oMax.x + grow < b.m_oMin.x || b.m_oMax.x + grow < a.m_oMin.x || a.m_oMax.y + grow < b.m_oMin.y ||
+         b.m_oMax.y + grow < a.m_oMin.y || a.m_oMax.z + grow < b.m_oMin.z || b.m_oMax.z + grow < a.m_oMin.z;
+}
+
 bool GxVolumesApartBeyond(const GxParallelepiped& a, const GxParallelepiped& b, double reach) {
   const auto filled = [](const GxParallelepiped& v) {
     GxExtent1d e[3];

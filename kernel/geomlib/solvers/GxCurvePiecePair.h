@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "geomlib/base/GxExtent.h"
+#include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxParallelepiped.h"
 #include "geomlib/base/GxStatus.h"
 #include "geomlib/base/GxVector3d.h"
@@ -70,6 +71,8 @@ bool GxChordDeviationRejects(const GxVector3d& A0, const GxVector3d& A1, const G
                              const GxVector3d& B1, double cone);
 // A copy of the volume widened by the distance along each direction.
 GxParallelepiped GxWidenedVolume(const GxParallelepiped& volume, double by);
+// Whether a and b are apart along an axis by more than grow.
+QM_GEOMLIB_API bool GxBoxesApartBeyond(const GxExtent3d& a, const GxExtent3d& b, double grow);
 // True when every point of one volume lies farther than the reach from
 // every point of the other (both volumes filled); false proves nothing.
 QM_GEOMLIB_API bool GxVolumesApartBeyond(const GxParallelepiped& a, const GxParallelepiped& b, double reach);

@@ -131,6 +131,7 @@ GxStatus GxGlobalSolver::Run(uint32_t problemType, uint32_t keepAll, double tole
     if (m_aOperands[i] == nullptr || m_aOperands[i]->GetRoot() == nullptr) return kGxBadArgument;
     roots.nodes[i] = m_aOperands[i]->GetRoot();
   }
+  if (m_bNearestFirst && m_eProblemType == 3 && m_lNumOperands == 2) return SolveDomainsNearestFirst(roots);
   return SolveDomains(roots);
 }
 
@@ -183,10 +184,11 @@ GxStatus GxGlobalSolver::SolveDomainsNearestFirst(const GxNodeList& roots) {
       if (st != kGxSuccess) return st;
       for (const GxNodeList* child : {&first, &second}) {
         // A full heap (pairs at much the same distance, as of parallel
-        // surfaces) hands the child to the depth-first search, which holds
-        // only its depth: the same prune test, the same answers.
+        // surfaces) hands the child to a search of its own, whose tuples
+        // lie deeper: the same prune test, the same answers, and at most
+        // one full heap per level of the trees.
         if (open.size() >= kMaxOpenTuples) {
-          if (const GxStatus s = SolveDomains(*child); s != kGxSuccess) return s;
+          if (const GxStatus s = SolveDomainsNearestFirst(*child); s != kGxSuccess) return s;
           continue;
         }
         open.push_back({key(*child), *child});

@@ -105,6 +105,11 @@ class QM_GEOMLIB_API GxGlobalSolver {
   // prune the rest. kGxOutOfMemory when the open tuples cannot be held.
   GxStatus SolveDomainsNearestFirst(const GxNodeList& roots);
 
+  // Set by a solver whose nearest-point runs (type 3, two operands) Run
+  // searches nearest tuple first (SolveDomainsNearestFirst); the other
+  // runs search depth first.
+  bool m_bNearestFirst = false;
+
   uint32_t m_eProblemType = 0;
   uint32_t m_eExtremumKind = kGxExtremumNone;
   uint32_t m_bTypeMeasure = 0;

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 
 #include "geomlib/base/GxVector3d.h"
 #include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/nurbs/GwRecords.h"
+#include "geomlib/solvers/GxCurvePiecePair.h"
 
 namespace {
 
@@ -167,12 +170,12 @@ int CompareHulls(const Cartesian& a, const Cartesian& b, double reach, GxVector3
 
 // The halves of a net at the middle of its rows (alongRows) or columns, by
 // de Casteljau's steps on the homogeneous points.
-void Halve(const GxHullNet& net, bool alongRows, GxHullNet* first, GxHullNet* second) {
+void Halve(const GxHullNet& net, bool alongRows, GxHullNet* first, GxHullNet* second,
+           double (*work)[4]) {
   *first = net;
   *second = net;
   const uint32_t n = alongRows ? net.rows : net.columns, lines = alongRows ? net.columns : net.rows;
   for (uint32_t l = 0; l < lines; ++l) {
-    double work[kGxHullMaxPoints][4];
     for (uint32_t i = 0; i < n; ++i)
       std::copy_n(alongRows ? net.At(i, l) : net.At(l, i), 4, work[i]);
     for (uint32_t r = 0; r < n; ++r) {
@@ -217,9 +220,25 @@ struct Verdict {
   bool alongRows = false;
 };
 
-Verdict Judge(const GxHullNet& a, const GxHullNet& b, double reach, GxVector3d* direction) {
+// What the halving works in, made once per thread and reused (some 30 KB
+// kept off the stack): the halves of each level, the Cartesian points of
+// the one test running and the line of a halving.
+struct Workspace {
+  GxHullNet halves[kDepth][2];
+  Cartesian a, b;
+  double line[kGxHullMaxPoints][4];
+};
+
+Workspace* ThreadWorkspace() {
+  thread_local std::unique_ptr<Workspace> workspace;
+  if (workspace == nullptr) workspace.reset(new (std::nothrow) Workspace);
+  return workspace.get();
+}
+
+Verdict Judge(const GxHullNet& a, const GxHullNet& b, double reach, GxVector3d* direction, Workspace* work) {
   Verdict out;
-  Cartesian ca, cb;
+  Cartesian& ca = work->a;
+  Cartesian& cb = work->b;
   ToCartesian(a, &ca);
   ToCartesian(b, &cb);
   // The corners of the nets lie on what they hold: two within reach settle
@@ -241,22 +260,22 @@ Verdict Judge(const GxHullNet& a, const GxHullNet& b, double reach, GxVector3d* 
   return out;
 }
 
-// The recursion keeps only the halves on its frames (the points of a test
-// live while the test runs).
+// The halves a level makes go to the workspace's slots of that level, which
+// the deeper levels leave alone.
 bool ApartBeyond(const GxHullNet& a, const GxHullNet& b, double reach, GxVector3d direction, uint32_t depth,
-                 uint32_t* tests) {
+                 uint32_t* tests, Workspace* work) {
   if (*tests == 0) return false;
   --*tests;
-  const Verdict verdict = Judge(a, b, reach, &direction);
+  const Verdict verdict = Judge(a, b, reach, &direction, work);
   if (verdict.compared == 1) return true;
   // Points within reach: nothing of the pair can be proven apart.
   if (verdict.compared == 0) return *tests = 0, false;
   if (depth == 0) return false;
-  GxHullNet halves[2];
-  Halve(verdict.splitA ? a : b, verdict.alongRows, &halves[0], &halves[1]);
-  for (const GxHullNet& half : halves)
-    if (!(verdict.splitA ? ApartBeyond(half, b, reach, direction, depth - 1, tests)
-                         : ApartBeyond(a, half, reach, direction, depth - 1, tests)))
+  GxHullNet* halves = work->halves[depth - 1];
+  Halve(verdict.splitA ? a : b, verdict.alongRows, &halves[0], &halves[1], work->line);
+  for (uint32_t h = 0; h < 2; ++h)
+    if (!(verdict.splitA ? ApartBeyond(halves[h], b, reach, direction, depth - 1, tests, work)
+                         : ApartBeyond(a, halves[h], reach, direction, depth - 1, tests, work)))
       return false;
   return true;
 }
@@ -309,6 +328,27 @@ bool GxReadPieceHull(const GxCurveCache& cache, const GxTreeNode* node, GxHullNe
 
 bool GxHullsApartBeyond(const GxHullNet& a, const GxHullNet& b, double reach) {
   if (a.rows * a.columns == 0 || b.rows * b.columns == 0 || !(reach >= 0.0)) return false;
+  Workspace* work = ThreadWorkspace();
+  // Without its room nothing is proven.
+  if (work == nullptr) return false;
   uint32_t tests = kTests;
-  return ApartBeyond(a, b, reach, GxVector3d{0, 0, 0}, kDepth, &tests);
+  return ApartBeyond(a, b, reach, GxVector3d{0, 0, 0}, kDepth, &tests, work);
+}
+
+bool GxPairBeyondBest(double bound, double tolerance, const GxPruneLeaf& a, const GxPruneLeaf& b, GxHullNet* hullA,
+                      GxHullNet* hullB) {
+  hullA->rows = hullA->columns = hullB->rows = hullB->columns = 0;
+  if (!(bound < 1e19) || a.node == nullptr || b.node == nullptr) return false;
+  // Each box grown by half the reach: no two points of them come nearer
+  // than the best distance plus the tolerance.
+  const double h = (std::sqrt(std::max(bound, 0.0)) + tolerance) * 0.5;
+  if (GxBoxesApartBeyond(a.node->m_oBox, b.node->m_oBox, 2.0 * h)) return true;
+  // The slab volumes hug the leaves closer than their boxes, the hulls of
+  // their control nets closer still.
+  if (a.volume != nullptr && b.volume != nullptr && GxVolumesApartBeyond(*a.volume, *b.volume, 2.0 * h)) return true;
+  const auto read = [](const GxPruneLeaf& leaf, GxHullNet* out) {
+    if (leaf.surface != nullptr) return GxReadPatchHull(*leaf.surface, leaf.node, 4, out);
+    return leaf.curve != nullptr && GxReadPieceHull(*leaf.curve, leaf.node, out);
+  };
+  return read(a, hullA) && read(b, hullB) && GxHullsApartBeyond(*hullA, *hullB, 2.0 * h);
 }

@@ -8,9 +8,10 @@
 
 #include "geomlib/base/GxExport.h"
 
-struct GxTreeNode;
 class GxCurveCache;
+class GxParallelepiped;
 class GxSurfaceCache;
+struct GxTreeNode;
 
 // The largest count of control points read here.
 inline constexpr uint32_t kGxHullMaxPoints = 36;
@@ -42,3 +43,22 @@ QM_GEOMLIB_API bool GxReadPieceHull(const GxCurveCache& cache, const GxTreeNode*
 // number of hull tests. False when two of their corners (which lie on the
 // patches and pieces) come within reach, or the work runs out.
 QM_GEOMLIB_API bool GxHullsApartBeyond(const GxHullNet& a, const GxHullNet& b, double reach);
+
+// A leaf of a nearest-point run's pair as the prune below reads it: its
+// node (and the node's box), its slab volume (null: none) and the cache its
+// hull comes from, a surface cache's patch or else a curve cache's pieces.
+struct GxPruneLeaf {
+  const GxTreeNode* node = nullptr;
+  const GxParallelepiped* volume = nullptr;
+  const GxSurfaceCache* surface = nullptr;
+  const GxCurveCache* curve = nullptr;
+};
+// The prune of the curve/surface and surface/surface nearest-point runs:
+// whether, with a bound (the best distance found, squared) below 1e19, the
+// pair lies farther apart than the best distance and the tolerance, by the
+// nodes' boxes, then their slab volumes (where both have one), then the
+// hulls of their control nets. The hulls are read into hullA and hullB as
+// the test comes to them, a's first (left empty otherwise), for the
+// caller's own tests.
+QM_GEOMLIB_API bool GxPairBeyondBest(double bound, double tolerance, const GxPruneLeaf& a, const GxPruneLeaf& b,
+                                     GxHullNet* hullA, GxHullNet* hullB);

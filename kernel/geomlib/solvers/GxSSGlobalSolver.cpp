@@ -31,11 +31,6 @@ constexpr uint32_t kCommonNormal = 3;
 // Projections of one patch on the other for the nearest points.
 constexpr uint32_t kAlternations = 60;
 
-bool SeparatedBeyond(const GxExtent3d& a, const GxExtent3d& b, double grow) {
-  return a.m_oMax.x + grow < b.m_oMin.x || b.m_oMax.x + grow < a.m_oMin.x || a.m_oMax.y + grow < b.m_oMin.y ||
-         b.m_oMax.y + grow < a.m_oMin.y || a.m_oMax.z + grow < b.m_oMin.z || b.m_oMax.z + grow < a.m_oMin.z;
-}
-
 double Mid(double a, double b) { return 0.5 * (a + b); }
 
 
@@ -156,20 +151,26 @@ GxStatus ExtremeByAlternation(const GxSurface& S1, const GxExtent2d& E1, const G
 
 }  // namespace
 
+namespace {
+
+GxTree* TreeOf(GxSurfaceCache* cache, bool deferred) {
+  return cache == nullptr ? nullptr : deferred ? cache->GetSearchTree() : cache->GetTree();
+}
+
+}  // namespace
+
 GxSSGlobalSolver::GxSSGlobalSolver(GxSurfaceCache* cache1, GxSurfaceCache* cache2, const GxExtent2d* domain1,
-                                   const GxExtent2d* domain2)
-    : GxGlobalSolver(cache1 != nullptr ? cache1->GetTree() : nullptr, cache2 != nullptr ? cache2->GetTree() : nullptr,
-                     1),
+                                   const GxExtent2d* domain2, bool deferred)
+    : GxGlobalSolver(TreeOf(cache1, deferred), TreeOf(cache2, deferred), 1),
       m_pCache1(cache1),
       m_pCache2(cache2),
       m_pDomain1(domain1),
-      m_pDomain2(domain2) {}
+      m_pDomain2(domain2),
+      m_oDeferredSearch(cache1, cache2) {
+  m_bNearestFirst = true;
+}
 
 GxSSGlobalSolver::~GxSSGlobalSolver() = default;
-
-GxStatus GxSSGlobalSolver::SolveDomains(const GxNodeList& list) {
-  return m_eProblemType == 3 ? SolveDomainsNearestFirst(list) : GxGlobalSolver::SolveDomains(list);
-}
 
 int GxSSGlobalSolver::MayContainSolution(const GxNodeList& list) {
   GxTreeNode* n1 = list.nodes[0];
@@ -193,6 +194,26 @@ GxStatus GxSSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   if (m_pCache1 == nullptr || m_pCache2 == nullptr || m_pCache1->GetSurface() == nullptr ||
       m_pCache2->GetSurface() == nullptr || m_pDomain1 == nullptr || m_pDomain2 == nullptr)
     return kGxOutOfMemory;
+  if (const bool deferred1 = GxSurfaceCache::IsDeferredLeaf(n1), deferred2 = GxSurfaceCache::IsDeferredLeaf(n2);
+      deferred1 || deferred2) {
+    // A leaf whose refinement waits: for the nearest points the pair is
+    // dropped whole where it lies beyond the best distance; else the leaf
+    // is refined and, split, searched again as the parts.
+    GxHullNet hull1, hull2;
+    if (m_eProblemType == 3 &&
+        GxPairBeyondBest(m_dBestValue, m_dTolerance, {n1, &GxSurfaceCache::GetPatch(n1)->m_oVolume, m_pCache1, nullptr},
+                         {n2, &GxSurfaceCache::GetPatch(n2)->m_oVolume, m_pCache2, nullptr}, &hull1, &hull2))
+      return kGxSuccess;
+    GxStatus status = m_pCache1->RefineDeferred(n1);
+    if (status == kGxSuccess) status = m_pCache2->RefineDeferred(n2);
+    if (status != kGxSuccess) return status;
+    // Only a refined leaf is split (a node of a face's cache over its
+    // trimming's box leaves is searched as a leaf).
+    if ((deferred1 && n1->HasChildren()) || (deferred2 && n2->HasChildren())) {
+      *splitFurther = 1;
+      return kGxSuccess;
+    }
+  }
   GxPreparedPatch p1, p2;
   bool usable1 = false, usable2 = false;
   GxStatus status = GxPrepareSurfacePatch(n1, *m_pDomain1, &p1, &usable1);
@@ -202,7 +223,7 @@ GxStatus GxSSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   const uint32_t type = m_eProblemType;
   const double tol = m_dTolerance;
   if (type == 0) {
-    if (!SeparatedBeyond(n1->m_oBox, n2->m_oBox, tol)) {
+    if (!GxBoxesApartBeyond(n1->m_oBox, n2->m_oBox, tol)) {
       GxSolution s{};
       s.kind = kGxSolutionPoint;
       s.nodes[0] = n1;
@@ -277,7 +298,7 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
   // The control nets' hulls, read when a bound first asks for them.
   GxHullNet hull1, hull2;
   if (type == 3) {
-    if (!SeparatedBeyond(n1->m_oBox, n2->m_oBox, tol)) {
+    if (!GxBoxesApartBeyond(n1->m_oBox, n2->m_oBox, tol)) {
       bool found = false;
       GxPointSolveResult r;
       if ((status = S1.IntersectSurfaceLocally(E1, S2, E2, tol, Mid(E1.UMin(), E1.UMax()), Mid(E1.VMin(), E1.VMax()),
@@ -286,16 +307,9 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
         return status;
       if (found && r.distance <= tol) record(r.u, r.v, r.u2, r.v2, r.distance, kGxOrderByValueThenParams);
     }
-    if (m_dBestValue < 1e19) {
-      const double h = (std::sqrt(std::max(m_dBestValue, 0.0)) + tol) * 0.5;
-      if (SeparatedBeyond(n1->m_oBox, n2->m_oBox, 2.0 * h)) return kGxSuccess;
-      // The slab volumes hug the patches closer than their boxes, the
-      // hulls of their control nets closer still.
-      if (GxVolumesApartBeyond(p1.record->m_oVolume, p2.record->m_oVolume, 2.0 * h)) return kGxSuccess;
-      if (GxReadPatchHull(*m_pCache1, n1, 4, &hull1) && GxReadPatchHull(*m_pCache2, n2, 4, &hull2) &&
-          GxHullsApartBeyond(hull1, hull2, 2.0 * h))
-        return kGxSuccess;
-    }
+    if (GxPairBeyondBest(m_dBestValue, tol, {n1, &p1.record->m_oVolume, m_pCache1, nullptr},
+                         {n2, &p2.record->m_oVolume, m_pCache2, nullptr}, &hull1, &hull2))
+      return kGxSuccess;
   }
   // One interior common normal, where the normal cones allow it; minimum
   // tells whether it is a strict local minimum of the distance inside both

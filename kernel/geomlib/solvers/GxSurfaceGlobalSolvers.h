@@ -19,6 +19,7 @@
 #include "geomlib/base/GxExport.h"
 #include "geomlib/base/GxExtent.h"
 #include "geomlib/base/GxVector3d.h"
+#include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/solvers/GxGlobalSolver.h"
 #include "geomlib/solvers/GxSurfacePatchPreparation.h"
 
@@ -60,18 +61,21 @@ class QM_GEOMLIB_API GxSPGlobalSolver : public GxGlobalSolver {
 
 class QM_GEOMLIB_API GxCSGlobalSolver : public GxGlobalSolver {
  public:
+  // deferred: the surface's tree as it stands, for a nearest-point run
+  // that refines the patches it reaches (GxSurfaceCache::BuildDeferred);
+  // else the whole tree.
   GxCSGlobalSolver(GxTree* curveTree, GxCurveCache* curveCache, GxSurfaceCache* surfaceCache,
-                   const GxExtent1d* interval, const GxExtent2d* domain);
+                   const GxExtent1d* interval, const GxExtent2d* domain, bool deferred = false);
   ~GxCSGlobalSolver() override;
 
-  // The nearest points (type 3) search the nearest pairs first
-  // (SolveDomainsNearestFirst); the other types search depth first.
-  GxStatus SolveDomains(const GxNodeList& list) override;
   // Type 5 drops pairs that cannot hold a common normal (ExcludesCommonNormal).
   int MayContainSolution(const GxNodeList& list) override;
   // One piece against one patch: their meetings for type 0; else an
   // intersection first for the nearest points, then the curve/patch local
-  // solves.
+  // solves. A patch whose refinement waits (GxSurfaceCache::BuildDeferred)
+  // is refined first and, split, searched again as its parts (the nearest
+  // points drop the pair whole where it lies beyond the best distance).
+  // The nearest points (type 3) search the nearest pairs first.
   GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
   // Nonzero when no segment between the piece and the patch can be normal
   // to the patch and perpendicular to the piece.
@@ -100,17 +104,18 @@ class QM_GEOMLIB_API GxCSGlobalSolver : public GxGlobalSolver {
   GxSurfaceCache* m_pSurfaceCache;
   const GxExtent1d* m_pInterval;
   const GxExtent2d* m_pDomain;
+  // The run holds nodes of the surface's tree: a request for the whole
+  // tree meanwhile keeps its pairing.
+  GxDeferredSearchScope m_oDeferredSearch;
 };
 
 class QM_GEOMLIB_API GxSSGlobalSolver : public GxGlobalSolver {
  public:
+  // deferred: the trees as they stand, as for the curve/surface solver.
   GxSSGlobalSolver(GxSurfaceCache* cache1, GxSurfaceCache* cache2, const GxExtent2d* domain1,
-                   const GxExtent2d* domain2);
+                   const GxExtent2d* domain2, bool deferred = false);
   ~GxSSGlobalSolver() override;
 
-  // The nearest points (type 3) search the nearest pairs first
-  // (SolveDomainsNearestFirst); the other types search depth first.
-  GxStatus SolveDomains(const GxNodeList& list) override;
   // Type 5 drops pairs whose normal cones cannot hold the direction
   // between them; the other types take the default box tests.
   int MayContainSolution(const GxNodeList& list) override;
@@ -119,7 +124,9 @@ class QM_GEOMLIB_API GxSSGlobalSolver : public GxGlobalSolver {
   // and the farthest points, the sides of each patch against the other,
   // and a local solve from the patches' centres (for the nearest points
   // before the projections, which it spares when it finds a strict
-  // minimum inside the pair).
+  // minimum inside the pair). Patches whose refinement waits are refined
+  // first as for the curve/surface solver. The nearest points (type 3)
+  // search the nearest pairs first.
   GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
   // Type 5 with extrema set: the candidates of the local minima and maxima
   // of the distance on every pair, as for the curve/surface solver. No
@@ -147,6 +154,9 @@ class QM_GEOMLIB_API GxSSGlobalSolver : public GxGlobalSolver {
   GxSurfaceCache* m_pCache2;
   const GxExtent2d* m_pDomain1;
   const GxExtent2d* m_pDomain2;
+  // The run holds nodes of both trees: a request for a whole tree
+  // meanwhile keeps its pairing.
+  GxDeferredSearchScope m_oDeferredSearch;
 };
 
 class QM_GEOMLIB_API GxCSIGlobalSolver : public GxGlobalSolver {

@@ -270,6 +270,51 @@ GxStatus AddDirectionMeasured(GxStatus status, bool found, GxSolution best, cons
   return kGxSuccess;
 }
 
+// The Bernstein values of degree n at each of count fractions k / (count -
+// 1), row by row.
+std::vector<double> BernsteinRows(uint32_t n, int count) {
+  std::vector<double> rows;
+  for (int k = 0; k < count; ++k) {
+    const double s = double(k) / (count - 1);
+    std::vector<double> b(n + 1, 0.0);
+    b[0] = 1.0;
+    for (uint32_t d = 1; d <= n; ++d)
+      for (uint32_t i = d + 1; i-- > 0;) b[i] = (1.0 - s) * b[i] + (i > 0 ? s * b[i - 1] : 0.0);
+    rows.insert(rows.end(), b.begin(), b.end());
+  }
+  return rows;
+}
+
+// The points of a Bezier patch at the fractions i / (grid - 1) of its
+// parameters each way, and for a grid of 2 its centre too; the sums on the
+// homogeneous points.
+void AddNetGridPoints(const GwPointMatrix& net, int grid, std::vector<GxVector3d>* out) {
+  const uint32_t p = net.lastRow, q = net.lastColumn;
+  const int count = grid == 2 ? 3 : grid;
+  const std::vector<double> bu = BernsteinRows(p, count), bv = BernsteinRows(q, count);
+  const auto at = [&](int i, int j) {
+    double sum[4] = {0.0, 0.0, 0.0, 0.0};
+    for (uint32_t a = 0; a <= p; ++a)
+      for (uint32_t b = 0; b <= q; ++b) {
+        const double f = bu[i * (p + 1) + a] * bv[j * (q + 1) + b];
+        if (f == 0.0) continue;
+        const GwPoint& c = net.rows[a][b];
+        // A rational point is stored weighted, a non-rational one as it is.
+        sum[0] += f * c.x;
+        sum[1] += f * c.y;
+        sum[2] += f * (c.z == kGwPlanarZ ? 0.0 : c.z);
+        sum[3] += f * (c.w == kGwNonRationalW ? 1.0 : c.w);
+      }
+    const GxVector3d point{sum[0] / sum[3], sum[1] / sum[3], sum[2] / sum[3]};
+    if (std::isfinite(point.SquaredLength())) out->push_back(point);
+  };
+  // A grid of 2 is the corners and the centre of the 3 x 3 one.
+  const int last = count - 1, stride = grid == 2 ? 2 : 1;
+  for (int i = 0; i <= last; i += stride)
+    for (int j = 0; j <= last; j += stride) at(i, j);
+  if (grid == 2) at(1, 1);
+}
+
 // Points of the surface a nearest-point run may answer with: a grid over
 // each leaf patch of its cache (cut to the extent), of about kSamples
 // points in all, from 9 x 9 on one leaf down to the corners and the centre
@@ -281,9 +326,11 @@ void CollectLeafSamples(const GxSurface& surface, GxSurfaceCache* cache, const G
   constexpr int kSamples = 300;
   const GxTrimFlags& trim = cache->GetTrimFlags();
   if (trim.m_uiUntrimmed == 0 || trim.m_uiPruning != 0) return;
-  if (cache->GetTree() == nullptr || cache->GetTree()->GetRoot() == nullptr) return;
+  // The tree as it stands: a deferred leaf is sampled whole.
+  const GxTree* tree = cache->GetSearchTree();
+  if (tree == nullptr || tree->GetRoot() == nullptr) return;
   std::vector<const GxSrfPatch*> leaves;
-  std::vector<const GxTreeNode*> stack{cache->GetTree()->GetRoot()};
+  std::vector<const GxTreeNode*> stack{tree->GetRoot()};
   while (!stack.empty()) {
     const GxTreeNode* node = stack.back();
     stack.pop_back();
@@ -311,19 +358,12 @@ void CollectLeafSamples(const GxSurface& surface, GxSurfaceCache* cache, const G
     const double u0 = std::max(box.UMin(), extent.UMin()), u1 = std::min(box.UMax(), extent.UMax());
     const double v0 = std::max(box.VMin(), extent.VMin()), v1 = std::min(box.VMax(), extent.VMax());
     if (!(u0 <= u1 && v0 <= v1)) continue;
-    // The corners of a patch of the surface's own net are its corner
-    // control points.
+    // A whole patch of the surface's own net: its points are the Bernstein
+    // sums of its control points (at the corners, the corner points).
     const GwSurface* bezier = patch->m_pBezier;
-    if (grid == 2 && exact && bezier != nullptr && bezier->net != nullptr && u0 == box.UMin() && u1 == box.UMax() &&
+    if (exact && bezier != nullptr && bezier->net != nullptr && u0 == box.UMin() && u1 == box.UMax() &&
         v0 == box.VMin() && v1 == box.VMax()) {
-      const GwPointMatrix& net = *bezier->net;
-      for (const GwPoint* q : {&net.rows[0][0], &net.rows[0][net.lastColumn], &net.rows[net.lastRow][0],
-                               &net.rows[net.lastRow][net.lastColumn]}) {
-        const GwPoint c = GwToCartesian(*q);
-        const GxVector3d p{c.x, c.y, c.z == kGwPlanarZ ? 0.0 : c.z};
-        if (std::isfinite(p.SquaredLength())) out->push_back(p);
-      }
-      add(0.5 * (u0 + u1), 0.5 * (v0 + v1));
+      AddNetGridPoints(*bezier->net, grid, out);
       continue;
     }
     for (int i = 0; i < grid; ++i)
@@ -335,10 +375,45 @@ void CollectLeafSamples(const GxSurface& surface, GxSurfaceCache* cache, const G
 // The smallest distance between two sets of points that lie on the two
 // operands (an upper bound of their nearest distance); 1e20 when a set is
 // empty.
+// The second set is taken in runs of neighbouring samples (they come leaf
+// by leaf), each with its box; a run whose box lies farther from the point
+// than the best so far is passed over. The squared gaps to a box are no
+// larger, term by term, than those to any point it holds, as computed, so
+// the minimum is the same as over all pairs.
 double NearestSampleDistance(const std::vector<GxVector3d>& a, const std::vector<GxVector3d>& b) {
+  if (a.empty() || b.empty()) return kGxNoBound;
+  constexpr size_t kRun = 16;
+  struct Run {
+    GxVector3d lo, hi;
+    size_t first, end;
+  };
+  std::vector<Run> runs;
+  for (size_t first = 0; first < b.size(); first += kRun) {
+    Run r{b[first], b[first], first, std::min(first + kRun, b.size())};
+    for (size_t k = first + 1; k < r.end; ++k) {
+      r.lo = {std::min(r.lo.x, b[k].x), std::min(r.lo.y, b[k].y), std::min(r.lo.z, b[k].z)};
+      r.hi = {std::max(r.hi.x, b[k].x), std::max(r.hi.y, b[k].y), std::max(r.hi.z, b[k].z)};
+    }
+    runs.push_back(r);
+  }
+  const auto gap = [](double x, double lo, double hi) { return x < lo ? lo - x : x > hi ? x - hi : 0.0; };
   double best = kGxNoBound;
-  for (const GxVector3d& p : a)
-    for (const GxVector3d& q : b) best = std::min(best, (p - q).SquaredLength());
+  size_t hint = 0;
+  for (const GxVector3d& p : a) {
+    // The run that held the last point's nearest first: neighbouring
+    // points have near neighbours.
+    const size_t start = hint;
+    for (size_t n = 0; n < runs.size(); ++n) {
+      const size_t at = n == 0 ? start : n <= start ? n - 1 : n;
+      const Run& r = runs[at];
+      const double gx = gap(p.x, r.lo.x, r.hi.x), gy = gap(p.y, r.lo.y, r.hi.y), gz = gap(p.z, r.lo.z, r.hi.z);
+      if (gx * gx + gy * gy + gz * gz > best) continue;
+      for (size_t k = r.first; k < r.end; ++k) {
+        const double d = (p - b[k]).SquaredLength();
+        if (d < best) best = d, hint = at;
+      }
+    }
+  }
   return best < kGxNoBound ? std::sqrt(best) : kGxNoBound;
 }
 
@@ -391,14 +466,15 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
     if (status != kGxSuccess) solutions.Empty();
     return status;
   }
-  GxSurfaceCache* cache = GxGetSolveCache(*this, extent, false);
+  // The nearest points refine the patches their search reaches.
+  GxSurfaceCache* cache = GxGetSolveCache(*this, extent, false, type == 3);
   GxCurveCacheEntry* entry = nullptr;
   GxCurveCache* curveCache = nullptr;
   if (cache == nullptr || GxCurveCache::GetForCurve(const_cast<GxCurve*>(&curve), &entry, &curveCache) != kGxSuccess)
     return kGxOutOfMemory;
   if (!GxHasFiniteTree(*cache)) return kGxBadArgument;
   GxCacheInUseMark mark(entry);
-  GxCSGlobalSolver solver(curveCache->GetTree(), curveCache, cache, &interval, &extent);
+  GxCSGlobalSolver solver(curveCache->GetTree(), curveCache, cache, &interval, &extent, type == 3);
   if (type == 9) {
     // Every local minimum and maximum: the extrema's candidates, sorted.
     solver.SetExtremaSought(true);
@@ -453,8 +529,9 @@ GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurfa
   }
   if (!UsableRequest(type, tolerance, distance) || !GxIsUsableExtent(extent) || !GxIsUsableExtent(otherExtent))
     return kGxBadArgument;
-  GxSurfaceCache* cache1 = GxGetSolveCache(*this, extent, false);
-  GxSurfaceCache* cache2 = type == 6 ? nullptr : GxGetSolveCache(other, otherExtent, false);
+  // The nearest points refine the patches their search reaches.
+  GxSurfaceCache* cache1 = GxGetSolveCache(*this, extent, false, type == 3);
+  GxSurfaceCache* cache2 = type == 6 ? nullptr : GxGetSolveCache(other, otherExtent, false, type == 3);
   if (cache1 == nullptr || (type != 6 && cache2 == nullptr)) return kGxOutOfMemory;
   if (!GxHasFiniteTree(*cache1) || (cache2 != nullptr && !GxHasFiniteTree(*cache2))) return kGxBadArgument;
   const auto evaluate = [&](const GxSolution& s, GxVector3d* a, GxVector3d* b) {
@@ -481,7 +558,7 @@ GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurfa
         return st != kGxSuccess ? st : other.EvaluatePoint(x[2], x[3], b);
       });
   } else {
-    GxSSGlobalSolver solver(cache1, cache2, &extent, &otherExtent);
+    GxSSGlobalSolver solver(cache1, cache2, &extent, &otherExtent, type == 3);
     double bound = type != 5 && distance != nullptr ? *distance * *distance : kGxNoBound;
     if (type == 3) {
       std::vector<GxVector3d> on1, on2;

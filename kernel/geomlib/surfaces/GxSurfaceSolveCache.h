@@ -12,9 +12,11 @@ class GxSurfaceCache;
 
 // exactOnly: only a cache of exact patches (the solves that have a sampled
 // form keep it for a surface the cache approximates, whose patch boxes
-// need not hold the surface).
+// need not hold the surface). deferred: the tree as it stands, for a
+// search that refines the deferred leaves it reaches
+// (GxSurfaceCache::BuildDeferred); else the whole tree.
 QM_GEOMLIB_API GxSurfaceCache* GxGetSolveCache(const GxSurface& surface, const GxExtent2d& extent,
-                                               bool exactOnly = true);
+                                               bool exactOnly = true, bool deferred = false);
 // Whether the patch tree's root box is finite (a net with a NaN or an
 // infinite point gives boxes that are not).
 QM_GEOMLIB_API bool GxHasFiniteTree(const GxSurfaceCache& cache);

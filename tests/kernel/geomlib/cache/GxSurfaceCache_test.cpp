@@ -4,9 +4,11 @@
 // builds one per surface and drops it when the surface changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "GxTestPatchLeaves.h"
@@ -394,4 +396,124 @@ TEST(GxSurfaceCache, OneSurfaceCacheStaysWithinABoundedSizeForAHostileNet) {
     }
     delete s;
   }
+}
+
+namespace {
+
+// The two trees node by node: kinds, boxes, parameter boxes, split
+// directions, continuity, and the normal cones asked for (root and
+// leaves); a difference is reported with its path.
+void ExpectSameTree(GxSurfaceCache& a, const GxTreeNode* x, GxSurfaceCache& b, const GxTreeNode* y,
+                    const std::string& path) {
+  ASSERT_EQ(x->HasChildren(), y->HasChildren()) << path;
+  EXPECT_EQ(x->m_uiKind, y->m_uiKind) << path;
+  const auto same = [](const GxVector3d& u, const GxVector3d& v) { return u.x == v.x && u.y == v.y && u.z == v.z; };
+  EXPECT_TRUE(same(x->m_oBox.m_oMin, y->m_oBox.m_oMin)) << path;
+  EXPECT_TRUE(same(x->m_oBox.m_oMax, y->m_oBox.m_oMax)) << path;
+  const GxSrfPatch *p = GxSurfaceCache::GetPatch(x), *q = GxSurfaceCache::GetPatch(y);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(p->m_aBox[k], q->m_aBox[k]) << path;
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(p->m_aContinuity[k], q->m_aContinuity[k]) << path;
+  EXPECT_EQ(p->m_uiDeferred, 0u) << path;
+  if (x->HasChildren()) {
+    EXPECT_EQ(p->m_uiSplitDirection, q->m_uiSplitDirection) << path;
+    ExpectSameTree(a, x->m_pLeft, b, y->m_pLeft, path + "l");
+    ExpectSameTree(a, x->m_pRight, b, y->m_pRight, path + "r");
+  }
+  if (!x->HasChildren() || path.empty()) {
+    const GxDirectionCone *c = a.GetPatchNormalCone(const_cast<GxTreeNode*>(x)),
+                          *d = b.GetPatchNormalCone(const_cast<GxTreeNode*>(y));
+    ASSERT_TRUE(c != nullptr && d != nullptr) << path;
+    EXPECT_EQ(c->GetState(), d->GetState()) << path;
+    EXPECT_TRUE(same(c->GetAxis(), d->GetAxis())) << path;
+    EXPECT_EQ(c->GetAngleExtent().UMin(), d->GetAngleExtent().UMin()) << path;
+    EXPECT_EQ(c->GetAngleExtent().VMax(), d->GetAngleExtent().VMax()) << path;
+  }
+}
+
+// The split directions of the interior nodes above the grid's leaves.
+void Pairing(const GxTreeNode* node, std::string* out) {
+  if (node->m_uiKind != kGxSurfaceInteriorNode) return;
+  *out += std::to_string(GxSurfaceCache::GetPatch(node)->m_uiSplitDirection);
+  Pairing(node->m_pLeft, out);
+  Pairing(node->m_pRight, out);
+}
+
+}  // namespace
+
+// A deferred build, refined in part as a search would (some leaves out of
+// grid order, the cones of the tree asked for before), then asked for the
+// whole tree, is the whole build's tree node for node. A request for the
+// whole tree while a deferred search runs refines every leaf but keeps
+// the pairing the search holds; the pairing is made again after it, and
+// on some of these surfaces it differs from the deferred one.
+TEST(GxSurfaceCache, ADeferredBuildCompletesToTheWholeBuildsTree) {
+  GxContext context(0, 0, 0, 0);
+  struct Case {
+    uint32_t p, q, nu, nv;
+    std::function<double(double, double)> f;
+  };
+  const std::vector<Case> cases = {
+      {3, 3, 5, 5, Wave},
+      {3, 2, 3, 2, Wave},
+      {2, 3, 4, 6, [](double x, double y) { return 0.8 * std::sin(6.0 * x) * std::cos(5.0 * y); }},
+      {3, 3, 6, 6, [](double x, double y) { return 2.0 * x * x + 0.05 * std::sin(20.0 * y); }},
+      {3, 3, 4, 4, [](double x, double y) { return std::sin(9.0 * x * y); }},
+      {1, 1, 1, 1, [](double x, double y) { return x * y; }},
+      {3, 3, 8, 3, [](double x, double y) { return 1.5 * std::sin(12.0 * x) + 0.1 * y; }},
+  };
+  std::mt19937 random(11);
+  uint32_t repaired = 0;
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    GxBSplineSurface* s = MakeNet(&context, c.p, c.q, c.nu, c.nv, c.f);
+    ASSERT_NE(s, nullptr) << n;
+    const GxExtent2d d = s->GetNaturalUVDomain();
+    GxSurfaceCache whole(s, d, 0.01, kAngle, 0, 0, 0, 0.001), deferred(s, d, 0.01, kAngle, 0, 0, 0, 0.001);
+    ASSERT_EQ(whole.Build(), kGxSuccess) << n;
+    ASSERT_EQ(deferred.BuildDeferred(), kGxSuccess) << n;
+    ASSERT_TRUE(deferred.IsDeferred()) << n;
+    GxTree* tree = deferred.GetSearchTree();
+    ASSERT_NE(tree, nullptr) << n;
+    std::string before;
+    Pairing(tree->GetRoot(), &before);
+    ASSERT_NE(deferred.GetPatchNormalCone(tree->GetRoot()), nullptr) << n;
+    std::vector<GxTreeNode*> leaves;
+    gxtest::CollectLeaves(tree->GetRoot(), leaves);
+    EXPECT_EQ(leaves.size(), std::size_t{c.nu} * c.nv) << n;
+    std::shuffle(leaves.begin(), leaves.end(), random);
+    for (std::size_t k = 0; k < leaves.size() / 2; ++k) {
+      ASSERT_TRUE(GxSurfaceCache::IsDeferredLeaf(leaves[k])) << n;
+      ASSERT_EQ(deferred.RefineDeferred(leaves[k]), kGxSuccess) << n;
+      EXPECT_FALSE(GxSurfaceCache::IsDeferredLeaf(leaves[k])) << n;
+    }
+    {
+      GxDeferredSearchScope scope(&deferred, nullptr);
+      ASSERT_EQ(deferred.GetTree(), tree) << n;
+      EXPECT_TRUE(deferred.IsDeferred()) << n;
+      std::string during;
+      Pairing(tree->GetRoot(), &during);
+      EXPECT_EQ(during, before) << n;
+      std::vector<GxTreeNode*> refined;
+      gxtest::CollectLeaves(tree->GetRoot(), refined);
+      for (const GxTreeNode* leaf : refined) EXPECT_FALSE(GxSurfaceCache::IsDeferredLeaf(leaf)) << n;
+    }
+    ASSERT_EQ(deferred.EnsureTree(), tree) << n;
+    EXPECT_FALSE(deferred.IsDeferred()) << n;
+    std::string after;
+    Pairing(tree->GetRoot(), &after);
+    if (after != before) ++repaired;
+    ExpectSameTree(whole, whole.GetTree()->GetRoot(), deferred, tree->GetRoot(), "");
+    EXPECT_EQ(whole.GetMemorySize(), deferred.GetMemorySize()) << n;
+    delete s;
+  }
+  EXPECT_GT(repaired, 0u);
+  // Approximated patches are refined at once: their boxes need not hold the
+  // surface before.
+  Paraboloid bowl;
+  GxSurfaceCache whole(&bowl, bowl.GetNaturalUVDomain(), 0.01, kAngle, 0, 0, 0, 0.001),
+      deferred(&bowl, bowl.GetNaturalUVDomain(), 0.01, kAngle, 0, 0, 0, 0.001);
+  ASSERT_EQ(whole.Build(), kGxSuccess);
+  ASSERT_EQ(deferred.BuildDeferred(), kGxSuccess);
+  EXPECT_FALSE(deferred.IsDeferred());
+  ExpectSameTree(whole, whole.GetTree()->GetRoot(), deferred, deferred.GetSearchTree()->GetRoot(), "");
 }

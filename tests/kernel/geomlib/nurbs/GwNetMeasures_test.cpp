@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "geomlib/nurbs/GwRecords.h"
@@ -143,4 +146,63 @@ TEST(GwNetMeasures, NearestAndFarthestControlPoints) {
   EXPECT_EQ(nearestCount, 5u);
   for (int i = 1; i < 5; ++i) EXPECT_LE(all[i - 1], all[i]);
   for (int i = 1; i < 5; ++i) EXPECT_GE(allFar[i - 1], allFar[i]);
+}
+
+// The turning without arc cosines: where its bound shows every line within
+// the limit nothing is measured and the measure's own angles are within it
+// indeed; elsewhere the angles are the measure's to the bit. Nets of all
+// turns: random bicubic, nearly straight (turns far below any limit), a
+// pole row, a line doubling back, and a net too large for the room.
+TEST(GwNetMeasures, TurningIsTheFlatnessMeasuresOrProvenWithinTheLimit) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> jitter(-1.0, 1.0);
+  std::vector<std::pair<uint32_t, std::vector<std::array<double, 3>>>> nets;
+  for (const double scale : {1.0, 0.3, 0.05, 1e-4, 0.0})
+    for (int k = 0; k < 8; ++k) {
+      std::vector<std::array<double, 3>> xyz;
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+          xyz.push_back({i + scale * jitter(random), j + scale * jitter(random), scale * jitter(random)});
+      nets.push_back({4, xyz});
+    }
+  std::vector<std::array<double, 3>> pole;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) pole.push_back(i == 0 ? std::array<double, 3>{0, 0, 1} : std::array{double(i), double(j), 0.0});
+  nets.push_back({3, pole});
+  nets.push_back({2, {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 1, 0}}});
+  uint32_t within = 0, measured = 0;
+  for (std::size_t n = 0; n < nets.size(); ++n) {
+    const uint32_t rows = nets[n].first;
+    const Net net(rows, static_cast<uint32_t>(nets[n].second.size() / rows), nets[n].second);
+    const Measures m = Patch(net);
+    // Limits at, just above and just below the measured turning, and loose.
+    for (const double limit : {std::max(m.au, m.av), std::max(m.au, m.av) * (1 + 1e-6), std::max(m.au, m.av) * 0.999,
+                               20.0}) {
+      double au = -1, av = -1;
+      bool proven = false;
+      ASSERT_TRUE(GwMeasurePatchTurning(&net.surface, limit, &au, &av, &proven)) << n;
+      if (proven) {
+        ++within;
+        EXPECT_EQ(au, 0.0) << n;
+        EXPECT_EQ(av, 0.0) << n;
+        EXPECT_LE(m.au, limit) << n << " at " << limit;
+        EXPECT_LE(m.av, limit) << n << " at " << limit;
+      } else {
+        ++measured;
+        EXPECT_EQ(au, m.au) << n << " at " << limit;
+        EXPECT_EQ(av, m.av) << n << " at " << limit;
+      }
+    }
+  }
+  // Both ways are taken: small turns are bounded tightly.
+  EXPECT_GT(within, 40u);
+  EXPECT_GT(measured, 40u);
+  std::vector<std::array<double, 3>> large;
+  for (int i = 0; i < 9; ++i)
+    for (int j = 0; j < 9; ++j) large.push_back({double(i), double(j), 0.0});
+  const Net big(9, 9, large);
+  double au = 0, av = 0;
+  bool proven = true;
+  EXPECT_FALSE(GwMeasurePatchTurning(&big.surface, 20.0, &au, &av, &proven));
+  EXPECT_FALSE(proven);
 }

@@ -10,6 +10,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GxTestSolverCurves.h"
@@ -17,6 +18,7 @@
 #include "geomlib/base/GxContext.h"
 #include "geomlib/base/GxInterrupt.h"
 #include "geomlib/cache/GxCurveCache.h"
+#include "geomlib/cache/GxGlobalCache.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/solvers/GxCommonNormalTests.h"
@@ -903,13 +905,17 @@ namespace {
 // The same solvers searching depth first, as every other problem type.
 class DepthFirstCS : public GxCSGlobalSolver {
  public:
-  using GxCSGlobalSolver::GxCSGlobalSolver;
-  GxStatus SolveDomains(const GxNodeList& list) override { return GxGlobalSolver::SolveDomains(list); }
+  template <typename... Args>
+  explicit DepthFirstCS(Args&&... args) : GxCSGlobalSolver(std::forward<Args>(args)...) {
+    m_bNearestFirst = false;
+  }
 };
 class DepthFirstSS : public GxSSGlobalSolver {
  public:
-  using GxSSGlobalSolver::GxSSGlobalSolver;
-  GxStatus SolveDomains(const GxNodeList& list) override { return GxGlobalSolver::SolveDomains(list); }
+  template <typename... Args>
+  explicit DepthFirstSS(Args&&... args) : GxSSGlobalSolver(std::forward<Args>(args)...) {
+    m_bNearestFirst = false;
+  }
 };
 
 // The records of two runs of the nearest points: the same best record,
@@ -989,6 +995,98 @@ TEST(GxCSGlobalSolver, NearestFirstSearchAnswersAsTheDepthFirstOne) {
       ExpectSameNearest(nearest, deep, c.what);
     }
   }
+  delete cylinder;
+  delete wave;
+}
+
+// The nearest points on caches whose leaves wait for their refinement (the
+// search refines those it cannot drop) are those on the whole caches: each
+// question asked first of fresh surfaces, again once their trees are
+// whole; the first runs leave some leaves unrefined.
+TEST(GxCSGlobalSolver, DeferredCachesAnswerAsWholeOnes) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  SurfacePairs pairs(&context);
+  std::vector<CurveCase> curves = CurveCases(&context, wave, cylinder);
+  const auto deferred = [](const GxSurface& s) {
+    GxObject* entry = GxGlobalCache::GetOrCreate(kGxCacheKindSurface, const_cast<GxSurface*>(&s));
+    return entry != nullptr && static_cast<GxSurfaceCache*>(entry)->IsDeferred();
+  };
+  EXPECT_TRUE(deferred(*wave));
+  EXPECT_TRUE(deferred(*pairs.wave));
+  std::vector<GxSolutionArray> first(curves.size() + pairs.Cases().size());
+  const auto ask = [&](std::vector<GxSolutionArray>& out) {
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+      const CurveCase& c = curves[k];
+      GxExtent1d interval;
+      c.curve->GetNaturalInterval(&interval);
+      ASSERT_EQ(c.surface->SolveCurveDistance(c.surface->GetNaturalUVDomain(), *c.curve, interval, 3, 1e-9, nullptr,
+                                              true, out[k]),
+                kGxSuccess)
+          << c.what;
+    }
+    const std::vector<SurfacePairs::Case> cases = pairs.Cases();
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      const SurfacePairs::Case& c = cases[k];
+      ASSERT_EQ(c.a->SolveSurfaceDistance(c.a->GetNaturalUVDomain(), *c.b, c.b->GetNaturalUVDomain(), 3, 1e-9, nullptr,
+                                          true, out[curves.size() + k]),
+                kGxSuccess)
+          << c.what;
+    }
+  };
+  ask(first);
+  // Still deferred after its runs: the search left leaves alone.
+  EXPECT_TRUE(deferred(*wave));
+  for (GxBSplineSurface* s : {wave, cylinder, pairs.wave, pairs.high, pairs.crossing, pairs.cylinder, pairs.rectangle}) {
+    ASSERT_NE(GxGetSolveCache(*s, s->GetNaturalUVDomain(), false), nullptr);
+    EXPECT_FALSE(deferred(*s));
+  }
+  std::vector<GxSolutionArray> again(first.size());
+  ask(again);
+  for (std::size_t k = 0; k < first.size(); ++k)
+    ExpectSameNearest(first[k], again[k], k < curves.size() ? curves[k].what : pairs.Cases()[k - curves.size()].what);
+  for (CurveCase& c : curves) delete c.curve;
+  // The pairs of leaves within the tolerance found on deferred trees are
+  // those of the whole trees (the same nodes: a leaf is refined once). A
+  // solver on deferred trees holds their pairing while it lives, whatever
+  // asks for the whole tree meanwhile; one made for the whole trees
+  // completes them.
+  GxBSplineSurface* low = MakeWave(&context, 0.8);
+  GxBSplineSurface* crossing = MakeWave(&context, -0.6, 0.1);
+  const GxExtent2d ea = low->GetNaturalUVDomain(), eb = crossing->GetNaturalUVDomain();
+  auto* a = static_cast<GxSurfaceCache*>(GxGlobalCache::GetOrCreate(kGxCacheKindSurface, low));
+  auto* b = static_cast<GxSurfaceCache*>(GxGlobalCache::GetOrCreate(kGxCacheKindSurface, crossing));
+  ASSERT_TRUE(a != nullptr && b != nullptr && a->IsDeferred() && b->IsDeferred());
+  const auto pairsOf = [&](std::set<std::pair<const void*, const void*>>* out) {
+    GxSSGlobalSolver solver(a, b, &ea, &eb, true);
+    GxSolutionArray found;
+    ASSERT_EQ(solver.Run(0, 1, 1e-9, kGxNoBound, nullptr, &found), kGxSuccess);
+    for (uint32_t i = 0; i < found.GetCount(); ++i) out->insert({found[i].nodes[0], found[i].nodes[1]});
+  };
+  std::set<std::pair<const void*, const void*>> onDeferred, onWhole;
+  pairsOf(&onDeferred);
+  EXPECT_FALSE(onDeferred.empty());
+  {
+    GxSSGlobalSolver held(a, b, &ea, &eb, true);
+    ASSERT_NE(a->GetTree(), nullptr);
+    EXPECT_TRUE(a->IsDeferred());
+  }
+  ASSERT_NE(GxGetSolveCache(*low, ea, false), nullptr);
+  ASSERT_NE(GxGetSolveCache(*crossing, eb, false), nullptr);
+  EXPECT_FALSE(a->IsDeferred() || b->IsDeferred());
+  pairsOf(&onWhole);
+  EXPECT_EQ(onDeferred, onWhole);
+  GxBSplineSurface* fresh = MakeWave(&context, 0.5);
+  auto* c = static_cast<GxSurfaceCache*>(GxGlobalCache::GetOrCreate(kGxCacheKindSurface, fresh));
+  ASSERT_TRUE(c != nullptr && c->IsDeferred());
+  {
+    GxSSGlobalSolver whole(c, b, &ea, &eb);
+    EXPECT_FALSE(c->IsDeferred());
+  }
+  delete fresh;
+  delete crossing;
+  delete low;
   delete cylinder;
   delete wave;
 }

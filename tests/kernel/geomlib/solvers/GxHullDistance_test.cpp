@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GxTestSolverCurves.h"
@@ -105,6 +106,17 @@ TEST(GxHullDistance, NetsWithKnownGapsAreProvenApartBelowTheGapOnly) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(GxHullsApartBeyond(c.a, c.b, c.reach), c.apart);
   }
+  // The halving's room is each thread's own: threads testing at once
+  // answer alike.
+  std::vector<int> wrong(4, 0);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < wrong.size(); ++t)
+    threads.emplace_back([&cases, &wrong, t] {
+      for (int round = 0; round < 200; ++round)
+        for (const Case& c : cases) wrong[t] += GxHullsApartBeyond(c.a, c.b, c.reach) != c.apart ? 1 : 0;
+    });
+  for (std::thread& t : threads) t.join();
+  for (const int w : wrong) EXPECT_EQ(w, 0);
   // An empty net or a negative reach proves nothing.
   EXPECT_FALSE(GxHullsApartBeyond(GxHullNet{}, Square(1), 0.5));
   EXPECT_FALSE(GxHullsApartBeyond(Square(0), Square(1), -1.0));
