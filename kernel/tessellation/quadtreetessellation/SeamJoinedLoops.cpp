@@ -144,7 +144,8 @@ int32_t Join(const OpenLoop& first, const std::vector<uint32_t>& second, PoolOfE
 }  // namespace
 
 int32_t SeamJoinedLoops::Apply(std::vector<PolyLoop>& loops, PoolOfEvaluatedSurfacePoint& pool,
-                               const QmgSurface& surface, double chordHeight, int& joinedAxis) {
+                               const QmgSurface& surface, double chordHeight, bool sameSense,
+                               int& joinedAxis) {
   joinedAxis = -1;
   if (loops.size() != 2) return 0;
   const QmgDomain domain = surface.GetDomain();
@@ -171,13 +172,14 @@ int32_t SeamJoinedLoops::Apply(std::vector<PolyLoop>& loops, PoolOfEvaluatedSurf
   PolyLoop made(pool);
   if (const int32_t s = Join(first, moved, pool, surface, chordHeight, made); s != 0) return s;
   // Pieces that do not meet, or a joined loop that does not keep the face
-  // on its left, leave the loops as they were.
+  // on its side (on a sphere or a cone the two loops would then bound the
+  // caps beyond them), leave the loops as they were.
   if (made.loop.empty()) return 0;
   PoolOfEvaluatedSurfacePoint* view = &pool;
   const double area =
       triangulate_ear_clipping::Polyline2d(&made.loop, [view](uint32_t i) -> const QmgVector2d& { return (*view)[i].uv; })
           .SignedArea();
-  if (!(area > 0.0)) return 0;
+  if (!(sameSense ? area > 0.0 : area < 0.0)) return 0;
   loops.clear();
   loops.push_back(std::move(made));
   joinedAxis = axis;
