@@ -1,8 +1,10 @@
 // Bands closed round their surface without a seam edge: the walls of the
-// sample tube each bounded by two circles, one loop each. The face is
-// meshed as one loop cut across the band; the walls once came out up to
-// 0.2 (at 0.01) and 0.995 (at 0.001) from their cylinders, the request
-// unmet.
+// sample tube, each bounded by two circles of one loop each, meshed as one
+// loop cut across the band. The hole's wall, used against its cylinder,
+// once came out up to 0.2 (at 0.01) and 0.995 (at 0.001) from it, its mesh
+// open and folded: the conversion to NURBS had swapped its circles' UV
+// curves between the ends of the shrunk domain, and with them in place its
+// joined loop, clockwise in the surface's parameters, was refused.
 #include <gtest/gtest.h>
 
 #include <cmath>
