@@ -13,6 +13,7 @@
 
 #include "QmSampleBodies.h"
 #include "QuadTreeTestSupport.h"
+#include "kernel/tessellation/PoleCapSamples.h"
 #include "kernel/tessellation/tessellationi/TessellatorTestSupport.h"
 #include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
 
@@ -71,6 +72,43 @@ TEST(QuadTreeSeamlessBands, TheTubeWithoutSeamEdgesIsMeshedWithinTheChordClosedA
       // face or a missing strip is far more.
       EXPECT_NEAR(meshArea, area, area * chord / kInner);
       EXPECT_NEAR(meshVolume, volume, volume * chord / kInner);
+    }
+}
+
+// The unit sphere's band between 45 and -30 degrees alone, along its
+// sphere and used against it (facing the centre, its loops turned): the
+// joined loop of the inward band runs clockwise in the sphere's
+// parameters and was once refused, the two loops meshed apart. Both are
+// meshed whole on their side: the cone from the centre to the mesh holds a
+// third of its area, outside or inside.
+TEST(QuadTreeSeamlessBands, ASphereBandIsMeshedOnItsSideEitherWay) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const double area = 2.0 * kPi * (std::sin(45.0 * kPi / 180.0) + std::sin(30.0 * kPi / 180.0));
+  for (const bool inward : {false, true})
+    for (const double chord : {0.01, 0.001}) {
+      SCOPED_TRACE(std::string(inward ? "inward" : "outward") + " at " + std::to_string(chord));
+      QmCstPtr<QmBrepData> body(MakeSphereZones({45.0, -30.0}, {false, true, false}, inward));
+      ASSERT_TRUE(body);
+      QuadTreeTessellation run(QuadTreeTessellationParameters::FromRequest(chord, 20.0));
+      QmCstPtr<Qm3DTessData> tess;
+      ASSERT_EQ(run.Tessellate(*body, tess), 0);
+      ASSERT_TRUE(tess);
+      EXPECT_EQ(run.FailedFaces(), 0u);
+      QmTArray<QmFace*> faces;
+      ASSERT_EQ(body->GetFaces(faces, nullptr), 0u);
+      ASSERT_EQ(faces.GetCount(), 1u);
+      QmTessDeviation deviation;
+      ASSERT_EQ(QmMeasureTessDeviation(*tess, 0, *faces[0]->GetSurface(), 1.0, deviation), 0u);
+      EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
+      EXPECT_LE(deviation.m_dLargest, 1.001 * chord);
+      double meshArea = 0.0, meshVolume = 0.0;
+      for (const quadtest::MeshTriangle& t : quadtest::ReadTriangles(*tess)) {
+        meshArea += Area(t);
+        meshVolume += Volume(t);
+      }
+      EXPECT_NEAR(meshArea, area, 2.0 * area * chord);
+      EXPECT_NEAR(meshVolume, (inward ? -area : area) / 3.0, 2.0 * area * chord);
     }
 }
 
