@@ -118,12 +118,14 @@ class BodyBuilder {
     return loop;
   }
 
+  // A face used against its surface (sense 0) faces that way in the shell
+  // too.
   QmFace* Face(const QmCstPtr<QmgSurface>& surface, int16_t outerLoop, const QmgDomain& domain,
-               const std::vector<QmCstPtr<QmLoop>>& loops) {
-    QmCstPtr<QmFace> face(new QmFace(surface.Get(), 1, outerLoop, QmgDomain(), 0.0));
+               const std::vector<QmCstPtr<QmLoop>>& loops, uint8_t sense = 1) {
+    QmCstPtr<QmFace> face(new QmFace(surface.Get(), sense, outerLoop, QmgDomain(), 0.0));
     for (const QmCstPtr<QmLoop>& loop : loops) face->AddLoop(loop);
     if (!domain.IsEmpty()) face->SetUVDomain(domain);
-    m_pShell->AddFace(face, 1);
+    m_pShell->AddFace(face, sense);
     return face.Get();
   }
 
@@ -365,5 +367,66 @@ QmBrepData* CreateSampleTrimmedPatch() {
   QmVertex* vertex = builder.Vertex(start);
   QmEdge* edge = builder.Edge(vertex, vertex, Take(image));
   builder.Face(QmCstPtr<QmgSurface>(surface.Get()), 0, QmgDomain(), {BodyBuilder::Loop({builder.Use(edge, 1, trim)})});
+  return builder.Finish();
+}
+
+QmBrepData* CreateSampleTube(double outerRadius, double innerRadius, double height, bool seamEdges) {
+  if (!(innerRadius > 0.0) || !(outerRadius > innerRadius) || !(height > 0.0)) return nullptr;
+  BodyBuilder builder;
+  if (!builder.IsValid()) return nullptr;
+  const double R = outerRadius, r = innerRadius, h = height;
+  const QmgAxis2Placement base = Identity();
+  const QmgAxis2Placement top = SampleFrame(Vec3(0, 0, h), Vec3(1, 0, 0), Vec3(0, 1, 0));
+  QmgCountedPtr<QmgSurface> outer, inner, bottomPlane, topPlane;
+  if (QmgCylinder::Create(base, R, &outer) != 0 || QmgCylinder::Create(base, r, &inner) != 0 ||
+      QmgPlane::Create(SampleFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, -1, 0)), &bottomPlane) != 0 ||
+      QmgPlane::Create(top, &topPlane) != 0)
+    return nullptr;
+  const QmgDomain d = outer->GetDomain();
+  const double u0 = d.m_min.m_dX, u1 = d.m_max.m_dX;
+  QmVertex* ob = builder.Vertex(Vec3(R, 0, 0));
+  QmVertex* ot = builder.Vertex(Vec3(R, 0, h));
+  QmVertex* ib = builder.Vertex(Vec3(r, 0, 0));
+  QmVertex* it = builder.Vertex(Vec3(r, 0, h));
+  QmEdge* outerBottom = builder.Edge(ob, ob, Circle(base, R, 3));
+  QmEdge* outerTop = builder.Edge(ot, ot, Circle(top, R, 3));
+  QmEdge* innerBottom = builder.Edge(ib, ib, Circle(base, r, 3));
+  QmEdge* innerTop = builder.Edge(it, it, Circle(top, r, 3));
+  // The outer wall runs counterclockwise in its parameters; the hole's
+  // wall faces the axis, against its surface: its loops run clockwise in
+  // the surface's parameters.
+  using CoEdges = std::vector<QmCstPtr<QmCoEdge>>;
+  if (seamEdges) {
+    QmEdge* outerSeam = builder.Edge(ob, ot, Line3(Vec3(R, 0, 0), Vec3(R, 0, h)));
+    QmEdge* innerSeam = builder.Edge(ib, it, Line3(Vec3(r, 0, 0), Vec3(r, 0, h)));
+    builder.Face(Take(outer), 0, QmgDomain(u0, 0, u1, h),
+                 {BodyBuilder::Loop(CoEdges{builder.Use(outerBottom, 1, LineUV(u0, 0, u1, 0)),
+                                         builder.Use(outerSeam, 1, LineUV(u1, 0, u1, h)),
+                                         builder.Use(outerTop, 0, LineUV(u1, h, u0, h)),
+                                         builder.Use(outerSeam, 0, LineUV(u0, h, u0, 0))})});
+    builder.Face(Take(inner), 0, QmgDomain(u0, 0, u1, h),
+                 {BodyBuilder::Loop(CoEdges{builder.Use(innerSeam, 1, LineUV(u0, 0, u0, h)),
+                                         builder.Use(innerTop, 1, LineUV(u0, h, u1, h)),
+                                         builder.Use(innerSeam, 0, LineUV(u1, h, u1, 0)),
+                                         builder.Use(innerBottom, 0, LineUV(u1, 0, u0, 0))})},
+                 0);
+  } else {
+    builder.Face(Take(outer), 0, QmgDomain(u0, 0, u1, h),
+                 {BodyBuilder::Loop(CoEdges{builder.Use(outerBottom, 1, LineUV(u0, 0, u1, 0))}),
+                  BodyBuilder::Loop(CoEdges{builder.Use(outerTop, 0, LineUV(u1, h, u0, h))})});
+    builder.Face(Take(inner), 0, QmgDomain(u0, 0, u1, h),
+                 {BodyBuilder::Loop(CoEdges{builder.Use(innerTop, 1, LineUV(u0, h, u1, h))}),
+                  BodyBuilder::Loop(CoEdges{builder.Use(innerBottom, 0, LineUV(u1, 0, u0, 0))})},
+                 0);
+  }
+  // The caps: the outer circle counterclockwise, the hole clockwise in each
+  // cap's parameters (the bottom cap's frame turns the edges' sense).
+  const QmgAxis2Placement mirrored = SampleFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, -1, 0));
+  builder.Face(Take(bottomPlane), 0, QmgDomain(-R, -R, R, R),
+               {BodyBuilder::Loop(CoEdges{builder.Use(outerBottom, 0, Circle(base, R, 2))}),
+                BodyBuilder::Loop(CoEdges{builder.Use(innerBottom, 1, Circle(mirrored, r, 2))})});
+  builder.Face(Take(topPlane), 0, QmgDomain(-R, -R, R, R),
+               {BodyBuilder::Loop(CoEdges{builder.Use(outerTop, 1, Circle(base, R, 2))}),
+                BodyBuilder::Loop(CoEdges{builder.Use(innerTop, 0, Circle(mirrored, r, 2))})});
   return builder.Finish();
 }

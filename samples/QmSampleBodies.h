@@ -59,3 +59,12 @@ QmBrepData* CreateSampleOpenShell();
 // parameters: one open shell of one face with one loop of one co-edge, whose
 // edge curve is the circle's image on the surface; 1 edge, 1 vertex.
 QmBrepData* CreateSampleTrimmedPatch();
+// A cylinder of the outer radius round the z axis from z = 0 to the height
+// with a coaxial through hole of the inner radius: one closed shell of four
+// faces (the outer wall, the hole's wall used against its cylinder, the
+// bottom and the top annulus of two loops each). With seam edges each wall
+// has one loop (bottom circle, seam, top circle, seam again); without, two
+// loops of one circle each, cut at the surface's seam by nothing. 4 edges
+// (6 with the seams), 4 vertices; null unless 0 < inner < outer and the
+// height is positive.
+QmBrepData* CreateSampleTube(double outerRadius, double innerRadius, double height, bool seamEdges);

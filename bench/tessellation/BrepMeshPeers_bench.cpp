@@ -35,8 +35,6 @@
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCurveOnSurface.h"
-#include "qmkgeom/QmgCylinder.h"
-#include "qmkgeom/QmgPlane.h"
 #include "readers/QmInfoLoadFile.h"
 #include "readers/QmReadParameters.h"
 #include "representation/QmBrepModel.h"
@@ -68,18 +66,6 @@ constexpr const char* kCorpusFile = "sphere_nurbs.prc";
 // ---- the solids on our side ------------------------------------------------
 
 using Curve = QmCstPtr<QmgCurve>;
-
-Curve Circle(const QmgAxis2Placement& frame, double radius, uint32_t dimension) {
-  QmgCountedPtr<QmgCurve> curve;
-  QmKGeomCreateCircleCurve(frame, radius, &curve, 0.0, 360.0, dimension);
-  return Curve(curve.Get());
-}
-
-Curve Line(const Vec3& a, const Vec3& b, uint32_t dimension) {
-  QmgCountedPtr<QmgCurve> curve;
-  QmKGeomCreateLineCurve(a, b, dimension, &curve);
-  return Curve(curve.Get());
-}
 
 // Faces, loops and co-edges of one shell; edges keep the rings of their
 // co-edges as they are used.
@@ -137,64 +123,14 @@ class Shell {
   std::map<const QmEdge*, QmCoEdge*> m_firstUse;
 };
 
-// The cylinder of radius kTubeOuterRadius with the coaxial hole of radius
-// kTubeInnerRadius: two lateral faces (the hole's against its surface) and
-// two annular caps. With seam edges each lateral face has one loop (bottom
-// circle, seam, top circle, seam again); without, two loops of one circle
-// each, cut at the face's seam by the face itself.
-QmBrepData* CreateTubeWith(bool seamEdges) {
-  using namespace meshpeer;
-  const double R = kTubeOuterRadius, r = kTubeInnerRadius, h = kTubeHeight;
-  const QmgAxis2Placement base = SampleFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0));
-  const QmgAxis2Placement top = SampleFrame(Vec3(0, 0, h), Vec3(1, 0, 0), Vec3(0, 1, 0));
-  const QmgAxis2Placement down = SampleFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, -1, 0));  // looks down
-  QmgCountedPtr<QmgSurface> outer, inner, bottomPlane, topPlane;
-  if (QmgCylinder::Create(base, R, &outer) != 0 || QmgCylinder::Create(base, r, &inner) != 0 ||
-      QmgPlane::Create(down, &bottomPlane) != 0 || QmgPlane::Create(top, &topPlane) != 0)
-    return nullptr;
-  const QmgDomain d = outer->GetDomain();
-  const double u0 = d.m_min.m_dX, u1 = d.m_max.m_dX;
-  Shell s;
-  QmVertex* ob = s.Vertex(Vec3(R, 0, 0));
-  QmVertex* ot = s.Vertex(Vec3(R, 0, h));
-  QmVertex* ib = s.Vertex(Vec3(r, 0, 0));
-  QmVertex* it = s.Vertex(Vec3(r, 0, h));
-  QmEdge* outerBottom = s.Edge(ob, ob, Circle(base, R, 3));
-  QmEdge* outerTop = s.Edge(ot, ot, Circle(top, R, 3));
-  QmEdge* innerBottom = s.Edge(ib, ib, Circle(base, r, 3));
-  QmEdge* innerTop = s.Edge(it, it, Circle(top, r, 3));
-  auto uv = [](double a, double b, double c, double e) { return Line(Vec3(a, b, 0), Vec3(c, e, 0), 2); };
-  // Outer wall: counterclockwise in its parameters. The hole's wall faces
-  // the axis, against its surface: its loop runs clockwise in the surface's
-  // parameters.
-  if (seamEdges) {
-    QmEdge* outerSeam = s.Edge(ob, ot, Line(Vec3(R, 0, 0), Vec3(R, 0, h), 3));
-    QmEdge* innerSeam = s.Edge(ib, it, Line(Vec3(r, 0, 0), Vec3(r, 0, h), 3));
-    s.Face(outer.Get(), 1, QmgDomain(u0, 0, u1, h),
-           {{s.Use(outerBottom, 1, uv(u0, 0, u1, 0)), s.Use(outerSeam, 1, uv(u1, 0, u1, h)),
-             s.Use(outerTop, 0, uv(u1, h, u0, h)), s.Use(outerSeam, 0, uv(u0, h, u0, 0))}});
-    s.Face(inner.Get(), 0, QmgDomain(u0, 0, u1, h),
-           {{s.Use(innerSeam, 1, uv(u0, 0, u0, h)), s.Use(innerTop, 1, uv(u0, h, u1, h)),
-             s.Use(innerSeam, 0, uv(u1, h, u1, 0)), s.Use(innerBottom, 0, uv(u1, 0, u0, 0))}});
-  } else {
-    s.Face(outer.Get(), 1, QmgDomain(u0, 0, u1, h),
-           {{s.Use(outerBottom, 1, uv(u0, 0, u1, 0))}, {s.Use(outerTop, 0, uv(u1, h, u0, h))}});
-    s.Face(inner.Get(), 0, QmgDomain(u0, 0, u1, h),
-           {{s.Use(innerTop, 1, uv(u0, h, u1, h))}, {s.Use(innerBottom, 0, uv(u1, 0, u0, 0))}});
-  }
-  // Caps: the outer circle counterclockwise, the hole clockwise in each
-  // cap's parameters (the bottom cap's frame turns the edges' sense).
-  const QmgAxis2Placement plane = SampleFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0));
-  const QmgAxis2Placement mirrored = SampleFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, -1, 0));
-  s.Face(bottomPlane.Get(), 1, QmgDomain(-R, -R, R, R),
-         {{s.Use(outerBottom, 0, Circle(plane, R, 2))}, {s.Use(innerBottom, 1, Circle(mirrored, r, 2))}});
-  s.Face(topPlane.Get(), 1, QmgDomain(-R, -R, R, R),
-         {{s.Use(outerTop, 1, Circle(plane, R, 2))}, {s.Use(innerTop, 0, Circle(mirrored, r, 2))}});
-  return s.Finish();
+// The tube of the peer's sizes; with seam edges each wall has one loop,
+// without, two loops of one circle each.
+QmBrepData* CreateTube() {
+  return CreateSampleTube(meshpeer::kTubeOuterRadius, meshpeer::kTubeInnerRadius, meshpeer::kTubeHeight, true);
 }
-
-QmBrepData* CreateTube() { return CreateTubeWith(true); }
-QmBrepData* CreateTubeWithoutSeamEdges() { return CreateTubeWith(false); }
+QmBrepData* CreateTubeWithoutSeamEdges() {
+  return CreateSampleTube(meshpeer::kTubeOuterRadius, meshpeer::kTubeInnerRadius, meshpeer::kTubeHeight, false);
+}
 
 // The bicubic patch trimmed by the circle of MeshPeer.h in its parameters;
 // the edge's curve is the circle's image on the surface.

@@ -132,7 +132,8 @@ int32_t FaceTessellator::Prepare(const Kernel::Topology::IFace& face, uint8_t or
   // loop cut across the band; the tree then covers that loop's box, as it
   // covers the domain of a band with a seam edge.
   int joined = -1;
-  if (const int32_t s = SeamJoinedLoops::Apply(polyLoops, pointPool, *face.GetSurface(), parameters.chordHeight, joined);
+  if (const int32_t s = SeamJoinedLoops::Apply(polyLoops, pointPool, *face.GetSurface(), parameters.chordHeight,
+                                               sameSense != 0, joined);
       s != 0)
     return Traced(s, __LINE__);
   if (joined >= 0) box = polyLoops[0].box;

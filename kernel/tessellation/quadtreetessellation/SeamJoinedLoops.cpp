@@ -144,7 +144,8 @@ int32_t Join(const OpenLoop& first, const std::vector<uint32_t>& second, PoolOfE
 }  // namespace
 
 int32_t SeamJoinedLoops::Apply(std::vector<PolyLoop>& loops, PoolOfEvaluatedSurfacePoint& pool,
-                               const QmgSurface& surface, double chordHeight, int& joinedAxis) {
+                               const QmgSurface& surface, double chordHeight, bool sameSense,
+                               int& joinedAxis) {
   joinedAxis = -1;
   if (loops.size() != 2) return 0;
   const QmgDomain domain = surface.GetDomain();
@@ -170,14 +171,20 @@ int32_t SeamJoinedLoops::Apply(std::vector<PolyLoop>& loops, PoolOfEvaluatedSurf
   if (const int32_t s = Moved(second.chain, shift, pool, moved); s != 0) return s;
   PolyLoop made(pool);
   if (const int32_t s = Join(first, moved, pool, surface, chordHeight, made); s != 0) return s;
-  // Pieces that do not meet, or a joined loop that does not keep the face
-  // on its left, leave the loops as they were.
+  // Pieces that do not meet leave the loops as they were. So does a joined
+  // loop that does not keep the face on its side where the surface
+  // collapses at an end of the other direction (a sphere, a cone): the
+  // two loops would then bound the caps beyond them. Without such an end
+  // (a cylinder) the band is all they bound, whichever way they run.
   if (made.loop.empty()) return 0;
   PoolOfEvaluatedSurfacePoint* view = &pool;
   const double area =
       triangulate_ear_clipping::Polyline2d(&made.loop, [view](uint32_t i) -> const QmgVector2d& { return (*view)[i].uv; })
           .SignedArea();
-  if (!(area > 0.0)) return 0;
+  QmgDegenerateSides sides;
+  const bool collapses = surface.GetDegenerateSides(nullptr, &sides) != 0 ||
+                         (axis == 0 ? sides.m_bSide[2] || sides.m_bSide[3] : sides.m_bSide[0] || sides.m_bSide[1]);
+  if (collapses ? !(sameSense ? area > 0.0 : area < 0.0) : !(area != 0.0)) return 0;
   loops.clear();
   loops.push_back(std::move(made));
   joinedAxis = axis;

@@ -28,11 +28,15 @@ struct QM_KERNEL_API SeamJoinedLoops {
   // When the face's poly loops are two such loops (closed, not yet joined,
   // each open by one period of the surface's one closed direction, one
   // forwards and one backwards, the joined loop keeping the face on its
-  // left), replaces them by the one joined loop
-  // and sets joinedAxis to that direction (0 u, 1 v); otherwise leaves them
-  // and sets it to -1. 0, or the pool's or the surface's status.
+  // side where the surface collapses at an end of the other direction),
+  // replaces them by the one joined loop and sets joinedAxis to that
+  // direction (0 u, 1 v); otherwise leaves them and sets it to -1.
+  // sameSense: the face lies along its surface, on the left of its loops
+  // in the surface's parameters (the joined loop counterclockwise); a face
+  // used against its surface lies on their right (clockwise). 0, or the
+  // pool's or the surface's status.
   static int32_t Apply(std::vector<PolyLoop>& loops, PoolOfEvaluatedSurfacePoint& pool, const QmgSurface& surface,
-                       double chordHeight, int& joinedAxis);
+                       double chordHeight, bool sameSense, int& joinedAxis);
 };
 
 }  // namespace kernel::tessellation::quadtreetessellation

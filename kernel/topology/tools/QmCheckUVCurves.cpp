@@ -192,17 +192,23 @@ uint32_t stPlaceUVChains(QmLoop& loop, const QmgSurface& surface, bool closedU, 
       }
     }
     // A chain lying on a seam line goes to the side its direction calls for.
+    // A side of the domain is a seam only where the surface closes: a
+    // circle bounding a cylinder band at the end of its v range (a B-spline
+    // cylinder shrunk to the face) stays there, since the other end holds
+    // other points of the surface.
     const bool reversed = loop.GetOrientation() == 0;
     if (std::fabs(chain.box.m_min.m_dY - chain.box.m_max.m_dY) < 1e-12) {
       const double dd = (chain.end.m_dX - chain.start.m_dX) * (reversed ? -1.0 : 1.0);
-      if (std::fabs(chain.box.m_min.m_dY - d.m_min.m_dY) < 1e-12 && dd < 0) {
+      if (!closedV) {
+      } else if (std::fabs(chain.box.m_min.m_dY - d.m_min.m_dY) < 1e-12 && dd < 0) {
         if (uint32_t r = stShiftUVChain(changed, loop, chain, 0.0, dv); r != 0) return r;
       } else if (std::fabs(chain.box.m_min.m_dY - d.m_max.m_dY) < 1e-12 && dd > 0) {
         if (uint32_t r = stShiftUVChain(changed, loop, chain, 0.0, -dv); r != 0) return r;
       }
     } else if (std::fabs(chain.box.m_min.m_dX - chain.box.m_max.m_dX) < 1e-12) {
       const double dd = (chain.end.m_dY - chain.start.m_dY) * (reversed ? -1.0 : 1.0);
-      if (std::fabs(chain.box.m_min.m_dX - d.m_min.m_dX) < 1e-12 && dd > 0) {
+      if (!closedU) {
+      } else if (std::fabs(chain.box.m_min.m_dX - d.m_min.m_dX) < 1e-12 && dd > 0) {
         if (uint32_t r = stShiftUVChain(changed, loop, chain, du, 0.0); r != 0) return r;
       } else if (std::fabs(chain.box.m_min.m_dX - d.m_max.m_dX) < 1e-12 && dd < 0) {
         if (uint32_t r = stShiftUVChain(changed, loop, chain, -du, 0.0); r != 0) return r;

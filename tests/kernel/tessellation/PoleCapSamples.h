@@ -55,9 +55,12 @@ inline const std::vector<SphereZoneRow>& SphereCapRows() {
 // the first circle (the north pole inside), zone k between circles k - 1
 // and k (a band, its two loops once round u each), the last zone below the
 // last circle (the south pole inside). The zones whose keep entry is true
-// become faces (all of them: a closed shell). A new body (reference count
-// 0), or null when it cannot be built.
-inline QmBrepData* MakeSphereZones(const std::vector<double>& latitudes, const std::vector<bool>& keep) {
+// become faces (all of them: a closed shell). Inward: the faces are used
+// against the sphere, facing its centre, their loops turned (the face on
+// their right in the sphere's parameters). A new body (reference count 0),
+// or null when it cannot be built.
+inline QmBrepData* MakeSphereZones(const std::vector<double>& latitudes, const std::vector<bool>& keep,
+                                   bool inward = false) {
   if (latitudes.empty() || keep.size() != latitudes.size() + 1) return nullptr;
   const double kPi = 3.14159265358979323846;
   QmgCountedPtr<QmgSurface> sphere;
@@ -81,18 +84,20 @@ inline QmBrepData* MakeSphereZones(const std::vector<double>& latitudes, const s
   QmCstPtr<QmShell> shell(new QmShell(0));
   for (size_t zone = 0; zone < keep.size(); ++zone) {
     if (!keep[zone]) continue;
-    QmCstPtr<QmFace> face(new QmFace(sphere.Get(), 1, 0, QmgDomain(), 0.0));
+    QmCstPtr<QmFace> face(new QmFace(sphere.Get(), inward ? 0 : 1, 0, QmgDomain(), 0.0));
     // The circle above the zone, then the one below it. The face lies
     // below the circle above it (u decreasing along it) and above the one
-    // below it (u increasing): on the left of each.
+    // below it (u increasing): on the left of each (inward: the other way
+    // round each, the face on its right).
     for (const bool above : {true, false}) {
       if (above ? zone == 0 : zone == edges.size()) continue;
       const size_t e = above ? zone - 1 : zone;
+      const bool down = above != inward;  // u decreasing along the circle
       QmgCountedPtr<QmgCurve> uv;
-      if (QmKGeomCreateLineCurve(QmgVector3d(above ? d.m_max.m_dX : d.m_min.m_dX, vs[e], 0),
-                                 QmgVector3d(above ? d.m_min.m_dX : d.m_max.m_dX, vs[e], 0), 2, &uv) != 0)
+      if (QmKGeomCreateLineCurve(QmgVector3d(down ? d.m_max.m_dX : d.m_min.m_dX, vs[e], 0),
+                                 QmgVector3d(down ? d.m_min.m_dX : d.m_max.m_dX, vs[e], 0), 2, &uv) != 0)
         return nullptr;
-      QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(above ? 0 : 1, nullptr, uv.Get(), 1, edges[e].Get()));
+      QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(down ? 0 : 1, nullptr, uv.Get(), 1, edges[e].Get()));
       if (firstUse[e] == nullptr)
         firstUse[e] = coEdge.Get();
       else
@@ -101,7 +106,7 @@ inline QmBrepData* MakeSphereZones(const std::vector<double>& latitudes, const s
       loop->AddCoEdge(coEdge.Get());
       face->AddLoop(loop);
     }
-    shell->AddFace(face, 1);
+    shell->AddFace(face, inward ? 0 : 1);
   }
   return CreateSampleBodyFromShell(*shell);
 }

@@ -2,11 +2,14 @@
 // and the clamping of UV curves on the surface domain.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "UVToolsTestSupport.h"
 #include "qmkgeom/QmgBSplineCurve.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "topology/tools/QmCheckUVCurves.h"
 #include "topology/tools/QmClampUVCurvesOnSurfaceDomain.h"
 #include "topology/tools/QmCorrectUVCurves.h"
@@ -112,6 +115,52 @@ TEST(CheckUVCurves, SoundBodiesAreUnchanged) {
     EXPECT_EQ(QmBrepDataTools::CheckUVCurves(body.Get()), 0u);
     ExpectSameUV(before, Sample(*body));
   }
+}
+
+// The radius-1 cylinder round the z axis from z = 0 to z = 2 as a rational
+// B-spline closed in u only (u from 0 to 360, v from 0 to 2): the shape a
+// cylinder takes once converted and shrunk to its face.
+QmgCountedPtr<QmgSurface> BSplineCylinderBand() {
+  const double w = std::sqrt(0.5);
+  const double x[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, y[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+  std::vector<QmgVector3d> poles;
+  std::vector<double> weights;
+  for (int i = 0; i < 9; ++i)
+    for (const double z : {0.0, 2.0}) {
+      poles.emplace_back(x[i], y[i], z);
+      weights.push_back(i % 2 == 1 ? w : 1.0);
+    }
+  const double uKnots[] = {0, 0, 0, 90, 90, 180, 180, 270, 270, 360, 360, 360};
+  const double vKnots[] = {0, 0, 2, 2};
+  QmgCountedPtr<QmgBSplineSurface> made;
+  if (QmgBSplineSurface::CreateWithFullKnots(2, 1, 9, 2, uKnots, vKnots, poles.data(), weights.data(), &made) != 0)
+    return {};
+  return QmgCountedPtr<QmgSurface>(made.Get());
+}
+
+TEST(CheckUVCurves, LeavesCirclesAtTheEndsOfADirectionThatDoesNotClose) {
+  // The tube's hole wall without seam edges (used against its surface: its
+  // top circle runs up u at v = 2, its bottom circle down u at v = 0) on
+  // that B-spline. Both circles lie flat on a side of the domain against
+  // the side rule for seams, but no seam runs there: moved a period in v
+  // they once swapped places, each far from its edge.
+  Body body(CreateSampleTube(2.0, 1.0, 2.0, false));
+  ASSERT_TRUE(body);
+  QmTArray<QmFace*> faces;
+  ASSERT_EQ(body->GetFaces(faces, nullptr), 0u);
+  ASSERT_GE(faces.GetCount(), 2u);
+  QmFace& hole = *faces[1];
+  ASSERT_EQ(hole.GetSurfaceSense(), 0);
+  QmgCountedPtr<QmgSurface> band = BSplineCylinderBand();
+  ASSERT_TRUE(band);
+  ASSERT_TRUE(band->IsClosedInDirection(true));
+  ASSERT_FALSE(band->IsClosedInDirection(false));
+  hole.SetSurface(band.Get());
+  const Samples before = Sample(*body);
+  EXPECT_EQ(QmBrepDataTools::CheckUVCurves(body.Get()), 0u);
+  const Samples after = Sample(*body);
+  ExpectSameUV(before, after);
+  ExpectSameImages(before, after);
 }
 
 TEST(CheckUVCurves, SeparatesASeamPairLyingOnOneSide) {
