@@ -121,6 +121,9 @@ class QM_KERNEL_API DelaunayFaceRun {
   double stPeriodU = 0.0;
   double stPeriodV = 0.0;
   bool stScaleRetry = false;
+  // The loops' segments go in by flips (see InsertBoundaryConstraints);
+  // false for the run that follows when that insertion failed.
+  bool m_bLoopsByFlips = true;
   // The surface closes in u, in v (as its closure test answers).
   bool m_bSurfaceClosedU = false;
   bool m_bSurfaceClosedV = false;
