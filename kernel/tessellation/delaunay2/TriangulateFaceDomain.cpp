@@ -124,7 +124,12 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
       normal[2] = n.m_dZ;
       return true;
     };
-    if (surface != nullptr && surface->GetType() != kQmgTypePlane) mesh.FlipTowardsSpaceDelaunay(surfacePoint);
+    if (surface != nullptr && surface->GetType() != kQmgTypePlane) {
+      // A face the refinement mesh falls back on is measured and reported
+      // by that mesh as this triangulation leaves it.
+      if (GetRefinementContextA() == nullptr) run.SplitEdgesBeyondChord(surfacePoint, settings.chordHeight);
+      mesh.FlipTowardsSpaceDelaunay(surfacePoint);
+    }
     run.FlipTrianglesFacingAgainstSurface();
     std::vector<std::pair<DelaunayTriangle*, uint32_t>> regions;
     const bool numbered = outputs.recordLastPolyline != nullptr && *outputs.recordLastPolyline != 0;

@@ -207,4 +207,37 @@ TEST(MeasuredPartFaces, TheBoundaryChordsGetNoPointsOffTheSurface) {
   for (const MeasuredFaces& c : cases) ExpectMeshKeepsToFaces(c);
 }
 
+// The sample B-spline patch trimmed by a circle at an angle of 10 degrees:
+// the dense points of its loop were joined to the interior rows a knot span
+// away by edges across the twisted cells, whose middles lay up to 0.0105
+// from the patch at chord heights of 0.0095 and 0.01 (the meshing answered
+// success). Such edges are split until the mesh keeps the chord height.
+TEST(MeasuredPartFaces, TheTrimmedPatchKeepsTheChordAtAFineAngle) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  for (const double chord : {0.0095, 0.01, 0.012}) {
+    SCOPED_TRACE("chord height " + std::to_string(chord));
+    QmCstPtr<QmBrepData> body(CreateSampleTrimmedPatch());
+    ASSERT_NE(body.Get(), nullptr);
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+    QmCstPtr<QmBrepModel> model(made);
+    QmTessHelperParameters p;
+    p.m_oParameters.m_dChordHeight = chord;
+    p.m_oParameters.m_dAngle = 10.0;
+    p.m_uiMethod = 0;
+    ASSERT_EQ(TessellateBrepModelItem(*model, p), 0u);
+    auto* mesh = static_cast<Qm3DTessData*>(model->GetTessellation());
+    ASSERT_NE(mesh, nullptr);
+    QmTArray<QmFace*> faces;
+    body->GetFaces(faces, nullptr);
+    ASSERT_EQ(mesh->GetNumberOfFaces(), 1u);
+    QmTessDeviation deviation;
+    ASSERT_EQ(QmMeasureTessDeviation(*mesh, 0, *faces[0]->GetSurface(), 1.0, deviation), 0u);
+    EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
+    EXPECT_LE(deviation.m_dLargest, chord);
+    EXPECT_LE(LargestCornerDistance(*mesh, 0, *faces[0]->GetSurface()), 1e-3 * chord);
+  }
+}
+
 }  // namespace
