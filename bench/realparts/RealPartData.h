@@ -121,12 +121,7 @@ struct KnownDifference {
   Check check;
   const char* reason;
 };
-inline const KnownDifference kKnownDifferences[] = {
-    {"Ball", Check::MeshDeflection,
-     "the mesh of face 9 (a sphere) lies up to 0.0291 from it at a deflection of 0.0288: where the parameter-plane "
-     "triangulation splits the loop's chords (the points on the chords, up to 0.008 inside the sphere), the "
-     "triangles from those points to the grid's row a step away add the sag across the step to that"},
-};
+inline const std::vector<KnownDifference> kKnownDifferences = {};
 
 // Area, volume, the two centroids and the inertia tensors about them.
 using physbench::Properties;

@@ -39,6 +39,9 @@ struct FaceTriangulationSettings {
   uint8_t outputFlags = 2;  // 32: triangles without normals or optional outputs
   double uOffset = 0.0;     // added to the parameters of the output
   double vOffset = 0.0;
+  // The chord height in the pool's units: edges inside the face whose
+  // middle lies farther from the surface get a surface point there (0: none).
+  double chordHeight = 0.0;
 };
 
 // Optional outputs of a run (all may be null).
@@ -103,6 +106,14 @@ class QM_KERNEL_API DelaunayFaceRun {
   // DelaunayFaceRunFacing.cpp).
   void FlipTrianglesFacingAgainstSurface();
 
+  // Splits the edges between two kept triangles whose middle lies farther
+  // than the chord height from the surface's point at their parameter
+  // middle, by that point, until none does (see DelaunayFaceRunChord.cpp).
+  void SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& surfacePoint, double chordHeight);
+  // The distance (pool units) of a point (pool units) to the surface, by
+  // the local projection from scaled parameters; 0 when not measured.
+  double DistanceToSurface(const double xyz[3], const double scaledUV[2]);
+
   // Output.
   int WriteTriangulation(const FaceTriangulationOutputs& outputs,
                          const std::vector<std::pair<DelaunayTriangle*, uint32_t>>* regions);
@@ -121,6 +132,9 @@ class QM_KERNEL_API DelaunayFaceRun {
   double stPeriodU = 0.0;
   double stPeriodV = 0.0;
   bool stScaleRetry = false;
+  // The loops' segments go in by flips (see InsertBoundaryConstraints);
+  // false for the run that follows when that insertion failed.
+  bool m_bLoopsByFlips = true;
   // The surface closes in u, in v (as its closure test answers).
   bool m_bSurfaceClosedU = false;
   bool m_bSurfaceClosedV = false;
@@ -168,6 +182,7 @@ class QM_KERNEL_API DelaunayFaceRun {
   std::unique_ptr<QmgSurfaceAnalyser> m_analyser;
   FaceTriangulationSettings m_settings;
   double m_dModelScale;
+  double m_dCharacteristicSize = 0.0;  // of the surface, worked out when first needed
   uint32_t m_uiOddSeamLoops = 0;
   std::vector<int64_t> m_loopVertexIds;
   std::vector<int64_t> m_singularLineIds;

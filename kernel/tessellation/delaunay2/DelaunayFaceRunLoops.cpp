@@ -303,11 +303,18 @@ void DelaunayFaceRun::AnalyseFlatLoopsAndSingularities() {
 
 void DelaunayFaceRun::InsertBoundaryConstraints() {
   QmPoolOfPoints* pool = m_face.GetPoolOfPoints();
-  // The interior points of a face covering the rest of its surface come
-  // from a grid over the whole domain, blind to the holes: some lie close
-  // to a hole's loop. Split by new points there, the loop's segments would
-  // no longer meet the face beyond the hole; they go in by flips instead.
-  m_mesh.stFlipConstraints = m_bCoversRest;
+  // The loop's segments go in by flips: a point splitting one would lie on
+  // its chord, inside a curved surface by the chord's sag, and the
+  // triangles from it to the interior points a step away add the sag
+  // across that step (beyond the chord height); the edge, shared with the
+  // neighbour, keeps its points as they are. The interior points of a face
+  // covering the rest of its surface come from a grid over the whole
+  // domain, blind to the holes: some lie close to a hole's loop, and split
+  // there the loop's segments would no longer meet the face beyond the
+  // hole, so such a face never splits them. Where the flips cannot impose
+  // a loop (the run fails), the face is triangulated again with split
+  // points (m_bLoopsByFlips clear).
+  m_mesh.stFlipConstraints = m_bLoopsByFlips || m_bCoversRest;
   // The loops of a valid face never cross, and few of their segments need
   // midpoints; loops that cross themselves make a vertex at every
   // crossing and midpoints round them, as many as the square of their

@@ -1,5 +1,6 @@
 #include "tessellation/delaunay2/DelaunayTriangulateWithCrossingFix.h"
 
+#include <cmath>
 #include <vector>
 
 #include "base/DebugStatistics.h"
@@ -51,6 +52,8 @@ int DelaunayTriangulateWithCrossingFix(QmSolidFaceTessData* face, const QmgSurfa
                                        QmTArray<uint32_t>* regionNumbers, bool skipGridStraightening) {
   if (face == nullptr || surface == nullptr) return -1;
   qmdelaunay::FaceTriangulationSettings settings = SettingsFromFaceRecord(*face);
+  if (chordHeight > 0.0 && std::isfinite(chordHeight) && scale > 0.0 && std::isfinite(scale))
+    settings.chordHeight = chordHeight * scale;
   if (surface->IsKindOf(kQmgTypePlane)) {
     // The interior pass writes no counters into a plane's record: its 0s
     // go in as they are, and the scaling squares the loops' box. Read as

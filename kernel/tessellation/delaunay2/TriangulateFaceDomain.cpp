@@ -1,6 +1,8 @@
 // One run of the face triangulation, with its failure handling: a folded
 // insertion reports 405; a failure on a strongly anisotropic scaling is
-// retried once with unit scales; any other failure reports -1.
+// retried once with unit scales; a run whose loops could not be imposed by
+// flips is made again with points splitting their segments; any other
+// failure reports -1.
 #include <cmath>
 #include <new>
 #include <unordered_map>
@@ -65,12 +67,19 @@ void ExportToPublishedRefinement(DelaunayFaceRun& run) {
   points->insert(exported.m_pointMap.begin(), exported.m_pointMap.end());
 }
 
+// A run whose loops, imposed by flips, failed before anything was
+// written: the face is triangulated again with split points.
+constexpr int kFaceLoopsByFlipsFailed = -2;
+
 int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTriangulationSettings& settings,
-            double modelScale, bool crossingCheck, const FaceTriangulationOutputs& outputs, bool retry) {
+            double modelScale, bool crossingCheck, const FaceTriangulationOutputs& outputs, bool retry,
+            bool loopsByFlips) {
   DelaunayFaceRun run(face, surface, settings, modelScale, retry);
+  run.m_bLoopsByFlips = loopsByFlips;
   DelaunayMesh& mesh = run.Mesh();
   mesh.stCrossingCheck = crossingCheck;
   int raw = -1;
+  bool writing = false;
   try {
     run.ReadSurfaceDomain();
     run.ComputeUVScaleFactors();
@@ -115,18 +124,25 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
       normal[2] = n.m_dZ;
       return true;
     };
-    if (surface != nullptr && surface->GetType() != kQmgTypePlane) mesh.FlipTowardsSpaceDelaunay(surfacePoint);
+    if (surface != nullptr && surface->GetType() != kQmgTypePlane) {
+      // A face the refinement mesh falls back on is measured and reported
+      // by that mesh as this triangulation leaves it.
+      if (GetRefinementContextA() == nullptr) run.SplitEdgesBeyondChord(surfacePoint, settings.chordHeight);
+      mesh.FlipTowardsSpaceDelaunay(surfacePoint);
+    }
     run.FlipTrianglesFacingAgainstSurface();
     std::vector<std::pair<DelaunayTriangle*, uint32_t>> regions;
     const bool numbered = outputs.recordLastPolyline != nullptr && *outputs.recordLastPolyline != 0;
     if (numbered) run.BuildRegionMap(regions);
+    writing = true;
     raw = run.WriteTriangulation(outputs, outputs.regionNumbers != nullptr && numbered ? &regions : nullptr);
     if (!settings.sameSense) run.ReverseOutputOrientation(outputs.uvIndices);
     if (raw == 0) ExportToPublishedRefinement(run);
   } catch (const QmDelaunayException& e) {
     if (e.IsCrossing()) return kFaceCrossing;
     if (!retry && mesh.stScaleU / mesh.stScaleV > 1e6)
-      return RunOnce(face, surface, settings, modelScale, crossingCheck, outputs, true);
+      return RunOnce(face, surface, settings, modelScale, crossingCheck, outputs, true, loopsByFlips);
+    if (loopsByFlips && !writing) return kFaceLoopsByFlipsFailed;
     e.Print();
     raw = -1;
   }
@@ -142,7 +158,9 @@ int TriangulateFaceDomain(QmSolidFaceTessData& face, const QmgSurface* surface,
   // Memory running out inside a run (a pool or a buffer) fails the face;
   // nothing escapes to the caller.
   try {
-    return RunOnce(face, surface, settings, modelScale, crossingCheck, outputs, false);
+    const int result = RunOnce(face, surface, settings, modelScale, crossingCheck, outputs, false, true);
+    if (result != kFaceLoopsByFlipsFailed) return result;
+    return RunOnce(face, surface, settings, modelScale, crossingCheck, outputs, false, false);
   } catch (const QmuMallocException&) {
   } catch (const std::bad_alloc&) {
   }

@@ -4,11 +4,13 @@
 // face (its area that of the face), or the tessellation answers a failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "FaceFromText.h"
 #include "TessellatorTestSupport.h"
+#include "qmkgeom/QmgSurface.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmTessDataIterator.h"
@@ -42,6 +44,32 @@ double MeshArea(Qm3DTessData& mesh, uint32_t face) {
   return area;
 }
 
+// The largest distance of a corner of the face record's triangles from the
+// surface (its nearest projection).
+double LargestCornerDistance(Qm3DTessData& mesh, uint32_t face, const QmgSurface& surface) {
+  const QmTArray<float>& xyz = mesh.GetCoordinates();
+  QmFaceTessData* record = mesh.GetFaceTessData(face);
+  if (record == nullptr) return 0.0;
+  QmTessDataIteratorTriangleNormal triangles(*record, mesh, 0xFFFF, 1);
+  uint32_t v[6];
+  double largest = 0.0;
+  const double tolerance = 1e-9;
+  while (triangles.NextIndices(v) == 0)
+    for (int k = 0; k < 3; ++k) {
+      const QmgVector3d p(xyz[v[2 * k]], xyz[v[2 * k] + 1], xyz[v[2 * k] + 2]);
+      QmgArray<QmgSurfacePointResult> feet;
+      double nearest = 1e300;
+      if (surface.ProjectPoint(p, false, nullptr, &tolerance, 0, &feet) == 0)
+        for (uint32_t i = 0; i < feet.Count(); ++i) {
+          QmgVector3d foot;
+          if (surface.Evaluate(QmgVector2d(feet[i].m_dU, feet[i].m_dV), &foot) == 0)
+            nearest = std::min(nearest, std::sqrt((p - foot).SquaredLength()));
+        }
+      largest = std::max(largest, nearest);
+    }
+  return largest;
+}
+
 void ExpectMeshKeepsToFaces(const MeasuredFaces& c) {
   SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.deflection) + (c.trimmed ? ", trimmed" : ""));
   facetext::TextFaces faces = facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/" + c.file);
@@ -68,6 +96,9 @@ void ExpectMeshKeepsToFaces(const MeasuredFaces& c) {
     EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
     if (c.deflection > 0.0) {
       EXPECT_LE(deviation.m_dLargest, c.deflection * 1.05);
+      // Every corner is a point of the surface (single precision aside):
+      // none on a boundary chord, inside a curved face by the chord's sag.
+      EXPECT_LE(LargestCornerDistance(*mesh, f, *list[f]->GetSurface()), 1e-3 * c.deflection);
     }
     EXPECT_NEAR(MeshArea(*mesh, f), faces.areas[f], 0.02 * faces.areas[f]);
   }
@@ -156,6 +187,57 @@ TEST(MeasuredPartFaces, ASphereEdgeCloseToThePoleAtAFineChord) {
       {"sphere-cap-from-seam.face", 0.0288, true},
   };
   for (const MeasuredFaces& c : cases) ExpectMeshKeepsToFaces(c);
+}
+
+// Sphere faces whose loops' chords the triangulation met with the interior
+// grid's edges: the chords were split at their midpoints, points inside the
+// sphere by the chord's sag (0.025 at a chord height of 0.1), and the
+// triangles from them to the grid's next row sagged that much more. The
+// loops go in by flips: every corner stays a point of the face's edges or
+// of its interior.
+TEST(MeasuredPartFaces, TheBoundaryChordsGetNoPointsOffTheSurface) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const MeasuredFaces cases[] = {
+      {"sphere-cap-from-seam.face", 0.2, false},
+      {"sphere-cap-from-seam.face", 0.01, false},
+      {"sphere-corner-from-the-pole.face", 0.05, false},
+      {"sphere-corner-down-the-seam.face", 0.01, false},
+  };
+  for (const MeasuredFaces& c : cases) ExpectMeshKeepsToFaces(c);
+}
+
+// The sample B-spline patch trimmed by a circle at an angle of 10 degrees:
+// the dense points of its loop were joined to the interior rows a knot span
+// away by edges across the twisted cells, whose middles lay up to 0.0105
+// from the patch at chord heights of 0.0095 and 0.01 (the meshing answered
+// success). Such edges are split until the mesh keeps the chord height.
+TEST(MeasuredPartFaces, TheTrimmedPatchKeepsTheChordAtAFineAngle) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  for (const double chord : {0.0095, 0.01, 0.012}) {
+    SCOPED_TRACE("chord height " + std::to_string(chord));
+    QmCstPtr<QmBrepData> body(CreateSampleTrimmedPatch());
+    ASSERT_NE(body.Get(), nullptr);
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+    QmCstPtr<QmBrepModel> model(made);
+    QmTessHelperParameters p;
+    p.m_oParameters.m_dChordHeight = chord;
+    p.m_oParameters.m_dAngle = 10.0;
+    p.m_uiMethod = 0;
+    ASSERT_EQ(TessellateBrepModelItem(*model, p), 0u);
+    auto* mesh = static_cast<Qm3DTessData*>(model->GetTessellation());
+    ASSERT_NE(mesh, nullptr);
+    QmTArray<QmFace*> faces;
+    body->GetFaces(faces, nullptr);
+    ASSERT_EQ(mesh->GetNumberOfFaces(), 1u);
+    QmTessDeviation deviation;
+    ASSERT_EQ(QmMeasureTessDeviation(*mesh, 0, *faces[0]->GetSurface(), 1.0, deviation), 0u);
+    EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
+    EXPECT_LE(deviation.m_dLargest, chord);
+    EXPECT_LE(LargestCornerDistance(*mesh, 0, *faces[0]->GetSurface()), 1e-3 * chord);
+  }
 }
 
 }  // namespace

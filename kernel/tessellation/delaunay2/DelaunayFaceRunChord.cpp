@@ -1,0 +1,129 @@
+// The chord height inside a face: the triangulation joins the loop's points
+// to the interior rows (and the rows to each other) by edges that no
+// tessellation of a line has measured. An edge between two kept triangles
+// whose middle lies farther from the surface than the chord height (a long
+// edge from a dense boundary to a row a cell away, a diagonal across a
+// twisted cell), measured along the surface's normal at its parameter
+// middle, is split by the surface's point there, round after round until
+// none is left. Loop segments are never split: their points are the shared
+// edges', which the neighbours use too.
+//
+// Work is bounded: a few rounds, and at most as many new points as the
+// mesh had vertices (and a thousand more) in all.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "qmkgeom/QmgDomain.h"
+#include "qmkgeom/QmgSurface.h"
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/delaunay2/QmDelaunayException.h"
+#include "tessellation/delaunay2/DelaunayFaceRun.h"
+
+namespace qmdelaunay {
+namespace {
+
+constexpr int kChordRounds = 8;
+constexpr uint64_t kChordPointsAtLeast = 1000;
+
+struct ChordSplit {
+  DelaunayVertex* from;
+  double uv[2];
+  double xyz[3];
+};
+
+}  // namespace
+
+double DelaunayFaceRun::DistanceToSurface(const double xyz[3], const double scaledUV[2]) {
+  if (m_surface == nullptr) return 0.0;
+  if (!(m_dCharacteristicSize > 0.0)) m_dCharacteristicSize = m_surface->GetCharacteristicSize();
+  const double scale = m_dModelScale;
+  const QmgVector3d point(xyz[0] / scale, xyz[1] / scale, xyz[2] / scale);
+  const QmgVector2d start(scaledUV[0] / m_mesh.stScaleU, scaledUV[1] / m_mesh.stScaleV);
+  const QmgDomain domain = m_surface->GetDomain();
+  const double tolerance = 1e-9;
+  uint8_t found = 0;
+  QmgSurfacePointResult foot;
+  QmgVector3d onSurface;
+  if (m_surface->ProjectPointLocalOfSize(m_dCharacteristicSize, &domain, point, start, &tolerance, &found, &foot) != 0 ||
+      found == 0 || m_surface->Evaluate(QmgVector2d(foot.m_dU, foot.m_dV), &onSurface) != 0)
+    return 0.0;  // not measured: left as it is
+  return std::sqrt((point - onSurface).SquaredLength()) * scale;
+}
+
+void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& surfacePoint, double chordHeight) {
+  if (!(chordHeight > 0.0) || !std::isfinite(chordHeight)) return;
+  QmPoolOfPoints* pool = m_face.GetPoolOfPoints();
+  if (pool == nullptr) return;
+  const double limit = chordHeight * chordHeight;
+  uint64_t budget = kChordPointsAtLeast + uint64_t{m_mesh.VertexCount()};
+  std::vector<ChordSplit> splits;
+  for (int round = 0; round < kChordRounds && budget > 0; ++round) {
+    splits.clear();
+    m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+      if (t->m_bExterior) return;
+      for (int e = 0; e < 3; ++e) {
+        if (t->m_segment[e] != nullptr) continue;
+        const DelaunayTriangle* n = t->m_neighbour[e];
+        // Each inner edge once, from the triangle of the lower address.
+        if (n == nullptr || m_mesh.IsDummy(n) || n->m_bDead || n->m_bExterior ||
+            std::less<const DelaunayTriangle*>()(n, t))
+          continue;
+        const OrientedTriangle side{t, e};
+        DelaunayVertex* a = DelaunayMesh::Org(side);
+        DelaunayVertex* b = DelaunayMesh::Dest(side);
+        ChordSplit s{a, {0.0, 0.0}, {0.0, 0.0, 0.0}};
+        m_mesh.Midpoint(a, b, s.uv);
+        double normal[3];
+        if (!surfacePoint(s.uv, s.xyz, normal)) continue;
+        // The chord's middle measured along the surface's normal there: its
+        // height over the surface, whatever the parametrisation does along
+        // it (near a pole the parameter middle lies aside of the chord's).
+        const double squaredNormal = normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2];
+        if (!(squaredNormal > 0.0) || !std::isfinite(squaredNormal)) continue;
+        const double height = (s.xyz[0] - 0.5 * (a->x + b->x)) * normal[0] +
+                              (s.xyz[1] - 0.5 * (a->y + b->y)) * normal[1] +
+                              (s.xyz[2] - 0.5 * (a->z + b->z)) * normal[2];
+        if (height * height <= limit * squaredNormal) continue;
+        // Confirmed by the distance to the surface of the chord's middle
+        // (at a pole or an apex the parameter middle of an edge is not the
+        // surface's middle of it, and the edge may lie on the surface).
+        const double middle[3] = {0.5 * (a->x + b->x), 0.5 * (a->y + b->y), 0.5 * (a->z + b->z)};
+        if (DistanceToSurface(middle, s.uv) > chordHeight) splits.push_back(s);
+      }
+    });
+    if (splits.empty()) return;
+    bool inserted = false;
+    for (const ChordSplit& s : splits) {
+      if (budget == 0) break;
+      DelaunayVertex* w = m_mesh.NewExtraVertex(s.uv[0], s.uv[1], s.xyz[0], s.xyz[1], s.xyz[2], kNoPoint);
+      OrientedTriangle near;
+      m_mesh.PrepareLocateVertex(s.from, near);
+      OrientedTriangle t;
+      // A point that falls outside the face, on a vertex or on a loop (its
+      // edge changed by an earlier split of this round) is left out.
+      int where = LocOnVertex;
+      try {
+        m_mesh.PrepareLocate(w->UV(), t, &near);
+        where = m_mesh.DelaunayLocate(w->UV(), t);
+      } catch (const QmDelaunayException&) {
+      }
+      if (where == LocOnVertex || where == LocOutside || t.tri == nullptr || m_mesh.IsDummy(t.tri) ||
+          t.tri->m_bExterior) {
+        m_mesh.KillVertex(w);
+        continue;
+      }
+      if (m_mesh.InsertVertex(w, t) != InsertSuccess) {
+        m_mesh.KillVertex(w);
+        continue;
+      }
+      w->m_pointIndex = pool->AddPoint(s.xyz);
+      --budget;
+      inserted = true;
+    }
+    if (!inserted) return;
+  }
+}
+
+}  // namespace qmdelaunay
