@@ -1,6 +1,7 @@
 #include "qmos/LargeBlock.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstdint>
 #include <cstring>
@@ -88,6 +89,86 @@ TEST(LargeBlockTest, BlocksPassBetweenThreads) {
   std::memset(again, 9, size);
   EXPECT_EQ(again[size - 1], 9);
   qmos::FreeLargeBlock(again, size);
+}
+
+// Whether the page at the address is mapped (mincore answers ENOMEM for
+// an address no mapping holds).
+bool IsMapped(const void* address) {
+  unsigned char residency = 0;
+  return ::mincore(const_cast<void*>(address), 4096, &residency) == 0;
+}
+
+// An object of a thread destroyed after its kept blocks were given back
+// (made before the thread's first block was kept): its blocks are still
+// sound, and the one it frees goes at once.
+struct FreesAtThreadEnd {
+  void* block = nullptr;
+  std::size_t size = 0;
+  bool* written = nullptr;
+  void** freed = nullptr;
+  ~FreesAtThreadEnd() {
+    auto* again = static_cast<unsigned char*>(qmos::AllocateLargeBlock(size));
+    if (again != nullptr) {
+      std::memset(again, 5, size);
+      *written = again[size - 1] == 5;
+      qmos::FreeLargeBlock(again, size);
+    }
+    *freed = again;
+    qmos::FreeLargeBlock(block, size);
+  }
+};
+
+// The blocks a thread keeps are unmapped when it ends; blocks asked for
+// and freed by objects its end destroys later are sound and unmapped at
+// once, not kept in a cache that is gone.
+TEST(LargeBlockTest, AThreadsEndGivesItsKeptBlocksBackAndLaterFreesGoAtOnce) {
+  const std::size_t size = 2 * qmos::kLargeBlockFrom;
+  void* kept = nullptr;
+  void* freedLate = nullptr;
+  bool writtenLate = false;
+  std::thread worker([&] {
+    thread_local FreesAtThreadEnd late;
+    late.size = size;
+    late.written = &writtenLate;
+    late.freed = &freedLate;
+    late.block = qmos::AllocateLargeBlock(size);
+    kept = qmos::AllocateLargeBlock(size);
+    qmos::FreeLargeBlock(kept, size);  // kept by the thread
+    EXPECT_TRUE(IsMapped(kept));
+  });
+  worker.join();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_FALSE(IsMapped(kept));
+  EXPECT_TRUE(writtenLate);
+  ASSERT_NE(freedLate, nullptr);
+  EXPECT_FALSE(IsMapped(freedLate));
+}
+
+// Blocks of many sizes freed one after another: the oldest kept ones make
+// room, so the sizes freed last are still found again (once sixteen sizes
+// were kept, later ones were once never kept and every later request
+// mapped fresh pages).
+TEST(LargeBlockTest, TheOldestKeptBlocksMakeRoomForNewOnes) {
+  std::thread worker([] {
+    std::vector<std::pair<void*, std::size_t>> freed;
+    for (int i = 0; i < 40; ++i) {
+      const std::size_t size = qmos::kLargeBlockFrom + static_cast<std::size_t>(i) * 4096;
+      auto* block = static_cast<unsigned char*>(qmos::AllocateLargeBlock(size));
+      ASSERT_NE(block, nullptr);
+      block[0] = 0xAB;  // a fresh mapping comes back cleared, a kept block as it was
+      qmos::FreeLargeBlock(block, size);
+      freed.emplace_back(block, size);
+    }
+    for (const size_t back : {size_t{1}, size_t{16}}) {
+      const auto& [block, size] = freed[freed.size() - back];
+      auto* again = static_cast<unsigned char*>(qmos::AllocateLargeBlock(size));
+      ASSERT_NE(again, nullptr);
+      EXPECT_EQ(again, block) << back;
+      EXPECT_EQ(again[0], 0xAB) << back;
+      qmos::FreeLargeBlock(again, size);
+    }
+  });
+  worker.join();
 }
 
 TEST(LargeBlockTest, ASizeNoAddressSpaceHoldsIsRefused) {

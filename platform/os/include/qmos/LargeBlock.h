@@ -18,10 +18,11 @@ constexpr std::size_t kLargeBlockFrom = std::size_t{2} << 20;
 // memory cannot be had.
 QMOS_API void* AllocateLargeBlock(std::size_t bytes);
 // Releases a block of AllocateLargeBlock; bytes is the size it was asked
-// for. Null is ignored. A thread keeps a few of the mapped blocks it frees
-// (up to 64 MB) for its next requests of the same size, which then cost no
-// page faults; the rest are unmapped at once, the kept ones when the
-// thread ends.
+// for. Null is ignored. A thread keeps the last few of the mapped blocks
+// it frees (up to 16 blocks and 64 MB; older ones are unmapped to make
+// room) for its next requests of the same size, which then cost no page
+// faults; the kept ones are unmapped when the thread ends, and a block
+// freed after that (by an object the thread's end destroys later) at once.
 QMOS_API void FreeLargeBlock(void* block, std::size_t bytes);
 
 }  // namespace qmos
