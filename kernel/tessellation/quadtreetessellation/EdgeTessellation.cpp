@@ -155,10 +155,12 @@ int32_t EdgeTessellation::ProjectCoEdge(const ICoEdge& coEdge) {
       // A foot farther from the point than half the step from the point
       // before is none of its own: the search stopped where the curve
       // stands still (a pole's end of a seam, whose speed vanishes there).
+      double local = -1.0;  // the local foot's distance, when it converged
       if (converged) {
         QmgVector3d foot;
         if (const uint32_t s = onSurface->EvaluatePoint(t, &foot); s != 0)
           return Traced(kTessellation, static_cast<int32_t>(s), __LINE__);
+        local = std::sqrt((foot - target).SquaredLength());
         converged = 4.0 * (foot - target).SquaredLength() <= (target - before).SquaredLength();
       }
       if (!converged) {
@@ -166,13 +168,17 @@ int32_t EdgeTessellation::ProjectCoEdge(const ICoEdge& coEdge) {
         if (const uint32_t s = onSurface->ProjectPointAll(target, &interval, nullptr, &results); s != 0)
           return Traced(kTessellation, static_cast<int32_t>(s), __LINE__);
         // Without a global solution the local result is kept; else the
-        // nearest solution.
+        // nearest solution, unless the local foot lies nearer still (a
+        // tiny step near the curve's end fails the test above with a
+        // sound foot, which the global solve may leave out).
         double nearest = 0.0;
+        double chosen = t;
         for (uint32_t r = 0; r < results.Count(); ++r)
           if (r == 0 || results[r].m_dValue < nearest) {
             nearest = results[r].m_dValue;
-            t = results[r].m_dParameter;
+            chosen = results[r].m_dParameter;
           }
+        if (results.Count() > 0 && !(local >= 0.0 && local <= nearest)) t = chosen;
       }
       if (const int32_t s = UVAt(*uvCurve, t, p); s != 0) return Traced(kTessellation, s, __LINE__);
       uv.push_back(p);

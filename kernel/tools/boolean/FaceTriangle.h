@@ -80,8 +80,9 @@ class QM_KERNEL_API FaceTriangle : public Face {
   void InsertEdgePoints(const std::vector<QmgVector3d>& points, double tolerance);
   bool IsVertexOfPendingTriangle(uint32_t offset) const;
   // Gives every current triangle of class 1 or 16 its class against the
-  // other solid: rays for pending triangles, then spreading across edges
-  // that never crosses a point on the other solid.
+  // other solid: rays for a triangle no classified neighbour reaches, and
+  // spreading across edges off the cuts; a pending triangle too thin to
+  // cut (a cut may cross it) takes its own rays and passes no class on.
   int32_t ClassifyTriangles(Solid& other, std::vector<uint8_t>& pointClasses);
   // The untouched source triangles become current with class 4.
   int32_t AddUntouchedTriangles();
@@ -101,6 +102,10 @@ class QM_KERNEL_API FaceTriangle : public Face {
                      const QmTArray<uint32_t>& segmentPoints, const std::vector<uint32_t>& segmentFaces, double tol,
                      std::map<uint32_t, uint32_t>& cutWires);
   void GetPoint(uint32_t offset, QmgVector3d& point) const;
+  // Whether the triangle is too thin for the splitting to cut at the
+  // tolerance (its least height below it, or no area): such a triangle is
+  // kept whole though a cut may cross it.
+  static bool IsTooThinToCut(const QmgVector3d corners[3], double tolerance);
   // The pairs (place in mine, place in theirs) of kept candidate triangles
   // of this face and the other whose boxes meet: for each of ours in
   // order, the other's in ascending order. 0, or the status of a search.
@@ -114,6 +119,8 @@ class QM_KERNEL_API FaceTriangle : public Face {
   std::vector<uint32_t> m_aUntouched;
   std::vector<uint32_t> m_aCandidates;
   std::vector<uint8_t> m_aClasses;
+  // The tolerance the last splitting cut at.
+  double m_dSplitTolerance = 0.0;
   std::vector<SegIntersect*> m_aSegIntersects;
   std::vector<uint32_t> m_aSplitPoints;
   std::vector<EdgeIntersect*> m_aEdgeIntersects;

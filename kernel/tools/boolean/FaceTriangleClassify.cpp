@@ -92,6 +92,17 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
     GetPoint(b, q);
     return !other.IsNearSurface((p + q) * 0.5, clearance);
   };
+  // A pending triangle the splitting kept whole for being too thin to cut
+  // may have a cut across it: it neither takes a class across an edge nor
+  // passes one on (its two sides could lie on both sides of the other
+  // solid); it is tested by itself.
+  std::vector<uint8_t> sealed(m_aTriangles.size(), 0);
+  for (uint32_t t = 0; t < m_aTriangles.size(); ++t) {
+    if (m_aClasses[t] != kClassPending) continue;
+    QmgVector3d corners[3];
+    for (int k = 0; k < 3; ++k) GetPoint(m_aTriangles[t].Point(k), corners[k]);
+    sealed[t] = IsTooThinToCut(corners, m_dSplitTolerance) ? 1 : 0;
+  }
   std::vector<uint32_t> stack;
   stack.reserve(m_aTriangles.size() / 10 + 1);
   auto spread = [&]() {
@@ -99,11 +110,11 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
       const uint32_t t = stack.back();
       stack.pop_back();
       const uint8_t c = m_aClasses[t];
-      if (c != kClassInside && c != kClassOutside) continue;
+      if ((c != kClassInside && c != kClassOutside) || sealed[t] != 0) continue;
       const TriangleVertexIndices& tt = m_aTriangles[t];
       for (int edge = 2; edge >= 0; --edge) {
         const int32_t n = neighbours[3 * t + edge];
-        if (n < 0 || (m_aClasses[n] != kClassNone && m_aClasses[n] != kClassPending)) continue;
+        if (n < 0 || sealed[n] != 0 || (m_aClasses[n] != kClassNone && m_aClasses[n] != kClassPending)) continue;
         const TriangleVertexIndices& nt = m_aTriangles[n];
         const uint8_t opposite = c == kClassInside ? kClassOutside : kClassInside;
         const uint8_t corners[3] = {classOf(nt.Point(0)), classOf(nt.Point(1)), classOf(nt.Point(2))};

@@ -81,8 +81,15 @@ void FaceTriangle::AddPieceWires(const QmgVector3d corners[3], const TriangleVer
   }
 }
 
+bool FaceTriangle::IsTooThinToCut(const QmgVector3d c[3], double tol) {
+  const double thin = std::min({SquaredDistanceToLine(c[2], c[0], c[1]), SquaredDistanceToLine(c[1], c[0], c[2]),
+                                SquaredDistanceToLine(c[0], c[1], c[2])});
+  return thin < kZero || thin < tol * tol;
+}
+
 int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClasses,
                                      std::vector<SplitPointRecord>& splitPoints) {
+  m_dSplitTolerance = tol;
   m_aTriangles.clear();
   for (uint32_t i = 0; i < m_aCandidates.size(); ++i)
     if (i >= m_aSegIntersects.size() || m_aSegIntersects[i] == nullptr)
@@ -98,11 +105,9 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
     const TriangleVertexIndices& source = m_aSourceTriangles[m_aCandidates[i]];
     QmgVector3d c[3];
     for (int k = 0; k < 3; ++k) GetPoint(source.Point(k), c[k]);
-    const double thin = std::min({SquaredDistanceToLine(c[2], c[0], c[1]), SquaredDistanceToLine(c[1], c[0], c[2]),
-                                  SquaredDistanceToLine(c[0], c[1], c[2])});
     std::vector<QmgVector3d>& points = record->m_aPoints;
     const size_t n = points.size() & ~size_t{1};
-    if (thin < kZero || thin < tol * tol || n == 0) {
+    if (IsTooThinToCut(c, tol) || n == 0) {
       // Too thin to cut: kept whole, so that its neighbours stay joined.
       m_aTriangles.push_back(source);
       delete record;
