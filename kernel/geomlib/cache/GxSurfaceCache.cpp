@@ -177,6 +177,7 @@ GxTree* GxSurfaceCache::EnsureTree() {
     if (GxSurfaceCache::Build() != kGxSuccess) return nullptr;
   }
   CompleteDeferred();
+  if (m_bBuildFailed) return nullptr;
   return m_pTree != nullptr && m_pTree->GetRoot() != nullptr ? m_pTree : nullptr;
 }
 
@@ -210,14 +211,17 @@ GxStatus GxSurfaceCache::RefineDeferred(GxTreeNode* node) {
 }
 
 void GxSurfaceCache::CompleteDeferred() {
-  if (!m_bDeferred || m_bCompleting) return;
+  if (!m_bDeferred || m_bCompleting || m_bBuildFailed) return;
   m_bCompleting = true;
   bool refined = true;
   // Grid order, as the whole build refines them.
   for (uint32_t k = 0; k < m_aGridLeaves.GetCount() && refined; ++k)
     refined = RefineDeferred(m_aGridLeaves[k]) == kGxSuccess;
-  // A failed refinement leaves a tree still fit for every search; the
-  // pairing waits while a deferred search holds nodes of it.
+  // A refinement that fails (no memory) fails the build, as it fails the
+  // whole build: the whole tree is not had (a leaf may be half split), and
+  // the deferred searches already running keep the nodes they hold. The
+  // pairing waits while a deferred search holds nodes of the tree.
+  if (!refined) m_bBuildFailed = true;
   if (refined && m_uiSearches == 0) {
     GxTA<GxTreeNode*> leaves, reuse;
     for (uint32_t k = 0; k < m_aGridLeaves.GetCount(); ++k) leaves.Add(m_aGridLeaves[k]);

@@ -218,9 +218,13 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   static bool SearchesBoundaries(const GxTreeNode* node);
   GxSurface* GetSurface() const { return m_pSurface; }
   const GxExtent2d& GetDomain() const { return m_oDomain; }
-  // The whole tree (a deferred build completed first).
+  // The whole tree (a deferred build completed first); null when that
+  // completion failed.
   GxTree* GetTree() const {
-    if (m_bDeferred) const_cast<GxSurfaceCache*>(this)->CompleteDeferred();
+    if (m_bDeferred) {
+      const_cast<GxSurfaceCache*>(this)->CompleteDeferred();
+      if (m_bBuildFailed) return nullptr;
+    }
     return m_pTree;
   }
   uint32_t GetGridSizeU() const { return m_uiGridU; }
