@@ -74,12 +74,16 @@ GxSurfaceTracer::GxSurfaceTracer(const GxSurface* surface, const GxExtent2d& dom
       surface->EvaluatePoint(c[0], c[1], &pc) == kGxSuccess &&
       surface->EvaluatePoint(domain.UMax(), domain.VMax(), &p1) == kGxSuccess)
     m_dLengthTolerance = ((p0 - pc).Length() + (pc - p1).Length()) / 1000.0;
+}
+
+bool GxSurfaceTracer::AttachTree() {
+  if (m_lNumOperands != 0) return true;
   GxSurfaceCache* cache = GetSurfaceCache();
   GxTree* tree = cache != nullptr ? cache->EnsureTree() : nullptr;
-  if (tree != nullptr) {
-    m_lNumOperands = 1;
-    m_aOperands[0] = tree;
-  }
+  if (tree == nullptr) return false;
+  m_lNumOperands = 1;
+  m_aOperands[0] = tree;
+  return true;
 }
 
 GxSurfaceTracer::~GxSurfaceTracer() {
@@ -113,7 +117,7 @@ GxStatus GxSurfaceTracer::Trace(GxContext* context, const double* lengthToleranc
     return kGxBadArgument;
   if (!GxIsUsableDomain(m_oDomain)) return kGxBadArgument;
   GxSurfaceCache* cache = GetSurfaceCache();
-  if (cache == nullptr || m_lNumOperands == 0) return kGxOutOfMemory;
+  if (cache == nullptr || !AttachTree()) return kGxOutOfMemory;
   if (cache->FindLowestContinuityInBox(m_oDomain) <= kGxContinuityG0) return kGxDegenerate;
   // The trace runs over the whole surface, whatever face trims it.
   GxPruningPause whole(m_pSurface, 1);

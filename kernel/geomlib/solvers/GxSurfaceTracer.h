@@ -115,6 +115,10 @@ class QM_GEOMLIB_API GxSurfaceTracer : public GxGlobalSolver {
  protected:
   // The surface's evaluation cache, null without one.
   GxSurfaceCache* GetSurfaceCache() const;
+  // The cache's whole tree as the solver's operand, built on the first
+  // call (a tracer that never searches the tree leaves a deferred cache
+  // as it is); false without one.
+  bool AttachTree();
   // Deletes the curves of the array and empties it.
   static void DeleteCurves(GxTA<GxCurve*>& curves);
   // The end of a run: on success the run's curves and values go to the

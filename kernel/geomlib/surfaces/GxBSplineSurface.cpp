@@ -41,6 +41,15 @@ GxStatus SnapKnots(GwKnotVector* knots, uint32_t degree) {
 
 bool Usable(const GwSurface* s) { return s != nullptr && GwCheckSurfaceShape(s) == 0; }
 
+// The domain of a record whose shape is checked: the knots at the
+// degrees' places (empty when they are out of order).
+GxExtent2d KnotDomain(const GwSurface* s) {
+  const GwKnotVector *u = s->knotsU, *v = s->knotsV;
+  const uint32_t p = s->p, q = s->q;
+  const GxExtent2d d(u->knots[p], v->knots[q], u->knots[u->m - p], v->knots[v->m - q]);
+  return d.UMin() <= d.UMax() ? d : GxExtent2d(0.0, 0.0, 0.0, 0.0);
+}
+
 }  // namespace
 
 GxBSplineSurface::GxBSplineSurface(const GwSurface* source) {
@@ -245,11 +254,7 @@ bool GxBSplineSurface::IsRational() const {
 }
 
 GxExtent2d GxBSplineSurface::GetNaturalUVDomain() const {
-  if (!Usable(m_pSurface)) return GxExtent2d(0.0, 0.0, 0.0, 0.0);
-  const GwKnotVector *u = m_pSurface->knotsU, *v = m_pSurface->knotsV;
-  const uint32_t p = m_pSurface->p, q = m_pSurface->q;
-  const GxExtent2d d(u->knots[p], v->knots[q], u->knots[u->m - p], v->knots[v->m - q]);
-  return d.UMin() <= d.UMax() ? d : GxExtent2d(0.0, 0.0, 0.0, 0.0);
+  return Usable(m_pSurface) ? KnotDomain(m_pSurface) : GxExtent2d(0.0, 0.0, 0.0, 0.0);
 }
 
 GxStatus GxBSplineSurface::Copy(GxContext* context, GxSurface** copy) const {
@@ -320,7 +325,8 @@ bool GxBSplineSurface::PassesValidityCheck(uint32_t level, uint32_t* reason) con
 }
 
 void GxBSplineSurface::MapIntoDomain(double* u, double* v) const {
-  const GxExtent2d d = GetNaturalUVDomain();
+  // The evaluators check the record before they map.
+  const GxExtent2d d = KnotDomain(m_pSurface);
   if (*u >= d.UMin() && *u <= d.UMax() && *v >= d.VMin() && *v <= d.VMax()) return;
   const auto wrap = [&](double* c, double lo, double hi, uint32_t direction) {
     if ((*c < lo || *c > hi) && std::isfinite(*c) && hi > lo && IsClosedInDirection(d, direction, nullptr) == 1) {

@@ -283,7 +283,8 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   void SetSurfaceFormCode(uint32_t code) { m_uiSurfaceForm = code; }
 
  private:
-  // Wraps a closed direction and clamps into the natural domain.
+  // Wraps a closed direction and clamps into the natural domain (of a
+  // record already checked).
   void MapIntoDomain(double* u, double* v) const;
   void DropData();
 
