@@ -1,5 +1,6 @@
 #include "tools/spacepartitionning/SpacePartitionTree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -208,40 +209,80 @@ __attribute__((target("avx2,avx512f"))) bool WidePass(const std::vector<QmgBox>&
       }
   const double* base = &boxes.data()->m_min.m_dX;
   const size_t n = elements.size();
-  for (size_t i = 0; i < n; i += 8) {
+  // The elements go by blocks: a block's bounds gathered once into
+  // columns (element i in lane i % 8, as without blocks), then one value
+  // at a time over the block, its eighteen part bounds held in registers
+  // (all values' bounds at once would not fit them).
+  constexpr size_t kBlock = 256;
+  static_assert(1024 % kBlock == 0, "a stop check falls on a block's start");
+  alignas(64) double column[6][kBlock];
+  __mmask8 lanesOf[kBlock / 8], validOf[kBlock / 8];
+  for (size_t start = 0; start < n; start += kBlock) {
     // The host's stop request every 1024 elements, as the narrow pass.
-    if (i % 1024 == 0 && IsProgressStopRequested(&g_PrintFunctions)) return false;
-    const size_t left = n - i;
-    const __mmask8 lanes = left >= 8 ? static_cast<__mmask8>(0xFF) : static_cast<__mmask8>((1u << left) - 1u);
-    alignas(32) int32_t at[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    for (size_t j = 0; j < 8 && j < left; ++j) {
-      const uint32_t e = elements[i + j];
-      if (e >= boxes.size()) ThrowStrongAssertFailed();
-      at[j] = static_cast<int32_t>(6 * e);
-      if (i + j + 2 * kPrefetchDistance < n && elements[i + j + 2 * kPrefetchDistance] < boxes.size())
-        __builtin_prefetch(&boxes[elements[i + j + 2 * kPrefetchDistance]]);
+    if (start % 1024 == 0 && IsProgressStopRequested(&g_PrintFunctions)) return false;
+    const size_t inBlock = std::min(kBlock, n - start);
+    const size_t chunks = (inBlock + 7) / 8;
+    for (size_t q = 0; q < chunks; ++q) {
+      const size_t i = start + 8 * q;
+      const size_t left = n - i;
+      const __mmask8 lanes = left >= 8 ? static_cast<__mmask8>(0xFF) : static_cast<__mmask8>((1u << left) - 1u);
+      alignas(32) int32_t at[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+      for (size_t j = 0; j < 8 && j < left; ++j) {
+        const uint32_t e = elements[i + j];
+        if (e >= boxes.size()) ThrowStrongAssertFailed();
+        at[j] = static_cast<int32_t>(6 * e);
+        if (i + j + 2 * kPrefetchDistance < n && elements[i + j + 2 * kPrefetchDistance] < boxes.size())
+          __builtin_prefetch(&boxes[elements[i + j + 2 * kPrefetchDistance]]);
+      }
+      const __m256i where = _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
+      __m512d c[6];
+      for (int b = 0; b < 6; ++b) {
+        c[b] = _mm512_mask_i32gather_pd(_mm512_setzero_pd(), lanes, where, base + b, 8);
+        _mm512_store_pd(&column[b][8 * q], c[b]);
+      }
+      // Valid boxes grow the parts; every box counts (an empty one may be
+      // below and above).
+      lanesOf[q] = lanes;
+      validOf[q] = static_cast<__mmask8>(lanes & _mm512_cmp_pd_mask(c[0], c[3], _CMP_LE_OQ) &
+                                         _mm512_cmp_pd_mask(c[1], c[4], _CMP_LE_OQ) &
+                                         _mm512_cmp_pd_mask(c[2], c[5], _CMP_LE_OQ));
     }
-    const __m256i where = _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
-    __m512d c[6];
-    for (int b = 0; b < 6; ++b) c[b] = _mm512_mask_i32gather_pd(_mm512_setzero_pd(), lanes, where, base + b, 8);
-    // Valid boxes grow the parts; every box counts (an empty one may be
-    // below and above). A valid box above a value is not below it.
-    const __mmask8 valid = static_cast<__mmask8>(lanes & _mm512_cmp_pd_mask(c[0], c[3], _CMP_LE_OQ) &
-                                                 _mm512_cmp_pd_mask(c[1], c[4], _CMP_LE_OQ) &
-                                                 _mm512_cmp_pd_mask(c[2], c[5], _CMP_LE_OQ));
     for (int k = 0; k < values; ++k) {
       const int axis = k % 3;
       const __m512d v = _mm512_set1_pd(value[k]);
-      const __mmask8 below = _mm512_mask_cmp_pd_mask(lanes, c[3 + axis], v, _CMP_LT_OQ);
-      const __mmask8 above = _mm512_mask_cmp_pd_mask(lanes, c[axis], v, _CMP_GT_OQ);
-      belowCount[k] += static_cast<size_t>(__builtin_popcount(below));
-      aboveCount[k] += static_cast<size_t>(__builtin_popcount(above));
-      const __mmask8 grow[3] = {static_cast<__mmask8>(below & valid), static_cast<__mmask8>(above & valid),
-                                static_cast<__mmask8>(valid & ~(below | above))};
+      __m512d l[3][3], h[3][3];
       for (int part = 0; part < 3; ++part)
         for (int x = 0; x < 3; ++x) {
-          accLo[k][part][x] = _mm512_mask_min_pd(accLo[k][part][x], grow[part], c[x], accLo[k][part][x]);
-          accHi[k][part][x] = _mm512_mask_max_pd(accHi[k][part][x], grow[part], c[3 + x], accHi[k][part][x]);
+          l[part][x] = accLo[k][part][x];
+          h[part][x] = accHi[k][part][x];
+        }
+      size_t belowHere = 0, aboveHere = 0;
+      for (size_t q = 0; q < chunks; ++q) {
+        __m512d c[6];
+#pragma GCC unroll 6
+        for (int b = 0; b < 6; ++b) c[b] = _mm512_load_pd(&column[b][8 * q]);
+        const __mmask8 lanes = lanesOf[q], valid = validOf[q];
+        // A valid box above a value is not below it.
+        const __mmask8 below = _mm512_mask_cmp_pd_mask(lanes, _mm512_load_pd(&column[3 + axis][8 * q]), v, _CMP_LT_OQ);
+        const __mmask8 above = _mm512_mask_cmp_pd_mask(lanes, _mm512_load_pd(&column[axis][8 * q]), v, _CMP_GT_OQ);
+        belowHere += static_cast<size_t>(__builtin_popcount(below));
+        aboveHere += static_cast<size_t>(__builtin_popcount(above));
+        const __mmask8 grow[3] = {static_cast<__mmask8>(below & valid), static_cast<__mmask8>(above & valid),
+                                  static_cast<__mmask8>(valid & ~(below | above))};
+#pragma GCC unroll 3
+        for (int part = 0; part < 3; ++part)
+#pragma GCC unroll 3
+          for (int x = 0; x < 3; ++x) {
+            l[part][x] = _mm512_mask_min_pd(l[part][x], grow[part], c[x], l[part][x]);
+            h[part][x] = _mm512_mask_max_pd(h[part][x], grow[part], c[3 + x], h[part][x]);
+          }
+      }
+      belowCount[k] += belowHere;
+      aboveCount[k] += aboveHere;
+      for (int part = 0; part < 3; ++part)
+        for (int x = 0; x < 3; ++x) {
+          accLo[k][part][x] = l[part][x];
+          accHi[k][part][x] = h[part][x];
         }
     }
   }
