@@ -357,7 +357,7 @@ void TriangleTree::FindNearest(const double point[3], const double* normal, cons
   const QmgVector3d p(point[0], point[1], point[2]);
   // One triangle within the bound's box test: its candidate, which lowers
   // the bound when it heads the list.
-  auto consider = [&](uint32_t t, const double (&v)[3][3], double& bound) {
+  auto consider = [&](uint32_t t, const double (&v)[3][3], double& bound) __attribute__((always_inline)) {
     double e0[3], e1[3];
     for (int i = 0; i < 3; ++i) e0[i] = v[1][i] - v[0][i], e1[i] = v[2][i] - v[0][i];
     double s = 0.0, u = 0.0;
