@@ -96,8 +96,10 @@ template <class Pair>
   const __m128d zero = _mm_setzero_pd();
   __m128d sum = zero, inside = _mm_castsi128_pd(_mm_set1_epi32(-1));
   for (int k = 0; k < 3; ++k) {
-    const __m128d lo = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(pair.m_afMin[k]))));
-    const __m128d hi = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(pair.m_afMax[k]))));
+    // The two floats of the axis, widened.
+    const __m128i rawLo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair.m_afMin[k]));
+    const __m128i rawHi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair.m_afMax[k]));
+    const __m128d lo = _mm_cvtps_pd(_mm_castsi128_ps(rawLo)), hi = _mm_cvtps_pd(_mm_castsi128_ps(rawHi));
     const __m128d v = _mm_set1_pd(p[k]);
     const __m128d below = _mm_sub_pd(lo, v), above = _mm_sub_pd(v, hi);
     // max(a, b) is a > b ? a : b, as the scalar form takes it.
@@ -262,7 +264,7 @@ void TriangleTree::Pack(const QmTArray<float>& coordinates, const QmTArray<unsig
   m_pPackedCoordinates = nullptr;
   m_pPackedTriangles = nullptr;
   if (m_pRoot == nullptr || m_aBoxes.size() >= kInner) return;
-  // The unused slot beside the root gets an empty box of zeros.
+  // The unused slot beside the root keeps a box of zeros.
   std::vector<PackedPair> nodes(1);
   std::vector<PackedTriangle> packed;
   packed.reserve(m_aBoxes.size());
@@ -292,11 +294,13 @@ void TriangleTree::Pack(const QmTArray<float>& coordinates, const QmTArray<unsig
         PackedTriangle r{};
         for (int k = 0; k < 3; ++k)
           for (int i = 0; i < 3; ++i) r.m_afVertices[3 * k + i] = coordinates[triangles[3 * t + k] + i];
-        float lo[3], hi[3];
-        if (!StoreBox(m_aBoxes[t], lo, hi)) return;
+        // The search takes the triangle's box from its vertices.
+        float boxLo[3], boxHi[3];
+        if (!StoreBox(m_aBoxes[t], boxLo, boxHi)) return;
         for (int i = 0; i < 3; ++i) {
           const float* v = r.m_afVertices;
-          if (lo[i] != std::min({v[i], v[3 + i], v[6 + i]}) || hi[i] != std::max({v[i], v[3 + i], v[6 + i]})) return;
+          if (boxLo[i] != std::min({v[i], v[3 + i], v[6 + i]}) || boxHi[i] != std::max({v[i], v[3 + i], v[6 + i]}))
+            return;
         }
         r.m_uiTriangle = t;
         packed.push_back(r);
@@ -322,7 +326,7 @@ void TriangleTree::Pack(const QmTArray<float>& coordinates, const QmTArray<unsig
   }
   m_aPackedNodes = std::move(nodes);
   m_aPackedTriangles = std::move(packed);
-  m_uiPackedStack = deepest + 2;
+  m_uiPackedStack = static_cast<uint32_t>(deepest + 2);
   m_pPackedCoordinates = coordinates.GetData();
   m_uiPackedCoordinateCount = coordinates.GetCount();
   m_pPackedTriangles = triangles.GetData();

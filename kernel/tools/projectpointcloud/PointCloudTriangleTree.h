@@ -125,7 +125,7 @@ class QM_KERNEL_API TriangleTree : public SpacePartition::Tree {
 
   std::vector<PackedPair> m_aPackedNodes;
   // The most entries the walk's stack holds.
-  size_t m_uiPackedStack = 0;
+  uint32_t m_uiPackedStack = 0;
   std::vector<PackedTriangle> m_aPackedTriangles;
   // What the packing read: the search uses it only for the same arrays.
   const float* m_pPackedCoordinates = nullptr;
