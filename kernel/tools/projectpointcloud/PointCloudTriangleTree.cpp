@@ -4,6 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/QmSinglePrecision.h"
 #include "base/TProgress.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -70,16 +74,50 @@ bool PackedBoxValid(const float lo[3], const float hi[3]) { return lo[0] <= hi[0
   return sum;
 }
 
-// The squared distance from the point to the box's centre, as the child
-// order measures it.
-double PackedCentreGap(const float lo[3], const float hi[3], const double p[3]) {
+// The squared distance from the point to the centre of the pair's box,
+// as the child order measures it.
+template <class Pair>
+double PackedPairCentreGap(const Pair& pair, size_t slot, const double p[3]) {
   double sum = 0.0;
   for (int k = 0; k < 3; ++k) {
-    const double c = (static_cast<double>(lo[k]) + static_cast<double>(hi[k])) * 0.5, v = p[k];
+    const double c = (static_cast<double>(pair.m_afMin[k][slot]) + static_cast<double>(pair.m_afMax[k][slot])) * 0.5,
+                 v = p[k];
     const double gap = v < c ? c - v : (v > c ? v - c : 0.0);
     sum += gap * gap;
   }
   return sum;
+}
+
+// PackedBoxGap of both (valid) boxes of a pair at once: the same
+// operations in the same order, so the same values.
+template <class Pair>
+[[gnu::always_inline]] inline void PackedPairGaps(const Pair& pair, const double p[3], double gap[2], bool in[2]) {
+#if defined(__SSE2__)
+  const __m128d zero = _mm_setzero_pd();
+  __m128d sum = zero, inside = _mm_castsi128_pd(_mm_set1_epi32(-1));
+  for (int k = 0; k < 3; ++k) {
+    // The two floats of the axis, widened.
+    const __m128i rawLo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair.m_afMin[k]));
+    const __m128i rawHi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair.m_afMax[k]));
+    const __m128d lo = _mm_cvtps_pd(_mm_castsi128_ps(rawLo)), hi = _mm_cvtps_pd(_mm_castsi128_ps(rawHi));
+    const __m128d v = _mm_set1_pd(p[k]);
+    const __m128d below = _mm_sub_pd(lo, v), above = _mm_sub_pd(v, hi);
+    // max(a, b) is a > b ? a : b, as the scalar form takes it.
+    const __m128d g = _mm_max_pd(above, _mm_max_pd(below, zero));
+    inside = _mm_and_pd(inside, _mm_cmpeq_pd(g, zero));
+    sum = k == 0 ? _mm_mul_pd(g, g) : _mm_add_pd(sum, _mm_mul_pd(g, g));
+  }
+  _mm_storeu_pd(gap, sum);
+  const int mask = _mm_movemask_pd(inside);
+  in[0] = (mask & 1) != 0;
+  in[1] = (mask & 2) != 0;
+#else
+  for (size_t slot = 0; slot < 2; ++slot) {
+    const float lo[3] = {pair.m_afMin[0][slot], pair.m_afMin[1][slot], pair.m_afMin[2][slot]};
+    const float hi[3] = {pair.m_afMax[0][slot], pair.m_afMax[1][slot], pair.m_afMax[2][slot]};
+    gap[slot] = PackedBoxGap(lo, hi, p, in[slot]);
+  }
+#endif
 }
 
 // Whether the value is a float widened (so that a float holds it exactly).
@@ -226,6 +264,7 @@ void TriangleTree::Pack(const QmTArray<float>& coordinates, const QmTArray<unsig
   m_pPackedCoordinates = nullptr;
   m_pPackedTriangles = nullptr;
   if (m_pRoot == nullptr || m_aBoxes.size() >= kInner) return;
+  // The unused slot beside the root keeps a box of zeros.
   std::vector<PackedPair> nodes(1);
   std::vector<PackedTriangle> packed;
   packed.reserve(m_aBoxes.size());
@@ -234,35 +273,60 @@ void TriangleTree::Pack(const QmTArray<float>& coordinates, const QmTArray<unsig
   std::vector<std::pair<const SpacePartition::TreeNode*, size_t>> stack;
   stack.reserve(2 * static_cast<size_t>(m_uiLevelCount) + 2);
   stack.emplace_back(m_pRoot, 0);
+  // The walk holds at most a pending child per level of the path it
+  // follows, and the two children of the node it leaves.
+  std::vector<uint32_t> levels{1};
+  size_t deepest = 1;
   while (!stack.empty()) {
     const auto [node, at] = stack.back();
     stack.pop_back();
-    PackedNode n{};
-    if (!StoreBox(node->m_sBox, n.m_afMin, n.m_afMax)) return;
+    const uint32_t level = levels.back();
+    levels.pop_back();
+    deepest = std::max<size_t>(deepest, level);
+    float lo[3], hi[3];
+    if (!StoreBox(node->m_sBox, lo, hi) || !PackedBoxValid(lo, hi)) return;
+    uint32_t first, elements;
     if (node->IsLeaf()) {
-      n.m_uiFirst = static_cast<uint32_t>(packed.size());
-      n.m_uiCount = static_cast<uint32_t>(node->m_aElements.size());
+      first = static_cast<uint32_t>(packed.size());
+      elements = static_cast<uint32_t>(node->m_aElements.size());
       for (const uint32_t t : node->m_aElements) {
         if (t >= m_aBoxes.size() || 3 * static_cast<uint64_t>(t) + 2 >= triangles.GetCount()) return;
         PackedTriangle r{};
-        if (!StoreBox(m_aBoxes[t], r.m_afMin, r.m_afMax)) return;
         for (int k = 0; k < 3; ++k)
           for (int i = 0; i < 3; ++i) r.m_afVertices[3 * k + i] = coordinates[triangles[3 * t + k] + i];
+        // The search takes the triangle's box from its vertices.
+        float boxLo[3], boxHi[3];
+        if (!StoreBox(m_aBoxes[t], boxLo, boxHi)) return;
+        for (int i = 0; i < 3; ++i) {
+          const float* v = r.m_afVertices;
+          if (boxLo[i] != std::min({v[i], v[3 + i], v[6 + i]}) || boxHi[i] != std::max({v[i], v[3 + i], v[6 + i]}))
+            return;
+        }
         r.m_uiTriangle = t;
         packed.push_back(r);
       }
     } else {
       if (node->m_pChild1 == nullptr || 2 * nodes.size() + 2 >= kInner) return;
-      n.m_uiFirst = static_cast<uint32_t>(2 * nodes.size());
-      n.m_uiCount = kInner;
+      first = static_cast<uint32_t>(2 * nodes.size());
+      elements = kInner;
       nodes.emplace_back();
-      stack.emplace_back(node->m_pChild1, n.m_uiFirst + 1);
-      stack.emplace_back(node->m_pChild0, n.m_uiFirst);
+      stack.emplace_back(node->m_pChild1, first + 1);
+      stack.emplace_back(node->m_pChild0, first);
+      levels.push_back(level + 1);
+      levels.push_back(level + 1);
     }
-    nodes[at >> 1].m_aNodes[at & 1] = n;
+    PackedPair& pair = nodes[at >> 1];
+    const size_t slot = at & 1;
+    for (int k = 0; k < 3; ++k) {
+      pair.m_afMin[k][slot] = lo[k];
+      pair.m_afMax[k][slot] = hi[k];
+    }
+    pair.m_auiFirst[slot] = first;
+    pair.m_auiCount[slot] = elements;
   }
   m_aPackedNodes = std::move(nodes);
   m_aPackedTriangles = std::move(packed);
+  m_uiPackedStack = static_cast<uint32_t>(deepest + 2);
   m_pPackedCoordinates = coordinates.GetData();
   m_uiPackedCoordinateCount = coordinates.GetCount();
   m_pPackedTriangles = triangles.GetData();
@@ -297,7 +361,7 @@ void TriangleTree::FindNearest(const double point[3], const double* normal, cons
   const QmgVector3d p(point[0], point[1], point[2]);
   // One triangle within the bound's box test: its candidate, which lowers
   // the bound when it heads the list.
-  auto consider = [&](uint32_t t, const double (&v)[3][3], double& bound) {
+  auto consider = [&](uint32_t t, const double (&v)[3][3], double& bound) __attribute__((always_inline)) {
     double e0[3], e1[3];
     for (int i = 0; i < 3; ++i) e0[i] = v[1][i] - v[0][i], e1[i] = v[2][i] - v[0][i];
     double s = 0.0, u = 0.0;
@@ -353,47 +417,57 @@ void TriangleTree::FindNearest(const double point[3], const double* normal, cons
     });
   } else {
     // The same walk over the packed tree: nodes farther than the bound
-    // skipped, the child the point prefers popped first. Each child's box
-    // distance is worked out once, when its parent orders the two, and
-    // held on the stack for the test when it is popped.
+    // skipped, the child the point prefers popped first. Both children's
+    // box distances are worked out at once, when their parent orders the
+    // two, and held on the stack for the test when popped. Every packed
+    // node box is valid (the packing refuses an empty one).
     struct Entry {
       uint32_t m_uiNode;
-      uint32_t m_bValid;
       double m_dGap;
     };
-    std::vector<Entry> stack;
-    stack.reserve(2 * static_cast<size_t>(m_uiLevelCount) + 2);
-    const PackedNode& root = m_aPackedNodes[0].m_aNodes[0];
-    bool contained = false;
-    stack.push_back({0, PackedBoxValid(root.m_afMin, root.m_afMax) ? 1u : 0u,
-                     PackedBoxGap(root.m_afMin, root.m_afMax, point, contained)});
-    while (!stack.empty()) {
-      const Entry entry = stack.back();
-      stack.pop_back();
-      if (entry.m_bValid != 0 && entry.m_dGap > bound) continue;
-      const PackedNode& node = m_aPackedNodes[entry.m_uiNode >> 1].m_aNodes[entry.m_uiNode & 1];
-      if (node.m_uiCount == kInner) {
-        const PackedPair& pair = m_aPackedNodes[node.m_uiFirst >> 1];
-        const PackedNode& c0 = pair.m_aNodes[0];
-        const PackedNode& c1 = pair.m_aNodes[1];
-        bool in0 = false, in1 = false;
-        const Entry e0{node.m_uiFirst, PackedBoxValid(c0.m_afMin, c0.m_afMax) ? 1u : 0u,
-                       PackedBoxGap(c0.m_afMin, c0.m_afMax, point, in0)};
-        const Entry e1{node.m_uiFirst + 1, PackedBoxValid(c1.m_afMin, c1.m_afMax) ? 1u : 0u,
-                       PackedBoxGap(c1.m_afMin, c1.m_afMax, point, in1)};
+    constexpr size_t kLocal = 128;
+    const size_t depth = m_uiPackedStack;
+    Entry local[kLocal];
+    std::vector<Entry> heap;
+    if (depth > kLocal) heap.resize(depth);
+    Entry* const stack = depth > kLocal ? heap.data() : local;
+    size_t top = 0;
+    {
+      const PackedPair& pair = m_aPackedNodes[0];
+      const float lo[3] = {pair.m_afMin[0][0], pair.m_afMin[1][0], pair.m_afMin[2][0]};
+      const float hi[3] = {pair.m_afMax[0][0], pair.m_afMax[1][0], pair.m_afMax[2][0]};
+      bool contained = false;
+      stack[top++] = {0, PackedBoxGap(lo, hi, point, contained)};
+    }
+    while (top != 0) {
+      const Entry entry = stack[--top];
+      if (entry.m_dGap > bound) continue;
+      const PackedPair& holder = m_aPackedNodes[entry.m_uiNode >> 1];
+      const size_t slot = entry.m_uiNode & 1;
+      const uint32_t first = holder.m_auiFirst[slot], elements = holder.m_auiCount[slot];
+      if (elements == kInner) {
+        const PackedPair& pair = m_aPackedNodes[first >> 1];
+        double gap[2];
+        bool in[2];
+        PackedPairGaps(pair, point, gap, in);
         bool zeroFirst;
-        if (in0 != in1) zeroFirst = in0;
-        else if (in0)
-          zeroFirst = PackedCentreGap(c1.m_afMin, c1.m_afMax, point) > PackedCentreGap(c0.m_afMin, c0.m_afMax, point);
+        if (in[0] != in[1]) zeroFirst = in[0];
+        else if (in[0])
+          zeroFirst = PackedPairCentreGap(pair, 1, point) > PackedPairCentreGap(pair, 0, point);
         else
-          zeroFirst = e1.m_dGap > e0.m_dGap;
-        stack.push_back(zeroFirst ? e1 : e0);
-        stack.push_back(zeroFirst ? e0 : e1);
+          zeroFirst = gap[1] > gap[0];
+        const Entry e0{first, gap[0]}, e1{first + 1, gap[1]};
+        stack[top++] = zeroFirst ? e1 : e0;
+        stack[top++] = zeroFirst ? e0 : e1;
         continue;
       }
-      for (uint32_t e = node.m_uiFirst; e < node.m_uiFirst + node.m_uiCount; ++e) {
+      for (uint32_t e = first; e < first + elements; ++e) {
         const PackedTriangle& r = m_aPackedTriangles[e];
-        if (PackedBoxGap(r.m_afMin, r.m_afMax, point, contained) > bound) continue;
+        const float* w = r.m_afVertices;
+        const float lo[3] = {std::min({w[0], w[3], w[6]}), std::min({w[1], w[4], w[7]}), std::min({w[2], w[5], w[8]})};
+        const float hi[3] = {std::max({w[0], w[3], w[6]}), std::max({w[1], w[4], w[7]}), std::max({w[2], w[5], w[8]})};
+        bool contained = false;
+        if (PackedBoxGap(lo, hi, point, contained) > bound) continue;
         double v[3][3];
         for (int k = 0; k < 3; ++k)
           for (int i = 0; i < 3; ++i) v[k][i] = r.m_afVertices[3 * k + i];

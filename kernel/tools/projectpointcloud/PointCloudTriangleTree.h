@@ -96,33 +96,36 @@ class QM_KERNEL_API TriangleTree : public SpacePartition::Tree {
   // of the tree is a single-precision value widened, so floats hold them
   // exactly; the walk visits the nodes and triangles in the same order as
   // over the nodes themselves and finds the same candidates.
-  struct PackedNode {
-    float m_afMin[3];
-    float m_afMax[3];
-    // An inner node: its first child (the second follows); a leaf: its
-    // first triangle.
-    uint32_t m_uiFirst;
-    // The leaf's triangle count; kInner for an inner node.
-    uint32_t m_uiCount;
-  };
-  // The two children of a node, on one cache line (the root's pair holds
-  // the root and an unused node).
+  // The two children of a node on one cache line, their boxes laid out
+  // axis by axis so that both are measured at once (the root's pair holds
+  // the root and an unused slot).
   struct alignas(64) PackedPair {
-    PackedNode m_aNodes[2];
+    // [axis][child]
+    float m_afMin[3][2];
+    float m_afMax[3][2];
+    // An inner node: its first child's index (the second follows); a
+    // leaf: its first triangle.
+    uint32_t m_auiFirst[2];
+    // The leaf's triangle count; kInner for an inner node.
+    uint32_t m_auiCount[2];
   };
-  struct alignas(64) PackedTriangle {
-    float m_afMin[3];
-    float m_afMax[3];
+  // A triangle's vertices; its box is theirs (the smallest and largest of
+  // each coordinate, as the tree's triangle boxes are).
+  struct alignas(16) PackedTriangle {
     float m_afVertices[9];
     uint32_t m_uiTriangle;
+    uint32_t m_auiUnused[2];
   };
   static constexpr uint32_t kInner = 0xFFFFFFFFu;
 
   // Packs the built tree; leaves it unpacked (the walk over the nodes
-  // serves) when a value would not survive the packing.
+  // serves) when a value would not survive the packing or a node's box is
+  // empty.
   void Pack(const QmTArray<float>& coordinates, const QmTArray<unsigned int>& triangles);
 
   std::vector<PackedPair> m_aPackedNodes;
+  // The most entries the walk's stack holds.
+  uint32_t m_uiPackedStack = 0;
   std::vector<PackedTriangle> m_aPackedTriangles;
   // What the packing read: the search uses it only for the same arrays.
   const float* m_pPackedCoordinates = nullptr;
