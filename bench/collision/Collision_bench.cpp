@@ -72,12 +72,14 @@ void OurRow(benchmark::State& state, const ClashPair& pair) {
 class RatioReporter : public RunFiguresReporter {
  public:
   void PrintRatios() const {
-    PrintRatios("cgal", "CGAL's AABB tree", "CGAL");
-    PrintRatios("occt", "Open CASCADE's BRepExtrema_ShapeProximity (on a crossing pair it finds every\n"
-                        "overlapping triangle pair, having no first-contact question)",
-                "Open CASCADE");
+    PrintRatios("cgal", "CGAL's AABB tree", "CGAL", true);
+    // On a crossing pair the shape proximity finds every overlapping
+    // triangle pair (it has no first-contact question) where ours stops at
+    // the first contact: not the same work, so no ratio is printed there.
+    PrintRatios("occt", "Open CASCADE's BRepExtrema_ShapeProximity (crossing pairs: other work, no ratio)",
+                "Open CASCADE", false);
   }
-  void PrintRatios(const char* peer, const char* title, const char* missing) const {
+  void PrintRatios(const char* peer, const char* title, const char* missing, bool crossingComparable) const {
     std::printf("\nWhether two meshes meet, ours against %s (speed: their time / ours; both answers\n"
                 "checked against the pair's own)\n",
                 title);
@@ -87,6 +89,11 @@ class RatioReporter : public RunFiguresReporter {
       const auto theirs = m_runs.find("Clash/" + pair.name + "/" + peer);
       if (ours == m_runs.end() || theirs == m_runs.end() || ours->second.skipped || theirs->second.skipped) continue;
       any = true;
+      if (pair.meet && !crossingComparable) {
+        std::printf("  %-20s %9.0f triangles  (other work)  meet yes\n", pair.name.c_str(),
+                    Counter(ours->second, "triangles"));
+        continue;
+      }
       std::printf("  %-20s %9.0f triangles  speed %6.2f  meet %s\n", pair.name.c_str(),
                   Counter(ours->second, "triangles"),
                   ours->second.seconds > 0 ? theirs->second.seconds / ours->second.seconds : 0.0,
