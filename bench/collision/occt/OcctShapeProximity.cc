@@ -4,8 +4,8 @@
 // question: on a crossing pair it finds every overlapping triangle pair
 // before it answers, where our side and CGAL's stop at the first contact;
 // on a pair apart all three walk their trees to the end, and only those
-// pairs are compared. The triangle sets
-// and their trees are built inside the timing, as ours are.
+// pairs are compared. The triangle sets and their trees are built inside
+// the timing, as ours are.
 //
 // The triangulations are made by Open CASCADE's own reader of its text
 // form (Poly::ReadTriangulation), never through the triangulation's inline
