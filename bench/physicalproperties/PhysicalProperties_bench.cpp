@@ -3,8 +3,10 @@
 // body is built once, outside the timed loop; every call integrates all of
 // its faces again (calls per second in the items_per_second counter). A
 // body measured before is not prepared again (its faces stay cut at their
-// seams), so the FirstCall rows measure a body made anew for every call
-// (made outside the timing): the cost of a caller measuring each body once. With
+// seams) while the peer keeps nothing, so the rows compared with the peer
+// are the FirstCall rows, a body made anew for every call (made outside
+// the timing): the cost of a caller measuring each body once; the
+// Repeated rows, one body measured again and again, are shown unpaired. With
 // Open CASCADE installed the same bodies, built by its primitives, are
 // measured by BRepGProp's surface and volume properties in the same run
 // (occt/OcctPhysicalProperties.cc), both sides' values compared first.
@@ -50,7 +52,7 @@ bool Compute(QmBrepModel& model, QmPhysicalPropertiesRecord& record) {
   return QmKernelTools::PhysicalProperties::ComputeBrepModelProperties(model, record, kAccuracy) == 0;
 }
 
-void BM_PhysicalProperties(benchmark::State& state, Body body) {
+void BM_PhysicalPropertiesRepeated(benchmark::State& state, Body body) {
   QmCstPtr<QmBrepModel> model = MakeModel(body);
   if (!model) {
     state.SkipWithError("the sample body could not be made");
@@ -100,9 +102,11 @@ Properties OursProperties(Body body) {
 
 }  // namespace physbench
 
-BENCHMARK_CAPTURE(BM_PhysicalProperties, Cube, Body::Cube);
-BENCHMARK_CAPTURE(BM_PhysicalProperties, Cylinder, Body::Cylinder);
-BENCHMARK_CAPTURE(BM_PhysicalProperties, Sphere, Body::Sphere);
-BENCHMARK_CAPTURE(BM_PhysicalProperties, Torus, Body::Torus);
+BENCHMARK_CAPTURE(BM_PhysicalPropertiesFirstCall, Cube, Body::Cube);
+BENCHMARK_CAPTURE(BM_PhysicalPropertiesFirstCall, Cylinder, Body::Cylinder);
 BENCHMARK_CAPTURE(BM_PhysicalPropertiesFirstCall, Sphere, Body::Sphere);
 BENCHMARK_CAPTURE(BM_PhysicalPropertiesFirstCall, Torus, Body::Torus);
+BENCHMARK_CAPTURE(BM_PhysicalPropertiesRepeated, Cube, Body::Cube);
+BENCHMARK_CAPTURE(BM_PhysicalPropertiesRepeated, Cylinder, Body::Cylinder);
+BENCHMARK_CAPTURE(BM_PhysicalPropertiesRepeated, Sphere, Body::Sphere);
+BENCHMARK_CAPTURE(BM_PhysicalPropertiesRepeated, Torus, Body::Torus);

@@ -260,19 +260,31 @@ bool OurProperties(const std::string& name, double accuracy, Properties& out) {
   return found != Models().end() && Compute(name, *found->second, accuracy, out);
 }
 
+// Each call measures a copy of the part made outside the timing from the
+// mesh rows' model, which the exact properties never prepared: a body met
+// again is not prepared again, while the peer keeps nothing between calls.
 void OurPropertiesRow(benchmark::State& state, std::string name) {
-  auto found = Models().find(name);
-  if (found == Models().end()) {
+  auto found = MeshModels().find(name);
+  if (found == MeshModels().end() || found->second->GetBrepData() == nullptr) {
     state.SkipWithError("the part was not converted");
     return;
   }
   Properties p;
   for (auto _ : state) {
-    if (!Compute(name, *found->second, kAccuracy, p)) {
+    state.PauseTiming();
+    QmCstPtr<QmBrepData> copy;
+    QmCstPtr<QmBrepModel> model(new QmBrepModel);
+    const bool copied = CopyBrepData(*found->second->GetBrepData(), copy) == 0 && copy;
+    if (copied) model->SetBrepData(copy.Get());
+    state.ResumeTiming();
+    if (!copied || !Compute(name, *model, kAccuracy, p)) {
       state.SkipWithError("the computation failed");
       break;
     }
     benchmark::DoNotOptimize(p);
+    state.PauseTiming();
+    model.Reset();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations());
 }

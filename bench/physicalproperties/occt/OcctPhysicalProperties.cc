@@ -44,15 +44,13 @@ TopoDS_Shape TheirBody(Body body) {
 
 Properties TheirProperties(const TopoDS_Shape& shape) { return PropertiesOfShape(shape, kAccuracy); }
 
-void BM_Occt_PhysicalProperties(benchmark::State& state, Body body) {
+// The peer keeps nothing between calls: its first call on a body is any
+// call (the pair of our FirstCall rows).
+void BM_Occt_PhysicalPropertiesFirstCall(benchmark::State& state, Body body) {
   const TopoDS_Shape shape = TheirBody(body);
   for (auto _ : state) benchmark::DoNotOptimize(TheirProperties(shape));
   state.SetItemsProcessed(state.iterations());
 }
-
-// The peer keeps nothing between calls: its first call on a body is any
-// call (the pair of our FirstCall rows).
-void BM_Occt_PhysicalPropertiesFirstCall(benchmark::State& state, Body body) { BM_Occt_PhysicalProperties(state, body); }
 
 // The largest difference between two sets of values, a centroid taken
 // relative to the body's size.
@@ -86,10 +84,8 @@ void CheckAgreement(occtbench::Agreement& agreement) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Occt_PhysicalProperties, Cube, Body::Cube);
-BENCHMARK_CAPTURE(BM_Occt_PhysicalProperties, Cylinder, Body::Cylinder);
-BENCHMARK_CAPTURE(BM_Occt_PhysicalProperties, Sphere, Body::Sphere);
-BENCHMARK_CAPTURE(BM_Occt_PhysicalProperties, Torus, Body::Torus);
+BENCHMARK_CAPTURE(BM_Occt_PhysicalPropertiesFirstCall, Cube, Body::Cube);
+BENCHMARK_CAPTURE(BM_Occt_PhysicalPropertiesFirstCall, Cylinder, Body::Cylinder);
 BENCHMARK_CAPTURE(BM_Occt_PhysicalPropertiesFirstCall, Sphere, Body::Sphere);
 BENCHMARK_CAPTURE(BM_Occt_PhysicalPropertiesFirstCall, Torus, Body::Torus);
 
