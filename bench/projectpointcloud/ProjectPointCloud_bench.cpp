@@ -26,6 +26,7 @@
 
 #include "../hausdorff/BenchMeshTessellation.h"
 #include "../DemoMeshes.h"
+#include "../RunFigures.h"
 #include "PointCloudCases.h"
 #include "QmSampleBodies.h"
 #include "product/QmKernelStart.h"
@@ -381,8 +382,7 @@ int main(int argc, char** argv) {
 #endif
   }
 #ifndef QM_BENCH_WITH_CGAL
-  std::fprintf(stderr, "bench_projectpointcloud: no comparison with CGAL in this build (install libcgal-dev, e.g. "
-                       "with scripts/install-deps.sh --bench, and configure again)\n");
+  SayWithoutCgal("bench_projectpointcloud");
 #endif
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

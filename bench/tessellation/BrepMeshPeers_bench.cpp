@@ -444,8 +444,7 @@ int main(int argc, char** argv) {
   static Corpus corpus;
   ReadCorpus(corpus);
 #ifndef QM_BENCH_WITH_CGAL
-  std::fprintf(stderr, "bench_tessellation: no comparison with CGAL in this build (install libcgal-dev, e.g. with "
-                       "scripts/install-deps.sh --bench, and configure again)\n");
+  SayWithoutCgal("bench_tessellation");
 #endif
   if (meshpeer::PeerName()[0] == '\0')
     std::fprintf(stderr, "bench_tessellation: no comparison with Open CASCADE in this build: %s (its development "

@@ -133,4 +133,39 @@ TEST(QmgBSplineSurfaceGrid, BeyondTheKnotRangeAnswersAsTheEvaluation) {
   EXPECT_NE(s->EvaluateGrid(nullptr, 5, v.data(), 5, grid.data()), 0u);
 }
 
+// A copy of a B-spline surface that counts its point evaluations, to tell
+// the grid's own path from the point-by-point one.
+class CountingSurface : public QmgBSplineSurface {
+ public:
+  explicit CountingSurface(const QmgBSplineSurface& s) : QmgBSplineSurface(s) {}
+  uint32_t EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool sSide,
+                       bool tSide) const override {
+    ++m_evaluations;
+    return QmgBSplineSurface::EvaluateOwn(s, t, order, out, sSide, tSide);
+  }
+  mutable int m_evaluations = 0;
+};
+
+// The plain cases take the grid's own path (no point evaluated on its own)
+// and still equal the evaluation.
+TEST(QmgBSplineSurfaceGrid, PlainSurfacesAreSummedRowByRowNotPointByPoint) {
+  for (bool rational : {false, true})
+    for (bool swapped : {false, true}) {
+      const std::string what = std::string(rational ? "rational" : "non-rational") + (swapped ? ", exchanged" : "");
+      QmgCountedPtr<QmgBSplineSurface> base = MakeSurface(3, 2, rational);
+      ASSERT_TRUE(base);
+      CountingSurface s(*base);
+      if (swapped) s.SwapParameters();
+      const QmgDomain d = s.GetDomain();
+      const std::vector<double> u = Lines(d.m_min.m_dX, d.m_max.m_dX, 9), v = Lines(d.m_min.m_dY, d.m_max.m_dY, 7);
+      std::vector<QmgVector3d> grid(u.size() * v.size());
+      ASSERT_EQ(s.EvaluateGrid(u.data(), static_cast<uint32_t>(u.size()), v.data(), static_cast<uint32_t>(v.size()),
+                               grid.data()),
+                0u)
+          << what;
+      EXPECT_EQ(s.m_evaluations, 0) << what;
+      ExpectGridIsEvaluation(s, u, v, what);
+    }
+}
+
 }  // namespace

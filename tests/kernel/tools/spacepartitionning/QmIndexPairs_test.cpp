@@ -15,11 +15,19 @@ using QmKernelTools::SpacePartition::KeepUnpairedSegments;
 
 namespace {
 
-// The pairs each value run keeps, in IndexPairLess order: those seen once
+// The order the lists are kept in, written out here: by first member, then
+// second, each read as a signed 32-bit value.
+bool SignedLess(const IndexPair& a, const IndexPair& b) {
+  const auto first = [](const IndexPair& p) { return static_cast<int32_t>(p.m_uiFirst); };
+  const auto second = [](const IndexPair& p) { return static_cast<int32_t>(p.m_uiSecond); };
+  return first(a) != first(b) ? first(a) < first(b) : second(a) < second(b);
+}
+
+// The pairs each value run keeps, in signed order: those seen once
 // (unpaired) or at least twice (paired).
 std::vector<std::pair<uint32_t, uint32_t>> Expected(const std::vector<IndexPair>& pairs, bool paired) {
   std::vector<IndexPair> sorted = pairs;
-  std::stable_sort(sorted.begin(), sorted.end(), IndexPairLess);
+  std::stable_sort(sorted.begin(), sorted.end(), SignedLess);
   std::vector<std::pair<uint32_t, uint32_t>> out;
   for (size_t i = 0; i < sorted.size();) {
     size_t j = i + 1;
@@ -74,5 +82,25 @@ TEST(QmIndexPairs, KeepsTheUnpairedAndThePairedInSignedOrderAtEveryLength) {
     for (const bool paired : {false, true})
       EXPECT_EQ(Kept(pairs, paired), Expected(pairs, paired))
           << c.count << " pairs below " << c.range << (paired ? ", paired" : ", unpaired");
+  }
+}
+
+TEST(QmIndexPairs, OrderByTheFirstMemberThenTheSecondAsSignedValues) {
+  const struct {
+    IndexPair a, b;
+    bool less;
+  } cases[] = {
+      {{1, 9}, {2, 0}, true},                    // the first member decides
+      {{2, 0}, {1, 9}, false},
+      {{3, 4}, {3, 5}, true},                    // then the second
+      {{3, 5}, {3, 5}, false},                   // equal pairs are not less
+      {{0x80000000u, 7}, {0, 0}, true},          // the top bit set orders first
+      {{5, 0xFFFFFFFFu}, {5, 0}, true},          // -1 before 0 in the second member too
+      {{0x7FFFFFFFu, 0}, {0x80000000u, 0}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IndexPairLess(c.a, c.b), c.less) << c.a.m_uiFirst << "," << c.a.m_uiSecond << " < " << c.b.m_uiFirst
+                                               << "," << c.b.m_uiSecond;
+    EXPECT_EQ(SignedLess(c.a, c.b), c.less);
   }
 }
