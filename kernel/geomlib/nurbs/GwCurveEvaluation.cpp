@@ -7,6 +7,7 @@
 #include "geomlib/nurbs/GwErrors.h"
 #include "geomlib/nurbs/GwKnots.h"
 #include "geomlib/nurbs/GwPoints.h"
+#include "qmkgeom/QmgBinomials.h"
 
 namespace {
 
@@ -135,10 +136,7 @@ void stDispatchHomogeneousRows(const GwPoint* points, uint32_t p, uint32_t order
 }
 
 // Binomial coefficients C(k, i) for the quotient rule.
-constexpr double kBinomial[kGwMaxDerivativeOrder + 1][kGwMaxDerivativeOrder + 1] = {
-    {1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}, {1, 2, 1, 0, 0, 0},
-    {1, 3, 3, 1, 0, 0}, {1, 4, 6, 4, 1, 0}, {1, 5, 10, 10, 5, 1}};
-static_assert(kGwMaxDerivativeOrder == 5, "the binomial table covers the derivative orders");
+constexpr const auto& kBinomial = kQmgBinomials<double, kGwMaxDerivativeOrder>.c;
 
 // Weights of the span: finite and non-zero. A non-finite coordinate needs
 // no test of its own: it makes the sums it enters non-finite, and the

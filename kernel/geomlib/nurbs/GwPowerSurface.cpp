@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geomlib/nurbs/GwErrors.h"
+#include "qmkgeom/QmgBinomials.h"
 
 namespace {
 
@@ -99,11 +100,7 @@ int GwPowerSurfaceDerivatives(const GwSurface* patch, double u, double v, uint16
         if (!limited || k + l <= du) out[k][l] = {A[k][l].c[0], A[k][l].c[1], A[k][l].c[2]};
   } else {
     if (A[0][0].c[3] == 0.0) return GW_FAIL(kGwErrorBadPoint);
-    int32_t binomial[kOrders][kOrders] = {};
-    for (uint32_t n = 0; n < kOrders; ++n) {
-      binomial[n][0] = binomial[n][n] = 1;
-      for (uint32_t r = 1; r < n; ++r) binomial[n][r] = binomial[n - 1][r - 1] + binomial[n - 1][r];
-    }
+    const auto& binomial = kQmgBinomials<int32_t, kOrders - 1>.c;
     double S[kOrders][kOrders][3] = {};
     for (uint32_t k = 0; k <= du; ++k)
       for (uint32_t l = 0; l <= dv; ++l) {

@@ -4,27 +4,14 @@
 #include <cmath>
 
 #include "geomlib/nurbs/GwRecords.h"
+#include "qmkgeom/QmgBinomials.h"
 
 namespace {
 
 constexpr unsigned kMaxOrder = 3 * kGxFootBoundsMaxDegree;
 
 // The binomial coefficients up to the product's degree, exact in doubles.
-struct Binomials {
-  double c[kMaxOrder][kMaxOrder];
-  Binomials() {
-    for (unsigned n = 0; n < kMaxOrder; ++n) {
-      c[n][0] = c[n][n] = 1.0;
-      for (unsigned k = 1; k < n; ++k) c[n][k] = c[n - 1][k - 1] + c[n - 1][k];
-      for (unsigned k = n + 1; k < kMaxOrder; ++k) c[n][k] = 0.0;
-    }
-  }
-};
-
-const Binomials& Table() {
-  static const Binomials table;
-  return table;
-}
+constexpr const auto& Table() { return kQmgBinomials<double, kMaxOrder - 1>; }
 
 // The Bernstein coefficients of the product of two Bernstein polynomials of
 // degrees m and n (vectors of which the dot product is taken, or a scalar

@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "qmkgeom/QmgBSplineBasis.h"
+#include "qmkgeom/QmgBinomials.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 
 #define QMG_SOURCE_NAME "QmgBSplineSurfaceEvaluation.cpp"
@@ -53,16 +54,7 @@ typedef double Pair __attribute__((vector_size(16)));
 
 // Binomial coefficients up to the highest order (exact integers, as
 // QmgBSplineBasis::Binomial gives them).
-struct BinomialTable {
-  double c[kMaxInternalOrder + 1][kMaxInternalOrder + 1] = {};
-  constexpr BinomialTable() {
-    for (uint32_t n = 0; n <= kMaxInternalOrder; ++n) {
-      c[n][0] = 1.0;
-      for (uint32_t k = 1; k <= n; ++k) c[n][k] = c[n - 1][k - 1] + (k < n ? c[n - 1][k] : 0.0);
-    }
-  }
-};
-constexpr BinomialTable kBinomial;
+constexpr const auto& kBinomial = kQmgBinomials<double, kMaxInternalOrder>;
 
 // The parameter of direction k of the surface, within the knot range
 // (up to 1e-9 of its length beyond an end, then clamped to it), and the

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgBinomials.h"
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgDeserialization.h"
@@ -22,7 +23,7 @@ using namespace qmg_surface;
 namespace {
 
 constexpr uint32_t kMaxOrder = kQmgSurfaceMaxDerivativeOrder - 1;  // the basis needs one more
-constexpr uint32_t kBinomial[kMaxOrder + 1][kMaxOrder + 1] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
+constexpr const auto& kBinomial = kQmgBinomials<uint32_t, kMaxOrder>.c;
 
 // Second-order test of a local minimum of |S - P|^2 (partials of order 2).
 bool IsLocalMinimum(const QmgVector3d* e, const QmgVector3d& p) {

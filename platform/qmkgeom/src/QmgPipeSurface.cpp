@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "qmkgeom/QmgBinomials.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgSerialization.h"
 
@@ -14,8 +15,7 @@ using namespace qmg_surface;
 namespace {
 
 constexpr uint32_t kMaxOrder = kQmgSurfaceMaxDerivativeOrder;
-constexpr double kBinomial[kMaxOrder + 1][kMaxOrder + 1] = {
-    {1, 0, 0, 0, 0}, {1, 1, 0, 0, 0}, {1, 2, 1, 0, 0}, {1, 3, 3, 1, 0}, {1, 4, 6, 4, 1}};
+constexpr const auto& kBinomial = kQmgBinomials<double, kMaxOrder>.c;
 
 // Derivatives of v / |v| from those of v (Leibniz's rule on v = U L and
 // L^2 = v . v). false where v vanishes.
