@@ -9,6 +9,7 @@
 #include "geomlib/base/GxInterrupt.h"
 #include "geomlib/base/GxLineGeometry.h"
 #include "geomlib/base/GxPlaneGeometry.h"
+#include "geomlib/solvers/GxCurvePiecePair.h"
 
 namespace {
 
@@ -23,13 +24,6 @@ bool IsTrimmedType(uint32_t type) {
 
 GxVector3d Center(const GxExtent3d& b) { return 0.5 * (b.m_oMin + b.m_oMax); }
 double Radius(const GxExtent3d& b) { return 0.5 * (b.m_oMax - b.m_oMin).Length(); }
-
-// Whether a grown by tol on every side is apart from b along an axis; the
-// same sums as growing a copy of a, without the copy.
-bool SeparatedBeyond(const GxExtent3d& a, const GxExtent3d& b, double tol) {
-  return a.m_oMax.x + tol < b.m_oMin.x || b.m_oMax.x < a.m_oMin.x - tol || a.m_oMax.y + tol < b.m_oMin.y ||
-         b.m_oMax.y < a.m_oMin.y - tol || a.m_oMax.z + tol < b.m_oMin.z || b.m_oMax.z < a.m_oMin.z - tol;
-}
 
 double SquaredBoxDistance(const GxExtent3d& a, const GxExtent3d& b) {
   const double amin[3] = {a.m_oMin.x, a.m_oMin.y, a.m_oMin.z}, amax[3] = {a.m_oMax.x, a.m_oMax.y, a.m_oMax.z};
@@ -290,7 +284,7 @@ int GxGlobalSolver::MayContainSolution(const GxNodeList& list) {
       // read of the nodes for these types.
       for (uint32_t i = 0; i < m_lNumOperands; ++i)
         for (uint32_t j = i + 1; j < m_lNumOperands; ++j)
-          if (SeparatedBeyond(list.nodes[i]->m_oBox, list.nodes[j]->m_oBox, tol)) return 0;
+          if (GxBoxesApartBeyond(list.nodes[i]->m_oBox, list.nodes[j]->m_oBox, tol)) return 0;
       return 1;
     case 3: {
       const double d2 = SquaredBoxDistance(B0, B1);
