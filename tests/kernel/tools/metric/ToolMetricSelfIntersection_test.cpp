@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "MetricTessellationTestSupport.h"
@@ -152,6 +153,54 @@ TEST(ExactOrientation, CoplanarPointsWithLargeCoordinates) {
   EXPECT_EQ(Orient3d(a, b, c, below), -1);
   const double nan[3] = {std::nan(""), 0, 0};
   EXPECT_EQ(Orient3d(a, b, c, nan), 0);
+}
+
+// Points on a grid of 2^-30 within a few units: every coordinate and
+// every difference is exact, so the determinant is exact in 128-bit
+// integers of grid units. Coplanar quadruples (the fourth point an integer
+// combination of the others), their neighbours one grid step off and
+// random ones: the sign is the integers' every time, where the rounded
+// determinant cannot tell.
+TEST(ExactOrientation, TheSignIsThatOfTheExactDeterminantOnAFineGrid) {
+  std::mt19937_64 random(11);
+  const double unit = std::ldexp(1.0, -30);
+  std::uniform_int_distribution<int64_t> coordinate(-(int64_t{1} << 26), int64_t{1} << 26);
+  std::uniform_int_distribution<int64_t> factor(-3, 3), step(-1, 1);
+  int decidedByTheExactStage = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    int64_t p[4][3];
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) p[i][k] = coordinate(random);
+    const int64_t s = factor(random), t = factor(random);
+    for (int k = 0; k < 3; ++k) {
+      p[3][k] = p[0][k] + s * (p[1][k] - p[0][k]) + t * (p[2][k] - p[0][k]);
+      if (trial % 3 == 1) p[3][k] += step(random);
+      if (trial % 3 == 2) p[3][k] = coordinate(random);
+    }
+    __int128 d[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) d[i][k] = p[i + 1][k] - p[0][k];
+    const __int128 det = d[0][0] * (d[1][1] * d[2][2] - d[1][2] * d[2][1]) +
+                         d[0][1] * (d[1][2] * d[2][0] - d[1][0] * d[2][2]) +
+                         d[0][2] * (d[1][0] * d[2][1] - d[1][1] * d[2][0]);
+    const int expected = det > 0 ? 1 : (det < 0 ? -1 : 0);
+    double x[4][3];
+    for (int i = 0; i < 4; ++i)
+      for (int k = 0; k < 3; ++k) x[i][k] = static_cast<double>(p[i][k]) * unit;
+    ASSERT_EQ(Orient3d(x[0], x[1], x[2], x[3]), expected) << "trial " << trial;
+    // The rounded evaluation's sign, to count the cases it gets wrong.
+    double u[3], v[3], w[3];
+    for (int k = 0; k < 3; ++k) {
+      u[k] = x[1][k] - x[0][k];
+      v[k] = x[2][k] - x[0][k];
+      w[k] = x[3][k] - x[0][k];
+    }
+    const double rounded = u[0] * (v[1] * w[2] - v[2] * w[1]) + u[1] * (v[2] * w[0] - v[0] * w[2]) +
+                           u[2] * (v[0] * w[1] - v[1] * w[0]);
+    if ((rounded > 0) - (rounded < 0) != expected) ++decidedByTheExactStage;
+  }
+  // The table reaches the exact stage (the rounded sign is wrong there).
+  EXPECT_GT(decidedByTheExactStage, 100);
 }
 
 // Two wavy grids crossing each other along a curve: the tool's count equals

@@ -1,7 +1,8 @@
 #include "tools/metric/tessellation/self_intersection/ExactTrianglePairTest.h"
 
+#include <algorithm>
 #include <cmath>
-#include <vector>
+#include <utility>
 
 #include "tessellation/delaunay2/DelaunayPredicates.h"
 
@@ -11,67 +12,44 @@ namespace {
 
 // ---- exact arithmetic on expansions -------------------------------------------------------
 // An expansion is a sum of doubles that do not overlap, in increasing
-// magnitude; its sign is that of its last component.
-using Expansion = std::vector<double>;
+// magnitude (the Delaunay predicates' primitives, on stack buffers); its
+// sign is that of its last component.
+struct Expansion {
+  double c[64];
+  int n = 0;
+};
 
-void TwoSum(double a, double b, double& s, double& e) {
-  s = a + b;
-  const double bv = s - a;
-  const double av = s - bv;
-  e = (a - av) + (b - bv);
-}
-
-void TwoProduct(double a, double b, double& p, double& e) {
-  p = a * b;
-  e = std::fma(a, b, -p);
-}
-
-// e += b, exactly.
-void Grow(Expansion& e, double b) {
-  if (b == 0.0) return;
-  Expansion h;
-  h.reserve(e.size() + 1);
-  double q = b;
-  for (const double x : e) {
-    double s, t;
-    TwoSum(q, x, s, t);
-    q = s;
-    if (t != 0.0) h.push_back(t);
-  }
-  if (q != 0.0) h.push_back(q);
-  e.swap(h);
-}
-
-// The exact difference b - a.
+// The exact difference b - a (at most two components).
 Expansion Difference(double b, double a) {
-  double s, e;
-  TwoSum(b, -a, s, e);
   Expansion out;
-  if (e != 0.0) out.push_back(e);
-  if (s != 0.0) out.push_back(s);
+  const double s = b - a;
+  const double bv = s - b;
+  const double av = s - bv;
+  const double e = (b - av) - (a + bv);
+  if (e != 0.0) out.c[out.n++] = e;
+  out.c[out.n++] = s;
   return out;
 }
 
-Expansion Product(const Expansion& x, const Expansion& y) {
+// x * y exactly, y of at most two components, x of at most 16.
+Expansion Product(const Expansion& x, const Expansion& y, bool negate) {
+  double first[32], second[32];
   Expansion out;
-  for (const double a : x)
-    for (const double b : y) {
-      double p, e;
-      TwoProduct(a, b, p, e);
-      Grow(out, e);
-      Grow(out, p);
-    }
+  const int m = qmdelaunay::ScaleExpansion(x.n, x.c, negate ? -y.c[0] : y.c[0], first);
+  if (y.n == 1) {
+    std::copy(first, first + m, out.c);
+    out.n = m;
+    return out;
+  }
+  const int k = qmdelaunay::ScaleExpansion(x.n, x.c, negate ? -y.c[1] : y.c[1], second);
+  out.n = qmdelaunay::ExpansionSum(m, first, k, second, out.c);
   return out;
 }
 
-void Accumulate(Expansion& sum, const Expansion& term, bool negate) {
-  for (const double c : term) Grow(sum, negate ? -c : c);
-}
-
-int SignOf(const Expansion& e) {
-  for (auto it = e.rbegin(); it != e.rend(); ++it)
-    if (*it != 0.0) return *it > 0.0 ? 1 : -1;
-  return 0;
+Expansion Sum(const Expansion& x, const Expansion& y) {
+  Expansion out;
+  out.n = qmdelaunay::ExpansionSum(x.n, x.c, y.n, y.c, out.c);
+  return out;
 }
 
 int SignOf(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
@@ -193,13 +171,26 @@ int Orient3d(const double a[3], const double b[3], const double c[3], const doub
   const Expansion u[3] = {Difference(b[0], a[0]), Difference(b[1], a[1]), Difference(b[2], a[2])};
   const Expansion v[3] = {Difference(c[0], a[0]), Difference(c[1], a[1]), Difference(c[2], a[2])};
   const Expansion w[3] = {Difference(d[0], a[0]), Difference(d[1], a[1]), Difference(d[2], a[2])};
-  Expansion sum;
+  // Each cofactor v_j w_k - v_k w_j has at most 16 components, its product
+  // with u_i at most 64; the whole sum fits 192.
+  double buffers[2][192];
+  double* sum = buffers[0];
+  double* next = buffers[1];
+  int count = 0;
   for (int i = 0; i < 3; ++i) {
     const int j = (i + 1) % 3, k = (i + 2) % 3;
-    Accumulate(sum, Product(u[i], Product(v[j], w[k])), false);
-    Accumulate(sum, Product(u[i], Product(v[k], w[j])), true);
+    const Expansion term = Product(Sum(Product(v[j], w[k], false), Product(v[k], w[j], true)), u[i], false);
+    if (count == 0) {
+      std::copy(term.c, term.c + term.n, sum);
+      count = term.n;
+    } else {
+      count = qmdelaunay::ExpansionSum(count, sum, term.n, term.c, next);
+      std::swap(sum, next);
+    }
   }
-  return SignOf(sum);
+  for (int i = count - 1; i >= 0; --i)
+    if (sum[i] != 0.0) return sum[i] > 0.0 ? 1 : -1;
+  return 0;
 }
 
 bool TrianglesMeet(const double a[3][3], const double b[3][3]) {
