@@ -9,6 +9,7 @@
 #include <cmath>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "core/QmFatherList.h"
 #include "core/QmGraphics.h"
@@ -315,20 +316,29 @@ bool MidPoint(const QmgCurve& curve, QmgVector3d& point) {
 // An edge lying in the plane comes from each face it bounds (and from a
 // face lying in the plane): the copies after the first are dropped, a
 // copy being a piece of the same shell with the same ends (either way
-// round) and the same middle within the tolerance. The pieces are sorted
-// by the smaller of their ends' heights along a direction no section plane
-// is likely to hold (so that pieces in one plane do not tie); each is
-// compared with at most kCopyWindow followers within reach.
+// round) and the same middle within the tolerance. Heights are taken
+// along a direction no section plane is likely to hold (so that pieces in
+// one plane do not tie): a copy's lower end and its higher end lie within
+// twice the tolerance of the piece's, so pieces are filed by the band of
+// their lower end's height and, within it, by their higher end's height,
+// and each is compared only with the pieces filed near both of its
+// heights (at most kCopyWindow of them, which bounds the work where many
+// pieces share both ends). Of a set of copies the piece with the lowest
+// end, then the first given, is kept.
 constexpr uint32_t kCopyWindow = 64;
 
 void DropCopiedPieces(std::vector<SectionPiece>& pieces, double tolerance) {
   struct Entry {
-    double key;
+    double low, high, band;
     uint32_t piece;
     QmgVector3d start, end, middle;
   };
   const QmgVector3d d(0.4645, 0.5773, 0.6715);  // about unit length, off the axes and their diagonals
   const auto height = [&d](const QmgVector3d& p) { return p.m_dX * d.m_dX + p.m_dY * d.m_dY + p.m_dZ * d.m_dZ; };
+  const double reach = 2.0 * std::max(tolerance, 0.0);
+  // A band at least twice the reach wide: a copy's band is the piece's or
+  // a neighbour.
+  const double bandWidth = reach > 0.0 ? 2.0 * reach : 1.0;
   std::vector<Entry> entries;
   entries.reserve(pieces.size());
   for (uint32_t i = 0; i < pieces.size(); ++i) {
@@ -337,25 +347,51 @@ void DropCopiedPieces(std::vector<SectionPiece>& pieces, double tolerance) {
     if (!piece.m_pCurve || !MidPoint(*piece.m_pCurve, entry.middle)) continue;
     entry.start = piece.m_aEnds[0];
     entry.end = piece.m_aEnds[1];
-    entry.key = std::min(height(entry.start), height(entry.end));
+    const double a = height(entry.start), b = height(entry.end);
+    entry.low = std::min(a, b);
+    entry.high = std::max(a, b);
+    entry.band = std::floor(entry.low / bandWidth);
+    if (!std::isfinite(entry.low) || !std::isfinite(entry.high) || !std::isfinite(entry.band)) continue;
     entry.piece = i;
     entries.push_back(entry);
   }
+  // The order of keeping: by the lower end's height, then as given.
   std::sort(entries.begin(), entries.end(),
-            [](const Entry& l, const Entry& r) { return std::tie(l.key, l.piece) < std::tie(r.key, r.piece); });
+            [](const Entry& l, const Entry& r) { return std::tie(l.low, l.piece) < std::tie(r.low, r.piece); });
+  // The filing: by band, then the higher end's height; rank is the
+  // position in the order of keeping.
+  std::vector<uint32_t> filed(entries.size());
+  for (uint32_t i = 0; i < filed.size(); ++i) filed[i] = i;
+  std::sort(filed.begin(), filed.end(), [&entries](uint32_t l, uint32_t r) {
+    return std::tie(entries[l].band, entries[l].high, l) < std::tie(entries[r].band, entries[r].high, r);
+  });
   const auto same = [tolerance](const Entry& l, const Entry& r) {
     const bool ends = (Distance(l.start, r.start) <= tolerance && Distance(l.end, r.end) <= tolerance) ||
                       (Distance(l.start, r.end) <= tolerance && Distance(l.end, r.start) <= tolerance);
     return ends && Distance(l.middle, r.middle) <= tolerance;
   };
-  for (size_t i = 0; i < entries.size(); ++i) {
+  for (uint32_t i = 0; i < entries.size(); ++i) {
     const SectionPiece& kept = pieces[entries[i].piece];
     if (!kept.m_pCurve) continue;
-    for (size_t j = i + 1; j < entries.size() && j <= i + kCopyWindow; ++j) {
-      if (entries[j].key - entries[i].key > 2.0 * tolerance) break;
-      SectionPiece& other = pieces[entries[j].piece];
-      if (other.m_pCurve && other.m_pShell == kept.m_pShell && same(entries[i], entries[j]))
-        other.m_pCurve = QmgCountedPtr<QmgCurve>();
+    uint32_t compared = 0;
+    for (const double band : {entries[i].band - 1.0, entries[i].band, entries[i].band + 1.0}) {
+      // The first filed entry of the band whose higher end reaches this
+      // one's from below.
+      const auto first = std::lower_bound(filed.begin(), filed.end(), std::make_pair(band, entries[i].high - reach),
+                                          [&entries](uint32_t f, const std::pair<double, double>& key) {
+                                            return std::tie(entries[f].band, entries[f].high) <
+                                                   std::tie(key.first, key.second);
+                                          });
+      for (auto it = first; it != filed.end() && compared < kCopyWindow; ++it) {
+        const Entry& other = entries[*it];
+        if (other.band != band || other.high > entries[i].high + reach) break;
+        ++compared;
+        if (*it <= i) continue;
+        SectionPiece& copy = pieces[other.piece];
+        if (!copy.m_pCurve || copy.m_pShell != kept.m_pShell || std::fabs(other.low - entries[i].low) > reach)
+          continue;
+        if (same(entries[i], other)) copy.m_pCurve = QmgCountedPtr<QmgCurve>();
+      }
     }
   }
 }

@@ -209,6 +209,38 @@ TEST(SectionAssembly, JoinsFollowMutualPreferences) {
   EXPECT_EQ(Segments(*joined), 2u);
 }
 
+TEST(SectionAssembly, EveryCopyOfAnInPlaneEdgeIsDroppedWhereManyEdgesMeet) {
+  // Eighty edges of the top face's plane leave its centre, each coming
+  // from two faces (once reversed): the copies are dropped however many
+  // pieces start at one point, so the results hold each edge once.
+  Cube cube;
+  const QmFace* top = cube.TopOrBottom(true);
+  const QmFace* side = cube.SideCuts(0.5).front().first;
+  ASSERT_NE(top, nullptr);
+  constexpr int kEdges = 80;
+  constexpr double kLength = 0.4;
+  const V centre(0.5, 0.5, 1.0);
+  SectionContext context;
+  for (int copy = 0; copy < 2; ++copy)
+    for (int k = 0; k < kEdges; ++k) {
+      const double angle = (-30.0 + 160.0 * k / kEdges) * 3.14159265358979323846 / 180.0;
+      const V rim = centre + V(std::cos(angle), std::sin(angle), 0.0) * kLength;
+      if (copy == 0)
+        AddPiece(context, centre, rim, cube.shell, top);
+      else
+        AddPiece(context, rim, centre, cube.shell, side);
+    }
+  ASSERT_EQ(AssembleSectionCurves(context, *cube.model, 1e-6, nullptr), 0u);
+  double total = 0.0;
+  uint32_t segments = 0;
+  for (uint32_t i = 0; i < context.m_aResults.GetCount(); ++i) {
+    total += Length(*CurveOf(context.m_aResults, i));
+    segments += Segments(*CurveOf(context.m_aResults, i));
+  }
+  EXPECT_EQ(segments, static_cast<uint32_t>(kEdges));
+  EXPECT_NEAR(total, kEdges * kLength, 1e-6);
+}
+
 TEST(SectionAssembly, ReachDependsOnShellsAndTouchingFaces) {
   // Two pieces whose ends are `gap` apart: on touching faces of one shell
   // the reach is 100 times the larger of the tolerance and the edge
