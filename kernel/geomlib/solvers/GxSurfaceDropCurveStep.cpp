@@ -132,8 +132,13 @@ GxStatus GxSurfaceDropCurve::CorrectPoint(const GxTracePnt&, const double uvGues
   GxPointSolveResult local;
   if ((status = m_pSurface->ProjectPointLocally(W, Q, uvGuess[0], uvGuess[1], &ok, &local)) != kGxSuccess)
     return status;
+  // The local solve ends on the foot's point and normal; a B-spline's
+  // point and partials do not depend on the order evaluated, so they are
+  // those the normal test would evaluate again.
+  bool atFoot = false;
   if (ok) {
     uv[0] = local.u, uv[1] = local.v;
+    atFoot = m_bExactFeet && local.normal.SquaredLength() > 0.0;
   } else {
     // The global feet, the one nearest the guess in uv.
     GxSolutionArray solutions;
@@ -155,11 +160,17 @@ GxStatus GxSurfaceDropCurve::CorrectPoint(const GxTracePnt&, const double uvGues
       m_pSurface->IsPositionClosedInDirection(W, 1, nullptr) != 0)
     return kGxSuccess;
   bool onNormal = false;
-  GxStatus reason = kGxSuccess;
   double squared = 0.0;
-  if ((status = GxTestCurvePointOverUV(*m_pSurface, W, uv[0], uv[1], Q, m_dLengthTolerance, GxUVMarchMode{},
-                                       &onNormal, &reason, &squared)) != kGxSuccess)
-    return status;
+  if (atFoot) {
+    onNormal = GxIsOnNormalLine(local.point, local.normal, Q, m_dLengthTolerance, &squared);
+    next->m_oPoint = local.point;
+  } else {
+    GxStatus reason = kGxSuccess;
+    if ((status = GxTestCurvePointOverUV(*m_pSurface, W, uv[0], uv[1], Q, m_dLengthTolerance, GxUVMarchMode{},
+                                         &onNormal, &reason, &squared)) != kGxSuccess)
+      return status;
+    if (onNormal && (status = m_pSurface->EvaluatePoint(uv[0], uv[1], &next->m_oPoint)) != kGxSuccess) return status;
+  }
   next->m_dValue = squared;
   if (onNormal) {
     *found = 1;
@@ -247,13 +258,13 @@ GxStatus GxSurfaceDropCurve::CheckChord(const GxTracePnt& cur, const GxTracePnt&
                                         uint32_t* accepted) {
   // The surface point of the uv chord against the foot of the curve point
   // at the same fraction of the step.
+  // The corrector left the foot's surface point in the corrected sample.
   return MeasureChord(
       cur, next, hT,
-      [&](double, const double* uv, const double* foot, double* e) {
-        GxVector3d X, Y;
-        GxStatus status = m_pSurface->EvaluatePoint(uv[0], uv[1], &X);
-        if (status == kGxSuccess) status = m_pSurface->EvaluatePoint(foot[0], foot[1], &Y);
-        *e = (X - Y).SquaredLength();
+      [&](double, const double* uv, const double*, const GxTracePnt& foot, double* e) {
+        GxVector3d X;
+        const GxStatus status = m_pSurface->EvaluatePoint(uv[0], uv[1], &X);
+        *e = (X - foot.m_oPoint).SquaredLength();
         return status;
       },
       deviation, accepted);

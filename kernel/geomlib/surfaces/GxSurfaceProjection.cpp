@@ -392,6 +392,9 @@ GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, cons
     solver.SetExtremaSought(type == 9 || type == 5 ? GxSPGlobalSolver::kGxSeekMinima | GxSPGlobalSolver::kGxSeekMaxima
                             : farthest  ? GxSPGlobalSolver::kGxSeekMaxima
                                         : GxSPGlobalSolver::kGxSeekMinima);
+    // Every local minimum within the bound: the search skips the patches
+    // beyond it, whose minima the bound drops below anyway.
+    if (type == 3 && distanceBound != nullptr) bound = *distanceBound * *distanceBound;
   } else {
     runType = farthest ? 4 : 3;
     if (distanceBound != nullptr) bound = *distanceBound * *distanceBound;
