@@ -95,6 +95,11 @@ class QM_GEOMLIB_API GxSurfaceDropCurve : public GxSurfaceTracer {
   // The surface is a plain B-spline (no power basis): the local
   // projection's final point and normal serve the corrector's tests.
   bool m_bExactFeet = false;
+  // The surface point where the corrector's last local solve started, at
+  // the guess kept in the work extent (with m_bExactFeet).
+  bool m_bGuessPoint = false;
+  double m_aGuessUV[2] = {0.0, 0.0};
+  GxVector3d m_oGuessPoint;
 };
 
 // Inserts x into the ascending list unless a value within

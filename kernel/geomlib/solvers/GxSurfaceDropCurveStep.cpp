@@ -123,6 +123,7 @@ GxStatus GxSurfaceDropCurve::Step(GxTracePnt* cur, double h, GxTracePnt* next, u
 GxStatus GxSurfaceDropCurve::CorrectPoint(const GxTracePnt&, const double uvGuess[2], GxTracePnt* next,
                                           uint32_t* found, double uvOut[2]) {
   *found = 0;
+  m_bGuessPoint = false;
   GxVector3d Q;
   GxStatus status = m_pCurve->EvaluatePoint(next->m_dParam, &Q);
   if (status != kGxSuccess) return status;
@@ -136,6 +137,12 @@ GxStatus GxSurfaceDropCurve::CorrectPoint(const GxTracePnt&, const double uvGues
   // point and partials do not depend on the order evaluated, so they are
   // those the normal test would evaluate again.
   bool atFoot = false;
+  m_bGuessPoint = m_bExactFeet;
+  if (m_bGuessPoint) {
+    m_aGuessUV[0] = std::clamp(uvGuess[0], W.UMin(), W.UMax());
+    m_aGuessUV[1] = std::clamp(uvGuess[1], W.VMin(), W.VMax());
+    m_oGuessPoint = local.start;
+  }
   if (ok) {
     uv[0] = local.u, uv[1] = local.v;
     atFoot = m_bExactFeet && local.normal.SquaredLength() > 0.0;
@@ -258,12 +265,15 @@ GxStatus GxSurfaceDropCurve::CheckChord(const GxTracePnt& cur, const GxTracePnt&
                                         uint32_t* accepted) {
   // The surface point of the uv chord against the foot of the curve point
   // at the same fraction of the step.
-  // The corrector left the foot's surface point in the corrected sample.
+  // The corrector left the foot's surface point in the corrected sample,
+  // and the sample's own where its local solve started there.
   return MeasureChord(
       cur, next, hT,
       [&](double, const double* uv, const double*, const GxTracePnt& foot, double* e) {
-        GxVector3d X;
-        const GxStatus status = m_pSurface->EvaluatePoint(uv[0], uv[1], &X);
+        GxVector3d X = m_oGuessPoint;
+        GxStatus status = kGxSuccess;
+        if (!m_bGuessPoint || uv[0] != m_aGuessUV[0] || uv[1] != m_aGuessUV[1])
+          status = m_pSurface->EvaluatePoint(uv[0], uv[1], &X);
         *e = (X - foot.m_oPoint).SquaredLength();
         return status;
       },
