@@ -133,9 +133,10 @@ GxStatus GxSurfaceDropCurve::CorrectPoint(const GxTracePnt&, const double uvGues
   GxPointSolveResult local;
   if ((status = m_pSurface->ProjectPointLocally(W, Q, uvGuess[0], uvGuess[1], &ok, &local)) != kGxSuccess)
     return status;
-  // The local solve ends on the foot's point and normal; a B-spline's
-  // point and partials do not depend on the order evaluated, so they are
-  // those the normal test would evaluate again.
+  // The local solve ends on the foot's point and unit normal and starts on
+  // the guess's point; a B-spline's point does not depend on the orders
+  // evaluated with it, so these are the points the normal test and the
+  // chord test would evaluate again.
   bool atFoot = false;
   m_bGuessPoint = m_bExactFeet;
   if (m_bGuessPoint) {
@@ -264,9 +265,9 @@ GxStatus GxSurfaceDropCurve::EvaluateTracePoint(const double uv[2], GxTracePnt* 
 GxStatus GxSurfaceDropCurve::CheckChord(const GxTracePnt& cur, const GxTracePnt& next, double hT, double* deviation,
                                         uint32_t* accepted) {
   // The surface point of the uv chord against the foot of the curve point
-  // at the same fraction of the step.
-  // The corrector left the foot's surface point in the corrected sample,
-  // and the sample's own where its local solve started there.
+  // at the same fraction of the step. The corrector left the foot's
+  // surface point in the corrected sample, and the sample's own where its
+  // local solve started there.
   return MeasureChord(
       cur, next, hT,
       [&](double, const double* uv, const double*, const GxTracePnt& foot, double* e) {
