@@ -43,6 +43,13 @@ GxStatus GxSPGlobalSolver::SolveDomains(const GxNodeList& list) {
 
 int GxSPGlobalSolver::MayContainSolution(const GxNodeList& list) {
   GxTreeNode* node = list.nodes[1];
+  if (m_eProblemType == 5 && m_uiSought == kGxSeekMinima && m_dBestValue < kGxNoBound) {
+    // Minima no farther than the bound: a node whose box lies beyond it
+    // (plus the tolerance) on some axis holds none.
+    GxExtent3d reach = node->m_oBox;
+    reach.Enlarge(std::sqrt(std::max(m_dBestValue, 0.0)) + m_dTolerance);
+    if (reach.IsSeparatedFrom(list.nodes[0]->m_oBox)) return 0;
+  }
   if (m_eProblemType != 5 || node->m_uiKind != kGxSurfaceBezierLeaf || !node->HasChildren())
     return GxGlobalSolver::MayContainSolution(list);
   const GxSrfPatch* patch = GxSurfaceCache::GetPatch(node);

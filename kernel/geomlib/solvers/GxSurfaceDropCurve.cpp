@@ -8,6 +8,7 @@
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxBSplineSurface.h"
 #include "geomlib/surfaces/GxQmSurface.h"
 #include "geomlib/surfaces/GxSurface.h"
 
@@ -34,6 +35,31 @@ GxStatus GxSurfaceDropCurve::ProjectPoint(const GxExtent2d& extent, const GxVect
   return m_pSurface->SolvePointDistance(extent, GxFeetProblemType(*m_pSurface), point, tolerance, nullptr, true, solutions);
 }
 
+GxStatus GxSurfaceDropCurve::ProjectPointNearest(const GxExtent2d& extent, const GxVector3d& point, double tolerance,
+                                                 GxSolutionArray& solutions) const {
+  const uint32_t type = GxFeetProblemType(*m_pSurface);
+  if (type != kGxProblemNearest) return ProjectPoint(extent, point, tolerance, solutions);
+  return m_pSurface->SolvePointDistance(extent, type, point, tolerance, nullptr, false, solutions);
+}
+
+GxStatus GxSurfaceDropCurve::ProjectPointNearFeet(const GxExtent2d& extent, const GxVector3d& point,
+                                                  double tolerance, double reach, GxSolutionArray& solutions) const {
+  const uint32_t type = GxFeetProblemType(*m_pSurface);
+  if (type != kGxProblemNearest) return ProjectPoint(extent, point, tolerance, solutions);
+  // The nearest foot bounds the search for the others: only the patches
+  // within its distance plus the reach are searched.
+  GxStatus status = m_pSurface->SolvePointDistance(extent, type, point, tolerance, nullptr, false, solutions);
+  if (status != kGxSuccess) return status;
+  if (solutions.GetCount() == 0) return ProjectPoint(extent, point, tolerance, solutions);
+  const double bound = solutions[0].a.value + reach;
+  if ((status = m_pSurface->SolvePointDistance(extent, type, point, tolerance, &bound, true, solutions)) !=
+      kGxSuccess)
+    return status;
+  // Feet that only the border holds, which the bounded search does not
+  // look for: the whole search.
+  return solutions.GetCount() > 0 ? kGxSuccess : ProjectPoint(extent, point, tolerance, solutions);
+}
+
 GxStatus GxSurfaceDropCurve::Trace(GxContext* context, const double* lengthTolerance, const double* angleTolerance,
                                    GxTA<GxCurve*>* curves3d, GxTA<GxCurve*>* uvCurves, GxTA<double>* values) {
   if (lengthTolerance != nullptr) m_dLengthTolerance = *lengthTolerance;
@@ -44,6 +70,8 @@ GxStatus GxSurfaceDropCurve::Trace(GxContext* context, const double* lengthToler
     return kGxBadArgument;
   if (!(m_dT0 < m_dT1) || !(m_dT1 - m_dT0 < 1e15) || !GxIsUsableDomain(m_oDomain)) return kGxBadArgument;
   if (GetSurfaceCache() == nullptr) return kGxOutOfMemory;
+  m_bExactFeet = m_pSurface->GetTypeId() == kGxClassBSplineSurface &&
+                 !static_cast<const GxBSplineSurface*>(m_pSurface)->IsPowerBasis();
   // The trace runs over the whole surface, whatever face trims it.
   GxPruningPause whole(m_pSurface, 1);
   m_pContext = context;

@@ -65,6 +65,13 @@ class QM_GEOMLIB_API GxSurfaceDropCurve : public GxSurfaceTracer {
   // The feet of the point on the surface over the extent, nearest first.
   GxStatus ProjectPoint(const GxExtent2d& extent, const GxVector3d& point, double tolerance,
                         GxSolutionArray& solutions) const;
+  // The nearest foot alone.
+  GxStatus ProjectPointNearest(const GxExtent2d& extent, const GxVector3d& point, double tolerance,
+                               GxSolutionArray& solutions) const;
+  // The feet no farther than the nearest plus the reach (at least those),
+  // nearest first.
+  GxStatus ProjectPointNearFeet(const GxExtent2d& extent, const GxVector3d& point, double tolerance, double reach,
+                                GxSolutionArray& solutions) const;
   // The parameters where the curve crosses the other curve at a clear
   // angle, inserted into the splits.
   GxStatus AddCrossings(const GxCurve& other, double distance);
@@ -85,6 +92,14 @@ class QM_GEOMLIB_API GxSurfaceDropCurve : public GxSurfaceTracer {
   GxExtent2d m_oWork;
   GxTA<double> m_aBreaks;
   GxTA<double> m_aSplits;
+  // The surface is a plain B-spline (no power basis): the local
+  // projection's final point and normal serve the corrector's tests.
+  bool m_bExactFeet = false;
+  // The surface point where the corrector's last local solve started, at
+  // the guess kept in the work extent (with m_bExactFeet).
+  bool m_bGuessPoint = false;
+  double m_aGuessUV[2] = {0.0, 0.0};
+  GxVector3d m_oGuessPoint;
 };
 
 // Inserts x into the ascending list unless a value within

@@ -186,13 +186,13 @@ GxStatus GxSurfaceDropCurve::AddPieceStarts(uint32_t k, GxTA<GxCurve*>& uvCurves
     // A short piece whose middle projects onto a side of the domain lies
     // outside it.
     if ((status = C.EvaluatePoint(a + 0.5 * (b - a), &P)) != kGxSuccess) return status;
-    if ((status = ProjectPoint(D, P, 1e-12, solutions)) != kGxSuccess) return status;
+    if ((status = ProjectPointNearest(D, P, 1e-12, solutions)) != kGxSuccess) return status;
     if (solutions.GetCount() == 0 || onSide(solutions[0].a.t1, solutions[0].a.t2)) return kGxSuccess;
   }
   m_dA = a;
   m_dB = b;
   if ((status = C.EvaluatePoint(a, &P)) != kGxSuccess) return status;
-  if ((status = ProjectPoint(D, P, tol / 100.0, solutions)) != kGxSuccess) return status;
+  if ((status = ProjectPointNearFeet(D, P, tol / 100.0, tol, solutions)) != kGxSuccess) return status;
   KeepNearestFeet(solutions, tol);
   const double ahead = std::clamp(a + 0.001 * (b - a), a, b);
   GxVector3d P1;
@@ -203,7 +203,7 @@ GxStatus GxSurfaceDropCurve::AddPieceStarts(uint32_t k, GxTA<GxCurve*>& uvCurves
   if (solutions.GetCount() > 2) {
     // Many feet (the start sits where feet meet): taken a little into the
     // piece and moved onto the sides they nearly lie on.
-    if ((status = ProjectPoint(D, P1, tol / 100.0, solutions)) != kGxSuccess) return status;
+    if ((status = ProjectPointNearFeet(D, P1, tol / 100.0, tol, solutions)) != kGxSuccess) return status;
     KeepNearestFeet(solutions, tol);
     if ((status = C.EvaluatePoint(std::clamp(a + 0.002 * (b - a), a, b), &towardsPoint)) != kGxSuccess)
       return status;
@@ -285,7 +285,7 @@ GxStatus GxSurfaceDropCurve::AddPieceStarts(uint32_t k, GxTA<GxCurve*>& uvCurves
     // thousandth into the piece; it sets the sides the start is evaluated
     // from.
     GxSolutionArray towards;
-    if ((status = ProjectPoint(D, towardsPoint, 1e-12, towards)) != kGxSuccess) return status;
+    if ((status = ProjectPointNearest(D, towardsPoint, 1e-12, towards)) != kGxSuccess) return status;
     m_oWork = GxExtent2d(uv[0], uv[1], uv[0], uv[1]);
     if (towards.GetCount() > 0)
       m_oWork = GxExtent2d(std::min(uv[0], towards[0].a.t1), std::min(uv[1], towards[0].a.t2),

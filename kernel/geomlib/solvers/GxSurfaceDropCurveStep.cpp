@@ -123,6 +123,7 @@ GxStatus GxSurfaceDropCurve::Step(GxTracePnt* cur, double h, GxTracePnt* next, u
 GxStatus GxSurfaceDropCurve::CorrectPoint(const GxTracePnt&, const double uvGuess[2], GxTracePnt* next,
                                           uint32_t* found, double uvOut[2]) {
   *found = 0;
+  m_bGuessPoint = false;
   GxVector3d Q;
   GxStatus status = m_pCurve->EvaluatePoint(next->m_dParam, &Q);
   if (status != kGxSuccess) return status;
@@ -132,8 +133,20 @@ GxStatus GxSurfaceDropCurve::CorrectPoint(const GxTracePnt&, const double uvGues
   GxPointSolveResult local;
   if ((status = m_pSurface->ProjectPointLocally(W, Q, uvGuess[0], uvGuess[1], &ok, &local)) != kGxSuccess)
     return status;
+  // The local solve ends on the foot's point and unit normal and starts on
+  // the guess's point; a B-spline's point does not depend on the orders
+  // evaluated with it, so these are the points the normal test and the
+  // chord test would evaluate again.
+  bool atFoot = false;
+  m_bGuessPoint = m_bExactFeet;
+  if (m_bGuessPoint) {
+    m_aGuessUV[0] = std::clamp(uvGuess[0], W.UMin(), W.UMax());
+    m_aGuessUV[1] = std::clamp(uvGuess[1], W.VMin(), W.VMax());
+    m_oGuessPoint = local.start;
+  }
   if (ok) {
     uv[0] = local.u, uv[1] = local.v;
+    atFoot = m_bExactFeet && local.normal.SquaredLength() > 0.0;
   } else {
     // The global feet, the one nearest the guess in uv.
     GxSolutionArray solutions;
@@ -155,11 +168,17 @@ GxStatus GxSurfaceDropCurve::CorrectPoint(const GxTracePnt&, const double uvGues
       m_pSurface->IsPositionClosedInDirection(W, 1, nullptr) != 0)
     return kGxSuccess;
   bool onNormal = false;
-  GxStatus reason = kGxSuccess;
   double squared = 0.0;
-  if ((status = GxTestCurvePointOverUV(*m_pSurface, W, uv[0], uv[1], Q, m_dLengthTolerance, GxUVMarchMode{},
-                                       &onNormal, &reason, &squared)) != kGxSuccess)
-    return status;
+  if (atFoot) {
+    onNormal = GxIsOnNormalLine(local.point, local.normal, Q, m_dLengthTolerance, &squared);
+    next->m_oPoint = local.point;
+  } else {
+    GxStatus reason = kGxSuccess;
+    if ((status = GxTestCurvePointOverUV(*m_pSurface, W, uv[0], uv[1], Q, m_dLengthTolerance, GxUVMarchMode{},
+                                         &onNormal, &reason, &squared)) != kGxSuccess)
+      return status;
+    if (onNormal && (status = m_pSurface->EvaluatePoint(uv[0], uv[1], &next->m_oPoint)) != kGxSuccess) return status;
+  }
   next->m_dValue = squared;
   if (onNormal) {
     *found = 1;
@@ -246,14 +265,17 @@ GxStatus GxSurfaceDropCurve::EvaluateTracePoint(const double uv[2], GxTracePnt* 
 GxStatus GxSurfaceDropCurve::CheckChord(const GxTracePnt& cur, const GxTracePnt& next, double hT, double* deviation,
                                         uint32_t* accepted) {
   // The surface point of the uv chord against the foot of the curve point
-  // at the same fraction of the step.
+  // at the same fraction of the step. The corrector left the foot's
+  // surface point in the corrected sample, and the sample's own where its
+  // local solve started there.
   return MeasureChord(
       cur, next, hT,
-      [&](double, const double* uv, const double* foot, double* e) {
-        GxVector3d X, Y;
-        GxStatus status = m_pSurface->EvaluatePoint(uv[0], uv[1], &X);
-        if (status == kGxSuccess) status = m_pSurface->EvaluatePoint(foot[0], foot[1], &Y);
-        *e = (X - Y).SquaredLength();
+      [&](double, const double* uv, const double*, const GxTracePnt& foot, double* e) {
+        GxVector3d X = m_oGuessPoint;
+        GxStatus status = kGxSuccess;
+        if (!m_bGuessPoint || uv[0] != m_aGuessUV[0] || uv[1] != m_aGuessUV[1])
+          status = m_pSurface->EvaluatePoint(uv[0], uv[1], &X);
+        *e = (X - foot.m_oPoint).SquaredLength();
         return status;
       },
       deviation, accepted);

@@ -37,7 +37,9 @@ class QM_GEOMLIB_API GxSPGlobalSolver : public GxGlobalSolver {
   // Type 5 drops patches whose normal cone holds no direction from the
   // point to the patch, except, while the cache searches boundaries, a
   // patch on the domain's border (it may hold a foot held by the border);
-  // the other types take the default box tests.
+  // seeking the minima alone under a bound (the run's, squared), it drops
+  // first every node whose box lies farther than the bound plus the
+  // tolerance. The other types take the default box tests.
   int MayContainSolution(const GxNodeList& list) override;
   // One patch cut to the domain: pruned by the best distance (type 3: its
   // slab volume, then the hull of its control points) or the tolerance

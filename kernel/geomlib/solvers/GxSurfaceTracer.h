@@ -131,7 +131,8 @@ class QM_GEOMLIB_API GxSurfaceTracer : public GxGlobalSolver {
   // to next (tangents h times the points' uv tangents) at s = 1/6 ... 5/6,
   // each sample clamped into the domain and corrected onto the traced
   // curve (scratch's parameter set to last's plus s h first). error(s,
-  // sample, corrected, e) gives the squared error there. Accepted, with
+  // sample, corrected, scratch, e) gives the squared error there (scratch
+  // as the corrector left it). Accepted, with
   // the largest error's root, when every sample is corrected and within
   // the length tolerance.
   template <typename Error>
@@ -178,7 +179,7 @@ GxStatus GxSurfaceTracer::MeasureChord(const GxTracePnt& last, const GxTracePnt&
     if ((status = CorrectPoint(last, uv, &scratch, &converged, c)) != kGxSuccess) return status;
     if (converged == 0) return kGxSuccess;
     double e = 0.0;
-    if ((status = error(s, uv, c, &e)) != kGxSuccess) return status;
+    if ((status = error(s, uv, c, static_cast<const GxTracePnt&>(scratch), &e)) != kGxSuccess) return status;
     if (e > largest) {
       largest = e;
       if (largest > tol2) return kGxSuccess;

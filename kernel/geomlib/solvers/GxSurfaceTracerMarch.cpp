@@ -233,7 +233,7 @@ GxStatus GxSurfaceTracer::CheckChord(const GxTracePnt& last, const GxTracePnt& n
   const GxHermiteCurve H3(last.m_oPoint, h * last.m_oTangent, next.m_oPoint, h * next.m_oTangent, 3);
   return MeasureChord(
       last, next, h,
-      [&](double s, const double*, const double* c, double* e) {
+      [&](double s, const double*, const double* c, const GxTracePnt&, double* e) {
         GxVector3d C, Q;
         GxStatus status = m_pSurface->EvaluatePoint(c[0], c[1], &Q);
         if (status == kGxSuccess) status = H3.EvaluatePoint(s, &C);

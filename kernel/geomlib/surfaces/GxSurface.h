@@ -59,6 +59,9 @@ struct GxPointSolveResult {
   double t = 0.0;
   double u2 = 0.0;
   double v2 = 0.0;
+  // The surface point where the solve started (the start kept in the
+  // extent), where the solve reports it (GxSurface::ProjectPointLocally).
+  GxVector3d start;
 };
 
 class QM_GEOMLIB_API GxSurface : public GxGeometry {

@@ -84,6 +84,7 @@ GxStatus SolveLocalExtremum(const GxSurface& surface, const GxExtent2d& extent, 
   Local at;
   GxStatus status = EvaluateAt(surface, std::clamp(u0, lo[0], hi[0]), std::clamp(v0, lo[1], hi[1]), point, &at);
   if (status != kGxSuccess) return status;
+  const GxVector3d start = at.d[0];
   double lambda = 0.0;
   uint32_t steps = 0;
   bool settled = false;
@@ -167,6 +168,7 @@ GxStatus SolveLocalExtremum(const GxSurface& surface, const GxExtent2d& extent, 
   result->u = at.u;
   result->v = at.v;
   result->point = at.d[0];
+  result->start = start;
   result->normal = Cross(at.d[3], at.d[1]);
   if (result->normal.SquaredLength() < 1e-24 || result->normal.Normalize() != kGxSuccess) result->normal = {};
   result->distance = std::sqrt(at.f);
@@ -392,6 +394,9 @@ GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, cons
     solver.SetExtremaSought(type == 9 || type == 5 ? GxSPGlobalSolver::kGxSeekMinima | GxSPGlobalSolver::kGxSeekMaxima
                             : farthest  ? GxSPGlobalSolver::kGxSeekMaxima
                                         : GxSPGlobalSolver::kGxSeekMinima);
+    // Every local minimum within the bound: the search skips the patches
+    // beyond it, whose minima the bound drops below anyway.
+    if (type == 3 && distanceBound != nullptr) bound = *distanceBound * *distanceBound;
   } else {
     runType = farthest ? 4 : 3;
     if (distanceBound != nullptr) bound = *distanceBound * *distanceBound;

@@ -111,6 +111,15 @@ GxStatus GxUVDirection(const GxSurface& surface, double u, double v, bool extend
   return std::isfinite(*du) && std::isfinite(*dv) ? kGxSuccess : kGxDegenerate;
 }
 
+bool GxIsOnNormalLine(const GxVector3d& p, const GxVector3d& n, const GxVector3d& q, double tolerance,
+                      double* squaredDistance) {
+  *squaredDistance = 0.0;
+  const GxVector3d foot = p + (Dot(q - p, n) / n.SquaredLength()) * n;
+  if (!((foot - q).Length() < tolerance)) return false;
+  *squaredDistance = (q - p).SquaredLength();
+  return true;
+}
+
 GxStatus GxTestCurvePointOverUV(const GxSurface& surface, const GxExtent2d& domain, double u, double v,
                                 const GxVector3d& q, double tolerance, const GxUVMarchMode& mode, bool* found,
                                 GxStatus* reason, double* squaredDistance) {
@@ -128,12 +137,9 @@ GxStatus GxTestCurvePointOverUV(const GxSurface& surface, const GxExtent2d& doma
     if (n.SquaredLength() < 1e-24 && (status = surface.ComputeNormalAtDegeneracy(uv[0], uv[1], &n)) != kGxSuccess)
       return status;
   }
-  const double n2 = n.SquaredLength();
-  if (!(n2 > 0.0)) return kGxDegenerate;
-  const GxVector3d foot = p + (Dot(q - p, n) / n2) * n;
-  if ((foot - q).Length() < tolerance) {
+  if (!(n.SquaredLength() > 0.0)) return kGxDegenerate;
+  if (GxIsOnNormalLine(p, n, q, tolerance, squaredDistance)) {
     *found = true;
-    *squaredDistance = (q - p).SquaredLength();
     return kGxSuccess;
   }
   const double at[2] = {u, v};

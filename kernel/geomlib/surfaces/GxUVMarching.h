@@ -64,6 +64,11 @@ QM_GEOMLIB_API GxStatus GxUVUnitNormal(const GxSurface& surface, double u, doubl
 QM_GEOMLIB_API GxStatus GxUVDirection(const GxSurface& surface, double u, double v, bool extend,
                                       const GxVector3d& vector, double* du, double* dv);
 
+// Whether the point q lies within the tolerance of the line through the
+// surface point p along the normal n (not zero): true with the squared
+// distance |q - p|^2 (0 otherwise).
+QM_GEOMLIB_API bool GxIsOnNormalLine(const GxVector3d& p, const GxVector3d& n, const GxVector3d& q, double tolerance,
+                                     double* squaredDistance);
 // Whether the point q lies on the surface's normal line at uv within the
 // tolerance: found with the squared distance |q - S(uv)|^2, or not found
 // with the reason code.

@@ -351,6 +351,47 @@ TEST(GxBSplineSurface, ItsBSplineFormIsThePlainSurfaceOfItsNet) {
   delete patch;
 }
 
+// The point and the first partials come out the same to the bit whatever
+// orders are asked with them (and the point alone as from the point
+// evaluation): the projections and tracers take a solve's last evaluation
+// for the one a later test would make.
+TEST(GxBSplineSurface, PointAndFirstPartialsDoNotDependOnTheOrdersAsked) {
+  std::mt19937 random(52817);
+  GxContext context(0, 0, 0, 0);
+  for (uint32_t p : {1u, 2u, 3u, 5u})
+    for (uint32_t q : {1u, 3u})
+      for (bool rational : {false, true}) {
+        TestSurface s = MakeSurface(p, q, rational, p != 2, random);
+        GxBSplineSurface* surface = new (&context) GxBSplineSurface(&s.surface);
+        ASSERT_NE(surface, nullptr);
+        const std::string what = "p=" + std::to_string(p) + " q=" + std::to_string(q) + (rational ? " rational" : "");
+        const std::vector<double> us = SurfaceParameters(s.knotsU, p), vs = SurfaceParameters(s.knotsV, q);
+        for (std::size_t a = 0; a < us.size(); a += 2)
+          for (std::size_t b = 0; b < vs.size(); b += 3)
+            for (uint32_t side : {0u, 1u}) {
+              const double u = us[a], v = vs[b];
+              GxVector3d d0[1], d1[4], d2[9];
+              ASSERT_EQ(surface->Evaluate(u, v, 0, 0, side, side, 0, d0), kGxSuccess) << what;
+              ASSERT_EQ(surface->Evaluate(u, v, 1, 1, side, side, 0, d1), kGxSuccess) << what;
+              ASSERT_EQ(surface->Evaluate(u, v, 2, 2, side, side, 1, d2), kGxSuccess) << what;
+              const auto same = [&](const GxVector3d& x, const GxVector3d& y, const char* which) {
+                EXPECT_TRUE(x.x == y.x && x.y == y.y && x.z == y.z)
+                    << what << " u=" << u << " v=" << v << " side " << side << " " << which;
+              };
+              same(d0[0], d1[0], "point, orders 0 and 1");
+              same(d1[0], d2[0], "point, orders 1 and 2");
+              same(d1[1], d2[1], "Sv");
+              same(d1[2], d2[3], "Su");
+              if (side == 1) {
+                GxVector3d point;
+                ASSERT_EQ(surface->EvaluatePoint(u, v, &point), kGxSuccess);
+                same(point, d2[0], "point evaluation");
+              }
+            }
+        delete surface;
+      }
+}
+
 TEST(GxBSplineSurface, GridsAgreeWithPointEvaluation) {
   std::mt19937 random(361113);
   GxContext context(0, 0, 0, 0);

@@ -146,6 +146,54 @@ TEST(GxSurfaceProjection, FindsTheGlobalNearestPointOnEveryKindOfSurface) {
   for (const auto& entry : surfaces) delete entry.second;
 }
 
+// Every local minimum under a distance bound: the search skips the patches
+// beyond the bound, and must keep every foot the whole search finds within
+// it (the same records), on surfaces with many feet of one point.
+TEST(GxSurfaceProjection, ABoundKeepsEveryFootTheWholeSearchFindsWithinIt) {
+  GxContext context(0, 0, 0, 0);
+  std::mt19937 random(9117);
+  std::vector<std::pair<std::string, GxBSplineSurface*>> surfaces;
+  surfaces.emplace_back("wave", MakeWave(&context));
+  surfaces.emplace_back("cylinder", MakeCylinder(&context, 2.0, 3.0));
+  for (uint32_t p : {2u, 3u}) {
+    gwtest::TestSurface s = gwtest::MakeSurface(p, 3, p == 2, true, random);
+    surfaces.emplace_back("random degree " + std::to_string(p), new (&context) GxBSplineSurface(&s.surface));
+  }
+  std::uniform_real_distribution<double> coordinate(-4.0, 4.0);
+  const double tol = 1e-8;
+  uint32_t several = 0;
+  for (const auto& [name, surface] : surfaces) {
+    ASSERT_NE(surface, nullptr) << name;
+    const GxExtent2d e = surface->GetNaturalUVDomain();
+    std::vector<GxVector3d> targets = {{0.5, 0.5, 0.05}, {0.2, 0.7, -0.4}, {0, 0, 1.5}};
+    for (int k = 0; k < 20; ++k) targets.push_back({coordinate(random), coordinate(random), coordinate(random)});
+    for (const GxVector3d& x : targets) {
+      GxSolutionArray whole;
+      ASSERT_EQ(surface->SolvePointDistance(e, 3, x, tol, nullptr, true, whole), kGxSuccess) << name;
+      if (whole.GetCount() == 0) continue;
+      several += whole.GetCount() > 1 ? 1 : 0;
+      const double nearest = whole[0].a.value, farthest = whole[whole.GetCount() - 1].a.value;
+      for (const double bound : {nearest, nearest + 1e-6, 0.5 * (nearest + farthest), farthest + 1.0}) {
+        GxSolutionArray bounded;
+        ASSERT_EQ(surface->SolvePointDistance(e, 3, x, tol, &bound, true, bounded), kGxSuccess) << name;
+        std::vector<const GxSolution*> within;
+        for (uint32_t i = 0; i < whole.GetCount(); ++i)
+          if (!(whole[i].a.value > bound + tol)) within.push_back(&whole[i]);
+        ASSERT_EQ(bounded.GetCount(), within.size()) << name << " bound " << bound;
+        for (uint32_t i = 0; i < bounded.GetCount(); ++i) {
+          EXPECT_EQ(bounded[i].a.value, within[i]->a.value) << name;
+          EXPECT_EQ(bounded[i].a.t1, within[i]->a.t1) << name;
+          EXPECT_EQ(bounded[i].a.t2, within[i]->a.t2) << name;
+        }
+      }
+    }
+  }
+  // The surfaces give points with several feet, where the bound has
+  // something to drop.
+  EXPECT_GT(several, 5u);
+  for (const auto& entry : surfaces) delete entry.second;
+}
+
 // The modes of the local projection onto a cylinder of radius 2 (u a turn
 // over [0, 1], v the height over [0, 1] for 3): a point at radius 3 has
 // its foot at radius 2 on its meridian at distance 1. Inside the extent
