@@ -346,6 +346,8 @@ bool SpanCrossings::Run(std::vector<Crossing>* found) {
     if (gx * gx + gy * gy <= 4.0 * m_reach * m_reach) return false;
   }
 
+  // Curves of many spans are paired through the caches' trees instead.
+  if (spans1.size() * spans2.size() > kMostSteps) return false;
   std::vector<Pair> stack;
   stack.reserve(16);
   for (const Span& a : spans1) {

@@ -115,6 +115,8 @@ TEST(GxSpanCrossings, CurvesWithoutCachesAnswerAsOverTheirCaches) {
   const Maker rational = [](GxContext* c) {
     return Spline(c, 2, {{-1, 1, 0}, {0, -1, 0}, {1, 1, 0}}, {3, 3}, {0, 1}, {1.0, 2.0, 1.0});
   };
+  const Maker longWave = [](GxContext* c) { return Clamped(c, 3, WavePoints(70, 1.5)); };
+  const Maker longSlope = [](GxContext* c) { return Clamped(c, 3, SlopePoints(70, 0.01, 0.2)); };
   const Maker upright = [](GxContext* c) { return Clamped(c, 1, {{0.3, -1, 0}, {0.3, 1, 0}}); };
   const Maker lifted = [](GxContext* c) { return Clamped(c, 3, WavePoints(10, 1.5, 0.5)); };
   const Maker ring = [](GxContext* c) {
@@ -138,6 +140,7 @@ TEST(GxSpanCrossings, CurvesWithoutCachesAnswerAsOverTheirCaches) {
       {"a rational curve and a line", rational, axis, {}, {}, false, 2},
       {"curves in two planes", lifted, slope, {}, {}, false, 0},
       {"a closed curve and a line", ring, ringCross, {}, {}, false, 2},
+      {"curves of many spans each", longWave, longSlope, {}, {}, false, 41},
       {"a crossing at the end of an interval", upright, axis, {0.0, 0.5}, {}, false, 1},
   };
   for (const Case& c : cases) {
