@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "geomlib/curves/GxBSplineCurve.h"
@@ -248,6 +249,8 @@ struct Crossing {
   double s;
   double t;
   double distance;
+  double x;
+  double y;
 };
 
 struct Pair {
@@ -316,7 +319,7 @@ bool SpanCrossings::Leaf(const Span& a, const Span& b) {
   const double ei = (m_I.m_dMax - m_I.m_dMin) * 1e-9, ej = (m_J.m_dMax - m_J.m_dMin) * 1e-9;
   if (s - m_I.m_dMin <= ei || m_I.m_dMax - s <= ei || t - m_J.m_dMin <= ej || m_J.m_dMax - t <= ej) return false;
   if (!Clear(s, t)) return false;
-  m_found.push_back({s, t, distance});
+  m_found.push_back({s, t, distance, P.x, P.y});
   return true;
 }
 
@@ -419,6 +422,38 @@ bool SpanCrossings::Run(std::vector<Crossing>* found) {
   std::sort(ts.begin(), ts.end());
   for (size_t i = 1; i < ts.size(); ++i)
     if (ts[i] - ts[i - 1] <= 1e-4 * sj) return false;
+
+  // Every point within the tolerance of the other curve lies in a leaf,
+  // within a few leaf sizes of the crossing its leaf gave: an end of
+  // either curve within the tolerance of the other, or a stretch where
+  // the curves keep within it between two crossings, would bring a
+  // crossing this close to that end or to the other crossing. The end
+  // rules and the merge rules of the solve over the caches decide those.
+  const double near2 = (16.0 * m_leaf) * (16.0 * m_leaf);
+  const auto close = [near2](double x0, double y0, double x1, double y1) {
+    return (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) <= near2;
+  };
+  double ends[4][2];
+  for (int e = 0; e < 2; ++e) {
+    const std::vector<Span>& spans = e == 0 ? spans1 : spans2;
+    ends[2 * e][0] = spans.front().x[0];
+    ends[2 * e][1] = spans.front().y[0];
+    ends[2 * e + 1][0] = spans.back().x[spans.back().n];
+    ends[2 * e + 1][1] = spans.back().y[spans.back().n];
+  }
+  for (const Crossing& k : *found)
+    for (const auto& end : ends)
+      if (close(k.x, k.y, end[0], end[1])) return false;
+  std::vector<Crossing> byX(*found);
+  std::sort(byX.begin(), byX.end(), [](const Crossing& u, const Crossing& v) { return u.x < v.x; });
+  const double band = 16.0 * m_leaf;
+  size_t compared = 0;
+  for (size_t i = 0; i < byX.size(); ++i)
+    for (size_t j = i + 1; j < byX.size() && byX[j].x - byX[i].x <= band; ++j) {
+      // Many crossings in one narrow band are left to the caches' trees.
+      if (++compared > 64 * byX.size()) return false;
+      if (close(byX[i].x, byX[i].y, byX[j].x, byX[j].y)) return false;
+    }
   return true;
 }
 
@@ -434,7 +469,12 @@ GxStatus GxFindSpanCrossings(const GxCurve& curve1, const GxExtent1d& interval1,
   if (I.IsEmpty() || J.IsEmpty()) return kGxSuccess;
   SpanCrossings search(curve1, I, curve2, J, tolerance);
   std::vector<Crossing> found;
-  if (!search.Run(&found)) return kGxSuccess;
+  try {
+    if (!search.Run(&found)) return kGxSuccess;
+  } catch (const std::bad_alloc&) {
+    // Without room for the spans the solve over the caches answers.
+    return kGxSuccess;
+  }
   for (const Crossing& k : found) {
     GxSolution r = GxCurveCurvePoint(&curve1, &curve2, k.distance, k.s, k.t);
     r.paramCount = 2;

@@ -180,3 +180,75 @@ TEST(GxSpanCrossings, CurvesWithoutCachesAnswerAsOverTheirCaches) {
 }
 
 }  // namespace
+
+namespace {
+
+// A deterministic generator of coordinates in [0, 10).
+struct Coordinates {
+  uint64_t state;
+  double Next() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return 10.0 * static_cast<double>(state >> 11) / 9007199254740992.0;
+  }
+};
+
+TEST(GxSpanCrossings, RandomPairsAnswerAsOverTheirCaches) {
+  const double tolerance = 1e-9;
+  Coordinates random{12345};
+  int decidedCount = 0, crossings = 0;
+  for (int k = 0; k < 60; ++k) {
+    SCOPED_TRACE("pair " + std::to_string(k));
+    const uint32_t degree1 = 2 + k % 3, degree2 = 1 + (k / 3) % 4;
+    const int count1 = static_cast<int>(degree1) + 1 + k % 6, count2 = static_cast<int>(degree2) + 1 + (k / 2) % 5;
+    std::vector<GxVector3d> points1, points2;
+    for (int i = 0; i < count1; ++i) points1.push_back({random.Next(), random.Next(), 0.0});
+    for (int i = 0; i < count2; ++i) points2.push_back({random.Next(), random.Next(), 0.0});
+    GxQmContext context;
+    std::unique_ptr<GxBSplineCurve> cold1(Clamped(&context, degree1, points1));
+    std::unique_ptr<GxBSplineCurve> cold2(Clamped(&context, degree2, points2));
+    std::unique_ptr<GxBSplineCurve> warm1(Clamped(&context, degree1, points1));
+    std::unique_ptr<GxBSplineCurve> warm2(Clamped(&context, degree2, points2));
+    ASSERT_TRUE(cold1 && cold2 && warm1 && warm2);
+    GxSolutionArray spans, cold, warm;
+    bool decided = false;
+    ASSERT_EQ(GxFindSpanCrossings(*cold1, {}, *cold2, {}, tolerance, spans, &decided), kGxSuccess);
+    ASSERT_EQ(cold1->IntersectCurve({}, *cold2, {}, tolerance, cold), kGxSuccess);
+    GxCurveCacheEntry* entry = nullptr;
+    GxCurveCache* cache = nullptr;
+    ASSERT_EQ(GxCurveCache::GetForCurve(warm1.get(), &entry, &cache), kGxSuccess);
+    ASSERT_EQ(GxCurveCache::GetForCurve(warm2.get(), &entry, &cache), kGxSuccess);
+    ASSERT_EQ(warm1->IntersectCurve({}, *warm2, {}, tolerance, warm), kGxSuccess);
+    ExpectSameAnswer(cold, warm);
+    if (decided) {
+      ExpectSameAnswer(spans, warm);
+      ++decidedCount;
+      crossings += static_cast<int>(spans.GetCount());
+    }
+  }
+  // Most pairs are decided on the spans, many of them with crossings.
+  EXPECT_GE(decidedCount, 40);
+  EXPECT_GE(crossings, 40);
+}
+
+// Two crossings on either side of a corner of a polyline, each close to
+// the corner: both are found, each once.
+TEST(GxSpanCrossings, CrossingsOnBothSidesOfACornerAreBothFound) {
+  GxQmContext context;
+  std::unique_ptr<GxBSplineCurve> corner(Clamped(&context, 1, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}));
+  std::unique_ptr<GxBSplineCurve> line(Clamped(&context, 1, {{-0.5, 0.99, 0}, {2.5, 0.99, 0}}));
+  ASSERT_TRUE(corner && line);
+  GxSolutionArray found;
+  bool decided = false;
+  ASSERT_EQ(GxFindSpanCrossings(*corner, {}, *line, {}, 1e-9, found, &decided), kGxSuccess);
+  ASSERT_TRUE(decided);
+  ASSERT_EQ(found.GetCount(), 2u);
+  EXPECT_NEAR(found[0].a.t1, 0.99, 1e-12);
+  EXPECT_NEAR(found[1].a.t1, 1.01, 1e-12);
+  EXPECT_NEAR(found[0].a.t2, 1.49 / 3.0, 1e-12);
+  EXPECT_NEAR(found[1].a.t2, 1.51 / 3.0, 1e-12);
+  GxSolutionArray answer;
+  ASSERT_EQ(corner->IntersectCurve({}, *line, {}, 1e-9, answer), kGxSuccess);
+  ExpectSameAnswer(answer, found);
+}
+
+}  // namespace
