@@ -18,7 +18,12 @@ constexpr uint32_t kMostSteps = 4096;
 constexpr uint32_t kMostDepth = 64;
 // A leaf's tangent cones keep this sine apart, as do the curves' tangents
 // at a crossing kept.
-constexpr double kClearSine = 0.02;
+constexpr double kClearSine = 0.05;
+// The stretch about a crossing where the curves keep within the tolerance
+// (the tolerance over the sine of their angle) stays below this share of
+// the curves' size: a longer one may hold the ends of pieces of the
+// caches, which the solve over them can take for a short overlap.
+constexpr double kShortStretch = 1e-6;
 
 // A Bezier span in the plane over its parameter range.
 struct Span {
@@ -278,16 +283,19 @@ class SpanCrossings {
   double m_tol;
   double m_reach = 0.0;
   double m_leaf = 0.0;
+  double m_short = 0.0;
   std::vector<Crossing> m_found;
 };
 
-// Whether the curves cross at a clear angle at (s, t).
+// Whether the curves cross at a clear angle at (s, t), within the
+// tolerance over a short stretch only.
 bool SpanCrossings::Clear(double s, double t) const {
   GxVector3d e[2], g[2];
   if (m_c.Evaluate(s, 1, true, e) != kGxSuccess || m_d.Evaluate(t, 1, true, g) != kGxSuccess) return false;
   const double le = std::sqrt(e[1].x * e[1].x + e[1].y * e[1].y), lg = std::sqrt(g[1].x * g[1].x + g[1].y * g[1].y);
   if (!(le > 0.0 && lg > 0.0)) return false;
-  return std::fabs(e[1].x * g[1].y - e[1].y * g[1].x) >= kClearSine * le * lg;
+  const double sine = std::fabs(e[1].x * g[1].y - e[1].y * g[1].x) / (le * lg);
+  return sine >= kClearSine && m_tol <= sine * m_short;
 }
 
 bool SpanCrossings::Leaf(const Span& a, const Span& b) {
@@ -341,6 +349,7 @@ bool SpanCrossings::Run(std::vector<Crossing>* found) {
   // points; the pairs left are leaves once both are this small.
   m_reach = m_tol + (largest + 1.0) * 1e-11;
   m_leaf = std::max(8.0 * m_reach, 1e-7 * all.Size());
+  m_short = kShortStretch * all.Size();
   // Closed curves and curves whose ends meet are left to the end rules.
   for (const std::vector<Span>* spans : {&spans1, &spans2}) {
     const Span& first = spans->front();
@@ -354,7 +363,7 @@ bool SpanCrossings::Run(std::vector<Crossing>* found) {
   std::vector<Pair> stack;
   stack.reserve(16);
   for (const Span& a : spans1) {
-    Box ba = BoxOf(a);
+    const Box ba = BoxOf(a);
     for (const Span& b : spans2) {
       const Box bb = BoxOf(b);
       if (ba.x0 - m_reach > bb.x1 || bb.x0 - m_reach > ba.x1 || ba.y0 - m_reach > bb.y1 || bb.y0 - m_reach > ba.y1)
