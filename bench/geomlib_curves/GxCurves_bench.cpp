@@ -2,11 +2,13 @@
 // or not), the feet of the perpendiculars from points onto it, the removal
 // of knots inserted into it, and the intersection and the nearest pair of
 // curve pairs with the NURBS library (calls per second in the
-// items_per_second counter). The curve pair rows come warm (the curves and
-// their caches made once, before the timed loop) and cold (both made in
-// every call). With Open CASCADE installed the same calls are measured with
-// it in the same run (occt/OcctCurveComparison.cc), its answers checked
-// against ours first, and the ratios printed.
+// items_per_second counter). The curve pair rows come warm (the curves made
+// once before the timed loop, with the caches their first call leaves: the
+// crossings of curves without caches are found on their spans, leaving
+// none) and cold (both made in every call). With Open CASCADE installed the
+// same calls are measured with it in the same run
+// (occt/OcctCurveComparison.cc), its answers checked against ours first,
+// and the ratios printed.
 #include <benchmark/benchmark.h>
 
 #include <vector>

@@ -1,16 +1,19 @@
 // The intersection of two curves over the pieces of their evaluation
-// caches: the boxes first, an existence test that gathers the region where
-// the pieces meet, the overlaps whose ends are ends of the curves, the
-// general solve on what the overlaps leave, then duplicates merged,
-// overlaps joined and short false overlaps turned back into points.
+// caches: for curves without caches yet, the crossings their Bezier spans
+// decide at once; else the boxes first, an existence test that gathers the
+// region where the pieces meet, the overlaps whose ends are ends of the
+// curves, the general solve on what the overlaps leave, then duplicates
+// merged, overlaps joined and short false overlaps turned back into points.
 #include <algorithm>
 #include <cmath>
 
 #include "geomlib/base/GxInterrupt.h"
 #include "geomlib/cache/GxCache.h"
 #include "geomlib/cache/GxCurveCache.h"
+#include "geomlib/cache/GxGlobalCache.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxCurveSolverSupport.h"
+#include "geomlib/curves/GxSpanCrossings.h"
 #include "geomlib/solvers/GxCurveGlobalSolvers.h"
 
 namespace {
@@ -389,6 +392,21 @@ GxStatus GxIntersectCurvesOnCaches(const GxCurve& C, const GxExtent1d& interval,
                                    const GxExtent1d& otherInterval, double tol, GxSolutionArray& S, bool* solved) {
   *solved = false;
   S.Empty();
+  // 1. Curves without caches yet: their Bezier spans may decide the
+  // crossings at once, without the caches' pieces.
+  auto* curve1 = const_cast<GxCurve*>(&C);
+  auto* curve2 = const_cast<GxCurve*>(&D);
+  if (GxGlobalCache::Of(curve1) != nullptr && GxGlobalCache::Of(curve2) != nullptr &&
+      GxGlobalCache::Find(kGxCacheKindCurve, curve1) == nullptr &&
+      GxGlobalCache::Find(kGxCacheKindCurve, curve2) == nullptr) {
+    bool decided = false;
+    const GxStatus found = GxFindSpanCrossings(C, interval, D, otherInterval, tol, S, &decided);
+    if (found == kGxSuccess && decided) {
+      *solved = true;
+      return kGxSuccess;
+    }
+    S.Empty();
+  }
   const GxCurveCachePair caches(C, D);
   if (!caches.Found()) return kGxSuccess;
   *solved = true;

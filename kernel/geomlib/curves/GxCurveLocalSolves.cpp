@@ -79,8 +79,10 @@ GxStatus SolveGaps(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, con
   };
   auto gaps = [&](double x, double y, double* f0, double* f1, bool* ok) {
     *ok = false;
-    GxStatus status = c.Evaluate(x, 1, true, p);
-    if (status != kGxSuccess || (status = d.Evaluate(y, 1, true, q)) != kGxSuccess) return status;
+    // At the upper end of an interval the derivatives are those of its own
+    // side: a corner there turns the next piece's way.
+    GxStatus status = c.Evaluate(x, 1, x < rc.m_dMax, p);
+    if (status != kGxSuccess || (status = d.Evaluate(y, 1, y < rd.m_dMax, q)) != kGxSuccess) return status;
     gapsHere(f0, f1, ok);
     return kGxSuccess;
   };
@@ -134,8 +136,9 @@ GxStatus MeetLocally(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, c
                      double start, double otherStart, uint32_t* found, double* outS, double* outT, double* outD) {
   *found = 0;
   GxVector3d e[2], g[2];
-  GxStatus status = c.Evaluate(start, 1, true, e);
-  if (status != kGxSuccess || (status = d.Evaluate(otherStart, 1, true, g)) != kGxSuccess) return status;
+  GxStatus status = c.Evaluate(start, 1, start < rc.m_dMax, e);
+  if (status != kGxSuccess || (status = d.Evaluate(otherStart, 1, otherStart < rd.m_dMax, g)) != kGxSuccess)
+    return status;
   int order[3] = {0, 1, 2};
   GxVector3d n = Cross(e[1], g[1]);
   // The gaps along the two axes kept have the Jacobian determinant n's

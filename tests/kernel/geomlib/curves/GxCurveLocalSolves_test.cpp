@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geomlib/base/GxContext.h"
+#include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCurveSolverSupport.h"
 #include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxLine.h"
@@ -48,6 +49,52 @@ TEST(GxCurveLocalSolves, MeetingsFromAStartPair) {
     EXPECT_LT((At(first, s) - At(*c.second, t)).Length(), 1e-9);
     EXPECT_LT((At(first, s) - c.where).Length(), 1e-9);
   }
+}
+
+// A polyline cornered at s = 1 met by a line just before the corner: a
+// start at the corner, the upper end of the interval [0, 1], steps by the
+// first segment's tangent, not the second's, and finds the meeting (from
+// both starts, over either end of the interval).
+TEST(GxCurveLocalSolves, AStartAtTheEndOfTheIntervalStepsAlongItsOwnSide) {
+  GxQmContext context;
+  // A polyline through the points, one segment per unit of parameter.
+  const auto polyline = [&context](const std::vector<GxVector3d>& at) {
+    GxTA<GxVector3d> points;
+    GxTA<double> knots;
+    GxTA<unsigned long> multiplicities;
+    for (size_t i = 0; i < at.size(); ++i) {
+      points.Add(at[i]);
+      knots.Add(static_cast<double>(i));
+      multiplicities.Add(i == 0 || i + 1 == at.size() ? 2 : 1);
+    }
+    GxBSplineCurve* curve = nullptr;
+    GxBSplineCurve::CreateWithMultiplicities(&context, 3, 1, points, kGxCurveFormGeneral, multiplicities, knots, 1,
+                                             nullptr, nullptr, curve);
+    return std::unique_ptr<GxBSplineCurve>(curve);
+  };
+  const std::unique_ptr<GxBSplineCurve> corner = polyline({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}});
+  const std::unique_ptr<GxBSplineCurve> line = polyline({{-0.5, 0.99, 0}, {2.5, 0.99, 0}});
+  ASSERT_TRUE(corner && line);
+  struct Case {
+    GxExtent1d interval;
+    double start;
+    double meeting;
+  };
+  for (const Case& c : {Case{{0, 1}, 1.0, 0.99}, Case{{1, 2}, 1.0, 1.01}}) {
+    uint32_t found = 0;
+    double s = 0, t = 0, distance = -1;
+    ASSERT_EQ(corner->IntersectCurveLocally(c.interval, *line, {}, 1e-9, c.start, 0.5, &found, &s, &t, &distance),
+              kGxSuccess);
+    ASSERT_EQ(found, 1u) << c.meeting;
+    EXPECT_NEAR(s, c.meeting, 1e-12);
+    EXPECT_LT(distance, 1e-9);
+  }
+  // The line's own parameter at its upper end.
+  uint32_t found = 0;
+  double s = 0, t = 0, distance = -1;
+  ASSERT_EQ(line->IntersectCurveLocally({}, *corner, {0, 1}, 1e-9, 0.5, 1.0, &found, &s, &t, &distance), kGxSuccess);
+  ASSERT_EQ(found, 1u);
+  EXPECT_NEAR(t, 0.99, 1e-12);
 }
 
 TEST(GxCurveLocalSolves, DistanceProblemsByKind) {
