@@ -69,21 +69,43 @@ inline Pair LoadFactors(const double* f) {
   return r;
 }
 
+// The constants of SinCosInRange with the value in both lanes. The
+// compiler would build each of them from its scalar (a load and a
+// shuffle); read through a pointer it cannot see through, a constant is
+// one load, or an operand of the operation that uses it.
+struct SplatConstants {
+  enum : int { kTwoOverPi, kRound, kHalfPi1, kHalfPi1Tail, kHalf, kOne, kSin0, kCos0 = kSin0 + 6, kCount = kCos0 + 6 };
+  alignas(16) double v[kCount][2];
+  constexpr SplatConstants() : v() {
+    using T = SinCosInRange;
+    const double scalars[kSin0] = {T::kTwoOverPi, T::kRound, T::kHalfPi1, T::kHalfPi1Tail, 0.5, 1.0};
+    for (int k = 0; k < kSin0; ++k) v[k][0] = v[k][1] = scalars[k];
+    for (int k = 0; k < 6; ++k) {
+      v[kSin0 + k][0] = v[kSin0 + k][1] = T::kSin[k];
+      v[kCos0 + k][0] = v[kCos0 + k][1] = T::kCos[k];
+    }
+  }
+};
+inline constexpr SplatConstants kSplat;
+
 struct SinCosPairInRange {
   Pair c, s;
-  SinCosPairInRange(double x0, double x1) {
-    using T = SinCosInRange;
+  [[gnu::always_inline]] SinCosPairInRange(double x0, double x1) {
+    using K = SplatConstants;
+    const SplatConstants* table = &kSplat;
+    asm("" : "+r"(table));
+    auto k = [table](int i) { return LoadFactors(table->v[i]); };
     const Pair x = {x0, x1};
-    const Pair n = (x * T::kTwoOverPi + T::kRound) - T::kRound;
-    const Pair r = (x - n * T::kHalfPi1) - n * T::kHalfPi1Tail;
+    const Pair n = (x * k(K::kTwoOverPi) + k(K::kRound)) - k(K::kRound);
+    const Pair r = (x - n * k(K::kHalfPi1)) - n * k(K::kHalfPi1Tail);
     const Pair z = r * r, z2 = z * z, z4 = z2 * z2;
-    const Pair sinPoly = ((T::kSin[0] + z * T::kSin[1]) + z2 * (T::kSin[2] + z * T::kSin[3])) +
-                         z4 * (T::kSin[4] + z * T::kSin[5]);
-    const Pair cosPoly = ((T::kCos[0] + z * T::kCos[1]) + z2 * (T::kCos[2] + z * T::kCos[3])) +
-                         z4 * (T::kCos[4] + z * T::kCos[5]);
+    const Pair sinPoly = ((k(K::kSin0) + z * k(K::kSin0 + 1)) + z2 * (k(K::kSin0 + 2) + z * k(K::kSin0 + 3))) +
+                         z4 * (k(K::kSin0 + 4) + z * k(K::kSin0 + 5));
+    const Pair cosPoly = ((k(K::kCos0) + z * k(K::kCos0 + 1)) + z2 * (k(K::kCos0 + 2) + z * k(K::kCos0 + 3))) +
+                         z4 * (k(K::kCos0 + 4) + z * k(K::kCos0 + 5));
     const Pair sr = r + (z * r) * sinPoly;
-    const Pair hz = 0.5 * z, w = 1.0 - hz;
-    const Pair cr = w + (((1.0 - w) - hz) + z2 * cosPoly);
+    const Pair hz = k(K::kHalf) * z, w = k(K::kOne) - hz;
+    const Pair cr = w + (((k(K::kOne) - w) - hz) + z2 * cosPoly);
     const unsigned q0 = static_cast<unsigned>(static_cast<long long>(n[0])) & 3u;
     const unsigned q1 = static_cast<unsigned>(static_cast<long long>(n[1])) & 3u;
     const double(*f)[2] = kTurnPairs.f[q0 + 4 * q1];
@@ -91,6 +113,33 @@ struct SinCosPairInRange {
     c = sr * LoadFactors(f[2]) + cr * LoadFactors(f[3]);
   }
 };
+
+// |x| in each lane.
+typedef long long Bits __attribute__((vector_size(16)));
+inline Pair Abs(Pair x) { return reinterpret_cast<Pair>(reinterpret_cast<Bits>(x) & 0x7FFFFFFFFFFFFFFFLL); }
+
+// The values' test for non-finite ones, decided beforehand where it can
+// be: a surface whose factors (the placement's fifteen numbers, the
+// kind's sizes, the maps' factors) are all of moderate size, none NaN,
+// gives values far below the largest double: each is a sum of a few
+// products of at most six such factors and of cos and sin, so below
+// 2^605 when every factor is below 2^100. The sum of their magnitudes
+// (NaN when one is NaN) against that bound; the test of the values is
+// left for the others. sizes: the kind's numbers in lanes, as
+// magnitudes.
+static_assert(std::is_standard_layout_v<QmgAxis2Placement> && sizeof(QmgAxis2Placement) == 15 * sizeof(double) &&
+              offsetof(QmgAxis2Placement, m_xAxis) == 0);
+
+[[gnu::always_inline]] inline bool HasModerateFactors(const QmgAxis2Placement& placement, Pair sizes, double ku,
+                                                      double kv) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&placement);
+  Pair p[7];
+  std::memcpy(p, bytes, sizeof p);
+  const Pair last = {placement.m_scale.m_dZ, 0.0};
+  const Pair m = ((Abs(p[0]) + Abs(p[1])) + (Abs(p[2]) + Abs(p[3]))) +
+                 ((Abs(p[4]) + Abs(p[5])) + (Abs(p[6]) + Abs(last))) + (sizes + Abs(Pair{ku, kv}));
+  return m[0] + m[1] <= 0x1p100;
+}
 
 // The placement of the local table of a surface of revolution whose
 // points and partials are, in own parameters (the angle s around the
@@ -104,10 +153,14 @@ struct SinCosPairInRange {
 // which it replaces: a product with -1 or a sum with -0 stands where a
 // lane has no such operation (both exact).
 //   p = (p0, p1), z = (z0, z1): in lanes.
-template <uint32_t kOrder>
+//   sizes: see HasModerateFactors; decided beforehand for the first
+//   partials of tori and spheres only (for the point alone, and for the
+//   cone's shorter evaluation, the test of the values costs less).
+template <uint32_t kOrder, bool kDecideBefore>
 [[gnu::always_inline]] inline uint32_t PlaceRevolved(const QmgSurface& surface, double cs, double ss, Pair p, Pair z,
-                                                     double ku, double kv, QmgVector3d* out) {
+                                                     Pair sizes, double ku, double kv, QmgVector3d* out) {
   const QmgAxis2Placement& pl = surface.m_placement;
+  const bool moderate = kOrder == 1 && kDecideBefore && HasModerateFactors(pl, sizes, ku, kv);
   const double sx = pl.m_scale.m_dX, sy = pl.m_scale.m_dY, sz = pl.m_scale.m_dZ;
   // The placement's scaled columns (a product with a unit scale is exact).
   const double x0 = pl.m_xAxis.m_dX * sx, x1 = pl.m_xAxis.m_dY * sx, x2 = pl.m_xAxis.m_dZ * sx;
@@ -125,19 +178,17 @@ template <uint32_t kOrder>
   const Pair px = ((ap * x0 + bp * y0) + zp * z0) + Pair{pl.m_origin.m_dX, -0.0};
   const Pair py = ((ap * x1 + bp * y1) + zp * z1) + Pair{pl.m_origin.m_dY, -0.0};
   const Pair pz = ((ap * x2 + bp * y2) + zp * z2) + Pair{pl.m_origin.m_dZ, -0.0};
-  // x * 0 is 0 for a finite x and NaN otherwise; the sums run as a tree.
-  Pair probe = (px * 0.0 + py * 0.0) + pz * 0.0;
-  double test = probe[0];
+  QmgVector3d* dt = out + (swapped ? 2 : 1);
+  QmgVector3d* ds = out + (swapped ? 1 : 2);
+  Pair dx = {}, dy = {}, dz = {};
   if constexpr (kOrder == 1) {
     // d/ds and d2/dsdt: local (-b, a) times (ks, ku kv); placed
     // X (-b) + Y a = Y a - X b.
     const Pair kd = {ks, ku * kv};
     const Pair ad = a * kd, bd = b * kd;
-    const Pair dx = ad * y0 - bd * x0, dy = ad * y1 - bd * x1, dz = ad * y2 - bd * x2;
-    probe = probe + ((dx * 0.0 + dy * 0.0) + dz * 0.0);
-    test = probe[0] + probe[1];
-    QmgVector3d* dt = out + (swapped ? 2 : 1);
-    QmgVector3d* ds = out + (swapped ? 1 : 2);
+    dx = ad * y0 - bd * x0;
+    dy = ad * y1 - bd * x1;
+    dz = ad * y2 - bd * x2;
     dt->m_dX = px[1];
     dt->m_dY = py[1];
     dt->m_dZ = pz[1];
@@ -151,6 +202,14 @@ template <uint32_t kOrder>
   out[0].m_dX = px[0];
   out[0].m_dY = py[0];
   out[0].m_dZ = pz[0];
+  if (__builtin_expect(moderate, 1)) return 0;
+  // x * 0 is 0 for a finite x and NaN otherwise; the sums run as a tree.
+  Pair probe = (px * 0.0 + py * 0.0) + pz * 0.0;
+  double test = probe[0];
+  if constexpr (kOrder == 1) {
+    probe = probe + ((dx * 0.0 + dy * 0.0) + dz * 0.0);
+    test = probe[0] + probe[1];
+  }
   return test == 0.0 ? 0 : kQmgSurfaceBadArgument;
 }
 
@@ -262,7 +321,8 @@ template <uint32_t kOrder>
   const double r = torus.m_dMinorRadius;
   // r cos t + R and r (-sin t) + -0 (exact).
   const Pair p = r * Pair{a.c[1], -a.s[1]} + Pair{torus.m_dMajorRadius, -0.0};
-  return PlaceRevolved<kOrder>(torus, a.c[0], a.s[0], p, r * Pair{a.s[1], a.c[1]}, ku, kv, out);
+  return PlaceRevolved<kOrder, true>(torus, a.c[0], a.s[0], p, r * Pair{a.s[1], a.c[1]},
+                               Abs(Pair{r, torus.m_dMajorRadius}), ku, kv, out);
 }
 
 template <uint32_t kOrder>
@@ -270,8 +330,8 @@ template <uint32_t kOrder>
                                        QmgVector3d* out) {
   const SinCosPairInRange a(s, t);
   const double r = sphere.m_dRadius;
-  return PlaceRevolved<kOrder>(sphere, a.c[0], a.s[0], r * Pair{a.c[1], -a.s[1]}, r * Pair{a.s[1], a.c[1]}, ku, kv,
-                               out);
+  return PlaceRevolved<kOrder, true>(sphere, a.c[0], a.s[0], r * Pair{a.c[1], -a.s[1]}, r * Pair{a.s[1], a.c[1]},
+                               Abs(Pair{r, 0.0}), ku, kv, out);
 }
 
 [[gnu::noinline]] uint32_t EvaluateOtherLowOrder(const QmgSurface& surface, double s, double t, double ku, double kv,
@@ -329,7 +389,9 @@ template <uint32_t kOrder>
 [[gnu::noinline]] uint32_t PlaceCone(const QmgCone& cone, double s, double t, double ku, double kv, QmgVector3d* out) {
   const SinCosInRange a(s);
   const double k = cone.TanOfSemiAngle();
-  return PlaceRevolved<kOrder>(cone, a.c, a.s, Pair{cone.m_dRadius + t * k, k}, Pair{t, 1.0}, ku, kv, out);
+  // The second parameter is a length along the axis: a factor too.
+  return PlaceRevolved<kOrder, false>(cone, a.c, a.s, Pair{cone.m_dRadius + t * k, k}, Pair{t, 1.0},
+                               Abs(Pair{cone.m_dRadius, k}) + Abs(Pair{t, 0.0}), ku, kv, out);
 }
 
 // Other kinds: their EvaluateOwn, with the sides in own directions (a
