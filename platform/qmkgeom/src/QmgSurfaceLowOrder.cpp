@@ -387,8 +387,14 @@ template <uint32_t kOrder>
 // semi-angle, (z0, z1) = (t, 1).
 template <uint32_t kOrder>
 [[gnu::noinline]] uint32_t PlaceCone(const QmgCone& cone, double s, double t, double ku, double kv, QmgVector3d* out) {
-  const SinCosInRange a(s);
   const double k = cone.TanOfSemiAngle();
+  if constexpr (kOrder == 0) {
+    // The point alone: the scalar way is shorter here.
+    LocalTable own;
+    ConeLowOrder<SinCosInRange>(cone.m_dRadius, k, s, t, 0, own);
+    return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(cone, ku, kv, 0, own, out);
+  }
+  const SinCosInRange a(s);
   // The second parameter is a length along the axis: a factor too.
   return PlaceRevolved<kOrder, false>(cone, a.c, a.s, Pair{cone.m_dRadius + t * k, k}, Pair{t, 1.0},
                                Abs(Pair{cone.m_dRadius, k}) + Abs(Pair{t, 0.0}), ku, kv, out);
