@@ -153,9 +153,10 @@ static_assert(std::is_standard_layout_v<QmgAxis2Placement> && sizeof(QmgAxis2Pla
 // which it replaces: a product with -1 or a sum with -0 stands where a
 // lane has no such operation (both exact).
 //   p = (p0, p1), z = (z0, z1): in lanes.
-//   sizes: see HasModerateFactors; decided beforehand for the first
-//   partials of tori and spheres only (for the point alone, and for the
-//   cone's shorter evaluation, the test of the values costs less).
+//   sizes: the kind's numbers for HasModerateFactors, which decides
+//   beforehand for the first partials of tori and spheres only (for the
+//   point alone, and for the cone's shorter evaluation, the test of the
+//   values costs less).
 template <uint32_t kOrder, bool kDecideBefore>
 [[gnu::always_inline]] inline uint32_t PlaceRevolved(const QmgSurface& surface, double cs, double ss, Pair p, Pair z,
                                                      Pair sizes, double ku, double kv, QmgVector3d* out) {
@@ -322,7 +323,7 @@ template <uint32_t kOrder>
   // r cos t + R and r (-sin t) + -0 (exact).
   const Pair p = r * Pair{a.c[1], -a.s[1]} + Pair{torus.m_dMajorRadius, -0.0};
   return PlaceRevolved<kOrder, true>(torus, a.c[0], a.s[0], p, r * Pair{a.s[1], a.c[1]},
-                               Abs(Pair{r, torus.m_dMajorRadius}), ku, kv, out);
+                                     Abs(Pair{r, torus.m_dMajorRadius}), ku, kv, out);
 }
 
 template <uint32_t kOrder>
@@ -331,7 +332,7 @@ template <uint32_t kOrder>
   const SinCosPairInRange a(s, t);
   const double r = sphere.m_dRadius;
   return PlaceRevolved<kOrder, true>(sphere, a.c[0], a.s[0], r * Pair{a.c[1], -a.s[1]}, r * Pair{a.s[1], a.c[1]},
-                               Abs(Pair{r, 0.0}), ku, kv, out);
+                                     Abs(Pair{r, 0.0}), ku, kv, out);
 }
 
 [[gnu::noinline]] uint32_t EvaluateOtherLowOrder(const QmgSurface& surface, double s, double t, double ku, double kv,
@@ -395,9 +396,8 @@ template <uint32_t kOrder>
     return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(cone, ku, kv, 0, own, out);
   }
   const SinCosInRange a(s);
-  // The second parameter is a length along the axis: a factor too.
-  return PlaceRevolved<kOrder, false>(cone, a.c, a.s, Pair{cone.m_dRadius + t * k, k}, Pair{t, 1.0},
-                               Abs(Pair{cone.m_dRadius, k}) + Abs(Pair{t, 0.0}), ku, kv, out);
+  return PlaceRevolved<kOrder, false>(cone, a.c, a.s, Pair{cone.m_dRadius + t * k, k}, Pair{t, 1.0}, Pair{}, ku, kv,
+                                      out);
 }
 
 // Other kinds: their EvaluateOwn, with the sides in own directions (a

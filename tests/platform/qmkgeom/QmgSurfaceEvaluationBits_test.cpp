@@ -102,6 +102,15 @@ std::vector<Change> Changes() {
       {"own maps",
        true, false,
        [](QmgSurface& s) { ASSERT_EQ(s.SetParameterMaps(0.375, -0.5, 1.25, 0.0625), 0u); }},
+      // Factors too large for the values' size to be known beforehand:
+      // the values are tested one by one (all finite here).
+      {"large factors",
+       false, true,
+       [](QmgSurface& s) {
+         QmgAxis2Placement p = Placement(true);
+         p.m_scale.m_dX = 0x1p120;
+         ASSERT_EQ(s.SetPlacement(p), 0u);
+       }},
       {"reversed and exchanged maps",
        false, true,
        [](QmgSurface& s) {
@@ -142,15 +151,15 @@ std::vector<QmgVector2d> Grid(const QmgSurface& s) {
 TEST(QmgSurfaceEvaluationBits, PointsAndFirstPartialsKeepEveryBit) {
   // One digest per kind and change, orders 0 and 1 together: recorded
   // from the evaluation before its rework.
-  const uint64_t expected[4][6] = {
-      {0xd3eaad408e4acbbcull, 0xacaec73400e9e678ull, 0xca46ce64d553c689ull,
-       0x73c7cde1cf7eeb6bull, 0xd25b8f6be51e94f5ull, 0x1fd786daf9a95115ull},  // torus
-      {0x60ebdef7e0c17489ull, 0x785e01f60f1a0f06ull, 0x5b34657844c62cddull,
-       0x1c57f7e242028124ull, 0xecd34cdc144e011cull, 0x4533fcfe02775e06ull},  // sphere
-      {0x51fc6a4af60e34f2ull, 0x1b4d66b556fc90b3ull, 0x77e1ebceef48fee5ull,
-       0xd7baaa5367f94e70ull, 0xbff56fccbbf2b96cull, 0xd0c229a4ed9481c8ull},  // cylinder
-      {0x649d46c591ea23b4ull, 0x988241a5d21b596dull, 0x44b619eab0492e43ull,
-       0x0c02e6182788618full, 0x138f5a55135f1fcdull, 0x51f11a78e27b6583ull},  // cone
+  const uint64_t expected[4][7] = {
+      {0xd3eaad408e4acbbcull, 0xacaec73400e9e678ull, 0xca46ce64d553c689ull, 0x73c7cde1cf7eeb6bull,
+       0xd25b8f6be51e94f5ull, 0x7cc3721cbdca53d0ull, 0x1fd786daf9a95115ull},  // torus
+      {0x60ebdef7e0c17489ull, 0x785e01f60f1a0f06ull, 0x5b34657844c62cddull, 0x1c57f7e242028124ull,
+       0xecd34cdc144e011cull, 0xccf7e35275d6cb5cull, 0x4533fcfe02775e06ull},  // sphere
+      {0x51fc6a4af60e34f2ull, 0x1b4d66b556fc90b3ull, 0x77e1ebceef48fee5ull, 0xd7baaa5367f94e70ull,
+       0xbff56fccbbf2b96cull, 0x5a21ae476fd9b6a1ull, 0xd0c229a4ed9481c8ull},  // cylinder
+      {0x649d46c591ea23b4ull, 0x988241a5d21b596dull, 0x44b619eab0492e43ull, 0x0c02e6182788618full,
+       0x138f5a55135f1fcdull, 0x1718b35a69e9bdc9ull, 0x51f11a78e27b6583ull},  // cone
   };
   const std::vector<Kind> kinds = Kinds();
   const std::vector<Change> changes = Changes();
