@@ -26,6 +26,194 @@ namespace qmg_surface {
 
 namespace {
 
+// The x and y coordinates of a vector as one value of two lanes (GCC's
+// vector extension; the operations act lane by lane, a scalar operand on
+// both): the cylinder's placement in half the operations. Loads and
+// stores are of the two coordinates at once: the first 16 bytes of a
+// QmgVector3d.
+typedef double Pair __attribute__((vector_size(16)));
+static_assert(std::is_standard_layout_v<QmgVector3d> && offsetof(QmgVector3d, m_dX) == 0 &&
+              offsetof(QmgVector3d, m_dY) == sizeof(double));
+
+inline Pair LoadPair(const QmgVector3d& v) {
+  Pair r;
+  std::memcpy(&r, &v, sizeof r);
+  return r;
+}
+
+inline void StorePair(Pair value, double z, QmgVector3d* v) {
+  std::memcpy(static_cast<void*>(v), &value, sizeof value);
+  v->m_dZ = z;
+}
+
+// cos and sin of two angles at once, one in each lane: the operations of
+// SinCosInRange lane by lane, so the same values to the bit (both angles
+// within kSinCosRange). The quadrant's factors of the two lanes come from
+// one row of a table over the 16 pairs of quadrants.
+struct TurnPairs {
+  alignas(16) double f[16][4][2];
+  constexpr TurnPairs() : f() {
+    for (int q0 = 0; q0 < 4; ++q0)
+      for (int q1 = 0; q1 < 4; ++q1)
+        for (int k = 0; k < 4; ++k) {
+          f[q0 + 4 * q1][k][0] = SinCosInRange::kTurn[q0][k];
+          f[q0 + 4 * q1][k][1] = SinCosInRange::kTurn[q1][k];
+        }
+  }
+};
+inline constexpr TurnPairs kTurnPairs;
+
+inline Pair LoadFactors(const double* f) {
+  Pair r;
+  std::memcpy(&r, f, sizeof r);
+  return r;
+}
+
+// The constants of SinCosInRange with the value in both lanes. The
+// compiler would build each of them from its scalar (a load and a
+// shuffle); read through a pointer it cannot see through, a constant is
+// one load, or an operand of the operation that uses it.
+struct SplatConstants {
+  enum : int { kTwoOverPi, kRound, kHalfPi1, kHalfPi1Tail, kHalf, kOne, kSin0, kCos0 = kSin0 + 6, kCount = kCos0 + 6 };
+  alignas(16) double v[kCount][2];
+  constexpr SplatConstants() : v() {
+    using T = SinCosInRange;
+    const double scalars[kSin0] = {T::kTwoOverPi, T::kRound, T::kHalfPi1, T::kHalfPi1Tail, 0.5, 1.0};
+    for (int k = 0; k < kSin0; ++k) v[k][0] = v[k][1] = scalars[k];
+    for (int k = 0; k < 6; ++k) {
+      v[kSin0 + k][0] = v[kSin0 + k][1] = T::kSin[k];
+      v[kCos0 + k][0] = v[kCos0 + k][1] = T::kCos[k];
+    }
+  }
+};
+inline constexpr SplatConstants kSplat;
+
+struct SinCosPairInRange {
+  Pair c, s;
+  [[gnu::always_inline]] SinCosPairInRange(double x0, double x1) {
+    using K = SplatConstants;
+    const SplatConstants* table = &kSplat;
+    asm("" : "+r"(table));
+    auto k = [table](int i) { return LoadFactors(table->v[i]); };
+    const Pair x = {x0, x1};
+    const Pair n = (x * k(K::kTwoOverPi) + k(K::kRound)) - k(K::kRound);
+    const Pair r = (x - n * k(K::kHalfPi1)) - n * k(K::kHalfPi1Tail);
+    const Pair z = r * r, z2 = z * z, z4 = z2 * z2;
+    const Pair sinPoly = ((k(K::kSin0) + z * k(K::kSin0 + 1)) + z2 * (k(K::kSin0 + 2) + z * k(K::kSin0 + 3))) +
+                         z4 * (k(K::kSin0 + 4) + z * k(K::kSin0 + 5));
+    const Pair cosPoly = ((k(K::kCos0) + z * k(K::kCos0 + 1)) + z2 * (k(K::kCos0 + 2) + z * k(K::kCos0 + 3))) +
+                         z4 * (k(K::kCos0 + 4) + z * k(K::kCos0 + 5));
+    const Pair sr = r + (z * r) * sinPoly;
+    const Pair hz = k(K::kHalf) * z, w = k(K::kOne) - hz;
+    const Pair cr = w + (((k(K::kOne) - w) - hz) + z2 * cosPoly);
+    const unsigned q0 = static_cast<unsigned>(static_cast<long long>(n[0])) & 3u;
+    const unsigned q1 = static_cast<unsigned>(static_cast<long long>(n[1])) & 3u;
+    const double(*f)[2] = kTurnPairs.f[q0 + 4 * q1];
+    s = sr * LoadFactors(f[0]) + cr * LoadFactors(f[1]);
+    c = sr * LoadFactors(f[2]) + cr * LoadFactors(f[3]);
+  }
+};
+
+// |x| in each lane.
+typedef long long Bits __attribute__((vector_size(16)));
+inline Pair Abs(Pair x) { return reinterpret_cast<Pair>(reinterpret_cast<Bits>(x) & 0x7FFFFFFFFFFFFFFFLL); }
+
+// The values' test for non-finite ones, decided beforehand where it can
+// be: a surface whose factors (the placement's fifteen numbers, the
+// kind's sizes, the maps' factors) are all of moderate size, none NaN,
+// gives values far below the largest double: each is a sum of a few
+// products of at most six such factors and of cos and sin, so below
+// 2^605 when every factor is below 2^100. The sum of their magnitudes
+// (NaN when one is NaN) against that bound; the test of the values is
+// left for the others. sizes: the kind's numbers in lanes, as
+// magnitudes.
+static_assert(std::is_standard_layout_v<QmgAxis2Placement> && sizeof(QmgAxis2Placement) == 15 * sizeof(double) &&
+              offsetof(QmgAxis2Placement, m_xAxis) == 0);
+
+[[gnu::always_inline]] inline bool HasModerateFactors(const QmgAxis2Placement& placement, Pair sizes, double ku,
+                                                      double kv) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&placement);
+  Pair p[7];
+  std::memcpy(p, bytes, sizeof p);
+  const Pair last = {placement.m_scale.m_dZ, 0.0};
+  const Pair m = ((Abs(p[0]) + Abs(p[1])) + (Abs(p[2]) + Abs(p[3]))) +
+                 ((Abs(p[4]) + Abs(p[5])) + (Abs(p[6]) + Abs(last))) + (sizes + Abs(Pair{ku, kv}));
+  return m[0] + m[1] <= 0x1p100;
+}
+
+// The placement of the local table of a surface of revolution whose
+// points and partials are, in own parameters (the angle s around the
+// axis; t along the meridian),
+//   l0 = (p0 c, p0 s', z0), l1 = d/dt = (p1 c, p1 s', z1),
+//   l2 = d/ds = (-p0 s', p0 c, 0), l3 = d2/dsdt = (-p1 s', p1 c, 0)
+// with c, s' the cos and sin of s: the torus, the sphere and the cone.
+// Two lanes throughout: the point and d/dt in one pair of lanes, d/ds
+// and d2/dsdt in the other, each coordinate of space apart. Every value
+// comes from the operations (and their order) of Place for these shapes,
+// which it replaces: a product with -1 or a sum with -0 stands where a
+// lane has no such operation (both exact).
+//   p = (p0, p1), z = (z0, z1): in lanes.
+//   sizes: the kind's numbers for HasModerateFactors, which decides
+//   beforehand for the first partials of tori and spheres only (for the
+//   point alone, and for the cone's shorter evaluation, the test of the
+//   values costs less).
+template <uint32_t kOrder, bool kDecideBefore>
+[[gnu::always_inline]] inline uint32_t PlaceRevolved(const QmgSurface& surface, double cs, double ss, Pair p, Pair z,
+                                                     Pair sizes, double ku, double kv, QmgVector3d* out) {
+  const QmgAxis2Placement& pl = surface.m_placement;
+  const bool moderate = kOrder == 1 && kDecideBefore && HasModerateFactors(pl, sizes, ku, kv);
+  const double sx = pl.m_scale.m_dX, sy = pl.m_scale.m_dY, sz = pl.m_scale.m_dZ;
+  // The placement's scaled columns (a product with a unit scale is exact).
+  const double x0 = pl.m_xAxis.m_dX * sx, x1 = pl.m_xAxis.m_dY * sx, x2 = pl.m_xAxis.m_dZ * sx;
+  const double y0 = pl.m_yAxis.m_dX * sy, y1 = pl.m_yAxis.m_dY * sy, y2 = pl.m_yAxis.m_dZ * sy;
+  const double z0 = pl.m_zAxis.m_dX * sz, z1 = pl.m_zAxis.m_dY * sz, z2 = pl.m_zAxis.m_dZ * sz;
+  const Pair a = p * cs, b = p * ss;
+  // Exchanged parameters exchange the two first partials and their
+  // factors.
+  const bool swapped = surface.m_bSwapped;
+  const double kt = swapped ? ku : kv, ks = swapped ? kv : ku;
+  // Point and d/dt: local coordinates (a, b, z) times (1, kt); placed
+  // ((X a + Y b) + Z z) + origin (-0 in the lane of d/dt).
+  const Pair kp = {1.0, kt};
+  const Pair ap = a * kp, bp = b * kp, zp = z * kp;
+  const Pair px = ((ap * x0 + bp * y0) + zp * z0) + Pair{pl.m_origin.m_dX, -0.0};
+  const Pair py = ((ap * x1 + bp * y1) + zp * z1) + Pair{pl.m_origin.m_dY, -0.0};
+  const Pair pz = ((ap * x2 + bp * y2) + zp * z2) + Pair{pl.m_origin.m_dZ, -0.0};
+  QmgVector3d* dt = out + (swapped ? 2 : 1);
+  QmgVector3d* ds = out + (swapped ? 1 : 2);
+  Pair dx = {}, dy = {}, dz = {};
+  if constexpr (kOrder == 1) {
+    // d/ds and d2/dsdt: local (-b, a) times (ks, ku kv); placed
+    // X (-b) + Y a = Y a - X b.
+    const Pair kd = {ks, ku * kv};
+    const Pair ad = a * kd, bd = b * kd;
+    dx = ad * y0 - bd * x0;
+    dy = ad * y1 - bd * x1;
+    dz = ad * y2 - bd * x2;
+    dt->m_dX = px[1];
+    dt->m_dY = py[1];
+    dt->m_dZ = pz[1];
+    ds->m_dX = dx[0];
+    ds->m_dY = dy[0];
+    ds->m_dZ = dz[0];
+    out[3].m_dX = dx[1];
+    out[3].m_dY = dy[1];
+    out[3].m_dZ = dz[1];
+  }
+  out[0].m_dX = px[0];
+  out[0].m_dY = py[0];
+  out[0].m_dZ = pz[0];
+  if (__builtin_expect(moderate, 1)) return 0;
+  // x * 0 is 0 for a finite x and NaN otherwise; the sums run as a tree.
+  Pair probe = (px * 0.0 + py * 0.0) + pz * 0.0;
+  double test = probe[0];
+  if constexpr (kOrder == 1) {
+    probe = probe + ((dx * 0.0 + dy * 0.0) + dz * 0.0);
+    test = probe[0] + probe[1];
+  }
+  return test == 0.0 ? 0 : kQmgSurfaceBadArgument;
+}
+
 // Which coordinates of a local vector may be other than 0: all, x and y,
 // z only, none. The placement skips the others (a product with 0 is not
 // dropped by the compiler).
@@ -122,44 +310,33 @@ template <Shape kT, Shape kS, Shape kST>
   return test == 0.0 ? 0 : kQmgSurfaceBadArgument;
 }
 
-// The quadrics and the torus at angles within the range of SinCosInRange:
-// functions without calls (a small frame, no saved registers).
-[[gnu::noinline]] uint32_t PlaceTorus(const QmgTorus& torus, double s, double t, double ku, double kv, uint32_t order,
+// The torus and the sphere at angles within the range of SinCosInRange:
+// functions without calls (a small frame, no saved registers). Both
+// angles' cos and sin in one pair of lanes; (p0, p1) = (rho, d rho / dt)
+// with rho = R + r cos t the distance from the axis (the sphere's R is
+// none: no sum), (z0, z1) = (r sin t, r cos t).
+template <uint32_t kOrder>
+[[gnu::noinline]] uint32_t PlaceTorus(const QmgTorus& torus, double s, double t, double ku, double kv,
                                       QmgVector3d* out) {
-  LocalTable own;
-  TorusLowOrder<SinCosInRange>(torus.m_dMajorRadius, torus.m_dMinorRadius, s, t, order, own);
-  return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(torus, ku, kv, order, own, out);
+  const SinCosPairInRange a(s, t);
+  const double r = torus.m_dMinorRadius;
+  // r cos t + R and r (-sin t) + -0 (exact).
+  const Pair p = r * Pair{a.c[1], -a.s[1]} + Pair{torus.m_dMajorRadius, -0.0};
+  return PlaceRevolved<kOrder, true>(torus, a.c[0], a.s[0], p, r * Pair{a.s[1], a.c[1]},
+                                     Abs(Pair{r, torus.m_dMajorRadius}), ku, kv, out);
 }
 
+template <uint32_t kOrder>
 [[gnu::noinline]] uint32_t PlaceSphere(const QmgSphere& sphere, double s, double t, double ku, double kv,
-                                       uint32_t order, QmgVector3d* out) {
-  LocalTable own;
-  SphereLowOrder<SinCosInRange>(sphere.m_dRadius, s, t, order, own);
-  return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(sphere, ku, kv, order, own, out);
+                                       QmgVector3d* out) {
+  const SinCosPairInRange a(s, t);
+  const double r = sphere.m_dRadius;
+  return PlaceRevolved<kOrder, true>(sphere, a.c[0], a.s[0], r * Pair{a.c[1], -a.s[1]}, r * Pair{a.s[1], a.c[1]},
+                                     Abs(Pair{r, 0.0}), ku, kv, out);
 }
 
 [[gnu::noinline]] uint32_t EvaluateOtherLowOrder(const QmgSurface& surface, double s, double t, double ku, double kv,
                                                  uint32_t order, bool uSide, bool vSide, QmgVector3d* out);
-
-// The x and y coordinates of a vector as one value of two lanes (GCC's
-// vector extension; the operations act lane by lane, a scalar operand on
-// both): the cylinder's placement in half the operations. Loads and
-// stores are of the two coordinates at once: the first 16 bytes of a
-// QmgVector3d.
-typedef double Pair __attribute__((vector_size(16)));
-static_assert(std::is_standard_layout_v<QmgVector3d> && offsetof(QmgVector3d, m_dX) == 0 &&
-              offsetof(QmgVector3d, m_dY) == sizeof(double));
-
-inline Pair LoadPair(const QmgVector3d& v) {
-  Pair r;
-  std::memcpy(&r, &v, sizeof r);
-  return r;
-}
-
-inline void StorePair(Pair value, double z, QmgVector3d* v) {
-  std::memcpy(static_cast<void*>(v), &value, sizeof value);
-  v->m_dZ = z;
-}
 
 // The cylinder, the most frequent kind, placed straight from the cos c
 // and sin s of its angle: the radius and the scales of x and y go into
@@ -207,11 +384,20 @@ template <uint32_t kOrder>
   return EvaluateOtherLowOrder(cylinder, s, t, ku, kv, kOrder, true, true, out);
 }
 
-[[gnu::noinline]] uint32_t PlaceCone(const QmgCone& cone, double s, double t, double ku, double kv, uint32_t order,
-                                     QmgVector3d* out) {
-  LocalTable own;
-  ConeLowOrder<SinCosInRange>(cone.m_dRadius, cone.TanOfSemiAngle(), s, t, order, own);
-  return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(cone, ku, kv, order, own, out);
+// The cone: (p0, p1) = (r + t k, k) with k the tangent of the
+// semi-angle, (z0, z1) = (t, 1).
+template <uint32_t kOrder>
+[[gnu::noinline]] uint32_t PlaceCone(const QmgCone& cone, double s, double t, double ku, double kv, QmgVector3d* out) {
+  const double k = cone.TanOfSemiAngle();
+  if constexpr (kOrder == 0) {
+    // The point alone: the scalar way is shorter here.
+    LocalTable own;
+    ConeLowOrder<SinCosInRange>(cone.m_dRadius, k, s, t, 0, own);
+    return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(cone, ku, kv, 0, own, out);
+  }
+  const SinCosInRange a(s);
+  return PlaceRevolved<kOrder, false>(cone, a.c, a.s, Pair{cone.m_dRadius + t * k, k}, Pair{t, 1.0}, Pair{}, ku, kv,
+                                      out);
 }
 
 // Other kinds: their EvaluateOwn, with the sides in own directions (a
@@ -283,13 +469,16 @@ uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint
     const QmgCylinder& cylinder = static_cast<const QmgCylinder&>(surface);
     return order == 0 ? PlaceCylinder<0>(cylinder, s, t, ku, kv, out) : PlaceCylinder<1>(cylinder, s, t, ku, kv, out);
   }
-  if (type == &typeid(QmgTorus) && inRange(s) && inRange(t))
-    status = PlaceTorus(static_cast<const QmgTorus&>(surface), s, t, ku, kv, order, out);
-  else if (type == &typeid(QmgSphere) && inRange(s) && inRange(t))
-    status = PlaceSphere(static_cast<const QmgSphere&>(surface), s, t, ku, kv, order, out);
-  else if (type == &typeid(QmgCone) && inRange(s))
-    status = PlaceCone(static_cast<const QmgCone&>(surface), s, t, ku, kv, order, out);
-  else
+  if (type == &typeid(QmgTorus) && inRange(s) && inRange(t)) {
+    const QmgTorus& torus = static_cast<const QmgTorus&>(surface);
+    status = order == 0 ? PlaceTorus<0>(torus, s, t, ku, kv, out) : PlaceTorus<1>(torus, s, t, ku, kv, out);
+  } else if (type == &typeid(QmgSphere) && inRange(s) && inRange(t)) {
+    const QmgSphere& sphere = static_cast<const QmgSphere&>(surface);
+    status = order == 0 ? PlaceSphere<0>(sphere, s, t, ku, kv, out) : PlaceSphere<1>(sphere, s, t, ku, kv, out);
+  } else if (type == &typeid(QmgCone) && inRange(s)) {
+    const QmgCone& cone = static_cast<const QmgCone&>(surface);
+    status = order == 0 ? PlaceCone<0>(cone, s, t, ku, kv, out) : PlaceCone<1>(cone, s, t, ku, kv, out);
+  } else
     return EvaluateOtherLowOrder(surface, s, t, ku, kv, order, uSide, vSide, out);
   return status == 0 ? 0 : QMG_FAIL(status);
 }

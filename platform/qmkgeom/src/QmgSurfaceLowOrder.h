@@ -27,32 +27,36 @@ uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint
 inline constexpr double kSinCosRange = 1e5;
 
 struct SinCosInRange {
+  // The constants of the reduction and of the polynomials (shared with
+  // the two-lane form in QmgSurfaceLowOrder.cpp).
+  static constexpr double kTwoOverPi = 6.36619772367581382433e-01;
+  static constexpr double kHalfPi1 = 1.57079632673412561417e+00;      // 33 bits
+  static constexpr double kHalfPi1Tail = 6.07710050650619224932e-11;  // pi / 2 - kHalfPi1
+  static constexpr double kRound = 6755399441055744.0;                // 1.5 * 2^52
+  static constexpr double kSin[6] = {-1.66666666666666324348e-01, 8.33333333332248946124e-03,
+                                     -1.98412698298579493134e-04, 2.75573137070700676789e-06,
+                                     -2.50507602534068634195e-08, 1.58969099521155010221e-10};
+  static constexpr double kCos[6] = {4.16666666666666019037e-02,  -1.38888888888741095749e-03,
+                                     2.48015872894767294178e-05,  -2.75573143513906633035e-07,
+                                     2.08757232129817482790e-09,  -1.13596475577881948265e-11};
+  // Quadrant: (sin, cos) of r turned by n quarter turns, as products with
+  // 0 and +-1 from a table (no branch: the quadrant of successive calls is
+  // not predictable; the factors are known long before sr and cr).
+  static constexpr double kTurn[4][4] = {
+      {1.0, 0.0, 0.0, 1.0}, {0.0, 1.0, -1.0, 0.0}, {-1.0, 0.0, 0.0, -1.0}, {0.0, -1.0, 1.0, 0.0}};
+
   double c, s;
   explicit SinCosInRange(double x) {
-    constexpr double kTwoOverPi = 6.36619772367581382433e-01;
-    constexpr double kHalfPi1 = 1.57079632673412561417e+00;      // 33 bits
-    constexpr double kHalfPi1Tail = 6.07710050650619224932e-11;  // pi / 2 - kHalfPi1
-    constexpr double kRound = 6755399441055744.0;                // 1.5 * 2^52
-    const double n = (x * kTwoOverPi + kRound) - kRound;         // nearest integer
+    const double n = (x * kTwoOverPi + kRound) - kRound;  // nearest integer
     const double r = (x - n * kHalfPi1) - n * kHalfPi1Tail;
     // The polynomials in z = r^2, evaluated in pairs of terms (Estrin's
     // scheme: a shorter chain of dependent operations than Horner's).
     const double z = r * r, z2 = z * z, z4 = z2 * z2;
-    const double sinPoly = (-1.66666666666666324348e-01 + z * 8.33333333332248946124e-03) +
-                           z2 * (-1.98412698298579493134e-04 + z * 2.75573137070700676789e-06) +
-                           z4 * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10);
-    const double cosPoly = (4.16666666666666019037e-02 + z * -1.38888888888741095749e-03) +
-                           z2 * (2.48015872894767294178e-05 + z * -2.75573143513906633035e-07) +
-                           z4 * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11);
+    const double sinPoly = (kSin[0] + z * kSin[1]) + z2 * (kSin[2] + z * kSin[3]) + z4 * (kSin[4] + z * kSin[5]);
+    const double cosPoly = (kCos[0] + z * kCos[1]) + z2 * (kCos[2] + z * kCos[3]) + z4 * (kCos[4] + z * kCos[5]);
     const double sr = r + (z * r) * sinPoly;
     const double hz = 0.5 * z, w = 1.0 - hz;
     const double cr = w + (((1.0 - w) - hz) + z2 * cosPoly);
-    // Quadrant: (sin, cos) of r turned by n quarter turns, as products
-    // with 0 and +-1 from a table (no branch: the quadrant of successive
-    // calls is not predictable; the factors are known long before sr and
-    // cr).
-    static constexpr double kTurn[4][4] = {
-        {1.0, 0.0, 0.0, 1.0}, {0.0, 1.0, -1.0, 0.0}, {-1.0, 0.0, 0.0, -1.0}, {0.0, -1.0, 1.0, 0.0}};
     const double* f = kTurn[static_cast<unsigned>(static_cast<long long>(n)) & 3u];
     s = sr * f[0] + cr * f[1];
     c = sr * f[2] + cr * f[3];

@@ -1,0 +1,196 @@
+// The points and first partials of tori, spheres, cylinders and cones keep
+// every bit when their evaluation is reworked for speed: the bits of each
+// value (and the status) over a grid of parameters, for each kind,
+// placement and change of the parameter maps, orders 0 and 1, go into a
+// digest compared with the digest recorded from the evaluation before the
+// rework. The values themselves are checked against closed forms in
+// QmgSurfaceEvaluation_test.cpp; this test only pins their rounding, the
+// signs of their zeros included (angles at quarter turns, the poles, -0).
+//
+// The grid and the placements use exact binary fractions and no function
+// of the C library, so that the digests depend on this library's
+// arithmetic only (the cone's tangent of its semi-angle aside).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qmkgeom/QmgCone.h"
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgSphere.h"
+#include "qmkgeom/QmgTorus.h"
+
+namespace {
+
+// FNV-1a over 64-bit words.
+struct Digest {
+  uint64_t value = 1469598103934665603ull;
+  void Add(uint64_t word) {
+    for (int k = 0; k < 8; ++k) {
+      value ^= (word >> (8 * k)) & 0xFF;
+      value *= 1099511628211ull;
+    }
+  }
+  void Add(double x) {
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    Add(bits);
+  }
+};
+
+// Axes of a rotation with entries exact in binary to a few bits (a
+// Pythagorean frame: x (0.6, 0.8, 0), y and z from it), an origin, scales.
+QmgAxis2Placement Placement(bool scaled) {
+  QmgAxis2Placement p;
+  p.m_xAxis = QmgVector3d(0.6, 0.8, 0.0);
+  p.m_yAxis = QmgVector3d(-0.48, 0.36, 0.8);
+  p.m_zAxis = QmgVector3d(0.64, -0.48, 0.6);
+  p.m_origin = QmgVector3d(1.5, -2.25, 0.75);
+  if (scaled) p.m_scale = QmgVector3d(2.0, 0.5, 3.0);
+  return p;
+}
+
+struct Kind {
+  const char* name;
+  std::function<QmgCountedPtr<QmgSurface>(const QmgAxis2Placement&)> make;
+};
+
+std::vector<Kind> Kinds() {
+  return {
+      {"torus",
+       [](const QmgAxis2Placement& p) {
+         QmgCountedPtr<QmgSurface> s;
+         EXPECT_EQ(QmgTorus::Create(p, 5.0, 1.5, &s), 0u);
+         return s;
+       }},
+      {"sphere",
+       [](const QmgAxis2Placement& p) {
+         QmgCountedPtr<QmgSurface> s;
+         EXPECT_EQ(QmgSphere::Create(p, 2.5, &s), 0u);
+         return s;
+       }},
+      {"cylinder",
+       [](const QmgAxis2Placement& p) {
+         QmgCountedPtr<QmgSurface> s;
+         EXPECT_EQ(QmgCylinder::Create(p, 1.75, &s), 0u);
+         return s;
+       }},
+      {"cone",
+       [](const QmgAxis2Placement& p) {
+         QmgCountedPtr<QmgSurface> s;
+         EXPECT_EQ(QmgCone::Create(p, 1.25, -25.0, &s), 0u);
+         return s;
+       }},
+  };
+}
+
+struct Change {
+  const char* name;
+  bool placed, scaled;
+  std::function<void(QmgSurface&)> apply;
+};
+
+std::vector<Change> Changes() {
+  return {
+      {"as created", false, false, [](QmgSurface&) {}},
+      {"placed", true, false, [](QmgSurface&) {}},
+      {"placed and scaled", true, true, [](QmgSurface&) {}},
+      {"exchanged", true, true, [](QmgSurface& s) { s.SwapParameters(); }},
+      {"own maps",
+       true, false,
+       [](QmgSurface& s) { ASSERT_EQ(s.SetParameterMaps(0.375, -0.5, 1.25, 0.0625), 0u); }},
+      // Factors too large for the values' size to be known beforehand:
+      // the values are tested one by one (all finite here).
+      {"large factors",
+       false, true,
+       [](QmgSurface& s) {
+         QmgAxis2Placement p = Placement(true);
+         p.m_scale.m_dX = 0x1p120;
+         ASSERT_EQ(s.SetPlacement(p), 0u);
+       }},
+      {"reversed and exchanged maps",
+       false, true,
+       [](QmgSurface& s) {
+         ASSERT_EQ(s.SetParameterMaps(-0.75, 2.0, -0.0078125, 0.25), 0u);
+         s.SwapParameters();
+       }},
+  };
+}
+
+// The domain's corners and quarters (quarter turns of an angle in degrees,
+// the sphere's poles), points inside and beyond it, -0, and angles of
+// many turns on both sides of the magnitude where the evaluation hands the
+// angle to the C library.
+std::vector<QmgVector2d> Grid(const QmgSurface& s) {
+  QmgDomain d = s.GetDomain();
+  auto bounded = [](double& lo, double& hi) {
+    if (hi >= kQmgUnboundedParameter) {
+      lo = -3.0;
+      hi = 4.0;
+    }
+  };
+  bounded(d.m_min.m_dX, d.m_max.m_dX);
+  bounded(d.m_min.m_dY, d.m_max.m_dY);
+  const double fractions[] = {0.0, 0.0625, 0.25, 0.3125, 0.5, 0.546875, 0.75, 0.9375, 1.0, -0.375, 1.625};
+  std::vector<QmgVector2d> uv;
+  for (double fu : fractions)
+    for (double fv : fractions)
+      uv.emplace_back(d.m_min.m_dX + fu * (d.m_max.m_dX - d.m_min.m_dX),
+                      d.m_min.m_dY + fv * (d.m_max.m_dY - d.m_min.m_dY));
+  for (double big : {-0.0, 90.0, 3.6e6 + 0.5, -5.7e6 - 0.25, 5.75e6, 1e8 + 0.5}) {
+    uv.emplace_back(big, -0.0);
+    uv.emplace_back(-0.0, big);
+    uv.emplace_back(big, 0.25 * big);
+  }
+  return uv;
+}
+
+TEST(QmgSurfaceEvaluationBits, PointsAndFirstPartialsKeepEveryBit) {
+  // One digest per kind and change, orders 0 and 1 together: recorded
+  // from the evaluation before its rework.
+  const uint64_t expected[4][7] = {
+      {0xd3eaad408e4acbbcull, 0xacaec73400e9e678ull, 0xca46ce64d553c689ull, 0x73c7cde1cf7eeb6bull,
+       0xd25b8f6be51e94f5ull, 0x7cc3721cbdca53d0ull, 0x1fd786daf9a95115ull},  // torus
+      {0x60ebdef7e0c17489ull, 0x785e01f60f1a0f06ull, 0x5b34657844c62cddull, 0x1c57f7e242028124ull,
+       0xecd34cdc144e011cull, 0xccf7e35275d6cb5cull, 0x4533fcfe02775e06ull},  // sphere
+      {0x51fc6a4af60e34f2ull, 0x1b4d66b556fc90b3ull, 0x77e1ebceef48fee5ull, 0xd7baaa5367f94e70ull,
+       0xbff56fccbbf2b96cull, 0x5a21ae476fd9b6a1ull, 0xd0c229a4ed9481c8ull},  // cylinder
+      {0x649d46c591ea23b4ull, 0x988241a5d21b596dull, 0x44b619eab0492e43ull, 0x0c02e6182788618full,
+       0x138f5a55135f1fcdull, 0x1718b35a69e9bdc9ull, 0x51f11a78e27b6583ull},  // cone
+  };
+  const std::vector<Kind> kinds = Kinds();
+  const std::vector<Change> changes = Changes();
+  for (size_t k = 0; k < kinds.size(); ++k)
+    for (size_t c = 0; c < changes.size(); ++c) {
+      const Change& change = changes[c];
+      QmgCountedPtr<QmgSurface> s = kinds[k].make(change.placed ? Placement(change.scaled) : QmgAxis2Placement());
+      ASSERT_TRUE(s) << kinds[k].name;
+      if (!change.placed && change.scaled) {
+        QmgAxis2Placement p;
+        p.m_scale = QmgVector3d(0.25, 4.0, 1.5);
+        ASSERT_EQ(s->SetPlacement(p), 0u);
+      }
+      change.apply(*s);
+      Digest digest;
+      for (const QmgVector2d& uv : Grid(*s)) {
+        QmgVector3d point, d[4];
+        digest.Add(uint64_t{s->EvaluateDerivativesAt(uv, 0, nullptr, 0, &point)});
+        digest.Add(point.m_dX);
+        digest.Add(point.m_dY);
+        digest.Add(point.m_dZ);
+        digest.Add(uint64_t{s->EvaluateDerivativesAt(uv, 1, nullptr, 0, d)});
+        for (const QmgVector3d& v : d) {
+          digest.Add(v.m_dX);
+          digest.Add(v.m_dY);
+          digest.Add(v.m_dZ);
+        }
+      }
+      EXPECT_EQ(digest.value, expected[k][c])
+          << kinds[k].name << ", " << change.name << ": 0x" << std::hex << digest.value;
+    }
+}
+
+}  // namespace
