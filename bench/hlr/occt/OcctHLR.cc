@@ -7,11 +7,12 @@
 // with their surface parameters, every tessellated wire a polygon on it,
 // so HLRBRep_PolyAlgo meshes nothing and computes on the triangles ours
 // computes on. Every call runs HLRBRep_PolyAlgo with a projector along the
-// same view and extracts the visible and hidden lines with
-// HLRBRep_PolyHLRToShape. Before the run both sides' triangle counts and
-// visible and hidden lengths are printed and compared; after the run, both
-// times per call and the ratio of our calls per second to theirs (above 1:
-// we are faster).
+// same view and extracts with HLRBRep_PolyHLRToShape the visible and
+// hidden lines of every kind (sharp edges, outlines, smooth edges, seams),
+// as our side hands out all of them. Before the run both sides' triangle
+// counts and lengths are printed and compared; after the run, both times
+// per call and the ratio of our calls per second to theirs (above 1: we
+// are faster).
 //
 // The triangulations are made by Open CASCADE's own reader of its text
 // form (Poly::ReadTriangulation) and counted through its writer, never
@@ -100,8 +101,11 @@ Lengths Picture(const TopoDS_Shape& shape, bool measure) {
   Lengths out;
   out.ok = true;
   if (!measure) {
-    TopoDS_Shape visible = lines.VCompound();
-    benchmark::DoNotOptimize(visible);
+    // All the lines our side hands out: visible and hidden, of every kind.
+    TopoDS_Shape compounds[8] = {lines.VCompound(),        lines.OutLineVCompound(), lines.Rg1LineVCompound(),
+                                 lines.RgNLineVCompound(), lines.HCompound(),        lines.OutLineHCompound(),
+                                 lines.Rg1LineHCompound(), lines.RgNLineHCompound()};
+    benchmark::DoNotOptimize(compounds);
     return out;
   }
   // Sharp edges, smooth edges and seams (edges of one face); outlines.
