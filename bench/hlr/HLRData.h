@@ -2,11 +2,12 @@
 // What both sides of the hidden-line benchmark share: the bodies (a unit
 // cube, a cylinder of radius 1 and height 2 standing on z = 0, a unit
 // sphere at the origin), the direction towards the viewer and the picture's
-// x direction, and the lengths measured on each side.
+// x direction, the lengths measured on each side, and the mesh both sides
+// compute on.
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace hlrbench {
@@ -34,7 +35,7 @@ struct Lengths {
   double silhouettes = 0.0;
 };
 
-// The chord height of both sides' meshes.
+// The chord height of the sample bodies' mesh.
 inline constexpr double kDeflection = 0.01;
 
 // The real parts of occt-misc seen from the same view (Open CASCADE reads
@@ -55,7 +56,7 @@ struct SharedMesh {
     std::vector<uint32_t> points;
   };
   struct Face {
-    std::vector<std::array<uint32_t, 3>> triangles;  // facing out of the body
+    std::vector<std::array<uint32_t, 3>> triangles;  // as our mesh turns them
     std::vector<Wire> wires;                          // one a co-edge, in the loops' order
   };
   std::vector<Face> faces;  // in the order of the plain form's faces
@@ -73,7 +74,7 @@ struct SharedMesh {
 // the surface normal interpolated along it turns on Open CASCADE's). A
 // curved face's silhouette runs along mesh edges on our side and across
 // triangles on Open CASCADE's: ours is longer by the zigzag of the mesh
-// (up to some 11% on the bottle's unstructured curved faces), and the
+// (some 10% on the bottle's unstructured curved faces), and the
 // picture's visible and hidden totals differ by that share (printed).
 inline constexpr double kEdgeAgreement = 0.01;
 inline constexpr double kSilhouetteAgreement = 0.12;
