@@ -20,7 +20,7 @@ class Agreement {
   // A largest difference against its tolerance.
   void Check(const char* what, double difference, double tolerance) {
     const bool ok = difference <= tolerance;
-    std::printf("  %-58s %10.3g  (tolerance %.0e)%s\n", what, difference, tolerance, ok ? "" : "  FAILED");
+    std::printf("  %-58s %10.3g  (tolerance %.2g)%s\n", what, difference, tolerance, ok ? "" : "  FAILED");
     if (!ok) ++m_failures;
   }
   // A count both sides must answer alike.

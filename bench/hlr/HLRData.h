@@ -2,8 +2,13 @@
 // What both sides of the hidden-line benchmark share: the bodies (a unit
 // cube, a cylinder of radius 1 and height 2 standing on z = 0, a unit
 // sphere at the origin), the direction towards the viewer and the picture's
-// x direction, and the lengths measured on each side.
+// x direction, the lengths measured on each side, and the mesh both sides
+// compute on.
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace hlrbench {
 
@@ -18,27 +23,60 @@ inline const char* BodyName(Body body) {
 inline constexpr double kToViewer[3] = {1.0, 2.0, 3.0};
 inline constexpr double kRight[3] = {1.0, 0.0, 0.0};
 
-// The total lengths of the visible and the hidden lines of the picture.
+// The total lengths of the visible and the hidden lines of the picture,
+// and apart those of the body's edges (visible and hidden) and of the
+// silhouettes of its curved faces (both).
 struct Lengths {
   bool ok = false;
   double visible = 0.0;
   double hidden = 0.0;
+  double edgesVisible = 0.0;
+  double edgesHidden = 0.0;
+  double silhouettes = 0.0;
 };
 
-// The chord height of both sides' meshes.
+// The chord height of the sample bodies' mesh.
 inline constexpr double kDeflection = 0.01;
 
 // The real parts of occt-misc seen from the same view (Open CASCADE reads
-// them; ours is the kernel's B-rep built from what it read), both meshed
-// to a thousandth of the part's diagonal.
+// them; ours is the kernel's B-rep built from what it read), meshed to a
+// thousandth of the part's diagonal.
 inline const char* const kPartNames[] = {"bottle", "CrankArm", "Pump_Nut", "Motor-c", "Pump_TopCover"};
 inline constexpr double kPartDeflectionOfDiagonal = 1e-3;
-// The agreement asked of the real parts' visible and hidden lengths. Each
-// side meshes the part with its own mesher, and a curved face's silhouette
-// runs along its mesh's edges: the edges' lengths agree within the chord
-// height, the silhouettes by the zigzag of each mesh (ours, unstructured,
-// some 10% longer on the bottle's curved faces), so the lengths agree to a
-// few percent where silhouettes are a large share of the picture.
-inline constexpr double kPartLengthAgreement = 0.03;
+
+// The one mesh both sides compute on: our mesher's, of the body built from
+// Open CASCADE's plain form of it. Open CASCADE's side takes it as each
+// face's triangulation, with every tessellated wire a polygon on it.
+struct SharedMesh {
+  // Our points, single precision values.
+  std::vector<std::array<double, 3>> points;
+  struct Wire {
+    int edge = -1;         // the plain form's edge
+    bool withEdge = true;  // its co-edge runs the way the edge runs
+    std::vector<uint32_t> points;
+  };
+  struct Face {
+    std::vector<std::array<uint32_t, 3>> triangles;  // as our mesh turns them
+    std::vector<Wire> wires;                          // one a co-edge, in the loops' order
+  };
+  std::vector<Face> faces;  // in the order of the plain form's faces
+  size_t TriangleCount() const {
+    size_t n = 0;
+    for (const Face& f : faces) n += f.triangles.size();
+    return n;
+  }
+};
+
+// The agreements asked on the shared mesh. Both sides draw the body's
+// edges along the same polygons: their visible and hidden lengths agree
+// within a hundredth of the picture's length (where an edge crosses a
+// silhouette, its visible stretch ends at a mesh vertex on our side, where
+// the surface normal interpolated along it turns on Open CASCADE's). A
+// curved face's silhouette runs along mesh edges on our side and across
+// triangles on Open CASCADE's: ours is longer by the zigzag of the mesh
+// (some 10% on the bottle's unstructured curved faces), and the
+// picture's visible and hidden totals differ by that share (printed).
+inline constexpr double kEdgeAgreement = 0.01;
+inline constexpr double kSilhouetteAgreement = 0.12;
 
 }  // namespace hlrbench

@@ -1,10 +1,13 @@
-// Hidden-line removal of one meshed body seen obliquely (HLRData.h): the
-// sample cube, cylinder and sphere, meshed once outside the timed loop;
-// every call sets the view, adds the model, computes and collects the
-// results, then releases them (calls per second in the items_per_second
-// counter). With Open CASCADE installed the same bodies, meshed by its
-// mesher, go through HLRBRep_PolyAlgo in the same run (occt/OcctHLR.cc),
-// the visible and hidden lengths of both sides compared first.
+// Hidden-line removal of one meshed body seen obliquely (HLRData.h), the
+// body meshed once outside the timed loop; every call sets the view, adds
+// the model, computes and collects the results, then releases them (calls
+// per second in the items_per_second counter). Alone it measures the sample
+// cube, cylinder and sphere. With Open CASCADE installed, the same cube,
+// cylinder and sphere made by its primitives and the real parts go through
+// its plain form into the kernel's B-rep, our mesher meshes each, and that
+// mesh is the one both sides compute on: HLRBRep_PolyAlgo takes it as the
+// faces' triangulations (occt/OcctHLR.cc), the visible and hidden lengths
+// of both sides compared first.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,6 +26,8 @@
 #include "transformation/QmMatrix.h"
 #ifdef QM_BENCH_WITH_OCCT
 #include "../realparts/RealPartBody.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmTessDataIterator.h"
 #endif
 
 using namespace hlrbench;
@@ -34,27 +39,6 @@ namespace {
 bool KernelStarted() {
   static const bool started = StartKernel(0, nullptr) == 0;
   return started;
-}
-
-QmBrepData* MakeSample(Body body) {
-  switch (body) {
-    case Body::Cube: return CreateSampleUnitCube();
-    case Body::Cylinder: return CreateSampleCylinder();
-    case Body::Sphere: return CreateSampleSphere();
-  }
-  return nullptr;
-}
-
-// The body meshed to the shared chord height; null on failure.
-QmCstPtr<QmBrepModel> Meshed(Body body) {
-  if (!KernelStarted()) return {};
-  QmCstPtr<QmBrepModel> model(new QmBrepModel);
-  model->SetBrepData(MakeSample(body));
-  QmTessellationRequest request;
-  request.m_oParameters.m_dChordHeight = kDeflection;
-  const uint32_t status = model->TessellateBody(request, nullptr);
-  if (status != 0 && status != kQmTessRequestUnmet) return {};
-  return model;
 }
 
 QmMatrix View() {
@@ -87,11 +71,176 @@ int32_t Picture(QmBrepModel& model, Lengths* lengths) {
         for (uint32_t k = 1; k < points.Count(); ++k)
           length += std::hypot(points[k].m_dX - points[k - 1].m_dX, points[k].m_dY - points[k - 1].m_dY);
         (piece.m_uState == 1 ? lengths->visible : lengths->hidden) += length;
+        // A silhouette is on no wire.
+        if (piece.m_uWireId == 0xFFFFFFFFu)
+          lengths->silhouettes += length;
+        else
+          (piece.m_uState == 1 ? lengths->edgesVisible : lengths->edgesHidden) += length;
       }
     delete results[r];
   }
   if (lengths != nullptr) lengths->ok = status == 0;
   return status;
+}
+
+}  // namespace
+
+#ifdef QM_BENCH_WITH_OCCT
+namespace {
+
+// The mesh of the model as both sides take it; false with the reason when
+// its faces or wires do not stand for the part's faces and co-edges.
+bool SharedMeshOf(QmBrepModel& model, const realparts::Part& part, SharedMesh& mesh, std::string& why) {
+  mesh = SharedMesh();
+  QmBaseTessData* base = model.GetTessellation();
+  if (base == nullptr || !base->IsKindOf(::qm::ident::TypeOf<Qm3DTessData::QmIdentityTag>())) {
+    why = "our mesh is no 3D tessellation";
+    return false;
+  }
+  Qm3DTessData& tessellation = *static_cast<Qm3DTessData*>(base);
+  if (tessellation.GetNumberOfFaces() != part.faces.size()) {
+    why = "our mesh has another face count than the part";
+    return false;
+  }
+  const QmTArray<float>& xyz = tessellation.GetCoordinatesForWrite();
+  const uint32_t coordinates = xyz.GetCount();
+  for (uint32_t i = 0; i + 2 < coordinates; i += 3) mesh.points.push_back({xyz[i], xyz[i + 1], xyz[i + 2]});
+  const QmTArray<unsigned int>& wireIndexes = tessellation.m_aWireIndexes;
+  auto point = [&](uint32_t offset, uint32_t& out) {
+    if (offset % 3 != 0 || uint64_t{offset} + 3 > coordinates) return false;
+    out = offset / 3;
+    return true;
+  };
+  mesh.faces.resize(part.faces.size());
+  for (uint32_t f = 0; f < tessellation.GetNumberOfFaces(); ++f) {
+    const QmFaceTessData* record = tessellation.GetFaceTessData(f);
+    if (record == nullptr) continue;
+    SharedMesh::Face& face = mesh.faces[f];
+    QmTessDataIteratorTriangleNormal triangles(*record, tessellation, 0xFFFF, 0);
+    std::vector<uint32_t> textures(3 * static_cast<size_t>(triangles.m_aIndexes.GetCount()) + 3);
+    uint32_t v[6];
+    while (triangles.GetNextTriangle(v, textures.data()) == 0) {
+      std::array<uint32_t, 3> t{};
+      for (int k = 0; k < 3; ++k)
+        if (!point(v[2 * k], t[k])) {
+          why = "our mesh names a point past its points";
+          return false;
+        }
+      face.triangles.push_back(t);
+    }
+    // The k-th wire lies on the k-th co-edge of the face's loops; the
+    // degenerate ones (poles, apexes) come last, as points.
+    std::vector<SharedMesh::Wire> coEdges;
+    for (const auto& loop : part.faces[f].loops)
+      for (const realparts::CoEdge& c : loop)
+        if (part.edges[c.edge].curve.kind != realparts::Curve::Kind::None) {
+          SharedMesh::Wire wire;
+          wire.edge = c.edge;
+          wire.withEdge = c.withEdge;
+          coEdges.push_back(wire);
+        }
+    QmTessDataIteratorWire wires(*record, tessellation);
+    uint32_t w[5];
+    size_t k = 0;
+    while (wires.GetNextWire(w) == 0) {
+      if (uint64_t{w[1]} + w[2] > wireIndexes.GetCount()) {
+        why = "our mesh has a wire past its wire indexes";
+        return false;
+      }
+      if (k >= coEdges.size()) {
+        // A vertex loop's wire: one point, maybe repeated.
+        bool point = true;
+        for (uint32_t i = 1; i < w[2] && point; ++i) point = wireIndexes[w[1] + i] == wireIndexes[w[1]];
+        if (!point) {
+          why = "our mesh has more wires than the face has co-edges";
+          return false;
+        }
+        continue;
+      }
+      SharedMesh::Wire& wire = coEdges[k++];
+      for (uint32_t i = 0; i < w[2]; ++i) {
+        uint32_t p = 0;
+        if (!point(wireIndexes[w[1] + i], p)) {
+          why = "our mesh's wire names a point past its points";
+          return false;
+        }
+        wire.points.push_back(p);
+      }
+    }
+    if (k != coEdges.size()) {
+      why = "our mesh has fewer wires than the face has co-edges";
+      return false;
+    }
+    face.wires = std::move(coEdges);
+  }
+  return true;
+}
+
+}  // namespace
+
+// A body (the kernel's B-rep built from Open CASCADE's plain form of it)
+// meshed to the deflection: its lengths, the mesh both sides compute on,
+// and its timed row registered as BM_HiddenLines/<name>; false with the
+// reason when the body cannot be built or meshed.
+bool AddOurRow(const std::string& name, const realparts::Part& part, double deflection, Lengths& lengths,
+               SharedMesh& mesh, std::string& why) {
+  lengths = Lengths();
+  if (!KernelStarted()) {
+    why = "the kernel did not start";
+    return false;
+  }
+  QmBrepData* body = realparts::BuildBody(part, why);
+  if (body == nullptr) return false;
+  static std::map<std::string, QmCstPtr<QmBrepModel>> models;
+  QmCstPtr<QmBrepModel> model(new QmBrepModel);
+  model->SetBrepData(body);
+  QmTessellationRequest request;
+  request.m_oParameters.m_dChordHeight = deflection;
+  const uint32_t status = model->TessellateBody(request, nullptr);
+  if (status != 0 && status != kQmTessRequestUnmet) {
+    why = "our mesh failed (" + std::to_string(status) + ")";
+    return false;
+  }
+  if (!SharedMeshOf(*model, part, mesh, why)) return false;
+  Picture(*model, &lengths);
+  if (!lengths.ok) {
+    why = "our hidden lines failed";
+    return false;
+  }
+  models[name] = model;
+  QmBrepModel* held = model.Get();
+  benchmark::RegisterBenchmark(("BM_HiddenLines/" + name).c_str(), [held](benchmark::State& state) {
+    for (auto _ : state)
+      if (Picture(*held, nullptr) != 0) {
+        state.SkipWithError("the hidden-line computation failed");
+        break;
+      }
+    state.SetItemsProcessed(state.iterations());
+  });
+  return true;
+}
+#else
+namespace {
+
+QmBrepData* MakeSample(Body body) {
+  switch (body) {
+    case Body::Cube: return CreateSampleUnitCube();
+    case Body::Cylinder: return CreateSampleCylinder();
+    case Body::Sphere: return CreateSampleSphere();
+  }
+  return nullptr;
+}
+
+// The body meshed to the shared chord height; null on failure.
+QmCstPtr<QmBrepModel> Meshed(Body body) {
+  if (!KernelStarted()) return {};
+  QmCstPtr<QmBrepModel> model(new QmBrepModel);
+  model->SetBrepData(MakeSample(body));
+  QmTessellationRequest request;
+  request.m_oParameters.m_dChordHeight = kDeflection;
+  const uint32_t status = model->TessellateBody(request, nullptr);
+  if (status != 0 && status != kQmTessRequestUnmet) return {};
+  return model;
 }
 
 void BM_HiddenLines(benchmark::State& state, Body body) {
@@ -111,56 +260,7 @@ void BM_HiddenLines(benchmark::State& state, Body body) {
 
 }  // namespace
 
-Lengths OurLengths(Body body) {
-  Lengths lengths;
-  QmCstPtr<QmBrepModel> model = Meshed(body);
-  if (model.Get() != nullptr) Picture(*model, &lengths);
-  return lengths;
-}
-
-#ifdef QM_BENCH_WITH_OCCT
-// A real part (built into the kernel's B-rep from the plain form Open
-// CASCADE read) meshed to the deflection: its lengths, and its timed row
-// registered as BM_HiddenLines/<name>; false with the reason when the part
-// cannot be built or meshed.
-bool AddOurPartRow(const std::string& name, const realparts::Part& part, double deflection, Lengths& lengths,
-                   std::string& why) {
-  lengths = Lengths();
-  if (!KernelStarted()) {
-    why = "the kernel did not start";
-    return false;
-  }
-  QmBrepData* body = realparts::BuildBody(part, why);
-  if (body == nullptr) return false;
-  static std::map<std::string, QmCstPtr<QmBrepModel>> models;
-  QmCstPtr<QmBrepModel> model(new QmBrepModel);
-  model->SetBrepData(body);
-  QmTessellationRequest request;
-  request.m_oParameters.m_dChordHeight = deflection;
-  const uint32_t status = model->TessellateBody(request, nullptr);
-  if (status != 0 && status != kQmTessRequestUnmet) {
-    why = "our mesh failed (" + std::to_string(status) + ")";
-    return false;
-  }
-  Picture(*model, &lengths);
-  if (!lengths.ok) {
-    why = "our hidden lines failed";
-    return false;
-  }
-  models[name] = model;
-  QmBrepModel* held = model.Get();
-  benchmark::RegisterBenchmark(("BM_HiddenLines/" + name).c_str(), [held](benchmark::State& state) {
-    for (auto _ : state)
-      if (Picture(*held, nullptr) != 0) {
-        state.SkipWithError("the hidden-line computation failed");
-        break;
-      }
-    state.SetItemsProcessed(state.iterations());
-  });
-  return true;
-}
-#endif
-
 BENCHMARK_CAPTURE(BM_HiddenLines, Cube, Body::Cube);
 BENCHMARK_CAPTURE(BM_HiddenLines, Cylinder, Body::Cylinder);
 BENCHMARK_CAPTURE(BM_HiddenLines, Sphere, Body::Sphere);
+#endif

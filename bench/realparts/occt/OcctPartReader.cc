@@ -364,15 +364,38 @@ const TopoDS_Shape* PartShape(const std::string& name) {
 }
 
 bool ReadPart(const std::string& name, Part& out, std::string& why) {
-  out = Part();
-  out.name = name;
   const TopoDS_Shape* shape = PartShape(name);
   if (shape == nullptr) {
+    out = Part();
+    out.name = name;
     why = std::string("not found in ") + kPartFolder + " (occt-misc is not installed?)";
     return false;
   }
-  Reader reader(*shape);
-  return reader.Read(*shape, out, why);
+  return ReadShape(*shape, name, out, why);
+}
+
+bool ReadShape(const TopoDS_Shape& shape, const std::string& name, Part& out, std::string& why) {
+  out = Part();
+  out.name = name;
+  Reader reader(shape);
+  return reader.Read(shape, out, why);
+}
+
+void PartFacesAndEdges(const TopoDS_Shape& shape, std::vector<TopoDS_Face>& faces, std::vector<TopoDS_Edge>& edges) {
+  faces.clear();
+  edges.clear();
+  TopTools_IndexedMapOfShape edgeMap;
+  TopExp::MapShapes(shape, TopAbs_EDGE, edgeMap);
+  for (int i = 1; i <= edgeMap.Extent(); ++i) edges.push_back(TopoDS::Edge(edgeMap(i).Oriented(TopAbs_FORWARD)));
+  // Reader::Read's walk: the solids' shells, the shells outside solids,
+  // the faces outside shells.
+  for (TopExp_Explorer s(shape, TopAbs_SOLID); s.More(); s.Next())
+    for (TopExp_Explorer h(s.Current(), TopAbs_SHELL); h.More(); h.Next())
+      for (TopExp_Explorer f(h.Current(), TopAbs_FACE); f.More(); f.Next()) faces.push_back(TopoDS::Face(f.Current()));
+  for (TopExp_Explorer h(shape, TopAbs_SHELL, TopAbs_SOLID); h.More(); h.Next())
+    for (TopExp_Explorer f(h.Current(), TopAbs_FACE); f.More(); f.Next()) faces.push_back(TopoDS::Face(f.Current()));
+  for (TopExp_Explorer f(shape, TopAbs_FACE, TopAbs_SHELL); f.More(); f.Next())
+    faces.push_back(TopoDS::Face(f.Current()));
 }
 
 // The diagonal of the box of the part's vertices.
