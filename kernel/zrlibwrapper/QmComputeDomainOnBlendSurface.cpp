@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/QmTArray.h"
 #include "geomapi/QmgCurveTools.h"
@@ -73,6 +74,38 @@ bool ProjectOnSurface(const QmgSurface& surface, const QmgVector3d& point, doubl
 
 double Middle(const QmgInterval& interval) { return 0.5 * (interval.m_dMin + interval.m_dMax); }
 
+// The projection of an intersection curve's middle made for the spine
+// estimate, kept for the boundary's points: the point and its foot, or
+// that the point or its projection could not be had. The estimate's
+// projection tolerance is the larger, but a tolerance only merges feet
+// that near one another: the nearest foot is the same, and a point
+// without a foot has none at either tolerance.
+struct MiddleFoot {
+  enum State : uint8_t { kUnknown, kNone, kFound };
+  State m_eState = kUnknown;
+  QmgVector3d m_oPoint;
+  QmgSurfacePointResult m_oFoot;
+};
+
+// The widening of the domain by a point whose projection is known (step 2
+// onwards of ExtendDomainByProjectedPoint).
+void ExtendDomainByFoot(const QmgSurface& surface, const QmgVector3d& point, const QmgSurfacePointResult& foot,
+                        double tolerance, QmgDomain& domain) {
+  // 2.
+  const double s = foot.m_dU, v = foot.m_dV, e = foot.m_dDistance;
+  if (domain.m_min.m_dY <= v && v <= domain.m_max.m_dY) return;
+  // 3. The domain's iso segment across at s.
+  double evaluation = kPointTolerance;
+  QmgVector3d a, c;
+  if (surface.Evaluate(QmgVector2d(s, domain.m_min.m_dY), &evaluation, &a) != 0 ||
+      surface.Evaluate(QmgVector2d(s, domain.m_max.m_dY), &evaluation, &c) != 0)
+    return;
+  // 4.
+  if (!(std::sqrt((a - c).SquaredLength()) > 10.0 * tolerance)) return;
+  if (v < domain.m_min.m_dY && std::sqrt((a - point).SquaredLength()) > tolerance + e) domain.m_min.m_dY = v;
+  if (v > domain.m_max.m_dY && std::sqrt((c - point).SquaredLength()) > tolerance + e) domain.m_max.m_dY = v;
+}
+
 // The quick answer for a spine huge beside the blend radius and the face:
 // the angles of the face's box on the spine, across the whole band. false
 // when it does not apply.
@@ -143,6 +176,9 @@ uint32_t Compute(QmTopoContext& context, const QmFace& face, QmgDomain& out) {
   // 3. The spine parameters the boundary reaches.
   double lo = kUnsetLow, hi = kUnsetHigh;
   bool held = !surface->IsPeriodic(true);
+  // The surface is the same until step 7, so the boundary's points take
+  // these projections again.
+  std::vector<MiddleFoot> middles(coEdges.GetCount());
   for (uint32_t i = 0; i < coEdges.GetCount() && held; ++i) {
     const QmCoEdge* coEdge = coEdges[i];
     if (coEdge == nullptr) continue;
@@ -159,15 +195,20 @@ uint32_t Compute(QmTopoContext& context, const QmFace& face, QmgDomain& out) {
     const QmEdge* edge = coEdge->GetEdge();
     const QmgCurve* curve = edge != nullptr ? edge->GetCurve() : nullptr;
     QmgBox box;
-    QmgVector3d middle;
-    QmgSurfacePointResult foot;
     if (curve == nullptr || !curve->IsKindOf(kQmgTypeIntersectionCurve) ||
-        td::CurveBox(*curve, curve->GetInterval(), box) != 0 ||
-        curve->EvaluatePoint(Middle(curve->GetInterval()), &middle, kSolveTolerance) != 0 ||
-        !ProjectOnSurface(*surface, middle, kSolveTolerance, &foot)) {
+        td::CurveBox(*curve, curve->GetInterval(), box) != 0) {
       held = false;
       break;
     }
+    MiddleFoot& kept = middles[i];
+    kept.m_eState = MiddleFoot::kNone;
+    if (curve->EvaluatePoint(Middle(curve->GetInterval()), &kept.m_oPoint, kSolveTolerance) != 0 ||
+        !ProjectOnSurface(*surface, kept.m_oPoint, kSolveTolerance, &kept.m_oFoot)) {
+      held = false;
+      break;
+    }
+    kept.m_eState = MiddleFoot::kFound;
+    const QmgSurfacePointResult& foot = kept.m_oFoot;
     const double w = std::fabs(radius) + foot.m_dDistance + kBoxShare * QmTrimmingToolsDiagonal(box);
     lo = std::min(lo, foot.m_dU - w);
     hi = std::max(hi, foot.m_dU + w);
@@ -222,8 +263,12 @@ uint32_t Compute(QmTopoContext& context, const QmFace& face, QmgDomain& out) {
       }
     }
     if (curve != nullptr && curve->IsKindOf(kQmgTypeIntersectionCurve)) {
+      const MiddleFoot& kept = middles[i];
       QmgVector3d p;
-      if (curve->EvaluatePoint(Middle(curve->GetInterval()), &p, kSolveTolerance) == 0)
+      if (kept.m_eState == MiddleFoot::kFound)
+        ExtendDomainByFoot(*surface, kept.m_oPoint, kept.m_oFoot, vertexTolerance, b);
+      else if (kept.m_eState == MiddleFoot::kUnknown &&
+               curve->EvaluatePoint(Middle(curve->GetInterval()), &p, kSolveTolerance) == 0)
         QmTrimmingTools::ExtendDomainByProjectedPoint(*surface, p, vertexTolerance, b);
     }
   }
@@ -255,21 +300,10 @@ uint32_t ComputeDomainOnBlendSurface(QmTopoContext& context, const QmFace& face,
 
 void ExtendDomainByProjectedPoint(const QmgSurface& surface, const QmgVector3d& point, double tolerance,
                                   QmgDomain& domain) {
-  // 1. and 2.
+  // 1.
   QmgSurfacePointResult foot;
   if (!ProjectOnSurface(surface, point, kPointTolerance, &foot)) return;
-  const double s = foot.m_dU, v = foot.m_dV, e = foot.m_dDistance;
-  if (domain.m_min.m_dY <= v && v <= domain.m_max.m_dY) return;
-  // 3. The domain's iso segment across at s.
-  double evaluation = kPointTolerance;
-  QmgVector3d a, c;
-  if (surface.Evaluate(QmgVector2d(s, domain.m_min.m_dY), &evaluation, &a) != 0 ||
-      surface.Evaluate(QmgVector2d(s, domain.m_max.m_dY), &evaluation, &c) != 0)
-    return;
-  // 4.
-  if (!(std::sqrt((a - c).SquaredLength()) > 10.0 * tolerance)) return;
-  if (v < domain.m_min.m_dY && std::sqrt((a - point).SquaredLength()) > tolerance + e) domain.m_min.m_dY = v;
-  if (v > domain.m_max.m_dY && std::sqrt((c - point).SquaredLength()) > tolerance + e) domain.m_max.m_dY = v;
+  ExtendDomainByFoot(surface, point, foot, tolerance, domain);
 }
 
 }  // namespace QmTrimmingTools

@@ -92,7 +92,6 @@ void GxSurfaceCache::DestroyRecords() {
 void GxSurfaceCache::ResetToUnbuilt() {
   delete m_pTree;
   m_pTree = nullptr;
-  m_bDeferred = false;
   m_aGridLeaves.SetSize(0);
   m_aInteriorNodes.SetSize(0);
   DestroyRecords();
@@ -195,10 +194,8 @@ GxStatus GxSurfaceCache::BuildDeferred() {
   if (status != kGxSuccess || m_aGridLeaves.GetCount() == 0) {
     m_aGridLeaves.SetSize(0);
     m_aInteriorNodes.SetSize(0);
-    return status;
   }
-  m_bDeferred = true;
-  return kGxSuccess;
+  return status;
 }
 
 GxStatus GxSurfaceCache::RefineDeferred(GxTreeNode* node) {
@@ -211,7 +208,7 @@ GxStatus GxSurfaceCache::RefineDeferred(GxTreeNode* node) {
 }
 
 void GxSurfaceCache::CompleteDeferred() {
-  if (!m_bDeferred || m_bCompleting || m_bBuildFailed) return;
+  if (!IsDeferred() || m_bCompleting || m_bBuildFailed) return;
   m_bCompleting = true;
   bool refined = true;
   // Grid order, as the whole build refines them.
@@ -228,7 +225,6 @@ void GxSurfaceCache::CompleteDeferred() {
     for (uint32_t k = 0; k < m_aInteriorNodes.GetCount(); ++k) reuse.Add(m_aInteriorNodes[k]);
     if (leaves.GetCount() == m_aGridLeaves.GetCount() && reuse.GetCount() == m_aInteriorNodes.GetCount() &&
         PairLeaves(leaves, &reuse) == kGxSuccess) {
-      m_bDeferred = false;
       m_aGridLeaves.SetSize(0);
       m_aInteriorNodes.SetSize(0);
     }
@@ -337,7 +333,6 @@ GxStatus GxSurfaceCache::BuildPatches(GxTA<GxTreeNode*>& leaves) {
   if (!(m_oDomain.UMin() <= m_oDomain.UMax() && m_oDomain.VMin() <= m_oDomain.VMax())) return kGxBadArgument;
   delete m_pTree;
   DestroyRecords();
-  m_bDeferred = false;
   m_aGridLeaves.SetSize(0);
   m_aInteriorNodes.SetSize(0);
   m_pTree = new (GetContext()) GxTree(GxExtent3d{});

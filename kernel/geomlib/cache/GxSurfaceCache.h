@@ -152,7 +152,9 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   // leaf's refinement reads only its own patch, and a build whose
   // refinement stopped at the memory budget keeps the leaves it has.
   GxStatus BuildDeferred();
-  bool IsDeferred() const { return m_bDeferred; }
+  // Leaves or the pairing still wait exactly while the grid's leaves are
+  // kept.
+  bool IsDeferred() const { return m_aGridLeaves.GetCount() != 0; }
   static bool IsDeferredLeaf(const GxTreeNode* node) {
     return node != nullptr && node->m_uiKind == kGxSurfaceBezierLeaf && node->m_pRecord != nullptr &&
            GetPatch(node)->m_uiDeferred != 0;
@@ -221,7 +223,7 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   // The whole tree (a deferred build completed first); null when that
   // completion failed.
   GxTree* GetTree() const {
-    if (m_bDeferred) {
+    if (IsDeferred()) {
       const_cast<GxSurfaceCache*>(this)->CompleteDeferred();
       if (m_bBuildFailed) return nullptr;
     }
@@ -322,14 +324,12 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   double m_dMinimumRelativeSize;
   bool m_bAdapter = false;
   bool m_bBuildFailed = false;
-  // A build of the patches leaving the leaves unrefined (BuildDeferred),
-  // and whether some leaf or the pairing still waits.
+  // A build of the patches leaving the leaves unrefined (BuildDeferred).
   bool m_bDeferBuild = false;
-  bool m_bDeferred = false;
   bool m_bCompleting = false;
   uint32_t m_uiSearches = 0;
   // The grid's leaves and the interior nodes of a deferred build, in the
-  // order they were made.
+  // order they were made; kept while some leaf or the pairing waits.
   GxTA<GxTreeNode*> m_aGridLeaves;
   GxTA<GxTreeNode*> m_aInteriorNodes;
   bool m_bExactPatches = false;

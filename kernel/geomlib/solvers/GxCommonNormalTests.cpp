@@ -23,6 +23,49 @@ bool SurfaceAt(const GxSurface& s, double u, double v, GxVector3d out[3]) {
   return true;
 }
 
+bool PositiveDefinite(double h[4][4], int n);
+
+// The point and the partials to order 2 at (u, v) from one evaluation:
+// raw, the point, Su and Sv as evaluated (as SurfaceAt gives them: the
+// point and the first partials do not depend on the order asked);
+// second, the point, Su, Sv, Suv, Suu and Svv as EvaluateSecondDerivatives
+// gives them, which evaluates again only to repair a vanishing partial.
+bool SurfaceToSecondOrder(const GxSurface& s, double u, double v, GxVector3d raw[3], GxVector3d second[6]) {
+  GxVector3d d[9];
+  if (s.Evaluate(u, v, 2, 2, 1, 1, 0, d) != kGxSuccess) return false;
+  raw[0] = d[0], raw[1] = d[3], raw[2] = d[1];
+  if (d[3].SquaredLength() < 1e-24 || d[1].SquaredLength() < 1e-24)
+    return s.EvaluateSecondDerivatives(u, v, 1, 1, &second[0], &second[1], &second[2], &second[3], &second[4],
+                                       &second[5]) == kGxSuccess;
+  second[0] = d[0], second[1] = d[3], second[2] = d[1], second[3] = d[4], second[4] = d[6], second[5] = d[2];
+  return true;
+}
+
+// Half the Hessian of |P(u1, v1) - Q(u2, v2)|^2 positive definite, from
+// the point and partials to order 2 of either surface.
+bool SurfaceSurfaceHessianDefinite(const GxVector3d p[6], const GxVector3d q[6]) {
+  const GxVector3d &P = p[0], &Pu = p[1], &Pv = p[2], &Puv = p[3], &Puu = p[4], &Pvv = p[5];
+  const GxVector3d &Q = q[0], &Qu = q[1], &Qv = q[2], &Quv = q[3], &Quu = q[4], &Qvv = q[5];
+  const GxVector3d d = P - Q;
+  double h[4][4] = {{Dot(Pu, Pu) + Dot(d, Puu), Dot(Pu, Pv) + Dot(d, Puv), -Dot(Pu, Qu), -Dot(Pu, Qv)},
+                    {0.0, Dot(Pv, Pv) + Dot(d, Pvv), -Dot(Pv, Qu), -Dot(Pv, Qv)},
+                    {0.0, 0.0, Dot(Qu, Qu) - Dot(d, Quu), Dot(Qu, Qv) - Dot(d, Quv)},
+                    {0.0, 0.0, 0.0, Dot(Qv, Qv) - Dot(d, Qvv)}};
+  return PositiveDefinite(h, 4);
+}
+
+// Half the Hessian of |C(t) - S(u, v)|^2 positive definite, from the
+// surface's point and partials to order 2 and the curve's to order 2.
+bool CurveSurfaceHessianDefinite(const GxVector3d s[6], const GxVector3d c[3]) {
+  const GxVector3d &S = s[0], &Su = s[1], &Sv = s[2], &Suv = s[3], &Suu = s[4], &Svv = s[5];
+  const GxVector3d d = c[0] - S;
+  double h[4][4] = {{Dot(c[1], c[1]) + Dot(d, c[2]), -Dot(c[1], Su), -Dot(c[1], Sv), 0.0},
+                    {0.0, Dot(Su, Su) - Dot(d, Suu), Dot(Su, Sv) - Dot(d, Suv), 0.0},
+                    {0.0, 0.0, Dot(Sv, Sv) - Dot(d, Svv), 0.0},
+                    {0.0, 0.0, 0.0, 0.0}};
+  return PositiveDefinite(h, 3);
+}
+
 // Whether the symmetric n x n matrix (its upper triangle given) is
 // positive definite: every pivot of Cholesky's steps above 1e-9 times the
 // largest diagonal term.
@@ -62,29 +105,36 @@ bool GxIsSurfaceSurfaceCriticalPoint(const GxSurface& first, double u1, double v
 
 bool GxIsSurfaceSurfaceStrictMinimum(const GxSurface& first, double u1, double v1, const GxSurface& second, double u2,
                                      double v2) {
-  GxVector3d P, Pu, Pv, Puv, Puu, Pvv, Q, Qu, Qv, Quv, Quu, Qvv;
-  if (first.EvaluateSecondDerivatives(u1, v1, 1, 1, &P, &Pu, &Pv, &Puv, &Puu, &Pvv) != kGxSuccess ||
-      second.EvaluateSecondDerivatives(u2, v2, 1, 1, &Q, &Qu, &Qv, &Quv, &Quu, &Qvv) != kGxSuccess)
+  GxVector3d p[6], q[6];
+  if (first.EvaluateSecondDerivatives(u1, v1, 1, 1, &p[0], &p[1], &p[2], &p[3], &p[4], &p[5]) != kGxSuccess ||
+      second.EvaluateSecondDerivatives(u2, v2, 1, 1, &q[0], &q[1], &q[2], &q[3], &q[4], &q[5]) != kGxSuccess)
     return false;
-  const GxVector3d d = P - Q;
-  // Half the Hessian of |P(u1, v1) - Q(u2, v2)|^2.
-  double h[4][4] = {{Dot(Pu, Pu) + Dot(d, Puu), Dot(Pu, Pv) + Dot(d, Puv), -Dot(Pu, Qu), -Dot(Pu, Qv)},
-                    {0.0, Dot(Pv, Pv) + Dot(d, Pvv), -Dot(Pv, Qu), -Dot(Pv, Qv)},
-                    {0.0, 0.0, Dot(Qu, Qu) - Dot(d, Quu), Dot(Qu, Qv) - Dot(d, Quv)},
-                    {0.0, 0.0, 0.0, Dot(Qv, Qv) - Dot(d, Qvv)}};
-  return PositiveDefinite(h, 4);
+  return SurfaceSurfaceHessianDefinite(p, q);
 }
 
 bool GxIsCurveSurfaceStrictMinimum(const GxSurface& surface, double u, double v, const GxCurve& curve, double t) {
-  GxVector3d S, Su, Sv, Suv, Suu, Svv, c[3];
-  if (surface.EvaluateSecondDerivatives(u, v, 1, 1, &S, &Su, &Sv, &Suv, &Suu, &Svv) != kGxSuccess ||
+  GxVector3d s[6], c[3];
+  if (surface.EvaluateSecondDerivatives(u, v, 1, 1, &s[0], &s[1], &s[2], &s[3], &s[4], &s[5]) != kGxSuccess ||
       curve.Evaluate(t, 2, true, c) != kGxSuccess)
     return false;
-  const GxVector3d d = c[0] - S;
-  // Half the Hessian of |C(t) - S(u, v)|^2.
-  double h[4][4] = {{Dot(c[1], c[1]) + Dot(d, c[2]), -Dot(c[1], Su), -Dot(c[1], Sv), 0.0},
-                    {0.0, Dot(Su, Su) - Dot(d, Suu), Dot(Su, Sv) - Dot(d, Suv), 0.0},
-                    {0.0, 0.0, Dot(Sv, Sv) - Dot(d, Svv), 0.0},
-                    {0.0, 0.0, 0.0, 0.0}};
-  return PositiveDefinite(h, 3);
+  return CurveSurfaceHessianDefinite(s, c);
+}
+
+bool GxIsSurfaceSurfaceStrictMinimalNormal(const GxSurface& first, double u1, double v1, const GxSurface& second,
+                                           double u2, double v2) {
+  GxVector3d a[3], b[3], p[6], q[6];
+  if (!SurfaceToSecondOrder(first, u1, v1, a, p) || !SurfaceToSecondOrder(second, u2, v2, b, q)) return false;
+  const GxVector3d d = a[0] - b[0];
+  return Perpendicular(d, a[1]) && Perpendicular(d, a[2]) && Perpendicular(d, b[1]) && Perpendicular(d, b[2]) &&
+         SurfaceSurfaceHessianDefinite(p, q);
+}
+
+bool GxIsCurveSurfaceStrictMinimalNormal(const GxSurface& surface, double u, double v, const GxCurve& curve,
+                                         double t) {
+  // The curve's point and tangent do not depend on the order asked either.
+  GxVector3d s[3], second[6], c[3];
+  if (!SurfaceToSecondOrder(surface, u, v, s, second) || curve.Evaluate(t, 2, true, c) != kGxSuccess) return false;
+  const GxVector3d d = s[0] - c[0];
+  return Perpendicular(d, s[1]) && Perpendicular(d, s[2]) && Perpendicular(d, c[1]) &&
+         CurveSurfaceHessianDefinite(second, c);
 }

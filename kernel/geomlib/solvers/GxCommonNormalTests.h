@@ -23,3 +23,10 @@ QM_GEOMLIB_API bool GxIsSurfaceSurfaceStrictMinimum(const GxSurface& first, doub
                                                     const GxSurface& second, double u2, double v2);
 QM_GEOMLIB_API bool GxIsCurveSurfaceStrictMinimum(const GxSurface& surface, double u, double v, const GxCurve& curve,
                                                   double t);
+// Both tests of one pair, each operand evaluated once (to order 2): a
+// common normal that is a strict local minimum, as the critical-point test
+// and then the strict-minimum test find.
+QM_GEOMLIB_API bool GxIsSurfaceSurfaceStrictMinimalNormal(const GxSurface& first, double u1, double v1,
+                                                          const GxSurface& second, double u2, double v2);
+QM_GEOMLIB_API bool GxIsCurveSurfaceStrictMinimalNormal(const GxSurface& surface, double u, double v,
+                                                        const GxCurve& curve, double t);

@@ -98,6 +98,7 @@ GxStatus GxSPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
     }
   }
   if (type == 0 && away > tol) return kGxSuccess;
+  if (type == 0 && !patch.boundaries) m_bUnsearchedBorders = true;
   bool interior = true;
   if ((type == 3 || type == 4 || type == 5) && away > tol) {
     if (NormalsMissThePoint(volume, m_pCache->GetPatchNormalCone(node), point, &status)) interior = false;

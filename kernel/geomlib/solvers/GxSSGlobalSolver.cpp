@@ -332,8 +332,7 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
       return st;
     record(r.u, r.v, r.u2, r.v2, (a - b).Length(), order);
     *minimum = InsideExtent(E1, r.u, r.v) && InsideExtent(E2, r.u2, r.v2) &&
-               GxIsSurfaceSurfaceCriticalPoint(S1, r.u, r.v, S2, r.u2, r.v2) &&
-               GxIsSurfaceSurfaceStrictMinimum(S1, r.u, r.v, S2, r.u2, r.v2);
+               GxIsSurfaceSurfaceStrictMinimalNormal(S1, r.u, r.v, S2, r.u2, r.v2);
     return kGxSuccess;
   };
   // The nearest points: the interior common normal first; the descent by

@@ -260,8 +260,7 @@ GxStatus GxSolveCurveOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
       if (heldOutside(r)) continue;
       add(r);
       if (interior)
-        inner = type == 3 && !OnBorder(E, I, r) && GxIsCurveSurfaceCriticalPoint(surface, r.u, r.v, curve, r.t) &&
-                GxIsCurveSurfaceStrictMinimum(surface, r.u, r.v, curve, r.t);
+        inner = type == 3 && !OnBorder(E, I, r) && GxIsCurveSurfaceStrictMinimalNormal(surface, r.u, r.v, curve, r.t);
       break;
     }
   }

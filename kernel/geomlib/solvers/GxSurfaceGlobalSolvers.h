@@ -54,11 +54,17 @@ class QM_GEOMLIB_API GxSPGlobalSolver : public GxGlobalSolver {
   static constexpr uint32_t kGxSeekMinima = 1;
   static constexpr uint32_t kGxSeekMaxima = 2;
   void SetExtremaSought(uint32_t sought) { m_uiSought = sought; }
+  // Whether a type-0 run came within the tolerance of a patch whose
+  // cache left the domain's borders unsearched: only then may the same
+  // run with the border search on (GxBorderSearchScope) answer otherwise,
+  // as the rest of its walk and every farther patch do not depend on it.
+  bool ReachedUnsearchedBorders() const { return m_bUnsearchedBorders; }
 
  private:
   GxSurfaceCache* m_pCache;
   const GxExtent2d* m_pDomain;
   uint32_t m_uiSought = kGxSeekMinima;
+  bool m_bUnsearchedBorders = false;
 };
 
 class QM_GEOMLIB_API GxCSGlobalSolver : public GxGlobalSolver {

@@ -376,7 +376,7 @@ GxStatus SolvePointExtremaBySamples(const GxSurface& surface, const GxExtent2d& 
 // points at the distance (type 6).
 GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, const GxExtent2d& extent, uint32_t type,
                            const GxVector3d& point, double tol, const double* distanceBound, bool allSolutions,
-                           GxSolutionArray& solutions) {
+                           GxSolutionArray& solutions, bool* unsearchedBorders = nullptr) {
   if (!GxHasFiniteTree(*cache)) return kGxBadArgument;
   GxTreeNode pointNode{};
   GxTree pointTree(point, 0.0, &pointNode, nullptr);
@@ -403,6 +403,7 @@ GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, cons
   }
   GxSolutionArray found;
   GxStatus status = solver.Run(runType, keepAll, tol, bound, nullptr, &found);
+  if (unsearchedBorders != nullptr) *unsearchedBorders = solver.ReachedUnsearchedBorders();
   if (status != kGxSuccess) return status;
   std::vector<GxSolution> kept;
   for (uint32_t i = 0; i < found.GetCount(); ++i) {
@@ -497,10 +498,13 @@ GxStatus GxSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, 
     if (status != kGxSuccess) solutions.Empty();
     return status;
   }
-  GxStatus status = SolvePointOnCache(*this, cache, extent, type, point, tol, distanceBound, allSolutions, solutions);
-  if (status == kGxSuccess && solutions.GetCount() == 0 && type == 0) {
+  bool unsearchedBorders = false;
+  GxStatus status = SolvePointOnCache(*this, cache, extent, type, point, tol, distanceBound, allSolutions, solutions,
+                                      &unsearchedBorders);
+  if (status == kGxSuccess && solutions.GetCount() == 0 && type == 0 && unsearchedBorders) {
     // A point on the border of the domain, where the run's border search
-    // was off.
+    // was off. A point farther than the tolerance from every patch, or
+    // one the border search already served, has no other answer.
     GxBorderSearchScope borders;
     status = SolvePointOnCache(*this, cache, extent, type, point, tol, distanceBound, allSolutions, solutions);
   }

@@ -297,13 +297,15 @@ struct ShellCoEdges {
 
 }  // namespace
 
-int32_t PropagateFaceOrientation(QmShell& shell, uint32_t start, std::vector<bool>& visited) {
+namespace {
+
+// PropagateFaceOrientation over the shell's co-edges gathered already.
+int32_t stPropagate(QmShell& shell, const ShellCoEdges& map, uint32_t start, std::vector<bool>& visited) {
   const uint32_t faces = shell.GetNumberOfFaces();
-  if (visited.size() != faces || start >= faces) {
+  if (visited.size() != faces || start >= faces || map.m_aCoEdges.size() != faces) {
     QmToolTrace(kQmToolMissing, kUnit, __LINE__);
     return -1;
   }
-  const ShellCoEdges map(shell);
   const std::vector<QmTArray<QmCoEdge*>>& coEdges = map.m_aCoEdges;
   const std::unordered_map<const QmCoEdge*, uint32_t>& coEdgeFace = map.m_oFaceOf;
   visited[start] = true;
@@ -325,6 +327,17 @@ int32_t PropagateFaceOrientation(QmShell& shell, uint32_t start, std::vector<boo
     }
   }
   return 0;
+}
+
+}  // namespace
+
+int32_t PropagateFaceOrientation(QmShell& shell, uint32_t start, std::vector<bool>& visited) {
+  const uint32_t faces = shell.GetNumberOfFaces();
+  if (visited.size() != faces || start >= faces) {
+    QmToolTrace(kQmToolMissing, kUnit, __LINE__);
+    return -1;
+  }
+  return stPropagate(shell, ShellCoEdges(shell), start, visited);
 }
 
 namespace {
@@ -371,8 +384,7 @@ class ShellMeshes {
 
 // Whether every paired co-edge of the shell joins two faces whose
 // orientations agree across it.
-bool stPairingAgrees(const QmShell& shell) {
-  const ShellCoEdges map(shell);
+bool stPairingAgrees(const QmShell& shell, const ShellCoEdges& map) {
   for (uint32_t i = 0; i < shell.GetNumberOfFaces(); ++i) {
     const uint8_t oi = shell.GetFaceOrientation(i);
     for (uint32_t k = 0; k < map.m_aCoEdges[i].GetCount(); ++k) {
@@ -413,9 +425,13 @@ bool stOrientClosedShellByVolume(QmShell& shell) {
     return false;
   };
   if (stored[0] > 1) set(0, 1);
+  // Setting orientations leaves the faces and their co-edges as they are:
+  // one gathering serves the spread and the pairs.
+  const ShellCoEdges map(shell);
   std::vector<bool> visited(faces, false);
-  if (PropagateFaceOrientation(shell, 0, visited) != 0) return restore();
-  if (std::find(visited.begin(), visited.end(), false) != visited.end() || !stPairingAgrees(shell)) return restore();
+  if (stPropagate(shell, map, 0, visited) != 0) return restore();
+  if (std::find(visited.begin(), visited.end(), false) != visited.end() || !stPairingAgrees(shell, map))
+    return restore();
   ClosedShellVolume volume;
   if (ComputeClosedShellVolume(shell, stVolumeBudget(shell), volume) != 0 || !volume.IsClear()) return restore();
   if (volume.m_dVolume < 0.0)

@@ -11,6 +11,8 @@
 #include "qmkgeom/QmgParam1d.h"
 #include "qmkgeom/QmgPeriodicParam1d.h"
 
+#include "QmgBSplineSurfaceSpan.h"
+
 namespace {
 
 // Loops of a length known at compile time are unrolled whole.
@@ -188,12 +190,13 @@ inline void CurveSums(const double* c, uint32_t n, const Place& place, const Pla
 }
 
 // The span of the own direction holding x (from above or below at a
-// knot); false outside the knot range.
+// knot), the evaluation's; false outside the knot range (a parameter the
+// evaluation would clamp goes to it).
 bool Span(const QmgBSplineSurface& surface, int k, double x, bool fromAbove, uint32_t* span) {
+  double clamped = 0.0;
+  if (!QmgLocateSurfaceSpan(surface, k, x, fromAbove, &clamped, span) || clamped != x) return false;
   const uint32_t p = surface.m_uiDegree[k], n = surface.m_uiCount[k];
   const double* u = surface.m_knots[k].Data();
-  if (!(x >= u[p] && x <= u[n])) return false;
-  *span = QmgBSplineBasis::FindSpan(p, u, n, x, fromAbove);
   return *span >= p && *span < n && u[*span] < u[*span + 1];
 }
 

@@ -25,6 +25,7 @@
 #include "qmkgeom/QmgBSplineSurface.h"
 
 #define QMG_SOURCE_NAME "QmgBSplineSurfaceEvaluation.cpp"
+#include "QmgBSplineSurfaceSpan.h"
 #include "QmgSurfaceUtil.h"
 
 namespace {
@@ -55,43 +56,6 @@ typedef double Pair __attribute__((vector_size(16)));
 // Binomial coefficients up to the highest order (exact integers, as
 // QmgBSplineBasis::Binomial gives them).
 constexpr const auto& kBinomial = kQmgBinomials<double, kMaxInternalOrder>;
-
-// The parameter of direction k of the surface, within the knot range
-// (up to 1e-9 of its length beyond an end, then clamped to it), and the
-// span that holds it. false outside the range, or for a knot vector too
-// short for the net (an empty range).
-inline bool Locate(const QmgBSplineSurface& surface, int k, double x, bool fromAbove, double* clamped,
-                   uint32_t* span) {
-  const uint32_t p = surface.m_uiDegree[k], n = surface.m_uiCount[k];
-  const QmgArray<double>& knots = surface.m_knots[k];
-  if (n == 0 || knots.Count() < n + p + 1) return false;
-  const double* u = knots.Data();
-  const double lo = u[p], hi = u[n];
-  const double tol = 1e-9 * (hi - lo);
-  if (!(x >= lo - tol && x <= hi + tol)) return false;
-  x = std::clamp(x, lo, hi);
-  *clamped = x;
-  if (!(x > lo && x < hi)) {
-    // At an end of the range (the first or last non-empty span).
-    *span = QmgBSplineBasis::FindSpan(p, u, n, x, fromAbove);
-    return true;
-  }
-  // The last knot at or below x among u[p..n - 1] (u[p] <= x < u[n]): the
-  // same span as FindSpan's, found with a fixed number of halvings whose
-  // steps the compiler turns into conditional moves (successive
-  // parameters of a mesh jump between spans unpredictably).
-  const double* base = u + p;
-  for (uint32_t length = n - p; length > 1;) {
-    const uint32_t half = length / 2;
-    base = base[half] <= x ? base + half : base;
-    length -= half;
-  }
-  uint32_t found = static_cast<uint32_t>(base - u);
-  if (!fromAbove && x == u[found])
-    while (found > p && u[found] == x) --found;  // the span to the left of the knot, skipping empty ones
-  *span = found;
-  return true;
-}
 
 // left[j] = x - u[span + 1 - j], right[j] = u[span + j] - x (j = 1..p),
 // and the triangle's knot differences right[r + 1] + left[j - r]; they do
@@ -385,7 +349,8 @@ uint32_t QmgBSplineSurface::EvaluateOwn(double s, double t, uint32_t order, QmgV
   if (order > kMaxInternalOrder) return QMG_FAIL(kQmgSurfaceBadArgument);
   double x[2];
   uint32_t spans[2];
-  if (!Locate(*this, 0, s, sSide, &x[0], &spans[0]) || !Locate(*this, 1, t, tSide, &x[1], &spans[1]))
+  if (!QmgLocateSurfaceSpan(*this, 0, s, sSide, &x[0], &spans[0]) ||
+      !QmgLocateSurfaceSpan(*this, 1, t, tSide, &x[1], &spans[1]))
     return QMG_FAIL(kQmgSurfaceBadArgument);
   const uint32_t p = m_uiDegree[0], q = m_uiDegree[1], nt = m_uiCount[1];
   const double* coefficients = m_coefficients.Data();
@@ -584,7 +549,7 @@ uint32_t QmgBSplineSurface::EvaluateGrid(const double* u, uint32_t nu, const dou
       const double x = values[i];
       if (!std::isfinite(x)) return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
       double own = 0.0, line[kMaxBasis];
-      if (!Locate(*this, k, map.ToOwn(x), side, &own, &spans[k][i]))
+      if (!QmgLocateSurfaceSpan(*this, k, map.ToOwn(x), side, &own, &spans[k][i]))
         return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
       LowOrderBasisOfDegree<false>(m_knots[k].Data(), spans[k][i], m_uiDegree[k], own, line, nullptr);
       std::copy(line, line + width, basis[k] + i * width);

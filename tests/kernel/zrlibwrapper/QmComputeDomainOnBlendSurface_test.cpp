@@ -2,8 +2,9 @@
 // covers on a huge circular spine, across the whole band; the surface's
 // domain, widened across the band to the face's uv points (and the
 // surface's own range with it), otherwise; faces on other surfaces
-// refused. And the widening of a domain by a projected point, on a
-// cylinder.
+// refused; the middles of intersection edges, each projected once for the
+// spine estimate and the band. And the widening of a domain by a
+// projected point, on a cylinder.
 #include "zrlibwrapper/QmComputeDomainOnBlendSurface.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "qmkgeom/QmgBlendXt.h"
 #include "qmkgeom/QmgCircle.h"
 #include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgIntersectionCurve.h"
 #include "qmkgeom/QmgPlane.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -89,7 +91,108 @@ std::vector<QmgVector3d> SquareAt(double spineRadius, double angle, double side)
           centre + QmgVector3d(-h, h, 0)};
 }
 
+// A blend along a straight spine that evaluates as the flat band
+// (x, v, 0), x from 0 to 10 over the spine's parameters (or, like the
+// library's own blends, not at all), counting the projections of each
+// point asked for.
+class FlatBand : public QmgBlendXt {
+ public:
+  explicit FlatBand(bool evaluates) : m_bEvaluates(evaluates) {
+    QmgCountedPtr<QmgCurve> spine, origin;
+    EXPECT_EQ(QmKGeomCreateLineCurve(QmgVector3d(0, 0, 0), QmgVector3d(10, 0, 0), 3, &spine), 0u);
+    EXPECT_EQ(QmKGeomCreateLineCurve(QmgVector3d(0, -1, 0), QmgVector3d(10, -1, 0), 3, &origin), 0u);
+    m_centre = spine;
+    m_origin = origin;
+    EXPECT_EQ(InitMaps(1.0, 1.0), 0u);
+  }
+  uint32_t EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool, bool) const override {
+    if (!m_bEvaluates) return 22;
+    const QmgInterval range = GetOwnRange(0);
+    const double scale = 10.0 / (range.m_dMax - range.m_dMin);
+    const uint32_t m1 = order + 1;
+    for (uint32_t k = 0; k < m1 * m1; ++k) out[k] = QmgVector3d();
+    out[0] = QmgVector3d((s - range.m_dMin) * scale, t, 0.0);
+    if (order >= 1) {
+      out[m1] = QmgVector3d(scale, 0, 0);
+      out[1] = QmgVector3d(0, 1, 0);
+    }
+    return 0;
+  }
+  uint32_t ProjectPoint(const QmgVector3d& point, bool nearestOnly, const double* bound, const double* tolerance,
+                        int allowOutside, QmgArray<QmgSurfacePointResult>* results, int reserved) const override {
+    m_asked.push_back(point);
+    return QmgBlendXt::ProjectPoint(point, nearestOnly, bound, tolerance, allowOutside, results, reserved);
+  }
+  int TimesAsked(const QmgVector3d& point) const {
+    int count = 0;
+    for (const QmgVector3d& p : m_asked) count += p.m_dX == point.m_dX && p.m_dY == point.m_dY && p.m_dZ == point.m_dZ;
+    return count;
+  }
+
+ private:
+  bool m_bEvaluates;
+  mutable std::vector<QmgVector3d> m_asked;
+};
+
+// An intersection curve through the points, one unit of its parameter
+// apart, with the chords' tangents.
+QmgCountedPtr<QmgCurve> IntersectionThrough(const std::vector<QmgVector3d>& points) {
+  std::vector<QmgIntersectionChartPoint> chart(points.size());
+  for (size_t k = 0; k < points.size(); ++k) {
+    chart[k].m_position = points[k];
+    chart[k].m_dParameter = static_cast<double>(k);
+    const size_t a = k == 0 ? 0 : k - 1, b = k + 1 < points.size() ? k + 1 : k;
+    chart[k].m_tangent = (points[b] - points[a]) * (1.0 / static_cast<double>(b - a));
+  }
+  QmgCountedPtr<QmgCurve> curve;
+  EXPECT_EQ(QmgIntersectionCurve::Create(nullptr, nullptr, chart.data(), static_cast<uint32_t>(chart.size()), &curve),
+            0u);
+  return curve;
+}
+
 }  // namespace
+
+// A face bounded by intersection edges without uv curves, the top one
+// bowed beyond the band: the middle of each edge is projected once, for
+// the spine estimate and the band's widening both; on a band that does
+// not evaluate, a middle whose projection failed is not asked again.
+TEST(QmComputeDomainOnBlendSurface, TheMiddleOfAnIntersectionEdgeIsProjectedOnce) {
+  const QmgVector3d a(2, 0.25, 0), b(4, 0.25, 0), c(4, 0.75, 0), d(2, 0.75, 0), bow(3, 1.5, 0);
+  const std::vector<std::vector<QmgVector3d>> edges = {{a, b}, {b, c}, {c, bow, d}, {d, a}};
+  const QmgVector3d middles[] = {(a + b) * 0.5, (b + c) * 0.5, bow, (d + a) * 0.5};
+  for (const bool evaluates : {true, false}) {
+    SCOPED_TRACE(evaluates ? "a flat band" : "a band that does not evaluate");
+    QmgCountedPtr<FlatBand> band(new FlatBand(evaluates));
+    const QmgDomain before = band->GetDomain();
+    QmCstPtr<QmFace> face(new QmFace(band.Get(), 1, 0, QmgDomain(), 0.0));
+    QmCstPtr<QmLoop> loop(new QmLoop(1));
+    const QmCstPtr<QmVertex> vertices[] = {QmCstPtr<QmVertex>(new QmUniqueVertex(a, 0.0)),
+                                          QmCstPtr<QmVertex>(new QmUniqueVertex(b, 0.0)),
+                                          QmCstPtr<QmVertex>(new QmUniqueVertex(c, 0.0)),
+                                          QmCstPtr<QmVertex>(new QmUniqueVertex(d, 0.0))};
+    for (size_t k = 0; k < edges.size(); ++k) {
+      const QmgCountedPtr<QmgCurve> curve = IntersectionThrough(edges[k]);
+      ASSERT_TRUE(curve);
+      QmCstPtr<QmEdge> edge(
+          new QmEdge(vertices[k].Get(), vertices[(k + 1) % 4].Get(), curve.Get(), QmgInterval(), 0.0));
+      loop->AddCoEdge(new QmCoEdge(1, nullptr, nullptr, 1, edge.Get()));
+    }
+    face->AddLoop(loop);
+    QmCstPtr<QmTopoContext> context(new QmTopoContext());
+    QmgDomain out;
+    ASSERT_EQ(QmTrimmingTools::ComputeDomainOnBlendSurface(*context, *face, out), 7u);
+    for (const QmgVector3d& m : middles) EXPECT_EQ(band->TimesAsked(m), 1) << m.m_dX << ", " << m.m_dY;
+    if (evaluates) {
+      // The bowed edge's middle widens the band to its height.
+      EXPECT_EQ(out.m_min.m_dY, 0.0);
+      EXPECT_NEAR(out.m_max.m_dY, 1.5, 1e-9);
+      EXPECT_GT(out.m_max.m_dX, out.m_min.m_dX);
+    } else {
+      EXPECT_EQ(out.m_min.m_dY, before.m_min.m_dY);
+      EXPECT_EQ(out.m_max.m_dY, before.m_max.m_dY);
+    }
+  }
+}
 
 // A spine of radius 10000 beside a blend radius of 5 and a face of size
 // 20: the angles of the face's box (grown by the radius) on the spine,

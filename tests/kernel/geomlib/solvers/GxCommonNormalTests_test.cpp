@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GxTestSolverCurves.h"
@@ -12,6 +13,8 @@
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/solvers/GxCommonNormalTests.h"
+#include "geomlib/surfaces/GxOffsetSurface.h"
+#include "geomlib/surfaces/GxPlane.h"
 
 using namespace gxsurf;
 
@@ -116,5 +119,91 @@ TEST(GxCommonNormalTests, StrictMinimaOfTheDistanceBetweenSurfaces) {
   delete lifted;
   delete below;
   delete above;
+  delete dome;
+}
+
+// The joint test of a common normal that is a strict minimum evaluates
+// each operand once, to order 2, and answers as the two tests do: it rests
+// on the point and the first partials not depending on the order asked
+// (of every kind here, to the bit), and repairs a vanishing partial (the
+// cone's apex) as the strict-minimum test does.
+TEST(GxCommonNormalTests, OneEvaluationOfEachOperandAnswersAsBothTests) {
+  GxContext context(0, 0, 0, 0);
+  std::vector<GxVector3d> net;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) net.push_back({1.0 * i, 1.0 * j, (i % 3 != 0 && j % 3 != 0) ? 1.0 : 0.0});
+  GxBSplineSurface* dome = nullptr;
+  ASSERT_EQ(GxBSplineSurface::CreateWithMultiplicities(&context, 3, 3, Points(net), Array<unsigned long>({4, 4}),
+                                                       Array<unsigned long>({4, 4}), Array<double>({0, 1}),
+                                                       Array<double>({0, 1}), nullptr, dome),
+            kGxSuccess);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8, 2.0);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 1.5, 2.0);
+  GxBSplineSurface* cone = MakeCone(&context, 1.5, 2.0);
+  GxBSplineSurface* above = MakeQuad(&context, {0, 0, 2}, {3, 0, 2}, {0, 3, 2}, {3, 3, 2});
+  auto* plane = new (&context) GxPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2.0, 1.0, GxExtent2d(0, 0, 1, 1));
+  auto* offset = new (&context) GxOffsetSurface(wave, 0.5, false);
+  ASSERT_TRUE(dome && wave && cylinder && cone && above && plane && offset);
+  const std::vector<std::pair<const char*, const GxSurface*>> surfaces = {
+      {"dome", dome}, {"wave", wave},   {"cylinder", cylinder}, {"cone", cone},
+      {"plane", plane}, {"offset", offset}, {"bilinear", above}};
+  GxBSplineCurve* over = Line(&context, {0, 1.5, 2}, {3, 1.5, 2});
+  GxBSplineCurve* bent = Cubic(&context, {{0, 0, 3}, {1, 2, 1}, {1.5, 0, 2.5}, {2, -1, 2}, {3, 1, 3}});
+  ASSERT_TRUE(over && bent);
+  GxExtent1d interval;
+  over->GetNaturalInterval(&interval);
+  const double tm = 0.5 * (interval.m_dMin + interval.m_dMax);
+  // The top of the dome under the line and under the plane: strict minima.
+  EXPECT_TRUE(GxIsCurveSurfaceStrictMinimalNormal(*dome, 0.5, 0.5, *over, tm));
+  EXPECT_TRUE(GxIsSurfaceSurfaceStrictMinimalNormal(*dome, 0.5, 0.5, *above, 0.5, 0.5));
+  EXPECT_FALSE(GxIsSurfaceSurfaceStrictMinimalNormal(*dome, 0.51, 0.5, *above, 0.5, 0.5));
+  const double fractions[] = {0.0, 0.25, 0.5, 0.7, 1.0};
+  for (const auto& [what, s] : surfaces) {
+    SCOPED_TRACE(what);
+    const GxExtent2d e = s->GetNaturalUVDomain();
+    for (double fu : fractions)
+      for (double fv : fractions) {
+        const double u = e.UMin() + fu * (e.UMax() - e.UMin()), v = e.VMin() + fv * (e.VMax() - e.VMin());
+        GxVector3d first[4], second[9];
+        // Where the second order cannot be had (an offset's), neither
+        // test answers that it is a strict minimum.
+        ASSERT_EQ(s->Evaluate(u, v, 1, 1, 1, 1, 1, first), kGxSuccess);
+        if (s->Evaluate(u, v, 2, 2, 1, 1, 0, second) == kGxSuccess) {
+          for (const auto& [a, b] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 3}}) {
+            EXPECT_TRUE(first[a].x == second[b].x && first[a].y == second[b].y && first[a].z == second[b].z)
+                << "entry " << a << " at (" << u << ", " << v << ")";
+          }
+        }
+        for (const GxCurve* c : {static_cast<const GxCurve*>(over), static_cast<const GxCurve*>(bent)}) {
+          GxExtent1d range;
+          c->GetNaturalInterval(&range);
+          for (double t : {range.m_dMin, 0.5 * (range.m_dMin + range.m_dMax), range.m_dMax})
+            EXPECT_EQ(GxIsCurveSurfaceStrictMinimalNormal(*s, u, v, *c, t),
+                      GxIsCurveSurfaceCriticalPoint(*s, u, v, *c, t) && GxIsCurveSurfaceStrictMinimum(*s, u, v, *c, t))
+                << "(" << u << ", " << v << ", " << t << ")";
+        }
+        EXPECT_EQ(GxIsSurfaceSurfaceStrictMinimalNormal(*s, u, v, *dome, 0.5, 0.5),
+                  GxIsSurfaceSurfaceCriticalPoint(*s, u, v, *dome, 0.5, 0.5) &&
+                      GxIsSurfaceSurfaceStrictMinimum(*s, u, v, *dome, 0.5, 0.5))
+            << "(" << u << ", " << v << ")";
+      }
+  }
+  GxExtent1d range;
+  bent->GetNaturalInterval(&range);
+  for (double t : {range.m_dMin, 0.4, range.m_dMax}) {
+    GxVector3d first[2], second[3];
+    ASSERT_EQ(bent->Evaluate(t, 1, true, first), kGxSuccess);
+    ASSERT_EQ(bent->Evaluate(t, 2, true, second), kGxSuccess);
+    for (int k = 0; k < 2; ++k)
+      EXPECT_TRUE(first[k].x == second[k].x && first[k].y == second[k].y && first[k].z == second[k].z) << t;
+  }
+  delete bent;
+  delete over;
+  delete offset;
+  delete plane;
+  delete above;
+  delete cone;
+  delete cylinder;
+  delete wave;
   delete dome;
 }

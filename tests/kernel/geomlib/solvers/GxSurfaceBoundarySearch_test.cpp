@@ -224,6 +224,48 @@ TEST_F(GxSurfaceBoundarySearch, NearestPointBeyondASideWhateverTheFacesTrimming)
   EXPECT_EQ(cache_->GetTrimFlags().m_uiSwitched, 0u);
 }
 
+// The places of a point on the surface (type 0) whatever the border
+// search: a point on the u = 3 side, at a corner and inside are found
+// where they lie, a point off the surface has none.
+TEST_F(GxSurfaceBoundarySearch, ThePlacesOfAPointWhateverTheBorderSearch) {
+  struct Place {
+    const char* what;
+    double u, v;
+    double off;  // along the normal
+  };
+  const Place places[] = {{"on a side", 3.0, 1.3, 0.0},
+                          {"at a corner", 3.0, 3.0, 0.0},
+                          {"inside", 1.1, 2.2, 0.0},
+                          {"off a side", 3.0, 1.3, 1e-3},
+                          {"off the inside", 1.1, 2.2, 1e-3}};
+  const struct {
+    const char* what;
+    uint32_t searching;
+  } views[] = {{"border search set", 1u}, {"border search cleared", 0u}};
+  for (const auto& view : views) {
+    SCOPED_TRACE(view.what);
+    GxPruningPause run(surface_, view.searching);
+    for (const Place& place : places) {
+      SCOPED_TRACE(place.what);
+      GxVector3d p, du, dv;
+      ASSERT_EQ(surface_->EvaluatePointAndTangents(place.u, place.v, 1, 1, &p, &du, &dv), kGxSuccess);
+      GxVector3d normal = Cross(du, dv);
+      ASSERT_EQ(normal.Normalize(), kGxSuccess);
+      GxSolutionArray found;
+      ASSERT_EQ(surface_->SolvePointDistance(domain_, 0, p + place.off * normal, 1e-9, nullptr, false, found),
+                kGxSuccess);
+      if (place.off > 0.0) {
+        EXPECT_EQ(found.GetCount(), 0u);
+        continue;
+      }
+      ASSERT_EQ(found.GetCount(), 1u);
+      EXPECT_LE(found[0].a.value, 1e-9);
+      EXPECT_NEAR(found[0].a.t1, place.u, 1e-7);
+      EXPECT_NEAR(found[0].a.t2, place.v, 1e-7);
+    }
+  }
+}
+
 TEST_F(GxSurfaceBoundarySearch, CurveAndSurfaceNearestPointsOnTheBorderOnlyWhileTheSwitchIsOn) {
   GxContext* cx = context_.get();
   GxLine* beside = nullptr;
