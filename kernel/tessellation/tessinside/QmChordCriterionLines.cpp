@@ -15,6 +15,16 @@ namespace {
 // Nodes a knot span gets along a direction (the second partials of a cubic
 // span are linear along it, so a few nodes hold their largest values).
 constexpr uint32_t kNodesASpan = 4;
+// How near (a share of the range) a knot of full multiplicity may come to
+// an end of the range or to another and still be a line.
+constexpr double kForcedApart = 1e-3;
+constexpr double kPi = 3.14159265358979323846;
+// How far an iso curve may turn between two lines, in the request's angle:
+// the lines are no tessellation of their own (the cells' triangles are
+// measured against the height), but cells much wider than the angle allows
+// leave the triangles beside the loops, which the cells' tests do not see,
+// beyond the height.
+constexpr double kTurnsOfTheAngle = 2.0;
 // Most lines a direction (beyond them the grid's own bound is passed).
 constexpr size_t kMostLines = 4096;
 // The shares of the height tried for each direction's own sag.
@@ -46,8 +56,15 @@ bool MakeDirection(const QmgBSplineSurface& surface, bool alongU, double lo, dou
   bounds.push_back(hi);
   std::sort(bounds.begin(), bounds.end());
   bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  // A forced line within a thousandth of the range of an end or of another
+  // would leave a sliver of cells beside it (the range's ends are the
+  // loops' box, not the knots), so it is left out.
   std::sort(out.forced.begin(), out.forced.end());
-  out.forced.erase(std::unique(out.forced.begin(), out.forced.end()), out.forced.end());
+  std::vector<double> kept;
+  const double apart = kForcedApart * (hi - lo);
+  for (const double k : out.forced)
+    if (k - lo > apart && hi - k > apart && (kept.empty() || k - kept.back() > apart)) kept.push_back(k);
+  out.forced.swap(kept);
   const size_t spans = bounds.size() - 1;
   if (spans == 0) return false;
   if (spans + 1 > kMostChordSampleNodes) {
@@ -79,7 +96,7 @@ double Across(const QmgVector3d& second, const QmgVector3d& first) {
 struct Samples {
   size_t nu = 0, nv = 0;  // cells a direction (nodes: one more)
   std::vector<double> normalUU, normalVV, normalUV;  // per node
-  std::vector<double> bendU, bendV, inside;          // per cell
+  std::vector<double> bendU, bendV, turnU, turnV, inside;  // per cell
   std::vector<bool> counts;                           // per cell
   size_t At(size_t i, size_t j) const { return j * nu + i; }
   size_t Node(size_t i, size_t j) const { return j * (nu + 1) + i; }
@@ -98,7 +115,7 @@ size_t LoopPointCount(const QmSolidFaceTessData& face) {
 bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv, const QmSolidFaceTessData* face,
             Samples& out) {
   const size_t nu = du.nodes.size(), nv = dv.nodes.size();
-  std::vector<double> bendU(nu * nv), bendV(nu * nv);
+  std::vector<double> bendU(nu * nv), bendV(nu * nv), turnU(nu * nv), turnV(nu * nv);
   out.normalUU.assign(nu * nv, 0.0);
   out.normalVV.assign(nu * nv, 0.0);
   out.normalUV.assign(nu * nv, 0.0);
@@ -118,6 +135,9 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
       const size_t k = j * nu + i;
       bendU[k] = Across(d[6], su);
       bendV[k] = Across(d[2], sv);
+      const double speedU = std::sqrt(su.SquaredLength()), speedV = std::sqrt(sv.SquaredLength());
+      turnU[k] = speedU > 0.0 ? bendU[k] / speedU : 0.0;
+      turnV[k] = speedV > 0.0 ? bendV[k] / speedV : 0.0;
       if (nl > 0.0) {
         out.normalUU[k] = d[6].Dot(n) / nl;
         out.normalVV[k] = d[2].Dot(n) / nl;
@@ -137,6 +157,8 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
   const size_t cells = out.nu * out.nv;
   out.bendU.assign(cells, 0.0);
   out.bendV.assign(cells, 0.0);
+  out.turnU.assign(cells, 0.0);
+  out.turnV.assign(cells, 0.0);
   out.inside.assign(cells, 0.0);
   out.counts.assign(cells, false);
   bool any = false;
@@ -148,6 +170,8 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
       for (const size_t k : corners) {
         out.bendU[c] = std::max(out.bendU[c], bendU[k]);
         out.bendV[c] = std::max(out.bendV[c], bendV[k]);
+        out.turnU[c] = std::max(out.turnU[c], turnU[k]);
+        out.turnV[c] = std::max(out.turnV[c], turnV[k]);
         insideCorners += in[k] != 0 ? 1u : 0u;
       }
       bool centre = insideCorners == 4;
@@ -168,33 +192,45 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
 }
 
 // The largest bend along a direction of each of its node intervals, over
-// the cells across that count.
-std::vector<double> Profile(const Samples& s, bool alongU) {
+// the cells across that count, and the largest turn (the bend over the
+// iso curve's speed: its tangent's turning a parameter unit).
+struct Profile {
+  std::vector<double> bend, turn;
+};
+
+Profile MakeProfile(const Samples& s, bool alongU) {
   const size_t n = alongU ? s.nu : s.nv, m = alongU ? s.nv : s.nu;
-  std::vector<double> out(n, 0.0);
+  Profile out{std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)};
   for (size_t a = 0; a < n; ++a)
     for (size_t b = 0; b < m; ++b) {
       const size_t c = alongU ? s.At(a, b) : s.At(b, a);
-      if (s.counts[c]) out[a] = std::max(out[a], alongU ? s.bendU[c] : s.bendV[c]);
+      if (!s.counts[c]) continue;
+      out.bend[a] = std::max(out.bend[a], alongU ? s.bendU[c] : s.bendV[c]);
+      out.turn[a] = std::max(out.turn[a], alongU ? s.turnU[c] : s.turnV[c]);
     }
   return out;
 }
 
 // The fewest lines over [from, to] whose intervals keep (length^2 / 8) times
-// the largest bend they hold within the sag, each as long as it may be in
-// turn; their count (intervals), or SIZE_MAX past kMostLines. With out, the
-// inner lines are appended.
-size_t Greedy(const std::vector<double>& nodes, const std::vector<double>& bend, double from, double to, double sag,
-              std::vector<double>* out) {
+// the largest bend they hold within the sag and their length times the
+// largest turn within the angle (radians; none when not positive), each as
+// long as it may be in turn, those lengths scaled; their count (intervals),
+// or SIZE_MAX past kMostLines. With out, the inner lines are appended.
+size_t Greedy(const std::vector<double>& nodes, const Profile& p, double from, double to, double sag, double angle,
+              double scale, std::vector<double>* out) {
   size_t count = 0;
   double a = from;
+  const size_t cells = p.bend.size();
   size_t i = static_cast<size_t>(std::upper_bound(nodes.begin(), nodes.end(), a) - nodes.begin());
-  i = i == 0 ? 0 : std::min(i - 1, bend.size() - 1);
+  i = i == 0 ? 0 : std::min(i - 1, cells - 1);
   while (a < to) {
-    double largest = 0.0, b = to;
-    for (size_t k = i; k < bend.size(); ++k) {
-      largest = std::max(largest, bend[k]);
-      const double reach = largest > 0.0 ? a + std::sqrt(8.0 * sag / largest) : std::numeric_limits<double>::infinity();
+    double bend = 0.0, turn = 0.0, b = to;
+    for (size_t k = i; k < cells; ++k) {
+      bend = std::max(bend, p.bend[k]);
+      turn = std::max(turn, p.turn[k]);
+      double length = bend > 0.0 ? std::sqrt(8.0 * sag / bend) : std::numeric_limits<double>::infinity();
+      if (angle > 0.0 && turn > 0.0) length = std::min(length, angle / turn);
+      const double reach = a + scale * length;
       const double end = std::min(nodes[k + 1], to);
       if (reach <= end) {
         b = reach;
@@ -212,24 +248,25 @@ size_t Greedy(const std::vector<double>& nodes, const std::vector<double>& bend,
   return count;
 }
 
-// The lines of one direction for a sag: the fewest between each pair of
-// forced lines, spread by the smallest sag that needs no more of them.
-bool Lines(const Direction& d, const std::vector<double>& bend, double sag, std::vector<double>& out) {
+// The lines of one direction for a sag and an angle: the fewest between
+// each pair of forced lines, spread by the shortest lengths that need no
+// more of them.
+bool Lines(const Direction& d, const Profile& p, double sag, double angle, std::vector<double>& out) {
   out.clear();
   std::vector<double> stops{d.nodes.front()};
   stops.insert(stops.end(), d.forced.begin(), d.forced.end());
   stops.push_back(d.nodes.back());
   out.push_back(stops.front());
   for (size_t s = 0; s + 1 < stops.size(); ++s) {
-    const size_t n = Greedy(d.nodes, bend, stops[s], stops[s + 1], sag, nullptr);
+    const size_t n = Greedy(d.nodes, p, stops[s], stops[s + 1], sag, angle, 1.0, nullptr);
     if (n == SIZE_MAX) return false;
-    double lo = 0.25, hi = 1.0;
-    if (Greedy(d.nodes, bend, stops[s], stops[s + 1], lo * sag, nullptr) <= n) hi = lo;
+    double lo = 0.5, hi = 1.0;
+    if (Greedy(d.nodes, p, stops[s], stops[s + 1], sag, angle, lo, nullptr) <= n) hi = lo;
     for (int k = 0; k < 20 && hi > lo; ++k) {
       const double mid = 0.5 * (lo + hi);
-      (Greedy(d.nodes, bend, stops[s], stops[s + 1], mid * sag, nullptr) <= n ? hi : lo) = mid;
+      (Greedy(d.nodes, p, stops[s], stops[s + 1], sag, angle, mid, nullptr) <= n ? hi : lo) = mid;
     }
-    Greedy(d.nodes, bend, stops[s], stops[s + 1], hi * sag, &out);
+    Greedy(d.nodes, p, stops[s], stops[s + 1], sag, angle, hi, &out);
     out.push_back(stops[s + 1]);
     if (out.size() > kMostLines) return false;
   }
@@ -315,7 +352,7 @@ double PredictedCells(const Samples& s, const Direction& du, const Direction& dv
 }  // namespace
 
 bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domain, const QmSolidFaceTessData* face,
-                               double height, std::vector<double>& u, std::vector<double>& v) {
+                               double height, double angleDegrees, std::vector<double>& u, std::vector<double>& v) {
   u.clear();
   v.clear();
   if (surface.GetType() != kQmgTypeBSplineSurface || !(height > 0.0) || !std::isfinite(height) || domain.IsEmpty() ||
@@ -328,7 +365,9 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
     return false;
   Samples s;
   if (!Sample(surface, du, dv, face, s)) return false;
-  const std::vector<double> bendU = Profile(s, true), bendV = Profile(s, false);
+  const Profile profileU = MakeProfile(s, true), profileV = MakeProfile(s, false);
+  const double angle =
+      angleDegrees > 0.0 && std::isfinite(angleDegrees) ? kTurnsOfTheAngle * angleDegrees * kPi / 180.0 : 0.0;
   // The lines of each share; shares that give the same count of lines give
   // the same lines (spread by the smallest sag that needs no more), kept
   // once with the smallest of those shares.
@@ -340,7 +379,8 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   for (const double share : kShares)
     for (int direction = 0; direction < 2; ++direction) {
       std::vector<double> lines;
-      if (!Lines(direction == 0 ? du : dv, direction == 0 ? bendU : bendV, share * height, lines)) return false;
+      if (!Lines(direction == 0 ? du : dv, direction == 0 ? profileU : profileV, share * height, angle, lines))
+        return false;
       std::vector<Choice>& choices = direction == 0 ? choicesU : choicesV;
       if (choices.empty() || choices.back().lines != lines) choices.push_back(Choice{share, std::move(lines)});
     }

@@ -76,14 +76,14 @@ TEST(QmChordCriterionLines, AKnotOfFullMultiplicityIsALineAndASmoothOneNeedNotBe
   // none, nor are the v knots.
   const auto flat = Patch({0, 0, 0, 0, 0.3, 0.5, 0.5, 0.5, 1, 1, 1, 1}, 0.0);
   std::vector<double> u, v;
-  ASSERT_TRUE(ChooseChordCriterionLines(*flat, flat->GetDomain(), nullptr, 0.01, u, v));
+  ASSERT_TRUE(ChooseChordCriterionLines(*flat, flat->GetDomain(), nullptr, 0.01, 0.0, u, v));
   EXPECT_EQ(u, (std::vector<double>{0.0, 0.5, 1.0}));
   EXPECT_EQ(v, (std::vector<double>{0.0, 1.0}));
 
   // Bent, the knot of full multiplicity stays a line however the others
   // fall.
   const auto bent = Patch({0, 0, 0, 0, 0.3, 0.5, 0.5, 0.5, 1, 1, 1, 1}, 0.5);
-  ASSERT_TRUE(ChooseChordCriterionLines(*bent, bent->GetDomain(), nullptr, 0.01, u, v));
+  ASSERT_TRUE(ChooseChordCriterionLines(*bent, bent->GetDomain(), nullptr, 0.01, 0.0, u, v));
   EXPECT_NE(std::find(u.begin(), u.end(), 0.5), u.end());
 }
 
@@ -93,7 +93,7 @@ TEST(QmChordCriterionLines, TheChordsBetweenTheLinesKeepTheHeightOnEveryRow) {
   size_t previous = 0;
   for (const double height : {0.02, 0.01, 0.003}) {
     std::vector<double> u, v;
-    ASSERT_TRUE(ChooseChordCriterionLines(*patch, d, nullptr, height, u, v)) << height;
+    ASSERT_TRUE(ChooseChordCriterionLines(*patch, d, nullptr, height, 0.0, u, v)) << height;
     ExpectAscendingOver(u, d.m_min.m_dX, d.m_max.m_dX);
     ExpectAscendingOver(v, d.m_min.m_dY, d.m_max.m_dY);
     EXPECT_LE(WorstChordSag(*patch, u, true), height) << height;
@@ -104,11 +104,40 @@ TEST(QmChordCriterionLines, TheChordsBetweenTheLinesKeepTheHeightOnEveryRow) {
   }
 }
 
+// The angle between the iso curve's tangents at consecutive lines, along
+// rows of constant v.
+double WorstTurn(const QmgSurface& surface, const std::vector<double>& lines) {
+  double worst = 0.0;
+  for (int r = 0; r <= 40; ++r) {
+    const double v = r / 40.0;
+    for (size_t k = 0; k + 1 < lines.size(); ++k) {
+      QmgVector3d a[9], b[9];
+      EXPECT_EQ(surface.EvaluateDerivatives(QmgVector2d(lines[k], v), 1, nullptr, a), 0u);
+      EXPECT_EQ(surface.EvaluateDerivatives(QmgVector2d(lines[k + 1], v), 1, nullptr, b), 0u);
+      const double c = a[2].Dot(b[2]) / std::sqrt(a[2].SquaredLength() * b[2].SquaredLength());
+      worst = std::max(worst, std::acos(std::clamp(c, -1.0, 1.0)));
+    }
+  }
+  return worst;
+}
+
+TEST(QmChordCriterionLines, TheIsoCurvesTurnByAtMostTwiceTheAngleBetweenLines) {
+  // A coarse height: the chord alone leaves intervals over which the iso
+  // curves turn by more than 50 degrees.
+  const auto patch = Patch(kEvenKnots, 0.5);
+  std::vector<double> u, v;
+  ASSERT_TRUE(ChooseChordCriterionLines(*patch, patch->GetDomain(), nullptr, 0.1, 0.0, u, v));
+  const double free = WorstTurn(*patch, u);
+  EXPECT_GT(free, 50.0 * M_PI / 180.0);
+  ASSERT_TRUE(ChooseChordCriterionLines(*patch, patch->GetDomain(), nullptr, 0.1, 10.0, u, v));
+  EXPECT_LE(WorstTurn(*patch, u), 2.0 * 10.0 * M_PI / 180.0 * 1.05);
+}
+
 TEST(QmChordCriterionLines, LinesOverASubrangeStayInIt) {
   const auto patch = Patch(kEvenKnots, 0.5);
   const QmgDomain d(0.1, 0.25, 0.9, 0.75);
   std::vector<double> u, v;
-  ASSERT_TRUE(ChooseChordCriterionLines(*patch, d, nullptr, 0.005, u, v));
+  ASSERT_TRUE(ChooseChordCriterionLines(*patch, d, nullptr, 0.005, 0.0, u, v));
   ExpectAscendingOver(u, 0.1, 0.9);
   ExpectAscendingOver(v, 0.25, 0.75);
 }
@@ -118,11 +147,11 @@ TEST(QmChordCriterionLines, OtherSurfacesAndUnusableHeightsGetNoLines) {
   std::vector<double> u{1.0}, v{1.0};
   for (const double height : {0.0, -0.01, std::numeric_limits<double>::quiet_NaN(),
                               std::numeric_limits<double>::infinity()}) {
-    EXPECT_FALSE(ChooseChordCriterionLines(*patch, patch->GetDomain(), nullptr, height, u, v)) << height;
+    EXPECT_FALSE(ChooseChordCriterionLines(*patch, patch->GetDomain(), nullptr, height, 0.0, u, v)) << height;
     EXPECT_TRUE(u.empty() && v.empty());
   }
-  EXPECT_FALSE(ChooseChordCriterionLines(*patch, QmgDomain(0.5, 0.2, 0.5, 0.8), nullptr, 0.01, u, v));
+  EXPECT_FALSE(ChooseChordCriterionLines(*patch, QmgDomain(0.5, 0.2, 0.5, 0.8), nullptr, 0.01, 0.0, u, v));
   QmgCountedPtr<QmgSurface> plane;
   ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
-  EXPECT_FALSE(ChooseChordCriterionLines(*plane, QmgDomain(0, 0, 1, 1), nullptr, 0.01, u, v));
+  EXPECT_FALSE(ChooseChordCriterionLines(*plane, QmgDomain(0, 0, 1, 1), nullptr, 0.01, 0.0, u, v));
 }

@@ -31,7 +31,7 @@ TEST(TrimmedFreeFormFaceMesh, TrianglesStayInsideTheTrimAndWithinTheChordHeight)
   // of it each way (296 and 2810). Its first lines are placed by the chord
   // criterion, not at the probe's halvings (260, 390 and 1864), and its
   // cells measured across their triangles by the diagonal the
-  // triangulation keeps (178, 246 and 1264 now).
+  // triangulation keeps (190, 246 and 1264 now).
   struct Case {
     double chord;
     uint32_t mostTriangles;
