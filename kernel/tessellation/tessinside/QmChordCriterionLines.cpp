@@ -28,7 +28,7 @@ constexpr double kTurnsOfTheAngle = 2.0;
 // Most lines a direction (beyond them the grid's own bound is passed).
 constexpr size_t kMostLines = 4096;
 // The shares of the height tried for each direction's own sag.
-constexpr double kShares[] = {0.2, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5, 0.55, 0.6, 0.65, 0.7};
+constexpr double kShares[] = {0.2, 0.3, 0.4, 0.5, 0.6, 0.7};
 // The most parts the model splits a cell into along a direction.
 constexpr uint32_t kMostModelParts = 64;
 
@@ -294,12 +294,13 @@ double FewestModelParts(double su, double sv, double st, double height) {
 
 // The cells a grid of the lines leaves once each cell whose model sag
 // passes the height is split into the fewest parts that bring it within,
-// each cell weighed by its share inside the face. A cell keeps the height
+// each cell weighed by its share inside the face (counted no further than
+// a row past the bound). A cell keeps the height
 // when its sides' chords do and, along the diagonal whose middle lies
 // nearer the surface (as the triangulation takes it), the middle's offset
 // (bends along u and v and the twist, with their signs) at each node does.
 double PredictedCells(const Samples& s, const Direction& du, const Direction& dv, const std::vector<double>& lu,
-                      const std::vector<double>& lv, double height) {
+                      const std::vector<double>& lv, double height, double bound) {
   double total = 0.0;
   size_t j0 = 0;
   for (size_t b = 0; b + 1 < lv.size(); ++b) {
@@ -345,6 +346,8 @@ double PredictedCells(const Samples& s, const Direction& du, const Direction& dv
         parts = FewestModelParts(std::max(su, uu), std::max(sv, vv), uv, height);
       total += parts * inside / area;
     }
+    // Past the fewest another pair leaves: its count no longer matters.
+    if (!(total < bound)) return total;
   }
   return total;
 }
@@ -390,7 +393,7 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   for (const Choice& a : choicesU)
     for (const Choice& b : choicesV) {
       if (a.share + b.share > 1.0) continue;
-      const double cells = PredictedCells(s, du, dv, a.lines, b.lines, height);
+      const double cells = PredictedCells(s, du, dv, a.lines, b.lines, height, best);
       if (!(cells < best)) continue;
       best = cells;
       u = a.lines;
