@@ -31,12 +31,12 @@ TEST(TrimmedFreeFormFaceMesh, TrianglesStayInsideTheTrimAndWithinTheChordHeight)
   // of it each way (296 and 2810). Its first lines are placed by the chord
   // criterion, not at the probe's halvings (260, 390 and 1864), and its
   // cells measured across their triangles by the diagonal the
-  // triangulation keeps (190, 246 and 1264 now).
+  // triangulation keeps (168, 246 and 1234 now).
   struct Case {
     double chord;
     uint32_t mostTriangles;
   };
-  for (const Case c : {Case{0.01, 200}, Case{0.00637, 259}, Case{0.001, 1400}}) {
+  for (const Case c : {Case{0.01, 185}, Case{0.00637, 259}, Case{0.001, 1360}}) {
     const double chord = c.chord;
     QmBrepModel* created = nullptr;
     QmBrepData* body = CreateSampleTrimmedPatch();
