@@ -371,9 +371,8 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   const Profile profileU = MakeProfile(s, true), profileV = MakeProfile(s, false);
   const double angle =
       angleDegrees > 0.0 && std::isfinite(angleDegrees) ? kTurnsOfTheAngle * angleDegrees * kPi / 180.0 : 0.0;
-  // The lines of each share; shares that give the same count of lines give
-  // the same lines (spread by the smallest sag that needs no more), kept
-  // once with the smallest of those shares.
+  // The lines of each share; shares that give the same lines (often those
+  // of one count, spread alike) are kept once, with the smallest of them.
   struct Choice {
     double share;
     std::vector<double> lines;
