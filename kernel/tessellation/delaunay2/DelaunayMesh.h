@@ -312,6 +312,10 @@ class QM_KERNEL_API DelaunayMesh {
   // a pair of scaled parameters; a flip is made only where the new
   // diagonal's middle keeps closer to the surface than the old one's.
   using SurfacePointAt = std::function<bool(const double uv[2], double xyz[3], double normal[3])>;
+  // Gives every such rectangle, straightened, the other diagonal where that
+  // one's middle lies nearer the surface: a cell bent and twisted at once
+  // strays less from the surface along one of its diagonals.
+  void ChooseGridDiagonalsNearerSurface(const SurfacePointAt& surfacePoint);
   void FlipTowardsSpaceDelaunay(const SurfacePointAt& surfacePoint);
 
   // --- state read by the drivers --------------------------------------------

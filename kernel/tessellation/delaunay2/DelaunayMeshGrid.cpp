@@ -179,4 +179,33 @@ void DelaunayMesh::StraightenGridDiagonals() {
   }
 }
 
+void DelaunayMesh::ChooseGridDiagonalsNearerSurface(const SurfacePointAt& surfacePoint) {
+  // One look at each rectangle: from the triangle below its diagonal from
+  // lower left to upper right, as the straightening leaves it.
+  for (uint32_t i = 0; i < m_triangles.SlotCount(); ++i) {
+    DelaunayTriangle* t = m_triangles.Slot(i);
+    if (t->m_bDead || t->m_bExterior) continue;
+    for (int o = 0; o < 3; ++o) {
+      const OrientedTriangle ot{t, o};
+      const DelaunayVertex* org = Org(ot);
+      const DelaunayVertex* dest = Dest(ot);
+      const DelaunayVertex* apex = Apex(ot);
+      const bool up = dest->u > org->u;
+      const DelaunayVertex* low = up ? org : dest;
+      const DelaunayVertex* high = up ? dest : org;
+      if (!(high->u > low->u && high->v > low->v && apex->u == high->u && apex->v == low->v)) continue;
+      const OrientedTriangle n = Sym(ot);
+      if (IsDummy(n.tri) || n.tri->m_bDead || n.tri->m_bExterior || SegmentOf(ot) != nullptr) continue;
+      const DelaunayVertex* far = Apex(n);
+      if (!(far->u == low->u && far->v == high->v)) continue;
+      const double a[2] = {org->u, org->v}, b[2] = {dest->u, dest->v}, c[2] = {apex->u, apex->v},
+                   d[2] = {far->u, far->v};
+      const double now = MiddleOffSurface(surfacePoint, a, b, org, dest);
+      const double then = MiddleOffSurface(surfacePoint, c, d, apex, far);
+      if (then < now && CanFlip(ot)) FlipTriangleEdge(ot);
+      break;
+    }
+  }
+}
+
 }  // namespace qmdelaunay

@@ -127,6 +127,10 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
     if (surface != nullptr && surface->GetType() != kQmgTypePlane) {
       // A face the refinement mesh falls back on is measured and reported
       // by that mesh as this triangulation leaves it.
+      // A free-form patch's grid cells bend and twist at once; the analytic
+      // kinds' grids keep their straightened diagonals.
+      if (!outputs.skipGridStraightening && surface->GetType() == kQmgTypeBSplineSurface)
+        mesh.ChooseGridDiagonalsNearerSurface(surfacePoint);
       if (GetRefinementContextA() == nullptr) run.SplitEdgesBeyondChord(surfacePoint, settings.chordHeight);
       mesh.FlipTowardsSpaceDelaunay(surfacePoint);
     }

@@ -284,7 +284,7 @@ int TessellateInsideOnSurface(const QmgSurface& surface, const QmGraphicParamete
     // (whether the loops trim the face inside the box of its parameters or
     // run along it), so the same grid over that box, with the points inside
     // the loops.
-    if (!closedU && !closedV && grid.Compute(surface, d, request, QmCellSplit::FewestParts)) {
+    if (!closedU && !closedV && grid.Compute(surface, d, request, QmCellSplit::FewestParts, face)) {
       const uint32_t first = face->m_aInnerWires.m_uiCount;
       AddWholeDomainGridPoints(surface, grid, *face);
       DropPointsOutsideFace(*face, first);

@@ -12,6 +12,7 @@
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
+#include "tessellation/tessinside/QmChordCriterionLines.h"
 #include "tessellation/tessinside/QmFaceInteriorMeshing.h"
 
 namespace {
@@ -170,6 +171,28 @@ bool SparsestProbe(const QmgSurface& surface, const QmgDomain& d, const QmGraphi
   return true;
 }
 
+// How far a surface point x lies from a triangle (q0, q1, q2) through its
+// point t at the same parameters: across the triangle's plane, as the mesh
+// is measured (by projection); the part of x - t along the plane is only
+// the parameters' uneven speed. The whole of x - t where the triangle has
+// no plane.
+double OffPlane(const QmgVector3d& x, const QmgVector3d& t, const QmgVector3d& q0, const QmgVector3d& q1,
+                const QmgVector3d& q2) {
+  const QmgVector3d n = (q1 - q0).Cross(q2 - q0), w = x - t;
+  const double l = std::sqrt(n.SquaredLength());
+  if (!(l > 0.0)) return std::sqrt(w.SquaredLength());
+  return std::fabs(w.Dot(n) / l);
+}
+
+// The same for a side's chord from q0 to q1: across the chord's line.
+double OffLine(const QmgVector3d& x, const QmgVector3d& t, const QmgVector3d& q0, const QmgVector3d& q1) {
+  const QmgVector3d e = q1 - q0, w = x - t;
+  const double l2 = e.SquaredLength();
+  if (!(l2 > 0.0)) return std::sqrt(w.SquaredLength());
+  const double along = w.Dot(e) / l2;
+  return std::sqrt(std::max(0.0, w.SquaredLength() - along * along * l2));
+}
+
 // A cell's parameter rectangle.
 struct CellSample {
   double u0, u1, v0, v1;
@@ -194,11 +217,16 @@ std::vector<double> SpanFractions(double lo, double hi, const std::vector<double
 // side; if so, the parts ChooseParts finds from the bends of its sides.
 // The points: inside, the centre and the middles of the four quarters;
 // on each side its middle; and where the cell holds knot spans, their
-// middles across the cell and along its sides. false when an evaluation
-// fails.
+// middles across the cell and along its sides. acrossTriangles: the
+// distances are taken across the triangles' planes and the sides' chords
+// (as the mesh is measured, by projection: a parameter run at an uneven
+// speed moves the points along the triangles only), and of the two pairs
+// of triangles only the one whose diagonal's middle lies nearer the
+// surface counts, as the triangulation chooses it for a free-form grid.
+// false when an evaluation fails.
 bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<double>& spanMiddlesU,
-              const std::vector<double>& spanMiddlesV, double chord, bool fewestParts, bool& strays, uint32_t& pu,
-              uint32_t& pv) {
+              const std::vector<double>& spanMiddlesV, double chord, bool fewestParts, bool acrossTriangles,
+              bool& strays, uint32_t& pu, uint32_t& pv) {
   strays = false;
   pu = pv = 1;
   QmgVector3d p00, p10, p01, p11;
@@ -216,6 +244,7 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
   for (const double b : bs)
     for (const double a : {0.0, 0.5, 1.0}) samples.emplace_back(a, b);
   double inside = 0.0, alongU = 0.0, alongV = 0.0;
+  double insideFirst = 0.0, insideSecond = 0.0, centreFirst = 0.0, centreSecond = 0.0;
   for (const auto& [a, b] : samples) {
     QmgVector3d x;
     if (surface.Evaluate(QmgVector2d(c.u0 + a * (c.u1 - c.u0), c.v0 + b * (c.v1 - c.v0)), &x) != 0) return false;
@@ -225,10 +254,34 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
     const QmgVector3d t2 = a + b <= 1.0 ? p00 + (p10 - p00) * a + (p01 - p00) * b
                                         : p11 + (p01 - p11) * (1.0 - a) + (p10 - p11) * (1.0 - b);
     const bool sideU = b == 0.0 || b == 1.0, sideV = a == 0.0 || a == 1.0;
-    const double sag = std::sqrt(std::max((x - t1).SquaredLength(), (x - t2).SquaredLength()));
+    double sag = 0.0;
+    if (!acrossTriangles)
+      sag = std::sqrt(std::max((x - t1).SquaredLength(), (x - t2).SquaredLength()));
+    else if (b == 0.0)
+      sag = OffLine(x, t1, p00, p10);
+    else if (b == 1.0)
+      sag = OffLine(x, t1, p01, p11);
+    else if (a == 0.0)
+      sag = OffLine(x, t1, p00, p01);
+    else if (a == 1.0)
+      sag = OffLine(x, t1, p10, p11);
+    else {
+      const double first = a >= b ? OffPlane(x, t1, p00, p10, p11) : OffPlane(x, t1, p00, p01, p11);
+      const double second = a + b <= 1.0 ? OffPlane(x, t2, p00, p10, p01) : OffPlane(x, t2, p11, p01, p10);
+      if (a == 0.5 && b == 0.5) {
+        centreFirst = first;
+        centreSecond = second;
+      }
+      insideFirst = std::max(insideFirst, first);
+      insideSecond = std::max(insideSecond, second);
+      continue;
+    }
     double& kept = sideU ? alongU : sideV ? alongV : inside;
     kept = std::max(kept, sag);
   }
+  // Across the triangles, the cell's diagonal is the one whose middle lies
+  // nearer the surface, as the triangulation chooses it.
+  if (acrossTriangles) inside = centreSecond < centreFirst ? insideSecond : insideFirst;
   if (!(inside > chord) && !(alongU > chord) && !(alongV > chord)) return true;
   strays = true;
   (fewestParts ? ChooseFewestParts : ChooseParts)(alongU, alongV, std::max({inside, alongU, alongV}), chord, pu, pv);
@@ -276,7 +329,7 @@ class BoundValues {
 };
 
 bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& domain, const QmGraphicParameters& request,
-                                QmCellSplit split) {
+                                QmCellSplit split, const QmSolidFaceTessData* face) {
   const bool fewestParts = split == QmCellSplit::FewestParts;
   m_aBaseU.clear();
   m_aBaseV.clear();
@@ -284,18 +337,24 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
   m_oDomain = domain;
   const double chord = request.m_dChordHeight;
   if (!IsFreeForm(surface) || !(chord > 0.0) || !std::isfinite(chord) || domain.IsEmpty()) return false;
-  // A B-spline surface's cells are tested at its knot spans too, so they
-  // may start from the sparsest probes; other surfaces start from the
-  // probes that need most points, so that a bend between the samples of a
-  // large cell is not missed.
-  if (surface.GetType() == kQmgTypeBSplineSurface) {
+  // A trimmed B-spline face's cells start from the lines the chord
+  // criterion places over the face's whole range, and are tested across
+  // their triangles as the mesh is measured. Otherwise a B-spline
+  // surface's cells are tested at its knot spans too, so they may start
+  // from the sparsest probes; other surfaces start from the probes that
+  // need most points, so that a bend between the samples of a large cell
+  // is not missed.
+  const bool chordLines = surface.GetType() == kQmgTypeBSplineSurface && fewestParts &&
+                          ChooseChordCriterionLines(surface, domain, face, chord, request.m_dAngle, m_aBaseU, m_aBaseV) &&
+                          (m_aBaseU.size() - 1) * (m_aBaseV.size() - 1) <= kMaxWholeDomainGridCells;
+  if (!chordLines && surface.GetType() == kQmgTypeBSplineSurface) {
     if (!SparsestProbe(surface, domain, request, true, !fewestParts, m_aBaseU) ||
         !SparsestProbe(surface, domain, request, false, !fewestParts, m_aBaseV)) {
       m_aBaseU.clear();
       m_aBaseV.clear();
       return false;
     }
-  } else {
+  } else if (!chordLines) {
     uint32_t uCount = 0, vCount = 0;
     QmTArray<double> uList, vList;
     if (ChooseInsideIsoParameters(surface, domain, request, uCount, vCount, uList, vList) != 0) return false;
@@ -324,8 +383,8 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
       const Cell c = m_aCells[k];
       bool strays = false;
       uint32_t pu = 1, pv = 1;
-      if (!TestCell(surface, CellSample{c.u0, c.u1, c.v0, c.v1}, spanMiddlesU, spanMiddlesV, chord, fewestParts, strays,
-                    pu, pv)) {
+      if (!TestCell(surface, CellSample{c.u0, c.u1, c.v0, c.v1}, spanMiddlesU, spanMiddlesV, chord, fewestParts,
+                    chordLines, strays, pu, pv)) {
         m_aBaseU.clear();
         m_aBaseV.clear();
         m_aCells.clear();

@@ -31,7 +31,12 @@
 // A trimmed face (its loops inside the box the cells cover) splits a
 // straying cell by the fewest parts that bring it near the height, which
 // the next pass tests again, so that no cell is split past what it needs
-// by more than one halving (16 passes). A whole face keeps the
+// by more than one halving (16 passes). On a B-spline surface its cells
+// start from the lines of the chord criterion over the face's range
+// (QmChordCriterionLines.h: not at the knots, nor at a probe's halvings),
+// and are tested across their triangles' planes, by the pair of triangles
+// whose diagonal's middle lies nearer the surface (the one the
+// triangulation keeps for such a grid). A whole face keeps the
 // half-height parts: split by the fewest, a bump on a loopless patch gets
 // triangles beyond the height that its cells' samples do not see.
 //
@@ -62,8 +67,10 @@ class QM_KERNEL_API QmWholeDomainGrid {
  public:
   // The cells over the domain, when the surface is a free-form one; false
   // (and no cell) otherwise, also when an evaluation fails.
+  // face: the record whose loops bound a trimmed face (null: the whole
+  // domain is the face).
   bool Compute(const QmgSurface& surface, const QmgDomain& domain, const QmGraphicParameters& request,
-               QmCellSplit split = QmCellSplit::HalfHeight);
+               QmCellSplit split = QmCellSplit::HalfHeight, const QmSolidFaceTessData* face = nullptr);
 
   // The cells that are not split, each as its parameter rectangle.
   std::vector<QmgDomain> GetCells() const;

@@ -26,14 +26,17 @@ constexpr double kCentre = 0.5, kRadius = 0.4;
 TEST(TrimmedFreeFormFaceMesh, TrianglesStayInsideTheTrimAndWithinTheChordHeight) {
   // The most triangles of each request: the grid splits a straying cell's
   // column and row by the bends of its sides, not both by the cell's whole
-  // sag (which gave 808 and 4094 triangles here), and by the fewest parts
-  // that bring it near the height, not by parts sized to half of it each
-  // way (296 and 2810; 260 and 1864 now).
+  // sag (which gave 808 and 4094 triangles at 0.01 and 0.001), and by the
+  // fewest parts that bring it near the height, not by parts sized to half
+  // of it each way (296 and 2810). Its first lines are placed by the chord
+  // criterion, not at the probe's halvings (260, 390 and 1864), and its
+  // cells measured across their triangles by the diagonal the
+  // triangulation keeps (168, 246 and 1234 now).
   struct Case {
     double chord;
     uint32_t mostTriangles;
   };
-  for (const Case c : {Case{0.01, 280}, Case{0.001, 2200}}) {
+  for (const Case c : {Case{0.01, 185}, Case{0.00637, 259}, Case{0.001, 1360}}) {
     const double chord = c.chord;
     QmBrepModel* created = nullptr;
     QmBrepData* body = CreateSampleTrimmedPatch();

@@ -1,0 +1,402 @@
+#include "tessellation/tessinside/QmChordCriterionLines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgTypeIds.h"
+#include "tessellation/tessinside/QmFaceRecordLoops.h"
+#include "tessellation/tessinside/QmFaceUVContainment.h"
+
+namespace {
+
+// Nodes a knot span gets along a direction (the second partials of a cubic
+// span are linear along it, so a few nodes hold their largest values).
+constexpr uint32_t kNodesASpan = 4;
+// How near (a share of the range) a knot of full multiplicity may come to
+// an end of the range or to another and still be a line.
+constexpr double kForcedApart = 1e-3;
+constexpr double kPi = 3.14159265358979323846;
+// How far an iso curve may turn between two lines, in the request's angle:
+// the lines are no tessellation of their own (the cells' triangles are
+// measured against the height), but cells much wider than the angle allows
+// leave the triangles beside the loops, which the cells' tests do not see,
+// beyond the height.
+constexpr double kTurnsOfTheAngle = 2.0;
+// Most lines a direction (beyond them the grid's own bound is passed).
+constexpr size_t kMostLines = 4096;
+// The shares of the height tried for each direction's own sag.
+constexpr double kShares[] = {0.2, 0.3, 0.4, 0.5, 0.6, 0.7};
+// The most parts the model splits a cell into along a direction.
+constexpr uint32_t kMostModelParts = 64;
+
+struct Direction {
+  std::vector<double> nodes;   // ascending, both ends of the range
+  std::vector<double> forced;  // knots of multiplicity at least the degree, strictly inside
+};
+
+// The nodes of one direction: each knot span inside [lo, hi] cut into a few
+// equal parts, or the range cut evenly where the spans are too many.
+bool MakeDirection(const QmgBSplineSurface& surface, bool alongU, double lo, double hi, Direction& out) {
+  QmgArray<double> uKnots, vKnots;
+  QmgArray<uint32_t> uMult, vMult;
+  uint32_t uDegree = 0, vDegree = 0;
+  if (surface.GetDefinition(nullptr, nullptr, &uKnots, &vKnots, &uMult, &vMult, &uDegree, &vDegree) != 0) return false;
+  const QmgArray<double>& knots = alongU ? uKnots : vKnots;
+  const QmgArray<uint32_t>& mult = alongU ? uMult : vMult;
+  const uint32_t degree = alongU ? uDegree : vDegree;
+  std::vector<double> bounds{lo};
+  for (uint32_t k = 0; k < knots.Count(); ++k) {
+    if (!(knots[k] > lo && knots[k] < hi)) continue;
+    bounds.push_back(knots[k]);
+    if (k < mult.Count() && mult[k] >= degree) out.forced.push_back(knots[k]);
+  }
+  bounds.push_back(hi);
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  // A forced line within a thousandth of the range of an end or of another
+  // would leave a sliver of cells beside it (the range's ends are the
+  // loops' box, not the knots), so it is left out.
+  std::sort(out.forced.begin(), out.forced.end());
+  std::vector<double> kept;
+  const double apart = kForcedApart * (hi - lo);
+  for (const double k : out.forced)
+    if (k - lo > apart && hi - k > apart && (kept.empty() || k - kept.back() > apart)) kept.push_back(k);
+  out.forced.swap(kept);
+  const size_t spans = bounds.size() - 1;
+  if (spans == 0) return false;
+  if (spans + 1 > kMostChordSampleNodes) {
+    for (uint32_t k = 0; k < kMostChordSampleNodes; ++k)
+      out.nodes.push_back(k + 1 == kMostChordSampleNodes ? hi : lo + (hi - lo) * k / (kMostChordSampleNodes - 1));
+    return true;
+  }
+  const size_t parts = std::max<size_t>(1, std::min<size_t>(kNodesASpan, (kMostChordSampleNodes - 1) / spans));
+  for (size_t s = 0; s < spans; ++s)
+    for (size_t k = 0; k < parts; ++k) out.nodes.push_back(bounds[s] + (bounds[s + 1] - bounds[s]) * k / parts);
+  out.nodes.push_back(hi);
+  return true;
+}
+
+// The bend of an iso curve across its tangent: its second derivative less
+// the part along the first.
+double Across(const QmgVector3d& second, const QmgVector3d& first) {
+  const double l2 = first.SquaredLength();
+  if (!(l2 > 0.0)) return std::sqrt(second.SquaredLength());
+  return std::sqrt((second - first * (second.Dot(first) / l2)).SquaredLength());
+}
+
+// The sample grid. Per node: the bends across the iso curves' tangents
+// (for the sides' chords) and the second partials along the normal, with
+// their signs (for the diagonals, where bends and twist add or cancel).
+// Per cell between nodes: the largest bends across the tangents at its
+// corners, whether it counts (some corner or its centre inside the face)
+// and the share of it inside.
+struct Samples {
+  size_t nu = 0, nv = 0;  // cells a direction (nodes: one more)
+  std::vector<double> normalUU, normalVV, normalUV;  // per node
+  std::vector<double> bendU, bendV, turnU, turnV, inside;  // per cell
+  std::vector<bool> counts;                           // per cell
+  size_t At(size_t i, size_t j) const { return j * nu + i; }
+  size_t Node(size_t i, size_t j) const { return j * (nu + 1) + i; }
+};
+
+size_t LoopPointCount(const QmSolidFaceTessData& face) {
+  size_t n = 0;
+  const QmStripeSets& loops = GetContainmentLoops(face);
+  for (uint32_t l = 0; l < loops.m_uiCount; ++l) {
+    const QmArrayOfStripes* loop = loops.m_pData[l].Get();
+    for (uint32_t s = 0; loop != nullptr && s < loop->GetCount(); ++s) n += loop->GetStripe(s).m_aParameters.GetCount() / 2;
+  }
+  return n;
+}
+
+bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv, const QmSolidFaceTessData* face,
+            Samples& out) {
+  const size_t nu = du.nodes.size(), nv = dv.nodes.size();
+  std::vector<double> bendU(nu * nv), bendV(nu * nv), turnU(nu * nv), turnV(nu * nv);
+  out.normalUU.assign(nu * nv, 0.0);
+  out.normalVV.assign(nu * nv, 0.0);
+  out.normalUV.assign(nu * nv, 0.0);
+  std::vector<char> in(nu * nv, 1);
+  const bool contain = face != nullptr && LoopPointCount(*face) * (2 * nu * nv) <= kMostChordContainmentWork;
+  for (size_t j = 0; j < nv; ++j)
+    for (size_t i = 0; i < nu; ++i) {
+      QmgVector3d d[9];
+      const QmgVector2d uv(du.nodes[i], dv.nodes[j]);
+      // Each node from inside the span that follows it (the last from the
+      // one before), where the second partials jump at a knot.
+      if (surface.EvaluateDerivativesAt(uv, 2, nullptr, 0, d, i + 1 < nu, j + 1 < nv) != 0) return false;
+      const QmgVector3d& su = d[3];
+      const QmgVector3d& sv = d[1];
+      const QmgVector3d n = su.Cross(sv);
+      const double nl = std::sqrt(n.SquaredLength());
+      const size_t k = j * nu + i;
+      bendU[k] = Across(d[6], su);
+      bendV[k] = Across(d[2], sv);
+      const double speedU = std::sqrt(su.SquaredLength()), speedV = std::sqrt(sv.SquaredLength());
+      turnU[k] = speedU > 0.0 ? bendU[k] / speedU : 0.0;
+      turnV[k] = speedV > 0.0 ? bendV[k] / speedV : 0.0;
+      if (nl > 0.0) {
+        out.normalUU[k] = d[6].Dot(n) / nl;
+        out.normalVV[k] = d[2].Dot(n) / nl;
+        out.normalUV[k] = d[4].Dot(n) / nl;
+      } else {
+        out.normalUU[k] = bendU[k];
+        out.normalVV[k] = bendV[k];
+        out.normalUV[k] = std::sqrt(d[4].SquaredLength());
+      }
+      if (!std::isfinite(bendU[k]) || !std::isfinite(bendV[k]) || !std::isfinite(out.normalUU[k]) ||
+          !std::isfinite(out.normalVV[k]) || !std::isfinite(out.normalUV[k]))
+        return false;
+      if (contain) in[k] = FindUVPointFaceLoop(*face, uv) >= 0 ? 1 : 0;
+    }
+  out.nu = nu - 1;
+  out.nv = nv - 1;
+  const size_t cells = out.nu * out.nv;
+  out.bendU.assign(cells, 0.0);
+  out.bendV.assign(cells, 0.0);
+  out.turnU.assign(cells, 0.0);
+  out.turnV.assign(cells, 0.0);
+  out.inside.assign(cells, 0.0);
+  out.counts.assign(cells, false);
+  bool any = false;
+  for (size_t j = 0; j + 1 < nv; ++j)
+    for (size_t i = 0; i + 1 < nu; ++i) {
+      const size_t c = out.At(i, j);
+      const size_t corners[4] = {j * nu + i, j * nu + i + 1, (j + 1) * nu + i, (j + 1) * nu + i + 1};
+      uint32_t insideCorners = 0;
+      for (const size_t k : corners) {
+        out.bendU[c] = std::max(out.bendU[c], bendU[k]);
+        out.bendV[c] = std::max(out.bendV[c], bendV[k]);
+        out.turnU[c] = std::max(out.turnU[c], turnU[k]);
+        out.turnV[c] = std::max(out.turnV[c], turnV[k]);
+        insideCorners += in[k] != 0 ? 1u : 0u;
+      }
+      bool centre = insideCorners == 4;
+      if (contain && insideCorners < 4) {
+        const QmgVector2d m(0.5 * (du.nodes[i] + du.nodes[i + 1]), 0.5 * (dv.nodes[j] + dv.nodes[j + 1]));
+        centre = FindUVPointFaceLoop(*face, m) >= 0;
+      }
+      out.inside[c] = (insideCorners + (centre ? 1.0 : 0.0)) / 5.0;
+      out.counts[c] = insideCorners != 0 || centre;
+      any = any || out.counts[c];
+    }
+  // A face between the nodes (no cell counts): every cell counts.
+  if (!any) {
+    out.counts.assign(cells, true);
+    out.inside.assign(cells, 1.0);
+  }
+  return true;
+}
+
+// The largest bend along a direction of each of its node intervals, over
+// the cells across that count, and the largest turn (the bend over the
+// iso curve's speed: its tangent's turning a parameter unit).
+struct Profile {
+  std::vector<double> bend, turn;
+};
+
+Profile MakeProfile(const Samples& s, bool alongU) {
+  const size_t n = alongU ? s.nu : s.nv, m = alongU ? s.nv : s.nu;
+  Profile out{std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)};
+  for (size_t a = 0; a < n; ++a)
+    for (size_t b = 0; b < m; ++b) {
+      const size_t c = alongU ? s.At(a, b) : s.At(b, a);
+      if (!s.counts[c]) continue;
+      out.bend[a] = std::max(out.bend[a], alongU ? s.bendU[c] : s.bendV[c]);
+      out.turn[a] = std::max(out.turn[a], alongU ? s.turnU[c] : s.turnV[c]);
+    }
+  return out;
+}
+
+// The fewest lines over [from, to] whose intervals keep (length^2 / 8) times
+// the largest bend they hold within the sag and their length times the
+// largest turn within the angle (radians; none when not positive), each as
+// long as it may be in turn, those lengths scaled; their count (intervals),
+// or SIZE_MAX past kMostLines. With out, the inner lines are appended.
+size_t Greedy(const std::vector<double>& nodes, const Profile& p, double from, double to, double sag, double angle,
+              double scale, std::vector<double>* out) {
+  size_t count = 0;
+  double a = from;
+  const size_t cells = p.bend.size();
+  size_t i = static_cast<size_t>(std::upper_bound(nodes.begin(), nodes.end(), a) - nodes.begin());
+  i = i == 0 ? 0 : std::min(i - 1, cells - 1);
+  while (a < to) {
+    double bend = 0.0, turn = 0.0, b = to;
+    for (size_t k = i; k < cells; ++k) {
+      bend = std::max(bend, p.bend[k]);
+      turn = std::max(turn, p.turn[k]);
+      double length = bend > 0.0 ? std::sqrt(8.0 * sag / bend) : std::numeric_limits<double>::infinity();
+      if (angle > 0.0 && turn > 0.0) length = std::min(length, angle / turn);
+      const double reach = a + scale * length;
+      const double end = std::min(nodes[k + 1], to);
+      if (reach <= end) {
+        b = reach;
+        i = k;
+        break;
+      }
+      if (end >= to) break;
+    }
+    ++count;
+    if (count > kMostLines) return SIZE_MAX;
+    if (!(b < to) || !(b > a)) break;
+    if (out != nullptr) out->push_back(b);
+    a = b;
+  }
+  return count;
+}
+
+// The lines of one direction for a sag and an angle: the fewest between
+// each pair of forced lines, spread by the shortest lengths that need no
+// more of them.
+bool Lines(const Direction& d, const Profile& p, double sag, double angle, std::vector<double>& out) {
+  out.clear();
+  std::vector<double> stops{d.nodes.front()};
+  stops.insert(stops.end(), d.forced.begin(), d.forced.end());
+  stops.push_back(d.nodes.back());
+  out.push_back(stops.front());
+  for (size_t s = 0; s + 1 < stops.size(); ++s) {
+    const size_t n = Greedy(d.nodes, p, stops[s], stops[s + 1], sag, angle, 1.0, nullptr);
+    if (n == SIZE_MAX) return false;
+    double lo = 0.5, hi = 1.0;
+    if (Greedy(d.nodes, p, stops[s], stops[s + 1], sag, angle, lo, nullptr) <= n) hi = lo;
+    for (int k = 0; k < 20 && hi > lo; ++k) {
+      const double mid = 0.5 * (lo + hi);
+      (Greedy(d.nodes, p, stops[s], stops[s + 1], sag, angle, mid, nullptr) <= n ? hi : lo) = mid;
+    }
+    Greedy(d.nodes, p, stops[s], stops[s + 1], sag, angle, hi, &out);
+    out.push_back(stops[s + 1]);
+    if (out.size() > kMostLines) return false;
+  }
+  return true;
+}
+
+// The fewest parts (powers of two each way) that bring a cell within the
+// height by the unsigned sags: of its sides along u and v and its twist.
+double FewestModelParts(double su, double sv, double st, double height) {
+  double fewest = double(kMostModelParts) * kMostModelParts;
+  for (uint32_t p = 1; p <= kMostModelParts; p *= 2) {
+    const double left = height - su / (double(p) * p);
+    if (!(left >= 0.0)) continue;
+    // The fewest parts along v for these along u: sv x^2 + (st / p) x <= left
+    // for x = 1 / q.
+    const double b = st / p;
+    const double x = sv > 0.0 ? (-b + std::sqrt(b * b + 4.0 * sv * left)) / (2.0 * sv) : (b > 0.0 ? left / b : 1.0);
+    uint32_t q = 1;
+    while (q < kMostModelParts && double(q) * x < 1.0) q *= 2;
+    if (!(double(q) * x >= 1.0)) continue;
+    fewest = std::min(fewest, double(p) * q);
+  }
+  return fewest;
+}
+
+// The cells a grid of the lines leaves once each cell whose model sag
+// passes the height is split into the fewest parts that bring it within,
+// each cell weighed by its share inside the face (counted no further than
+// a row past the bound). A cell keeps the height
+// when its sides' chords do and, along the diagonal whose middle lies
+// nearer the surface (as the triangulation takes it), the middle's offset
+// (bends along u and v and the twist, with their signs) at each node does.
+double PredictedCells(const Samples& s, const Direction& du, const Direction& dv, const std::vector<double>& lu,
+                      const std::vector<double>& lv, double height, double bound) {
+  double total = 0.0;
+  size_t j0 = 0;
+  for (size_t b = 0; b + 1 < lv.size(); ++b) {
+    const double c = lv[b], d = lv[b + 1];
+    while (j0 + 1 < s.nv && dv.nodes[j0 + 1] <= c) ++j0;
+    size_t j1 = j0;
+    while (j1 + 1 < s.nv && dv.nodes[j1 + 1] < d) ++j1;
+    size_t i0 = 0;
+    for (size_t a = 0; a + 1 < lu.size(); ++a) {
+      const double e = lu[a], f = lu[a + 1];
+      while (i0 + 1 < s.nu && du.nodes[i0 + 1] <= e) ++i0;
+      size_t i1 = i0;
+      while (i1 + 1 < s.nu && du.nodes[i1 + 1] < f) ++i1;
+      double bu = 0.0, bv = 0.0, inside = 0.0, area = 0.0;
+      for (size_t j = j0; j <= j1; ++j)
+        for (size_t i = i0; i <= i1; ++i) {
+          const size_t k = s.At(i, j);
+          const double w = (std::min(f, du.nodes[i + 1]) - std::max(e, du.nodes[i])) *
+                           (std::min(d, dv.nodes[j + 1]) - std::max(c, dv.nodes[j]));
+          area += w;
+          if (!s.counts[k]) continue;
+          inside += w * s.inside[k];
+          bu = std::max(bu, s.bendU[k]);
+          bv = std::max(bv, s.bendV[k]);
+        }
+      if (!(inside > 0.0) || !(area > 0.0)) continue;
+      const double L = f - e, M = d - c;
+      const double cu = L * L / 8.0, cv = M * M / 8.0, ct = L * M / 4.0;
+      double plus = 0.0, minus = 0.0, uu = 0.0, vv = 0.0, uv = 0.0;
+      for (size_t j = j0; j <= j1 + 1; ++j)
+        for (size_t i = i0; i <= i1 + 1; ++i) {
+          const size_t k = s.Node(i, j);
+          const double bend = cu * s.normalUU[k] + cv * s.normalVV[k], twist = ct * s.normalUV[k];
+          plus = std::max(plus, std::fabs(bend + twist));
+          minus = std::max(minus, std::fabs(bend - twist));
+          uu = std::max(uu, std::fabs(cu * s.normalUU[k]));
+          vv = std::max(vv, std::fabs(cv * s.normalVV[k]));
+          uv = std::max(uv, std::fabs(twist));
+        }
+      const double su = cu * bu, sv = cv * bv;
+      double parts = 1.0;
+      if (su > height || sv > height || std::min(plus, minus) > height)
+        parts = FewestModelParts(std::max(su, uu), std::max(sv, vv), uv, height);
+      total += parts * inside / area;
+    }
+    // Past the fewest another pair leaves: its count no longer matters.
+    if (!(total < bound)) return total;
+  }
+  return total;
+}
+
+}  // namespace
+
+bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domain, const QmSolidFaceTessData* face,
+                               double height, double angleDegrees, std::vector<double>& u, std::vector<double>& v) {
+  u.clear();
+  v.clear();
+  if (surface.GetType() != kQmgTypeBSplineSurface || !(height > 0.0) || !std::isfinite(height) || domain.IsEmpty() ||
+      !(domain.m_max.m_dX > domain.m_min.m_dX) || !(domain.m_max.m_dY > domain.m_min.m_dY))
+    return false;
+  const auto& bs = static_cast<const QmgBSplineSurface&>(surface);
+  Direction du, dv;
+  if (!MakeDirection(bs, true, domain.m_min.m_dX, domain.m_max.m_dX, du) ||
+      !MakeDirection(bs, false, domain.m_min.m_dY, domain.m_max.m_dY, dv))
+    return false;
+  Samples s;
+  if (!Sample(surface, du, dv, face, s)) return false;
+  const Profile profileU = MakeProfile(s, true), profileV = MakeProfile(s, false);
+  const double angle =
+      angleDegrees > 0.0 && std::isfinite(angleDegrees) ? kTurnsOfTheAngle * angleDegrees * kPi / 180.0 : 0.0;
+  // The lines of each share; shares that give the same lines (often those
+  // of one count, spread alike) are kept once, with the smallest of them.
+  struct Choice {
+    double share;
+    std::vector<double> lines;
+  };
+  std::vector<Choice> choicesU, choicesV;
+  for (const double share : kShares)
+    for (int direction = 0; direction < 2; ++direction) {
+      std::vector<double> lines;
+      if (!Lines(direction == 0 ? du : dv, direction == 0 ? profileU : profileV, share * height, angle, lines))
+        return false;
+      std::vector<Choice>& choices = direction == 0 ? choicesU : choicesV;
+      if (choices.empty() || choices.back().lines != lines) choices.push_back(Choice{share, std::move(lines)});
+    }
+  // The pair whose grid the model leaves fewest cells (on a tie the smaller
+  // shares, which keep more of the height for what the model does not see).
+  double best = std::numeric_limits<double>::infinity();
+  for (const Choice& a : choicesU)
+    for (const Choice& b : choicesV) {
+      if (a.share + b.share > 1.0) continue;
+      const double cells = PredictedCells(s, du, dv, a.lines, b.lines, height, best);
+      if (!(cells < best)) continue;
+      best = cells;
+      u = a.lines;
+      v = b.lines;
+    }
+  return !u.empty() && !v.empty();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// QmChordCriterionLines: the iso lines of a B-spline face chosen by the
+// chord criterion over the face's whole parameter range, in place of lines
+// at the surface's knots or at a probe line's halvings.
+//
+// The surface is sampled on a grid of its knot spans (a few nodes a span,
+// each node with its second partials), and only the cells of that grid
+// with a node or their centre inside the face's loops count. Along u the
+// chord of an interval [a, b] on a row of constant v sags by (b - a)^2 / 8
+// times the iso curve's bend across its tangent (|Suu| less its part along
+// Su); along v likewise. The lines of each direction are the fewest whose
+// intervals keep the largest of those sags over the rows that count within
+// a share of the chord height, and whose iso curves turn by no more than
+// twice the request's angle between them, spread so that the intervals
+// keep about the same sag. The shares of the two directions are the pair
+// whose grid the model leaves fewest cells: a cell keeps the height when
+// its sides' chords do and the middle of the better of its diagonals does,
+// offset from the surface by the bends along u and v and the twist (the
+// partials along the normal, with their signs, so that on one diagonal
+// they cancel where they add on the other); a cell that does not is
+// counted as split into the fewest parts (powers of two) that would. The
+// grid's own cell tests then split what the model misses.
+//
+// A knot where the surface is at least C1 is no line of its own; a knot of
+// multiplicity at least the degree (where the tangent may turn) always is,
+// unless it lies within a thousandth of the range of an end or of another
+// such line (the range's ends are the loops' box, not knots).
+// Bounds: at most kMostChordSampleNodes nodes a direction, the line search
+// linear in them, the containment tests skipped (every node counts) when
+// the loops' points times the nodes would pass kMostChordContainmentWork.
+#include <cstdint>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "qmkgeom/QmgDomain.h"
+
+class QmgSurface;
+class QmSolidFaceTessData;
+
+inline constexpr uint32_t kMostChordSampleNodes = 129;
+inline constexpr uint64_t kMostChordContainmentWork = 4000000;
+
+// The lines of both directions over the domain, both ends included,
+// ascending: u lines in u, v lines in v. face: the record whose loops
+// bound the face (null: the whole domain counts). angleDegrees: the
+// request's angle (none when not positive). false (and no lines) for a
+// surface that is not a B-spline surface, a height that is not positive or
+// finite, an empty range, or a failed evaluation.
+QM_KERNEL_API bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domain,
+                                             const QmSolidFaceTessData* face, double height, double angleDegrees,
+                                             std::vector<double>& u, std::vector<double>& v);

@@ -1,0 +1,157 @@
+// The iso lines the chord criterion places on a B-spline face: a knot the
+// surface is smooth across is no line of its own, one of full
+// multiplicity is; the chords between the lines keep the height on every
+// row; a face's loops limit the rows that count; other surfaces and
+// unusable heights get no lines.
+#include "tessellation/tessinside/QmChordCriterionLines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgPlane.h"
+
+namespace {
+
+// A bicubic patch over [0, 1]^2 whose u knots are given (full vector);
+// z = amplitude sin(0.9 i) cos(0.6 j) over its poles, x and y the poles'
+// Greville abscissae, so that x = u and y = v.
+QmgCountedPtr<QmgBSplineSurface> Patch(const std::vector<double>& uKnots, double amplitude) {
+  const std::vector<double> vKnots{0, 0, 0, 0, 0.2, 0.4, 0.6, 0.8, 1, 1, 1, 1};
+  const uint32_t nu = static_cast<uint32_t>(uKnots.size()) - 4, nv = static_cast<uint32_t>(vKnots.size()) - 4;
+  auto greville = [](const std::vector<double>& k, uint32_t i) { return (k[i + 1] + k[i + 2] + k[i + 3]) / 3.0; };
+  std::vector<QmgVector3d> poles;
+  for (uint32_t i = 0; i < nu; ++i)
+    for (uint32_t j = 0; j < nv; ++j)
+      poles.emplace_back(greville(uKnots, i), greville(vKnots, j), amplitude * std::sin(0.9 * i) * std::cos(0.6 * j));
+  QmgCountedPtr<QmgBSplineSurface> s;
+  EXPECT_EQ(QmgBSplineSurface::CreateWithFullKnots(3, 3, nu, nv, uKnots.data(), vKnots.data(), poles.data(), nullptr,
+                                                   &s),
+            0u);
+  return s;
+}
+
+const std::vector<double> kEvenKnots{0, 0, 0, 0, 0.2, 0.4, 0.6, 0.8, 1, 1, 1, 1};
+
+// The largest distance of the surface from the chords between consecutive
+// lines, along rows of constant v (alongU) or columns of constant u.
+double WorstChordSag(const QmgSurface& surface, const std::vector<double>& lines, bool alongU) {
+  double worst = 0.0;
+  auto at = [&](double t, double row) {
+    QmgVector3d p;
+    EXPECT_EQ(surface.Evaluate(alongU ? QmgVector2d(t, row) : QmgVector2d(row, t), &p), 0u);
+    return p;
+  };
+  constexpr int kRows = 41, kInside = 16;
+  for (int r = 0; r < kRows; ++r) {
+    const double row = double(r) / (kRows - 1);
+    for (size_t k = 0; k + 1 < lines.size(); ++k) {
+      const QmgVector3d a = at(lines[k], row), b = at(lines[k + 1], row), e = b - a;
+      for (int s = 1; s < kInside; ++s) {
+        const QmgVector3d w = at(lines[k] + (lines[k + 1] - lines[k]) * s / kInside, row) - a;
+        const double along = e.SquaredLength() > 0.0 ? w.Dot(e) / e.SquaredLength() : 0.0;
+        worst = std::max(worst, std::sqrt(std::max(0.0, w.SquaredLength() - along * along * e.SquaredLength())));
+      }
+    }
+  }
+  return worst;
+}
+
+void ExpectAscendingOver(const std::vector<double>& lines, double lo, double hi) {
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.front(), lo);
+  EXPECT_EQ(lines.back(), hi);
+  for (size_t k = 1; k < lines.size(); ++k) EXPECT_LT(lines[k - 1], lines[k]);
+}
+
+}  // namespace
+
+TEST(QmChordCriterionLines, AKnotOfFullMultiplicityIsALineAndASmoothOneNeedNotBe) {
+  // Flat: no chord sags, so the only inner line is the knot where the
+  // tangent may turn (multiplicity 3 at 0.5); the simple knot at 0.3 is
+  // none, nor are the v knots.
+  const auto flat = Patch({0, 0, 0, 0, 0.3, 0.5, 0.5, 0.5, 1, 1, 1, 1}, 0.0);
+  std::vector<double> u, v;
+  ASSERT_TRUE(ChooseChordCriterionLines(*flat, flat->GetDomain(), nullptr, 0.01, 0.0, u, v));
+  EXPECT_EQ(u, (std::vector<double>{0.0, 0.5, 1.0}));
+  EXPECT_EQ(v, (std::vector<double>{0.0, 1.0}));
+
+  // Bent, the knot of full multiplicity stays a line however the others
+  // fall.
+  const auto bent = Patch({0, 0, 0, 0, 0.3, 0.5, 0.5, 0.5, 1, 1, 1, 1}, 0.5);
+  ASSERT_TRUE(ChooseChordCriterionLines(*bent, bent->GetDomain(), nullptr, 0.01, 0.0, u, v));
+  EXPECT_NE(std::find(u.begin(), u.end(), 0.5), u.end());
+}
+
+TEST(QmChordCriterionLines, TheChordsBetweenTheLinesKeepTheHeightOnEveryRow) {
+  const auto patch = Patch(kEvenKnots, 0.5);
+  const QmgDomain d = patch->GetDomain();
+  size_t previous = 0;
+  for (const double height : {0.02, 0.01, 0.003}) {
+    std::vector<double> u, v;
+    ASSERT_TRUE(ChooseChordCriterionLines(*patch, d, nullptr, height, 0.0, u, v)) << height;
+    ExpectAscendingOver(u, d.m_min.m_dX, d.m_max.m_dX);
+    ExpectAscendingOver(v, d.m_min.m_dY, d.m_max.m_dY);
+    EXPECT_LE(WorstChordSag(*patch, u, true), height) << height;
+    EXPECT_LE(WorstChordSag(*patch, v, false), height) << height;
+    // Finer requests take more lines; the lines need not be the knots.
+    EXPECT_GT(u.size() * v.size(), previous) << height;
+    previous = u.size() * v.size();
+  }
+}
+
+// The angle between the iso curve's tangents at consecutive lines, along
+// rows of constant v.
+double WorstTurn(const QmgSurface& surface, const std::vector<double>& lines) {
+  double worst = 0.0;
+  for (int r = 0; r <= 40; ++r) {
+    const double v = r / 40.0;
+    for (size_t k = 0; k + 1 < lines.size(); ++k) {
+      QmgVector3d a[9], b[9];
+      EXPECT_EQ(surface.EvaluateDerivatives(QmgVector2d(lines[k], v), 1, nullptr, a), 0u);
+      EXPECT_EQ(surface.EvaluateDerivatives(QmgVector2d(lines[k + 1], v), 1, nullptr, b), 0u);
+      const double c = a[2].Dot(b[2]) / std::sqrt(a[2].SquaredLength() * b[2].SquaredLength());
+      worst = std::max(worst, std::acos(std::clamp(c, -1.0, 1.0)));
+    }
+  }
+  return worst;
+}
+
+TEST(QmChordCriterionLines, TheIsoCurvesTurnByAtMostTwiceTheAngleBetweenLines) {
+  // A coarse height: the chord alone leaves intervals over which the iso
+  // curves turn by more than 50 degrees.
+  const auto patch = Patch(kEvenKnots, 0.5);
+  std::vector<double> u, v;
+  ASSERT_TRUE(ChooseChordCriterionLines(*patch, patch->GetDomain(), nullptr, 0.1, 0.0, u, v));
+  const double free = WorstTurn(*patch, u);
+  EXPECT_GT(free, 50.0 * M_PI / 180.0);
+  ASSERT_TRUE(ChooseChordCriterionLines(*patch, patch->GetDomain(), nullptr, 0.1, 10.0, u, v));
+  EXPECT_LE(WorstTurn(*patch, u), 2.0 * 10.0 * M_PI / 180.0 * 1.05);
+}
+
+TEST(QmChordCriterionLines, LinesOverASubrangeStayInIt) {
+  const auto patch = Patch(kEvenKnots, 0.5);
+  const QmgDomain d(0.1, 0.25, 0.9, 0.75);
+  std::vector<double> u, v;
+  ASSERT_TRUE(ChooseChordCriterionLines(*patch, d, nullptr, 0.005, 0.0, u, v));
+  ExpectAscendingOver(u, 0.1, 0.9);
+  ExpectAscendingOver(v, 0.25, 0.75);
+}
+
+TEST(QmChordCriterionLines, OtherSurfacesAndUnusableHeightsGetNoLines) {
+  const auto patch = Patch(kEvenKnots, 0.5);
+  std::vector<double> u{1.0}, v{1.0};
+  for (const double height : {0.0, -0.01, std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity()}) {
+    EXPECT_FALSE(ChooseChordCriterionLines(*patch, patch->GetDomain(), nullptr, height, 0.0, u, v)) << height;
+    EXPECT_TRUE(u.empty() && v.empty());
+  }
+  EXPECT_FALSE(ChooseChordCriterionLines(*patch, QmgDomain(0.5, 0.2, 0.5, 0.8), nullptr, 0.01, 0.0, u, v));
+  QmgCountedPtr<QmgSurface> plane;
+  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
+  EXPECT_FALSE(ChooseChordCriterionLines(*plane, QmgDomain(0, 0, 1, 1), nullptr, 0.01, 0.0, u, v));
+}
