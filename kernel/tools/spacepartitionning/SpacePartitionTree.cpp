@@ -107,14 +107,6 @@ int32_t TreeNode::GetChildOrderForPoint(const QmgVector3d& point, bool& childZer
 
 Tree::Tree(uint32_t maxElementsPerLeaf) : m_uiMaxElementsPerLeaf(maxElementsPerLeaf) {}
 
-void Tree::AllowWidePass(bool allowed) {
-#ifdef QM_TREE_WIDE_PASS
-  t_bWidePassAllowed = allowed;
-#else
-  (void)allowed;
-#endif
-}
-
 Tree::~Tree() { delete m_pRoot; }
 
 int32_t Tree::CreateRoot() {
@@ -196,7 +188,7 @@ namespace {
 // boxes take from here (a zero bound has the children grown in element
 // order). lo and hi: per value, part (below, above, across) and axis.
 // False when the host asked to stop.
-__attribute__((target("avx2,avx512f"))) bool WidePass(const std::vector<QmgBox>& boxes,
+__attribute__((target("avx2,avx512f"))) bool WidePass(const TreeArray<QmgBox>& boxes,
                                                       const std::vector<uint32_t>& elements, const double value[6],
                                                       int values, size_t belowCount[6], size_t aboveCount[6],
                                                       double lo[6][3][3], double hi[6][3][3]) {
@@ -318,6 +310,23 @@ bool TreeWidePassOff() { return !t_bWidePassAllowed; }
 
 }  // namespace
 #endif
+
+// The per-thread switch of the wide passes (defined with them above).
+void Tree::AllowWidePass(bool allowed) {
+#ifdef QM_TREE_WIDE_PASS
+  t_bWidePassAllowed = allowed;
+#else
+  (void)allowed;
+#endif
+}
+
+bool Tree::WideInstructionsAllowed() {
+#ifdef QM_TREE_WIDE_PASS
+  return !TreeWidePassOff();
+#else
+  return false;
+#endif
+}
 
 int32_t Tree::SplitNode(TreeNode& node) {
   if (node.m_bSplitDone) return 0;

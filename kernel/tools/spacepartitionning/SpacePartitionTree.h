@@ -20,6 +20,7 @@
 
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgBox.h"
+#include "tools/spacepartitionning/TreeArrayAllocator.h"
 
 class TProgress;
 
@@ -85,10 +86,11 @@ class QM_KERNEL_API Tree {
   int32_t BuildLevels(TreeNode& root, TProgress* progress);
   // The split rule, once per node. 0 or 300.
   int32_t SplitNode(TreeNode& node);
-  // Whether the split rule's pass may take the processor's 512-bit
-  // instructions where it has them, on the calling thread (it may by
-  // default; both passes split alike).
+  // Whether the split rule's pass and the derived trees' set-up may take
+  // the processor's 512-bit instructions where it has them, on the calling
+  // thread (they may by default; both ways give the same trees).
   static void AllowWidePass(bool allowed);
+  static bool WideInstructionsAllowed();
 
   // Appends (without emptying) the leaves whose box, grown by the
   // tolerance, meets the line. Nothing is split. 0.
@@ -117,8 +119,8 @@ class QM_KERNEL_API Tree {
 
   // Element data the derived tree fills before the root: one box per
   // element (element number = index), and none or one centre per box.
-  std::vector<QmgBox> m_aBoxes;
-  std::vector<QmgVector3d> m_aCentres;
+  TreeArray<QmgBox> m_aBoxes;
+  TreeArray<QmgVector3d> m_aCentres;
 
  protected:
   // Asks for the box of the element at that place of the list ahead of

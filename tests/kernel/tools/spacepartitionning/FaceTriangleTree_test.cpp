@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -237,4 +238,42 @@ TEST(FaceTriangleTree, TriangleBoxesAreTheCornersBoundsInAnyOrder) {
   ASSERT_EQ(tree.GetBox(root), 0);
   EXPECT_EQ(root.m_min.m_dX, all.m_min.m_dX);
   EXPECT_EQ(root.m_max.m_dZ, all.m_max.m_dZ);
+}
+
+// The set-up with the processor's wide registers and the plain one give
+// the same boxes, centroids, root and root box to the bit, zeros' signs,
+// corners that are not numbers and infinite ones included; the boxes of
+// this many triangles take the large-block memory, the centroids the heap.
+TEST(FaceTriangleTree, TheWideSetUpGivesThePlainOnesElementsBitForBit) {
+  QmCstPtr<Qm3DTessData> tess = TriangleSoup(3, 15000, false, 44103);
+  QmTArray<float>& coordinates = tess->GetCoordinatesForWrite();
+  // Coordinates below 0 clamped to zeros of either sign, so that bounds of
+  // the root and of many boxes are zeros; a few not numbers or infinite.
+  for (uint32_t i = 0; i < coordinates.GetCount(); ++i) {
+    if (coordinates[i] < 0) coordinates[i] = (i / 3) % 2 == 0 ? -0.0f : 0.0f;
+    if (i % 7919 == 0) coordinates[i] = std::numeric_limits<float>::quiet_NaN();
+    if (i % 7907 == 0) coordinates[i] = (i / 7907) % 2 == 0 ? std::numeric_limits<float>::infinity() : -HUGE_VALF;
+  }
+  auto bitsOf = [](const auto& array) {
+    std::vector<unsigned char> bytes(array.size() * sizeof(array[0]));
+    if (!array.empty()) std::memcpy(bytes.data(), array.data(), bytes.size());
+    return bytes;
+  };
+  for (uint32_t face : {FaceTriangleTree::kEveryFace, 1u}) {
+    SCOPED_TRACE(face);
+    FaceTriangleTree wide, plain;
+    ASSERT_EQ(wide.Initialize(*tess, nullptr, face), 0);
+    Tree::AllowWidePass(false);
+    const int32_t status = plain.Initialize(*tess, nullptr, face);
+    Tree::AllowWidePass(true);
+    ASSERT_EQ(status, 0);
+    ASSERT_GE(wide.m_aBoxes.size(), face == FaceTriangleTree::kEveryFace ? 45000u : 15000u);
+    EXPECT_EQ(bitsOf(wide.m_aBoxes), bitsOf(plain.m_aBoxes));
+    EXPECT_EQ(bitsOf(wide.m_aCentres), bitsOf(plain.m_aCentres));
+    EXPECT_EQ(wide.GetRoot()->m_aElements, plain.GetRoot()->m_aElements);
+    QmgBox a, b;
+    ASSERT_EQ(wide.GetBox(a), 0);
+    ASSERT_EQ(plain.GetBox(b), 0);
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+  }
 }

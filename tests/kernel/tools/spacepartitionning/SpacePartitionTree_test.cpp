@@ -20,7 +20,7 @@ namespace {
 class BoxTree : public Tree {
  public:
   BoxTree(const std::vector<QmgBox>& boxes, uint32_t perLeaf, bool centres = true) : Tree(perLeaf) {
-    m_aBoxes = boxes;
+    m_aBoxes.assign(boxes.begin(), boxes.end());
     if (centres)
       for (const QmgBox& b : boxes)
         m_aCentres.emplace_back((b.m_min.m_dX + b.m_max.m_dX) / 2, (b.m_min.m_dY + b.m_max.m_dY) / 2,
