@@ -11,6 +11,10 @@
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
 #include "transformation/QmMatrix.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace QmKernelTools::SpacePartition {
 
 namespace {
@@ -23,15 +27,29 @@ QmgBox BoxOf(const double p[3][3]) {
   return box;
 }
 
-// The least and the greatest of three corners' coordinates, compared as
-// std::min and std::max compare (the first on ties).
-inline double Lower(double a, double b, double d) {
-  const double ab = b < a ? b : a;
-  return d < ab ? d : ab;
+// b < a ? b : a and a < b ? b : a (std::min and std::max, the first on
+// ties), without a branch: a corner's order is anyone's guess, so a branch
+// on it would be mispredicted half the time.
+__attribute__((always_inline)) inline double Least(double a, double b) {
+#if defined(__x86_64__)
+  return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(b), _mm_set_sd(a)));
+#else
+  return b < a ? b : a;
+#endif
 }
-inline double Upper(double a, double b, double d) {
-  const double ab = a < b ? b : a;
-  return ab < d ? d : ab;
+__attribute__((always_inline)) inline double Greatest(double a, double b) {
+#if defined(__x86_64__)
+  return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(b), _mm_set_sd(a)));
+#else
+  return a < b ? b : a;
+#endif
+}
+
+// The least and the greatest of three corners' coordinates, compared as
+// std::min and std::max compare.
+__attribute__((always_inline)) inline double Lower(double a, double b, double d) { return Least(Least(a, b), d); }
+__attribute__((always_inline)) inline double Upper(double a, double b, double d) {
+  return Greatest(Greatest(a, b), d);
 }
 
 // The root's bounds: the union of the triangles' valid boxes.
@@ -45,7 +63,7 @@ struct RootBounds {
 // listed. All in scalars: the loop is the tree's whole set-up.
 __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, const uint32_t* corners, size_t n,
                                                             TreeArray<QmgBox>& boxes, TreeArray<QmgVector3d>& centres,
-                                                            std::vector<uint32_t>& elements,
+                                                            TreeArray<float>& single, std::vector<uint32_t>& elements,
                                                             std::vector<size_t>& unusual, RootBounds& root) {
   double rootLoX = HUGE_VAL, rootLoY = HUGE_VAL, rootLoZ = HUGE_VAL;
   double rootHiX = -HUGE_VAL, rootHiY = -HUGE_VAL, rootHiZ = -HUGE_VAL;
@@ -69,17 +87,27 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
     const bool finite = (loX <= hiX) & (loY <= hiY) & (loZ <= hiZ) & (sx == sx) & (sy == sy) & (sz == sz);
     if (finite) [[likely]] {
       boxes.emplace_back(loX, loY, loZ, hiX, hiY, hiZ);
-      rootLoX = std::min(rootLoX, loX);
-      rootLoY = std::min(rootLoY, loY);
-      rootLoZ = std::min(rootLoZ, loZ);
-      rootHiX = std::max(rootHiX, hiX);
-      rootHiY = std::max(rootHiY, hiY);
-      rootHiZ = std::max(rootHiZ, hiZ);
+      // Bounds of float corners: floats again, exactly.
+      single[t] = static_cast<float>(loX);
+      single[n + t] = static_cast<float>(loY);
+      single[2 * n + t] = static_cast<float>(loZ);
+      single[3 * n + t] = static_cast<float>(hiX);
+      single[4 * n + t] = static_cast<float>(hiY);
+      single[5 * n + t] = static_cast<float>(hiZ);
+      rootLoX = Least(rootLoX, loX);
+      rootLoY = Least(rootLoY, loY);
+      rootLoZ = Least(rootLoZ, loZ);
+      rootHiX = Greatest(rootHiX, hiX);
+      rootHiY = Greatest(rootHiY, hiY);
+      rootHiZ = Greatest(rootHiZ, hiZ);
     } else {
       // A corner that is not a number: the box grown point by point, as
       // the box type grows it (such a corner starts it afresh).
       const double p[3][3] = {{x0, y0, z0}, {x1, y1, z1}, {x2, y2, z2}};
-      boxes.push_back(BoxOf(p));
+      const QmgBox& box = boxes.emplace_back(BoxOf(p));
+      const double bounds[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
+                                box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
+      for (int b = 0; b < 6; ++b) single[b * n + t] = static_cast<float>(bounds[b]);
       unusual.push_back(t);
     }
     elements.push_back(static_cast<uint32_t>(t));
@@ -93,9 +121,9 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
 }
 
 void FillElements(const float* xyz, const uint32_t* corners, size_t n, TreeArray<QmgBox>& boxes,
-                  TreeArray<QmgVector3d>& centres, std::vector<uint32_t>& elements, std::vector<size_t>& unusual,
-                  RootBounds& root) {
-  FillElementsBody(xyz, corners, n, boxes, centres, elements, unusual, root);
+                  TreeArray<QmgVector3d>& centres, TreeArray<float>& single, std::vector<uint32_t>& elements,
+                  std::vector<size_t>& unusual, RootBounds& root) {
+  FillElementsBody(xyz, corners, n, boxes, centres, single, elements, unusual, root);
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -107,9 +135,10 @@ void FillElements(const float* xyz, const uint32_t* corners, size_t n, TreeArray
 __attribute__((target("avx2,avx512f"))) void FillElementsWide(const float* xyz, const uint32_t* corners, size_t n,
                                                               TreeArray<QmgBox>& boxes,
                                                               TreeArray<QmgVector3d>& centres,
+                                                              TreeArray<float>& single,
                                                               std::vector<uint32_t>& elements,
                                                               std::vector<size_t>& unusual, RootBounds& root) {
-  FillElementsBody(xyz, corners, n, boxes, centres, elements, unusual, root);
+  FillElementsBody(xyz, corners, n, boxes, centres, single, elements, unusual, root);
 }
 
 bool HasWideRegisters() {
@@ -168,8 +197,10 @@ int32_t FaceTriangleTree::Initialize(Qm3DTessData& tessellation, const QmMatrix*
   // Each array written once (reserved, then appended to).
   m_aBoxes.clear();
   m_aCentres.clear();
+  m_aSingleBoxes.clear();
   m_aBoxes.reserve(n);
   m_aCentres.reserve(n);
+  m_aSingleBoxes.resize(6 * n);
   m_pRoot = new TreeNode;
   m_pRoot->m_aElements.reserve(n);
   // Every corner offset was checked against the points above.
@@ -177,12 +208,12 @@ int32_t FaceTriangleTree::Initialize(Qm3DTessData& tessellation, const QmMatrix*
   std::vector<size_t> unusual;
 #ifdef QM_TRIANGLE_ELEMENTS_WIDE
   if (Tree::WideInstructionsAllowed() && HasWideRegisters())
-    FillElementsWide(m_aCoordinates.data(), m_aTriangles.data(), n, m_aBoxes, m_aCentres, m_pRoot->m_aElements, unusual,
-                     root);
+    FillElementsWide(m_aCoordinates.data(), m_aTriangles.data(), n, m_aBoxes, m_aCentres, m_aSingleBoxes,
+                     m_pRoot->m_aElements, unusual, root);
   else
 #endif
-    FillElements(m_aCoordinates.data(), m_aTriangles.data(), n, m_aBoxes, m_aCentres, m_pRoot->m_aElements, unusual,
-                 root);
+    FillElements(m_aCoordinates.data(), m_aTriangles.data(), n, m_aBoxes, m_aCentres, m_aSingleBoxes,
+                 m_pRoot->m_aElements, unusual, root);
   if (root.lo[0] <= root.hi[0])
     m_pRoot->m_sBox = QmgBox(root.lo[0], root.lo[1], root.lo[2], root.hi[0], root.hi[1], root.hi[2]);
   for (const size_t t : unusual) m_pRoot->m_sBox.Extend(m_aBoxes[t]);

@@ -121,6 +121,11 @@ class QM_KERNEL_API Tree {
   // element (element number = index), and none or one centre per box.
   TreeArray<QmgBox> m_aBoxes;
   TreeArray<QmgVector3d> m_aCentres;
+  // Optionally the same boxes in single precision, for trees whose every
+  // bound is a float (boxes of float points): six columns of one float per
+  // element (the minima in x, y, z, then the maxima), which the split
+  // rule's pass then reads. Either empty or exactly the boxes.
+  TreeArray<float> m_aSingleBoxes;
 
  protected:
   // Asks for the box of the element at that place of the list ahead of

@@ -9,6 +9,8 @@
 // clear fresh pages again.
 #include <cstddef>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "qmos/LargeBlock.h"
@@ -28,6 +30,17 @@ struct TreeArrayAllocator {
     return static_cast<T*>(p);
   }
   void deallocate(T* p, std::size_t n) { qmos::FreeLargeBlock(p, n * sizeof(T)); }
+  // Elements made without a value are default-initialised: an array of
+  // numbers sized ahead of being written all over is not cleared first
+  // (types with their own initial values still get them).
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
   template <class U>
   bool operator==(const TreeArrayAllocator<U>&) const {
     return true;

@@ -242,8 +242,9 @@ TEST(FaceTriangleTree, TriangleBoxesAreTheCornersBoundsInAnyOrder) {
 
 // The set-up with the processor's wide registers and the plain one give
 // the same boxes, centroids, root and root box to the bit, zeros' signs,
-// corners that are not numbers and infinite ones included; the boxes of
-// this many triangles take the large-block memory, the centroids the heap.
+// corners that are not numbers and infinite ones included, and the boxes
+// in single precision are the same values; the boxes of this many
+// triangles take the large-block memory, the centroids the heap.
 TEST(FaceTriangleTree, TheWideSetUpGivesThePlainOnesElementsBitForBit) {
   QmCstPtr<Qm3DTessData> tess = TriangleSoup(3, 15000, false, 44103);
   QmTArray<float>& coordinates = tess->GetCoordinatesForWrite();
@@ -270,6 +271,21 @@ TEST(FaceTriangleTree, TheWideSetUpGivesThePlainOnesElementsBitForBit) {
     ASSERT_GE(wide.m_aBoxes.size(), face == FaceTriangleTree::kEveryFace ? 45000u : 15000u);
     EXPECT_EQ(bitsOf(wide.m_aBoxes), bitsOf(plain.m_aBoxes));
     EXPECT_EQ(bitsOf(wide.m_aCentres), bitsOf(plain.m_aCentres));
+    EXPECT_EQ(bitsOf(wide.m_aSingleBoxes), bitsOf(plain.m_aSingleBoxes));
+    // The boxes in single precision are the boxes (the split rule's pass
+    // reads those).
+    const size_t n = wide.m_aBoxes.size();
+    ASSERT_EQ(wide.m_aSingleBoxes.size(), 6 * n);
+    size_t differing = 0;
+    for (size_t t = 0; t < n; ++t) {
+      const QmgBox& b = wide.m_aBoxes[t];
+      const double bounds[6] = {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ, b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
+      for (int k = 0; k < 6; ++k) {
+        const double single = wide.m_aSingleBoxes[k * n + t];
+        differing += std::memcmp(&single, &bounds[k], sizeof single) != 0;
+      }
+    }
+    EXPECT_EQ(differing, 0u);
     EXPECT_EQ(wide.GetRoot()->m_aElements, plain.GetRoot()->m_aElements);
     QmgBox a, b;
     ASSERT_EQ(wide.GetBox(a), 0);
