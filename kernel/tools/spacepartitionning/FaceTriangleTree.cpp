@@ -53,9 +53,11 @@ __attribute__((always_inline)) inline double Upper(double a, double b, double d)
 }
 
 // The root's bounds: the union of the triangles' valid boxes.
+// With the sums of the centroids in triangle order.
 struct RootBounds {
   double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
   double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  double centreSum[3] = {0.0, 0.0, 0.0};
 };
 
 // Each triangle's centroid, box and root element, the root's bounds grown
@@ -67,6 +69,7 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
                                                             std::vector<size_t>& unusual, RootBounds& root) {
   double rootLoX = HUGE_VAL, rootLoY = HUGE_VAL, rootLoZ = HUGE_VAL;
   double rootHiX = -HUGE_VAL, rootHiY = -HUGE_VAL, rootHiZ = -HUGE_VAL;
+  double sumX = 0.0, sumY = 0.0, sumZ = 0.0;
   for (size_t t = 0; t < n; ++t) {
     const float* q0 = xyz + corners[3 * t];
     const float* q1 = xyz + corners[3 * t + 1];
@@ -76,7 +79,11 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
     const double x2 = q2[0], y2 = q2[1], z2 = q2[2];
     const double sx = x0 + x1 + x2, sy = y0 + y1 + y2, sz = z0 + z1 + z2;
     const double third = 0.3333333333333333;
-    centres.emplace_back(sx * third, sy * third, sz * third);
+    const double cx = sx * third, cy = sy * third, cz = sz * third;
+    centres.emplace_back(cx, cy, cz);
+    sumX += cx;
+    sumY += cy;
+    sumZ += cz;
     // Minima and maxima by value and the test without a branch per
     // coordinate (a corner's order is anyone's guess). Where every sum is a
     // number no corner is one that is not, and the values are those of
@@ -118,6 +125,9 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
   root.hi[0] = rootHiX;
   root.hi[1] = rootHiY;
   root.hi[2] = rootHiZ;
+  root.centreSum[0] = sumX;
+  root.centreSum[1] = sumY;
+  root.centreSum[2] = sumZ;
 }
 
 void FillElements(const float* xyz, const uint32_t* corners, size_t n, TreeArray<QmgBox>& boxes,
@@ -217,6 +227,8 @@ int32_t FaceTriangleTree::Initialize(Qm3DTessData& tessellation, const QmMatrix*
   if (root.lo[0] <= root.hi[0])
     m_pRoot->m_sBox = QmgBox(root.lo[0], root.lo[1], root.lo[2], root.hi[0], root.hi[1], root.hi[2]);
   for (const size_t t : unusual) m_pRoot->m_sBox.Extend(m_aBoxes[t]);
+  // The root holds every triangle in order: its centroids' sums are these.
+  SetRootCentreSum(root.centreSum);
   return 0;
 }
 

@@ -347,20 +347,30 @@ __attribute__((target("avx2,avx512f"))) bool WidePassSingle(const TreeArray<floa
       const size_t left = n - i;
       const __mmask16 lanes =
           left >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << left) - 1u);
-      // Sixteen elements in a row are read as they lie; others gathered.
+      // Sixteen elements in a row are read as they lie, sixteen within 32
+      // places picked from the 32 floats there; others gathered.
       alignas(64) int32_t at[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
       bool inRow = left >= 16;
       const uint32_t first = elements[i];
+      bool near = left >= 16 && count >= 32 && first <= count - 32;
       for (size_t j = 0; j < 16 && j < left; ++j) {
         const uint32_t e = elements[i + j];
         if (e >= count) ThrowStrongAssertFailed();
         at[j] = static_cast<int32_t>(e);
         inRow &= e == first + j;
+        near &= e - first < 32;  // (unsigned: an element before the first is not near)
       }
       __m512 c[6];
       if (inRow) {
         for (int b = 0; b < 6; ++b) {
           c[b] = _mm512_loadu_ps(base + b * count + first);
+          _mm512_store_ps(&column[b][16 * q], c[b]);
+        }
+      } else if (near) {
+        const __m512i place = _mm512_sub_epi32(_mm512_load_si512(at), _mm512_set1_epi32(static_cast<int32_t>(first)));
+        for (int b = 0; b < 6; ++b) {
+          const float* from = base + b * count + first;
+          c[b] = _mm512_permutex2var_ps(_mm512_loadu_ps(from), place, _mm512_loadu_ps(from + 16));
           _mm512_store_ps(&column[b][16 * q], c[b]);
         }
       } else {
@@ -483,7 +493,9 @@ int32_t Tree::SplitNode(TreeNode& node) {
   const QmgVector3d c = Centre(node.m_sBox);
   const bool withCentres = !m_aCentres.empty();
   double mean[3] = {0, 0, 0};
-  if (withCentres) {
+  if (withCentres && &node == m_pRoot && m_bRootCentreSumKnown && n == m_aCentres.size()) {
+    for (int k = 0; k < 3; ++k) mean[k] = m_aRootCentreSum[k] / static_cast<double>(n);
+  } else if (withCentres) {
     const uint32_t* elements = node.m_aElements.data();
     // The sums in locals (kept in registers), added in element order.
     double sx = 0.0, sy = 0.0, sz = 0.0;

@@ -134,11 +134,23 @@ class QM_KERNEL_API Tree {
     if (at < elements.size() && elements[at] < m_aBoxes.size()) __builtin_prefetch(&m_aBoxes[elements[at]]);
   }
 
+  // For a derived tree that added up its element centres while filling
+  // them: the sums over the root's elements, in the root's element order
+  // (each a sum from 0 in that order). The root's split then takes them
+  // instead of a pass of its own. Valid while the root and the centres
+  // stay as they are.
+  void SetRootCentreSum(const double sum[3]) {
+    for (int k = 0; k < 3; ++k) m_aRootCentreSum[k] = sum[k];
+    m_bRootCentreSumKnown = true;
+  }
+
   TreeNode* m_pRoot = nullptr;
   uint32_t m_uiMaxElementsPerLeaf = 1;
   uint32_t m_uiLargestLeaf = 0;
   uint32_t m_uiLevelCount = 0;
   uint32_t m_uiLeafCount = 0;
+  double m_aRootCentreSum[3] = {0.0, 0.0, 0.0};
+  bool m_bRootCentreSumKnown = false;
 
  private:
   template <class Test>

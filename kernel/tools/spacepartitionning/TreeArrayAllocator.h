@@ -3,10 +3,12 @@
 // arrays (one box and one centre per element). A tree over a large mesh
 // fills megabytes of them at once and is usually followed by another of
 // the same size (the next item, the next check of the same items): large
-// arrays are mapped on large pages and a thread keeps the last ones it
-// freed for its next requests of the same size (qmos/LargeBlock.h), so a
-// new tree finds its memory mapped already instead of having the system
-// clear fresh pages again.
+// arrays are mapped on their own and a thread keeps the last ones it freed
+// for its next requests of the same size (qmos/LargeBlock.h), so a new
+// tree finds its memory mapped already instead of having the system clear
+// fresh pages again. They are not asked for large pages: a tree's arrays
+// are filled once, in order, and gathering large pages would make a first
+// tree slower.
 #include <cstddef>
 #include <new>
 #include <type_traits>
@@ -25,7 +27,7 @@ struct TreeArrayAllocator {
   TreeArrayAllocator(const TreeArrayAllocator<U>&) {}
   T* allocate(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-    void* p = qmos::AllocateLargeBlock(n * sizeof(T));
+    void* p = qmos::AllocateLargeBlock(n * sizeof(T), false);
     if (p == nullptr) throw std::bad_alloc();
     return static_cast<T*>(p);
   }

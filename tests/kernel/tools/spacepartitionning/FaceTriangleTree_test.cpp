@@ -293,3 +293,67 @@ TEST(FaceTriangleTree, TheWideSetUpGivesThePlainOnesElementsBitForBit) {
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
   }
 }
+
+namespace {
+
+// The centroid sums the set-up hands to the root's split.
+struct SumProbe : FaceTriangleTree {
+  bool Known() const { return m_bRootCentreSumKnown; }
+  const double* Sum() const { return m_aRootCentreSum; }
+};
+
+std::vector<double> ShapeOf(const Tree& tree) {
+  std::vector<double> out;
+  std::vector<const TreeNode*> stack = {tree.GetRoot()};
+  while (!stack.empty()) {
+    const TreeNode* node = stack.back();
+    stack.pop_back();
+    const QmgBox& b = node->m_sBox;
+    for (const double v : {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ, b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ})
+      out.push_back(v);
+    out.push_back(static_cast<double>(node->m_aElements.size()));
+    out.insert(out.end(), node->m_aElements.begin(), node->m_aElements.end());
+    if (node->m_pChild0 != nullptr) {
+      stack.push_back(node->m_pChild0);
+      stack.push_back(node->m_pChild1);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// A face-triangle tree (boxes also in single precision, the root's
+// centroid sums from its set-up) splits as a plain tree over the same boxes
+// and centroids does, whichever pass each takes; the sums are those of the
+// centroids in triangle order, to the bit.
+TEST(FaceTriangleTree, SplitsAsAPlainTreeOverItsBoxesAndCentroids) {
+  for (const bool clustered : {false, true}) {
+    SCOPED_TRACE(clustered ? "clustered" : "uniform");
+    QmCstPtr<Qm3DTessData> tess = TriangleSoup(5, 2001, clustered, 7);
+    for (const bool wide : {true, false}) {
+      SCOPED_TRACE(wide ? "wide" : "narrow");
+      Tree::AllowWidePass(wide);
+      SumProbe tree;
+      ASSERT_EQ(tree.Initialize(*tess, nullptr), 0);
+      ASSERT_TRUE(tree.Known());
+      double sum[3] = {0.0, 0.0, 0.0};
+      for (const QmgVector3d& c : tree.m_aCentres) {
+        sum[0] += c.m_dX;
+        sum[1] += c.m_dY;
+        sum[2] += c.m_dZ;
+      }
+      EXPECT_EQ(std::memcmp(sum, tree.Sum(), sizeof sum), 0);
+      Tree plain(10);
+      plain.m_aBoxes = tree.m_aBoxes;
+      plain.m_aCentres = tree.m_aCentres;
+      ASSERT_EQ(plain.CreateRoot(), 0);
+      ASSERT_EQ(tree.Build(nullptr), 0);
+      ASSERT_EQ(plain.Build(nullptr), 0);
+      Tree::AllowWidePass(true);
+      const std::vector<double> a = ShapeOf(tree), b = ShapeOf(plain);
+      EXPECT_GT(a.size(), 10000u);
+      EXPECT_TRUE(a == b);
+    }
+  }
+}
