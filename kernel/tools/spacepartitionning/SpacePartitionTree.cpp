@@ -317,6 +317,10 @@ void FloatThresholds(double value, float& below, float& above) {
 // time, for trees whose bounds are all floats (the same values, so the
 // same counts, and the same bounds but for the sign of a zero, as the
 // pass in double precision).
+// (The compiler's headers start some of the instructions used here from
+// a deliberately undefined value, which it then warns about.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 __attribute__((target("avx2,avx512f"))) bool WidePassSingle(const TreeArray<float>& boxes,
                                                             const std::vector<uint32_t>& elements,
                                                             const double value[6], int values, size_t belowCount[6],
@@ -349,17 +353,18 @@ __attribute__((target("avx2,avx512f"))) bool WidePassSingle(const TreeArray<floa
           left >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << left) - 1u);
       // Sixteen elements in a row are read as they lie, sixteen within 32
       // places picked from the 32 floats there; others gathered.
-      alignas(64) int32_t at[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-      bool inRow = left >= 16;
+      // The lanes' element numbers (none read past the list), each checked
+      // against the count.
+      const __m512i at = _mm512_maskz_loadu_epi32(lanes, elements.data() + i);
+      if (_mm512_mask_cmpge_epu32_mask(lanes, at, _mm512_set1_epi32(static_cast<int32_t>(count))) != 0)
+        ThrowStrongAssertFailed();
       const uint32_t first = elements[i];
-      bool near = left >= 16 && count >= 32 && first <= count - 32;
-      for (size_t j = 0; j < 16 && j < left; ++j) {
-        const uint32_t e = elements[i + j];
-        if (e >= count) ThrowStrongAssertFailed();
-        at[j] = static_cast<int32_t>(e);
-        inRow &= e == first + j;
-        near &= e - first < 32;  // (unsigned: an element before the first is not near)
-      }
+      const __m512i fromFirst = _mm512_sub_epi32(at, _mm512_set1_epi32(static_cast<int32_t>(first)));
+      const __m512i ladder = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+      const bool inRow = lanes == 0xFFFF && _mm512_cmpeq_epi32_mask(fromFirst, ladder) == 0xFFFF;
+      // (Unsigned: an element before the first is not near.)
+      const bool near = lanes == 0xFFFF && count >= 32 && first <= count - 32 &&
+                        _mm512_cmplt_epu32_mask(fromFirst, _mm512_set1_epi32(32)) == 0xFFFF;
       __m512 c[6];
       if (inRow) {
         for (int b = 0; b < 6; ++b) {
@@ -367,19 +372,17 @@ __attribute__((target("avx2,avx512f"))) bool WidePassSingle(const TreeArray<floa
           _mm512_store_ps(&column[b][16 * q], c[b]);
         }
       } else if (near) {
-        const __m512i place = _mm512_sub_epi32(_mm512_load_si512(at), _mm512_set1_epi32(static_cast<int32_t>(first)));
         for (int b = 0; b < 6; ++b) {
           const float* from = base + b * count + first;
-          c[b] = _mm512_permutex2var_ps(_mm512_loadu_ps(from), place, _mm512_loadu_ps(from + 16));
+          c[b] = _mm512_permutex2var_ps(_mm512_loadu_ps(from), fromFirst, _mm512_loadu_ps(from + 16));
           _mm512_store_ps(&column[b][16 * q], c[b]);
         }
       } else {
         for (size_t j = 0; j < 16 && i + j + 2 * kPrefetchDistance < n; ++j)
           if (const uint32_t ahead = elements[i + j + 2 * kPrefetchDistance]; ahead < count)
             for (int b = 0; b < 6; b += 3) __builtin_prefetch(base + b * count + ahead);
-        const __m512i where = _mm512_load_si512(at);
         for (int b = 0; b < 6; ++b) {
-          c[b] = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), lanes, where, base + b * count, 4);
+          c[b] = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), lanes, at, base + b * count, 4);
           _mm512_store_ps(&column[b][16 * q], c[b]);
         }
       }
@@ -431,19 +434,14 @@ __attribute__((target("avx2,avx512f"))) bool WidePassSingle(const TreeArray<floa
   for (int k = 0; k < values; ++k)
     for (int part = 0; part < 3; ++part)
       for (int x = 0; x < 3; ++x) {
-        alignas(64) float l[16], h[16];
-        _mm512_store_ps(l, accLo[k][part][x]);
-        _mm512_store_ps(h, accHi[k][part][x]);
-        float a = l[0], b = h[0];
-        for (int j = 1; j < 16; ++j) {
-          a = l[j] < a ? l[j] : a;
-          b = h[j] > b ? h[j] : b;
-        }
-        lo[k][part][x] = a;
-        hi[k][part][x] = b;
+        // Over the lanes in some order: the same least and greatest (the
+        // lanes hold numbers only), a zero's sign aside.
+        lo[k][part][x] = _mm512_reduce_min_ps(accLo[k][part][x]);
+        hi[k][part][x] = _mm512_reduce_max_ps(accHi[k][part][x]);
       }
   return true;
 }
+#pragma GCC diagnostic pop
 
 bool HasWidePass() {
   static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2");
