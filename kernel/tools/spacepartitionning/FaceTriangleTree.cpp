@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 #include "base/QmStrongAssertFailed.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -60,12 +61,13 @@ struct RootBounds {
   double centreSum[3] = {0.0, 0.0, 0.0};
 };
 
-// Each triangle's centroid, box and root element, the root's bounds grown
-// in triangle order; the triangles with a corner that is not a number are
-// listed. All in scalars: the loop is the tree's whole set-up.
+// Each triangle's centroid and box (in double and in single precision),
+// the root's bounds and the centroid sums grown in triangle order; the
+// triangles with a corner that is not a number are listed. All in
+// scalars: the loop is the tree's whole set-up.
 __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, const uint32_t* corners, size_t n,
                                                             TreeArray<QmgBox>& boxes, TreeArray<QmgVector3d>& centres,
-                                                            TreeArray<float>& single, std::vector<uint32_t>& elements,
+                                                            TreeArray<float>& single,
                                                             std::vector<size_t>& unusual, RootBounds& root) {
   double rootLoX = HUGE_VAL, rootLoY = HUGE_VAL, rootLoZ = HUGE_VAL;
   double rootHiX = -HUGE_VAL, rootHiY = -HUGE_VAL, rootHiZ = -HUGE_VAL;
@@ -117,7 +119,6 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
       for (int b = 0; b < 6; ++b) single[b * n + t] = static_cast<float>(bounds[b]);
       unusual.push_back(t);
     }
-    elements.push_back(static_cast<uint32_t>(t));
   }
   root.lo[0] = rootLoX;
   root.lo[1] = rootLoY;
@@ -131,9 +132,9 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
 }
 
 void FillElements(const float* xyz, const uint32_t* corners, size_t n, TreeArray<QmgBox>& boxes,
-                  TreeArray<QmgVector3d>& centres, TreeArray<float>& single, std::vector<uint32_t>& elements,
+                  TreeArray<QmgVector3d>& centres, TreeArray<float>& single,
                   std::vector<size_t>& unusual, RootBounds& root) {
-  FillElementsBody(xyz, corners, n, boxes, centres, single, elements, unusual, root);
+  FillElementsBody(xyz, corners, n, boxes, centres, single, unusual, root);
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -146,9 +147,8 @@ __attribute__((target("avx2,avx512f"))) void FillElementsWide(const float* xyz, 
                                                               TreeArray<QmgBox>& boxes,
                                                               TreeArray<QmgVector3d>& centres,
                                                               TreeArray<float>& single,
-                                                              std::vector<uint32_t>& elements,
                                                               std::vector<size_t>& unusual, RootBounds& root) {
-  FillElementsBody(xyz, corners, n, boxes, centres, single, elements, unusual, root);
+  FillElementsBody(xyz, corners, n, boxes, centres, single, unusual, root);
 }
 
 bool HasWideRegisters() {
@@ -212,18 +212,20 @@ int32_t FaceTriangleTree::Initialize(Qm3DTessData& tessellation, const QmMatrix*
   m_aCentres.reserve(n);
   m_aSingleBoxes.resize(6 * n);
   m_pRoot = new TreeNode;
-  m_pRoot->m_aElements.reserve(n);
+  // The root's elements: every triangle, in order.
+  m_pRoot->m_aElements.resize(n);
+  std::iota(m_pRoot->m_aElements.begin(), m_pRoot->m_aElements.end(), 0u);
   // Every corner offset was checked against the points above.
   RootBounds root;
   std::vector<size_t> unusual;
 #ifdef QM_TRIANGLE_ELEMENTS_WIDE
   if (Tree::WideInstructionsAllowed() && HasWideRegisters())
-    FillElementsWide(m_aCoordinates.data(), m_aTriangles.data(), n, m_aBoxes, m_aCentres, m_aSingleBoxes,
-                     m_pRoot->m_aElements, unusual, root);
+    FillElementsWide(m_aCoordinates.data(), m_aTriangles.data(), n, m_aBoxes, m_aCentres, m_aSingleBoxes, unusual,
+                     root);
   else
 #endif
-    FillElements(m_aCoordinates.data(), m_aTriangles.data(), n, m_aBoxes, m_aCentres, m_aSingleBoxes,
-                 m_pRoot->m_aElements, unusual, root);
+    FillElements(m_aCoordinates.data(), m_aTriangles.data(), n, m_aBoxes, m_aCentres, m_aSingleBoxes, unusual,
+                 root);
   if (root.lo[0] <= root.hi[0])
     m_pRoot->m_sBox = QmgBox(root.lo[0], root.lo[1], root.lo[2], root.hi[0], root.hi[1], root.hi[2]);
   for (const size_t t : unusual) m_pRoot->m_sBox.Extend(m_aBoxes[t]);
