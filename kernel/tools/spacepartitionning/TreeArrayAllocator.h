@@ -1,6 +1,6 @@
 #pragma once
 // TreeArrayAllocator<T>: the allocator of the spatial trees' per-element
-// arrays (one box and one centre per element). A tree over a large mesh
+// arrays (boxes and centres). A tree over a large mesh
 // fills megabytes of them at once and is usually followed by another of
 // the same size (the next item, the next check of the same items): large
 // arrays are mapped on their own and a thread keeps the last ones it freed
