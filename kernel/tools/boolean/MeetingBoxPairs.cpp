@@ -24,7 +24,7 @@ int32_t CollectMeetingBoxPairs(const std::vector<QmgBox>& first, const std::vect
     return 0;
   }
   SpacePartition::Tree tree(4);
-  tree.m_aBoxes = second;
+  tree.m_aBoxes.assign(second.begin(), second.end());
   if (const int32_t status = tree.CreateRoot(); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   if (const int32_t status = tree.Build(nullptr); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   std::vector<SpacePartition::TreeNode*> leaves;

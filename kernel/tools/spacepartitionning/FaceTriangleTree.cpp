@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 #include "base/QmStrongAssertFailed.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -10,6 +11,10 @@
 #include "tessellation/QmTessDataIterator.h"
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
 #include "transformation/QmMatrix.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace QmKernelTools::SpacePartition {
 
@@ -22,6 +27,135 @@ QmgBox BoxOf(const double p[3][3]) {
   for (int k = 0; k < 3; ++k) box.Extend(QmgVector3d(p[k][0], p[k][1], p[k][2]));
   return box;
 }
+
+// b < a ? b : a and a < b ? b : a (std::min and std::max, the first on
+// ties), without a branch: a corner's order is anyone's guess, so a branch
+// on it would be mispredicted half the time.
+__attribute__((always_inline)) inline double Least(double a, double b) {
+#if defined(__x86_64__)
+  return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(b), _mm_set_sd(a)));
+#else
+  return b < a ? b : a;
+#endif
+}
+__attribute__((always_inline)) inline double Greatest(double a, double b) {
+#if defined(__x86_64__)
+  return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(b), _mm_set_sd(a)));
+#else
+  return a < b ? b : a;
+#endif
+}
+
+// The least and the greatest of three corners' coordinates, compared as
+// std::min and std::max compare.
+__attribute__((always_inline)) inline double Lower(double a, double b, double d) { return Least(Least(a, b), d); }
+__attribute__((always_inline)) inline double Upper(double a, double b, double d) {
+  return Greatest(Greatest(a, b), d);
+}
+
+// The root's bounds: the union of the triangles' valid boxes.
+// With the sums of the centroids in triangle order.
+struct RootBounds {
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+  double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  double centreSum[3] = {0.0, 0.0, 0.0};
+};
+
+// Each triangle's centroid and box (in double and in single precision),
+// the root's bounds and the centroid sums grown in triangle order; the
+// triangles with a corner that is not a number are listed. All in
+// scalars: the loop is the tree's whole set-up.
+__attribute__((always_inline)) inline void FillElementsBody(const float* xyz, const uint32_t* corners, size_t n,
+                                                            TreeArray<QmgBox>& boxes, TreeArray<QmgVector3d>& centres,
+                                                            TreeArray<float>& single,
+                                                            std::vector<size_t>& unusual, RootBounds& root) {
+  double rootLoX = HUGE_VAL, rootLoY = HUGE_VAL, rootLoZ = HUGE_VAL;
+  double rootHiX = -HUGE_VAL, rootHiY = -HUGE_VAL, rootHiZ = -HUGE_VAL;
+  double sumX = 0.0, sumY = 0.0, sumZ = 0.0;
+  for (size_t t = 0; t < n; ++t) {
+    const float* q0 = xyz + corners[3 * t];
+    const float* q1 = xyz + corners[3 * t + 1];
+    const float* q2 = xyz + corners[3 * t + 2];
+    const double x0 = q0[0], y0 = q0[1], z0 = q0[2];
+    const double x1 = q1[0], y1 = q1[1], z1 = q1[2];
+    const double x2 = q2[0], y2 = q2[1], z2 = q2[2];
+    const double sx = x0 + x1 + x2, sy = y0 + y1 + y2, sz = z0 + z1 + z2;
+    const double third = 0.3333333333333333;
+    const double cx = sx * third, cy = sy * third, cz = sz * third;
+    centres.emplace_back(cx, cy, cz);
+    sumX += cx;
+    sumY += cy;
+    sumZ += cz;
+    // Minima and maxima by value and the test without a branch per
+    // coordinate (a corner's order is anyone's guess). Where every sum is a
+    // number no corner is one that is not, and the values are those of
+    // std::min and std::max.
+    const double loX = Lower(x0, x1, x2), hiX = Upper(x0, x1, x2);
+    const double loY = Lower(y0, y1, y2), hiY = Upper(y0, y1, y2);
+    const double loZ = Lower(z0, z1, z2), hiZ = Upper(z0, z1, z2);
+    const bool finite = (loX <= hiX) & (loY <= hiY) & (loZ <= hiZ) & (sx == sx) & (sy == sy) & (sz == sz);
+    if (finite) [[likely]] {
+      boxes.emplace_back(loX, loY, loZ, hiX, hiY, hiZ);
+      // Bounds of float corners: floats again, exactly.
+      single[t] = static_cast<float>(loX);
+      single[n + t] = static_cast<float>(loY);
+      single[2 * n + t] = static_cast<float>(loZ);
+      single[3 * n + t] = static_cast<float>(hiX);
+      single[4 * n + t] = static_cast<float>(hiY);
+      single[5 * n + t] = static_cast<float>(hiZ);
+      rootLoX = Least(rootLoX, loX);
+      rootLoY = Least(rootLoY, loY);
+      rootLoZ = Least(rootLoZ, loZ);
+      rootHiX = Greatest(rootHiX, hiX);
+      rootHiY = Greatest(rootHiY, hiY);
+      rootHiZ = Greatest(rootHiZ, hiZ);
+    } else {
+      // A corner that is not a number: the box grown point by point, as
+      // the box type grows it (such a corner starts it afresh).
+      const double p[3][3] = {{x0, y0, z0}, {x1, y1, z1}, {x2, y2, z2}};
+      const QmgBox& box = boxes.emplace_back(BoxOf(p));
+      const double bounds[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
+                                box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
+      for (int b = 0; b < 6; ++b) single[b * n + t] = static_cast<float>(bounds[b]);
+      unusual.push_back(t);
+    }
+  }
+  root.lo[0] = rootLoX;
+  root.lo[1] = rootLoY;
+  root.lo[2] = rootLoZ;
+  root.hi[0] = rootHiX;
+  root.hi[1] = rootHiY;
+  root.hi[2] = rootHiZ;
+  root.centreSum[0] = sumX;
+  root.centreSum[1] = sumY;
+  root.centreSum[2] = sumZ;
+}
+
+void FillElements(const float* xyz, const uint32_t* corners, size_t n, TreeArray<QmgBox>& boxes,
+                  TreeArray<QmgVector3d>& centres, TreeArray<float>& single,
+                  std::vector<size_t>& unusual, RootBounds& root) {
+  FillElementsBody(xyz, corners, n, boxes, centres, single, unusual, root);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define QM_TRIANGLE_ELEMENTS_WIDE 1
+// The same loop where the processor has the 512-bit instructions' 32
+// vector registers: its two dozen live values stay in them (with 16 they
+// go through the stack, which costs as much as the work itself). The same
+// scalar operations in the same order: the same values.
+__attribute__((target("avx2,avx512f"))) void FillElementsWide(const float* xyz, const uint32_t* corners, size_t n,
+                                                              TreeArray<QmgBox>& boxes,
+                                                              TreeArray<QmgVector3d>& centres,
+                                                              TreeArray<float>& single,
+                                                              std::vector<size_t>& unusual, RootBounds& root) {
+  FillElementsBody(xyz, corners, n, boxes, centres, single, unusual, root);
+}
+
+bool HasWideRegisters() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
 
 }  // namespace
 
@@ -73,55 +207,30 @@ int32_t FaceTriangleTree::Initialize(Qm3DTessData& tessellation, const QmMatrix*
   // Each array written once (reserved, then appended to).
   m_aBoxes.clear();
   m_aCentres.clear();
+  m_aSingleBoxes.clear();
   m_aBoxes.reserve(n);
   m_aCentres.reserve(n);
+  m_aSingleBoxes.resize(6 * n);
   m_pRoot = new TreeNode;
-  m_pRoot->m_aElements.reserve(n);
-  // Every corner offset was checked against the points above; the root's
-  // box is the union of the triangles' boxes (minima and maxima are exact,
-  // so the order of the union does not matter).
-  const float* xyz = m_aCoordinates.data();
-  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  // The root's elements: every triangle, in order.
+  m_pRoot->m_aElements.resize(n);
+  std::iota(m_pRoot->m_aElements.begin(), m_pRoot->m_aElements.end(), 0u);
+  // Every corner offset was checked against the points above.
+  RootBounds root;
   std::vector<size_t> unusual;
-  for (size_t t = 0; t < n; ++t) {
-    double p[3][3];
-    for (int k = 0; k < 3; ++k) {
-      const float* q = xyz + m_aTriangles[3 * t + k];
-      for (int c = 0; c < 3; ++c) p[k][c] = q[c];
-    }
-    const double third = 0.3333333333333333;
-    m_aCentres.emplace_back((p[0][0] + p[1][0] + p[2][0]) * third, (p[0][1] + p[1][1] + p[2][1]) * third,
-                            (p[0][2] + p[1][2] + p[2][2]) * third);
-    // Minima and maxima by value and the test without a branch per
-    // coordinate (a corner's order is anyone's guess). Where every sum is a
-    // number no corner is one that is not, and the values are those of
-    // std::min and std::max.
-    double blo[3], bhi[3];
-    bool finite = true;
-    for (int c = 0; c < 3; ++c) {
-      const double a = p[0][c], b = p[1][c], d = p[2][c];
-      const double lo2 = b < a ? b : a, hi2 = a < b ? b : a;
-      blo[c] = d < lo2 ? d : lo2;
-      bhi[c] = hi2 < d ? d : hi2;
-      const double sum = a + b + d;
-      finite &= (blo[c] <= bhi[c]) & (sum == sum);
-    }
-    if (finite) {
-      m_aBoxes.emplace_back(blo[0], blo[1], blo[2], bhi[0], bhi[1], bhi[2]);
-      for (int c = 0; c < 3; ++c) {
-        lo[c] = std::min(lo[c], blo[c]);
-        hi[c] = std::max(hi[c], bhi[c]);
-      }
-    } else {
-      // A corner that is not a number: the box grown point by point, as
-      // the box type grows it (such a corner starts it afresh).
-      m_aBoxes.push_back(BoxOf(p));
-      unusual.push_back(t);
-    }
-    m_pRoot->m_aElements.push_back(static_cast<uint32_t>(t));
-  }
-  if (lo[0] <= hi[0]) m_pRoot->m_sBox = QmgBox(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+#ifdef QM_TRIANGLE_ELEMENTS_WIDE
+  if (Tree::WideInstructionsAllowed() && HasWideRegisters())
+    FillElementsWide(m_aCoordinates.data(), m_aTriangles.data(), n, m_aBoxes, m_aCentres, m_aSingleBoxes, unusual,
+                     root);
+  else
+#endif
+    FillElements(m_aCoordinates.data(), m_aTriangles.data(), n, m_aBoxes, m_aCentres, m_aSingleBoxes, unusual,
+                 root);
+  if (root.lo[0] <= root.hi[0])
+    m_pRoot->m_sBox = QmgBox(root.lo[0], root.lo[1], root.lo[2], root.hi[0], root.hi[1], root.hi[2]);
   for (const size_t t : unusual) m_pRoot->m_sBox.Extend(m_aBoxes[t]);
+  // The root holds every triangle in order: its centroids' sums are these.
+  SetRootCentreSum(root.centreSum);
   return 0;
 }
 

@@ -3,7 +3,9 @@
 // of a 3D tessellation, optionally placed by a matrix, in a spatial tree
 // (ten triangles a leaf) that answers the nearest distance from a point or
 // from a triangle. It copies the coordinates (as floats, placed) and the
-// triangles' point offsets; the tree is split as the queries reach it.
+// triangles' point offsets, and keeps the triangles' boxes in single
+// precision too (their bounds are floats) for the split rule's pass; the
+// tree is split as the queries reach it.
 #include <cstdint>
 #include <vector>
 

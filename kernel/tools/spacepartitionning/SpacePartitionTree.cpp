@@ -107,14 +107,6 @@ int32_t TreeNode::GetChildOrderForPoint(const QmgVector3d& point, bool& childZer
 
 Tree::Tree(uint32_t maxElementsPerLeaf) : m_uiMaxElementsPerLeaf(maxElementsPerLeaf) {}
 
-void Tree::AllowWidePass(bool allowed) {
-#ifdef QM_TREE_WIDE_PASS
-  t_bWidePassAllowed = allowed;
-#else
-  (void)allowed;
-#endif
-}
-
 Tree::~Tree() { delete m_pRoot; }
 
 int32_t Tree::CreateRoot() {
@@ -196,7 +188,7 @@ namespace {
 // boxes take from here (a zero bound has the children grown in element
 // order). lo and hi: per value, part (below, above, across) and axis.
 // False when the host asked to stop.
-__attribute__((target("avx2,avx512f"))) bool WidePass(const std::vector<QmgBox>& boxes,
+__attribute__((target("avx2,avx512f"))) bool WidePass(const TreeArray<QmgBox>& boxes,
                                                       const std::vector<uint32_t>& elements, const double value[6],
                                                       int values, size_t belowCount[6], size_t aboveCount[6],
                                                       double lo[6][3][3], double hi[6][3][3]) {
@@ -303,6 +295,154 @@ __attribute__((target("avx2,avx512f"))) bool WidePass(const std::vector<QmgBox>&
   return true;
 }
 
+// The largest float below the value and the smallest above it: a float f
+// is below the value exactly when f <= the first, above it exactly when
+// f >= the second. A value with nothing below (above) it, or that is no
+// number, gets a threshold that is no number, which no float passes.
+void FloatThresholds(double value, float& below, float& above) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  if (value != value) {
+    below = above = nan;
+    return;
+  }
+  const float f = static_cast<float>(value);
+  const double widened = f;
+  below = widened < value ? f : std::nextafter(f, -HUGE_VALF);
+  above = widened > value ? f : std::nextafter(f, HUGE_VALF);
+  if (value == -HUGE_VAL) below = nan;
+  if (value == HUGE_VAL) above = nan;
+}
+
+// The wide pass over the boxes in single precision, sixteen elements at a
+// time, for trees whose bounds are all floats (the same values, so the
+// same counts, and the same bounds but for the sign of a zero, as the
+// pass in double precision).
+// (The compiler's headers start some of the instructions used here from
+// a deliberately undefined value, which it then warns about.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+__attribute__((target("avx2,avx512f"))) bool WidePassSingle(const TreeArray<float>& boxes,
+                                                            const std::vector<uint32_t>& elements,
+                                                            const double value[6], int values, size_t belowCount[6],
+                                                            size_t aboveCount[6], double lo[6][3][3],
+                                                            double hi[6][3][3]) {
+  __m512 accLo[6][3][3], accHi[6][3][3];
+  for (int k = 0; k < 6; ++k)
+    for (int part = 0; part < 3; ++part)
+      for (int axis = 0; axis < 3; ++axis) {
+        accLo[k][part][axis] = _mm512_set1_ps(HUGE_VALF);
+        accHi[k][part][axis] = _mm512_set1_ps(-HUGE_VALF);
+      }
+  float belowAt[6], aboveAt[6];
+  for (int k = 0; k < values; ++k) FloatThresholds(value[k], belowAt[k], aboveAt[k]);
+  const float* base = boxes.data();
+  const size_t count = boxes.size() / 6;  // the length of a column
+  const size_t n = elements.size();
+  constexpr size_t kBlock = 256;
+  static_assert(1024 % kBlock == 0, "a stop check falls on a block's start");
+  alignas(64) float column[6][kBlock];
+  __mmask16 lanesOf[kBlock / 16], validOf[kBlock / 16];
+  for (size_t start = 0; start < n; start += kBlock) {
+    if (start % 1024 == 0 && IsProgressStopRequested(&g_PrintFunctions)) return false;
+    const size_t inBlock = std::min(kBlock, n - start);
+    const size_t chunks = (inBlock + 15) / 16;
+    for (size_t q = 0; q < chunks; ++q) {
+      const size_t i = start + 16 * q;
+      const size_t left = n - i;
+      const __mmask16 lanes =
+          left >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << left) - 1u);
+      // Sixteen elements in a row are read as they lie, sixteen within 32
+      // places picked from the 32 floats there; others gathered.
+      // The lanes' element numbers (none read past the list), each checked
+      // against the count.
+      const __m512i at = _mm512_maskz_loadu_epi32(lanes, elements.data() + i);
+      if (_mm512_mask_cmpge_epu32_mask(lanes, at, _mm512_set1_epi32(static_cast<int32_t>(count))) != 0)
+        ThrowStrongAssertFailed();
+      const uint32_t first = elements[i];
+      const __m512i fromFirst = _mm512_sub_epi32(at, _mm512_set1_epi32(static_cast<int32_t>(first)));
+      const __m512i ladder = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+      const bool inRow = lanes == 0xFFFF && _mm512_cmpeq_epi32_mask(fromFirst, ladder) == 0xFFFF;
+      // (Unsigned: an element before the first is not near.)
+      const bool near = lanes == 0xFFFF && count >= 32 && first <= count - 32 &&
+                        _mm512_cmplt_epu32_mask(fromFirst, _mm512_set1_epi32(32)) == 0xFFFF;
+      __m512 c[6];
+      if (inRow) {
+        for (int b = 0; b < 6; ++b) {
+          c[b] = _mm512_loadu_ps(base + b * count + first);
+          _mm512_store_ps(&column[b][16 * q], c[b]);
+        }
+      } else if (near) {
+        for (int b = 0; b < 6; ++b) {
+          const float* from = base + b * count + first;
+          c[b] = _mm512_permutex2var_ps(_mm512_loadu_ps(from), fromFirst, _mm512_loadu_ps(from + 16));
+          _mm512_store_ps(&column[b][16 * q], c[b]);
+        }
+      } else {
+        for (size_t j = 0; j < 16 && i + j + 2 * kPrefetchDistance < n; ++j)
+          if (const uint32_t ahead = elements[i + j + 2 * kPrefetchDistance]; ahead < count)
+            for (int b = 0; b < 6; b += 3) __builtin_prefetch(base + b * count + ahead);
+        for (int b = 0; b < 6; ++b) {
+          c[b] = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), lanes, at, base + b * count, 4);
+          _mm512_store_ps(&column[b][16 * q], c[b]);
+        }
+      }
+      lanesOf[q] = lanes;
+      validOf[q] = static_cast<__mmask16>(lanes & _mm512_cmp_ps_mask(c[0], c[3], _CMP_LE_OQ) &
+                                          _mm512_cmp_ps_mask(c[1], c[4], _CMP_LE_OQ) &
+                                          _mm512_cmp_ps_mask(c[2], c[5], _CMP_LE_OQ));
+    }
+    for (int k = 0; k < values; ++k) {
+      const int axis = k % 3;
+      const __m512 vBelow = _mm512_set1_ps(belowAt[k]), vAbove = _mm512_set1_ps(aboveAt[k]);
+      __m512 l[3][3], h[3][3];
+      for (int part = 0; part < 3; ++part)
+        for (int x = 0; x < 3; ++x) {
+          l[part][x] = accLo[k][part][x];
+          h[part][x] = accHi[k][part][x];
+        }
+      size_t belowHere = 0, aboveHere = 0;
+      for (size_t q = 0; q < chunks; ++q) {
+        __m512 c[6];
+#pragma GCC unroll 6
+        for (int b = 0; b < 6; ++b) c[b] = _mm512_load_ps(&column[b][16 * q]);
+        const __mmask16 lanes = lanesOf[q], valid = validOf[q];
+        const __mmask16 below =
+            _mm512_mask_cmp_ps_mask(lanes, _mm512_load_ps(&column[3 + axis][16 * q]), vBelow, _CMP_LE_OQ);
+        const __mmask16 above =
+            _mm512_mask_cmp_ps_mask(lanes, _mm512_load_ps(&column[axis][16 * q]), vAbove, _CMP_GE_OQ);
+        belowHere += static_cast<size_t>(__builtin_popcount(below));
+        aboveHere += static_cast<size_t>(__builtin_popcount(above));
+        const __mmask16 grow[3] = {static_cast<__mmask16>(below & valid), static_cast<__mmask16>(above & valid),
+                                   static_cast<__mmask16>(valid & ~(below | above))};
+#pragma GCC unroll 3
+        for (int part = 0; part < 3; ++part)
+#pragma GCC unroll 3
+          for (int x = 0; x < 3; ++x) {
+            l[part][x] = _mm512_mask_min_ps(l[part][x], grow[part], c[x], l[part][x]);
+            h[part][x] = _mm512_mask_max_ps(h[part][x], grow[part], c[3 + x], h[part][x]);
+          }
+      }
+      belowCount[k] += belowHere;
+      aboveCount[k] += aboveHere;
+      for (int part = 0; part < 3; ++part)
+        for (int x = 0; x < 3; ++x) {
+          accLo[k][part][x] = l[part][x];
+          accHi[k][part][x] = h[part][x];
+        }
+    }
+  }
+  for (int k = 0; k < values; ++k)
+    for (int part = 0; part < 3; ++part)
+      for (int x = 0; x < 3; ++x) {
+        // Over the lanes in some order: the same least and greatest (the
+        // lanes hold numbers only), a zero's sign aside.
+        lo[k][part][x] = _mm512_reduce_min_ps(accLo[k][part][x]);
+        hi[k][part][x] = _mm512_reduce_max_ps(accHi[k][part][x]);
+      }
+  return true;
+}
+#pragma GCC diagnostic pop
+
 bool HasWidePass() {
   static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2");
   return has;
@@ -319,6 +459,23 @@ bool TreeWidePassOff() { return !t_bWidePassAllowed; }
 }  // namespace
 #endif
 
+// The per-thread switch of the wide passes (defined with them above).
+void Tree::AllowWidePass(bool allowed) {
+#ifdef QM_TREE_WIDE_PASS
+  t_bWidePassAllowed = allowed;
+#else
+  (void)allowed;
+#endif
+}
+
+bool Tree::WideInstructionsAllowed() {
+#ifdef QM_TREE_WIDE_PASS
+  return !TreeWidePassOff();
+#else
+  return false;
+#endif
+}
+
 int32_t Tree::SplitNode(TreeNode& node) {
   if (node.m_bSplitDone) return 0;
   node.m_bSplitDone = true;
@@ -334,7 +491,9 @@ int32_t Tree::SplitNode(TreeNode& node) {
   const QmgVector3d c = Centre(node.m_sBox);
   const bool withCentres = !m_aCentres.empty();
   double mean[3] = {0, 0, 0};
-  if (withCentres) {
+  if (withCentres && &node == m_pRoot && m_bRootCentreSumKnown && n == m_aCentres.size()) {
+    for (int k = 0; k < 3; ++k) mean[k] = m_aRootCentreSum[k] / static_cast<double>(n);
+  } else if (withCentres) {
     const uint32_t* elements = node.m_aElements.data();
     // The sums in locals (kept in registers), added in element order.
     double sx = 0.0, sy = 0.0, sz = 0.0;
@@ -425,7 +584,9 @@ int32_t Tree::SplitNode(TreeNode& node) {
   const bool wide = n >= kWidePassFrom && HasWidePass() && m_aBoxes.size() < (size_t{1} << 28) && !TreeWidePassOff();
   if (wide) {
     double lo[6][3][3], hi[6][3][3];
-    if (!WidePass(m_aBoxes, node.m_aElements, value, values, belowCount, aboveCount, lo, hi))
+    const bool single = m_aSingleBoxes.size() == 6 * m_aBoxes.size();
+    if (!(single ? WidePassSingle(m_aSingleBoxes, node.m_aElements, value, values, belowCount, aboveCount, lo, hi)
+                 : WidePass(m_aBoxes, node.m_aElements, value, values, belowCount, aboveCount, lo, hi)))
       return Trace(300, __LINE__, 300);
     for (int k = 0; k < values; ++k)
       for (int part = 0; part < 3; ++part) partBoxes[0][k][part] = PackedBounds(lo[k][part], hi[k][part]);
@@ -547,7 +708,25 @@ int32_t Tree::SplitNode(TreeNode& node) {
   uint32_t* toStrictAt = strict->m_aElements.data();
   uint32_t* toOtherAt = other->m_aElements.data();
   if (zeroBound) bounds[0] = bounds[1] = Bounds();
-  for (size_t i = 0; i < n; ++i) {
+  // The side of an element by the bound of the chosen way and axis; where
+  // the boxes are also held in single precision, from that bound's column
+  // (the same value, four bytes an element instead of a box's line).
+  const bool fromColumn = !zeroBound && m_aSingleBoxes.size() == 6 * m_aBoxes.size();
+  if (fromColumn) {
+    const float* column = m_aSingleBoxes.data() + (wayBelow ? 3 + axis : axis) * m_aBoxes.size();
+    const uint32_t* elements = node.m_aElements.data();
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t e = elements[i];
+      if (e >= m_aBoxes.size()) ThrowStrongAssertFailed();
+      const double bound = column[e];
+      const bool toStrict = wayBelow ? bound < split : bound > split;
+      *toStrictAt = e;
+      *toOtherAt = e;
+      toStrictAt += static_cast<size_t>(toStrict);
+      toOtherAt += static_cast<size_t>(!toStrict);
+    }
+  }
+  for (size_t i = 0; i < (fromColumn ? 0 : n); ++i) {
     const uint32_t e = node.m_aElements[i];
     if (e >= m_aBoxes.size()) ThrowStrongAssertFailed();
     PrefetchBox(node.m_aElements, i + kPrefetchDistance);

@@ -20,6 +20,7 @@
 
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgBox.h"
+#include "tools/spacepartitionning/TreeArrayAllocator.h"
 
 class TProgress;
 
@@ -85,10 +86,11 @@ class QM_KERNEL_API Tree {
   int32_t BuildLevels(TreeNode& root, TProgress* progress);
   // The split rule, once per node. 0 or 300.
   int32_t SplitNode(TreeNode& node);
-  // Whether the split rule's pass may take the processor's 512-bit
-  // instructions where it has them, on the calling thread (it may by
-  // default; both passes split alike).
+  // Whether the split rule's pass and the derived trees' set-up may take
+  // the processor's 512-bit instructions where it has them, on the calling
+  // thread (they may by default; both ways give the same trees).
   static void AllowWidePass(bool allowed);
+  static bool WideInstructionsAllowed();
 
   // Appends (without emptying) the leaves whose box, grown by the
   // tolerance, meets the line. Nothing is split. 0.
@@ -117,8 +119,13 @@ class QM_KERNEL_API Tree {
 
   // Element data the derived tree fills before the root: one box per
   // element (element number = index), and none or one centre per box.
-  std::vector<QmgBox> m_aBoxes;
-  std::vector<QmgVector3d> m_aCentres;
+  TreeArray<QmgBox> m_aBoxes;
+  TreeArray<QmgVector3d> m_aCentres;
+  // Optionally the same boxes in single precision, for trees whose every
+  // bound is a float (boxes of float points): six columns of one float per
+  // element (the minima in x, y, z, then the maxima), which the split
+  // rule's pass then reads. Either empty or exactly the boxes.
+  TreeArray<float> m_aSingleBoxes;
 
  protected:
   // Asks for the box of the element at that place of the list ahead of
@@ -127,11 +134,23 @@ class QM_KERNEL_API Tree {
     if (at < elements.size() && elements[at] < m_aBoxes.size()) __builtin_prefetch(&m_aBoxes[elements[at]]);
   }
 
+  // For a derived tree that added up its element centres while filling
+  // them: the sums over the root's elements, in the root's element order
+  // (each a sum from 0 in that order). The root's split then takes them
+  // instead of a pass of its own. Valid while the root and the centres
+  // stay as they are.
+  void SetRootCentreSum(const double sum[3]) {
+    for (int k = 0; k < 3; ++k) m_aRootCentreSum[k] = sum[k];
+    m_bRootCentreSumKnown = true;
+  }
+
   TreeNode* m_pRoot = nullptr;
   uint32_t m_uiMaxElementsPerLeaf = 1;
   uint32_t m_uiLargestLeaf = 0;
   uint32_t m_uiLevelCount = 0;
   uint32_t m_uiLeafCount = 0;
+  double m_aRootCentreSum[3] = {0.0, 0.0, 0.0};
+  bool m_bRootCentreSumKnown = false;
 
  private:
   template <class Test>

@@ -94,7 +94,7 @@ bool Keep(void* block, std::size_t size) {
 
 }  // namespace
 
-void* AllocateLargeBlock(std::size_t bytes) {
+void* AllocateLargeBlock(std::size_t bytes, bool largePages) {
   if (bytes < kLargeBlockFrom) return ::operator new(bytes == 0 ? 1 : bytes, kHeapAlignment, std::nothrow);
   if (bytes > SIZE_MAX - 2 * kLargePage) return nullptr;
   const std::size_t size = RoundUp(bytes, kPage);
@@ -112,7 +112,9 @@ void* AllocateLargeBlock(std::size_t bytes) {
   void* block = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
   // Only advice: where large pages are off or short, small pages serve.
-  ::madvise(block, size, MADV_HUGEPAGE);
+  if (largePages) ::madvise(block, size, MADV_HUGEPAGE);
+#else
+  static_cast<void>(largePages);
 #endif
   return block;
 }

@@ -11,32 +11,49 @@
 
 namespace {
 
-// Blocks on either side of the mapped size: each is aligned, fully
-// writable, and keeps what was written until it is freed.
+// Blocks on either side of the mapped size, with and without large
+// pages: each is aligned, fully writable, and keeps what was written until
+// it is freed.
 TEST(LargeBlockTest, BlocksOfEverySizeAreAlignedAndWritable) {
   const std::size_t sizes[] = {1, 64, 4095, qmos::kLargeBlockFrom - 1, qmos::kLargeBlockFrom,
                                qmos::kLargeBlockFrom + 1, 3 * qmos::kLargeBlockFrom + 12345};
-  for (const std::size_t size : sizes) {
-    SCOPED_TRACE(size);
-    auto* p = static_cast<unsigned char*>(qmos::AllocateLargeBlock(size));
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u);
-    if (size >= qmos::kLargeBlockFrom) {
-      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % (std::size_t{2} << 20), 0u);
+  for (const bool largePages : {true, false})
+    for (const std::size_t size : sizes) {
+      SCOPED_TRACE(testing::Message() << size << (largePages ? " on large pages" : " on small pages"));
+      auto* p = static_cast<unsigned char*>(qmos::AllocateLargeBlock(size, largePages));
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u);
+      if (size >= qmos::kLargeBlockFrom) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % (std::size_t{2} << 20), 0u);
+      }
+      std::memset(p, 0xA5, size);
+      p[size - 1] = 2;
+      p[0] = 1;
+      EXPECT_EQ(p[0], 1);
+      if (size > 1) {
+        EXPECT_EQ(p[size - 1], 2);
+      }
+      if (size > 2) {
+        EXPECT_EQ(p[size / 2], 0xA5);
+      }
+      qmos::FreeLargeBlock(p, size);
     }
-    std::memset(p, 0xA5, size);
-    p[size - 1] = 2;
-    p[0] = 1;
-    EXPECT_EQ(p[0], 1);
-    if (size > 1) {
-      EXPECT_EQ(p[size - 1], 2);
-    }
-    if (size > 2) {
-      EXPECT_EQ(p[size / 2], 0xA5);
-    }
-    qmos::FreeLargeBlock(p, size);
-  }
   qmos::FreeLargeBlock(nullptr, qmos::kLargeBlockFrom);  // ignored
+}
+
+// A block mapped without large pages is kept like the others, and serves
+// the next request of its size of either kind with what it holds.
+TEST(LargeBlockTest, ABlockOnSmallPagesIsKeptForTheNextRequestOfItsSize) {
+  const std::size_t size = 2 * qmos::kLargeBlockFrom + 4096;
+  auto* p = static_cast<unsigned char*>(qmos::AllocateLargeBlock(size, false));
+  ASSERT_NE(p, nullptr);
+  std::memset(p, 0x5A, size);
+  qmos::FreeLargeBlock(p, size);
+  auto* again = static_cast<unsigned char*>(qmos::AllocateLargeBlock(size));
+  EXPECT_EQ(again, p);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again[size / 3], 0x5A);
+  qmos::FreeLargeBlock(again, size);
 }
 
 // Freed blocks come back for later requests of their size: however many

@@ -15,8 +15,12 @@ namespace qmos {
 constexpr std::size_t kLargeBlockFrom = std::size_t{2} << 20;
 
 // A block of the given size aligned to 64 bytes at least; null when the
-// memory cannot be had.
-QMOS_API void* AllocateLargeBlock(std::size_t bytes);
+// memory cannot be had. Without largePages a mapped block is not asked to
+// be backed by large pages: where the system has to gather free 2 MB
+// pages first, a block's first filling then takes several times the small
+// pages' faults it saves, which arrays written once and read in order do
+// not win back (a kept block serves either kind of request).
+QMOS_API void* AllocateLargeBlock(std::size_t bytes, bool largePages = true);
 // Releases a block of AllocateLargeBlock; bytes is the size it was asked
 // for. Null is ignored. A thread keeps the last few of the mapped blocks
 // it frees (up to 16 blocks and 64 MB; older ones are unmapped to make

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -237,4 +238,122 @@ TEST(FaceTriangleTree, TriangleBoxesAreTheCornersBoundsInAnyOrder) {
   ASSERT_EQ(tree.GetBox(root), 0);
   EXPECT_EQ(root.m_min.m_dX, all.m_min.m_dX);
   EXPECT_EQ(root.m_max.m_dZ, all.m_max.m_dZ);
+}
+
+// The set-up with the processor's wide registers and the plain one give
+// the same boxes, centroids, root and root box to the bit, zeros' signs,
+// corners that are not numbers and infinite ones included, and the boxes
+// in single precision are the same values; the boxes of this many
+// triangles take the large-block memory, the centroids the heap.
+TEST(FaceTriangleTree, TheWideSetUpGivesThePlainOnesElementsBitForBit) {
+  QmCstPtr<Qm3DTessData> tess = TriangleSoup(3, 15000, false, 44103);
+  QmTArray<float>& coordinates = tess->GetCoordinatesForWrite();
+  // Coordinates below 0 clamped to zeros of either sign, so that bounds of
+  // the root and of many boxes are zeros; a few not numbers or infinite.
+  for (uint32_t i = 0; i < coordinates.GetCount(); ++i) {
+    if (coordinates[i] < 0) coordinates[i] = (i / 3) % 2 == 0 ? -0.0f : 0.0f;
+    if (i % 7919 == 0) coordinates[i] = std::numeric_limits<float>::quiet_NaN();
+    if (i % 7907 == 0) coordinates[i] = (i / 7907) % 2 == 0 ? std::numeric_limits<float>::infinity() : -HUGE_VALF;
+  }
+  auto bitsOf = [](const auto& array) {
+    std::vector<unsigned char> bytes(array.size() * sizeof(array[0]));
+    if (!array.empty()) std::memcpy(bytes.data(), array.data(), bytes.size());
+    return bytes;
+  };
+  for (uint32_t face : {FaceTriangleTree::kEveryFace, 1u}) {
+    SCOPED_TRACE(face);
+    FaceTriangleTree wide, plain;
+    ASSERT_EQ(wide.Initialize(*tess, nullptr, face), 0);
+    Tree::AllowWidePass(false);
+    const int32_t status = plain.Initialize(*tess, nullptr, face);
+    Tree::AllowWidePass(true);
+    ASSERT_EQ(status, 0);
+    ASSERT_GE(wide.m_aBoxes.size(), face == FaceTriangleTree::kEveryFace ? 45000u : 15000u);
+    EXPECT_EQ(bitsOf(wide.m_aBoxes), bitsOf(plain.m_aBoxes));
+    EXPECT_EQ(bitsOf(wide.m_aCentres), bitsOf(plain.m_aCentres));
+    EXPECT_EQ(bitsOf(wide.m_aSingleBoxes), bitsOf(plain.m_aSingleBoxes));
+    // The boxes in single precision are the boxes (the split rule's pass
+    // reads those).
+    const size_t n = wide.m_aBoxes.size();
+    ASSERT_EQ(wide.m_aSingleBoxes.size(), 6 * n);
+    size_t differing = 0;
+    for (size_t t = 0; t < n; ++t) {
+      const QmgBox& b = wide.m_aBoxes[t];
+      const double bounds[6] = {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ, b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
+      for (int k = 0; k < 6; ++k) {
+        const double single = wide.m_aSingleBoxes[k * n + t];
+        differing += std::memcmp(&single, &bounds[k], sizeof single) != 0;
+      }
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(wide.GetRoot()->m_aElements, plain.GetRoot()->m_aElements);
+    QmgBox a, b;
+    ASSERT_EQ(wide.GetBox(a), 0);
+    ASSERT_EQ(plain.GetBox(b), 0);
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+  }
+}
+
+namespace {
+
+// The centroid sums the set-up hands to the root's split.
+struct SumProbe : FaceTriangleTree {
+  bool Known() const { return m_bRootCentreSumKnown; }
+  const double* Sum() const { return m_aRootCentreSum; }
+};
+
+std::vector<double> ShapeOf(const Tree& tree) {
+  std::vector<double> out;
+  std::vector<const TreeNode*> stack = {tree.GetRoot()};
+  while (!stack.empty()) {
+    const TreeNode* node = stack.back();
+    stack.pop_back();
+    const QmgBox& b = node->m_sBox;
+    for (const double v : {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ, b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ})
+      out.push_back(v);
+    out.push_back(static_cast<double>(node->m_aElements.size()));
+    out.insert(out.end(), node->m_aElements.begin(), node->m_aElements.end());
+    if (node->m_pChild0 != nullptr) {
+      stack.push_back(node->m_pChild0);
+      stack.push_back(node->m_pChild1);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// A face-triangle tree (boxes also in single precision, the root's
+// centroid sums from its set-up) splits as a plain tree over the same boxes
+// and centroids does, whichever pass each takes; the sums are those of the
+// centroids in triangle order, to the bit.
+TEST(FaceTriangleTree, SplitsAsAPlainTreeOverItsBoxesAndCentroids) {
+  for (const bool clustered : {false, true}) {
+    SCOPED_TRACE(clustered ? "clustered" : "uniform");
+    QmCstPtr<Qm3DTessData> tess = TriangleSoup(5, 2001, clustered, 7);
+    for (const bool wide : {true, false}) {
+      SCOPED_TRACE(wide ? "wide" : "narrow");
+      Tree::AllowWidePass(wide);
+      SumProbe tree;
+      ASSERT_EQ(tree.Initialize(*tess, nullptr), 0);
+      ASSERT_TRUE(tree.Known());
+      double sum[3] = {0.0, 0.0, 0.0};
+      for (const QmgVector3d& c : tree.m_aCentres) {
+        sum[0] += c.m_dX;
+        sum[1] += c.m_dY;
+        sum[2] += c.m_dZ;
+      }
+      EXPECT_EQ(std::memcmp(sum, tree.Sum(), sizeof sum), 0);
+      Tree plain(10);
+      plain.m_aBoxes = tree.m_aBoxes;
+      plain.m_aCentres = tree.m_aCentres;
+      ASSERT_EQ(plain.CreateRoot(), 0);
+      ASSERT_EQ(tree.Build(nullptr), 0);
+      ASSERT_EQ(plain.Build(nullptr), 0);
+      Tree::AllowWidePass(true);
+      const std::vector<double> a = ShapeOf(tree), b = ShapeOf(plain);
+      EXPECT_GT(a.size(), 10000u);
+      EXPECT_TRUE(a == b);
+    }
+  }
 }

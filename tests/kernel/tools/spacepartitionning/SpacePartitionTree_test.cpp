@@ -19,8 +19,20 @@ namespace {
 // A tree over the boxes it is given, with their centres.
 class BoxTree : public Tree {
  public:
-  BoxTree(const std::vector<QmgBox>& boxes, uint32_t perLeaf, bool centres = true) : Tree(perLeaf) {
-    m_aBoxes = boxes;
+  // single: the boxes also in single precision (their bounds must be
+  // floats).
+  BoxTree(const std::vector<QmgBox>& boxes, uint32_t perLeaf, bool centres = true, bool single = false)
+      : Tree(perLeaf) {
+    m_aBoxes.assign(boxes.begin(), boxes.end());
+    if (single) {
+      const size_t n = boxes.size();
+      m_aSingleBoxes.resize(6 * n);
+      for (size_t i = 0; i < n; ++i) {
+        const QmgBox& b = boxes[i];
+        const double bounds[6] = {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ, b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
+        for (int k = 0; k < 6; ++k) m_aSingleBoxes[k * n + i] = static_cast<float>(bounds[k]);
+      }
+    }
     if (centres)
       for (const QmgBox& b : boxes)
         m_aCentres.emplace_back((b.m_min.m_dX + b.m_max.m_dX) / 2, (b.m_min.m_dY + b.m_max.m_dY) / 2,
@@ -187,11 +199,17 @@ TEST(SpacePartitionTree, EveryChildsBoxIsTheUnionOfItsElementsBoxesInTheirOrder)
 
 TEST(SpacePartitionTree, TheWidePassSplitsAsTheNarrowOne) {
   // Trees built with and without the processor's widest instructions (the
-  // same where it has none): the same nodes, element lists and boxes, to
-  // the bit. Spread and clustered boxes, boxes on a grid with bounds of
-  // zero of both signs and empty boxes, with and without centres, at
-  // counts that are no multiple of eight.
+  // same where it has none), the wide pass over the boxes in double and in
+  // single precision: the same nodes, element lists and boxes, to the bit.
+  // Spread and clustered boxes, boxes on a grid with bounds of zero of
+  // both signs, empty boxes and boxes reaching to infinity, with and
+  // without centres, at counts that are no multiple of sixteen; every
+  // bound a float, split values mostly not.
   std::vector<std::vector<QmgBox>> sets = {RandomBoxes(5003, false, 3), RandomBoxes(2999, true, 4)};
+  for (std::vector<QmgBox>& set : sets)
+    for (QmgBox& b : set)
+      b = QmgBox(static_cast<float>(b.m_min.m_dX), static_cast<float>(b.m_min.m_dY), static_cast<float>(b.m_min.m_dZ),
+                 static_cast<float>(b.m_max.m_dX), static_cast<float>(b.m_max.m_dY), static_cast<float>(b.m_max.m_dZ));
   std::mt19937_64 g(11);
   std::vector<QmgBox> grid;
   for (int i = 0; i < 4001; ++i) {
@@ -204,6 +222,12 @@ TEST(SpacePartitionTree, TheWidePassSplitsAsTheNarrowOne) {
     if (i % 89 == 0) std::swap(lo[2], hi[2]), lo[2] += 1.0;  // empty
     grid.emplace_back(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
   }
+  sets.push_back(grid);
+  // The grid again with a few boxes reaching to infinity on one side of
+  // an axis or on both (split values infinite or no number).
+  for (size_t i = 0; i < grid.size(); i += 97) grid[i].m_max.m_dX = HUGE_VAL;
+  for (size_t i = 0; i < grid.size(); i += 101) grid[i].m_min.m_dY = -HUGE_VAL;
+  for (size_t i = 50; i < grid.size(); i += 1009) grid[i].m_min.m_dX = -HUGE_VAL;
   sets.push_back(grid);
   auto shape = [](const Tree& tree) {
     std::vector<double> out;
@@ -228,17 +252,18 @@ TEST(SpacePartitionTree, TheWidePassSplitsAsTheNarrowOne) {
   for (size_t set = 0; set < sets.size(); ++set)
     for (const bool centres : {true, false}) {
       SCOPED_TRACE(testing::Message() << "set " << set << (centres ? " with centres" : " without centres"));
-      std::vector<double> built[2];
-      for (const bool wide : {true, false}) {
-        Tree::AllowWidePass(wide);
-        BoxTree tree(sets[set], 10, centres);
+      // 0: narrow, 1: wide in double, 2: wide in single precision.
+      std::vector<double> built[3];
+      for (const int way : {0, 1, 2}) {
+        Tree::AllowWidePass(way != 0);
+        BoxTree tree(sets[set], 10, centres, way == 2);
         ASSERT_EQ(tree.CreateRoot(), 0);
         ASSERT_EQ(tree.Build(nullptr), 0);
-        built[wide ? 0 : 1] = shape(tree);
+        built[way] = shape(tree);
       }
       Tree::AllowWidePass(true);
-      ASSERT_EQ(built[0].size(), built[1].size());
-      EXPECT_TRUE(built[0] == built[1]);
+      EXPECT_TRUE(built[1] == built[0]);
+      EXPECT_TRUE(built[2] == built[0]);
       EXPECT_GT(built[0].size(), 1000u);
     }
 }
