@@ -325,7 +325,18 @@ uint32_t stIntegrateFace(const QmFace& face, Fields& record, const double c[3], 
   if (surface == nullptr) return stFail(200, __LINE__);
   const QmgDomain surfaceDomain = surface->GetDomain();
   QmgBox box;
-  surface->ComputeBox(&surfaceDomain, &box);
+  // A surface unbounded along a direction (a cylinder the preparation
+  // left as it was) has no box over its own domain: the box over the
+  // loops' parameters stands for it, or the error scales would ask the
+  // face's integrals for an accuracy below their rounding.
+  if (surface->ComputeBox(&surfaceDomain, &box) != 0 || !box.IsValid()) {
+    QmgBox uvBox;
+    box = QmgBox();
+    if (stComputeLoopsUVBox(face, uvBox) == 0 && uvBox.IsValid()) {
+      const QmgDomain loops(uvBox.m_min.m_dX, uvBox.m_min.m_dY, uvBox.m_max.m_dX, uvBox.m_max.m_dY);
+      if (surface->ComputeBox(&loops, &box) != 0) box = QmgBox();
+    }
+  }
   QmFaceIntegrationContext context(face, *surface, tolerance / 5.0, c, box);
 
   QmgDomain domain;
