@@ -8,6 +8,7 @@
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgArray.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgMatrix.h"
 #include "qmkgeom/QmgSurface.h"
@@ -37,6 +38,9 @@ constexpr uint32_t kN = kIntegrandCount;
 constexpr uint32_t kNoUVCurve = 15;
 constexpr uint32_t kFaceFailed = 406;
 constexpr uint32_t kNotAvailable = 0xFFFFFFFFu;
+// A direction of a B-spline surface whose degree is at most this part of
+// the other's is the smoother one.
+constexpr uint32_t kSmootherDirection = 3;
 
 uint32_t stFail(uint32_t status, int line) {
   QmKGeomTraceError(status, kSource, line, 0);
@@ -325,7 +329,18 @@ uint32_t stIntegrateFace(const QmFace& face, Fields& record, const double c[3], 
   if (surface == nullptr) return stFail(200, __LINE__);
   const QmgDomain surfaceDomain = surface->GetDomain();
   QmgBox box;
-  surface->ComputeBox(&surfaceDomain, &box);
+  // A surface unbounded along a direction (a cylinder the preparation
+  // left as it was) has no box over its own domain: the box over the
+  // loops' parameters stands for it, or the error scales would ask the
+  // face's integrals for an accuracy below their rounding.
+  if (surface->ComputeBox(&surfaceDomain, &box) != 0 || !box.IsValid()) {
+    QmgBox uvBox;
+    box = QmgBox();
+    if (stComputeLoopsUVBox(face, uvBox) == 0 && uvBox.IsValid()) {
+      const QmgDomain loops(uvBox.m_min.m_dX, uvBox.m_min.m_dY, uvBox.m_max.m_dX, uvBox.m_max.m_dY);
+      if (surface->ComputeBox(&loops, &box) != 0) box = QmgBox();
+    }
+  }
   QmFaceIntegrationContext context(face, *surface, tolerance / 5.0, c, box);
 
   QmgDomain domain;
@@ -337,6 +352,20 @@ uint32_t stIntegrateFace(const QmFace& face, Fields& record, const double c[3], 
   const QmgVector2d centre(0.5 * (domain.m_min.m_dX + domain.m_max.m_dX), 0.5 * (domain.m_min.m_dY + domain.m_max.m_dY));
   if (surface->EvaluateDerivatives(centre, 1, &precision, d) == 0 && du > 1e-12 && dv > 1e-12)
     context.m_bAlongU = std::sqrt(d[2].SquaredLength()) / dv > 20.0 * std::sqrt(d[1].SquaredLength()) / du;
+  // A B-spline surface of a far lower degree along one direction (a ruled
+  // surface of a high degree, as lofting makes it) runs its inner
+  // integrals along that direction, where a few points serve each: along
+  // the other, every point of the outer integral would cost the high
+  // degree's rules across all its knot spans.
+  if (surface->GetType() == kQmgTypeBSplineSurface) {
+    const auto& bspline = static_cast<const QmgBSplineSurface&>(*surface);
+    const uint32_t uDegree = bspline.GetDegree(!surface->IsUVSwapped());
+    const uint32_t vDegree = bspline.GetDegree(surface->IsUVSwapped());
+    if (kSmootherDirection * vDegree <= uDegree)
+      context.m_bAlongU = false;
+    else if (kSmootherDirection * uDegree <= vDegree)
+      context.m_bAlongU = true;
+  }
 
   if (!retry) {
     context.m_dUBase = domain.m_min.m_dX;

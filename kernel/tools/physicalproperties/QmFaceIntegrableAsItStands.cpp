@@ -24,6 +24,18 @@ constexpr double kGapOfDomain = 1e-9;
 
 bool stFinite(const QmgVector2d& p) { return std::isfinite(p.m_dX) && std::isfinite(p.m_dY); }
 
+// Whether the surface is the same formula beyond its domain in the face's
+// direction u (or v): an angle (the surface repeats every period) or a
+// direction its own range leaves unbounded (the domain's bounds are the
+// marker of no bound). A loop may lie beyond the domain there, shifted by
+// periods or along the axis of a cylinder: its integrals are those of the
+// same region of the surface.
+bool stIsOpenBeyondDomain(const QmgSurface& surface, bool u) {
+  if (surface.IsPeriodic(u)) return true;
+  const QmgInterval own = surface.GetOwnRange(u != surface.IsUVSwapped() ? 0 : 1);
+  return own.m_dMin <= -kQmgUnboundedParameter && own.m_dMax >= kQmgUnboundedParameter;
+}
+
 // Whether the surface takes the segment from a to b to one point.
 bool stIsPoint(const QmgSurface& surface, const QmgVector2d& a, const QmgVector2d& b, double tolerance) {
   QmgVector3d first;
@@ -47,6 +59,7 @@ bool IsFaceIntegrableAsItStands(const QmFace& face, double tolerance) {
   const double uExtent = domain.m_max.m_dX - domain.m_min.m_dX, vExtent = domain.m_max.m_dY - domain.m_min.m_dY;
   if (!(uExtent > 0.0 && vExtent > 0.0) || !std::isfinite(uExtent) || !std::isfinite(vExtent)) return false;
   const double uGap = uExtent * kGapOfDomain, vGap = vExtent * kGapOfDomain;
+  const bool uOpen = stIsOpenBeyondDomain(*surface, true), vOpen = stIsOpenBeyondDomain(*surface, false);
 
   std::vector<double> areas;
   std::vector<QmgVector2d> polygon;
@@ -75,8 +88,8 @@ bool IsFaceIntegrableAsItStands(const QmFace& face, double tolerance) {
       if (!std::isfinite(interval.m_dMin) || !std::isfinite(interval.m_dMax)) return false;
       QmgBox box;
       if (uv->ComputeBox(&interval, &box) != 0 || !box.IsValid()) return false;
-      if (box.m_min.m_dX < domain.m_min.m_dX - uGap || box.m_max.m_dX > domain.m_max.m_dX + uGap ||
-          box.m_min.m_dY < domain.m_min.m_dY - vGap || box.m_max.m_dY > domain.m_max.m_dY + vGap)
+      if ((!uOpen && (box.m_min.m_dX < domain.m_min.m_dX - uGap || box.m_max.m_dX > domain.m_max.m_dX + uGap)) ||
+          (!vOpen && (box.m_min.m_dY < domain.m_min.m_dY - vGap || box.m_max.m_dY > domain.m_max.m_dY + vGap)))
         return false;
       const bool forward = coEdge->GetUVOrientation() != 0;
       for (int k = 0; k <= kCurveSamples; ++k) {

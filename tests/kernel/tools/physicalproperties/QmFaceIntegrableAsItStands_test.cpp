@@ -2,8 +2,9 @@
 // cutting them at their seams: those whose loops bound them in their
 // parameter planes (the seam edges used from both sides, poles closed
 // along a side the surface takes to one point, holes turning against the
-// outer loop), not those whose loops close only across a period, leave the
-// surface's domain, run the wrong way or lack a parameter curve.
+// outer loop, the loops shifted by periods or along an unbounded direction),
+// not those whose loops close only across a period, leave a bounded side of
+// the surface's domain, run the wrong way or lack a parameter curve.
 #include "tools/physicalproperties/QmFaceIntegrableAsItStands.h"
 
 #include <gtest/gtest.h>
@@ -31,20 +32,25 @@ constexpr double kTolerance = 1e-6;
 
 // Moves every parameter curve of the face by (du, dv).
 void ShiftParameterCurves(QmFace& face, double du, double dv) {
+  QmgAxis2Placement move;
+  move.m_origin = QmgVector3d(du, dv, 0.0);
   for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l)
     for (uint32_t k = 0; k < face.GetLoop(l)->GetCoEdges().GetCount(); ++k) {
       QmCoEdge* coEdge = face.GetLoop(l)->GetCoEdge(k);
       if (coEdge->GetUVCurve() == nullptr) continue;
-      const QmgInterval interval = coEdge->GetUVCurve()->GetInterval();
-      QmgVector3d a, b;
-      ASSERT_EQ(coEdge->GetUVCurve()->Evaluate(interval.m_dMin, 0.0, 0, &a), 0u);
-      ASSERT_EQ(coEdge->GetUVCurve()->Evaluate(interval.m_dMax, 0.0, 0, &b), 0u);
-      QmgCountedPtr<QmgCurve> line;
-      ASSERT_EQ(QmKGeomCreateLineCurve(QmgVector3d(a.m_dX + du, a.m_dY + dv, 0), QmgVector3d(b.m_dX + du, b.m_dY + dv, 0),
-                                       2, &line),
-                0u);
-      coEdge->SetUVCurve(line.Get());
+      QmgCountedPtr<QmgCurve> moved;
+      ASSERT_EQ(coEdge->GetUVCurve()->Clone(&moved), 0u);
+      ASSERT_EQ(moved->Transform(move), 0u);
+      coEdge->SetUVCurve(moved.Get());
     }
+}
+
+// Moves the face's parameter curves by the part of its surface's domain.
+std::function<void(QmFace&)> ShiftByDomain(double uPart, double vPart) {
+  return [uPart, vPart](QmFace& f) {
+    const QmgDomain d = f.GetSurface()->GetDomain();
+    ShiftParameterCurves(f, uPart * (d.m_max.m_dX - d.m_min.m_dX), vPart * (d.m_max.m_dY - d.m_min.m_dY));
+  };
 }
 
 TEST_F(FaceIntegrableAsItStands, LoopsThatBoundTheFaceInItsParameterPlane) {
@@ -66,12 +72,14 @@ TEST_F(FaceIntegrableAsItStands, LoopsThatBoundTheFaceInItsParameterPlane) {
        none, false},
       {"circles off the seam", [] { return MakeClosedCylinder({"off", 90.0, false, false}); }, 0, none, false},
       {"sphere bounded by a pole", &MakeSphereWithAPoleVertex, 0, none, false},
-      {"torus loop past the domain", &CreateSampleTorus, 0,
-       [](QmFace& f) {
-         const QmgDomain d = f.GetSurface()->GetDomain();
-         ShiftParameterCurves(f, 0.5 * (d.m_max.m_dX - d.m_min.m_dX), 0.0);
-       },
-       false},
+      // Beyond the domain along an angle or along a cylinder's axis the
+      // surface is the same formula; a B-spline patch ends at its sides.
+      {"torus loop shifted by half a period", &CreateSampleTorus, 0, ShiftByDomain(0.5, 0.0), true},
+      {"sphere seam shifted by a quarter period", &CreateSampleSphere, 0, ShiftByDomain(0.25, 0.0), true},
+      {"cylinder lateral face moved along its axis", &CreateSampleCylinder, 0, ShiftByDomain(0.0, 3.0), true},
+      {"trimmed patch", &CreateSampleTrimmedPatch, 0, none, true},
+      {"trimmed patch, loop past its side", &CreateSampleTrimmedPatch, 0, ShiftByDomain(0.3, 0.0), false},
+      {"sphere seam past the pole", &CreateSampleSphere, 0, ShiftByDomain(0.0, 0.2), false},
       {"hole turning with the outer loop", &CreateSampleFaceWithHole, 0,
        [](QmFace& f) { f.GetLoop(1)->SetOrientation(f.GetLoop(1)->GetOrientation() == 0 ? 1 : 0); }, false},
       {"outer loop turned", &CreateSampleCylinder, 1, [](QmFace& f) { f.GetLoop(0)->SetOrientation(0); }, false},
@@ -91,23 +99,38 @@ TEST_F(FaceIntegrableAsItStands, LoopsThatBoundTheFaceInItsParameterPlane) {
   }
 }
 
+// The sample body with the parameter curves of its first face moved by
+// parts of its surface's domain.
+template <int kUQuarters, int kVQuarters>
+QmBrepData* Shifted(QmBrepData* (*make)()) {
+  QmBrepData* body = make();
+  if (body != nullptr) ShiftByDomain(kUQuarters / 4.0, kVQuarters / 4.0)(*body->GetFace(0, nullptr, nullptr));
+  return body;
+}
+
 // The sample sphere and torus are measured whole, their one face kept as it
-// is; the band bounded by its two circles alone is cut at its seam first,
-// into a face whose loops then bound it (and measured right: the closed
-// cylinder's area).
+// is, and so are a torus and a cylinder whose loops lie a part of a period
+// on (the cylinder's wall across the end of its surface's period, as a
+// half-round face written from 270 to 450 degrees is); the band bounded by
+// its two circles alone is cut at its seam first, into a face whose loops
+// then bound it. Each is measured right: the closed forms' area and volume.
 TEST_F(FaceIntegrableAsItStands, OnlyBodiesWithFacesThatNeedItAreCut) {
   struct Row {
     const char* name;
     QmBrepData* (*make)();
     uint32_t faces;
     bool cut;
-    double area;
+    double area, volume;
   };
   const double pi = 3.14159265358979323846;
   const Row rows[] = {
-      {"sphere", &CreateSampleSphere, 1, false, 4 * pi},
-      {"torus", &CreateSampleTorus, 1, false, 12 * pi * pi},
-      {"band", [] { return MakeClosedCylinder({"band", 0.0, false, false, true}); }, 3, true, 6 * pi},
+      {"sphere", &CreateSampleSphere, 1, false, 4 * pi, 4 * pi / 3},
+      {"torus", &CreateSampleTorus, 1, false, 12 * pi * pi, 6 * pi * pi},
+      {"torus shifted by half a period", [] { return Shifted<2, 0>(&CreateSampleTorus); }, 1, false, 12 * pi * pi,
+       6 * pi * pi},
+      {"cylinder wall shifted by three quarters of a period", [] { return Shifted<3, 0>(&CreateSampleCylinder); }, 3,
+       false, 6 * pi, 2 * pi},
+      {"band", [] { return MakeClosedCylinder({"band", 0.0, false, false, true}); }, 3, true, 6 * pi, 2 * pi},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -119,6 +142,7 @@ TEST_F(FaceIntegrableAsItStands, OnlyBodiesWithFacesThatNeedItAreCut) {
     QmPhysicalPropertiesRecord r;
     ASSERT_EQ(QmKernelTools::PhysicalProperties::ComputeBrepModelProperties(*model, r, 1e-10), 0u);
     EXPECT_NEAR(r.m_dArea, row.area, 1e-9 * row.area);
+    EXPECT_NEAR(r.m_dVolume, row.volume, 1e-9 * row.volume);
     // A cut face is replaced by its pieces.
     const QmFace* after = model->GetBrepData()->GetFace(0, nullptr, nullptr);
     EXPECT_EQ(after != before, row.cut);
