@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/QmSinglePrecision.h"
 #include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmGraphicParameters.h"
@@ -190,7 +191,7 @@ int IntersectIsoLineWithSegment(const QmgVector2d& linePoint, bool constantU, co
   if (qOn) points[count++] = q;
   if (pOn || qOn) return 0;
   const double free = w(p) + (l - c(p)) / (c(q) - c(p)) * (w(q) - w(p));
-  const double fixedRounded = static_cast<float>(l), freeRounded = static_cast<float>(free);
+  const double fixedRounded = QmSinglePrecision(l), freeRounded = QmSinglePrecision(free);
   points[count++] = constantU ? QmgVector2d(fixedRounded, freeRounded) : QmgVector2d(freeRounded, fixedRounded);
   return 0;
 }

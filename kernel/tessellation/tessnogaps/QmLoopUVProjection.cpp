@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/QmSinglePrecision.h"
 #include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
@@ -249,7 +250,7 @@ void SnapToNearerSeamSide(const LoopStripeContext& c, const QmgVector2d& r, uint
                           QmgVector2d& x) {
   const QmgDomain d = c.m_pSurface->GetDomain();
   if (nearU != 0) {
-    const double lo = static_cast<float>(d.m_min.m_dX), hi = static_cast<float>(d.m_max.m_dX);
+    const double lo = QmSinglePrecision(d.m_min.m_dX), hi = QmSinglePrecision(d.m_max.m_dX);
     if (std::fabs(x.m_dX - r.m_dX) > 0.5 * std::fabs(hi - lo)) x.m_dX = std::fabs(hi - r.m_dX) > std::fabs(lo - r.m_dX) ? lo : hi;
   }
   if (nearV != 0) {

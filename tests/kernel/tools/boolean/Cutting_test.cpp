@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/QmSinglePrecision.h"
 #include "core/QmCstPtr.h"
 #include "core/QmPointerAttribute.h"
 #include "kernel/tools/boolean/TessellatedTestSolids.h"
@@ -63,8 +64,8 @@ double FloatArea(const Points& profile) {
   for (size_t k = 0; k < profile.size(); ++k) {
     const QmgVector3d& a = profile[k];
     const QmgVector3d& b = profile[(k + 1) % profile.size()];
-    const double ax = static_cast<float>(a.m_dX), ay = static_cast<float>(a.m_dY);
-    const double bx = static_cast<float>(b.m_dX), by = static_cast<float>(b.m_dY);
+    const double ax = QmSinglePrecision(a.m_dX), ay = QmSinglePrecision(a.m_dY);
+    const double bx = QmSinglePrecision(b.m_dX), by = QmSinglePrecision(b.m_dY);
     area += (ax * by - bx * ay) / 2;
   }
   return area;

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "base/QmSinglePrecision.h"
 #include "base/TPrintFunctions.h"
 #include "tools/spacepartitionning/QmIndexPairs.h"
 
@@ -208,8 +209,8 @@ TEST(SpacePartitionTree, TheWidePassSplitsAsTheNarrowOne) {
   std::vector<std::vector<QmgBox>> sets = {RandomBoxes(5003, false, 3), RandomBoxes(2999, true, 4)};
   for (std::vector<QmgBox>& set : sets)
     for (QmgBox& b : set)
-      b = QmgBox(static_cast<float>(b.m_min.m_dX), static_cast<float>(b.m_min.m_dY), static_cast<float>(b.m_min.m_dZ),
-                 static_cast<float>(b.m_max.m_dX), static_cast<float>(b.m_max.m_dY), static_cast<float>(b.m_max.m_dZ));
+      b = QmgBox(QmSinglePrecision(b.m_min.m_dX), QmSinglePrecision(b.m_min.m_dY), QmSinglePrecision(b.m_min.m_dZ),
+                 QmSinglePrecision(b.m_max.m_dX), QmSinglePrecision(b.m_max.m_dY), QmSinglePrecision(b.m_max.m_dZ));
   std::mt19937_64 g(11);
   std::vector<QmgBox> grid;
   for (int i = 0; i < 4001; ++i) {
