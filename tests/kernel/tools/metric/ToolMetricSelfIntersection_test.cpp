@@ -155,6 +155,25 @@ TEST(ExactOrientation, CoplanarPointsWithLargeCoordinates) {
   EXPECT_EQ(Orient3d(a, b, c, nan), 0);
 }
 
+// Points far apart in some directions and close in others: the exact
+// stage's products stay in range however large the coordinates, so the
+// sign is right where a cofactor alone would overflow the arithmetic.
+TEST(ExactOrientation, TheSignIsExactWhereCofactorsAreHuge) {
+  const double a[3] = {0, 0, 0};
+  const double b[3] = {1e-10, 1e-10, 0};
+  for (const double x : {1e151, 1e200, 1e300}) {
+    SCOPED_TRACE(x);
+    // ((b - a) x (c - a)) . (d - a) = 1e-10 x (next(x) - x): positive, and
+    // far below what the rounded evaluation can tell from 0.
+    const double c[3] = {x, std::nextafter(x, HUGE_VAL), 0};
+    const double d[3] = {0, 0, x};
+    EXPECT_EQ(Orient3d(a, b, c, d), 1);
+    EXPECT_EQ(Orient3d(a, b, d, c), -1);
+    const double onPlane[3] = {x, x, 0};
+    EXPECT_EQ(Orient3d(a, b, onPlane, d), 0);
+  }
+}
+
 // Points on a grid of 2^-30 within a few units: every coordinate and
 // every difference is exact, so the determinant is exact in 128-bit
 // integers of grid units. Coplanar quadruples (the fourth point an integer

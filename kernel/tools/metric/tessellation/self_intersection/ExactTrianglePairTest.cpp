@@ -52,6 +52,25 @@ Expansion Sum(const Expansion& x, const Expansion& y) {
   return out;
 }
 
+// The largest exponent of a difference the exact stage takes as it is: its
+// products then stay far below both the overflow of the primitives'
+// splitting of a double (near 2^996) and the largest double.
+constexpr int kLargestDifferenceExponent = 300;
+
+// Brings the differences down by one power of two when the largest is
+// beyond that exponent: the determinant's sign is kept, and so is every
+// component's value (unless one falls below the smallest double).
+void BringIntoRange(Expansion* differences, int count) {
+  double largest = 0.0;
+  for (int i = 0; i < count; ++i) largest = std::max(largest, std::fabs(differences[i].c[differences[i].n - 1]));
+  if (!(largest > 0.0)) return;
+  const int exponent = std::ilogb(largest);
+  if (exponent <= kLargestDifferenceExponent) return;
+  for (int i = 0; i < count; ++i)
+    for (int k = 0; k < differences[i].n; ++k)
+      differences[i].c[k] = std::ldexp(differences[i].c[k], kLargestDifferenceExponent - exponent);
+}
+
 int SignOf(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
 
 // A bound of the rounding of the double evaluation of the orientation in
@@ -168,9 +187,13 @@ int Orient3d(const double a[3], const double b[3], const double c[3], const doub
                            std::fabs(uy) * (std::fabs(vz * wx) + std::fabs(vx * wz)) +
                            std::fabs(uz) * (std::fabs(vx * wy) + std::fabs(vy * wx));
   if (std::fabs(det) > 4.0 * kRelativeBound * magnitude) return SignOf(det);
-  const Expansion u[3] = {Difference(b[0], a[0]), Difference(b[1], a[1]), Difference(b[2], a[2])};
-  const Expansion v[3] = {Difference(c[0], a[0]), Difference(c[1], a[1]), Difference(c[2], a[2])};
-  const Expansion w[3] = {Difference(d[0], a[0]), Difference(d[1], a[1]), Difference(d[2], a[2])};
+  Expansion differences[9] = {Difference(b[0], a[0]), Difference(b[1], a[1]), Difference(b[2], a[2]),
+                              Difference(c[0], a[0]), Difference(c[1], a[1]), Difference(c[2], a[2]),
+                              Difference(d[0], a[0]), Difference(d[1], a[1]), Difference(d[2], a[2])};
+  BringIntoRange(differences, 9);
+  const Expansion* u = differences;
+  const Expansion* v = differences + 3;
+  const Expansion* w = differences + 6;
   // Each cofactor v_j w_k - v_k w_j has at most 16 components, its product
   // with u_i at most 64; the whole sum fits 192.
   double buffers[2][192];
