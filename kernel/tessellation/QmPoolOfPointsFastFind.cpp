@@ -29,6 +29,19 @@ const uint32_t* Position(const uint32_t* begin, const uint32_t* end, const AxisO
   return at;
 }
 
+// The first entry whose coordinate of the axis is not below the value: the
+// steps of std::lower_bound, each choice made without a branch.
+const uint32_t* FirstNotBelow(const uint32_t* first, const uint32_t* last, const float* data, int axis, double value) {
+  size_t length = static_cast<size_t>(last - first);
+  while (length > 0) {
+    const size_t half = length / 2;
+    const bool below = double{data[first[half] + axis]} < value;
+    first += below ? half + 1 : 0;
+    length = below ? length - half - 1 : half;
+  }
+  return first;
+}
+
 // The entries of one axis from a coordinate on, in order: the index and
 // the list beside it read as one.
 struct AxisWalk {
@@ -187,15 +200,14 @@ bool QmPoolOfPointsFastFind::FindPoint(const QmgVector3d& point, double toleranc
     const std::vector<uint32_t>& recent = m_aRecent[a];
     if (index.GetData() == nullptr && recent.empty()) return false;
     const double low = double{q[a]} - tolerance;
-    auto below = [data, a](uint32_t e, double v) { return double{data[e + a]} < v; };
     AxisWalk& walk = walks[a];
     if (index.GetData() != nullptr) {
       walk.m_pIndexEnd = index.GetData() + index.GetCount();
-      walk.m_pIndex = std::lower_bound(index.GetData(), walk.m_pIndexEnd, low, below);
+      walk.m_pIndex = FirstNotBelow(index.GetData(), walk.m_pIndexEnd, data, a, low);
     }
     if (!recent.empty()) {
       walk.m_pRecentEnd = recent.data() + recent.size();
-      walk.m_pRecent = std::lower_bound(recent.data(), walk.m_pRecentEnd, low, below);
+      walk.m_pRecent = FirstNotBelow(recent.data(), walk.m_pRecentEnd, data, a, low);
     }
     if (walk.AtEnd()) return false;
   }

@@ -46,12 +46,19 @@ bool PlaneBoxOverlap(const QmgVector3d& normal, double d, const QmgVector3d& hal
 bool TriangleBoxOverlap(const QmgVector3d& centre, const QmgVector3d& half, const QmgVector3d corners[3]) {
   const QmgVector3d v[3] = {corners[0] - centre, corners[1] - centre, corners[2] - centre};
   // The box's own axes first: they part most triangles from the box, and
-  // the answer needs every test anyway.
+  // the answer needs every test anyway. A triangle inside the box by far
+  // more than the rounding of the tests below meets it: no axis can part
+  // it from the box.
+  const double margin = 1e-9 * (std::max({std::fabs(centre.m_dX), std::fabs(centre.m_dY), std::fabs(centre.m_dZ)}) +
+                                std::max({half.m_dX, half.m_dY, half.m_dZ}));
+  bool inside = true;
   for (int a = 0; a < 3; ++a) {
     const double lo = std::min({Axis(v[0], a), Axis(v[1], a), Axis(v[2], a)});
     const double hi = std::max({Axis(v[0], a), Axis(v[1], a), Axis(v[2], a)});
     if (lo > Axis(half, a) || hi < -Axis(half, a)) return false;
+    inside = inside && lo >= margin - Axis(half, a) && hi <= Axis(half, a) - margin;
   }
+  if (inside) return true;
   const QmgVector3d e[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
   for (int k = 0; k < 3; ++k)
     for (int a = 0; a < 3; ++a) {

@@ -55,7 +55,7 @@ bool BoxesAreDisjoint(const QmgBox& a, const QmgBox& b) {
   return false;
 }
 
-Solid::Solid(const Qm3DTessData* source, const QmMatrix* placement, bool closed)
+Solid::Solid(const Qm3DTessData* source, const QmMatrix* placement, bool closed, bool indexed)
     : m_pSourceTessellation(source), m_pPool(new QmPoolOfPointsFastFind), m_bIsSolid(closed ? 1 : 0) {
   if (source != nullptr) {
     const QmTArray<float>& xyz = const_cast<Qm3DTessData*>(source)->GetCoordinatesForWrite();
@@ -68,7 +68,7 @@ Solid::Solid(const Qm3DTessData* source, const QmMatrix* placement, bool closed)
     m_pPool->Transform(placement);
   }
   m_uiNbPoints = m_pPool->GetNumberOfPoints();
-  m_pPool->RebuildIndex();
+  if (indexed) m_pPool->RebuildIndex();
 }
 
 Solid::~Solid() {
@@ -86,11 +86,14 @@ int32_t Solid::Create(const Qm3DTessData* source, const QmMatrix* placement, Map
                       bool closed, QmCstPtr<Solid>& out, int32_t lineNumber, uint32_t constructionMode) {
   out = nullptr;
   if (source == nullptr) return TraceBoolean(200, kUnit, __LINE__);
-  QmCstPtr<Solid> solid(new Solid(source, placement, closed));
+  // Triangle faces search no point before the merge below, which builds
+  // the index: only polygon faces need it from the start.
+  const bool polygons = constructionMode == 0 && !kOnlyTriangleSwitch.IsSet();
+  QmCstPtr<Solid> solid(new Solid(source, placement, closed, polygons));
   const uint32_t count = source->GetNumberOfFaces();
   solid->m_aFaces.reserve(count);
   std::vector<FaceCreationRecord> tried;
-  if (constructionMode == 0 && !kOnlyTriangleSwitch.IsSet()) {
+  if (polygons) {
     // Polygon faces, as long as the records are planar: a record that is
     // not, after one that was, ends the pass.
     for (uint32_t i = 0; i < count; ++i) {
