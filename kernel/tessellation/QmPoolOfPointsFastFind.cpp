@@ -35,9 +35,11 @@ const uint32_t* FirstNotBelow(const uint32_t* first, const uint32_t* last, const
   size_t length = static_cast<size_t>(last - first);
   while (length > 0) {
     const size_t half = length / 2;
-    const bool below = double{data[first[half] + axis]} < value;
-    first += below ? half + 1 : 0;
-    length = below ? length - half - 1 : half;
+    // All ones when the middle entry is below: the step past it, and the
+    // length after it (length - half - 1, which wraps for an even length).
+    const size_t below = size_t{0} - static_cast<size_t>(double{data[first[half] + axis]} < value);
+    first += (half + 1) & below;
+    length = half + ((length - 2 * half - 1) & below);
   }
   return first;
 }

@@ -145,7 +145,8 @@ bool IsDegenerateTriangle3d(uint32_t a, uint32_t b, uint32_t c, QmPoolOfPoints* 
 int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3], const double* /*facePoints*/,
                               const uint32_t cornerPositions[3], const double* tolerance,
                               const QmTArray<QmgVector3d>& outline, const QmTArray<QmgVector3d>& segments,
-                              QmTArray<QmFaceTriangle>& output, QmTArray<uint32_t>* segmentPointMap) {
+                              QmTArray<QmFaceTriangle>& output, QmTArray<uint32_t>* segmentPointMap,
+                              const uint32_t* cornerPoints) {
   if (segments.GetCount() == 0) return 0;
   const uint32_t n = outline.GetCount();
   if (poolHolder == nullptr || *poolHolder == nullptr || normal == nullptr || cornerPositions == nullptr ||
@@ -231,7 +232,15 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     frame.Local(outline[i], &outlineUV[2 * i]);
     const QmgVector3d p = Rounded(outline[i]);
     uint32_t index = 0xFFFFFFFFu;
-    if (!pool->FindPoint(p, tol, index)) index = pool->AddPoint(p);
+    // A corner the caller knows to be the only pool point at its place is
+    // the point the search would find.
+    const int corner = i == a0 ? 0 : i == a1 ? 1 : i == a2 ? 2 : -1;
+    if (corner >= 0 && cornerPoints != nullptr && tol > 0.0 && cornerPoints[corner] % 3 == 0 &&
+        cornerPoints[corner] / 3 < pool->GetNumberOfPoints()) {
+      const float* at = pool->GetPointData(cornerPoints[corner]);
+      if (at[0] == float(p.m_dX) && at[1] == float(p.m_dY) && at[2] == float(p.m_dZ)) index = cornerPoints[corner];
+    }
+    if (index == 0xFFFFFFFFu && !pool->FindPoint(p, tol, index)) index = pool->AddPoint(p);
     outlinePool[i] = index;
     const float xyz[3] = {float(p.m_dX), float(p.m_dY), float(p.m_dZ)};
     bool same = false;

@@ -9,7 +9,6 @@
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/MeetingBoxPairs.h"
 #include "tools/boolean/TessellatedSolid.h"
-#include "tools/boolean/TriangleTree.h"
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
@@ -18,9 +17,6 @@ namespace {
 
 constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_facetriangle";
 constexpr double kZero = 1e-24;
-// Below this many kept triangles of the other face the pairs come from a
-// plain walk of the boxes.
-constexpr size_t kTreeSearchFrom = 16;
 
 double Axis(const QmgVector3d& v, int a) { return a == 0 ? v.m_dX : (a == 1 ? v.m_dY : v.m_dZ); }
 
@@ -361,50 +357,15 @@ int32_t FaceTriangle::AddIntersectionSegment(uint32_t candidate, const QmgVector
   return 0;
 }
 
-int32_t FaceTriangle::CollectCandidatePairs(FaceTriangle& other, double tol,
+int32_t FaceTriangle::CollectCandidatePairs(FaceTriangle& /*other*/, double /*tolerance*/,
                                             const std::vector<std::pair<uint32_t, QmgBox>>& mine,
                                             const std::vector<std::pair<uint32_t, QmgBox>>& theirs,
                                             std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
   pairs.clear();
   if (mine.empty() || theirs.empty()) return 0;
-  // The other solid's triangle tree, where it still holds the other face,
-  // gives each of our boxes the other face's triangles near it; the kept
-  // pairs are those whose boxes meet, in the order of the search below.
-  TriangleTree* tree = other.m_pOwner != nullptr ? other.m_pOwner->m_pTriangleTree : nullptr;
-  if (tree != nullptr && theirs.size() >= kTreeSearchFrom) {
-    std::vector<int32_t> keptOf(other.m_aSourceTriangles.size(), -1);
-    for (uint32_t k = 0; k < theirs.size(); ++k) keptOf[other.m_aCandidates[theirs[k].first]] = static_cast<int32_t>(k);
-    std::vector<uint32_t> near, found;
-    bool usable = true;
-    for (uint32_t i = 0; i < mine.size() && usable; ++i) {
-      // The element boxes are the triangles' own, ours are grown by the
-      // tolerance: the query is grown once more, with a margin for the
-      // rounding, and every pair is then tested on the kept boxes.
-      const QmgBox& box = mine[i].second;
-      const double margin = tol + 1e-9 * (std::fabs(box.m_min.m_dX) + std::fabs(box.m_min.m_dY) +
-                                          std::fabs(box.m_min.m_dZ) + std::fabs(box.m_max.m_dX) +
-                                          std::fabs(box.m_max.m_dY) + std::fabs(box.m_max.m_dZ));
-      int32_t status = 0;
-      if (!tree->CollectFaceTrianglesInBox(other, Enlarged(box, margin), near, status)) {
-        usable = false;
-        break;
-      }
-      if (status != 0) {
-        QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
-        return status;
-      }
-      found.clear();
-      for (const uint32_t source : near) {
-        const int32_t k = keptOf[source];
-        if (k >= 0 && SpacePartition::BoxesMeet(box, theirs[static_cast<uint32_t>(k)].second))
-          found.push_back(static_cast<uint32_t>(k));
-      }
-      std::sort(found.begin(), found.end());
-      for (const uint32_t k : found) pairs.emplace_back(i, k);
-    }
-    if (usable) return 0;
-    pairs.clear();
-  }
+  // The kept pairs are those whose boxes meet: a grid over the other
+  // face's boxes finds them without splitting the other solid's triangle
+  // tree, which the rays then split only where they pass.
   std::vector<QmgBox> boxesA, boxesB;
   boxesA.reserve(mine.size());
   boxesB.reserve(theirs.size());
