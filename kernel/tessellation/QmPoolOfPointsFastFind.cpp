@@ -66,7 +66,14 @@ struct AxisWalk {
 };
 }  // namespace
 
+void QmPoolOfPointsFastFind::DeferIndex() {
+  for (std::vector<uint32_t>& recent : m_aRecent) recent.clear();
+  for (QmTArray<uint32_t>* index : {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ}) index->SetCapacity(0);
+  m_bIndexDeferred = true;
+}
+
 void QmPoolOfPointsFastFind::RebuildIndex() {
+  m_bIndexDeferred = false;
   for (std::vector<uint32_t>& recent : m_aRecent) recent.clear();
   QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
   const uint32_t points = GetNumberOfPoints();
@@ -130,6 +137,7 @@ void QmPoolOfPointsFastFind::RebuildIndex() {
 }
 
 void QmPoolOfPointsFastFind::AddToIndex(uint32_t floatIndex) {
+  if (m_bIndexDeferred) return;  // the next search enters it with the rest
   if (m_pCoordinates == nullptr || uint64_t{floatIndex} + 2 >= m_pCoordinates->GetCount()) return;
   const float* data = m_pCoordinates->GetData();
   QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
@@ -191,6 +199,7 @@ void QmPoolOfPointsFastFind::OnPointsChanged(const QmMatrix*) { RebuildIndex(); 
 bool QmPoolOfPointsFastFind::FindPoint(const QmgVector3d& point, double tolerance, uint32_t& floatIndex) {
   floatIndex = 0xFFFFFFFFu;
   if (m_pCoordinates == nullptr || m_pCoordinates->GetData() == nullptr) return false;
+  if (m_bIndexDeferred) RebuildIndex();
   const float* data = m_pCoordinates->GetData();
   const float q[3] = {static_cast<float>(point.m_dX), static_cast<float>(point.m_dY), static_cast<float>(point.m_dZ)};
   const QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};

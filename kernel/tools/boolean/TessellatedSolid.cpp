@@ -382,8 +382,10 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
     }
     newOffset[i] = 3 * found;
   }
+  // The search index is made when a search first needs it: after the
+  // merge that ends an operation, none may.
   if (kept.size() >= count) {
-    m_pPool->RebuildIndex();
+    m_pPool->DeferIndex();
     return 0;
   }
   QmCstPtr<QmPoolOfPointsFastFind> merged(new QmPoolOfPointsFastFind);
@@ -396,7 +398,7 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
     xyz.Append(f[1]);
     xyz.Append(f[2]);
   }
-  merged->RebuildIndex();
+  merged->DeferIndex();
   m_pPool = merged;
   for (Face* face : m_aFaces)
     if (const int32_t status = face->RenumberPoints(newOffset); status != 0) return TraceBoolean(status, kUnit, __LINE__);
