@@ -70,7 +70,16 @@ bool TriangleBoxOverlap(const QmgVector3d& centre, const QmgVector3d& half, cons
   return PlaneBoxOverlap(normal, -normal.Dot(v[0]), half);
 }
 
-bool BoxesOverlap(const QmgBox& a, const QmgBox& b) { return !BoxesAreDisjoint(a, b); }
+// BoxesAreDisjoint's comparisons, here where the compiler sees them.
+bool BoxesOverlap(const QmgBox& a, const QmgBox& b) {
+  const double* amin = &a.m_min.m_dX;
+  const double* amax = &a.m_max.m_dX;
+  const double* bmin = &b.m_min.m_dX;
+  const double* bmax = &b.m_max.m_dX;
+  for (int k = 0; k < 3; ++k)
+    if (amin[k] > amax[k] || bmin[k] > bmax[k] || amin[k] > bmax[k] || bmin[k] > amax[k]) return false;
+  return true;
+}
 
 QmgBox Enlarged(const QmgBox& box, double d) {
   return QmgBox(box.m_min.m_dX - d, box.m_min.m_dY - d, box.m_min.m_dZ - d, box.m_max.m_dX + d,
@@ -323,6 +332,7 @@ int32_t FaceTriangle::ClipToBox(const QmgBox& region, double /*tolerance*/) {
   const QmgVector3d centre = (region.m_min + region.m_max) * 0.5;
   const QmgVector3d half = (region.m_max - region.m_min) * 0.5;
   m_aCandidates.clear();
+  m_aCandidateBoxes.clear();
   m_aUntouched.clear();
   m_sWorkBox.SetEmpty();
   for (uint32_t i = 0; i < m_aSourceTriangles.size(); ++i) {
@@ -332,6 +342,7 @@ int32_t FaceTriangle::ClipToBox(const QmgBox& region, double /*tolerance*/) {
     for (const QmgVector3d& p : corners) box.Extend(p);
     if (TriangleBoxOverlap(centre, half, corners)) {
       m_aCandidates.push_back(i);
+      m_aCandidateBoxes.push_back(box);
       m_sWorkBox.Extend(box);
     } else {
       m_aUntouched.push_back(i);
@@ -341,6 +352,7 @@ int32_t FaceTriangle::ClipToBox(const QmgBox& region, double /*tolerance*/) {
   if (m_aCandidates.empty()) {
     m_eState = kFaceOutside;
     m_aUntouched.clear();
+    m_aCandidateBoxes.clear();
   } else {
     m_eState = kFaceContact;
     m_aSegIntersects.assign(m_aCandidates.size(), nullptr);
@@ -385,9 +397,15 @@ int32_t FaceTriangle::Intersect(Face& otherFace, double tol) {
   const double diagonal = std::sqrt((common.m_max - common.m_min).SquaredLength());
   common = Enlarged(common, std::max(tol, diagonal / 1000.0));
   if (m_aCandidates.empty() || other->m_aCandidates.empty()) return 0;
+  // The candidates' boxes come from the region test, made once for all the
+  // faces a face meets.
   auto keep = [&](const FaceTriangle& face, std::vector<std::pair<uint32_t, QmgBox>>& kept) {
+    const bool known = face.m_aCandidateBoxes.size() == face.m_aCandidates.size();
     for (uint32_t i = 0; i < face.m_aCandidates.size(); ++i) {
-      const QmgBox box = Enlarged(TriangleBox(*face.m_pOwner, face.m_aSourceTriangles[face.m_aCandidates[i]]), tol);
+      const QmgBox box =
+          Enlarged(known ? face.m_aCandidateBoxes[i]
+                         : TriangleBox(*face.m_pOwner, face.m_aSourceTriangles[face.m_aCandidates[i]]),
+                   tol);
       if (BoxesOverlap(box, common)) kept.emplace_back(i, box);
     }
   };

@@ -269,6 +269,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
   m_aClasses.assign(m_aTriangles.size(), kClassPending);
   std::fill(m_aClasses.begin(), m_aClasses.begin() + static_cast<std::ptrdiff_t>(unchanged), kClassNone);
   m_aCandidates.clear();
+  m_aCandidateBoxes.clear();
   for (SegIntersect* record : m_aSegIntersects) delete record;
   m_aSegIntersects.clear();
   return 0;

@@ -444,7 +444,10 @@ int32_t Solid::BuildResultTessellation(QmCstPtr<Qm3DTessData>& out) {
 void Solid::Transform(const QmMatrix& matrix) {
   m_pPool->Transform(&matrix);
   if (m_pTriangleTree != nullptr) m_pTriangleTree->MarkPointsMoved();
-  for (Face* face : m_aFaces) face->Transform(matrix);
+  for (Face* face : m_aFaces) {
+    face->Transform(matrix);
+    if (auto* triangles = dynamic_cast<FaceTriangle*>(face)) triangles->m_aCandidateBoxes.clear();
+  }
 }
 
 }  // namespace QmKernelTools::Boolean::Tessellated
