@@ -258,11 +258,17 @@ class CellTable {
 int32_t Solid::MergeCoincidentPoints(double tolerance) {
   if (m_pTriangleTree != nullptr) m_pTriangleTree->MarkPointsMoved();
   const uint32_t count = m_pPool->GetNumberOfPoints();
+  // The pool's floats, read in place.
+  const float* const floats = count != 0 ? m_pPool->GetPointData(0) : nullptr;
+  auto pointAt = [floats](uint32_t i, QmgVector3d& p) {
+    const float* f = floats + 3 * size_t{i};
+    p = QmgVector3d(f[0], f[1], f[2]);
+  };
   // A point joins an earlier kept point within the tolerance, or is kept.
   QmgBox box;
   for (uint32_t i = 0; i < count; ++i) {
     QmgVector3d p;
-    GetPoint(3 * i, p);
+    pointAt(i, p);
     box.Extend(p);
   }
   const double extent = box.IsValid() ? std::sqrt((box.m_max - box.m_min).SquaredLength()) : 0.0;
@@ -297,7 +303,7 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
   constexpr uint32_t kAhead = 16;
   auto ownKey = [&](uint32_t i) {
     QmgVector3d p;
-    GetPoint(3 * i, p);
+    pointAt(i, p);
     const int64_t base[3] = {static_cast<int64_t>(std::floor((p.m_dX - box.m_min.m_dX) / coarse)),
                              static_cast<int64_t>(std::floor((p.m_dY - box.m_min.m_dY) / coarse)),
                              static_cast<int64_t>(std::floor((p.m_dZ - box.m_min.m_dZ) / coarse))};
@@ -307,7 +313,7 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
   for (uint32_t i = 0; i < count; ++i) {
     if (i + kAhead < count) cells.Prefetch(ownKey(i + kAhead));
     QmgVector3d p;
-    GetPoint(3 * i, p);
+    pointAt(i, p);
     uint32_t found = 0xFFFFFFFFu;
     // A cell beside the point's own is searched only when the point lies
     // within the tolerance of their common side (with a margin for the
