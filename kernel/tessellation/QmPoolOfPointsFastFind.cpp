@@ -29,6 +29,21 @@ const uint32_t* Position(const uint32_t* begin, const uint32_t* end, const AxisO
   return at;
 }
 
+// The first entry whose coordinate of the axis is not below the value: the
+// steps of std::lower_bound, each choice made without a branch.
+const uint32_t* FirstNotBelow(const uint32_t* first, const uint32_t* last, const float* data, int axis, double value) {
+  size_t length = static_cast<size_t>(last - first);
+  while (length > 0) {
+    const size_t half = length / 2;
+    // All ones when the middle entry is below: the step past it, and the
+    // length after it (length - half - 1, which wraps for an even length).
+    const size_t below = size_t{0} - static_cast<size_t>(double{data[first[half] + axis]} < value);
+    first += (half + 1) & below;
+    length = half + ((length - 2 * half - 1) & below);
+  }
+  return first;
+}
+
 // The entries of one axis from a coordinate on, in order: the index and
 // the list beside it read as one.
 struct AxisWalk {
@@ -51,7 +66,14 @@ struct AxisWalk {
 };
 }  // namespace
 
+void QmPoolOfPointsFastFind::DeferIndex() {
+  for (std::vector<uint32_t>& recent : m_aRecent) recent.clear();
+  for (QmTArray<uint32_t>* index : {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ}) index->SetCapacity(0);
+  m_bIndexDeferred = true;
+}
+
 void QmPoolOfPointsFastFind::RebuildIndex() {
+  m_bIndexDeferred = false;
   for (std::vector<uint32_t>& recent : m_aRecent) recent.clear();
   QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
   const uint32_t points = GetNumberOfPoints();
@@ -115,6 +137,7 @@ void QmPoolOfPointsFastFind::RebuildIndex() {
 }
 
 void QmPoolOfPointsFastFind::AddToIndex(uint32_t floatIndex) {
+  if (m_bIndexDeferred) return;  // the next search enters it with the rest
   if (m_pCoordinates == nullptr || uint64_t{floatIndex} + 2 >= m_pCoordinates->GetCount()) return;
   const float* data = m_pCoordinates->GetData();
   QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
@@ -176,6 +199,7 @@ void QmPoolOfPointsFastFind::OnPointsChanged(const QmMatrix*) { RebuildIndex(); 
 bool QmPoolOfPointsFastFind::FindPoint(const QmgVector3d& point, double tolerance, uint32_t& floatIndex) {
   floatIndex = 0xFFFFFFFFu;
   if (m_pCoordinates == nullptr || m_pCoordinates->GetData() == nullptr) return false;
+  if (m_bIndexDeferred) RebuildIndex();
   const float* data = m_pCoordinates->GetData();
   const float q[3] = {static_cast<float>(point.m_dX), static_cast<float>(point.m_dY), static_cast<float>(point.m_dZ)};
   const QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
@@ -187,15 +211,14 @@ bool QmPoolOfPointsFastFind::FindPoint(const QmgVector3d& point, double toleranc
     const std::vector<uint32_t>& recent = m_aRecent[a];
     if (index.GetData() == nullptr && recent.empty()) return false;
     const double low = double{q[a]} - tolerance;
-    auto below = [data, a](uint32_t e, double v) { return double{data[e + a]} < v; };
     AxisWalk& walk = walks[a];
     if (index.GetData() != nullptr) {
       walk.m_pIndexEnd = index.GetData() + index.GetCount();
-      walk.m_pIndex = std::lower_bound(index.GetData(), walk.m_pIndexEnd, low, below);
+      walk.m_pIndex = FirstNotBelow(index.GetData(), walk.m_pIndexEnd, data, a, low);
     }
     if (!recent.empty()) {
       walk.m_pRecentEnd = recent.data() + recent.size();
-      walk.m_pRecent = std::lower_bound(recent.data(), walk.m_pRecentEnd, low, below);
+      walk.m_pRecent = FirstNotBelow(recent.data(), walk.m_pRecentEnd, data, a, low);
     }
     if (walk.AtEnd()) return false;
   }

@@ -26,6 +26,10 @@ class QM_KERNEL_API QmPoolOfPointsFastFind : public QmPoolOfPoints {
   void OnPointsChanged(const QmMatrix* matrix) override;
   // Clears the indexes and enters every point.
   void RebuildIndex();
+  // Clears the indexes, which are rebuilt at the next search (a pool that
+  // is never searched again never pays for them); points added meanwhile
+  // enter with the rest. The searches answer as after RebuildIndex.
+  void DeferIndex();
   // Enters the point at the float index (once). Past a few hundred points,
   // points come first into a short ordered list per axis beside the index,
   // which joins the index in one merge once it holds about the square root
@@ -33,7 +37,10 @@ class QM_KERNEL_API QmPoolOfPointsFastFind : public QmPoolOfPoints {
   // the whole index; the search reads both as one order.
   void AddToIndex(uint32_t floatIndex) override;
   // The number of points entered in the search.
-  uint32_t GetIndexedCount() const { return m_oIndexByX.GetCount() + static_cast<uint32_t>(m_aRecent[0].size()); }
+  uint32_t GetIndexedCount() const {
+    return m_bIndexDeferred ? GetNumberOfPoints()
+                            : m_oIndexByX.GetCount() + static_cast<uint32_t>(m_aRecent[0].size());
+  }
 
   // The indexes, without the points still in the lists beside them.
   QmTArray<uint32_t> m_oIndexByX;
@@ -44,4 +51,5 @@ class QM_KERNEL_API QmPoolOfPointsFastFind : public QmPoolOfPoints {
   // Moves the lists beside the indexes into them.
   void MergeRecent();
   std::vector<uint32_t> m_aRecent[3];
+  bool m_bIndexDeferred = false;
 };

@@ -2,6 +2,7 @@
 // duplicate-free creation of vertices.
 #include "tessellation/delaunay2/DelaunayMesh.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -12,6 +13,14 @@ namespace qmdelaunay {
 DelaunayMesh::DelaunayMesh()
     : stBoxMinU(DBL_MAX), stBoxMaxU(-DBL_MAX), stBoxMinV(DBL_MAX), stBoxMaxV(-DBL_MAX),
       m_triangles(4092), m_segments(508), m_vertices(4092) {
+  InitPredicateConstants();
+  for (int i = 0; i < 3; ++i) m_dummy.m_neighbour[i] = m_freshTriangle.m_neighbour[i] = &m_dummy;
+}
+
+DelaunayMesh::DelaunayMesh(uint32_t recordsPerBlock)
+    : stBoxMinU(DBL_MAX), stBoxMaxU(-DBL_MAX), stBoxMinV(DBL_MAX), stBoxMaxV(-DBL_MAX),
+      m_triangles(std::max(2 * recordsPerBlock, 4u)), m_segments(std::max(recordsPerBlock / 2, 4u)),
+      m_vertices(std::max(recordsPerBlock, 4u)) {
   InitPredicateConstants();
   for (int i = 0; i < 3; ++i) m_dummy.m_neighbour[i] = m_freshTriangle.m_neighbour[i] = &m_dummy;
 }

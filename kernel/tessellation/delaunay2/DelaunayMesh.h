@@ -114,6 +114,11 @@ enum : int { InsertSuccess = 0, InsertOnSegment = 2, InsertDuplicate = 3 };
 class QM_KERNEL_API DelaunayMesh {
  public:
   DelaunayMesh();
+  // A mesh whose pools take the given number of records per first block
+  // (each later block twice the one before): a mesh known to stay small
+  // asks for little memory up front. The records and their order are the
+  // same whatever the size.
+  explicit DelaunayMesh(uint32_t recordsPerBlock);
   ~DelaunayMesh();
   DelaunayMesh(const DelaunayMesh&) = delete;
   DelaunayMesh& operator=(const DelaunayMesh&) = delete;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/QmSinglePrecision.h"
@@ -66,6 +67,57 @@ bool InsidePolygon(const std::vector<double>& uv, const double* c) {
   return inside;
 }
 
+constexpr uint32_t kNotFound = 0xFFFFFFFFu;
+// Up to this many segment points, the earlier ones near a point are
+// measured one by one.
+constexpr uint32_t kScannedSegmentPoints = 512;
+
+// The value first given for each pool index: a list read in order while
+// short, a hash table beyond.
+class FirstOf {
+ public:
+  void Add(uint32_t key, uint32_t value) {
+    if (m_aList.size() < kListed) {
+      if (Find(key) == kNotFound) m_aList.emplace_back(key, value);
+      return;
+    }
+    if (m_mTable.empty())
+      for (const auto& [k, v] : m_aList) m_mTable.emplace(k, v);
+    m_mTable.emplace(key, value);
+  }
+  uint32_t Find(uint32_t key) const {
+    if (!m_mTable.empty()) {
+      const auto at = m_mTable.find(key);
+      return at != m_mTable.end() ? at->second : kNotFound;
+    }
+    for (const auto& [k, v] : m_aList)
+      if (k == key) return v;
+    return kNotFound;
+  }
+
+ private:
+  static constexpr size_t kListed = 32;
+  std::vector<std::pair<uint32_t, uint32_t>> m_aList;
+  std::unordered_map<uint32_t, uint32_t> m_mTable;
+};
+
+// The first point of the array within the tolerance of q, measured as the
+// point grid measures (QmPoolPointGrid::FindFirstPoint).
+bool FirstWithin(const QmTArray<float>& points, const float q[3], double tolerance, uint32_t& floatIndex) {
+  const double t2 = tolerance * tolerance;
+  if (!(t2 > 0.0) || !std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2])) return false;
+  const uint32_t count = points.GetCount() / 3 * 3;
+  const float* data = points.GetData();
+  for (uint32_t i = 0; i < count; i += 3) {
+    const float dx = data[i] - q[0], dy = data[i + 1] - q[1], dz = data[i + 2] - q[2];
+    if (t2 > double(dx * dx) + double(dy * dy) + double(dz * dz)) {
+      floatIndex = i;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool IsDegenerateTriangle3d(uint32_t a, uint32_t b, uint32_t c, QmPoolOfPoints* pool) {
@@ -93,7 +145,8 @@ bool IsDegenerateTriangle3d(uint32_t a, uint32_t b, uint32_t c, QmPoolOfPoints* 
 int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3], const double* /*facePoints*/,
                               const uint32_t cornerPositions[3], const double* tolerance,
                               const QmTArray<QmgVector3d>& outline, const QmTArray<QmgVector3d>& segments,
-                              QmTArray<QmFaceTriangle>& output, QmTArray<uint32_t>* segmentPointMap) {
+                              QmTArray<QmFaceTriangle>& output, QmTArray<uint32_t>* segmentPointMap,
+                              const uint32_t* cornerPoints) {
   if (segments.GetCount() == 0) return 0;
   const uint32_t n = outline.GetCount();
   if (poolHolder == nullptr || *poolHolder == nullptr || normal == nullptr || cornerPositions == nullptr ||
@@ -168,7 +221,10 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     if (smallest > 0.0 && std::sqrt(smallest) < 0.0001) scale = std::max(scale, 0.001 / std::sqrt(smallest));
   }
 
-  DelaunayMesh mesh;
+  const uint32_t m = segments.GetCount();
+  // Pools sized for the outline and the cuts: most cut triangles have a
+  // handful of points.
+  DelaunayMesh mesh(std::max(16u, n + m + 8));
   mesh.stScaleU = mesh.stScaleV = scale;
   std::vector<double> outlineUV(2 * size_t{n});
   std::vector<uint32_t> outlinePool(n), outlineVertex(n);
@@ -176,7 +232,15 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     frame.Local(outline[i], &outlineUV[2 * i]);
     const QmgVector3d p = Rounded(outline[i]);
     uint32_t index = 0xFFFFFFFFu;
-    if (!pool->FindPoint(p, tol, index)) index = pool->AddPoint(p);
+    // A corner the caller knows to be the only pool point at its place is
+    // the point the search would find.
+    const int corner = i == a0 ? 0 : i == a1 ? 1 : i == a2 ? 2 : -1;
+    if (corner >= 0 && cornerPoints != nullptr && tol > 0.0 && cornerPoints[corner] % 3 == 0 &&
+        cornerPoints[corner] / 3 < pool->GetNumberOfPoints()) {
+      const float* at = pool->GetPointData(cornerPoints[corner]);
+      if (at[0] == float(p.m_dX) && at[1] == float(p.m_dY) && at[2] == float(p.m_dZ)) index = cornerPoints[corner];
+    }
+    if (index == 0xFFFFFFFFu && !pool->FindPoint(p, tol, index)) index = pool->AddPoint(p);
     outlinePool[i] = index;
     const float xyz[3] = {float(p.m_dX), float(p.m_dY), float(p.m_dZ)};
     bool same = false;
@@ -185,42 +249,44 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
 
   // The first outline position and the first mesh vertex of each pool
   // point, looked up by the pool index rather than by walking the outline.
-  std::unordered_map<uint32_t, uint32_t> outlinePositionOf, outlineVertexOf;
+  FirstOf outlinePositionOf, outlineVertexOf;
   for (uint32_t k = 0; k < n; ++k) {
-    outlinePositionOf.emplace(outlinePool[k], k);
-    if (outlineVertex[k] != 0) outlineVertexOf.emplace(outlinePool[k], outlineVertex[k]);
+    outlinePositionOf.Add(outlinePool[k], k);
+    if (outlineVertex[k] != 0) outlineVertexOf.Add(outlinePool[k], outlineVertex[k]);
   }
 
-  const uint32_t m = segments.GetCount();
   std::vector<uint32_t> segmentPool(m, 0xFFFFFFFFu), segmentVertex(m, 0);
   QmTArray<uint32_t> localMap;
   QmTArray<uint32_t>& map = segmentPointMap != nullptr ? *segmentPointMap : localMap;
   map.m_uiCount = 0;
   // The pool points taken by the segment points so far, in segment order:
   // a segment point within the tolerance of an earlier one takes the first
-  // such one's pool point.
+  // such one's pool point. A few are measured in order, more through a
+  // grid, which finds the same first one.
   QmTArray<float> taken;
   QmPoolPointGrid takenGrid(&taken);
-  std::unordered_map<uint32_t, uint32_t> segmentVertexOf;
+  FirstOf segmentVertexOf;
   for (uint32_t i = 0; i < m; ++i) {
     const QmgVector3d p = Rounded(segments[i]);
     double uv[2];
     frame.Local(segments[i], uv);
     const float xyz[3] = {float(p.m_dX), float(p.m_dY), float(p.m_dZ)};
     uint32_t index = 0xFFFFFFFFu;
-    if (uint32_t earlier = 0; takenGrid.FindFirstPoint(p, tol, earlier)) index = segmentPool[earlier / 3];
+    uint32_t earlier = 0;
+    if (m <= kScannedSegmentPoints ? FirstWithin(taken, xyz, tol, earlier) : takenGrid.FindFirstPoint(p, tol, earlier))
+      index = segmentPool[earlier / 3];
     if (index == 0xFFFFFFFFu && !pool->FindPoint(p, tol, index)) index = 0xFFFFFFFFu;
     if (index == 0xFFFFFFFFu) {
       const double xyzd[3] = {segments[i].m_dX, segments[i].m_dY, segments[i].m_dZ};
       index = pool->AddPoint(xyzd);
-    } else if (const auto o = outlineVertexOf.find(index); o != outlineVertexOf.end()) {
-      segmentVertex[i] = o->second;
-    } else if (const auto s = segmentVertexOf.find(index); s != segmentVertexOf.end()) {
-      segmentVertex[i] = s->second;
+    } else if (const uint32_t o = outlineVertexOf.Find(index); o != kNotFound) {
+      segmentVertex[i] = o;
+    } else if (const uint32_t s = segmentVertexOf.Find(index); s != kNotFound) {
+      segmentVertex[i] = s;
     }
     if (segmentVertex[i] == 0) segmentVertex[i] = mesh.CreateVertex(uv, xyz, index);
     segmentPool[i] = index;
-    if (segmentVertex[i] != 0) segmentVertexOf.emplace(index, segmentVertex[i]);
+    if (segmentVertex[i] != 0) segmentVertexOf.Add(index, segmentVertex[i]);
     const float* kept = pool->GetPointData(index);
     for (int k = 0; k < 3; ++k) taken.Append(kept[k]);
     map.Append(index);
@@ -228,8 +294,8 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
 
   mesh.TriangulateVertices();  // too few vertices show in the constraints below
   auto outlinePosition = [&](uint32_t poolIndex) -> int64_t {
-    const auto at = outlinePositionOf.find(poolIndex);
-    return at != outlinePositionOf.end() ? int64_t{at->second} : -1;
+    const uint32_t at = outlinePositionOf.Find(poolIndex);
+    return at != kNotFound ? int64_t{at} : -1;
   };
   for (uint32_t k = 0; k + 1 < m; k += 2) {
     const uint32_t p = segmentPool[k], q = segmentPool[k + 1];

@@ -19,7 +19,9 @@ class QmPoolOfPoints;
 // increasing order; outline: the closed polygon; segments: point pairs.
 // The output receives one record per triangle with the pool indices in the
 // point slots (normals unset, all bits set); segmentPointMap, when given,
-// the pool index of every segment point.
+// the pool index of every segment point; cornerPoints, when given, the pool
+// indices of the three corners, each the only pool point at its place (no
+// other point has the same coordinates), which are then taken as they are.
 // 0: done (or no segment: nothing touched); -1: the first two outline points
 // coincide or no plane frame exists; 1: a constraint failed or no triangle
 // remains; 20: bad arguments (no pool, fewer than three outline points,
@@ -30,7 +32,8 @@ QM_KERNEL_API int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const d
                                             const double* facePoints, const uint32_t cornerPositions[3],
                                             const double* tolerance, const QmTArray<QmgVector3d>& outline,
                                             const QmTArray<QmgVector3d>& segments, QmTArray<QmFaceTriangle>& output,
-                                            QmTArray<uint32_t>* segmentPointMap);
+                                            QmTArray<uint32_t>* segmentPointMap,
+                                            const uint32_t* cornerPoints = nullptr);
 
 // True when two indices are equal, or the pool's three points have a null
 // edge or the vertex opposite the longest edge lies on that edge's line

@@ -96,13 +96,38 @@ bool FaceSimplifier::UpdateLength(MeshEdge& edge) const {
 }
 
 void FaceSimplifier::BuildVertexTriangles() {
-  m_aVertexTriangles.assign(m_uiNbPoints, {});
+  // Each point's triangles in one array, in triangle order, a triangle once
+  // however many of its corners are at the point: counted, then placed.
+  constexpr uint32_t kNone = 0xFFFFFFFFu;
+  std::vector<uint32_t> last(m_uiNbPoints, kNone);
+  m_aFanStart.assign(size_t{m_uiNbPoints} + 1, 0);
   for (uint32_t t = 0; t < m_rTriangles.size(); ++t)
     for (int c = 0; c < 3; ++c) {
       const uint32_t v = m_rTriangles[t].Point(c) / 3;
       if (v >= m_uiNbPoints) ThrowStrongAssertFailed();
-      if (m_aVertexTriangles[v].empty() || *(m_aVertexTriangles[v].end() - 1) != t) m_aVertexTriangles[v].push_back(t);
+      if (last[v] != t) {
+        last[v] = t;
+        ++m_aFanStart[v + 1];
+      }
     }
+  for (uint32_t v = 0; v < m_uiNbPoints; ++v) m_aFanStart[v + 1] += m_aFanStart[v];
+  m_aFanIds.resize(m_aFanStart[m_uiNbPoints]);
+  std::vector<uint32_t> next(m_aFanStart.begin(), m_aFanStart.end() - 1);
+  std::fill(last.begin(), last.end(), kNone);
+  for (uint32_t t = 0; t < m_rTriangles.size(); ++t)
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t v = m_rTriangles[t].Point(c) / 3;
+      if (last[v] != t) {
+        last[v] = t;
+        m_aFanIds[next[v]++] = t;
+      }
+    }
+}
+
+void FaceSimplifier::BuildChangingFans() {
+  m_aVertexTriangles.assign(m_uiNbPoints, {});
+  for (uint32_t v = 0; v < m_uiNbPoints; ++v)
+    for (const uint32_t t : Fan(v)) m_aVertexTriangles[v].push_back(t);
 }
 
 // A point's quadric sums the planes of its triangles in triangle order, a
@@ -118,7 +143,7 @@ Quadric& FaceSimplifier::PlanesOf(uint32_t v) {
   if ((m_aQuadricReady[v] & kPlanesSummed) != 0) return m_aQuadrics[v];
   m_aQuadricReady[v] |= kPlanesSummed;
   Quadric& q = m_aQuadrics[v];
-  for (const uint32_t t : m_aVertexTriangles[v]) {
+  for (const uint32_t t : Fan(v)) {
     const TriangleVertexIndices& tri = m_rTriangles[t];
     const Quadric plane = Quadric::FromPlane(&m_aPlanes[4 * size_t{t}]);
     for (int c = 0; c < 3; ++c)
@@ -140,7 +165,7 @@ bool FaceSimplifier::IsOnBoundary(uint32_t v) {
   // met other than twice is across a side of one or of three triangles.
   std::vector<uint32_t>& others = m_aScratch;
   others.clear();
-  for (const uint32_t t : m_aVertexTriangles[v]) {
+  for (const uint32_t t : Fan(v)) {
     const size_t first = others.size();
     for (int c = 0; c < 3; ++c) {
       const uint32_t w = m_rTriangles[t].Point(c) / 3;
@@ -170,7 +195,7 @@ bool FaceSimplifier::IsPinched(uint32_t v) {
     }
     return count;
   };
-  const SortedIds& fan = m_aVertexTriangles[v];
+  const FanOfPoint fan = Fan(v);
   if (fan.size() < 2) return false;
   std::vector<uint32_t>& triangles = m_aScratch;
   triangles.assign(fan.begin(), fan.end());
@@ -219,10 +244,10 @@ bool FaceSimplifier::HasTooManyCandidates() {
   uint32_t visited = 0;
   std::vector<uint32_t> others;
   for (uint32_t v = m_uiNbPoints; v-- > 0 && visited < budget;) {
-    if (m_aVertexTriangles[v].empty()) continue;
+    if (Fan(v).empty()) continue;
     ++visited;
     others.clear();
-    for (const uint32_t t : m_aVertexTriangles[v])
+    for (const uint32_t t : Fan(v))
       for (int c = 0; c < 3; ++c) {
         const uint32_t w = m_rTriangles[t].Point(c) / 3;
         if (w < v) others.push_back(w);
@@ -242,9 +267,9 @@ size_t FaceSimplifier::CountCandidates() {
   size_t candidates = 0;
   std::vector<uint32_t> others;
   for (uint32_t v = 0; v < m_uiNbPoints; ++v) {
-    if (m_aVertexTriangles[v].empty()) continue;
+    if (Fan(v).empty()) continue;
     others.clear();
-    for (const uint32_t t : m_aVertexTriangles[v])
+    for (const uint32_t t : Fan(v))
       for (int c = 0; c < 3; ++c)
         if (m_rTriangles[t].Point(c) / 3 > v) others.push_back(m_rTriangles[t].Point(c) / 3);
     std::sort(others.begin(), others.end());
@@ -264,12 +289,12 @@ void FaceSimplifier::BuildEdges() {
   m_aVertexEdges.assign(m_uiNbPoints, {});
   std::vector<uint32_t> others;
   for (uint32_t v = 0; v < m_uiNbPoints; ++v) {
-    if (m_aVertexTriangles[v].empty()) continue;
+    if (Fan(v).empty()) continue;
     // A face past the candidates' limit is left as it is: the rest of the
     // edges are not needed.
     if (m_aCandidates.size() > kMaxCandidates) return;
     others.clear();
-    for (const uint32_t t : m_aVertexTriangles[v])
+    for (const uint32_t t : Fan(v))
       for (int c = 0; c < 3; ++c)
         if (m_rTriangles[t].Point(c) / 3 != v) others.push_back(m_rTriangles[t].Point(c) / 3);
     std::sort(others.begin(), others.end());
@@ -412,6 +437,7 @@ void FaceSimplifier::Run() {
   BuildEdges();
   if (m_aCandidates.empty() || m_aCandidates.size() > kMaxCandidates) return;
   SortCandidates();
+  BuildChangingFans();
   m_aRemovedPoints.assign(m_uiNbPoints, 0);
   m_aRemovedTriangles.assign(m_rTriangles.size(), 0);
   while (!m_aCandidates.empty()) {

@@ -86,10 +86,28 @@ class QM_KERNEL_API FaceSimplifier {
     double m_dCost = 10000.0;
   };
 
+  // The triangles of a point, in triangle order, as the fans stand before
+  // any collapse.
+  struct FanOfPoint {
+    const uint32_t* m_pBegin;
+    const uint32_t* m_pEnd;
+    const uint32_t* begin() const { return m_pBegin; }
+    const uint32_t* end() const { return m_pEnd; }
+    size_t size() const { return static_cast<size_t>(m_pEnd - m_pBegin); }
+    bool empty() const { return m_pBegin == m_pEnd; }
+  };
+  FanOfPoint Fan(uint32_t v) const {
+    const uint32_t* ids = m_aFanIds.data();
+    return {ids + m_aFanStart[v], ids + m_aFanStart[v + 1]};
+  }
+
   QmgVector3d Point(uint32_t v) const;
   double Area(const TriangleVertexIndices& t) const;
   bool UpdateLength(MeshEdge& edge) const;
   void BuildVertexTriangles();
+  // The fans as sets that the collapses change, made from the fans once
+  // some edge is to go.
+  void BuildChangingFans();
   // The point's summed planes, made on first use; with QuadricOf also
   // invalid where the point is locked.
   Quadric& PlanesOf(uint32_t v);
@@ -114,6 +132,8 @@ class QM_KERNEL_API FaceSimplifier {
   QmPoolOfPoints& m_rPool;
   std::vector<uint8_t>* m_pClasses;
   uint32_t m_uiNbPoints = 0;
+  std::vector<uint32_t> m_aFanStart;
+  std::vector<uint32_t> m_aFanIds;
   std::vector<SortedIds> m_aVertexTriangles;
   std::vector<Quadric> m_aQuadrics;
   std::vector<uint8_t> m_aQuadricReady;

@@ -118,6 +118,9 @@ class QM_KERNEL_API FaceTriangle : public Face {
   std::vector<TriangleVertexIndices> m_aTriangles;
   std::vector<uint32_t> m_aUntouched;
   std::vector<uint32_t> m_aCandidates;
+  // The box of each candidate as the region test measured it (its corners'
+  // box), while the candidates and their points stand as then.
+  std::vector<QmgBox> m_aCandidateBoxes;
   std::vector<uint8_t> m_aClasses;
   // The tolerance the last splitting cut at.
   double m_dSplitTolerance = 0.0;

@@ -9,7 +9,6 @@
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/MeetingBoxPairs.h"
 #include "tools/boolean/TessellatedSolid.h"
-#include "tools/boolean/TriangleTree.h"
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
@@ -18,9 +17,6 @@ namespace {
 
 constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_facetriangle";
 constexpr double kZero = 1e-24;
-// Below this many kept triangles of the other face the pairs come from a
-// plain walk of the boxes.
-constexpr size_t kTreeSearchFrom = 16;
 
 double Axis(const QmgVector3d& v, int a) { return a == 0 ? v.m_dX : (a == 1 ? v.m_dY : v.m_dZ); }
 
@@ -46,12 +42,19 @@ bool PlaneBoxOverlap(const QmgVector3d& normal, double d, const QmgVector3d& hal
 bool TriangleBoxOverlap(const QmgVector3d& centre, const QmgVector3d& half, const QmgVector3d corners[3]) {
   const QmgVector3d v[3] = {corners[0] - centre, corners[1] - centre, corners[2] - centre};
   // The box's own axes first: they part most triangles from the box, and
-  // the answer needs every test anyway.
+  // the answer needs every test anyway. A triangle inside the box by far
+  // more than the rounding of the tests below meets it: no axis can part
+  // it from the box.
+  const double margin = 1e-9 * (std::max({std::fabs(centre.m_dX), std::fabs(centre.m_dY), std::fabs(centre.m_dZ)}) +
+                                std::max({half.m_dX, half.m_dY, half.m_dZ}));
+  bool inside = true;
   for (int a = 0; a < 3; ++a) {
     const double lo = std::min({Axis(v[0], a), Axis(v[1], a), Axis(v[2], a)});
     const double hi = std::max({Axis(v[0], a), Axis(v[1], a), Axis(v[2], a)});
     if (lo > Axis(half, a) || hi < -Axis(half, a)) return false;
+    inside = inside && lo >= margin - Axis(half, a) && hi <= Axis(half, a) - margin;
   }
+  if (inside) return true;
   const QmgVector3d e[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
   for (int k = 0; k < 3; ++k)
     for (int a = 0; a < 3; ++a) {
@@ -67,7 +70,16 @@ bool TriangleBoxOverlap(const QmgVector3d& centre, const QmgVector3d& half, cons
   return PlaneBoxOverlap(normal, -normal.Dot(v[0]), half);
 }
 
-bool BoxesOverlap(const QmgBox& a, const QmgBox& b) { return !BoxesAreDisjoint(a, b); }
+// BoxesAreDisjoint's comparisons, here where the compiler sees them.
+bool BoxesOverlap(const QmgBox& a, const QmgBox& b) {
+  const double* amin = &a.m_min.m_dX;
+  const double* amax = &a.m_max.m_dX;
+  const double* bmin = &b.m_min.m_dX;
+  const double* bmax = &b.m_max.m_dX;
+  for (int k = 0; k < 3; ++k)
+    if (amin[k] > amax[k] || bmin[k] > bmax[k] || amin[k] > bmax[k] || bmin[k] > amax[k]) return false;
+  return true;
+}
 
 QmgBox Enlarged(const QmgBox& box, double d) {
   return QmgBox(box.m_min.m_dX - d, box.m_min.m_dY - d, box.m_min.m_dZ - d, box.m_max.m_dX + d,
@@ -320,6 +332,7 @@ int32_t FaceTriangle::ClipToBox(const QmgBox& region, double /*tolerance*/) {
   const QmgVector3d centre = (region.m_min + region.m_max) * 0.5;
   const QmgVector3d half = (region.m_max - region.m_min) * 0.5;
   m_aCandidates.clear();
+  m_aCandidateBoxes.clear();
   m_aUntouched.clear();
   m_sWorkBox.SetEmpty();
   for (uint32_t i = 0; i < m_aSourceTriangles.size(); ++i) {
@@ -329,6 +342,7 @@ int32_t FaceTriangle::ClipToBox(const QmgBox& region, double /*tolerance*/) {
     for (const QmgVector3d& p : corners) box.Extend(p);
     if (TriangleBoxOverlap(centre, half, corners)) {
       m_aCandidates.push_back(i);
+      m_aCandidateBoxes.push_back(box);
       m_sWorkBox.Extend(box);
     } else {
       m_aUntouched.push_back(i);
@@ -338,6 +352,7 @@ int32_t FaceTriangle::ClipToBox(const QmgBox& region, double /*tolerance*/) {
   if (m_aCandidates.empty()) {
     m_eState = kFaceOutside;
     m_aUntouched.clear();
+    m_aCandidateBoxes.clear();
   } else {
     m_eState = kFaceContact;
     m_aSegIntersects.assign(m_aCandidates.size(), nullptr);
@@ -354,50 +369,15 @@ int32_t FaceTriangle::AddIntersectionSegment(uint32_t candidate, const QmgVector
   return 0;
 }
 
-int32_t FaceTriangle::CollectCandidatePairs(FaceTriangle& other, double tol,
+int32_t FaceTriangle::CollectCandidatePairs(FaceTriangle& /*other*/, double /*tolerance*/,
                                             const std::vector<std::pair<uint32_t, QmgBox>>& mine,
                                             const std::vector<std::pair<uint32_t, QmgBox>>& theirs,
                                             std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
   pairs.clear();
   if (mine.empty() || theirs.empty()) return 0;
-  // The other solid's triangle tree, where it still holds the other face,
-  // gives each of our boxes the other face's triangles near it; the kept
-  // pairs are those whose boxes meet, in the order of the search below.
-  TriangleTree* tree = other.m_pOwner != nullptr ? other.m_pOwner->m_pTriangleTree : nullptr;
-  if (tree != nullptr && theirs.size() >= kTreeSearchFrom) {
-    std::vector<int32_t> keptOf(other.m_aSourceTriangles.size(), -1);
-    for (uint32_t k = 0; k < theirs.size(); ++k) keptOf[other.m_aCandidates[theirs[k].first]] = static_cast<int32_t>(k);
-    std::vector<uint32_t> near, found;
-    bool usable = true;
-    for (uint32_t i = 0; i < mine.size() && usable; ++i) {
-      // The element boxes are the triangles' own, ours are grown by the
-      // tolerance: the query is grown once more, with a margin for the
-      // rounding, and every pair is then tested on the kept boxes.
-      const QmgBox& box = mine[i].second;
-      const double margin = tol + 1e-9 * (std::fabs(box.m_min.m_dX) + std::fabs(box.m_min.m_dY) +
-                                          std::fabs(box.m_min.m_dZ) + std::fabs(box.m_max.m_dX) +
-                                          std::fabs(box.m_max.m_dY) + std::fabs(box.m_max.m_dZ));
-      int32_t status = 0;
-      if (!tree->CollectFaceTrianglesInBox(other, Enlarged(box, margin), near, status)) {
-        usable = false;
-        break;
-      }
-      if (status != 0) {
-        QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
-        return status;
-      }
-      found.clear();
-      for (const uint32_t source : near) {
-        const int32_t k = keptOf[source];
-        if (k >= 0 && SpacePartition::BoxesMeet(box, theirs[static_cast<uint32_t>(k)].second))
-          found.push_back(static_cast<uint32_t>(k));
-      }
-      std::sort(found.begin(), found.end());
-      for (const uint32_t k : found) pairs.emplace_back(i, k);
-    }
-    if (usable) return 0;
-    pairs.clear();
-  }
+  // The kept pairs are those whose boxes meet: a grid over the other
+  // face's boxes finds them without splitting the other solid's triangle
+  // tree, which the rays then split only where they pass.
   std::vector<QmgBox> boxesA, boxesB;
   boxesA.reserve(mine.size());
   boxesB.reserve(theirs.size());
@@ -417,9 +397,15 @@ int32_t FaceTriangle::Intersect(Face& otherFace, double tol) {
   const double diagonal = std::sqrt((common.m_max - common.m_min).SquaredLength());
   common = Enlarged(common, std::max(tol, diagonal / 1000.0));
   if (m_aCandidates.empty() || other->m_aCandidates.empty()) return 0;
+  // The candidates' boxes come from the region test, made once for all the
+  // faces a face meets.
   auto keep = [&](const FaceTriangle& face, std::vector<std::pair<uint32_t, QmgBox>>& kept) {
+    const bool known = face.m_aCandidateBoxes.size() == face.m_aCandidates.size();
     for (uint32_t i = 0; i < face.m_aCandidates.size(); ++i) {
-      const QmgBox box = Enlarged(TriangleBox(*face.m_pOwner, face.m_aSourceTriangles[face.m_aCandidates[i]]), tol);
+      const QmgBox box =
+          Enlarged(known ? face.m_aCandidateBoxes[i]
+                         : TriangleBox(*face.m_pOwner, face.m_aSourceTriangles[face.m_aCandidates[i]]),
+                   tol);
       if (BoxesOverlap(box, common)) kept.emplace_back(i, box);
     }
   };

@@ -192,10 +192,14 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
     QmTArray<QmFaceTriangle> created;
     QmTArray<uint32_t> segmentPoints;
     QmPoolOfPoints* pool = solid.m_pPool.Get();
+    // The solid's pool holds no two points at one place (its points are
+    // merged when it is made, and a point is added only where a search
+    // within the tolerance found none): the corners are their own points.
+    const uint32_t cornerPoints[3] = {source.Point(0), source.Point(1), source.Point(2)};
     const int status = segments.GetCount() == 0
                            ? 0
                            : TriangulateBooleanPolygon(&pool, normalArray, nullptr, cornerPositions, &tol, outline,
-                                                       segments, created, &segmentPoints);
+                                                       segments, created, &segmentPoints, cornerPoints);
     if (status != 0) {
       QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
       result = -1;
@@ -265,6 +269,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
   m_aClasses.assign(m_aTriangles.size(), kClassPending);
   std::fill(m_aClasses.begin(), m_aClasses.begin() + static_cast<std::ptrdiff_t>(unchanged), kClassNone);
   m_aCandidates.clear();
+  m_aCandidateBoxes.clear();
   for (SegIntersect* record : m_aSegIntersects) delete record;
   m_aSegIntersects.clear();
   return 0;

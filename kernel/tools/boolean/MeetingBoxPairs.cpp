@@ -1,40 +1,119 @@
 #include "tools/boolean/MeetingBoxPairs.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "tools/boolean/BooleanTrace.h"
 #include "tools/spacepartitionning/SpacePartitionTree.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
 
 namespace {
-constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_boxpairs";
-// Below this many boxes a plain walk is cheaper than a tree.
-constexpr size_t kTreeFrom = 16;
+// Below this many boxes a plain walk is cheaper than a grid.
+constexpr size_t kWalkBelow = 16;
 }  // namespace
 
 int32_t CollectMeetingBoxPairs(const std::vector<QmgBox>& first, const std::vector<QmgBox>& second,
                                std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
   pairs.clear();
   if (first.empty() || second.empty()) return 0;
-  if (second.size() < kTreeFrom) {
+  if (second.size() < kWalkBelow) {
     for (uint32_t i = 0; i < first.size(); ++i)
       for (uint32_t j = 0; j < second.size(); ++j)
         if (SpacePartition::BoxesMeet(first[i], second[j])) pairs.emplace_back(i, j);
     return 0;
   }
-  SpacePartition::Tree tree(4);
-  tree.m_aBoxes.assign(second.begin(), second.end());
-  if (const int32_t status = tree.CreateRoot(); status != 0) return TraceBoolean(status, kUnit, __LINE__);
-  if (const int32_t status = tree.Build(nullptr); status != 0) return TraceBoolean(status, kUnit, __LINE__);
-  std::vector<SpacePartition::TreeNode*> leaves;
-  std::vector<uint32_t> found;
+  // The second list's boxes in the cells of a regular grid over them, as
+  // many cells as boxes at most, the cells about as large as the boxes; a
+  // box of the first list meets only boxes of the cells it covers (cell
+  // numbers grow with the coordinate, so two meeting boxes share the cell
+  // of a common point), and boxes over many cells are kept apart and
+  // tested against every box. Invalid boxes meet nothing.
+  QmgBox region;
+  double sides = 0.0;
+  uint32_t valid = 0;
+  for (const QmgBox& box : second) {
+    if (!box.IsValid()) continue;
+    region.Extend(box);
+    const double side = std::max({box.m_max.m_dX - box.m_min.m_dX, box.m_max.m_dY - box.m_min.m_dY,
+                                  box.m_max.m_dZ - box.m_min.m_dZ});
+    if (std::isfinite(side)) sides += side;
+    ++valid;
+  }
+  if (valid == 0) return 0;
+  const double origin[3] = {region.m_min.m_dX, region.m_min.m_dY, region.m_min.m_dZ};
+  double extent[3] = {region.m_max.m_dX - origin[0], region.m_max.m_dY - origin[1], region.m_max.m_dZ - origin[2]};
+  bool finite = std::isfinite(origin[0]) && std::isfinite(origin[1]) && std::isfinite(origin[2]);
+  for (double& e : extent) finite = finite && std::isfinite(e);
+  double cell = std::max(sides / valid, 1e-300);
+  uint64_t cells[3] = {1, 1, 1};
+  const uint64_t most = 2 * uint64_t{valid} + 64;
+  for (int round = 0; finite; ++round) {
+    uint64_t count = 1;
+    for (int a = 0; a < 3; ++a) {
+      cells[a] = static_cast<uint64_t>(std::clamp(std::ceil(extent[a] / cell), 1.0, 1e6));
+      count *= cells[a];
+    }
+    if (count <= most || round == 200) break;
+    cell *= 1.5;
+  }
+  if (!finite) cells[0] = cells[1] = cells[2] = 1;
+  auto cellOf = [&](double coordinate, int a) {
+    if (cells[a] == 1) return uint64_t{0};
+    const double at = std::floor((coordinate - origin[a]) / cell);
+    return static_cast<uint64_t>(std::clamp(at, 0.0, static_cast<double>(cells[a] - 1)));
+  };
+  auto range = [&](const QmgBox& box, uint64_t low[3], uint64_t high[3]) {
+    const double lo[3] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ};
+    const double hi[3] = {box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
+    uint64_t covered = 1;
+    for (int a = 0; a < 3; ++a) {
+      low[a] = cellOf(lo[a], a);
+      high[a] = cellOf(hi[a], a);
+      covered *= high[a] - low[a] + 1;
+    }
+    return covered;
+  };
+  constexpr uint64_t kManyCells = 64;
+  const uint64_t total = cells[0] * cells[1] * cells[2];
+  std::vector<uint32_t> start(total + 1, 0), members, apart;
+  uint64_t low[3], high[3];
+  auto forCells = [&](const uint64_t lo[3], const uint64_t hi[3], auto&& visit) {
+    for (uint64_t x = lo[0]; x <= hi[0]; ++x)
+      for (uint64_t y = lo[1]; y <= hi[1]; ++y)
+        for (uint64_t z = lo[2]; z <= hi[2]; ++z) visit((x * cells[1] + y) * cells[2] + z);
+  };
+  for (const QmgBox& box : second)
+    if (box.IsValid() && range(box, low, high) <= kManyCells) forCells(low, high, [&](uint64_t c) { ++start[c + 1]; });
+  for (uint64_t c = 0; c < total; ++c) start[c + 1] += start[c];
+  members.resize(start[total]);
+  {
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (uint32_t j = 0; j < second.size(); ++j) {
+      if (!second[j].IsValid()) continue;
+      if (range(second[j], low, high) > kManyCells) {
+        apart.push_back(j);
+        continue;
+      }
+      forCells(low, high, [&](uint64_t c) { members[next[c]++] = j; });
+    }
+  }
+  std::vector<uint32_t> seen(second.size(), 0), found;
   for (uint32_t i = 0; i < first.size(); ++i) {
-    tree.CollectNodesInBox(first[i], leaves);
+    const QmgBox& box = first[i];
+    if (!box.IsValid()) continue;
     found.clear();
-    for (const SpacePartition::TreeNode* leaf : leaves)
-      for (const uint32_t j : leaf->m_aElements)
-        if (SpacePartition::BoxesMeet(first[i], second[j])) found.push_back(j);
+    const uint32_t mark = i + 1;
+    range(box, low, high);
+    forCells(low, high, [&](uint64_t c) {
+      for (uint32_t k = start[c]; k < start[c + 1]; ++k) {
+        const uint32_t j = members[k];
+        if (seen[j] == mark) continue;
+        seen[j] = mark;
+        if (SpacePartition::BoxesMeet(box, second[j])) found.push_back(j);
+      }
+    });
+    for (const uint32_t j : apart)
+      if (SpacePartition::BoxesMeet(box, second[j])) found.push_back(j);
     std::sort(found.begin(), found.end());
     for (const uint32_t j : found) pairs.emplace_back(i, j);
   }

@@ -1,8 +1,9 @@
 #pragma once
 // The pairs of meeting boxes of two lists (closed intervals on every axis):
 // for each box of the first list in order, the boxes of the second that
-// meet it, in ascending order. Through a box tree over the second list, so
-// that large lists cost O(n log n) and the pairs found.
+// meet it, in ascending order. Through a grid over the second list's boxes,
+// so that lists of boxes of like sizes cost about their length and the
+// pairs found.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -12,7 +13,7 @@
 
 namespace QmKernelTools::Boolean::Tessellated {
 
-// 0, or the status of the tree build (traced).
+// 0 (a failure to allocate throws).
 QM_KERNEL_API int32_t CollectMeetingBoxPairs(const std::vector<QmgBox>& first, const std::vector<QmgBox>& second,
                                              std::vector<std::pair<uint32_t, uint32_t>>& pairs);
 

@@ -55,7 +55,7 @@ bool BoxesAreDisjoint(const QmgBox& a, const QmgBox& b) {
   return false;
 }
 
-Solid::Solid(const Qm3DTessData* source, const QmMatrix* placement, bool closed)
+Solid::Solid(const Qm3DTessData* source, const QmMatrix* placement, bool closed, bool indexed)
     : m_pSourceTessellation(source), m_pPool(new QmPoolOfPointsFastFind), m_bIsSolid(closed ? 1 : 0) {
   if (source != nullptr) {
     const QmTArray<float>& xyz = const_cast<Qm3DTessData*>(source)->GetCoordinatesForWrite();
@@ -68,7 +68,7 @@ Solid::Solid(const Qm3DTessData* source, const QmMatrix* placement, bool closed)
     m_pPool->Transform(placement);
   }
   m_uiNbPoints = m_pPool->GetNumberOfPoints();
-  m_pPool->RebuildIndex();
+  if (indexed) m_pPool->RebuildIndex();
 }
 
 Solid::~Solid() {
@@ -86,11 +86,14 @@ int32_t Solid::Create(const Qm3DTessData* source, const QmMatrix* placement, Map
                       bool closed, QmCstPtr<Solid>& out, int32_t lineNumber, uint32_t constructionMode) {
   out = nullptr;
   if (source == nullptr) return TraceBoolean(200, kUnit, __LINE__);
-  QmCstPtr<Solid> solid(new Solid(source, placement, closed));
+  // Triangle faces search no point before the merge below, which builds
+  // the index: only polygon faces need it from the start.
+  const bool polygons = constructionMode == 0 && !kOnlyTriangleSwitch.IsSet();
+  QmCstPtr<Solid> solid(new Solid(source, placement, closed, polygons));
   const uint32_t count = source->GetNumberOfFaces();
   solid->m_aFaces.reserve(count);
   std::vector<FaceCreationRecord> tried;
-  if (constructionMode == 0 && !kOnlyTriangleSwitch.IsSet()) {
+  if (polygons) {
     // Polygon faces, as long as the records are planar: a record that is
     // not, after one that was, ends the pass.
     for (uint32_t i = 0; i < count; ++i) {
@@ -255,11 +258,17 @@ class CellTable {
 int32_t Solid::MergeCoincidentPoints(double tolerance) {
   if (m_pTriangleTree != nullptr) m_pTriangleTree->MarkPointsMoved();
   const uint32_t count = m_pPool->GetNumberOfPoints();
+  // The pool's floats, read in place.
+  const float* const floats = count != 0 ? m_pPool->GetPointData(0) : nullptr;
+  auto pointAt = [floats](uint32_t i, QmgVector3d& p) {
+    const float* f = floats + 3 * size_t{i};
+    p = QmgVector3d(f[0], f[1], f[2]);
+  };
   // A point joins an earlier kept point within the tolerance, or is kept.
   QmgBox box;
   for (uint32_t i = 0; i < count; ++i) {
     QmgVector3d p;
-    GetPoint(3 * i, p);
+    pointAt(i, p);
     box.Extend(p);
   }
   const double extent = box.IsValid() ? std::sqrt((box.m_max - box.m_min).SquaredLength()) : 0.0;
@@ -294,7 +303,7 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
   constexpr uint32_t kAhead = 16;
   auto ownKey = [&](uint32_t i) {
     QmgVector3d p;
-    GetPoint(3 * i, p);
+    pointAt(i, p);
     const int64_t base[3] = {static_cast<int64_t>(std::floor((p.m_dX - box.m_min.m_dX) / coarse)),
                              static_cast<int64_t>(std::floor((p.m_dY - box.m_min.m_dY) / coarse)),
                              static_cast<int64_t>(std::floor((p.m_dZ - box.m_min.m_dZ) / coarse))};
@@ -304,7 +313,7 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
   for (uint32_t i = 0; i < count; ++i) {
     if (i + kAhead < count) cells.Prefetch(ownKey(i + kAhead));
     QmgVector3d p;
-    GetPoint(3 * i, p);
+    pointAt(i, p);
     uint32_t found = 0xFFFFFFFFu;
     // A cell beside the point's own is searched only when the point lies
     // within the tolerance of their common side (with a margin for the
@@ -379,8 +388,10 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
     }
     newOffset[i] = 3 * found;
   }
+  // The search index is made when a search first needs it: after the
+  // merge that ends an operation, none may.
   if (kept.size() >= count) {
-    m_pPool->RebuildIndex();
+    m_pPool->DeferIndex();
     return 0;
   }
   QmCstPtr<QmPoolOfPointsFastFind> merged(new QmPoolOfPointsFastFind);
@@ -393,7 +404,7 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
     xyz.Append(f[1]);
     xyz.Append(f[2]);
   }
-  merged->RebuildIndex();
+  merged->DeferIndex();
   m_pPool = merged;
   for (Face* face : m_aFaces)
     if (const int32_t status = face->RenumberPoints(newOffset); status != 0) return TraceBoolean(status, kUnit, __LINE__);
@@ -439,7 +450,10 @@ int32_t Solid::BuildResultTessellation(QmCstPtr<Qm3DTessData>& out) {
 void Solid::Transform(const QmMatrix& matrix) {
   m_pPool->Transform(&matrix);
   if (m_pTriangleTree != nullptr) m_pTriangleTree->MarkPointsMoved();
-  for (Face* face : m_aFaces) face->Transform(matrix);
+  for (Face* face : m_aFaces) {
+    face->Transform(matrix);
+    if (auto* triangles = dynamic_cast<FaceTriangle*>(face)) triangles->m_aCandidateBoxes.clear();
+  }
 }
 
 }  // namespace QmKernelTools::Boolean::Tessellated

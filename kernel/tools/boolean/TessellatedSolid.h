@@ -49,7 +49,9 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
  public:
   // An empty closed solid.
   Solid() : Solid(nullptr, nullptr, true) {}
-  Solid(const Qm3DTessData* source, const QmMatrix* placement, bool closed);
+  // The source's points, placed, in a pool whose search index is built
+  // unless indexed is false (the caller then builds it before a search).
+  Solid(const Qm3DTessData* source, const QmMatrix* placement, bool closed, bool indexed = true);
   Solid(const Solid&) = delete;
   Solid& operator=(const Solid&) = delete;
   ~Solid() override;

@@ -351,4 +351,43 @@ TEST(QmPoolOfPoints, AddedPointsAreFoundAsInARebuiltIndex) {
   EXPECT_EQ(added->GetIndexedCount(), 3000u);
 }
 
+// An index left to the next search: points added before it are found as
+// in an index rebuilt over all points, and so are those added after it.
+TEST(QmPoolOfPoints, DeferredIndexesAnswerAsRebuiltOnes) {
+  QmCstPtr<QmPoolOfPointsFastFind> deferred(new QmPoolOfPointsFastFind);
+  uint64_t state = 123456789;
+  auto next = [&state]() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(state >> 33);
+  };
+  auto coordinate = [&next]() { return static_cast<float>(static_cast<int32_t>(next() % 30) - 15) * 0.05f; };
+  for (uint32_t i = 0; i < 2000; ++i) deferred->AddPoint(coordinate(), coordinate(), coordinate());
+  deferred->RebuildIndex();
+  uint32_t checked = 0;
+  auto compare = [&](uint32_t round) {
+    QmCstPtr<QmPoolOfPointsFastFind> rebuilt(new QmPoolOfPointsFastFind);
+    rebuilt->GetOwnCoordinates() = *deferred->GetCoordinates();
+    rebuilt->RebuildIndex();
+    for (int k = 0; k < 50; ++k) {
+      const QmgVector3d query(coordinate() + 0.01 * (next() % 3), coordinate(), coordinate());
+      const double tolerance = k % 5 == 0 ? 1e-6 : 0.02 * (next() % 8 + 1);
+      uint32_t a = 1, b = 2;
+      const bool found = deferred->FindPoint(query, tolerance, a);
+      ASSERT_EQ(found, rebuilt->FindPoint(query, tolerance, b)) << round;
+      ASSERT_EQ(a, b) << round;
+      checked += found ? 1 : 0;
+    }
+  };
+  for (uint32_t round = 0; round < 3; ++round) {
+    deferred->DeferIndex();
+    EXPECT_EQ(deferred->GetIndexedCount(), deferred->GetNumberOfPoints());
+    for (int i = 0; i < 300; ++i) deferred->AddPoint(coordinate(), coordinate(), coordinate());
+    compare(round);
+    for (int i = 0; i < 300; ++i) deferred->AddPoint(coordinate(), coordinate(), coordinate());
+    compare(round);
+    EXPECT_EQ(deferred->GetIndexedCount(), deferred->GetNumberOfPoints());
+  }
+  EXPECT_GT(checked, 100u);
+}
+
 }  // namespace

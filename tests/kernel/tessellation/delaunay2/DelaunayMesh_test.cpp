@@ -349,6 +349,34 @@ TEST(DelaunayMesh, ConstraintsArePresentAndCrossingsSplitThem) {
   }
 }
 
+// A mesh whose pools start with blocks of a few records spreads them over
+// many blocks: its triangles, walked in record order, are those of a mesh
+// of the usual blocks, corner for corner.
+TEST(DelaunayMesh, SmallBlocksGiveTheSameTrianglesInTheSameOrder) {
+  const std::vector<P2> p = RandomPoints(700, 21);
+  const std::vector<std::pair<uint32_t, uint32_t>> segments = RandomSegments(700, 30, 22);
+  auto triangles = [&](DelaunayMesh& mesh) {
+    Load(mesh, p);
+    EXPECT_EQ(mesh.TriangulateVertices(), 0);
+    for (const auto& s : segments) EXPECT_EQ(mesh.InsertConstraintSegment(s.first, s.second, nullptr, nullptr), 0);
+    std::vector<double> out;
+    mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+      for (int i = 0; i < 3; ++i) {
+        out.push_back(t->m_corner[i]->u);
+        out.push_back(t->m_corner[i]->v);
+      }
+    });
+    return out;
+  };
+  DelaunayMesh usual;
+  const std::vector<double> expected = triangles(usual);
+  for (const uint32_t records : {1u, 4u, 16u}) {
+    SCOPED_TRACE(records);
+    DelaunayMesh small(records);
+    EXPECT_EQ(triangles(small), expected);
+  }
+}
+
 TEST(DelaunayMesh, CrossingConstraintsMeetAtANewVertexWithInterpolatedPoint) {
   DelaunayMesh mesh;
   Load(mesh, {{0, 0}, {4, 0}, {4, 4}, {1, 4}, {1, 2}, {3, 2.5}, {0, 4}});

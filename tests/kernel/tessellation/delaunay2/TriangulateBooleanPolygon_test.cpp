@@ -189,45 +189,48 @@ TEST(TriangulateBooleanPolygon, SegmentEndsOnTheOutlineReuseItsPoints) {
 // A long polyline of cuts, each segment given by its two ends and each
 // shared end written slightly apart (within the tolerance): every shared
 // end takes one pool point, the first segment's, and every link is an
-// edge of the output.
+// edge of the output, whether the earlier segment points are few (measured
+// one by one) or many (searched through a grid).
 TEST(TriangulateBooleanPolygon, ChainedCutsShareTheirEndsAlongALongPolyline) {
-  QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
-  QmPoolOfPoints* raw = pool.Get();
-  const QmTArray<QmgVector3d> outline = ToArray({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}});
-  const uint32_t corners[3] = {0, 1, 2};
-  const double normal[3] = {0, 0, 1}, tol = 1e-6;
-  const int links = 400;
-  std::vector<QmgVector3d> chain;
-  for (int i = 0; i <= links; ++i) {
-    const double t = double(i) / links;
-    chain.emplace_back(0.2 + 2.5 * t, 0.5 + 0.3 * std::sin(40.0 * t), 0);
-  }
-  std::vector<QmgVector3d> ends;
-  for (int i = 0; i < links; ++i) {
-    ends.push_back(chain[i] + QmgVector3d(i == 0 ? 0.0 : 3e-7, 0, 0));
-    ends.push_back(chain[i + 1]);
-  }
-  QmTArray<QmFaceTriangle> out;
-  QmTArray<uint32_t> map;
-  ASSERT_EQ(TriangulateBooleanPolygon(&raw, normal, nullptr, corners, &tol, outline, ToArray(ends), out, &map), 0);
-  EXPECT_EQ(raw->GetNumberOfPoints(), 3u + links + 1);
-  ASSERT_EQ(map.GetCount(), 2u * links);
-  for (int i = 1; i < links; ++i) EXPECT_EQ(map[2 * i], map[2 * i - 1]) << "link " << i;
-  std::set<std::pair<uint32_t, uint32_t>> edges;
-  for (uint32_t t = 0; t < out.GetCount(); ++t)
-    for (int e = 0; e < 3; ++e) {
-      const uint32_t a = out[t].m_aVertices[e].m_uiPoint, b = out[t].m_aVertices[(e + 1) % 3].m_uiPoint;
-      edges.emplace(std::min(a, b), std::max(a, b));
+  for (const int links : {40, 400}) {
+    SCOPED_TRACE(links);
+    QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+    QmPoolOfPoints* raw = pool.Get();
+    const QmTArray<QmgVector3d> outline = ToArray({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}});
+    const uint32_t corners[3] = {0, 1, 2};
+    const double normal[3] = {0, 0, 1}, tol = 1e-6;
+    std::vector<QmgVector3d> chain;
+    for (int i = 0; i <= links; ++i) {
+      const double t = double(i) / links;
+      chain.emplace_back(0.2 + 2.5 * t, 0.5 + 0.3 * std::sin(40.0 * t), 0);
     }
-  for (int i = 0; i < links; ++i) {
-    const uint32_t a = map[2 * i], b = map[2 * i + 1];
-    EXPECT_EQ(edges.count({std::min(a, b), std::max(a, b)}), 1u) << "link " << i;
+    std::vector<QmgVector3d> ends;
+    for (int i = 0; i < links; ++i) {
+      ends.push_back(chain[i] + QmgVector3d(i == 0 ? 0.0 : 3e-7, 0, 0));
+      ends.push_back(chain[i + 1]);
+    }
+    QmTArray<QmFaceTriangle> out;
+    QmTArray<uint32_t> map;
+    ASSERT_EQ(TriangulateBooleanPolygon(&raw, normal, nullptr, corners, &tol, outline, ToArray(ends), out, &map), 0);
+    EXPECT_EQ(raw->GetNumberOfPoints(), 3u + links + 1);
+    ASSERT_EQ(map.GetCount(), 2u * links);
+    for (int i = 1; i < links; ++i) EXPECT_EQ(map[2 * i], map[2 * i - 1]) << "link " << i;
+    std::set<std::pair<uint32_t, uint32_t>> edges;
+    for (uint32_t t = 0; t < out.GetCount(); ++t)
+      for (int e = 0; e < 3; ++e) {
+        const uint32_t a = out[t].m_aVertices[e].m_uiPoint, b = out[t].m_aVertices[(e + 1) % 3].m_uiPoint;
+        edges.emplace(std::min(a, b), std::max(a, b));
+      }
+    for (int i = 0; i < links; ++i) {
+      const uint32_t a = map[2 * i], b = map[2 * i + 1];
+      EXPECT_EQ(edges.count({std::min(a, b), std::max(a, b)}), 1u) << "link " << i;
+    }
+    double area = 0.0;
+    for (uint32_t t = 0; t < out.GetCount(); ++t)
+      area += Area2(At(raw, out[t].m_aVertices[0].m_uiPoint), At(raw, out[t].m_aVertices[1].m_uiPoint),
+                    At(raw, out[t].m_aVertices[2].m_uiPoint));
+    EXPECT_NEAR(std::fabs(area), 16.0, 1e-3);
   }
-  double area = 0.0;
-  for (uint32_t t = 0; t < out.GetCount(); ++t)
-    area += Area2(At(raw, out[t].m_aVertices[0].m_uiPoint), At(raw, out[t].m_aVertices[1].m_uiPoint),
-                  At(raw, out[t].m_aVertices[2].m_uiPoint));
-  EXPECT_NEAR(std::fabs(area), 16.0, 1e-3);
 }
 
 TEST(TriangulateBooleanPolygon, TrivialAndBadInputGiveTheirStatus) {
