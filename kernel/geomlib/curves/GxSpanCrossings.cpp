@@ -236,6 +236,8 @@ bool ReadSpans(const GxCurve& curve, const GxExtent1d& interval, std::vector<Spa
       Span part = f0 > 0.0 || f1 < 1.0 ? Part(q, f0, f1) : q;
       part.u0 = std::max(q.u0, lo);
       part.u1 = std::min(q.u1, hi);
+      // More spans than pairs the clipping takes: the caches' trees.
+      if (spans->size() >= kMostSteps) return false;
       spans->push_back(part);
     }
     if (b >= m) break;
