@@ -115,7 +115,7 @@ inline constexpr double kFaceMeshAgreement = 5e-2;
 // The checks known to fail on a part, with the kernel fault that makes
 // them fail: such a check is printed, not counted; once it passes, its
 // entry must go (the program fails until it does).
-enum class Check { MeshArea, MeshDeflection, ExactProperties, SewFreeEdges, ConvertedProperties, QuadTreeMesh };
+enum class Check { MeshArea, MeshDeflection, ExactProperties, SewFreeEdges, ConvertedProperties, QuadTreeMesh, MeshWires };
 struct KnownDifference {
   const char* part;
   Check check;
@@ -174,6 +174,11 @@ struct MeshFigures {
   // The faces whose mesh lies beyond the deflection (index, largest
   // distance; -1 when it could not be measured).
   std::vector<std::pair<int, double>> facesBeyond;
+  // The edges whose wires differ between their faces (a crack along each;
+  // -1 when the mesh does not match the body): at this angle, and at the
+  // request's default angle, with which the hidden-line benchmark meshes.
+  long differingEdges = 0;
+  long differingEdgesAtDefaultAngle = 0;
 };
 bool OurMesh(const std::string& name, double deflection, MeshFigures& out);
 // The quadtree method's mesh of the part at the same deflection and angle

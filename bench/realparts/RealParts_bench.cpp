@@ -44,6 +44,7 @@
 #include "representation/QmCopyAndConvertOptions.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmTessDataIterator.h"
 #include "tools/physicalproperties/QmBrepPhysicalProperties.h"
@@ -345,6 +346,10 @@ bool OurMesh(const std::string& name, double deflection, MeshFigures& out) {
   out.triangles = mesh.triangles;
   out.deviation = meshfigures::LargestDeviation(models);
   out.facesBeyond = FacesBeyond(*found->second, deflection);
+  out.differingEdges = meshfigures::DifferingEdges(models);
+  found->second->RemoveTessellation(true);
+  meshfigures::Tessellate(models, 0, deflection, QmGraphicParameters::kDefaultAngle);
+  out.differingEdgesAtDefaultAngle = meshfigures::DifferingEdges(models);
   found->second->RemoveTessellation(true);
   return true;
 }

@@ -289,6 +289,8 @@ void OurRow(benchmark::State& state, const SolidCase& c, const Corpus& corpus, u
   state.counters["deflection"] = deflection;
   state.counters["triangles"] = static_cast<double>(mesh.triangles);
   state.counters["deviation"] = LargestDeviation(models);
+  // Edges whose wires differ between their faces (a crack along each).
+  state.counters["cracked edges"] = static_cast<double>(meshfigures::DifferingEdges(models));
   state.counters["tri/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
 }
 

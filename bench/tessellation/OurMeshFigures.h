@@ -2,18 +2,28 @@
 // Our side of a mesh comparison: the models meshed by one method of the
 // B-rep tessellation at a linear deflection and angle, and the largest
 // deviation of the meshes, measured as the peers measure theirs (the
-// mesh benchmark and the real-parts benchmark share them).
+// mesh benchmark and the real-parts benchmark share them), and the edges
+// whose wires differ between their faces.
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "core/QmCstPtr.h"
 #include "representation/QmBrepModel.h"
 #include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tessellation/QmTessDataIterator.h"
 #include "tessellation/QmTessDeviation.h"
 #include "tessellation/tessellation_helper/QmItemTreeTessellation.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 
 namespace meshfigures {
 
@@ -65,6 +75,58 @@ inline double LargestDeviation(const std::vector<QmCstPtr<QmBrepModel>>& models)
     }
   }
   return largest;
+}
+
+// The edges whose wires on two faces run through different points (by
+// position: two pool points at one vertex are not counted): a point on one
+// face's side of the edge that the other lacks leaves a crack in the mesh
+// along it. A face record's wires follow its loops' co-edges
+// that have a curve, in order (the points of poles and apexes come after
+// them); an edge used twice by one face (a seam) is compared only with
+// other faces. -1 when a mesh does not match its body's faces and
+// co-edges.
+inline long DifferingEdges(const std::vector<QmCstPtr<QmBrepModel>>& models) {
+  long differing = 0;
+  for (const QmCstPtr<QmBrepModel>& model : models) {
+    auto* t = static_cast<Qm3DTessData*>(model->GetTessellation());
+    if (t == nullptr || model->GetBrepData() == nullptr) continue;
+    QmTArray<QmFace*> faces;
+    model->GetBrepData()->GetFaces(faces, nullptr);
+    if (faces.GetCount() != t->GetNumberOfFaces()) return -1;
+    const QmTArray<unsigned int>& indexes = t->m_aWireIndexes;
+    const QmTArray<float>& xyz = t->GetCoordinatesForWrite();
+    using Point = std::array<float, 3>;
+    // Per edge: the first face that has a wire on it, and that wire's points.
+    std::map<const QmEdge*, std::pair<uint32_t, std::set<Point>>> first;
+    std::set<const QmEdge*> counted;
+    for (uint32_t f = 0; f < faces.GetCount(); ++f) {
+      const QmFaceTessData* record = t->GetFaceTessData(f);
+      if (record == nullptr) continue;
+      std::vector<const QmEdge*> edges;
+      for (uint32_t l = 0; l < faces[f]->GetNumberOfLoops(); ++l) {
+        const QmLoop* loop = faces[f]->GetLoop(l);
+        for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
+          const QmEdge* edge = loop->GetCoEdge(c) != nullptr ? loop->GetCoEdge(c)->GetEdge() : nullptr;
+          if (edge != nullptr && edge->GetCurve() != nullptr) edges.push_back(edge);
+        }
+      }
+      QmTessDataIteratorWire wires(*record, *t);
+      uint32_t w[5];
+      for (size_t k = 0; k < edges.size(); ++k) {
+        if (wires.GetNextWire(w) != 0 || uint64_t{w[1]} + w[2] > indexes.GetCount()) return -1;
+        std::set<Point> points;
+        for (uint32_t i = 0; i < w[2]; ++i) {
+          const unsigned int at = indexes[w[1] + i];
+          if (at % 3 != 0 || uint64_t{at} + 3 > xyz.GetCount()) return -1;
+          points.insert({xyz[at], xyz[at + 1], xyz[at + 2]});
+        }
+        const auto [use, isFirst] = first.emplace(edges[k], std::make_pair(f, points));
+        if (!isFirst && use->second.first != f && use->second.second != points && counted.insert(edges[k]).second)
+          ++differing;
+      }
+    }
+  }
+  return differing;
 }
 
 }  // namespace meshfigures

@@ -235,6 +235,13 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     std::snprintf(label, sizeof label, "%s: our mesh's deviation over the deflection", name);
     CheckOrKnown(agreement, name, Check::MeshDeflection, label,
                  ourMesh.status == 0 && ourMesh.deviation >= 0.0 ? ourMesh.deviation / deflection : 1e300, 1.001);
+    // Both faces of an edge meet on the same points (no crack), at the mesh
+    // rows' angle and at the default one.
+    const auto edges = [](long count) { return count < 0 ? 1e300 : static_cast<double>(count); };
+    std::snprintf(label, sizeof label, "%s: edges whose wires differ between faces", name);
+    CheckOrKnown(agreement, name, Check::MeshWires, label, edges(ourMesh.differingEdges), 0.0);
+    std::snprintf(label, sizeof label, "%s: the same at the default angle", name);
+    CheckOrKnown(agreement, name, Check::MeshWires, label, edges(ourMesh.differingEdgesAtDefaultAngle), 0.0);
     benchmark::RegisterBenchmark(("BM_RealPartMesh/" + row).c_str(), OurMeshRow, row, deflection);
     benchmark::RegisterBenchmark(("BM_Occt_RealPartMesh/" + row).c_str(), BM_Occt_RealPartMesh, row, deflection);
 

@@ -200,11 +200,12 @@ int32_t FillLoopTessellationGaps(QmLoop& loop, QmTopoContext& context, const Qmg
       if (number == 0xFFFFFFFFu) number = AssignEdgeNumber(*map, edge);
       own.m_iNext = static_cast<int32_t>(number);
     }
-    // Coincident consecutive points go, keeping at least two.
-    const double limit = std::min(0.0001, tolerance * tolerance);
+    // The points the stripes merged into the one before go, keeping at
+    // least two: the edge stored for the other face then carries exactly
+    // the points of this face's stripe. Close points the stripe kept stay,
+    // or the other face would meet this one on fewer points (a crack).
     for (uint32_t k = 1; k < points.m_uiCount;) {
-      if (points[k - 1].m_uiPoolIndex == points[k].m_uiPoolIndex ||
-          Squared(points[k - 1].m_oPoint, points[k].m_oPoint) < limit) {
+      if (points[k - 1].m_uiPoolIndex == points[k].m_uiPoolIndex) {
         if (points.m_uiCount == 2) break;
         RemoveEdgePoint(points, k);
         if (uvArray != nullptr && k < uvArray->GetCount()) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "ClosedSurfaceTestSupport.h"
 #include "QmSampleBodies.h"
@@ -79,6 +80,36 @@ TEST_F(QmLoopGapFilling, SharedEdgesGiveOneStripePerCoEdgeOnTheSurface) {
   }
   // The seam edge, used twice, has one number.
   EXPECT_EQ(m_first->GetStripe(1).m_iNext, m_first->GetStripe(3).m_iNext);
+}
+
+// The face that tessellates an edge first stores the points its stripe
+// runs through, and only those: the other face meets it on the same pool
+// points. With a context tolerance of 1e-3 and a fine angle the circles'
+// points lie some 0.009 apart, within the loop's tolerance (0.01), and the
+// stored edges once lost every other point (a crack along both circles).
+TEST_F(QmLoopGapFilling, TheStoredEdgeCarriesThePointsOfTheStripe) {
+  ASSERT_NE(m_face, nullptr);
+  m_body->SetTolerance(1e-3);
+  m_request->m_dAngle = 0.5;
+  QmLoop& loop = *m_face->GetLoop(0);
+  ASSERT_EQ(Fill(loop), 0);
+  ASSERT_EQ(m_first->GetCount(), loop.GetCoEdgeCount());
+  std::set<const QmEdge*> seen;
+  uint32_t circles = 0;
+  for (uint32_t c = 0; c < loop.GetCoEdgeCount(); ++c) {
+    const QmEdge* edge = loop.GetCoEdge(c)->GetEdge();
+    if (!seen.insert(edge).second) continue;  // the seam's second use reuses the first
+    SCOPED_TRACE(c);
+    const QmEdgeTessellation* record = m_map->Find(edge);
+    ASSERT_NE(record, nullptr);
+    const QmStripe& stripe = m_first->GetStripe(c);
+    std::set<uint32_t> inStripe, stored;
+    for (uint32_t k = 0; k < StripeEntryCount(stripe); ++k) inStripe.insert(StripeIndexAt(stripe, k));
+    for (uint32_t k = 0; k < record->m_aPoints.m_uiCount; ++k) stored.insert(record->m_aPoints[k].m_uiPoolIndex);
+    if (stored.size() > 100) ++circles;  // the angle's points, not the chord's
+    EXPECT_EQ(stored, inStripe);
+  }
+  EXPECT_EQ(circles, 2u);
 }
 
 TEST_F(QmLoopGapFilling, BadEdgePointsEndInAStatus) {
