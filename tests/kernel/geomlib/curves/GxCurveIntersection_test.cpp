@@ -53,6 +53,8 @@ TEST(GxCurveIntersection, ShallowCrossingsFoundPairsAnswerEveryCrossing) {
       {"a steep crossing beside a corner of a polyline made a range", 1, 984},
       {"a crossing just past a corner, found only as the corner within the tolerance", 4, 12731},
       {"a crossing just past a corner of a polyline, beside a shallow one", 4, 13928},
+      {"crossings on both sides of a corner, the one past it found only from the corner", 5, 9713},
+      {"two crossings about a corner joined into a range with the corner", 5, 16762},
   };
   for (const Found& f : pairs) {
     SCOPED_TRACE(f.name);
