@@ -200,9 +200,70 @@ GxStatus GxCurve::FindEndOverlaps(const GxExtent1d& interval, const GxCurve& oth
 
 namespace {
 
+// The rounding of a point of C: a gap below it is a meeting on both curves.
+GxStatus RoundingAt(const GxCurve& C, double s, double* e) {
+  GxVector3d P;
+  const GxStatus status = C.EvaluatePoint(s, &P);
+  *e = (std::max({std::fabs(P.x), std::fabs(P.y), std::fabs(P.z)}) + 1.0) * 1e-12;
+  return status;
+}
+
+// The lengths of both curves over their intervals, measured once.
+struct Lengths {
+  double c = 0.0;
+  double d = 0.0;
+  bool measured = false;
+  double Shorter(const GxCurve& C, const GxExtent1d& I, const GxCurve& D, const GxExtent1d& J) {
+    if (!measured) {
+      c = C.ApproximateLength(I, 5);
+      d = D.ApproximateLength(J, 5);
+      measured = true;
+    }
+    return std::min(c, d);
+  }
+};
+
+// The distance from C half-way between s0 and s1 to D near the middle of
+// t0 and t1 (within J); -1 when no foot is found.
+GxStatus GapHalfWay(const GxCurve& C, const GxCurve& D, const GxExtent1d& J, double s0, double s1, double t0,
+                    double t1, double* gap) {
+  *gap = -1.0;
+  GxVector3d P;
+  GxStatus status = C.EvaluatePoint(s0 + 0.5 * (s1 - s0), &P);
+  if (status != kGxSuccess) return status;
+  uint32_t found = 0;
+  GxSolution foot{};
+  if ((status = D.SolvePointCurveLocally(J, kGxProblemNearest, P, nullptr, nullptr, nullptr, t0 + 0.5 * (t1 - t0),
+                                         &found, &foot)) != kGxSuccess)
+    return status;
+  if (found != 0) *gap = foot.a.value;
+  return kGxSuccess;
+}
+
+// Whether two point records, each on both curves, are two meetings: the
+// curves part between them by more than the rounding over a stretch short
+// enough that a range of it would be turned back into one point (a
+// touching point met twice lies within the rounding all along).
+GxStatus TwoMeetings(const GxCurve& C, const GxExtent1d& I, const GxCurve& D, const GxExtent1d& J,
+                     const GxSolution& prev, const GxSolution& cur, Lengths& lengths, bool* two) {
+  *two = false;
+  if (prev.kind != kGxSolutionPoint || cur.kind != kGxSolutionPoint) return kGxSuccess;
+  double e = 0.0, f = 0.0;
+  GxStatus status;
+  if ((status = RoundingAt(C, prev.a.t1, &e)) != kGxSuccess || (status = RoundingAt(C, cur.a.t1, &f)) != kGxSuccess)
+    return status;
+  if (!(prev.a.value < e) || !(cur.a.value < f)) return kGxSuccess;
+  const GxExtent1d gapC{prev.a.t1, cur.a.t1};
+  if (C.ApproximateLength(gapC, 5) > 0.1 * lengths.Shorter(C, I, D, J)) return kGxSuccess;
+  double gap = 0.0;
+  if ((status = GapHalfWay(C, D, J, prev.a.t1, cur.a.t1, prev.a.t2, cur.a.t2, &gap)) != kGxSuccess) return status;
+  *two = gap > 100.0 * std::max(e, f);
+  return kGxSuccess;
+}
+
 // Whether cur continues prev (the merge pass's rules).
 GxStatus SameSolution(const GxCurve& C, const GxExtent1d& I, const GxCurve& D, const GxExtent1d& J, double tol,
-                      bool self, const GxSolution& prev, const GxSolution& cur, bool* same) {
+                      bool self, const GxSolution& prev, const GxSolution& cur, Lengths& lengths, bool* same) {
   *same = false;
   const GxSolutionEnd& far = prev.kind == kGxSolutionRange ? prev.b : prev.a;
   const double p1 = far.t1, p2 = far.t2, c1 = cur.a.t1, c2 = cur.a.t2;
@@ -240,6 +301,9 @@ GxStatus SameSolution(const GxCurve& C, const GxExtent1d& I, const GxCurve& D, c
     if ((status = C.IsPointOnCurveInDirection(gapC, Q, nullptr, tol, &start, &found, &t, &distance)) != kGxSuccess)
       return status;
     if (found == 0) return kGxSuccess;
+    bool two = false;
+    if ((status = TwoMeetings(C, I, D, J, prev, cur, lengths, &two)) != kGxSuccess) return status;
+    if (two) return kGxSuccess;
     if (c1 - p1 < LI / 1000.0 && gapD.m_dMax - gapD.m_dMin < LJ / 1000.0) {
       *same = true;
     } else {
@@ -265,12 +329,13 @@ GxStatus MergePass(const GxCurve& C, const GxExtent1d& I, const GxCurve& D, cons
                    bool self, GxSolutionArray& S) {
   if (S.GetCount() == 0) return kGxSuccess;
   uint32_t k = 0;
+  Lengths lengths;
   for (uint32_t i = 1; i < S.GetCount(); ++i) {
     const GxSolution cur = S[i];
     if (self && (cur.a.t1 > cur.a.t2 || std::fabs(cur.a.t1 - cur.a.t2) < 1e-12)) continue;
     GxSolution& prev = S[k];
     bool same = false;
-    const GxStatus status = SameSolution(C, I, D, J, tol, self, prev, cur, &same);
+    const GxStatus status = SameSolution(C, I, D, J, tol, self, prev, cur, lengths, &same);
     if (status != kGxSuccess) return status;
     if (same) {
       const GxSolutionEnd& end = cur.kind == kGxSolutionRange ? cur.b : cur.a;
@@ -307,6 +372,55 @@ GxStatus BendApart(const GxCurve& C, const GxExtent1d& R1, const GxCurve& D, con
   return kGxSuccess;
 }
 
+// Whether a range from x, a meeting on both curves, to its far end is
+// only the stretch within the tolerance of a crossing at x: the curves
+// cross there at a measurable angle and part from x as straight pieces at
+// that angle would, every sample between x and the far end at least three
+// quarters of that gap (a second meeting inside the range brings them
+// closer). *beyond is set when the far end stands for a meeting of its
+// own just beyond it, *other then that meeting.
+GxStatus CrossingOnly(const GxCurve& C, const GxExtent1d& I, const GxCurve& D, const GxExtent1d& J,
+                      double tol, const GxSolutionEnd& x, const GxSolutionEnd& far, bool* only, bool* beyond,
+                      GxSolutionEnd* other) {
+  *only = false;
+  *beyond = false;
+  GxVector3d c[2], d[2];
+  GxStatus status = C.Evaluate(x.t1, 1, true, c);
+  if (status != kGxSuccess) return status;
+  if ((status = D.Evaluate(x.t2, 1, true, d)) != kGxSuccess) return status;
+  const double lc = c[1].Length(), ld = d[1].Length();
+  if (!(lc > 1e-12) || !(ld > 1e-12)) return kGxSuccess;
+  const double sine = Cross(c[1], d[1]).Length() / (lc * ld);
+  if (!(sine > 1e-6)) return kGxSuccess;
+  for (const double f : {0.25, 0.5, 0.75, 1.0}) {
+    GxVector3d P;
+    if ((status = C.EvaluatePoint(x.t1 + f * (far.t1 - x.t1), &P)) != kGxSuccess) return status;
+    uint32_t found = 0;
+    GxSolution foot{};
+    if ((status = D.SolvePointCurveLocally(J, kGxProblemNearest, P, nullptr, nullptr, nullptr,
+                                           x.t2 + f * (far.t2 - x.t2), &found, &foot)) != kGxSuccess)
+      return status;
+    if (found == 0 || !(foot.a.value >= 0.75 * sine * (P - c[0]).Length())) return kGxSuccess;
+  }
+  *only = true;
+  // The far end may stand for a meeting of its own just beyond it (an end
+  // of a piece found within the tolerance of a crossing that the piece
+  // then was not searched for): a meeting on both curves found from there.
+  uint32_t met = 0;
+  double s = 0.0, t = 0.0, distance = 0.0, e = 0.0;
+  if ((status = C.IntersectCurveLocally(I, D, J, tol, far.t1, far.t2, &met, &s, &t, &distance)) != kGxSuccess)
+    return status;
+  if (met == 0 || (status = RoundingAt(C, s, &e)) != kGxSuccess || !(distance < e)) return status;
+  if (std::fabs(s - x.t1) > 1e-9 * (std::fabs(x.t1) + 1.0) || std::fabs(t - x.t2) > 1e-9 * (std::fabs(x.t2) + 1.0)) {
+    *beyond = true;
+    *other = GxSolutionEnd{};
+    other->value = distance;
+    other->t1 = s;
+    other->t2 = t;
+  }
+  return kGxSuccess;
+}
+
 // Overlaps that are short or do not lie on both curves at their ends turn
 // back into points.
 GxStatus ShortOverlapPass(const GxCurve& C, const GxExtent1d& I, const GxCurve& D, const GxExtent1d& J, double tol,
@@ -338,6 +452,11 @@ GxStatus ShortOverlapPass(const GxCurve& C, const GxExtent1d& I, const GxCurve& 
       bool apart = false;
       if ((status = BendApart(C, R1, D, R2, &apart)) != kGxSuccess) return status;
       if (!apart) continue;
+      // Curves that part between the ends by more than the rounding meet
+      // at both (and maybe between): the range stays.
+      double gap = 0.0;
+      if ((status = GapHalfWay(C, D, J, r.a.t1, r.b.t1, r.a.t2, r.b.t2, &gap)) != kGxSuccess) return status;
+      if (gap > 100.0 * e) continue;
       if ((status = C.SolveCurveCurveLocally(R1, D, R2, 3, tol, nullptr, nullptr,
                                              R1.m_dMin + 0.5 * (R1.m_dMax - R1.m_dMin),
                                              R2.m_dMin + 0.5 * (R2.m_dMax - R2.m_dMin), &found, &s)) != kGxSuccess)
@@ -358,7 +477,29 @@ GxStatus ShortOverlapPass(const GxCurve& C, const GxExtent1d& I, const GxCurve& 
       r.b = GxSolutionEnd{};
       continue;
     }
-    if (m > e) {
+    if (!(m > e)) {
+      // One end on both curves: a crossing there, seen again from a point
+      // within the tolerance of it, is that crossing.
+      const GxSolutionEnd& x = r.a.value <= r.b.value ? r.a : r.b;
+      const GxSolutionEnd& far = r.a.value <= r.b.value ? r.b : r.a;
+      bool only = false, beyond = false;
+      GxSolutionEnd other{};
+      if ((status = CrossingOnly(C, I, D, J, tol, x, far, &only, &beyond, &other)) != kGxSuccess) return status;
+      if (only) {
+        r.kind = kGxSolutionPoint;
+        r.a = x;
+        r.b = GxSolutionEnd{};
+        if (beyond) {
+          GxSolution next = r;
+          next.a = other;
+          const uint32_t before = S.GetCount();
+          S.InsertAt(other.t1 < r.a.t1 ? i : i + 1, next);
+          if (S.GetCount() != before + 1) return kGxOutOfMemory;
+          ++i;
+        }
+        continue;
+      }
+    } else {
       if ((status = C.SolveCurveCurveLocally(R1, D, R2, 3, tol, nullptr, nullptr, R1.m_dMin + 0.5 * (R1.m_dMax - R1.m_dMin),
                                              R2.m_dMin + 0.5 * (R2.m_dMax - R2.m_dMin), &found, &s)) != kGxSuccess)
         return status;
@@ -384,6 +525,24 @@ GxStatus ShortOverlapPass(const GxCurve& C, const GxExtent1d& I, const GxCurve& 
     }
   }
   return kGxSuccess;
+}
+
+// Points made twice of one meeting (the two halves of a range split at a
+// crossing, each turned back into that crossing) are kept once.
+void DropRepeatedPoints(GxSolutionArray& S) {
+  if (S.GetCount() == 0) return;
+  uint32_t k = 0;
+  for (uint32_t i = 1; i < S.GetCount(); ++i) {
+    const GxSolution& prev = S[k];
+    const GxSolution& cur = S[i];
+    if (prev.kind == kGxSolutionPoint && cur.kind == kGxSolutionPoint &&
+        std::fabs(prev.a.t1 - cur.a.t1) <= Tol12(prev.a.t1) && std::fabs(prev.a.t2 - cur.a.t2) <= Tol12(prev.a.t2)) {
+      if (cur.a.value < prev.a.value) S[k] = cur;
+      continue;
+    }
+    S[++k] = cur;
+  }
+  S.SetSize(k + 1);
 }
 
 }  // namespace
@@ -487,5 +646,7 @@ GxStatus GxIntersectCurvesOnCaches(const GxCurve& C, const GxExtent1d& interval,
 
   // 9, 10.
   if ((status = MergePass(C, I, D, J, tol, self, S)) != kGxSuccess) return status;
-  return ShortOverlapPass(C, I, D, J, tol, S);
+  if ((status = ShortOverlapPass(C, I, D, J, tol, S)) != kGxSuccess) return status;
+  DropRepeatedPoints(S);
+  return kGxSuccess;
 }
