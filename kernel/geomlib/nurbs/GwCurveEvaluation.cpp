@@ -7,6 +7,7 @@
 #include "geomlib/nurbs/GwErrors.h"
 #include "geomlib/nurbs/GwKnots.h"
 #include "geomlib/nurbs/GwPoints.h"
+#include "geomlib/nurbs/GwSpanSearch.h"
 #include "geomlib/nurbs/GwSpanTables.h"
 #include "qmkgeom/QmgBinomials.h"
 
@@ -199,7 +200,7 @@ int stRowsFromTable(const GwCurve* curve, const double* inverse, double spanScal
                     double (*rows)[3]) {
   const GwKnotVector* vector = curve->knots;
   uint32_t s = 0;
-  if (GwFindSpanScaled(vector, kP, u, side, spanScale, &s) != 0 ||
+  if (gwspan::FindSpan(vector, kP, u, side, &spanScale, &s) != 0 ||
       gwspan::CheckSpanKnots<kP>(vector->knots, kP, s) != 0)
     return 1;
   gwspan::SpanTables<kP> tables;
