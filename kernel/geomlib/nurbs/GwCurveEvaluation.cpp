@@ -75,8 +75,9 @@ namespace {
 inline constexpr uint32_t kAnyDegree = ~0u;
 
 template <uint32_t kP, bool kPlanar, bool kRational, uint32_t kOrder = kAnyDegree>
-[[gnu::always_inline]] inline void stHomogeneousRows(const GwPoint* points, uint32_t degree, uint32_t order, const double (*ders)[kGwBasisSize],
-                       double (*xyz)[3], double* w) {
+[[gnu::always_inline]] inline void stHomogeneousRows(const GwPoint* points, uint32_t degree, uint32_t order,
+                                                     const double (*ders)[kGwBasisSize], double (*xyz)[3],
+                                                     double* w) {
   const uint32_t p = kP == kAnyDegree ? degree : kP;
   const uint32_t last = kOrder == kAnyDegree ? order : kOrder;
 #pragma GCC unroll 4
@@ -98,8 +99,9 @@ template <uint32_t kP, bool kPlanar, bool kRational, uint32_t kOrder = kAnyDegre
 }
 
 template <uint32_t kP, uint32_t kOrder>
-[[gnu::always_inline]] inline void stRowsOfOrder(const GwPoint* points, uint32_t p, uint32_t order, const double (*ders)[kGwBasisSize],
-                   bool planar, bool rational, double (*xyz)[3], double* w) {
+[[gnu::always_inline]] inline void stRowsOfOrder(const GwPoint* points, uint32_t p, uint32_t order,
+                                                 const double (*ders)[kGwBasisSize], bool planar, bool rational,
+                                                 double (*xyz)[3], double* w) {
   if (planar) {
     if (rational) return stHomogeneousRows<kP, true, true, kOrder>(points, p, order, ders, xyz, w);
     return stHomogeneousRows<kP, true, false, kOrder>(points, p, order, ders, xyz, w);

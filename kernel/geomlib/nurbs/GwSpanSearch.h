@@ -27,8 +27,9 @@ inline uint32_t GuessSpan(const double* knots, uint32_t p, uint32_t m, double u,
   return holds ? s : 0;
 }
 
-[[gnu::always_inline]] inline int FindSpan(const GwKnotVector* vector, uint32_t p, double u, uint16_t side, const double* scale,
-               uint32_t* span) {
+// The span of u (GwFindSpan; with a scale, GwFindSpanScaled's guess).
+[[gnu::always_inline]] inline int FindSpan(const GwKnotVector* vector, uint32_t p, double u, uint16_t side,
+                                           const double* scale, uint32_t* span) {
   if (side != kGwSideRight && side != kGwSideLeft) return GW_FAIL(kGwErrorBadSide);
   if (p > kGwMaxDegree || vector == nullptr || vector->knots == nullptr || vector->m < 2 * p + 1)
     return GW_FAIL(kGwErrorBadCurve);
