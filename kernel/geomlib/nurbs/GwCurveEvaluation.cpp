@@ -7,6 +7,8 @@
 #include "geomlib/nurbs/GwErrors.h"
 #include "geomlib/nurbs/GwKnots.h"
 #include "geomlib/nurbs/GwPoints.h"
+#include "geomlib/nurbs/GwSpanSearch.h"
+#include "geomlib/nurbs/GwSpanTables.h"
 #include "qmkgeom/QmgBinomials.h"
 
 namespace {
@@ -73,8 +75,9 @@ namespace {
 inline constexpr uint32_t kAnyDegree = ~0u;
 
 template <uint32_t kP, bool kPlanar, bool kRational, uint32_t kOrder = kAnyDegree>
-void stHomogeneousRows(const GwPoint* points, uint32_t degree, uint32_t order, const double (*ders)[kGwBasisSize],
-                       double (*xyz)[3], double* w) {
+[[gnu::always_inline]] inline void stHomogeneousRows(const GwPoint* points, uint32_t degree, uint32_t order,
+                                                     const double (*ders)[kGwBasisSize], double (*xyz)[3],
+                                                     double* w) {
   const uint32_t p = kP == kAnyDegree ? degree : kP;
   const uint32_t last = kOrder == kAnyDegree ? order : kOrder;
 #pragma GCC unroll 4
@@ -96,8 +99,9 @@ void stHomogeneousRows(const GwPoint* points, uint32_t degree, uint32_t order, c
 }
 
 template <uint32_t kP, uint32_t kOrder>
-void stRowsOfOrder(const GwPoint* points, uint32_t p, uint32_t order, const double (*ders)[kGwBasisSize],
-                   bool planar, bool rational, double (*xyz)[3], double* w) {
+[[gnu::always_inline]] inline void stRowsOfOrder(const GwPoint* points, uint32_t p, uint32_t order,
+                                                 const double (*ders)[kGwBasisSize], bool planar, bool rational,
+                                                 double (*xyz)[3], double* w) {
   if (planar) {
     if (rational) return stHomogeneousRows<kP, true, true, kOrder>(points, p, order, ders, xyz, w);
     return stHomogeneousRows<kP, true, false, kOrder>(points, p, order, ders, xyz, w);
@@ -149,9 +153,13 @@ int stCheckSpanWeights(const GwPoint* points, uint32_t p) {
 
 // Rows 0..order of the curve at u: the homogeneous derivatives, then for a
 // rational curve the quotient rule C(k) = (A(k) - sum C(k,i) w(i) C(k-i)) / w.
+// kP and kOrder fix the degree and the order at compile time (kAnyDegree
+// takes them from the curve and the argument).
+template <uint32_t kP = kAnyDegree, uint32_t kOrder = kAnyDegree>
 int stEvaluateRows(const GwCurve* curve, uint32_t s, uint32_t order, const double (*ders)[kGwBasisSize],
                    double (*rows)[3]) {
-  const uint32_t p = curve->p;
+  const uint32_t p = kP == kAnyDegree ? curve->p : kP;
+  if constexpr (kOrder != kAnyDegree) order = kOrder;
   const GwPoint* points = curve->points->points + (s - p);
   // The marks of the curve's first point tell its kind (GwIsCurveRational,
   // GwIsCurve3d).
@@ -159,7 +167,9 @@ int stEvaluateRows(const GwCurve* curve, uint32_t s, uint32_t order, const doubl
   const bool planar = curve->points->points[0].z == kGwPlanarZ;
   if (rational && stCheckSpanWeights(points, p) != 0) return 1;
   double w[kGwMaxDerivativeOrder + 1];
-  stDispatchHomogeneousRows(points, p, order, ders, planar, rational, rows, w);
+  if constexpr (kP == kAnyDegree) stDispatchHomogeneousRows(points, p, order, ders, planar, rational, rows, w);
+  else if constexpr (kOrder == kAnyDegree) stRowsOfDegree<kP>(points, p, order, ders, planar, rational, rows, w);
+  else stRowsOfOrder<kP, kOrder>(points, p, order, ders, planar, rational, rows, w);
   if (rational) {
     if (w[0] == 0.0 || !std::isfinite(w[0])) return GW_FAIL(kGwErrorBadPoint);
     const double inverse = 1.0 / w[0];
@@ -180,6 +190,46 @@ int stEvaluateRows(const GwCurve* curve, uint32_t s, uint32_t order, const doubl
     }
   }
   return stCheckFinite(&rows[0][0], 3 * (order + 1));
+}
+
+// The rows of a curve of degree kP at u to order kOrder with its knots'
+// span table: the span, its basis derivatives and their sums over the
+// control points in one inlined pass, the same operations in the same
+// order as GwBasisFunctionDerivativesFromTable followed by
+// stEvaluateRows.
+template <uint32_t kP, uint32_t kOrder>
+int stRowsFromTable(const GwCurve* curve, const double* inverse, double spanScale, double u, uint16_t side,
+                    double (*rows)[3]) {
+  const GwKnotVector* vector = curve->knots;
+  uint32_t s = 0;
+  if (gwspan::FindSpan(vector, kP, u, side, &spanScale, &s) != 0 ||
+      gwspan::CheckSpanKnots<kP>(vector->knots, kP, s) != 0)
+    return 1;
+  gwspan::SpanTables<kP> tables;
+  tables.Fill(vector->knots, s, kP, u, inverse + (s - kP) * gwspan::Triangle(kP));
+  constexpr uint32_t kTop = kOrder < kP ? kOrder : kP;
+  double ders[kOrder + 1][kGwBasisSize];
+  tables.template Derivatives<kTop>(kP, kTop, ders);
+  for (uint32_t k = kTop + 1; k <= kOrder; ++k)
+    for (uint32_t j = 0; j <= kP; ++j) ders[k][j] = 0.0;
+  return stEvaluateRows<kP, kOrder>(curve, s, kOrder, ders, rows);
+}
+
+template <uint32_t kP>
+int stRowsFromTableOfDegree(const GwCurve* curve, const double* inverse, double spanScale, double u,
+                            uint16_t side, uint32_t order, double (*rows)[3]) {
+  switch (order) {
+    case 0: return stRowsFromTable<kP, 0>(curve, inverse, spanScale, u, side, rows);
+    case 1: return stRowsFromTable<kP, 1>(curve, inverse, spanScale, u, side, rows);
+    case 2: return stRowsFromTable<kP, 2>(curve, inverse, spanScale, u, side, rows);
+    case 3: return stRowsFromTable<kP, 3>(curve, inverse, spanScale, u, side, rows);
+    default: break;
+  }
+  double ders[kGwMaxDerivativeOrder + 1][kGwBasisSize];
+  uint32_t s = 0;
+  if (GwBasisFunctionDerivativesFromTable(curve->knots, kP, u, side, order, inverse, spanScale, ders, &s) != 0)
+    return 1;
+  return stEvaluateRows<kP>(curve, s, order, ders, rows);
 }
 
 }  // namespace
@@ -256,6 +306,16 @@ int GwEvaluateCurveFromTable(const GwCurve* curve, const double* inverse, double
                              uint16_t side, uint32_t order, double (*rows)[3]) {
   if (order > kGwMaxDerivativeOrder) return GW_FAIL(kGwErrorBadOrder);
   if (stCheckCurveShape(curve) != 0) return 1;
+  // The low degrees of nearly all curves run inline, the rest through the
+  // basis routine.
+  switch (curve->p) {
+    case 1: return stRowsFromTableOfDegree<1>(curve, inverse, spanScale, u, side, order, rows);
+    case 2: return stRowsFromTableOfDegree<2>(curve, inverse, spanScale, u, side, order, rows);
+    case 3: return stRowsFromTableOfDegree<3>(curve, inverse, spanScale, u, side, order, rows);
+    case 4: return stRowsFromTableOfDegree<4>(curve, inverse, spanScale, u, side, order, rows);
+    case 5: return stRowsFromTableOfDegree<5>(curve, inverse, spanScale, u, side, order, rows);
+    default: break;
+  }
   double ders[kGwMaxDerivativeOrder + 1][kGwBasisSize];
   uint32_t s = 0;
   if (GwBasisFunctionDerivativesFromTable(curve->knots, curve->p, u, side, order, inverse, spanScale, ders, &s) != 0)
