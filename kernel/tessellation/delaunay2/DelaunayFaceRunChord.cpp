@@ -34,9 +34,9 @@ namespace {
 constexpr int kChordRounds = 8;
 constexpr uint64_t kChordPointsAtLeast = 1000;
 // The share of the height an edge's middle must pass before its quarter
-// points are measured: a chord whose bend grows towards an end (even as
-// the cube of the parameter) strays at most 1.7 times as far as at its
-// middle.
+// points are measured: where the surface bends one way along a chord, the
+// chord's sag is concave between its ends and so nowhere more than twice
+// its middle's.
 constexpr double kQuarterPointsFrom = 0.5;
 
 // The quartic's largest size is looked for at sixteenths of the edge.
