@@ -8,6 +8,13 @@
 // none is left. Loop segments are never split: their points are the shared
 // edges', which the neighbours use too.
 //
+// An edge's chord need not stray farthest at its middle: from a loop's
+// point to a row, or across a cell whose bend grows along it, the surface
+// draws away off the middle. An edge whose middle comes within reach of
+// the height is measured at its quarter points too, and the largest
+// height of the quartic through those, the middle and its ends (zero
+// there) is confirmed by the chord point's distance there.
+//
 // Work is bounded: a few rounds, and at most as many new points as the
 // mesh had vertices (and a thousand more) in all.
 #include <algorithm>
@@ -26,12 +33,55 @@ namespace {
 
 constexpr int kChordRounds = 8;
 constexpr uint64_t kChordPointsAtLeast = 1000;
+// The share of the height an edge's middle must pass before its quarter
+// points are measured: where the surface bends one way along a chord, the
+// chord's sag is concave between its ends and so nowhere more than twice
+// its middle's.
+constexpr double kQuarterPointsFrom = 0.5;
+
+// The quartic's largest size is looked for at sixteenths of the edge.
+constexpr int kPeakSteps = 16;
 
 struct ChordSplit {
   DelaunayVertex* from;
   double uv[2];
   double xyz[3];
 };
+
+// The chord point's height over the surface's point at uv along the
+// surface's normal there (signed, of the vertices' units); xyz receives
+// the surface's point. false where the surface gives no point or no
+// normal.
+bool ChordPointHeight(const DelaunayMesh::SurfacePointAt& surfacePoint, const double uv[2], const double chord[3],
+                      double xyz[3], double& height) {
+  double normal[3];
+  if (!surfacePoint(uv, xyz, normal)) return false;
+  const double squaredNormal = normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2];
+  if (!(squaredNormal > 0.0) || !std::isfinite(squaredNormal)) return false;
+  height = ((xyz[0] - chord[0]) * normal[0] + (xyz[1] - chord[1]) * normal[1] + (xyz[2] - chord[2]) * normal[2]) /
+           std::sqrt(squaredNormal);
+  return std::isfinite(height);
+}
+
+// The largest size of the quartic through heights 0, h1, h2, h3, 0 at an
+// edge's ends, quarter points and middle, looked for at sixteenths of the
+// edge; at receives where (0 to 1).
+double QuarticChordPeak(double h1, double h2, double h3, double& at) {
+  double largest = 0.0;
+  at = 0.5;
+  for (int k = 1; k < kPeakSteps; ++k) {
+    // In quarters of the edge: the quarter points and the middle at 1, 2, 3.
+    const double x = 4.0 * k / kPeakSteps;
+    const double p = h1 * x * (x - 2.0) * (x - 3.0) * (x - 4.0) / -6.0 +
+                     h2 * x * (x - 1.0) * (x - 3.0) * (x - 4.0) / 4.0 +
+                     h3 * x * (x - 1.0) * (x - 2.0) * (x - 4.0) / -6.0;
+    if (std::fabs(p) > largest) {
+      largest = std::fabs(p);
+      at = double(k) / kPeakSteps;
+    }
+  }
+  return largest;
+}
 
 }  // namespace
 
@@ -56,7 +106,6 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
   if (!(chordHeight > 0.0) || !std::isfinite(chordHeight)) return;
   QmPoolOfPoints* pool = m_face.GetPoolOfPoints();
   if (pool == nullptr) return;
-  const double limit = chordHeight * chordHeight;
   uint64_t budget = kChordPointsAtLeast + uint64_t{m_mesh.VertexCount()};
   std::vector<ChordSplit> splits;
   for (int round = 0; round < kChordRounds && budget > 0; ++round) {
@@ -75,22 +124,42 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
         DelaunayVertex* b = DelaunayMesh::Dest(side);
         ChordSplit s{a, {0.0, 0.0}, {0.0, 0.0, 0.0}};
         m_mesh.Midpoint(a, b, s.uv);
-        double normal[3];
-        if (!surfacePoint(s.uv, s.xyz, normal)) continue;
         // The chord's middle measured along the surface's normal there: its
         // height over the surface, whatever the parametrisation does along
         // it (near a pole the parameter middle lies aside of the chord's).
-        const double squaredNormal = normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2];
-        if (!(squaredNormal > 0.0) || !std::isfinite(squaredNormal)) continue;
-        const double height = (s.xyz[0] - 0.5 * (a->x + b->x)) * normal[0] +
-                              (s.xyz[1] - 0.5 * (a->y + b->y)) * normal[1] +
-                              (s.xyz[2] - 0.5 * (a->z + b->z)) * normal[2];
-        if (height * height <= limit * squaredNormal) continue;
-        // Confirmed by the distance to the surface of the chord's middle
+        const double middle[3] = {0.5 * (a->x + b->x), 0.5 * (a->y + b->y), 0.5 * (a->z + b->z)};
+        double h2 = 0.0;
+        if (!ChordPointHeight(surfacePoint, s.uv, middle, s.xyz, h2)) continue;
+        if (!(std::fabs(h2) > kQuarterPointsFrom * chordHeight)) continue;
+        // Confirmed by the distance to the surface of the chord's point
         // (at a pole or an apex the parameter middle of an edge is not the
         // surface's middle of it, and the edge may lie on the surface).
-        const double middle[3] = {0.5 * (a->x + b->x), 0.5 * (a->y + b->y), 0.5 * (a->z + b->z)};
-        if (DistanceToSurface(middle, s.uv) > chordHeight) splits.push_back(s);
+        if (std::fabs(h2) > chordHeight && DistanceToSurface(middle, s.uv) > chordHeight) {
+          splits.push_back(s);
+          continue;
+        }
+        // Near the height at the middle, or past it there only along the
+        // normal: the quarter points, and the quartic's peak between them.
+        // The split stays at the middle.
+        double ends[2][2];
+        m_mesh.NearCopy(a, a->UV(), ends[0]);
+        m_mesh.NearCopy(b, a->UV(), ends[1]);
+        auto along = [&](double t, double uv[2], double chord[3]) {
+          uv[0] = m_mesh.WrapCoordinate(ends[0][0] + t * (ends[1][0] - ends[0][0]), 0);
+          uv[1] = m_mesh.WrapCoordinate(ends[0][1] + t * (ends[1][1] - ends[0][1]), 1);
+          chord[0] = a->x + t * (b->x - a->x);
+          chord[1] = a->y + t * (b->y - a->y);
+          chord[2] = a->z + t * (b->z - a->z);
+        };
+        double uv[2], chord[3], onSurface[3], h1 = 0.0, h3 = 0.0;
+        along(0.25, uv, chord);
+        if (!ChordPointHeight(surfacePoint, uv, chord, onSurface, h1)) continue;
+        along(0.75, uv, chord);
+        if (!ChordPointHeight(surfacePoint, uv, chord, onSurface, h3)) continue;
+        double at = 0.5;
+        if (!(QuarticChordPeak(h1, h2, h3, at) > chordHeight) || at == 0.5) continue;
+        along(at, uv, chord);
+        if (DistanceToSurface(chord, uv) > chordHeight) splits.push_back(s);
       }
     });
     if (splits.empty()) return;

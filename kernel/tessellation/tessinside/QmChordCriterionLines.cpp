@@ -355,7 +355,8 @@ double PredictedCells(const Samples& s, const Direction& du, const Direction& dv
 }  // namespace
 
 bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domain, const QmSolidFaceTessData* face,
-                               double height, double angleDegrees, std::vector<double>& u, std::vector<double>& v) {
+                               double height, double angleDegrees, std::vector<double>& u, std::vector<double>& v,
+                               uint64_t mostCells) {
   u.clear();
   v.clear();
   if (surface.GetType() != kQmgTypeBSplineSurface || !(height > 0.0) || !std::isfinite(height) || domain.IsEmpty() ||
@@ -386,6 +387,14 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
       std::vector<Choice>& choices = direction == 0 ? choicesU : choicesV;
       if (choices.empty() || choices.back().lines != lines) choices.push_back(Choice{share, std::move(lines)});
     }
+  // Scoring the pairs costs their grids' cells: where the grid of every
+  // pair would pass the caller's bound, none is wanted.
+  bool withinBound = false;
+  for (const Choice& a : choicesU)
+    for (const Choice& b : choicesV)
+      if (a.share + b.share <= 1.0 && uint64_t{a.lines.size() - 1} * uint64_t{b.lines.size() - 1} <= mostCells)
+        withinBound = true;
+  if (!withinBound) return false;
   // The pair whose grid the model leaves fewest cells (on a tie the smaller
   // shares, which keep more of the height for what the model does not see).
   double best = std::numeric_limits<double>::infinity();

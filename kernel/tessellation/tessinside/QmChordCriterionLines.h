@@ -43,9 +43,12 @@ inline constexpr uint64_t kMostChordContainmentWork = 4000000;
 // The lines of both directions over the domain, both ends included,
 // ascending: u lines in u, v lines in v. face: the record whose loops
 // bound the face (null: the whole domain counts). angleDegrees: the
-// request's angle (none when not positive). false (and no lines) for a
-// surface that is not a B-spline surface, a height that is not positive or
-// finite, an empty range, or a failed evaluation.
+// request's angle (none when not positive). mostCells: the most cells a
+// grid the caller takes may have; when every pair of lines tried would
+// leave more, none is scored. false (and no lines) for a surface that is
+// not a B-spline surface, a height that is not positive or finite, an
+// empty range, a failed evaluation, or every pair past mostCells.
 QM_KERNEL_API bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domain,
                                              const QmSolidFaceTessData* face, double height, double angleDegrees,
-                                             std::vector<double>& u, std::vector<double>& v);
+                                             std::vector<double>& u, std::vector<double>& v,
+                                             uint64_t mostCells = UINT64_MAX);

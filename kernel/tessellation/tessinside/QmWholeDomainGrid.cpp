@@ -345,7 +345,8 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
   // need most points, so that a bend between the samples of a large cell
   // is not missed.
   const bool chordLines = surface.GetType() == kQmgTypeBSplineSurface && fewestParts &&
-                          ChooseChordCriterionLines(surface, domain, face, chord, request.m_dAngle, m_aBaseU, m_aBaseV) &&
+                          ChooseChordCriterionLines(surface, domain, face, chord, request.m_dAngle, m_aBaseU, m_aBaseV,
+                                                    kMaxWholeDomainGridCells) &&
                           (m_aBaseU.size() - 1) * (m_aBaseV.size() - 1) <= kMaxWholeDomainGridCells;
   if (!chordLines && surface.GetType() == kQmgTypeBSplineSurface) {
     if (!SparsestProbe(surface, domain, request, true, !fewestParts, m_aBaseU) ||

@@ -155,3 +155,27 @@ TEST(QmChordCriterionLines, OtherSurfacesAndUnusableHeightsGetNoLines) {
   ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
   EXPECT_FALSE(ChooseChordCriterionLines(*plane, QmgDomain(0, 0, 1, 1), nullptr, 0.01, 0.0, u, v));
 }
+
+TEST(QmChordCriterionLines, NoPairIsScoredWhenEveryGridPassesTheCallersBound) {
+  // The fewest cells a pair leaves bounds what the caller can take: below
+  // it nothing is chosen; at the chosen grid's own cells or above, the
+  // same lines as without a bound.
+  const auto patch = Patch(kEvenKnots, 0.5);
+  const QmgDomain d = patch->GetDomain();
+  for (const double height : {0.01, 0.001}) {
+    std::vector<double> u, v;
+    ASSERT_TRUE(ChooseChordCriterionLines(*patch, d, nullptr, height, 10.0, u, v)) << height;
+    const uint64_t cells = uint64_t{u.size() - 1} * (v.size() - 1);
+    std::vector<double> boundU, boundV;
+    ASSERT_TRUE(ChooseChordCriterionLines(*patch, d, nullptr, height, 10.0, boundU, boundV, cells)) << height;
+    EXPECT_EQ(boundU, u) << height;
+    EXPECT_EQ(boundV, v) << height;
+    // The pairs tried leave a few times as many cells as each other at
+    // most: a tenth of the chosen grid's cells is below them all.
+    EXPECT_FALSE(ChooseChordCriterionLines(*patch, d, nullptr, height, 10.0, boundU, boundV, cells / 10)) << height;
+    EXPECT_TRUE(boundU.empty() && boundV.empty()) << height;
+  }
+  // A request so fine that every grid passes the whole-domain grid's bound.
+  std::vector<double> u, v;
+  EXPECT_FALSE(ChooseChordCriterionLines(*patch, d, nullptr, 1e-6, 0.0, u, v, 65536));
+}

@@ -4,8 +4,10 @@
 // interior grid spans the loop's whole box, and within the chord height.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "QmSampleBodies.h"
 #include "core/QmCstPtr.h"
@@ -22,6 +24,92 @@ namespace {
 
 // The sample's trimming circle in the surface's parameters.
 constexpr double kCentre = 0.5, kRadius = 0.4;
+
+// The sample trimmed patch tessellated by the standard method at a chord
+// height and an angle (degrees); null when that fails.
+std::unique_ptr<QmCstPtr<QmBrepModel>> MeshTrimmedPatch(double chord, double angle) {
+  QmBrepModel* created = nullptr;
+  QmBrepData* body = CreateSampleTrimmedPatch();
+  if (body == nullptr || QmBrepModel::Create(body, 0, created) != 0u) return nullptr;
+  auto model = std::make_unique<QmCstPtr<QmBrepModel>>(created);
+  QmTessHelperParameters p;
+  p.m_oParameters.m_dChordHeight = chord;
+  p.m_oParameters.m_dAngle = angle;
+  p.m_uiMethod = 0;
+  if (TessellateBrepModelItem(**model, p) != 0u || (*model)->GetTessellation() == nullptr) return nullptr;
+  return model;
+}
+
+struct DenseDeviation {
+  double largest = 0.0;
+  uint32_t triangles = 0, failed = 0;
+};
+
+// The largest distance to the surface of the points of each triangle on a
+// barycentric grid of eighths (45 a triangle, corners left out), each
+// projected onto the surface: from its triangle's centre's foot, or onto
+// the whole surface where that finds nothing. Finer than the library's
+// own measure (centres and edge midpoints), it sees a chord that bulges
+// off its middle.
+DenseDeviation MeasureDensely(const Qm3DTessData& tess, const QmgSurface& surface, double scale) {
+  DenseDeviation out;
+  QmTArray<unsigned int> points, normals;
+  if (tess.CollectFaceTriangles(0, points, normals, nullptr) != 0u) {
+    ++out.failed;
+    return out;
+  }
+  const QmTArray<float>& xyz = tess.GetCoordinatesHolder()->m_aValues;
+  const double tolerance = 1e-9;
+  const QmgDomain domain = surface.GetDomain();
+  const double size = surface.GetCharacteristicSize();
+  auto nearest = [&](const QmgVector3d& p, QmgSurfacePointResult& foot) {
+    QmgArray<QmgSurfacePointResult> feet;
+    if (surface.ProjectPoint(p, true, nullptr, &tolerance, 0, &feet) != 0u || feet.Count() == 0) return false;
+    foot = feet[0];
+    return true;
+  };
+  constexpr int kParts = 8;
+  for (uint32_t k = 0; k + 2 < points.GetCount(); k += 3) {
+    QmgVector3d corner[3];
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t i = points[k + c];
+      if (i + 2 >= xyz.GetCount()) {
+        ++out.failed;
+        return out;
+      }
+      corner[c] = QmgVector3d(xyz[i], xyz[i + 1], xyz[i + 2]) * (1.0 / scale);
+    }
+    ++out.triangles;
+    QmgSurfacePointResult centre;
+    if (!nearest((corner[0] + corner[1] + corner[2]) * (1.0 / 3.0), centre)) {
+      ++out.failed;
+      continue;
+    }
+    for (int a = 0; a <= kParts; ++a)
+      for (int b = 0; a + b <= kParts; ++b) {
+        const int c = kParts - a - b;
+        if (a == kParts || b == kParts || c == kParts) continue;
+        const QmgVector3d p = (corner[0] * a + corner[1] * b + corner[2] * c) * (1.0 / kParts);
+        uint8_t found = 0;
+        QmgSurfacePointResult foot;
+        if (surface.ProjectPointLocalOfSize(size, &domain, p, QmgVector2d(centre.m_dU, centre.m_dV), &tolerance,
+                                            &found, &foot) != 0u ||
+            found == 0) {
+          if (!nearest(p, foot)) {
+            ++out.failed;
+            continue;
+          }
+        }
+        QmgVector3d on;
+        if (surface.Evaluate(QmgVector2d(foot.m_dU, foot.m_dV), &on) != 0u) {
+          ++out.failed;
+          continue;
+        }
+        out.largest = std::max(out.largest, std::sqrt((p - on).SquaredLength()) * scale);
+      }
+  }
+  return out;
+}
 
 TEST(TrimmedFreeFormFaceMesh, TrianglesStayInsideTheTrimAndWithinTheChordHeight) {
   // The most triangles of each request: the grid splits a straying cell's
@@ -91,6 +179,26 @@ TEST(TrimmedFreeFormFaceMesh, TrianglesStayInsideTheTrimAndWithinTheChordHeight)
     EXPECT_LE(deviation.m_dLargest, chord) << chord;
     EXPECT_LE(points.GetCount() / 3, c.mostTriangles) << chord;
   }
+}
+
+TEST(TrimmedFreeFormFaceMesh, EveryPointOfEveryTriangleKeepsTheChordHeight) {
+  // Measured densely, not only at centres and edge midpoints: a long edge
+  // from the trimming loop to the grid bulges off its middle, and a grid
+  // spaced to the height's very edge leaves such an edge just beyond it.
+  for (const double angle : {5.0, 10.0, 20.0})
+    for (const double chord : {0.004, 0.006, 0.008, 0.0111974, 0.014, 0.02}) {
+      const auto model = MeshTrimmedPatch(chord, angle);
+      ASSERT_NE(model, nullptr) << chord << " " << angle;
+      const auto* tess = static_cast<const Qm3DTessData*>((*model)->GetTessellation());
+      ASSERT_EQ(tess->GetNumberOfFaces(), 1u);
+      QmTArray<QmFace*> faces;
+      (*model)->GetBrepData()->GetFaces(faces, nullptr);
+      const DenseDeviation d = MeasureDensely(*tess, *faces[0]->GetSurface(), (*model)->GetScale());
+      EXPECT_EQ(d.failed, 0u) << chord << " " << angle;
+      EXPECT_GT(d.triangles, 0u) << chord << " " << angle;
+      EXPECT_LE(d.largest, chord) << "chord " << chord << ", angle " << angle << ": " << d.triangles
+                                  << " triangles, worst " << d.largest / chord << " of the chord";
+    }
 }
 
 }  // namespace
