@@ -22,24 +22,11 @@
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
+#include "support/BitDigest.h"
 
 namespace {
 
-// FNV-1a over 64-bit words.
-struct Digest {
-  uint64_t value = 1469598103934665603ull;
-  void Add(uint64_t word) {
-    for (int k = 0; k < 8; ++k) {
-      value ^= (word >> (8 * k)) & 0xFF;
-      value *= 1099511628211ull;
-    }
-  }
-  void Add(double x) {
-    uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    Add(bits);
-  }
-};
+using Digest = qmtest::BitDigest;
 
 // Axes of a rotation with entries exact in binary to a few bits (a
 // Pythagorean frame: x (0.6, 0.8, 0), y and z from it), an origin, scales.

@@ -21,24 +21,11 @@
 #include "geomlib/nurbs/GwCurveEvaluation.h"
 #include "geomlib/nurbs/GwKnots.h"
 #include "geomlib/nurbs/GwRecords.h"
+#include "support/BitDigest.h"
 
 namespace {
 
-// FNV-1a over 64-bit words.
-struct Digest {
-  uint64_t value = 1469598103934665603ull;
-  void Add(uint64_t word) {
-    for (int k = 0; k < 8; ++k) {
-      value ^= (word >> (8 * k)) & 0xFF;
-      value *= 1099511628211ull;
-    }
-  }
-  void Add(double x) {
-    uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    Add(bits);
-  }
-};
+using Digest = qmtest::BitDigest;
 
 struct Curve {
   std::vector<GwPoint> points;
