@@ -174,6 +174,24 @@ TEST(ExactOrientation, TheSignIsExactWhereCofactorsAreHuge) {
   }
 }
 
+// One point far off and two others very close to the first: bringing the
+// far point's differences into range must leave the close ones' last bits,
+// which alone decide the sign.
+TEST(ExactOrientation, TheSignIsExactWhereOnePointIsFarAndTwoAreClose) {
+  const double a[3] = {0, 0, 0};
+  for (const int far : {310, 600, 900}) {
+    SCOPED_TRACE(far);
+    const double near = std::ldexp(1.0, -far / 2);
+    const double b[3] = {std::ldexp(1.0, far), 0, 0};
+    // (b - a) . ((c - a) x (d - a)) = 2^far x near^2 x 2^-52: positive.
+    const double c[3] = {0, near * (1.0 + std::ldexp(1.0, -52)), near};
+    const double d[3] = {0, near, near};
+    EXPECT_EQ(Orient3d(a, b, c, d), 1);
+    EXPECT_EQ(Orient3d(a, b, d, c), -1);
+    EXPECT_EQ(Orient3d(a, b, d, d), 0);
+  }
+}
+
 // Points on a grid of 2^-30 within a few units: every coordinate and
 // every difference is exact, so the determinant is exact in 128-bit
 // integers of grid units. Coplanar quadruples (the fourth point an integer

@@ -57,9 +57,10 @@ Expansion Sum(const Expansion& x, const Expansion& y) {
 // splitting of a double (near 2^996) and the largest double.
 constexpr int kLargestDifferenceExponent = 300;
 
-// Brings the differences down by one power of two when the largest is
-// beyond that exponent: the determinant's sign is kept, and so is every
-// component's value (unless one falls below the smallest double).
+// Brings one point's differences down by one power of two when the largest
+// is beyond that exponent: the determinant is linear in each point's
+// differences, so its sign is kept, and the other points' differences, which
+// may be far smaller, keep every bit.
 void BringIntoRange(Expansion* differences, int count) {
   double largest = 0.0;
   for (int i = 0; i < count; ++i) largest = std::max(largest, std::fabs(differences[i].c[differences[i].n - 1]));
@@ -190,7 +191,7 @@ int Orient3d(const double a[3], const double b[3], const double c[3], const doub
   Expansion differences[9] = {Difference(b[0], a[0]), Difference(b[1], a[1]), Difference(b[2], a[2]),
                               Difference(c[0], a[0]), Difference(c[1], a[1]), Difference(c[2], a[2]),
                               Difference(d[0], a[0]), Difference(d[1], a[1]), Difference(d[2], a[2])};
-  BringIntoRange(differences, 9);
+  for (int row = 0; row < 3; ++row) BringIntoRange(differences + 3 * row, 3);
   const Expansion* u = differences;
   const Expansion* v = differences + 3;
   const Expansion* w = differences + 6;
