@@ -192,6 +192,22 @@ TEST(ExactOrientation, TheSignIsExactWhereOnePointIsFarAndTwoAreClose) {
   }
 }
 
+// Coordinates near the largest double: their differences overflow unless
+// the points are brought down first, which leaves the orientation as it is.
+TEST(ExactOrientation, TheSignIsExactWhereDifferencesWouldOverflow) {
+  const double big = 1.5e308;
+  const double a[3] = {-big, 0, 0}, b[3] = {big, 0, 0}, c[3] = {0, 1, 0}, d[3] = {0, 0, 1};
+  EXPECT_EQ(Orient3d(a, b, c, d), 1);
+  EXPECT_EQ(Orient3d(a, b, d, c), -1);
+  const double onLine[3] = {0, 0, 0};
+  EXPECT_EQ(Orient3d(a, b, onLine, c), 0);
+  // Near-coplanar: the last bits of the far points decide.
+  const double e[3] = {-big, big, 0}, f[3] = {big, std::nextafter(-big, 0.0), 0}, g[3] = {big, -big, big};
+  const double h[3] = {big, -big, 0};
+  EXPECT_EQ(Orient3d(e, h, f, g), 1);
+  EXPECT_EQ(Orient3d(e, h, g, f), -1);
+}
+
 // Points on a grid of 2^-30 within a few units: every coordinate and
 // every difference is exact, so the determinant is exact in 128-bit
 // integers of grid units. Coplanar quadruples (the fourth point an integer
