@@ -27,33 +27,43 @@ int32_t CollectMeetingBoxPairs(const std::vector<QmgBox>& first, const std::vect
   // box of the first list meets only boxes of the cells it covers (cell
   // numbers grow with the coordinate, so two meeting boxes share the cell
   // of a common point), and boxes over many cells are kept apart and
-  // tested against every box. Invalid boxes meet nothing.
+  // tested against every box, as are boxes without finite bounds (they
+  // stay out of the grid's region). Invalid boxes meet nothing.
+  auto bounded = [](const QmgBox& box) {
+    return std::isfinite(box.m_min.m_dX) && std::isfinite(box.m_min.m_dY) && std::isfinite(box.m_min.m_dZ) &&
+           std::isfinite(box.m_max.m_dX) && std::isfinite(box.m_max.m_dY) && std::isfinite(box.m_max.m_dZ);
+  };
   QmgBox region;
   double sides = 0.0;
   uint32_t valid = 0;
   for (const QmgBox& box : second) {
-    if (!box.IsValid()) continue;
+    if (!box.IsValid() || !bounded(box)) continue;
     region.Extend(box);
     const double side = std::max({box.m_max.m_dX - box.m_min.m_dX, box.m_max.m_dY - box.m_min.m_dY,
                                   box.m_max.m_dZ - box.m_min.m_dZ});
     if (std::isfinite(side)) sides += side;
     ++valid;
   }
-  if (valid == 0) return 0;
   const double origin[3] = {region.m_min.m_dX, region.m_min.m_dY, region.m_min.m_dZ};
   double extent[3] = {region.m_max.m_dX - origin[0], region.m_max.m_dY - origin[1], region.m_max.m_dZ - origin[2]};
-  bool finite = std::isfinite(origin[0]) && std::isfinite(origin[1]) && std::isfinite(origin[2]);
+  bool finite = valid > 0 && std::isfinite(origin[0]) && std::isfinite(origin[1]) && std::isfinite(origin[2]);
   for (double& e : extent) finite = finite && std::isfinite(e);
-  double cell = std::max(sides / valid, 1e-300);
   uint64_t cells[3] = {1, 1, 1};
   const uint64_t most = 2 * uint64_t{valid} + 64;
+  // Cells no smaller than a part of the widest extent that no axis holds
+  // more of than the count allowed, whatever the boxes' sizes (point
+  // boxes, small boxes far apart): the growth below then reaches the
+  // allowed count in a few rounds.
+  const double widest = std::max({extent[0], extent[1], extent[2]});
+  double cell = std::max({valid > 0 ? sides / valid : 0.0, widest / static_cast<double>(most), 1e-300});
   for (int round = 0; finite; ++round) {
     uint64_t count = 1;
     for (int a = 0; a < 3; ++a) {
       cells[a] = static_cast<uint64_t>(std::clamp(std::ceil(extent[a] / cell), 1.0, 1e6));
       count *= cells[a];
     }
-    if (count <= most || round == 200) break;
+    if (count <= most) break;
+    if (round == 200) finite = false;
     cell *= 1.5;
   }
   if (!finite) cells[0] = cells[1] = cells[2] = 1;
@@ -83,14 +93,14 @@ int32_t CollectMeetingBoxPairs(const std::vector<QmgBox>& first, const std::vect
         for (uint64_t z = lo[2]; z <= hi[2]; ++z) visit((x * cells[1] + y) * cells[2] + z);
   };
   for (const QmgBox& box : second)
-    if (box.IsValid() && range(box, low, high) <= kManyCells) forCells(low, high, [&](uint64_t c) { ++start[c + 1]; });
+    if (box.IsValid() && bounded(box) && range(box, low, high) <= kManyCells) forCells(low, high, [&](uint64_t c) { ++start[c + 1]; });
   for (uint64_t c = 0; c < total; ++c) start[c + 1] += start[c];
   members.resize(start[total]);
   {
     std::vector<uint32_t> next(start.begin(), start.end() - 1);
     for (uint32_t j = 0; j < second.size(); ++j) {
       if (!second[j].IsValid()) continue;
-      if (range(second[j], low, high) > kManyCells) {
+      if (!bounded(second[j]) || range(second[j], low, high) > kManyCells) {
         apart.push_back(j);
         continue;
       }

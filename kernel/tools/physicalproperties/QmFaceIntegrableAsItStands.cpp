@@ -36,6 +36,17 @@ bool stIsOpenBeyondDomain(const QmgSurface& surface, bool u) {
   return own.m_dMin <= -kQmgUnboundedParameter && own.m_dMax >= kQmgUnboundedParameter;
 }
 
+// The widest span of the loops along the face's direction u (or v): a
+// period along an angle (the domain's extent when the period is not known),
+// no bound along an unbounded direction, the domain's extent otherwise.
+double stWidest(const QmgSurface& surface, bool u, double extent) {
+  if (surface.IsPeriodic(u)) {
+    const double period = surface.GetPeriod(u);
+    return period > 0.0 && std::isfinite(period) ? period : extent;
+  }
+  return stIsOpenBeyondDomain(surface, u) ? HUGE_VAL : extent;
+}
+
 // Whether the surface takes the segment from a to b to one point.
 bool stIsPoint(const QmgSurface& surface, const QmgVector2d& a, const QmgVector2d& b, double tolerance) {
   QmgVector3d first;
@@ -60,6 +71,12 @@ bool IsFaceIntegrableAsItStands(const QmFace& face, double tolerance) {
   if (!(uExtent > 0.0 && vExtent > 0.0) || !std::isfinite(uExtent) || !std::isfinite(vExtent)) return false;
   const double uGap = uExtent * kGapOfDomain, vGap = vExtent * kGapOfDomain;
   const bool uOpen = stIsOpenBeyondDomain(*surface, true), vOpen = stIsOpenBeyondDomain(*surface, false);
+  // Along an angle the loops together span one period at most: wider, the
+  // region they bound in the parameter plane covers a part of the surface
+  // more than once.
+  const double uWidest = stWidest(*surface, true, uExtent) + uGap;
+  const double vWidest = stWidest(*surface, false, vExtent) + vGap;
+  QmgBox loops;
 
   std::vector<double> areas;
   std::vector<QmgVector2d> polygon;
@@ -91,6 +108,7 @@ bool IsFaceIntegrableAsItStands(const QmFace& face, double tolerance) {
       if ((!uOpen && (box.m_min.m_dX < domain.m_min.m_dX - uGap || box.m_max.m_dX > domain.m_max.m_dX + uGap)) ||
           (!vOpen && (box.m_min.m_dY < domain.m_min.m_dY - vGap || box.m_max.m_dY > domain.m_max.m_dY + vGap)))
         return false;
+      loops.Extend(box);
       const bool forward = coEdge->GetUVOrientation() != 0;
       for (int k = 0; k <= kCurveSamples; ++k) {
         const double f = static_cast<double>(k) / kCurveSamples;
@@ -113,6 +131,7 @@ bool IsFaceIntegrableAsItStands(const QmFace& face, double tolerance) {
     areas.push_back(loop->GetOrientation() == 0 ? -twice : twice);
   }
   if (areas.empty()) return false;
+  if (loops.m_max.m_dX - loops.m_min.m_dX > uWidest || loops.m_max.m_dY - loops.m_min.m_dY > vWidest) return false;
   size_t largest = 0;
   for (size_t k = 1; k < areas.size(); ++k)
     if (std::fabs(areas[k]) > std::fabs(areas[largest])) largest = k;

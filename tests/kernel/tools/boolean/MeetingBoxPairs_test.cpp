@@ -75,6 +75,27 @@ TEST(MeetingBoxPairs, PairsAreThoseOfEveryPairTestedInTheSameOrder) {
     std::vector<QmgBox> second = RandomBoxes(rng, 100, 1.0, 0.1);
     second.emplace_back(-inf, 0.0, 0.0, inf, 0.01, 0.01);
     cases.push_back({"unbounded", RandomBoxes(rng, 100, 3.0, 0.1), second});
+    // Only boxes without bounds: nothing to lay a grid over, and they meet
+    // every box they cross.
+    std::vector<QmgBox> unbounded(20, QmgBox(-inf, -inf, -inf, inf, inf, inf));
+    unbounded[3] = QmgBox(0.0, 0.0, -inf, 0.5, 0.5, inf);
+    cases.push_back({"only unbounded", RandomBoxes(rng, 30, 1.0, 0.1), unbounded});
+  }
+  {
+    // Point boxes only (triangles shrunk to a vertex), and two clusters of
+    // small boxes very far apart: the boxes' sizes say nothing of the
+    // room they are spread over, and the grid stays as small as the lists.
+    std::vector<QmgBox> points, apart = RandomBoxes(rng, 40, 1.0, 0.1);
+    for (int i = 0; i < 40; ++i) points.emplace_back(i, i, i, i, i, i);
+    for (QmgBox& box : RandomBoxes(rng, 40, 1.0, 0.1)) {
+      box.m_min.m_dX += 1e40;
+      box.m_max.m_dX += 1e40;
+      apart.push_back(box);
+    }
+    cases.push_back({"points", RandomBoxes(rng, 50, 40.0, 2.0), points});
+    std::vector<QmgBox> near = RandomBoxes(rng, 30, 1.0, 0.2);
+    near.emplace_back(1e40, -1.0, -1.0, 1e40 + 1.0, 1.0, 1.0);
+    cases.push_back({"far apart", near, apart});
   }
   // Few boxes: the plain walk.
   cases.push_back({"few", RandomBoxes(rng, 20, 1.0, 0.5), RandomBoxes(rng, 5, 1.0, 0.5)});

@@ -174,6 +174,40 @@ TEST(ExactOrientation, TheSignIsExactWhereCofactorsAreHuge) {
   }
 }
 
+// One point far off and two others very close to the first: bringing the
+// far point's differences into range must leave the close ones' last bits,
+// which alone decide the sign.
+TEST(ExactOrientation, TheSignIsExactWhereOnePointIsFarAndTwoAreClose) {
+  const double a[3] = {0, 0, 0};
+  for (const int far : {310, 600, 900}) {
+    SCOPED_TRACE(far);
+    const double near = std::ldexp(1.0, -far / 2);
+    const double b[3] = {std::ldexp(1.0, far), 0, 0};
+    // (b - a) . ((c - a) x (d - a)) = 2^far x near^2 x 2^-52: positive.
+    const double c[3] = {0, near * (1.0 + std::ldexp(1.0, -52)), near};
+    const double d[3] = {0, near, near};
+    EXPECT_EQ(Orient3d(a, b, c, d), 1);
+    EXPECT_EQ(Orient3d(a, b, d, c), -1);
+    EXPECT_EQ(Orient3d(a, b, d, d), 0);
+  }
+}
+
+// Coordinates near the largest double: their differences overflow unless
+// the points are brought down first, which leaves the orientation as it is.
+TEST(ExactOrientation, TheSignIsExactWhereDifferencesWouldOverflow) {
+  const double big = 1.5e308;
+  const double a[3] = {-big, 0, 0}, b[3] = {big, 0, 0}, c[3] = {0, 1, 0}, d[3] = {0, 0, 1};
+  EXPECT_EQ(Orient3d(a, b, c, d), 1);
+  EXPECT_EQ(Orient3d(a, b, d, c), -1);
+  const double onLine[3] = {0, 0, 0};
+  EXPECT_EQ(Orient3d(a, b, onLine, c), 0);
+  // Near-coplanar: the last bits of the far points decide.
+  const double e[3] = {-big, big, 0}, f[3] = {big, std::nextafter(-big, 0.0), 0}, g[3] = {big, -big, big};
+  const double h[3] = {big, -big, 0};
+  EXPECT_EQ(Orient3d(e, h, f, g), 1);
+  EXPECT_EQ(Orient3d(e, h, g, f), -1);
+}
+
 // Points on a grid of 2^-30 within a few units: every coordinate and
 // every difference is exact, so the determinant is exact in 128-bit
 // integers of grid units. Coplanar quadruples (the fourth point an integer

@@ -45,6 +45,20 @@ void ShiftParameterCurves(QmFace& face, double du, double dv) {
     }
 }
 
+// Stretches every parameter curve of the face along u by the factor.
+void StretchParameterCurvesAlongU(QmFace& face, double factor) {
+  const QmgVector3d scale(factor, 1.0, 1.0);
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l)
+    for (uint32_t k = 0; k < face.GetLoop(l)->GetCoEdges().GetCount(); ++k) {
+      QmCoEdge* coEdge = face.GetLoop(l)->GetCoEdge(k);
+      if (coEdge->GetUVCurve() == nullptr) continue;
+      QmgCountedPtr<QmgCurve> stretched;
+      ASSERT_EQ(coEdge->GetUVCurve()->Clone(&stretched), 0u);
+      ASSERT_EQ(stretched->Transform(QmgAxis2Placement(), &scale), 0u);
+      coEdge->SetUVCurve(stretched.Get());
+    }
+}
+
 // Moves the face's parameter curves by the part of its surface's domain.
 std::function<void(QmFace&)> ShiftByDomain(double uPart, double vPart) {
   return [uPart, vPart](QmFace& f) {
@@ -80,6 +94,9 @@ TEST_F(FaceIntegrableAsItStands, LoopsThatBoundTheFaceInItsParameterPlane) {
       {"trimmed patch", &CreateSampleTrimmedPatch, 0, none, true},
       {"trimmed patch, loop past its side", &CreateSampleTrimmedPatch, 0, ShiftByDomain(0.3, 0.0), false},
       {"sphere seam past the pole", &CreateSampleSphere, 0, ShiftByDomain(0.0, 0.2), false},
+      // Loops over two periods bound a region that covers the surface twice.
+      {"torus loop over two periods", &CreateSampleTorus, 0,
+       [](QmFace& f) { StretchParameterCurvesAlongU(f, 2.0); }, false},
       {"hole turning with the outer loop", &CreateSampleFaceWithHole, 0,
        [](QmFace& f) { f.GetLoop(1)->SetOrientation(f.GetLoop(1)->GetOrientation() == 0 ? 1 : 0); }, false},
       {"outer loop turned", &CreateSampleCylinder, 1, [](QmFace& f) { f.GetLoop(0)->SetOrientation(0); }, false},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "tessellation/delaunay2/DelaunayPredicates.h"
@@ -57,9 +58,10 @@ Expansion Sum(const Expansion& x, const Expansion& y) {
 // splitting of a double (near 2^996) and the largest double.
 constexpr int kLargestDifferenceExponent = 300;
 
-// Brings the differences down by one power of two when the largest is
-// beyond that exponent: the determinant's sign is kept, and so is every
-// component's value (unless one falls below the smallest double).
+// Brings one point's differences down by one power of two when the largest
+// is beyond that exponent: the determinant is linear in each point's
+// differences, so its sign is kept, and the other points' differences, which
+// may be far smaller, keep every bit.
 void BringIntoRange(Expansion* differences, int count) {
   double largest = 0.0;
   for (int i = 0; i < count; ++i) largest = std::max(largest, std::fabs(differences[i].c[differences[i].n - 1]));
@@ -179,6 +181,20 @@ bool WithinCornerAngle(const Projection& p, const double x[3], const double t[3]
 
 int Orient3d(const double a[3], const double b[3], const double c[3], const double d[3]) {
   if (!Finite(a) || !Finite(b) || !Finite(c) || !Finite(d)) return 0;
+  // Points with a coordinate of half the largest double or more are halved
+  // first (exactly, but for coordinates below the smallest normal double):
+  // their differences would overflow, and the orientation of points
+  // brought towards the origin is theirs.
+  double largest = 0.0;
+  for (const double* point : {a, b, c, d})
+    for (int k = 0; k < 3; ++k) largest = std::max(largest, std::fabs(point[k]));
+  if (largest >= 0.5 * std::numeric_limits<double>::max()) {
+    double halves[4][3];
+    const double* points[4] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i)
+      for (int k = 0; k < 3; ++k) halves[i][k] = 0.5 * points[i][k];
+    return Orient3d(halves[0], halves[1], halves[2], halves[3]);
+  }
   const double ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
   const double vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
   const double wx = d[0] - a[0], wy = d[1] - a[1], wz = d[2] - a[2];
@@ -190,7 +206,7 @@ int Orient3d(const double a[3], const double b[3], const double c[3], const doub
   Expansion differences[9] = {Difference(b[0], a[0]), Difference(b[1], a[1]), Difference(b[2], a[2]),
                               Difference(c[0], a[0]), Difference(c[1], a[1]), Difference(c[2], a[2]),
                               Difference(d[0], a[0]), Difference(d[1], a[1]), Difference(d[2], a[2])};
-  BringIntoRange(differences, 9);
+  for (int row = 0; row < 3; ++row) BringIntoRange(differences + 3 * row, 3);
   const Expansion* u = differences;
   const Expansion* v = differences + 3;
   const Expansion* w = differences + 6;
