@@ -150,11 +150,6 @@ __attribute__((target("avx2,avx512f"))) void FillElementsWide(const float* xyz, 
                                                               std::vector<size_t>& unusual, RootBounds& root) {
   FillElementsBody(xyz, corners, n, boxes, centres, single, unusual, root);
 }
-
-bool HasWideRegisters() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 }  // namespace
@@ -219,7 +214,7 @@ int32_t FaceTriangleTree::Initialize(Qm3DTessData& tessellation, const QmMatrix*
   RootBounds root;
   std::vector<size_t> unusual;
 #ifdef QM_TRIANGLE_ELEMENTS_WIDE
-  if (Tree::WideInstructionsAllowed() && HasWideRegisters())
+  if (Tree::WideInstructionsAllowed())
     FillElementsWide(m_aCoordinates.data(), m_aTriangles.data(), n, m_aBoxes, m_aCentres, m_aSingleBoxes, unusual,
                      root);
   else

@@ -470,7 +470,7 @@ void Tree::AllowWidePass(bool allowed) {
 
 bool Tree::WideInstructionsAllowed() {
 #ifdef QM_TREE_WIDE_PASS
-  return !TreeWidePassOff();
+  return HasWidePass() && !TreeWidePassOff();
 #else
   return false;
 #endif

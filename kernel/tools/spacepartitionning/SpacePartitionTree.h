@@ -90,6 +90,8 @@ class QM_KERNEL_API Tree {
   // the processor's 512-bit instructions where it has them, on the calling
   // thread (they may by default; both ways give the same trees).
   static void AllowWidePass(bool allowed);
+  // Whether the processor has those instructions and the calling thread
+  // allows them.
   static bool WideInstructionsAllowed();
 
   // Appends (without emptying) the leaves whose box, grown by the
