@@ -140,7 +140,10 @@ int32_t QmJTSpecifictreatment::PrepareTree() {
   if (m_pKeptOccurrences != nullptr && m_pLinkRecords != nullptr) {
     if (m_pKeptOccurrences->empty()) m_pKeptOccurrences->insert(root);
     m_oFlattener.m_pReadParameters = m_pReadParameters;
-    m_oFlattener.Flatten(m_pModelFile, m_pKeptOccurrences, &m_oReferenceRecords, m_pLinkRecords);
+    // An occurrence to dissolve without product information to merge
+    // fails the pass, the tree left as it was.
+    if (!m_oFlattener.Flatten(m_pModelFile, m_pKeptOccurrences, &m_oReferenceRecords, m_pLinkRecords).IsSuccess())
+      return -1;
   }
   // Names without their file extension, children before their parent;
   // an occurrence without children of its own names its prototype.

@@ -1,6 +1,9 @@
 #include "readers/TJTTreeFlattener.h"
 
 #include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "base/QmStringView.h"
 #include "base/QmStrongAssertFailed.h"
@@ -38,6 +41,24 @@ struct DepthGuard {
   bool TooDeep() const { return depth > TPRCTreeFlattener::kMaxDepth; }
 };
 
+// Every occurrence the flattening may dissolve (one not kept, reached
+// through sons and prototypes) must find product information to merge
+// into what takes its place; a tree that lacks one is refused before
+// anything moves. Each occurrence is visited once, to the flattener's depth.
+bool EveryMergedOccurrenceHasProductInformation(QmProductOccurrence* root, const TJTTreeFlattener& flattener) {
+  std::unordered_set<const QmProductOccurrence*> seen;
+  std::vector<std::pair<QmProductOccurrence*, uint32_t>> pending{{root, 0u}};
+  while (!pending.empty()) {
+    auto [o, depth] = pending.back();
+    pending.pop_back();
+    if (o == nullptr || depth > TPRCTreeFlattener::kMaxDepth || !seen.insert(o).second) continue;
+    if (flattener.IsFlattenable(o) && o->FindProductInformation()->Get() == nullptr) return false;
+    for (uint32_t i = 0; i < o->GetChildren().GetCount(); ++i) pending.emplace_back(o->GetChildren().GetAt(i), depth + 1);
+    if (o->GetPrototype() != nullptr) pending.emplace_back(o->GetPrototype(), depth + 1);
+  }
+  return true;
+}
+
 }  // namespace
 
 QmString StripFileExtension(const QmString& name) {
@@ -63,6 +84,7 @@ TError TJTTreeFlattener::Flatten(QmModelFile* modelFile, QmOccurrenceSet* keptOc
   m_pLinkRecords = linkRecords;
   QmCstPtr<QmProductOccurrence> root(modelFile->GetRootOccurrences().GetAt(0));
   if (root == nullptr) return TError(0);
+  if (!EveryMergedOccurrenceHasProductInformation(root.Get(), *this)) return TError(TError::kNullPointer);
   FlattenOccurrence(root.Get());
   // A flattenable first root with sons gives way to them; one without sons
   // stays, so that the model keeps a root.

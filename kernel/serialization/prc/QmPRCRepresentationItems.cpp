@@ -418,6 +418,9 @@ uint32_t ReadDirection(QmPRCAllBase& entity, QmDeserialization& reader) {
 
 // ---- points and point sets ------------------------------------------------------------------
 
+// The word a set of one point writes in its user data (a point writes none).
+constexpr uint32_t kSetOfOnePointMark = 1;
+
 uint32_t WritePointSet(QmPRCAllBase& entity, QmSerialization& writer) {
   auto& set = As<QmPointSet>(entity);
   writer.WriteUnsignedInteger(kPointSet, "PRC_TYPE_RI_PointSet");
@@ -425,6 +428,15 @@ uint32_t WritePointSet(QmPRCAllBase& entity, QmSerialization& writer) {
   const QmTArray<QmgVector3d>& points = set.GetPoints();
   writer.WriteUnsignedInteger(points.GetCount());
   for (uint32_t i = 0; i < points.GetCount(); ++i) WriteVector(points[i].m_dX, points[i].m_dY, points[i].m_dZ, writer);
+  // A point is written as a set of one point with an empty user-data
+  // block; a real set of one point says so in its block, so that it reads
+  // back as a set.
+  if (points.GetCount() == 1 && !writer.WriteUserData(kQmPRCUserDataKind, &set)) {
+    QmSerializationNestedBlock block(writer);
+    writer.WriteUnsignedInteger(kSetOfOnePointMark);
+    block.End();
+    return 1;
+  }
   return EndWithoutKernelFields(set, writer);
 }
 
@@ -970,11 +982,13 @@ int QmPRCRepresentationItems::ReadItem(QmDeserialization& reader, QmCstPtr<QmRep
   QmCstPtr<QmPRCAllBase> entity;
   if (!QmPRCEntityFactory::ReadWithCode(reader, kFamily, entity)) return 0;
   out = static_cast<QmRepresentationItem*>(entity.Get());
-  // The kernel writes a point as a set of one point: read with the
-  // kernel's user data, such a set becomes a point again, and references
-  // to the set reach the point.
+  // The kernel writes a point as a set of one point without user data:
+  // read with the kernel's user data, such a set becomes a point again, and
+  // references to the set reach the point. A set of one point written as a
+  // set carries user data and stays a set.
   if (out.Get() != nullptr && out->GetType() == qm::ident::TypeOf<qm::ident::QmPointSet>() &&
-      !reader.IsUserDataForeign() && static_cast<QmPointSet*>(out.Get())->GetPoints().GetCount() == 1) {
+      !reader.IsUserDataForeign() && static_cast<QmPointSet*>(out.Get())->GetPoints().GetCount() == 1 &&
+      out->FindAdditionalData(kQmPRCUserDataKind).Get() == nullptr) {
     QmCstPtr<QmPoint> point;
     if (QmPointSet::ConvertToPoint(*static_cast<QmPointSet*>(out.Get()), point) == 0 && point.Get() != nullptr) {
       if (QmDeserializationHelper* data = reader.GetFileReadData()) data->RegisterReadEntity(point.Get(), out.Get());

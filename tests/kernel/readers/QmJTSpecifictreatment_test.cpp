@@ -126,7 +126,10 @@ TEST_F(JTTreatment, MarkupLinksToABodyMoveOntoTheOccurrenceHoldingIt) {
   for (QmMarkupLinkedItem* link : {toSon.Get(), toLeaf.Get(), toNone.Get()}) link->SetOccurrence(nullptr);
 }
 
-TEST_F(JTTreatment, FlatteningOverAnOccurrenceWithoutProductInformationRuns) {
+// An occurrence the flattening would dissolve without product information
+// to merge fails the pass as the base treatment's expansion does for the
+// same lack, and the tree is left as it was.
+TEST_F(JTTreatment, FlatteningOverAnOccurrenceWithoutProductInformationFailsThePass) {
   Occurrence root = Node("root", "r.jt"), bare = Node("bare"), other = Node("other", "o.jt");
   bare->SetPartDefinition(PartHolding(QmCstPtr<QmBrepData>(new QmBrepData).Get()).Get());
   other->SetPartDefinition(PartHolding(QmCstPtr<QmBrepData>(new QmBrepData).Get()).Get());
@@ -137,6 +140,13 @@ TEST_F(JTTreatment, FlatteningOverAnOccurrenceWithoutProductInformationRuns) {
   QmOccurrenceRecordMap links;
   QmJTSpecifictreatment t;
   t.SetOptions(model.Get(), nullptr, false, &kept, {}, &links);
+  EXPECT_EQ(t.Run(), -1);
+  EXPECT_EQ(root->GetChildren().GetCount(), 2u);
+  EXPECT_EQ(root->GetPartDefinition(), nullptr);
+  EXPECT_EQ(bare->GetParent(), root.Get());
+
+  // Given its product information, the same tree flattens into the root.
+  bare->SetProductInformation(new QmProductInformationGeneric);
   EXPECT_EQ(t.Run(), 0);
   ASSERT_NE(root->GetPartDefinition(), nullptr);
   EXPECT_EQ(root->GetPartDefinition()->m_aRepresentationItems.GetCount(), 2u);

@@ -1464,3 +1464,37 @@ TEST_F(MarkupTessellator, NaNOrHugeInputIsRefusedOrDrawnFinite) {
 }
 
 }  // namespace
+
+// A locator's round symbol stands to the right of its position: the circle
+// of radius h (the text height) about the position moved by h, so that the
+// circle touches the position and the stem starts where the circle ends.
+TEST_F(MarkupTessellator, ALocatorsCircleTouchesItsPosition) {
+  for (const auto& at : {std::pair<double, double>{0.0, 0.0}, std::pair<double, double>{12.0, 6.0}}) {
+    SCOPED_TRACE(at.first);
+    auto* locator = new QmMarkupLocator;
+    locator->m_auiValues[2] = 0;  // the circle
+    locator->m_pPosition = InPlane(at.first, at.second);
+    QmCstPtr<QmMarkup> markup(locator);
+    QmCstPtr<QmMarkupTessData> drawing;
+    ASSERT_EQ(TessellateMarkup(markup, TextParameters(2.5f), drawing), 0);
+    ASSERT_NE(drawing.Get(), nullptr);
+    const std::vector<qm::test::DrawnPoint>* circle = nullptr;
+    const auto lines = Polylines(*drawing);
+    for (const auto& l : lines)
+      if (l.size() > 8) circle = &l;
+    ASSERT_NE(circle, nullptr);
+    double cx = 0.0, cy = 0.0, xmin = 1e300;
+    for (size_t i = 0; i + 1 < circle->size(); ++i) {
+      cx += (*circle)[i].x;
+      cy += (*circle)[i].y;
+      xmin = std::min(xmin, (*circle)[i].x);
+    }
+    cx /= static_cast<double>(circle->size() - 1);
+    cy /= static_cast<double>(circle->size() - 1);
+    const double r = std::hypot((*circle)[0].x - cx, (*circle)[0].y - cy);
+    EXPECT_GT(r, 1.0);
+    EXPECT_NEAR(cy, at.second, 1e-4);
+    EXPECT_NEAR(cx - at.first, r, 1e-4) << "centre " << cx << " radius " << r;
+    EXPECT_NEAR(xmin, at.first, 1e-4);
+  }
+}

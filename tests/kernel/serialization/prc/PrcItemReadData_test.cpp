@@ -132,6 +132,8 @@ std::vector<uint8_t> WriteItems(const std::vector<QmRepresentationItem*>& items)
   return s.Finish();
 }
 
+// A point is written as a set of one point and comes back as a point; a
+// set holding a single point stays a set, read once or written again.
 TEST_F(PrcItemReadDataTest, PointComesBackAsAPointWithTheKernelsUserData) {
   QmCstPtr<QmPoint> point(new QmPoint(Coordinates(1, 2, 3)));
   point->SetNameW(u"p");
@@ -145,7 +147,7 @@ TEST_F(PrcItemReadDataTest, PointComesBackAsAPointWithTheKernelsUserData) {
   const struct {
     bool foreign;
     const char* what;
-  } cases[] = {{false, "kernel user data: one point is a point"}, {true, "foreign user data: point sets stay"}};
+  } cases[] = {{false, "kernel user data: the point is a point"}, {true, "foreign user data: point sets stay"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Reader r(bytes, c.foreign);
@@ -154,7 +156,20 @@ TEST_F(PrcItemReadDataTest, PointComesBackAsAPointWithTheKernelsUserData) {
     for (const auto& item : read) ASSERT_NE(item.Get(), nullptr);
     EXPECT_EQ(Name(read[0].Get()), u"p");
     EXPECT_EQ(read[2]->GetType(), qm::ident::TypeOf<qm::ident::QmPointSet>()) << "two points stay a set";
-    for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(read[1]->GetType(), qm::ident::TypeOf<qm::ident::QmPointSet>()) << "a set of one point stays a set";
+    EXPECT_EQ(static_cast<QmPointSet*>(read[1].Get())->GetPoints().GetCount(), 1u);
+    if (!c.foreign) {
+      // Written again, the set read is still a set and the point a point.
+      const std::vector<uint8_t> again = WriteItems({read[0].Get(), read[1].Get()});
+      Reader r2(again, false);
+      std::vector<QmCstPtr<QmRepresentationItem>> reread(2);
+      for (auto& item : reread) ASSERT_EQ(QmPRCRepresentationItems::ReadItem(r2.reader, item), 1);
+      ASSERT_NE(reread[0].Get(), nullptr);
+      ASSERT_NE(reread[1].Get(), nullptr);
+      EXPECT_EQ(reread[0]->GetType(), qm::ident::TypeOf<qm::ident::QmPoint>());
+      EXPECT_EQ(reread[1]->GetType(), qm::ident::TypeOf<qm::ident::QmPointSet>());
+    }
+    for (int i = 0; i < 1; ++i) {
       if (c.foreign) {
         ASSERT_EQ(read[i]->GetType(), qm::ident::TypeOf<qm::ident::QmPointSet>()) << i;
         EXPECT_EQ(static_cast<QmPointSet*>(read[i].Get())->GetPoints().GetCount(), 1u);
@@ -163,7 +178,7 @@ TEST_F(PrcItemReadDataTest, PointComesBackAsAPointWithTheKernelsUserData) {
       ASSERT_EQ(read[i]->GetType(), qm::ident::TypeOf<qm::ident::QmPoint>()) << i;
       const double* xyz = static_cast<QmPoint*>(read[i].Get())->m_pCoordinates;
       ASSERT_NE(xyz, nullptr);
-      EXPECT_EQ(xyz[2], i == 0 ? 3.0 : 6.0);
+      EXPECT_EQ(xyz[2], 3.0);
       // A reference to the set read reaches the point.
       const uint32_t id = GetPRCUniqueId(read[i].Get(), r.data.GetDefaultUniqueId());
       ASSERT_NE(id, r.data.GetDefaultUniqueId());
