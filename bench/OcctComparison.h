@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,15 +49,25 @@ class Agreement {
 };
 
 // Reports as usual and remembers the calls per second of every repetition
-// by name (the aggregates are left out: the median is taken here).
+// by name, the median taken here; where only the aggregates are reported
+// (--benchmark_report_aggregates_only), the library's median stands for
+// the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type != Run::RT_Iteration && !median) continue;
       auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) m_rates[run.benchmark_name()].push_back(it->second.value);
+      if (it == run.counters.end()) continue;
+      std::vector<double>& rates = m_rates[run.run_name.str()];
+      if (median) {
+        rates.assign(1, it->second.value);
+        m_fromMedian.insert(run.run_name.str());
+      } else if (m_fromMedian.count(run.run_name.str()) == 0) {
+        rates.push_back(it->second.value);
+      }
     }
   }
   // One line a pair: our time per call, the peer's, and the ratio of our
@@ -83,6 +94,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
   }
   std::map<std::string, std::vector<double>> m_rates;
+  std::set<std::string> m_fromMedian;
 };
 
 // The main of a compared program: the checks first, then the timed run;

@@ -281,8 +281,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
+      // Only the aggregates reported: the median stands for the repetitions.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type != Run::RT_Iteration && !median) continue;
       RowFigures& f = m_rows[run.run_name.function_name];
+      if (median) f.seconds.clear();
       if (run.error_occurred) {
         f.skipped = true;
         f.message = run.error_message;
@@ -298,7 +301,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (f.seconds.empty()) return 0.0;
     std::vector<double> t = f.seconds;
     std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    const size_t n = t.size();
+    return n % 2 == 1 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2.0;
   }
   // Prints the ratios and compares both sides' distances; false when they
   // disagree on a case both measured.
