@@ -2,8 +2,9 @@
 // same run: the same bodies built by BRepPrimAPI_MakeBox / MakeCylinder /
 // MakeSphere and moved by BRepBuilderAPI_Transform, their nearest distance
 // by BRepExtrema_DistShapeShape and the first hit of a ray by
-// IntCurvesFace_ShapeIntersector (the hit of smallest parameter along the
-// line from the origin on). Before the run both sides' answers are
+// IntCurvesFace_ShapeIntersector::PerformNearest (the hit of smallest
+// parameter along the line from the origin on: the question ours answers,
+// where its Perform would find every hit). Before the run both sides' answers are
 // compared (distances within 1e-7, hit points within 1e-7); after it, both
 // times per call and the ratio of our calls per second to theirs (above
 // 1: we are faster). Built only when Open CASCADE's development packages
@@ -60,7 +61,7 @@ Answer TheirRayHit(IntCurvesFace_ShapeIntersector& intersector, const RayCase& c
   Answer answer;
   const gp_Lin line(gp_Pnt(c.origin[0], c.origin[1], c.origin[2]),
                     gp_Dir(c.direction[0], c.direction[1], c.direction[2]));
-  intersector.Perform(line, 0.0, Precision::Infinite());
+  intersector.PerformNearest(line, 0.0, Precision::Infinite());
   if (!intersector.IsDone()) return answer;
   answer.ok = true;
   double first = Precision::Infinite();
