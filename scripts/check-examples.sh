@@ -89,9 +89,10 @@ run "$bin/build_and_write/build_and_write" "$work/out"
 run "$bin/markup_notes/markup_notes" "$work/out"
 # The model tools on the sample bodies; each checks its own answers.
 for tool in exact_properties mesh_booleans sew_faces hidden_lines clash_check compare_models point_cloud \
-    planar_section validation_properties; do
+    planar_section; do
   run "$bin/$tool/$tool"
 done
+run "$bin/validation_properties/validation_properties" "$work/out"
 files=(tests/data/prc/*.prc tests/data/prc-nanoprc/*.prc "$work"/out/*.prc)
 for file in "${files[@]}"; do
   run "$bin/read_tree/read_tree" "$file"

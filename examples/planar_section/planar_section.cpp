@@ -1,6 +1,7 @@
 // planar_section: cuts the sample cube, cylinder and sphere by planes,
-// exactly on their B-rep faces; prints the curves, the faces they bound
-// and their total length, and checks the lengths against the closed forms.
+// exactly on their B-rep faces, and the cube's mesh by the same plane;
+// prints the curves, the faces they bound and their total length, and
+// checks the lengths against the closed forms.
 //
 //   planar_section
 //
@@ -18,11 +19,28 @@
 #include "qmkgeom/QmgInterval.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCurve.h"
+#include "tessellation/Qm3DTessData.h"
 #include "tools/section/QmPlanarCut.h"
+#include "topology/tools/QmTessellationSection.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// The summed length of the curves (each over its interval).
+bool TotalLength(const QmCountedPtrArray<QmCurve>& curves, double& length) {
+  length = 0.0;
+  for (uint32_t i = 0; i < curves.GetCount(); ++i) {
+    const QmCurveRecord record = QmCurve::GetCurveAndInterval(*curves.GetAt(i));
+    // An interval whose start lies above its end stands for the whole curve.
+    const QmgInterval interval(record.m_dStart, record.m_dEnd);
+    const QmgInterval* part = record.m_dStart <= record.m_dEnd ? &interval : nullptr;
+    double piece = 0.0;
+    if (record.m_pCurve == nullptr || record.m_pCurve->GetLength(part, 1e-9, &piece) != 0) return false;
+    length += piece;
+  }
+  return true;
+}
 
 // [section]
 // The curves along which the plane (an origin, then a normal of any
@@ -37,21 +55,25 @@ bool Cut(QmRepresentationItem& item, const double plane[6], double& length, uint
     std::printf("section: status %u (%s)\n", status, QmStatusText(static_cast<int32_t>(status)));
     return false;
   }
-  length = 0.0;
+  if (!TotalLength(curves, length)) return false;
   count = curves.GetCount();
-  for (uint32_t i = 0; i < curves.GetCount(); ++i) {
-    const QmCurveRecord record = QmCurve::GetCurveAndInterval(*curves.GetAt(i));
-    // An interval whose start lies above its end stands for the whole curve.
-    const QmgInterval interval(record.m_dStart, record.m_dEnd);
-    const QmgInterval* part = record.m_dStart <= record.m_dEnd ? &interval : nullptr;
-    double piece = 0.0;
-    if (record.m_pCurve == nullptr || record.m_pCurve->GetLength(part, 1e-9, &piece) != 0) return false;
-    length += piece;
-  }
   std::printf("%u curve(s), %u face(s), length %.9g\n", count, faces.GetCount(), length);
   return true;
 }
 // [section]
+
+// [mesh-section]
+// The section of a triangle mesh alone: one segment per triangle the plane
+// crosses, chained into polylines (in the mesh's coordinates).
+bool CutMesh(Qm3DTessData& mesh, const double plane[6], double& length) {
+  QmCountedPtrArray<QmCurve> polylines;
+  const uint32_t status = QmKernelTools::Section::CutTessellation(
+      mesh, QmgVector3d(plane[0], plane[1], plane[2]), QmgVector3d(plane[3], plane[4], plane[5]), polylines);
+  if (status != 0 || !TotalLength(polylines, length)) return false;
+  std::printf("mesh: %u polyline(s), length %.9g\n", polylines.GetCount(), length);
+  return true;
+}
+// [mesh-section]
 
 }  // namespace
 
@@ -77,5 +99,10 @@ int main() {
     }
     right &= std::fabs(length - c.length) < 1e-3 * c.length;
   }
+  // The cube's mesh cut across: the same square.
+  QmCstPtr<QmBrepModel> meshed = example::MeshedModelOf(CreateSampleUnitCube());
+  auto* mesh = meshed.Get() != nullptr ? dynamic_cast<Qm3DTessData*>(meshed->GetTessellation()) : nullptr;
+  double length = 0.0;
+  right &= mesh != nullptr && CutMesh(*mesh, cases[0].plane, length) && std::fabs(length - 4.0) < 1e-6;
   return right ? 0 : 3;
 }
