@@ -117,7 +117,11 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/QmKernelConfigVersion.cma
 install(FILES ${PROJECT_BINARY_DIR}/QmKernelConfig.cmake ${PROJECT_BINARY_DIR}/QmKernelConfigVersion.cmake
   DESTINATION ${QM_INSTALL_CMAKEDIR})
 
-# The .pc file names its prefix relative to its own folder.
+# The .pc files name their prefix relative to their own folder: qmkernel for
+# the kernel, qmkernel-samples for the sample models over it (as the CMake
+# package's QmKernel::QmSampleModels).
 file(RELATIVE_PATH QM_PC_PREFIX_FROM_PCFILEDIR /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-configure_file(${PROJECT_SOURCE_DIR}/cmake/qmkernel.pc.in ${PROJECT_BINARY_DIR}/qmkernel.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/qmkernel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+foreach(package qmkernel qmkernel-samples)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/${package}.pc.in ${PROJECT_BINARY_DIR}/${package}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${package}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

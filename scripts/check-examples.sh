@@ -3,7 +3,7 @@
 # built tree into a folder of its own, checks that every installed header
 # compiles on its own, builds the installed examples from a copy outside
 # the source tree against that installation alone (CMake's find_package,
-# and pkg-config for one of them), runs them on the corpus and on what they
+# and pkg-config for two of them), runs them on the corpus and on what they
 # write, and checks that every code snippet of the guide is taken from an
 # example. Fails when any step fails.
 #   scripts/check-examples.sh [build-tree]     (default build/release)
@@ -68,10 +68,13 @@ if grep -q -- "$source_dir/kernel\|$source_dir/platform" "$work/examples/build.n
   echo "the examples' build reaches into the source tree" >&2
   exit 1
 fi
-echo "== build one example with pkg-config"
+echo "== build two examples with pkg-config (the kernel, and the sample models over it)"
 # shellcheck disable=SC2046
 g++ -std=c++20 -I"$work/src/common" "$work/src/read_tree/read_tree.cpp" -o "$work/read_tree_pc" \
   $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs qmkernel)
+# shellcheck disable=SC2046
+g++ -std=c++20 -I"$work/src/common" "$work/src/exact_properties/exact_properties.cpp" -o "$work/exact_properties_pc" \
+  $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs qmkernel-samples)
 
 bin="$work/examples"
 run() {
@@ -84,13 +87,22 @@ run() {
 echo "== run the examples"
 run "$bin/build_and_write/build_and_write" "$work/out"
 run "$bin/markup_notes/markup_notes" "$work/out"
+# The model tools on the sample bodies; each checks its own answers.
+for tool in exact_properties mesh_booleans sew_faces hidden_lines clash_check compare_models point_cloud \
+    planar_section; do
+  run "$bin/$tool/$tool"
+done
+run "$bin/validation_properties/validation_properties" "$work/out"
 files=(tests/data/prc/*.prc tests/data/prc-nanoprc/*.prc "$work"/out/*.prc)
 for file in "${files[@]}"; do
   run "$bin/read_tree/read_tree" "$file"
   run "$bin/mesh_items/mesh_items" "$file"
+  run "$bin/exact_properties/exact_properties" "$file"
 done
 LD_LIBRARY_PATH="$prefix/lib" run "$work/read_tree_pc" tests/data/prc/groups_nested.prc
-echo "   ${#files[@]} files read and meshed, box and cylinder written and read back, note and dimension read back whole"
+LD_LIBRARY_PATH="$prefix/lib" run "$work/exact_properties_pc"
+echo "   ${#files[@]} files read, meshed and measured, box and cylinder written and read back, note and dimension read back whole"
+echo "   the model tools run on the sample bodies"
 
 echo "== the guide's snippets come from the examples"
 snippets="$work/snippets"
