@@ -192,6 +192,26 @@ TEST(ExactOrientation, TheSignIsExactWhereOnePointIsFarAndTwoAreClose) {
   }
 }
 
+// Points of one axis plane and a repeated point span no volume (every term
+// of the rounded determinant is then 0, or two points are the same), while
+// a point just off that plane is on its side.
+TEST(ExactOrientation, VanishingTermsAreZeroOnlyWhenExact) {
+  const struct {
+    const char* name;
+    double a[3], b[3], c[3], d[3];
+    int sign;
+  } cases[] = {
+      {"one axis plane", {0.1, 0.2, 3}, {1.7, 0.3, 3}, {0.4, 2.9, 3}, {5, 5, 3}, 0},
+      {"a repeated corner", {0.1, 0.2, 0.3}, {1.7, 0.3, 0.9}, {0.4, 2.9, 0.5}, {1.7, 0.3, 0.9}, 0},
+      {"just above the plane", {0.1, 0.2, 3}, {1.7, 0.3, 3}, {0.4, 2.9, 3}, {5, 5, 3 + 1e-12}, 1},
+      {"just below the plane", {0.1, 0.2, 3}, {1.7, 0.3, 3}, {0.4, 2.9, 3}, {5, 5, 3 - 1e-12}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Orient3d(c.a, c.b, c.c, c.d), c.sign);
+  }
+}
+
 // Coordinates near the largest double: their differences overflow unless
 // the points are brought down first, which leaves the orientation as it is.
 TEST(ExactOrientation, TheSignIsExactWhereDifferencesWouldOverflow) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
@@ -13,6 +15,7 @@
 #include "tessellation/Qm3DTessData.h"
 #include "tools/metric/tessellation/TessellationToolInput.h"
 #include "tools/metric/tessellation/free_edges/ToolMetricFreeEdges.h"
+#include "tools/boolean/MeetingBoxPairs.h"
 #include "tools/spacepartitionning/FaceTriangleTree.h"
 
 namespace QmKernelTools::Metric::Tessellation {
@@ -96,31 +99,27 @@ uint32_t ToolMetricSelfIntersection::CountSelfIntersections(Qm3DTessData& tessel
   FaceTriangleTree tree;
   int32_t status = tree.Initialize(tessellation, nullptr);
   if (status == 0 && !tree.HasValidBox()) status = -1;
-  if (status == 0) status = tree.Build(nullptr);
   if (status != 0) {
     QmKGeomTraceError(static_cast<uint32_t>(status), kSource, __LINE__, 0);
     return static_cast<uint32_t>(status);
   }
-  std::vector<TreeNode*> leaves;
-  const uint32_t count = tree.GetTriangleCount();
-  for (uint32_t a = 0; a < count; ++a) {
-    tree.CollectNodesInBox(tree.m_aBoxes[a], leaves);
-    for (const TreeNode* leaf : leaves) {
-      for (uint32_t b : leaf->m_aElements) {
-        if (b <= a || !SpacePartition::BoxesMeet(tree.m_aBoxes[a], tree.m_aBoxes[b])) continue;
-        if (!IsIntersecting(tree, a, b)) continue;
-        ++m_ullTotal;
-        std::string key = "unknown_geometry";
-        if (model != nullptr) {
-          QmCstPtr<QmNewPureFace> face;
-          model->GetPureFace(face, tree.GetFaceIndex(b));
-          const QmgSurface* surface = face.Get() != nullptr ? face->GetFaceSurface() : nullptr;
-          const char* name = surface != nullptr ? surface->GetClassName() : nullptr;
-          if (name != nullptr && *name != '\0') key = name;
-        }
-        ++m_mCounts[key];
-      }
+  // The pairs of triangles whose boxes meet, from a grid over the boxes
+  // (each pair once, the smaller index first).
+  const std::vector<QmgBox> boxes(tree.m_aBoxes.begin(), tree.m_aBoxes.end());
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+  Boolean::Tessellated::CollectMeetingBoxPairs(boxes, boxes, pairs);
+  for (const auto& [a, b] : pairs) {
+    if (b <= a || !IsIntersecting(tree, a, b)) continue;
+    ++m_ullTotal;
+    std::string key = "unknown_geometry";
+    if (model != nullptr) {
+      QmCstPtr<QmNewPureFace> face;
+      model->GetPureFace(face, tree.GetFaceIndex(b));
+      const QmgSurface* surface = face.Get() != nullptr ? face->GetFaceSurface() : nullptr;
+      const char* name = surface != nullptr ? surface->GetClassName() : nullptr;
+      if (name != nullptr && *name != '\0') key = name;
     }
+    ++m_mCounts[key];
   }
   return 0;
 }
