@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "MetricTessellationTestSupport.h"
 #include "QmSampleBodies.h"
@@ -147,6 +149,46 @@ TEST_F(FreeEdges, SampleBodies) {
       EXPECT_EQ(total, 0);
     else
       EXPECT_GT(total, 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps the vertex pairs met once, in the order of the pairs, whatever the
+// size of a vertex's fan and however far the numbers reach beyond the
+// records' count.
+TEST(FreeEdgeRecords, PairsMetOnceAreKeptInOrder) {
+  using QmKernelTools::Metric::Tessellation::FreeEdgeRecord;
+  using QmKernelTools::Metric::Tessellation::ToolMetricFreeEdges;
+  for (const uint32_t offset : {0u, 3000000000u}) {
+    SCOPED_TRACE(offset);
+    // A fan of 40 edges round vertex 7 (every other edge met twice), edges
+    // between other vertices given in both directions, and one lone edge.
+    std::vector<FreeEdgeRecord> records, expected;
+    for (uint32_t k = 0; k < 40; ++k) {
+      const uint32_t other = offset + 100 + 3 * (39 - k);
+      records.push_back({offset + 7, other, k});
+      if (k % 2 == 0)
+        records.push_back({offset + 7, other, k + 100});
+      else
+        expected.push_back({offset + 7, other, k});
+    }
+    records.push_back({offset + 1, offset + 2, 0});
+    records.push_back({offset + 1, offset + 2, 1});
+    records.push_back({offset + 0, offset + 50, 2});
+    expected.push_back({offset + 0, offset + 50, 2});
+    std::sort(expected.begin(), expected.end(), [](const FreeEdgeRecord& a, const FreeEdgeRecord& b) {
+      return a.m_uiSmaller != b.m_uiSmaller ? a.m_uiSmaller < b.m_uiSmaller : a.m_uiLarger < b.m_uiLarger;
+    });
+    ToolMetricFreeEdges::KeepUnpairedEdges(records);
+    ASSERT_EQ(records.size(), expected.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+      EXPECT_EQ(records[i].m_uiSmaller, expected[i].m_uiSmaller) << i;
+      EXPECT_EQ(records[i].m_uiLarger, expected[i].m_uiLarger) << i;
+      EXPECT_EQ(records[i].m_uiFace, expected[i].m_uiFace) << i;
+    }
   }
 }
 

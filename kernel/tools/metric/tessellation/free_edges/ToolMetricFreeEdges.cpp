@@ -1,6 +1,9 @@
 #include "tools/metric/tessellation/free_edges/ToolMetricFreeEdges.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "base/TValue.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -63,9 +66,37 @@ bool ToolMetricFreeEdges::CollectWireEdges(Qm3DTessData& tessellation, std::vect
 }
 
 void ToolMetricFreeEdges::KeepUnpairedEdges(std::vector<FreeEdgeRecord>& records) {
-  std::sort(records.begin(), records.end(), [](const FreeEdgeRecord& a, const FreeEdgeRecord& b) {
+  const auto less = [](const FreeEdgeRecord& a, const FreeEdgeRecord& b) {
     return a.m_uiSmaller != b.m_uiSmaller ? a.m_uiSmaller < b.m_uiSmaller : a.m_uiLarger < b.m_uiLarger;
-  });
+  };
+  uint32_t largest = 0;
+  for (const FreeEdgeRecord& r : records) largest = std::max(largest, r.m_uiSmaller);
+  // The records in the order of their pairs: distributed by their smaller
+  // vertex (vertex numbers of a mesh stay within a few times its edges),
+  // each vertex's few records then sorted by the larger; numbers far
+  // beyond the records' count are sorted as a whole.
+  if (uint64_t{largest} > 4 * uint64_t{records.size()} + 1024) {
+    std::sort(records.begin(), records.end(), less);
+  } else {
+    std::vector<uint32_t> starts(size_t{largest} + 2, 0);
+    for (const FreeEdgeRecord& r : records) ++starts[size_t{r.m_uiSmaller} + 1];
+    for (size_t v = 1; v < starts.size(); ++v) starts[v] += starts[v - 1];
+    std::vector<FreeEdgeRecord> ordered(records.size());
+    std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+    for (const FreeEdgeRecord& r : records) ordered[next[r.m_uiSmaller]++] = r;
+    for (size_t v = 0; v + 1 < starts.size(); ++v) {
+      FreeEdgeRecord* first = ordered.data() + starts[v];
+      FreeEdgeRecord* last = ordered.data() + starts[v + 1];
+      if (last - first < 2) continue;
+      if (last - first > 16) {
+        std::sort(first, last, less);
+        continue;
+      }
+      for (FreeEdgeRecord* i = first + 1; i < last; ++i)
+        for (FreeEdgeRecord* j = i; j > first && less(*j, *(j - 1)); --j) std::swap(*j, *(j - 1));
+    }
+    records.swap(ordered);
+  }
   size_t kept = 0;
   for (size_t i = 0; i < records.size();) {
     size_t j = i + 1;
