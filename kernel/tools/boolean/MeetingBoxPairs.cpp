@@ -10,15 +10,15 @@ namespace QmKernelTools::Boolean::Tessellated {
 namespace {
 // Below this many boxes a plain walk is cheaper than a grid.
 constexpr size_t kWalkBelow = 16;
-}  // namespace
 
-int32_t CollectMeetingBoxPairs(const std::vector<QmgBox>& first, const std::vector<QmgBox>& second,
-                               std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
+// Within one list (first and second the same), only the pairs i < j.
+int32_t CollectPairs(const std::vector<QmgBox>& first, const std::vector<QmgBox>& second, bool within,
+                     std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
   pairs.clear();
   if (first.empty() || second.empty()) return 0;
   if (second.size() < kWalkBelow) {
     for (uint32_t i = 0; i < first.size(); ++i)
-      for (uint32_t j = 0; j < second.size(); ++j)
+      for (uint32_t j = within ? i + 1 : 0; j < second.size(); ++j)
         if (SpacePartition::BoxesMeet(first[i], second[j])) pairs.emplace_back(i, j);
     return 0;
   }
@@ -117,17 +117,28 @@ int32_t CollectMeetingBoxPairs(const std::vector<QmgBox>& first, const std::vect
     forCells(low, high, [&](uint64_t c) {
       for (uint32_t k = start[c]; k < start[c + 1]; ++k) {
         const uint32_t j = members[k];
-        if (seen[j] == mark) continue;
+        if ((within && j <= i) || seen[j] == mark) continue;
         seen[j] = mark;
         if (SpacePartition::BoxesMeet(box, second[j])) found.push_back(j);
       }
     });
     for (const uint32_t j : apart)
-      if (SpacePartition::BoxesMeet(box, second[j])) found.push_back(j);
+      if ((!within || j > i) && SpacePartition::BoxesMeet(box, second[j])) found.push_back(j);
     std::sort(found.begin(), found.end());
     for (const uint32_t j : found) pairs.emplace_back(i, j);
   }
   return 0;
+}
+
+}  // namespace
+
+int32_t CollectMeetingBoxPairs(const std::vector<QmgBox>& first, const std::vector<QmgBox>& second,
+                               std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
+  return CollectPairs(first, second, false, pairs);
+}
+
+int32_t CollectMeetingBoxPairsWithin(const std::vector<QmgBox>& boxes, std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
+  return CollectPairs(boxes, boxes, true, pairs);
 }
 
 }  // namespace QmKernelTools::Boolean::Tessellated

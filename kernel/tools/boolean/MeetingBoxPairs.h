@@ -16,5 +16,9 @@ namespace QmKernelTools::Boolean::Tessellated {
 // 0 (a failure to allocate throws).
 QM_KERNEL_API int32_t CollectMeetingBoxPairs(const std::vector<QmgBox>& first, const std::vector<QmgBox>& second,
                                              std::vector<std::pair<uint32_t, uint32_t>>& pairs);
+// The same within one list: each pair of meeting boxes once, (i, j) with
+// i < j, by i then j. 0 (a failure to allocate throws).
+QM_KERNEL_API int32_t CollectMeetingBoxPairsWithin(const std::vector<QmgBox>& boxes,
+                                                   std::vector<std::pair<uint32_t, uint32_t>>& pairs);
 
 }  // namespace QmKernelTools::Boolean::Tessellated

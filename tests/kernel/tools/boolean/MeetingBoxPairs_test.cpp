@@ -13,6 +13,7 @@
 namespace {
 
 using QmKernelTools::Boolean::Tessellated::CollectMeetingBoxPairs;
+using QmKernelTools::Boolean::Tessellated::CollectMeetingBoxPairsWithin;
 using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
 
 // Every pair tested: the first list's boxes in order, the second's in
@@ -104,6 +105,14 @@ TEST(MeetingBoxPairs, PairsAreThoseOfEveryPairTestedInTheSameOrder) {
     Pairs pairs;
     ASSERT_EQ(CollectMeetingBoxPairs(c.first, c.second, pairs), 0);
     EXPECT_EQ(pairs, AllMeetingPairs(c.first, c.second));
+    // Within one list: each pair once, the smaller index first, in order.
+    for (const std::vector<QmgBox>* list : {&c.first, &c.second}) {
+      Pairs within, expected;
+      ASSERT_EQ(CollectMeetingBoxPairsWithin(*list, within), 0);
+      for (const auto& pair : AllMeetingPairs(*list, *list))
+        if (pair.first < pair.second) expected.push_back(pair);
+      EXPECT_EQ(within, expected);
+    }
   }
 }
 

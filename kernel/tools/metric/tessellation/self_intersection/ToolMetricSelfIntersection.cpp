@@ -107,9 +107,9 @@ uint32_t ToolMetricSelfIntersection::CountSelfIntersections(Qm3DTessData& tessel
   // (each pair once, the smaller index first).
   const std::vector<QmgBox> boxes(tree.m_aBoxes.begin(), tree.m_aBoxes.end());
   std::vector<std::pair<uint32_t, uint32_t>> pairs;
-  Boolean::Tessellated::CollectMeetingBoxPairs(boxes, boxes, pairs);
+  Boolean::Tessellated::CollectMeetingBoxPairsWithin(boxes, pairs);
   for (const auto& [a, b] : pairs) {
-    if (b <= a || !IsIntersecting(tree, a, b)) continue;
+    if (!IsIntersecting(tree, a, b)) continue;
     ++m_ullTotal;
     std::string key = "unknown_geometry";
     if (model != nullptr) {
