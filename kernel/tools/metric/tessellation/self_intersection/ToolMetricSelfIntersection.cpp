@@ -101,28 +101,34 @@ uint32_t ToolMetricSelfIntersection::CountSelfIntersections(Qm3DTessData& tessel
     QmKGeomTraceError(static_cast<uint32_t>(status), kSource, __LINE__, 0);
     return static_cast<uint32_t>(status);
   }
+  VisitCrossingPairs(tree, [&](uint32_t, uint32_t b) {
+    ++m_ullTotal;
+    std::string key = "unknown_geometry";
+    if (model != nullptr) {
+      QmCstPtr<QmNewPureFace> face;
+      model->GetPureFace(face, tree.GetFaceIndex(b));
+      const QmgSurface* surface = face.Get() != nullptr ? face->GetFaceSurface() : nullptr;
+      const char* name = surface != nullptr ? surface->GetClassName() : nullptr;
+      if (name != nullptr && *name != '\0') key = name;
+    }
+    ++m_mCounts[key];
+    return true;
+  });
+  return 0;
+}
+
+void ToolMetricSelfIntersection::VisitCrossingPairs(const FaceTriangleTree& tree,
+                                                    const std::function<bool(uint32_t, uint32_t)>& visit) {
   std::vector<TreeNode*> leaves;
   const uint32_t count = tree.GetTriangleCount();
   for (uint32_t a = 0; a < count; ++a) {
     tree.CollectNodesInBox(tree.m_aBoxes[a], leaves);
-    for (const TreeNode* leaf : leaves) {
+    for (const TreeNode* leaf : leaves)
       for (uint32_t b : leaf->m_aElements) {
         if (b <= a || !SpacePartition::BoxesMeet(tree.m_aBoxes[a], tree.m_aBoxes[b])) continue;
-        if (!IsIntersecting(tree, a, b)) continue;
-        ++m_ullTotal;
-        std::string key = "unknown_geometry";
-        if (model != nullptr) {
-          QmCstPtr<QmNewPureFace> face;
-          model->GetPureFace(face, tree.GetFaceIndex(b));
-          const QmgSurface* surface = face.Get() != nullptr ? face->GetFaceSurface() : nullptr;
-          const char* name = surface != nullptr ? surface->GetClassName() : nullptr;
-          if (name != nullptr && *name != '\0') key = name;
-        }
-        ++m_mCounts[key];
+        if (IsIntersecting(tree, a, b) && !visit(a, b)) return;
       }
-    }
   }
-  return 0;
 }
 
 }  // namespace QmKernelTools::Metric::Tessellation
