@@ -99,7 +99,6 @@ int32_t CheckOperand(const Qm3DTessData& tessellation, const QmMatrix* placement
   EnclosedVolume(tree, volume, magnitude);
   if (!(std::fabs(volume) > 1e-9 * magnitude)) return TraceBoolean(kQmBooleanOperandEnclosesNoVolume, kUnit, __LINE__);
   if (volume < 0.0) return TraceBoolean(kQmBooleanOperandInsideOut, kUnit, __LINE__);
-  if (const int32_t status = tree.Build(nullptr); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   bool crossing = false;
   Metric::Tessellation::ToolMetricSelfIntersection::VisitCrossingPairs(tree, [&](uint32_t, uint32_t) {
     crossing = true;

@@ -180,6 +180,19 @@ bool WithinCornerAngle(const Projection& p, const double x[3], const double t[3]
 }  // namespace
 
 int Orient3d(const double a[3], const double b[3], const double c[3], const double d[3]) {
+  // The filter first: a determinant of finite differences that clears its
+  // error bound has its sign (a coordinate that is not a number, or
+  // differences that overflow, never clear it).
+  {
+    const double ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
+    const double vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
+    const double wx = d[0] - a[0], wy = d[1] - a[1], wz = d[2] - a[2];
+    const double det = ux * (vy * wz - vz * wy) + uy * (vz * wx - vx * wz) + uz * (vx * wy - vy * wx);
+    const double magnitude = std::fabs(ux) * (std::fabs(vy * wz) + std::fabs(vz * wy)) +
+                             std::fabs(uy) * (std::fabs(vz * wx) + std::fabs(vx * wz)) +
+                             std::fabs(uz) * (std::fabs(vx * wy) + std::fabs(vy * wx));
+    if (std::fabs(det) > 4.0 * kRelativeBound * magnitude && std::isfinite(det)) return SignOf(det);
+  }
   if (!Finite(a) || !Finite(b) || !Finite(c) || !Finite(d)) return 0;
   // Points with a coordinate of half the largest double or more are halved
   // first (exactly, but for coordinates below the smallest normal double):
@@ -195,14 +208,10 @@ int Orient3d(const double a[3], const double b[3], const double c[3], const doub
       for (int k = 0; k < 3; ++k) halves[i][k] = 0.5 * points[i][k];
     return Orient3d(halves[0], halves[1], halves[2], halves[3]);
   }
-  const double ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
-  const double vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
-  const double wx = d[0] - a[0], wy = d[1] - a[1], wz = d[2] - a[2];
-  const double det = ux * (vy * wz - vz * wy) + uy * (vz * wx - vx * wz) + uz * (vx * wy - vy * wx);
-  const double magnitude = std::fabs(ux) * (std::fabs(vy * wz) + std::fabs(vz * wy)) +
-                           std::fabs(uy) * (std::fabs(vz * wx) + std::fabs(vx * wz)) +
-                           std::fabs(uz) * (std::fabs(vx * wy) + std::fabs(vy * wx));
-  if (std::fabs(det) > 4.0 * kRelativeBound * magnitude) return SignOf(det);
+  // Two of the points one and the same (the corner two triangles share,
+  // mostly): the four lie in one plane, without the exact stage.
+  const auto same = [](const double* p, const double* q) { return p[0] == q[0] && p[1] == q[1] && p[2] == q[2]; };
+  if (same(a, b) || same(a, c) || same(a, d) || same(b, c) || same(b, d) || same(c, d)) return 0;
   Expansion differences[9] = {Difference(b[0], a[0]), Difference(b[1], a[1]), Difference(b[2], a[2]),
                               Difference(c[0], a[0]), Difference(c[1], a[1]), Difference(c[2], a[2]),
                               Difference(d[0], a[0]), Difference(d[1], a[1]), Difference(d[2], a[2])};
@@ -234,6 +243,14 @@ int Orient3d(const double a[3], const double b[3], const double c[3], const doub
 
 bool TrianglesMeet(const double a[3][3], const double b[3][3]) {
   if (!Finite(a) || !Finite(b)) return false;
+  // One triangle strictly on one side of the other's plane (which a side
+  // known gives a plane): apart, the usual answer, settled first.
+  for (const auto* pair : {&a, &b}) {
+    const double(*t)[3] = *pair;
+    const double(*o)[3] = pair == &a ? b : a;
+    const int s0 = Orient3d(t[0], t[1], t[2], o[0]);
+    if (s0 != 0 && Orient3d(t[0], t[1], t[2], o[1]) == s0 && Orient3d(t[0], t[1], t[2], o[2]) == s0) return false;
+  }
   Projection pa, pb;
   const bool flatA = ProjectionOf(a, pa), flatB = ProjectionOf(b, pb);
   if (!flatA && !flatB) return false;  // two segments or points: no area to meet
@@ -270,13 +287,16 @@ bool TrianglesMeet(const double a[3][3], const double b[3][3]) {
 
 bool TrianglesMeetBeyondCommonCorner(const double a[3][3], const double b[3][3]) {
   if (!Finite(a) || !Finite(b)) return false;
+  // The common corner lies in both planes. The other two corners of one
+  // strictly on one side of the other's plane: they meet at the corner
+  // alone.
+  int sb[3] = {0, 0, 0}, sa[3] = {0, 0, 0};
+  for (int k = 1; k < 3; ++k) sb[k] = Orient3d(a[0], a[1], a[2], b[k]);
+  if (sb[1] != 0 && sb[1] == sb[2]) return false;
+  for (int k = 1; k < 3; ++k) sa[k] = Orient3d(b[0], b[1], b[2], a[k]);
+  if (sa[1] != 0 && sa[1] == sa[2]) return false;
   Projection pa, pb;
   if (!ProjectionOf(a, pa) || !ProjectionOf(b, pb)) return false;
-  int sb[3], sa[3];
-  for (int k = 0; k < 3; ++k) {
-    sb[k] = Orient3d(a[0], a[1], a[2], b[k]);
-    sa[k] = Orient3d(b[0], b[1], b[2], a[k]);
-  }
   // The side opposite the common corner meets the other triangle.
   if (SegmentMeetsTriangle(a[1], a[2], sa[1], sa[2], b) || SegmentMeetsTriangle(b[1], b[2], sb[1], sb[2], a))
     return true;
@@ -292,7 +312,7 @@ bool TrianglesMeetBeyondCommonCorner(const double a[3][3], const double b[3][3])
 bool TrianglesFoldOnCommonEdge(const double a[3][3], const double b[3][3]) {
   if (!Finite(a) || !Finite(b)) return false;
   Projection p;
-  if (!ProjectionOf(a, p) || Orient3d(a[0], a[1], a[2], b[2]) != 0) return false;
+  if (Orient3d(a[0], a[1], a[2], b[2]) != 0 || !ProjectionOf(a, p)) return false;
   return p.Orient(a[0], a[1], a[2]) == p.Orient(a[0], a[1], b[2]);
 }
 

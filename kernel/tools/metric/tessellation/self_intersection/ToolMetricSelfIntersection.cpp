@@ -11,6 +11,7 @@
 #include "representation/QmBrepModel.h"
 #include "representation/QmNewPureFace.h"
 #include "tessellation/Qm3DTessData.h"
+#include "tools/boolean/MeetingBoxPairs.h"
 #include "tools/metric/tessellation/TessellationToolInput.h"
 #include "tools/metric/tessellation/free_edges/ToolMetricFreeEdges.h"
 #include "tools/spacepartitionning/FaceTriangleTree.h"
@@ -51,9 +52,20 @@ ReportNode ToolMetricSelfIntersection::GetReport() const { return BuildCountRepo
 bool ToolMetricSelfIntersection::IsIntersecting(const FaceTriangleTree& tree, uint32_t a, uint32_t b) {
   const uint32_t* ca = CornersOf(tree, a);
   const uint32_t* cb = CornersOf(tree, b);
-  std::vector<uint32_t> shared;
+  // The shared point indices (at most three, on the stack: the test runs
+  // for every pair of meeting boxes).
+  uint32_t sharedIndices[3];
+  uint32_t sharedCount = 0;
   for (uint32_t k = 0; k < 3; ++k)
-    if (Holds(cb, ca[k]) && std::find(shared.begin(), shared.end(), ca[k]) == shared.end()) shared.push_back(ca[k]);
+    if (Holds(cb, ca[k]) && std::find(sharedIndices, sharedIndices + sharedCount, ca[k]) == sharedIndices + sharedCount)
+      sharedIndices[sharedCount++] = ca[k];
+  struct Shared {
+    uint32_t* first;
+    uint32_t count;
+    uint32_t* begin() const { return first; }
+    uint32_t* end() const { return first + count; }
+    size_t size() const { return count; }
+  } shared{sharedIndices, sharedCount};
   double pa[3][3], pb[3][3];
   tree.GetTrianglePoints(a, pa);
   tree.GetTrianglePoints(b, pb);
@@ -119,16 +131,13 @@ uint32_t ToolMetricSelfIntersection::CountSelfIntersections(Qm3DTessData& tessel
 
 void ToolMetricSelfIntersection::VisitCrossingPairs(const FaceTriangleTree& tree,
                                                     const std::function<bool(uint32_t, uint32_t)>& visit) {
-  std::vector<TreeNode*> leaves;
-  const uint32_t count = tree.GetTriangleCount();
-  for (uint32_t a = 0; a < count; ++a) {
-    tree.CollectNodesInBox(tree.m_aBoxes[a], leaves);
-    for (const TreeNode* leaf : leaves)
-      for (uint32_t b : leaf->m_aElements) {
-        if (b <= a || !SpacePartition::BoxesMeet(tree.m_aBoxes[a], tree.m_aBoxes[b])) continue;
-        if (IsIntersecting(tree, a, b) && !visit(a, b)) return;
-      }
-  }
+  // The pairs of meeting triangle boxes through a grid over the boxes
+  // (each pair found both ways, and each box with itself).
+  const std::vector<QmgBox> boxes(tree.m_aBoxes.data(), tree.m_aBoxes.data() + tree.m_aBoxes.size());
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+  Boolean::Tessellated::CollectMeetingBoxPairs(boxes, boxes, pairs);
+  for (const auto& [a, b] : pairs)
+    if (b > a && IsIntersecting(tree, a, b) && !visit(a, b)) return;
 }
 
 }  // namespace QmKernelTools::Metric::Tessellation
