@@ -136,8 +136,52 @@ void ToolMetricSelfIntersection::VisitCrossingPairs(const FaceTriangleTree& tree
   const std::vector<QmgBox> boxes(tree.m_aBoxes.data(), tree.m_aBoxes.data() + tree.m_aBoxes.size());
   std::vector<std::pair<uint32_t, uint32_t>> pairs;
   Boolean::Tessellated::CollectMeetingBoxPairs(boxes, boxes, pairs);
+  // Each triangle's plane, its normal E0 x E1, and a bound of the rounding
+  // of a point's distance to it, per unit of the point's distance from the
+  // first corner: a thousand times the products' rounding of the widened
+  // float corners. Most pairs of a mesh are settled by it: the corners of
+  // one that the other does not share lie clear of its plane, on one side
+  // (apart, meeting at the common corner only, or not folded onto each
+  // other), which is the first thing the exact tests look at.
+  struct Plane {
+    double normal[3];
+    double bound;
+  };
+  const uint32_t count = tree.GetTriangleCount();
+  std::vector<Plane> planes(count);
+  for (uint32_t t = 0; t < count; ++t) {
+    double p[3][3];
+    tree.GetTrianglePoints(t, p);
+    const double e0[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+    const double e1[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+    Plane& plane = planes[t];
+    plane.normal[0] = e0[1] * e1[2] - e0[2] * e1[1];
+    plane.normal[1] = e0[2] * e1[0] - e0[0] * e1[2];
+    plane.normal[2] = e0[0] * e1[1] - e0[1] * e1[0];
+    plane.bound = 1e-12 * (std::fabs(e0[0]) + std::fabs(e0[1]) + std::fabs(e0[2])) *
+                  (std::fabs(e1[0]) + std::fabs(e1[1]) + std::fabs(e1[2]));
+  }
+  const float* xyz = tree.m_aCoordinates.data();
+  const auto clearOfPlane = [&](uint32_t t, uint32_t o) {
+    const uint32_t* ct = CornersOf(tree, t);
+    const uint32_t* co = CornersOf(tree, o);
+    const Plane& plane = planes[t];
+    const float* origin = xyz + ct[0];
+    int side = 0;
+    for (uint32_t k = 0; k < 3; ++k) {
+      if (Holds(ct, co[k])) continue;
+      const float* q = xyz + co[k];
+      const double w[3] = {double{q[0]} - origin[0], double{q[1]} - origin[1], double{q[2]} - origin[2]};
+      const double distance = plane.normal[0] * w[0] + plane.normal[1] * w[1] + plane.normal[2] * w[2];
+      const double margin = plane.bound * (std::fabs(w[0]) + std::fabs(w[1]) + std::fabs(w[2]));
+      const int s = distance > margin ? 1 : (distance < -margin ? -1 : 0);
+      if (s == 0 || (side != 0 && s != side)) return false;
+      side = s;
+    }
+    return side != 0;
+  };
   for (const auto& [a, b] : pairs)
-    if (b > a && IsIntersecting(tree, a, b) && !visit(a, b)) return;
+    if (b > a && !clearOfPlane(a, b) && !clearOfPlane(b, a) && IsIntersecting(tree, a, b) && !visit(a, b)) return;
 }
 
 }  // namespace QmKernelTools::Metric::Tessellation
