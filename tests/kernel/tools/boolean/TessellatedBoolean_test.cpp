@@ -110,6 +110,8 @@ TEST(TessellatedBoolean, ResultsAreClosedFaceOutAndKeepTheVolume) {
       ASSERT_EQ(RunOperation(c.a, c.b, static_cast<Op>(k), result), 0);
       if (result.Get() != nullptr) {
         EXPECT_EQ(FreeEdgeCount(*result), 0u);
+        // Closed, oriented and free of crossings as an operand must be.
+        EXPECT_EQ(QmKernelTools::Boolean::Tessellated::CheckOperand(*result, nullptr), 0);
         volumes[k] = Volume(*result);
         EXPECT_GE(volumes[k], -1e-6);
       }
@@ -165,6 +167,7 @@ void ExpectClosedAndAddingUp(const Placement& p) {
     ASSERT_EQ(RunOperation(p.a, p.b, static_cast<Op>(k), result), 0);
     if (result.Get() == nullptr) continue;
     EXPECT_EQ(FreeEdgeCount(*result), 0u) << k;
+    EXPECT_EQ(QmKernelTools::Boolean::Tessellated::CheckOperand(*result, nullptr), 0) << k;
     volumes[k] = Volume(*result);
   }
   EXPECT_NEAR(volumes[0] + volumes[2], va + vb, 1e-4 * (va + vb));
@@ -356,6 +359,8 @@ TEST(TessellatedBooleanOperation, DefectiveOperandsGiveAStatus) {
        kQmBooleanOperandSelfIntersecting},
       {"a box through a box's side", Joined(Box(0, 0, 0, 2, 2, 2), Box(1.5, 0.5, 0.5, 2.5, 1.5, 1.5)), nullptr,
        kQmBooleanOperandSelfIntersecting},
+      {"one box twice in one mesh", Joined(Box(0, 0, 0, 2, 2, 2), Box(0, 0, 0, 2, 2, 2)), nullptr,
+       kQmBooleanOperandSelfIntersecting},
       {"a box inside out", Turned(Box(0, 0, 0, 2, 2, 2)), nullptr, kQmBooleanOperandInsideOut},
       {"a box placed by a mirror", Box(0, 0, 0, 2, 2, 2), placed(0, -1), kQmBooleanOperandInsideOut},
       {"one triangle turned", oneTurned, nullptr, kQmBooleanOperandMisoriented},
@@ -368,6 +373,9 @@ TEST(TessellatedBooleanOperation, DefectiveOperandsGiveAStatus) {
       {"a box with a cavity", Joined(Box(0, 0, 0, 2, 2, 2), Turned(Box(0.5, 0.5, 0.5, 1.5, 1.5, 1.5))), nullptr, 0},
       {"two boxes apart in one mesh", Joined(Box(-1, -1, -1, 0, 0, 0), Box(4, 4, 4, 5, 5, 5)), nullptr, 0},
       {"placed far but within reach", Box(0, 0, 0, 2, 2, 2), placed(1e4, 1), 0},
+      {"two boxes of one mesh touching at a corner", Joined(Box(-1, -1, -1, 0, 0, 0), Box(0, 0, 0, 0.5, 0.5, 0.5)),
+       nullptr, 0},
+      {"two boxes of one mesh flush", Joined(Box(-1, -1, -1, 0, 0, 0), Box(0, -1, -1, 0.5, 0, 0)), nullptr, 0},
   };
   const auto other = Item(Box(1, 1, 1, 3, 3, 3));
   for (const Row& row : rows) {
