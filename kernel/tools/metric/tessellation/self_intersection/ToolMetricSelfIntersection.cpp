@@ -131,11 +131,7 @@ uint32_t ToolMetricSelfIntersection::CountSelfIntersections(Qm3DTessData& tessel
 
 void ToolMetricSelfIntersection::VisitCrossingPairs(const FaceTriangleTree& tree,
                                                     const std::function<bool(uint32_t, uint32_t)>& visit) {
-  // The pairs of meeting triangle boxes through a grid over the boxes
-  // (each pair found both ways, and each box with itself).
   const std::vector<QmgBox> boxes(tree.m_aBoxes.data(), tree.m_aBoxes.data() + tree.m_aBoxes.size());
-  std::vector<std::pair<uint32_t, uint32_t>> pairs;
-  Boolean::Tessellated::CollectMeetingBoxPairs(boxes, boxes, pairs);
   // Each triangle's plane, its normal E0 x E1, and a bound of the rounding
   // of a point's distance to it, per unit of the point's distance from the
   // first corner: a thousand times the products' rounding of the widened
@@ -180,8 +176,24 @@ void ToolMetricSelfIntersection::VisitCrossingPairs(const FaceTriangleTree& tree
     }
     return side != 0;
   };
-  for (const auto& [a, b] : pairs)
-    if (b > a && !clearOfPlane(a, b) && !clearOfPlane(b, a) && IsIntersecting(tree, a, b) && !visit(a, b)) return;
+  // The pairs of meeting triangle boxes through a grid over the boxes
+  // (each pair found both ways, and each box with itself), for one run of
+  // triangles at a time, so that the list of pairs stays within a few tens
+  // of megabytes whatever the mesh.
+  constexpr size_t kRun = size_t{1} << 17;
+  std::vector<QmgBox> run;
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+  for (size_t first = 0; first < boxes.size(); first += kRun) {
+    const size_t last = std::min(boxes.size(), first + kRun);
+    const bool whole = first == 0 && last == boxes.size();
+    if (!whole)
+      run.assign(boxes.begin() + static_cast<std::ptrdiff_t>(first), boxes.begin() + static_cast<std::ptrdiff_t>(last));
+    Boolean::Tessellated::CollectMeetingBoxPairs(whole ? boxes : run, boxes, pairs);
+    for (const auto& [at, b] : pairs) {
+      const auto a = static_cast<uint32_t>(first + at);
+      if (b > a && !clearOfPlane(a, b) && !clearOfPlane(b, a) && IsIntersecting(tree, a, b) && !visit(a, b)) return;
+    }
+  }
 }
 
 }  // namespace QmKernelTools::Metric::Tessellation
