@@ -6,7 +6,8 @@
 // polygon mode, each side a face record of its own with its outline. The
 // cuts of a model by an extruded profile (Cutting_bench.cpp) run against
 // the peer's difference of the model and the prism. The volumes of the
-// results are printed side by side with the speed ratio.
+// results are printed side by side with the speed ratio, and the driver's
+// operand check of each pair beside its unite.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,6 +23,7 @@
 #include "tessellation/QmFaceTessData.h"
 #include "representation/QmPolyBrepModel.h"
 #include "tools/boolean/BooleanOperation.h"
+#include "tools/boolean/OperandCheck.h"
 #include "tools/boolean/TessellatedSolid.h"
 
 namespace booleanbench {
@@ -118,6 +120,21 @@ void OurRow(benchmark::State& state, const MeshPair& pair, int operation, bool p
   state.counters["triangles"] = static_cast<double>(pair.a.triangles.size() + pair.b.triangles.size());
 }
 
+// The boolean driver's check of both operands (each once, as it checks
+// the items it is given), which the rows above leave out: its cost beside
+// the operation's. A sound mesh that the check refuses fails the run.
+void CheckRow(benchmark::State& state, const MeshPair& pair) {
+  const QmCstPtr<Qm3DTessData> a = ToTessellation(pair.a), b = ToTessellation(pair.b);
+  for (auto _ : state) {
+    int32_t status = QmKernelTools::Boolean::Tessellated::CheckOperand(*a, nullptr);
+    if (status == 0) status = QmKernelTools::Boolean::Tessellated::CheckOperand(*b, nullptr);
+    if (status != 0) {
+      state.SkipWithError(("the operand check refused a sound mesh: status " + std::to_string(status)).c_str());
+      return;
+    }
+  }
+}
+
 class RatioReporter : public RunFiguresReporter {
  public:
   // Whether some row's answers differed from the peer's (the run then
@@ -148,6 +165,20 @@ class RatioReporter : public RunFiguresReporter {
         }
       }
     NotMeasured(any);
+    std::printf("\nThe driver's operand check of both operands, beside the same pair's unite (ours)\n");
+    for (const MeshPair& pair : MeshPairs()) {
+      const auto check = m_runs.find("Check/" + pair.name + "/ours");
+      const auto unite = m_runs.find("Boolean/" + pair.name + "/unite/ours");
+      if (check == m_runs.end()) continue;
+      if (check->second.skipped) {
+        m_bDiffered = true;
+        std::printf("  %-27s REFUSED: %s\n", pair.name.c_str(), check->second.message.c_str());
+        continue;
+      }
+      if (unite == m_runs.end() || unite->second.skipped || unite->second.seconds <= 0) continue;
+      std::printf("  %-27s check %8.3f ms  %5.1f%% of the unite\n", pair.name.c_str(), 1e3 * check->second.seconds,
+                  100.0 * check->second.seconds / unite->second.seconds);
+    }
     std::printf("\nCuts of a closed mesh by an extruded profile, ours against CGAL's corefine_and_compute_difference\n"
                 "with the prism (speed: their time / ours; volumes agree within 1e-4 relative)\n");
     bool anyCut = false;
@@ -240,6 +271,10 @@ int main(int argc, char** argv) {
             [&pair, operation](benchmark::State& s) { OurRow(s, pair, operation, true); })
             ->Unit(benchmark::kMillisecond);
     }
+  for (const MeshPair& pair : MeshPairs())
+    benchmark::RegisterBenchmark(("Check/" + pair.name + "/ours").c_str(),
+                                 [&pair](benchmark::State& s) { CheckRow(s, pair); })
+        ->Unit(benchmark::kMillisecond);
   RegisterCuttingRows();
 #ifdef QM_BENCH_WITH_CGAL
   RegisterCgalRows();

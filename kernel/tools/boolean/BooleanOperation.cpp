@@ -1,5 +1,6 @@
 #include "tools/boolean/BooleanOperation.h"
 
+#include <cmath>
 #include <exception>
 
 #include "qmkgeom/QmKGeomTrace.h"
@@ -10,6 +11,7 @@
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/anytessdata/QmAnyTessData.h"
 #include "tools/boolean/BooleanTrace.h"
+#include "tools/boolean/OperandCheck.h"
 #include "tools/boolean/TessellatedSolid.h"
 #include "transformation/QmMatrix.h"
 
@@ -70,27 +72,6 @@ int32_t GetItemTessellation(const QmRepresentationItem* item, QmCstPtr<Qm3DTessD
   return 0;
 }
 
-namespace {
-
-// The operands are closed solids: an item without a triangle, or with an
-// edge that does not close (a triangle side used once, or a point past the
-// coordinates), would be classified by rays that never decide.
-int32_t CheckClosed(const Qm3DTessData& tessellation) {
-  if (tessellation.GetNumberOfTriangles() == 0) return TraceBoolean(200, kUnit, __LINE__);
-  const uint32_t floats = const_cast<Qm3DTessData&>(tessellation).GetCoordinatesForWrite().GetCount();
-  for (uint32_t f = 0; f < tessellation.GetNumberOfFaces(); ++f) {
-    QmTArray<unsigned int> points, normals;
-    if (tessellation.CollectFaceTriangles(f, points, normals, nullptr) != 0) return TraceBoolean(20, kUnit, __LINE__);
-    for (uint32_t i = 0; i < points.GetCount(); ++i)
-      if (points[i] % 3 != 0 || points[i] + 2 >= floats) return TraceBoolean(20, kUnit, __LINE__);
-  }
-  QmTArray<unsigned int> degenerate, free;
-  if (tessellation.FindFreeEdges(true, degenerate, free) != 0) return TraceBoolean(20, kUnit, __LINE__);
-  return 0;
-}
-
-}  // namespace
-
 Operation::Operation() = default;
 Operation::~Operation() = default;
 
@@ -98,7 +79,8 @@ int32_t Operation::SetBaseItem(const QmRepresentationItem* item, const QmMatrix*
   if (item == nullptr) return TraceBoolean(200, kUnit, __LINE__);
   QmCstPtr<Qm3DTessData> tessellation;
   if (const int32_t status = GetItemTessellation(item, tessellation); status != 0) return TraceBoolean(status, kUnit, __LINE__);
-  if (const int32_t status = CheckClosed(*tessellation); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = CheckOperand(*tessellation, placement); status != 0)
+    return TraceBoolean(status, kUnit, __LINE__);
   m_sBase.m_pTessellation = tessellation;
   if (placement != nullptr) {
     m_sBase.m_pPlacement = CopyOf(placement);
@@ -112,7 +94,8 @@ int32_t Operation::AddItem(const QmRepresentationItem* item, const QmMatrix* pla
   OperationItem record;
   if (const int32_t status = GetItemTessellation(item, record.m_pTessellation); status != 0)
     return TraceBoolean(status, kUnit, __LINE__);
-  if (const int32_t status = CheckClosed(*record.m_pTessellation); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = CheckOperand(*record.m_pTessellation, placement); status != 0)
+    return TraceBoolean(status, kUnit, __LINE__);
   record.m_pPlacement = CopyOf(placement);
   record.m_eType = type;
   m_aItems.push_back(std::move(record));
@@ -180,6 +163,7 @@ int32_t Operation::ComputeSteps(double tolerance, uint32_t constructionMode, boo
                                 QmCstPtr<Qm3DTessData>& result) {
   if (m_sBase.m_pTessellation.Get() == nullptr) return TraceBoolean(200, kUnit, __LINE__);
   if (m_aItems.empty()) return TraceBoolean(-1, kUnit, __LINE__);
+  if (!std::isfinite(tolerance)) return TraceBoolean(200, kUnit, __LINE__);
   m_dTolerance = tolerance;
   for (size_t i = 0; i < m_aItems.size(); ++i) {
     OperationItem& item = m_aItems[i];

@@ -13,6 +13,7 @@
 
 #include "base/QmKernelExport.h"
 #include "core/QmCstPtr.h"
+#include "tools/boolean/OperandCheck.h"
 
 class Qm3DTessData;
 class QmMatrix;
@@ -49,9 +50,12 @@ class QM_KERNEL_API Operation {
   Operation& operator=(const Operation&) = delete;
   ~Operation();
 
-  // 200 for a null item or one without a triangle; 20 for a tessellation
-  // that is not closed (a triangle side used once) or names a point past its
-  // coordinates; the tessellation's status; 0.
+  // 200 for a null item or one without a triangle; the tessellation's
+  // status; the status of the operand check with the placement
+  // (tools/boolean/OperandCheck.h: 20 for a tessellation that is not
+  // closed or names a point past its coordinates, a status naming the
+  // defect of one that is not finite, turned, inside out, flat or
+  // crossing itself); 0.
   int32_t SetBaseItem(const QmRepresentationItem* item, const QmMatrix* placement);
   // Appends {tessellation, placement copy, kind}; nothing is appended on
   // failure (the statuses of SetBaseItem).
@@ -59,7 +63,8 @@ class QM_KERNEL_API Operation {
   // Runs every item in order. constructionMode 0 asks for polygon faces
   // where possible, 1 for triangle faces (the faces built here are triangle
   // faces in both). With resultInBaseFrame and a base placement, the result
-  // is expressed in the base item's frame. result stays null on failure.
+  // is expressed in the base item's frame. 200 for a tolerance that is not
+  // a finite number. result stays null on failure.
   int32_t Compute(double tolerance, uint32_t constructionMode, bool resultInBaseFrame,
                   QmCstPtr<Qm3DTessData>& result);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "base/TEnvDumpDirectory.h"
 #include "tools/boolean/BooleanStatistics.h"
 #include "tools/boolean/BooleanTrace.h"
+#include "tools/boolean/FacePolygon.h"
 #include "tools/boolean/FaceSimplifier.h"
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/HaussdorfDistance.h"
@@ -51,6 +53,41 @@ void ReclassifyOnPieces(Solid& solid, uint8_t pieceClass) {
       face->m_eState = pieceClass == kClassInside ? kFaceInside : kFaceOutside;
     }
   }
+}
+
+// Whether the faces enclose a volume beside its rounding: solids that
+// meet only along faces turned against each other leave both copies of
+// the common patch in their intersection, a flat double sheet.
+bool EnclosesVolume(const Solid& solid) {
+  double volume = 0.0, magnitude = 0.0;
+  bool first = true;
+  QmgVector3d origin;
+  auto add = [&](const QmgVector3d& p, const QmgVector3d& q, const QmgVector3d& r) {
+    const double term = (p - origin).Dot((q - origin).Cross(r - origin));
+    volume += term;
+    magnitude += std::fabs(term);
+  };
+  auto point = [&](uint64_t offset) {
+    QmgVector3d p;
+    solid.GetPoint(static_cast<uint32_t>(offset), p);
+    if (first) origin = p;
+    first = false;
+    return p;
+  };
+  for (const Face* face : solid.m_aFaces) {
+    if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face)) {
+      for (const TriangleVertexIndices& t : triangles->m_aTriangles)
+        add(point(t.Point(0)), point(t.Point(1)), point(t.Point(2)));
+    } else if (const auto* polygon = dynamic_cast<const FacePolygon*>(face)) {
+      // A fan over each loop: the loops run round the face's normal, holes
+      // the other way.
+      for (const PolygonLoop& loop : polygon->m_sLoops.m_aLoops)
+        for (size_t k = 1; k + 1 < loop.m_aVertices.size(); ++k)
+          add(point(loop.m_aVertices[0].uiPool), point(loop.m_aVertices[k].uiPool),
+              point(loop.m_aVertices[k + 1].uiPool));
+    }
+  }
+  return std::fabs(volume) > 1e-9 * magnitude;
 }
 
 bool AllInsideOrOn(const Solid& solid) {
@@ -314,7 +351,12 @@ int32_t Solid::Intersect(Solid& b, double tolerance, bool& touching) {
   ReclassifyOnPieces(*this, kClassInside);
   RemoveParts(4);
   if (const int32_t status = MergeFrom(b, true, false); status != 0) return TraceBoolean(status, kUnit, __LINE__);
-  return CleanUpTriangleFaces();
+  const int32_t status = CleanUpTriangleFaces();
+  if (status == 0 && !m_aFaces.empty() && !EnclosesVolume(*this)) {
+    for (Face* face : m_aFaces) delete face;
+    m_aFaces.clear();
+  }
+  return status;
 }
 
 int32_t Solid::SubtractWithDump(Solid* other, double tolerance, bool& touching, int32_t lineNumber) {

@@ -164,7 +164,9 @@ uint32_t QmCollision::ProcessTrianglePair(double distance, uint32_t faceA, uint3
     }
     if (refine.m_dMinDistance >= 0.0 && (m_dMinDistance < 0.0 || refine.m_dMinDistance < m_dMinDistance))
       m_dMinDistance = refine.m_dMinDistance;
-    if (m_dSearchDistance > refine.m_dSearchDistance && m_iState != kQmCollisionContact) m_iState = refine.m_iState;
+    // Contact outranks clearance, which outranks nothing: a face pair that
+    // found less leaves what others found.
+    if (refine.m_iState > m_iState) m_iState = refine.m_iState;
     return 0;
   }
   if (distance == 0.0) {
@@ -174,8 +176,10 @@ uint32_t QmCollision::ProcessTrianglePair(double distance, uint32_t faceA, uint3
     return 0;
   }
   if (distance <= m_dContactTolerance) {
+    // Only nearer pairs are searched from now on: the smallest distance is
+    // found, and any pair that touches.
     m_iState = kQmCollisionContact;
-    m_dSearchDistance = 0.0;
+    m_dSearchDistance = std::min(distance, m_dSearchDistance);
   } else if (distance <= m_dClearance) {
     if (m_iState == kQmCollisionContact || m_iState == kQmCollisionClash) return 0;
     m_dSearchDistance = std::min(distance, m_dSearchDistance);
@@ -199,11 +203,65 @@ uint32_t QmCollision::MeasureInterference() {
   if (const int32_t r = Solid::Create(meshB, m_pItemB->GetPlacement(), nullptr, true, solidB, -1, 1); r != 0)
     return stFail(static_cast<uint32_t>(r), __LINE__);
   bool reached = false;
-  if (solidA->ComputeInterferenceDistance(*solidB, &m_dInterferenceThreshold, reached, nullptr) != 0) {
+  double depth = 0.0;
+  if (solidA->ComputeInterferenceDistance(*solidB, &m_dInterferenceThreshold, reached, &depth) != 0) {
     m_iState = kQmCollisionFailed;
     return 0;
   }
+  if (!reached && depth == 0.0) {
+    // No part of one lies strictly inside the other: the solids touch, or
+    // their common part is bounded by faces they share (coincident solids,
+    // one inside the other against its faces). That part's thickness is
+    // the interference.
+    double thickness = 0.0;
+    if (const uint32_t r = MeasureCommonThickness(*meshA, *meshB, thickness); r != 0) {
+      m_iState = kQmCollisionFailed;
+      return 0;
+    }
+    reached = thickness >= m_dInterferenceThreshold;
+  }
   m_iState = reached ? kQmCollisionClash : kQmCollisionLightInterference;
+  return 0;
+}
+
+uint32_t QmCollision::MeasureCommonThickness(Qm3DTessData& meshA, Qm3DTessData& meshB, double& thickness) const {
+  using Boolean::Tessellated::Solid;
+  thickness = 0.0;
+  QmCstPtr<Solid> solidA, solidB;
+  if (const int32_t r = Solid::Create(&meshA, m_pItemA->GetPlacement(), nullptr, true, solidA, -1, 1); r != 0)
+    return stFail(static_cast<uint32_t>(r), __LINE__);
+  if (const int32_t r = Solid::Create(&meshB, m_pItemB->GetPlacement(), nullptr, true, solidB, -1, 1); r != 0)
+    return stFail(static_cast<uint32_t>(r), __LINE__);
+  bool touching = false;
+  if (const int32_t r = solidA->Intersect(*solidB, 5e-09, touching); r != 0) return stFail(static_cast<uint32_t>(r), __LINE__);
+  QmCstPtr<Qm3DTessData> common;
+  if (const int32_t r = solidA->BuildResultTessellation(common); r != 0) return stFail(static_cast<uint32_t>(r), __LINE__);
+  if (common.Get() == nullptr) return 0;
+  // Six times the volume over the area is the side of a cube, the
+  // diameter of a ball and three times the thickness of a slab, whose
+  // box's smallest side is its thickness when it lies along an axis.
+  double volume = 0.0, area = 0.0;
+  QmgBox box;
+  const QmTArray<float>& xyz = common->GetCoordinatesForWrite();
+  for (uint32_t f = 0; f < common->GetNumberOfFaces(); ++f) {
+    QmTArray<unsigned int> points, normals;
+    if (common->CollectFaceTriangles(f, points, normals, nullptr) != 0) return stFail(200, __LINE__);
+    for (uint32_t t = 0; t + 2 < points.GetCount(); t += 3) {
+      QmgVector3d p[3];
+      for (int k = 0; k < 3; ++k) {
+        if (uint64_t{points[t + k]} + 3 > xyz.GetCount()) return stFail(200, __LINE__);
+        const float* q = &xyz[points[t + k]];
+        p[k] = QmgVector3d(q[0], q[1], q[2]);
+        box.Extend(p[k]);
+      }
+      const QmgVector3d normal = (p[1] - p[0]).Cross(p[2] - p[0]);
+      area += 0.5 * std::sqrt(normal.SquaredLength());
+      volume += p[0].Dot(p[1].Cross(p[2])) / 6.0;
+    }
+  }
+  if (!(area > 0.0) || !(volume > 0.0) || !box.IsValid()) return 0;
+  const QmgVector3d extent = box.m_max - box.m_min;
+  thickness = std::min({6.0 * volume / area, extent.m_dX, extent.m_dY, extent.m_dZ});
   return 0;
 }
 
@@ -214,9 +272,12 @@ uint32_t QmCollision::ClassifyContainment(int32_t& state) {
   m_pItemA->m_pTree->GetBox(boxA);
   m_pItemB->m_pTree->GetBox(boxB);
   if (!SpacePartition::BoxesMeet(boxA, boxB)) return 0;
+  // An item sticks out of the common box when its box is larger beyond
+  // rounding (the common box of an item inside the other's is its own).
   const double dC = stDiagonal(stIntersection(boxA, boxB));
   const double dA = stDiagonal(boxA), dB = stDiagonal(boxB);
-  const bool outA = std::fabs(dA - dC) > 0.05, outB = std::fabs(dB - dC) > 0.05;
+  const double size = std::max(dA, dB);
+  const bool outA = std::fabs(dA - dC) > 1e-9 * size, outB = std::fabs(dB - dC) > 1e-9 * size;
   const bool containerIsB = outA ? (outB && dB > dA) : outB;
   QmItem& container = containerIsB ? *m_pItemB : *m_pItemA;
   QmItem& candidate = containerIsB ? *m_pItemA : *m_pItemB;
@@ -251,6 +312,9 @@ uint32_t QmCollision::ClassifyContainment(int32_t& state) {
   };
   std::vector<Crossing> crossings;
   const double chord = container.m_dChordHeight;
+  // The distances below are those of a model of unit size or larger; a
+  // smaller one has them in proportion.
+  const double unit = std::min(1.0, size);
   for (const SpacePartition::TreeNode* leaf : leaves)
     for (const uint32_t t : leaf->m_aElements) {
       double p[3][3], hit[3];
@@ -266,7 +330,7 @@ uint32_t QmCollision::ClassifyContainment(int32_t& state) {
           fine.GetTrianglePoints(k, q);
           if (!SpacePartition::IntersectLineTriangle(cc, nn, q[0], q[1], q[2], 1e-15, h2)) continue;
           const double dx = h2[0] - hit[0], dy = h2[1] - hit[1], dz = h2[2] - hit[2];
-          if (std::sqrt(dx * dx + dy * dy + dz * dz) < chord + 0.025) {
+          if (std::sqrt(dx * dx + dy * dy + dz * dz) < chord + 0.025 * unit) {
             std::copy(h2, h2 + 3, hit);
             s = (hit[0] - cc[0]) * nn[0] + (hit[1] - cc[1]) * nn[1] + (hit[2] - cc[2]) * nn[2];
             found = true;
@@ -283,11 +347,14 @@ uint32_t QmCollision::ClassifyContainment(int32_t& state) {
   std::stable_sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.s < b.s; });
   int positives = 0, negatives = 0, exits = 0, entries = 0;
   for (size_t k = 0; k < crossings.size(); ++k) {
-    if (k > 0 && !(crossings[k].s - crossings[k - 1].s >= 0.001)) continue;
+    if (k > 0 && !(crossings[k].s - crossings[k - 1].s >= 0.001 * unit)) continue;
     (crossings[k].s >= 0.0 ? positives : negatives) += 1;
     (crossings[k].side > 0 ? exits : entries) += 1;
   }
-  if (positives == negatives && positives > 0 && exits == entries + 2)
+  // Inside: an odd number of crossings on either side of the probe, and
+  // the surface wound once round it (other shells of the container may lie
+  // along the line).
+  if (positives % 2 == 1 && negatives % 2 == 1 && exits == entries + 2)
     state = &candidate == m_pItemA.Get() ? kQmCollisionAInsideB : kQmCollisionBInsideA;
   return 0;
 }

@@ -5,7 +5,8 @@
 // once (items without exact geometry, or a face pair) or refined on the
 // two faces it belongs to with finer face trees (QmCollisionFaceFace).
 // Touching closed solids are measured by how deep they interfere; pairs
-// that do not touch are tested for containment by ray parity.
+// that do not touch are tested for containment by ray parity. The
+// minimum distance is the smallest over every triangle pair found.
 //
 // Result states: -1 nothing found (or not computed), -2 failed, 0
 // clearance, 1 contact, 2 touching with a light interference, 3 clash, 4
@@ -17,6 +18,8 @@
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgCountedObject.h"
 #include "tools/collision/CollisionItem.h"
+
+class Qm3DTessData;
 
 namespace QmKernelTools::SpacePartition {
 class FaceTriangleTree;
@@ -67,6 +70,10 @@ class QM_KERNEL_API QmCollision : public QmgCountedObject {
                                    const SpacePartition::FaceTriangleTree& treeB, uint32_t b, double& distance) const;
   uint32_t ClassifyContainment(int32_t& state);
   uint32_t MeasureInterference();
+  // The thickness of the solids' common part (0 when they share none),
+  // taken as the smaller of six times its volume over its area and its
+  // box's smallest side. 0 or the status of a failing step.
+  uint32_t MeasureCommonThickness(Qm3DTessData& meshA, Qm3DTessData& meshB, double& thickness) const;
   bool IsFacePairDone(uint32_t faceA, uint32_t faceB) const;
   void SetFacePairDone(uint32_t faceA, uint32_t faceB);
 

@@ -1,5 +1,7 @@
 #include "tools/collision/CollisionItem.h"
 
+#include <cmath>
+
 #include "qmkgeom/QmKGeomTrace.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmPolyBrepModel.h"
@@ -94,6 +96,13 @@ uint32_t QmItem::Initialize() {
     delete tree;
     return stFail(-1u, __LINE__);
   }
+  // A point that is not a number, or placed beyond the float range, would
+  // read as a pair that meets nothing.
+  for (const float v : tree->m_aCoordinates)
+    if (!std::isfinite(v)) {
+      delete tree;
+      return stFail(200, __LINE__);
+    }
   delete m_pTree;
   m_pTree = tree;
   return 0;

@@ -5,8 +5,9 @@
 // face, and one per face built on first use (for a B-rep item from a finer
 // tessellation of that face alone).
 //
-// Statuses: 0; 20 a wrong item kind; 200 no tessellation; -1 a tessellation
-// that cannot be made or indexed. Failures are traced with the source
+// Statuses: 0; 20 a wrong item kind; 200 no tessellation, or a point that
+// is not a finite float once placed (not a number, or a placement beyond
+// the float range); -1 a tessellation that cannot be made or indexed. Failures are traced with the source
 // tools/collision/collision_item.
 #include <cstdint>
 #include <limits>

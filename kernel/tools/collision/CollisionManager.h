@@ -27,7 +27,8 @@ class QM_KERNEL_API Manager : public QmgCountedObject {
   ~Manager() override;
 
   // 0; 20 for an item that is not a B-rep or poly B-rep model, or the
-  // status of making its tessellation (traced).
+  // status of making its tessellation (traced): 200 among them for a
+  // placement that leaves a point not a finite float.
   uint32_t AddItem(const QmCstPtr<QmRepresentationItem>& item, const std::shared_ptr<QmMatrix>& placement,
                    bool firstGroup);
   // Appends the pairs to test (each call appends again). 0.

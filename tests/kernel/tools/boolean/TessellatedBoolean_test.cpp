@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base/QmStatusText.h"
 #include "core/QmCstPtr.h"
 #include "kernel/tools/boolean/TessellatedTestSolids.h"
 #include "representation/QmPointSet.h"
@@ -108,6 +110,8 @@ TEST(TessellatedBoolean, ResultsAreClosedFaceOutAndKeepTheVolume) {
       ASSERT_EQ(RunOperation(c.a, c.b, static_cast<Op>(k), result), 0);
       if (result.Get() != nullptr) {
         EXPECT_EQ(FreeEdgeCount(*result), 0u);
+        // Closed, oriented and free of crossings as an operand must be.
+        EXPECT_EQ(QmKernelTools::Boolean::Tessellated::CheckOperand(*result, nullptr), 0);
         volumes[k] = Volume(*result);
         EXPECT_GE(volumes[k], -1e-6);
       }
@@ -163,6 +167,7 @@ void ExpectClosedAndAddingUp(const Placement& p) {
     ASSERT_EQ(RunOperation(p.a, p.b, static_cast<Op>(k), result), 0);
     if (result.Get() == nullptr) continue;
     EXPECT_EQ(FreeEdgeCount(*result), 0u) << k;
+    EXPECT_EQ(QmKernelTools::Boolean::Tessellated::CheckOperand(*result, nullptr), 0) << k;
     volumes[k] = Volume(*result);
   }
   EXPECT_NEAR(volumes[0] + volumes[2], va + vb, 1e-4 * (va + vb));
@@ -197,6 +202,36 @@ TEST(TessellatedBoolean, DisjointIntersectionIsEmpty) {
   QmCstPtr<Qm3DTessData> result;
   ASSERT_EQ(RunOperation(Box(0, 0, 0, 1, 1, 1), Box(2, 2, 2, 3, 3, 3), Op::kIntersect, result), 0);
   EXPECT_EQ(result.Get(), nullptr);
+}
+
+// Boxes that only meet along faces turned against each other share no
+// volume: their intersection is empty, in triangle and in polygon mode,
+// never the flat double sheet of the common patch.
+TEST(TessellatedBoolean, FlushFacesIntersectToNothing) {
+  struct Row {
+    const char* name;
+    Mesh a, b;
+  } rows[] = {
+      {"flush faces of equal size", Box(0, 0, 0, 2, 2, 2), Box(2, 0, 0, 4, 2, 2)},
+      {"flush faces of equal size, below", Box(0, 0, 0, 2, 2, 2), Box(0, 0, -1, 2, 2, 0)},
+      {"a smaller face flush on a side", Box(0, 0, 0, 2, 2, 2), Box(2, 0.5, 0.5, 3, 1.5, 1.5)},
+      {"flush faces shifted half", Box(0, 0, 0, 2, 2, 2), Box(2, 1, 0, 4, 3, 2)},
+  };
+  for (const Row& row : rows)
+    for (const uint32_t mode : {0u, 1u}) {
+      SCOPED_TRACE(std::string(row.name) + (mode == 0 ? " polygons" : " triangles"));
+      QmCstPtr<Qm3DTessData> result;
+      ASSERT_EQ(RunBoolean(row.a, row.b, Op::kIntersect, mode, mode == 0, result), 0);
+      EXPECT_EQ(result.Get(), nullptr);
+      // The other operations keep their volumes.
+      const double va = Volume(*ToTessellation(row.a)), vb = Volume(*ToTessellation(row.b));
+      ASSERT_EQ(RunBoolean(row.a, row.b, Op::kUnite, mode, mode == 0, result), 0);
+      ASSERT_NE(result.Get(), nullptr);
+      EXPECT_NEAR(Volume(*result), va + vb, 1e-5);
+      ASSERT_EQ(RunBoolean(row.a, row.b, Op::kSubtract, mode, mode == 0, result), 0);
+      ASSERT_NE(result.Get(), nullptr);
+      EXPECT_NEAR(Volume(*result), va, 1e-5);
+    }
 }
 
 QmCstPtr<QmPolyBrepModel> Item(const Mesh& mesh) {
@@ -289,6 +324,95 @@ TEST(TessellatedBooleanOperation, BadInputIsAStatus) {
   ASSERT_EQ(operation.AddItem(base.Get(), nullptr, 3), 0);
   EXPECT_EQ(operation.Compute(1e-5, 1, false, result), -1);  // no operation
   EXPECT_EQ(result.Get(), nullptr);
+}
+
+// Closed operands the rays cannot classify: each defect answers its own
+// status, as base and as operand, and nothing is taken; sound operands of
+// unusual shape pass.
+TEST(TessellatedBooleanOperation, DefectiveOperandsGiveAStatus) {
+  using QmKernelTools::Boolean::Tessellated::kQmBooleanOperandEnclosesNoVolume;
+  using QmKernelTools::Boolean::Tessellated::kQmBooleanOperandInsideOut;
+  using QmKernelTools::Boolean::Tessellated::kQmBooleanOperandMisoriented;
+  using QmKernelTools::Boolean::Tessellated::kQmBooleanOperandNotFinite;
+  using QmKernelTools::Boolean::Tessellated::kQmBooleanOperandSelfIntersecting;
+  const double nan = std::nan("");
+  Mesh oneTurned = Box(0, 0, 0, 2, 2, 2);
+  std::swap(oneTurned.faces[3][1], oneTurned.faces[3][2]);
+  Mesh nanCorner = Box(0, 0, 0, 2, 2, 2);
+  nanCorner.points[3 * 7] = nan;
+  Mesh sheet;  // two triangles back to back
+  sheet.points = {0, 0, 0, 2, 0, 0, 0, 2, 0};
+  sheet.faces = {{0, 1, 2, 0, 2, 1}};
+  auto placed = [](double x, double scale) {
+    auto m = std::make_shared<QmMatrix>();
+    m->ScaleAxes(scale);
+    m->SetTranslation(x, 0, 0);
+    return m;
+  };
+  struct Row {
+    const char* name;
+    Mesh mesh;
+    std::shared_ptr<QmMatrix> placement;
+    int32_t status;
+  } rows[] = {
+      {"two crossing boxes in one mesh", Joined(Box(0, 0, 0, 2, 2, 2), Box(1, 1, 1, 3, 3, 3)), nullptr,
+       kQmBooleanOperandSelfIntersecting},
+      {"a box through a box's side", Joined(Box(0, 0, 0, 2, 2, 2), Box(1.5, 0.5, 0.5, 2.5, 1.5, 1.5)), nullptr,
+       kQmBooleanOperandSelfIntersecting},
+      {"one box twice in one mesh", Joined(Box(0, 0, 0, 2, 2, 2), Box(0, 0, 0, 2, 2, 2)), nullptr,
+       kQmBooleanOperandSelfIntersecting},
+      {"a box inside out", Turned(Box(0, 0, 0, 2, 2, 2)), nullptr, kQmBooleanOperandInsideOut},
+      {"a box placed by a mirror", Box(0, 0, 0, 2, 2, 2), placed(0, -1), kQmBooleanOperandInsideOut},
+      {"one triangle turned", oneTurned, nullptr, kQmBooleanOperandMisoriented},
+      {"a corner that is not a number", nanCorner, nullptr, kQmBooleanOperandNotFinite},
+      {"placed at x not a number", Box(0, 0, 0, 2, 2, 2), placed(nan, 1), kQmBooleanOperandNotFinite},
+      {"placed at x 1e300", Box(0, 0, 0, 2, 2, 2), placed(1e300, 1), kQmBooleanOperandNotFinite},
+      {"placed at x 1e30, where floats collapse it", Box(0, 0, 0, 2, 2, 2), placed(1e30, 1),
+       kQmBooleanOperandEnclosesNoVolume},
+      {"a flat double sheet", sheet, nullptr, kQmBooleanOperandEnclosesNoVolume},
+      {"a box with a cavity", Joined(Box(0, 0, 0, 2, 2, 2), Turned(Box(0.5, 0.5, 0.5, 1.5, 1.5, 1.5))), nullptr, 0},
+      {"two boxes apart in one mesh", Joined(Box(-1, -1, -1, 0, 0, 0), Box(4, 4, 4, 5, 5, 5)), nullptr, 0},
+      {"placed far but within reach", Box(0, 0, 0, 2, 2, 2), placed(1e4, 1), 0},
+      {"two boxes of one mesh touching at a corner", Joined(Box(-1, -1, -1, 0, 0, 0), Box(0, 0, 0, 0.5, 0.5, 0.5)),
+       nullptr, 0},
+      {"two boxes of one mesh flush", Joined(Box(-1, -1, -1, 0, 0, 0), Box(0, -1, -1, 0.5, 0, 0)), nullptr, 0},
+  };
+  const auto other = Item(Box(1, 1, 1, 3, 3, 3));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto item = Item(row.mesh);
+    Operation operation;
+    EXPECT_EQ(operation.SetBaseItem(item.Get(), row.placement.get()), row.status);
+    EXPECT_EQ(operation.AddItem(item.Get(), row.placement.get(), eUnite), row.status);
+    EXPECT_EQ(operation.m_aItems.size(), row.status == 0 ? 1u : 0u);
+    if (row.status != 0) {
+      EXPECT_STRNE(QmStatusText(row.status), "Unknown status");
+      EXPECT_EQ(operation.m_sBase.m_pTessellation.Get(), nullptr);
+      continue;
+    }
+    // A sound operand gives the volume its mesh holds.
+    Operation unite;
+    ASSERT_EQ(unite.SetBaseItem(other.Get(), row.placement.get()), 0);
+    ASSERT_EQ(unite.AddItem(item.Get(), row.placement.get(), eUnite), 0);
+    QmCstPtr<Qm3DTessData> result;
+    ASSERT_EQ(unite.Compute(1e-5, 1, false, result), 0);
+    ASSERT_NE(result.Get(), nullptr);
+    EXPECT_EQ(FreeEdgeCount(*result), 0u);
+    EXPECT_GT(Volume(*result), 8.0);
+  }
+}
+
+// A tolerance that is not a number is a status, never an empty success.
+TEST(TessellatedBooleanOperation, ToleranceThatIsNoNumberIsAStatus) {
+  for (const double tolerance : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    SCOPED_TRACE(tolerance);
+    Operation operation;
+    ASSERT_EQ(operation.SetBaseItem(Item(Box(0, 0, 0, 1, 1, 1)).Get(), nullptr), 0);
+    ASSERT_EQ(operation.AddItem(Item(Box(0.5, 0, 0, 1.5, 1, 1)).Get(), nullptr, eUnite), 0);
+    QmCstPtr<Qm3DTessData> result;
+    EXPECT_EQ(operation.Compute(tolerance, 1, false, result), 200);
+    EXPECT_EQ(result.Get(), nullptr);
+  }
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // Tessellated test solids for the boolean tests: boxes, latitude-longitude
 // spheres, cylinders and straight prisms as 3D tessellations with outward
 // triangles (and, on request, each face record's boundary as closed
-// wires), their enclosed volume and their free edges, and an operation on
-// two of them.
+// wires), two of them joined in one mesh or one turned inside out, their
+// enclosed volume and their free edges, and an operation on two of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +114,25 @@ inline Mesh Prism(const std::vector<double>& profile, const double fan[2], doubl
     m.faces[n].insert(m.faces[n].end(), {bottom, b1, b0});
     m.faces[n + 1].insert(m.faces[n + 1].end(), {top, t0, t1});
   }
+  return m;
+}
+
+// Both meshes in one, the second's face records after the first's.
+inline Mesh Joined(const Mesh& a, const Mesh& b) {
+  Mesh m = a;
+  const auto offset = static_cast<uint32_t>(a.points.size() / 3);
+  m.points.insert(m.points.end(), b.points.begin(), b.points.end());
+  for (std::vector<uint32_t> face : b.faces) {
+    for (uint32_t& p : face) p += offset;
+    m.faces.push_back(face);
+  }
+  return m;
+}
+
+// Every triangle of the mesh turned.
+inline Mesh Turned(Mesh m) {
+  for (auto& face : m.faces)
+    for (size_t t = 0; t + 2 < face.size(); t += 3) std::swap(face[t + 1], face[t + 2]);
   return m;
 }
 

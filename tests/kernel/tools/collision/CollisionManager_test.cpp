@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "QmSampleBodies.h"
+#include "kernel/tools/boolean/TessellatedTestSolids.h"
 #include "kernel/serialization/StartedKernelTest.h"
 #include "representation/QmBrepModel.h"
 #include "tools/collision/Collision.h"
@@ -185,6 +186,123 @@ TEST_F(CollisionManager, TheClearanceOfTwoMeshesIsTheirNearestTrianglePair) {
     EXPECT_EQ(pair.m_iState, c.state);
     EXPECT_TRUE(pair.m_pItemA->m_bTessellationOnly && pair.m_pItemB->m_bTessellationOnly);
     EXPECT_NEAR(pair.m_dMinDistance, BruteForceDistance(*pair.m_pItemA->m_pTree, *pair.m_pItemB->m_pTree), 1e-12);
+  }
+}
+
+// A mesh of the boolean test solids as a poly B-rep solid.
+QmCstPtr<QmRepresentationItem> MeshItem(const qm::test::boolean::Mesh& mesh) {
+  QmCstPtr<QmPolyBrepModel> poly(new QmPolyBrepModel);
+  poly->SetTessellation(qm::test::boolean::ToTessellation(mesh).Get());
+  poly->SetLegacyType(QmPolyBrepModel::kFacetedSolid);
+  return QmCstPtr<QmRepresentationItem>(poly.Get());
+}
+
+// Within the contact tolerance the search goes on for nearer pairs: the
+// minimum distance is the nearest pair's, as a pass over every pair finds
+// it, not the first pair's found within the tolerance.
+TEST_F(CollisionManager, TheMinimumDistanceOfAContactIsTheNearestPair) {
+  using qm::test::boolean::Box;
+  using qm::test::boolean::Sphere;
+  struct Case {
+    const char* name;
+    qm::test::boolean::Mesh a, b;
+  } cases[] = {
+      {"a sphere 0.05 above a face", Box(0, 0, 0, 1, 1, 1), Sphere(0.5, 0.5, 1.55, 0.5, 16, 24)},
+      {"a sphere near a corner", Box(0, 0, 0, 1, 1, 1), Sphere(1.3, 1.3, 1.3, 0.5, 16, 24)},
+      {"a sphere near an edge", Box(0, 0, 0, 1, 1, 1), Sphere(1.37, 0.5, 1.37, 0.5, 20, 28)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Manager manager;
+    ASSERT_EQ(manager.SetParameters(-1.0, 0.1, 0.1, 0.01), 0u);
+    ASSERT_EQ(manager.AddItem(MeshItem(c.a), nullptr, true), 0u);
+    ASSERT_EQ(manager.AddItem(MeshItem(c.b), nullptr, false), 0u);
+    ASSERT_EQ(manager.CreatePairs(), 0u);
+    ASSERT_EQ(manager.Compute(), 0u);
+    const QmCollision& pair = *manager.m_aCollisions.GetAt(0);
+    const double nearest = BruteForceDistance(*pair.m_pItemA->m_pTree, *pair.m_pItemB->m_pTree);
+    ASSERT_GT(nearest, 0.0);
+    ASSERT_LT(nearest, 0.1);
+    EXPECT_EQ(pair.m_iState, kQmCollisionContact);
+    EXPECT_NEAR(pair.m_dMinDistance, nearest, 1e-12);
+  }
+}
+
+// A closed item inside another without touching it: at any scale (the
+// tests of size are relative), and when the container has other shells
+// along the probe line on one side only (one beyond each face's side
+// towards -x, -y and -z, so that every axis probe meets one).
+TEST_F(CollisionManager, ContainmentIsFoundAtEveryScaleAndAroundOtherShells) {
+  using qm::test::boolean::Box;
+  using qm::test::boolean::Joined;
+  const auto shells = [] {
+    return MeshItem(Joined(Joined(Joined(Box(0, 0, 0, 1, 1, 1), Box(-3, 0, 0, -2, 1, 1)), Box(0, -3, 0, 1, -2, 1)),
+                           Box(0, 0, -3, 1, 1, -2)));
+  };
+  struct Case {
+    const char* name;
+    QmCstPtr<QmRepresentationItem> a, b;
+    std::shared_ptr<QmMatrix> placeA, placeB;
+    int32_t state;
+  } cases[] = {
+      {"unit size", Cube(), Cube(), Placed(0.2, 0.4, 0.4, 0.4), Placed(1, 0, 0, 0), kQmCollisionAInsideB},
+      {"a hundredth of the size", Cube(), Cube(), Placed(0.01, 0.005, 0.005, 0.005), Placed(0.02, 0, 0, 0),
+       kQmCollisionAInsideB},
+      {"a hundredth, the other way", Cube(), Cube(), Placed(0.02, 0, 0, 0), Placed(0.01, 0.005, 0.005, 0.005),
+       kQmCollisionBInsideA},
+      {"a thousandth of the size", Cube(), Cube(), Placed(0.001, 0.0005, 0.0005, 0.0005), Placed(0.002, 0, 0, 0),
+       kQmCollisionAInsideB},
+      {"a container of several shells", MeshCube(), shells(), Placed(0.2, 0.4, 0.4, 0.4), nullptr,
+       kQmCollisionAInsideB},
+      {"between the shells of a container", MeshCube(), shells(), Placed(0.2, -1.4, -1.4, -1.4), nullptr,
+       kQmCollisionNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.a && c.b);
+    Manager manager;
+    ASSERT_EQ(manager.SetParameters(-1.0, 0.1, 0.1, 0.01), 0u);
+    ASSERT_EQ(manager.AddItem(c.a, c.placeA, true), 0u);
+    ASSERT_EQ(manager.AddItem(c.b, c.placeB, false), 0u);
+    ASSERT_EQ(manager.CreatePairs(), 0u);
+    ASSERT_EQ(manager.Compute(), 0u);
+    EXPECT_EQ(manager.m_aCollisions.GetAt(0)->m_iState, c.state);
+  }
+}
+
+// Placements that leave no finite point are refused; coincident solids
+// and a solid inside another against its faces interfere through their
+// whole common part, as a shift of them does.
+TEST_F(CollisionManager, HostilePlacementsAndCoincidentSolids) {
+  const double nan = std::nan("");
+  for (const double x : {nan, 1e300, HUGE_VAL}) {
+    SCOPED_TRACE(x);
+    Manager manager;
+    EXPECT_EQ(manager.AddItem(Cube(), Placed(100, x, 0, 0), true), 200u);
+    EXPECT_EQ(manager.AddItem(MeshCube(), Placed(1, x, 0, 0), true), 200u);
+    EXPECT_EQ(manager.m_aFirstGroup.GetCount(), 0u);
+  }
+  struct Case {
+    const char* name;
+    std::shared_ptr<QmMatrix> a, b;
+    int32_t state;
+  } cases[] = {
+      {"coincident", Placed(100, 0, 0, 0), Placed(100, 0, 0, 0), kQmCollisionClash},
+      {"coincident, one without placement", Placed(1, 0, 0, 0), nullptr, kQmCollisionClash},
+      {"shifted by 1", Placed(100, 0, 0, 0), Placed(100, 1, 0, 0), kQmCollisionClash},
+      {"inside against three faces", Placed(100, 0, 0, 0), Placed(50, 0, 0, 0), kQmCollisionClash},
+      {"face to face", Placed(100, 0, 0, 0), Placed(100, 100, 0, 0), kQmCollisionLightInterference},
+      {"face to face, shifted", Placed(100, 0, 0, 0), Placed(100, 100, 30, 20), kQmCollisionLightInterference},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Manager manager;
+    ASSERT_EQ(manager.SetParameters(5.0, 0.1, 0.1, 0.01), 0u);
+    ASSERT_EQ(manager.AddItem(Cube(), c.a, true), 0u);
+    ASSERT_EQ(manager.AddItem(Cube(), c.b, false), 0u);
+    ASSERT_EQ(manager.CreatePairs(), 0u);
+    ASSERT_EQ(manager.Compute(), 0u);
+    EXPECT_EQ(manager.m_aCollisions.GetAt(0)->m_iState, c.state);
   }
 }
 

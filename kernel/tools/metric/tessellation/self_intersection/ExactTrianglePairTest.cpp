@@ -179,19 +179,21 @@ bool WithinCornerAngle(const Projection& p, const double x[3], const double t[3]
 
 }  // namespace
 
-namespace {
-
-bool SamePoint(const double a[3], const double b[3]) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
-
-}  // namespace
-
 int Orient3d(const double a[3], const double b[3], const double c[3], const double d[3]) {
+  // The filter first: a determinant of finite differences that clears its
+  // error bound has its sign (a coordinate that is not a number, or
+  // differences that overflow, never clear it).
+  {
+    const double ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
+    const double vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
+    const double wx = d[0] - a[0], wy = d[1] - a[1], wz = d[2] - a[2];
+    const double det = ux * (vy * wz - vz * wy) + uy * (vz * wx - vx * wz) + uz * (vx * wy - vy * wx);
+    const double magnitude = std::fabs(ux) * (std::fabs(vy * wz) + std::fabs(vz * wy)) +
+                             std::fabs(uy) * (std::fabs(vz * wx) + std::fabs(vx * wz)) +
+                             std::fabs(uz) * (std::fabs(vx * wy) + std::fabs(vy * wx));
+    if (std::fabs(det) > 4.0 * kRelativeBound * magnitude && std::isfinite(det)) return SignOf(det);
+  }
   if (!Finite(a) || !Finite(b) || !Finite(c) || !Finite(d)) return 0;
-  // Two equal points span no volume; the pairs of neighbouring triangles
-  // ask this at every common corner, where the rounding filter below could
-  // not decide a determinant of exactly 0.
-  if (SamePoint(d, a) || SamePoint(d, b) || SamePoint(d, c) || SamePoint(a, b) || SamePoint(a, c) || SamePoint(b, c))
-    return 0;
   // Points with a coordinate of half the largest double or more are halved
   // first (exactly, but for coordinates below the smallest normal double):
   // their differences would overflow, and the orientation of points
@@ -206,26 +208,30 @@ int Orient3d(const double a[3], const double b[3], const double c[3], const doub
       for (int k = 0; k < 3; ++k) halves[i][k] = 0.5 * points[i][k];
     return Orient3d(halves[0], halves[1], halves[2], halves[3]);
   }
-  const double ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
-  const double vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
-  const double wx = d[0] - a[0], wy = d[1] - a[1], wz = d[2] - a[2];
-  const double det = ux * (vy * wz - vz * wy) + uy * (vz * wx - vx * wz) + uz * (vx * wy - vy * wx);
-  const double magnitude = std::fabs(ux) * (std::fabs(vy * wz) + std::fabs(vz * wy)) +
-                           std::fabs(uy) * (std::fabs(vz * wx) + std::fabs(vx * wz)) +
-                           std::fabs(uz) * (std::fabs(vx * wy) + std::fabs(vy * wx));
-  if (std::fabs(det) > 4.0 * kRelativeBound * magnitude) return SignOf(det);
-  // Every term 0 with every difference exact and none so small that a
-  // product of three could vanish: the determinant is 0 (points of a face
-  // that keeps one coordinate, as many planar meshes do).
-  if (magnitude == 0.0) {
-    const double differences[9][2] = {{b[0], a[0]}, {b[1], a[1]}, {b[2], a[2]}, {c[0], a[0]}, {c[1], a[1]},
-                                      {c[2], a[2]}, {d[0], a[0]}, {d[1], a[1]}, {d[2], a[2]}};
+  // Two of the points one and the same (the corner two triangles share,
+  // mostly): the four lie in one plane, without the exact stage.
+  const auto same = [](const double* p, const double* q) { return p[0] == q[0] && p[1] == q[1] && p[2] == q[2]; };
+  if (same(a, b) || same(a, c) || same(a, d) || same(b, c) || same(b, d) || same(c, d)) return 0;
+  // Every difference exact and none so small that a product of three could
+  // vanish, with every term of the rounded determinant 0: the determinant
+  // is 0 (points of a face that keeps one coordinate, as many planar
+  // meshes do), without the exact stage.
+  {
+    const double pairs[9][2] = {{b[0], a[0]}, {b[1], a[1]}, {b[2], a[2]}, {c[0], a[0]}, {c[1], a[1]},
+                                {c[2], a[2]}, {d[0], a[0]}, {d[1], a[1]}, {d[2], a[2]}};
+    double u[9];
     bool exact = true;
-    for (const auto& [x, y] : differences) {
-      const Expansion e = Difference(x, y);
-      exact = exact && e.n == 1 && (e.c[0] == 0.0 || std::fabs(e.c[0]) >= 1e-100);
+    for (int i = 0; i < 9 && exact; ++i) {
+      const Expansion e = Difference(pairs[i][0], pairs[i][1]);
+      u[i] = e.c[0];
+      exact = e.n == 1 && (u[i] == 0.0 || std::fabs(u[i]) >= 1e-100);
     }
-    if (exact) return 0;
+    if (exact) {
+      const double magnitude = std::fabs(u[0]) * (std::fabs(u[4] * u[8]) + std::fabs(u[5] * u[7])) +
+                               std::fabs(u[1]) * (std::fabs(u[5] * u[6]) + std::fabs(u[3] * u[8])) +
+                               std::fabs(u[2]) * (std::fabs(u[3] * u[7]) + std::fabs(u[4] * u[6]));
+      if (magnitude == 0.0) return 0;
+    }
   }
   Expansion differences[9] = {Difference(b[0], a[0]), Difference(b[1], a[1]), Difference(b[2], a[2]),
                               Difference(c[0], a[0]), Difference(c[1], a[1]), Difference(c[2], a[2]),
@@ -258,15 +264,14 @@ int Orient3d(const double a[3], const double b[3], const double c[3], const doub
 
 bool TrianglesMeet(const double a[3][3], const double b[3][3]) {
   if (!Finite(a) || !Finite(b)) return false;
-  // Most pairs a tree gives are told apart by one triangle lying strictly
-  // on one side of the other's plane (a triangle whose corners lie on one
-  // line has every side 0 and goes on).
-  const auto oneSide = [](const int s[3]) { return (s[0] > 0 && s[1] > 0 && s[2] > 0) || (s[0] < 0 && s[1] < 0 && s[2] < 0); };
-  int sb[3], sa[3];
-  for (int k = 0; k < 3; ++k) sb[k] = Orient3d(a[0], a[1], a[2], b[k]);
-  if (oneSide(sb)) return false;
-  for (int k = 0; k < 3; ++k) sa[k] = Orient3d(b[0], b[1], b[2], a[k]);
-  if (oneSide(sa)) return false;
+  // One triangle strictly on one side of the other's plane (which a side
+  // known gives a plane): apart, the usual answer, settled first.
+  for (const auto* pair : {&a, &b}) {
+    const double(*t)[3] = *pair;
+    const double(*o)[3] = pair == &a ? b : a;
+    const int s0 = Orient3d(t[0], t[1], t[2], o[0]);
+    if (s0 != 0 && Orient3d(t[0], t[1], t[2], o[1]) == s0 && Orient3d(t[0], t[1], t[2], o[2]) == s0) return false;
+  }
   Projection pa, pb;
   const bool flatA = ProjectionOf(a, pa), flatB = ProjectionOf(b, pb);
   if (!flatA && !flatB) return false;  // two segments or points: no area to meet
@@ -275,11 +280,17 @@ bool TrianglesMeet(const double a[3][3], const double b[3][3]) {
     // of its sides does.
     const double(*line)[3] = flatA ? b : a;
     const double(*t)[3] = flatA ? a : b;
-    const int* s = flatA ? sb : sa;
+    int s[3];
+    for (int k = 0; k < 3; ++k) s[k] = Orient3d(t[0], t[1], t[2], line[k]);
     for (int k = 0; k < 3; ++k)
       if (SegmentMeetsTriangle(line[k], line[(k + 1) % 3], s[k], s[(k + 1) % 3], t)) return true;
     return false;
   }
+  int sb[3], sa[3];
+  for (int k = 0; k < 3; ++k) sb[k] = Orient3d(a[0], a[1], a[2], b[k]);
+  if ((sb[0] > 0 && sb[1] > 0 && sb[2] > 0) || (sb[0] < 0 && sb[1] < 0 && sb[2] < 0)) return false;
+  for (int k = 0; k < 3; ++k) sa[k] = Orient3d(b[0], b[1], b[2], a[k]);
+  if ((sa[0] > 0 && sa[1] > 0 && sa[2] > 0) || (sa[0] < 0 && sa[1] < 0 && sa[2] < 0)) return false;
   if (sb[0] == 0 && sb[1] == 0 && sb[2] == 0) {
     // One plane: a side of one meets the other.
     for (int k = 0; k < 3; ++k)
@@ -297,14 +308,14 @@ bool TrianglesMeet(const double a[3][3], const double b[3][3]) {
 
 bool TrianglesMeetBeyondCommonCorner(const double a[3][3], const double b[3][3]) {
   if (!Finite(a) || !Finite(b)) return false;
-  // The common corner lies in both planes; where the other two corners of
-  // one triangle lie strictly on one side of the other's plane, the
-  // triangles meet at the corner only (the common case of neighbours).
+  // The common corner lies in both planes. The other two corners of one
+  // strictly on one side of the other's plane: they meet at the corner
+  // alone.
   int sb[3] = {0, 0, 0}, sa[3] = {0, 0, 0};
   for (int k = 1; k < 3; ++k) sb[k] = Orient3d(a[0], a[1], a[2], b[k]);
-  if (sb[1] * sb[2] > 0) return false;
+  if (sb[1] != 0 && sb[1] == sb[2]) return false;
   for (int k = 1; k < 3; ++k) sa[k] = Orient3d(b[0], b[1], b[2], a[k]);
-  if (sa[1] * sa[2] > 0) return false;
+  if (sa[1] != 0 && sa[1] == sa[2]) return false;
   Projection pa, pb;
   if (!ProjectionOf(a, pa) || !ProjectionOf(b, pb)) return false;
   // The side opposite the common corner meets the other triangle.

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
@@ -13,9 +11,9 @@
 #include "representation/QmBrepModel.h"
 #include "representation/QmNewPureFace.h"
 #include "tessellation/Qm3DTessData.h"
+#include "tools/boolean/MeetingBoxPairs.h"
 #include "tools/metric/tessellation/TessellationToolInput.h"
 #include "tools/metric/tessellation/free_edges/ToolMetricFreeEdges.h"
-#include "tools/boolean/MeetingBoxPairs.h"
 #include "tools/spacepartitionning/FaceTriangleTree.h"
 
 namespace QmKernelTools::Metric::Tessellation {
@@ -54,9 +52,20 @@ ReportNode ToolMetricSelfIntersection::GetReport() const { return BuildCountRepo
 bool ToolMetricSelfIntersection::IsIntersecting(const FaceTriangleTree& tree, uint32_t a, uint32_t b) {
   const uint32_t* ca = CornersOf(tree, a);
   const uint32_t* cb = CornersOf(tree, b);
-  std::vector<uint32_t> shared;
+  // The shared point indices (at most three, on the stack: the test runs
+  // for every pair of meeting boxes).
+  uint32_t sharedIndices[3];
+  uint32_t sharedCount = 0;
   for (uint32_t k = 0; k < 3; ++k)
-    if (Holds(cb, ca[k]) && std::find(shared.begin(), shared.end(), ca[k]) == shared.end()) shared.push_back(ca[k]);
+    if (Holds(cb, ca[k]) && std::find(sharedIndices, sharedIndices + sharedCount, ca[k]) == sharedIndices + sharedCount)
+      sharedIndices[sharedCount++] = ca[k];
+  struct Shared {
+    uint32_t* first;
+    uint32_t count;
+    uint32_t* begin() const { return first; }
+    uint32_t* end() const { return first + count; }
+    size_t size() const { return count; }
+  } shared{sharedIndices, sharedCount};
   double pa[3][3], pb[3][3];
   tree.GetTrianglePoints(a, pa);
   tree.GetTrianglePoints(b, pb);
@@ -99,17 +108,12 @@ uint32_t ToolMetricSelfIntersection::CountSelfIntersections(Qm3DTessData& tessel
   FaceTriangleTree tree;
   int32_t status = tree.Initialize(tessellation, nullptr);
   if (status == 0 && !tree.HasValidBox()) status = -1;
+  if (status == 0) status = tree.Build(nullptr);
   if (status != 0) {
     QmKGeomTraceError(static_cast<uint32_t>(status), kSource, __LINE__, 0);
     return static_cast<uint32_t>(status);
   }
-  // The pairs of triangles whose boxes meet, from a grid over the boxes
-  // (each pair once, the smaller index first).
-  const std::vector<QmgBox> boxes(tree.m_aBoxes.begin(), tree.m_aBoxes.end());
-  std::vector<std::pair<uint32_t, uint32_t>> pairs;
-  Boolean::Tessellated::CollectMeetingBoxPairsWithin(boxes, pairs);
-  for (const auto& [a, b] : pairs) {
-    if (!IsIntersecting(tree, a, b)) continue;
+  VisitCrossingPairs(tree, [&](uint32_t, uint32_t b) {
     ++m_ullTotal;
     std::string key = "unknown_geometry";
     if (model != nullptr) {
@@ -120,8 +124,80 @@ uint32_t ToolMetricSelfIntersection::CountSelfIntersections(Qm3DTessData& tessel
       if (name != nullptr && *name != '\0') key = name;
     }
     ++m_mCounts[key];
-  }
+    return true;
+  });
   return 0;
+}
+
+void ToolMetricSelfIntersection::VisitCrossingPairs(const FaceTriangleTree& tree,
+                                                    const std::function<bool(uint32_t, uint32_t)>& visit) {
+  const std::vector<QmgBox> boxes(tree.m_aBoxes.data(), tree.m_aBoxes.data() + tree.m_aBoxes.size());
+  // Each triangle's plane, its normal E0 x E1, and a bound of the rounding
+  // of a point's distance to it, per unit of the point's distance from the
+  // first corner: a thousand times the products' rounding of the widened
+  // float corners. Most pairs of a mesh are settled by it: the corners of
+  // one that the other does not share lie clear of its plane, on one side
+  // (apart, meeting at the common corner only, or not folded onto each
+  // other), which is the first thing the exact tests look at.
+  struct Plane {
+    double normal[3];
+    double bound;
+  };
+  const uint32_t count = tree.GetTriangleCount();
+  std::vector<Plane> planes(count);
+  for (uint32_t t = 0; t < count; ++t) {
+    double p[3][3];
+    tree.GetTrianglePoints(t, p);
+    const double e0[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+    const double e1[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+    Plane& plane = planes[t];
+    plane.normal[0] = e0[1] * e1[2] - e0[2] * e1[1];
+    plane.normal[1] = e0[2] * e1[0] - e0[0] * e1[2];
+    plane.normal[2] = e0[0] * e1[1] - e0[1] * e1[0];
+    plane.bound = 1e-12 * (std::fabs(e0[0]) + std::fabs(e0[1]) + std::fabs(e0[2])) *
+                  (std::fabs(e1[0]) + std::fabs(e1[1]) + std::fabs(e1[2]));
+  }
+  const float* xyz = tree.m_aCoordinates.data();
+  const auto clearOfPlane = [&](uint32_t t, uint32_t o) {
+    const uint32_t* ct = CornersOf(tree, t);
+    const uint32_t* co = CornersOf(tree, o);
+    const Plane& plane = planes[t];
+    const float* origin = xyz + ct[0];
+    int side = 0;
+    for (uint32_t k = 0; k < 3; ++k) {
+      if (Holds(ct, co[k])) continue;
+      const float* q = xyz + co[k];
+      const double w[3] = {double{q[0]} - origin[0], double{q[1]} - origin[1], double{q[2]} - origin[2]};
+      const double distance = plane.normal[0] * w[0] + plane.normal[1] * w[1] + plane.normal[2] * w[2];
+      const double margin = plane.bound * (std::fabs(w[0]) + std::fabs(w[1]) + std::fabs(w[2]));
+      const int s = distance > margin ? 1 : (distance < -margin ? -1 : 0);
+      if (s == 0 || (side != 0 && s != side)) return false;
+      side = s;
+    }
+    return side != 0;
+  };
+  // The pairs of meeting triangle boxes through a grid over the boxes
+  // (each pair once where the boxes fit one run, else found both ways and
+  // each box with itself), for one run of
+  // triangles at a time, so that the list of pairs stays within a few tens
+  // of megabytes whatever the mesh.
+  constexpr size_t kRun = size_t{1} << 17;
+  std::vector<QmgBox> run;
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+  for (size_t first = 0; first < boxes.size(); first += kRun) {
+    const size_t last = std::min(boxes.size(), first + kRun);
+    const bool whole = first == 0 && last == boxes.size();
+    if (!whole)
+      run.assign(boxes.begin() + static_cast<std::ptrdiff_t>(first), boxes.begin() + static_cast<std::ptrdiff_t>(last));
+    if (whole)
+      Boolean::Tessellated::CollectMeetingBoxPairsWithin(boxes, pairs);
+    else
+      Boolean::Tessellated::CollectMeetingBoxPairs(run, boxes, pairs);
+    for (const auto& [at, b] : pairs) {
+      const auto a = static_cast<uint32_t>(first + at);
+      if (b > a && !clearOfPlane(a, b) && !clearOfPlane(b, a) && IsIntersecting(tree, a, b) && !visit(a, b)) return;
+    }
+  }
 }
 
 }  // namespace QmKernelTools::Metric::Tessellation

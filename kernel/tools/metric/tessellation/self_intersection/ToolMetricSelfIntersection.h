@@ -8,6 +8,7 @@
 // triangle given twice. The results describe the last item of the run
 // (PreApply resets them).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -39,6 +40,11 @@ class QM_KERNEL_API ToolMetricSelfIntersection : public QmKernel::Accessor::Tool
   uint32_t CountSelfIntersections(Qm3DTessData& tessellation, QmBrepModel* model);
   // Whether the two triangles of the tree cross or overlap.
   static bool IsIntersecting(const SpacePartition::FaceTriangleTree& tree, uint32_t a, uint32_t b);
+  // Every crossing pair (a, b), a < b, of the tree's triangles (its
+  // elements set up; nothing is split) given to the visit in the order of
+  // a, then b, until the visit answers false.
+  static void VisitCrossingPairs(const SpacePartition::FaceTriangleTree& tree,
+                                 const std::function<bool(uint32_t, uint32_t)>& visit);
 
   uint64_t m_ullTotal = 0;
   std::map<std::string, uint64_t> m_mCounts;
