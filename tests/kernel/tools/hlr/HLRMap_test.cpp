@@ -251,7 +251,7 @@ TEST_F(HLRMapTest, BadRequestsGiveAStatus) {
   HLRMap map;
   map.SetView(QmMatrix(), QmMatrix(), 0, 0);
   const QmTArray<int> tags;
-  EXPECT_EQ(map.AddModel(nullptr, nullptr, 0, tags), 0);
+  EXPECT_EQ(map.AddModel(nullptr, nullptr, 0, tags), 20);
   QmCstPtr<QmCurve> curve(new QmCurve);
   EXPECT_EQ(map.AddModel(curve.Get(), nullptr, 0, tags), 20);
   QmCstPtr<QmBrepModel> bare(new QmBrepModel);
@@ -420,6 +420,47 @@ TEST_F(HLRMapTest, PointsPastTheCoordinatesGiveAStatus) {
       EXPECT_EQ(map.Compute(), c.computed);
     }
   }
+}
+
+// A view, projection or placement that is not finite, or a placement that
+// puts the model past the single precision range, gives a status, never
+// an empty drawing with success.
+TEST_F(HLRMapTest, ViewsAndPlacementsThatAreNotFiniteGiveAStatus) {
+  QmCstPtr<QmBrepModel> sphere = Meshed(CreateSampleSphere());
+  double nanView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  nanView[5] = NAN;
+  double infProjection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -1, 0, 0, 0, 1};
+  infProjection[0] = HUGE_VAL;
+  const QmMatrix nanPlacement = Translation(NAN, 0, 0);
+  const QmMatrix farPlacement = Translation(1e300, 0, 0);
+  const QmMatrix pastFloats = Translation(1e39, 0, 0);
+  const struct {
+    const char* name;
+    QmMatrix view, projection;
+    const QmMatrix* placement;
+    int32_t added, computed;
+  } cases[] = {
+      {"view not a number", QmMatrix(nanView), QmMatrix(), nullptr, 20, 0},
+      {"projection infinite", QmMatrix(), QmMatrix(infProjection), nullptr, 20, 0},
+      {"placement not a number", QmMatrix(), QmMatrix(), &nanPlacement, 20, 0},
+      {"placement by 1e300", QmMatrix(), QmMatrix(), &farPlacement, 0, 20},
+      {"placement past the float range", QmMatrix(), QmMatrix(), &pastFloats, 0, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HLRMap map;
+    map.SetView(c.view, c.projection, 0, 0);
+    EXPECT_EQ(map.AddModel(sphere.Get(), c.placement, 0, QmTArray<int>()), c.added);
+    EXPECT_EQ(map.Compute(), c.computed);
+    if (c.added != 0) {
+      EXPECT_TRUE(map.m_aObjectData.empty());
+    }
+  }
+  // A finite view set afterwards is taken again.
+  HLRMap map;
+  map.SetView(QmMatrix(nanView), QmMatrix(), 0, 0);
+  map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+  EXPECT_EQ(map.AddModel(sphere.Get(), nullptr, 0, QmTArray<int>()), 0);
 }
 
 }  // namespace
