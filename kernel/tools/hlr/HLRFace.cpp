@@ -141,6 +141,55 @@ int32_t CrossEdges(const HLREdge& a, const HLREdge& b, std::vector<double>& onA,
   return 0;
 }
 
+// The parameters where the edge passes through one of the face's
+// triangles in depth, inside the triangle in the picture: there it goes
+// from in front of the face to behind it without crossing any of the
+// face's edges in the picture.
+int32_t PierceFace(const HLREdge& edge, HLRFace& face, std::vector<double>& out) {
+  if (edge.IsOnFace(&face) || !SpacePartition::BoxesMeet(edge.m_sBox, face.m_sBox)) return 0;
+  const uint32_t n = edge.GetNumberOfBuiltPoints();
+  const double* points = edge.m_aPoints.data();
+  HLRTriangleTree& tree = face.m_sTriangleTree;
+  std::vector<SpacePartition::TreeNode*> leaves;
+  for (uint32_t i = 0; i + 1 < n; ++i) {
+    const double* a = points + 3 * size_t{i};
+    const double* b = a + 3;
+    QmgBox box;
+    box.Extend(QmgVector3d(a[0], a[1], a[2]));
+    box.Extend(QmgVector3d(b[0], b[1], b[2]));
+    if (!SpacePartition::BoxesMeet(box, face.m_sBox)) continue;
+    leaves.clear();
+    if (const int32_t status = tree.CollectLeavesInBox(box, leaves); status != 0) return Fail(status, __LINE__);
+    for (const SpacePartition::TreeNode* leaf : leaves)
+      for (uint32_t t : leaf->m_aElements) {
+        if (t >= tree.m_aBoxes.size() || !SpacePartition::BoxesMeet(box, tree.m_aBoxes[t])) continue;
+        double v[3][3];
+        tree.GetTrianglePoints(t, v);
+        const double e0[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
+        const double e1[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
+        const double nx = e0[1] * e1[2] - e0[2] * e1[1], ny = e0[2] * e1[0] - e0[0] * e1[2],
+                     nz = e0[0] * e1[1] - e0[1] * e1[0];
+        if (std::fabs(nz) <= 1e-24) continue;  // seen edge-on
+        // The depth of each end above the triangle's plane.
+        auto above = [&](const double* q) {
+          return q[2] - v[0][2] + ((q[0] - v[0][0]) * nx + (q[1] - v[0][1]) * ny) / nz;
+        };
+        const double d0 = above(a), d1 = above(b);
+        if (!((d0 > 1e-12 && d1 < -1e-12) || (d0 < -1e-12 && d1 > 1e-12))) continue;
+        const double s = d0 / (d0 - d1);
+        const double x = a[0] + s * (b[0] - a[0]), y = a[1] + s * (b[1] - a[1]);
+        // Inside the triangle in the picture (its sides included).
+        const double w0 = (v[1][0] - v[0][0]) * (y - v[0][1]) - (v[1][1] - v[0][1]) * (x - v[0][0]);
+        const double w1 = (v[2][0] - v[1][0]) * (y - v[1][1]) - (v[2][1] - v[1][1]) * (x - v[1][0]);
+        const double w2 = (v[0][0] - v[2][0]) * (y - v[2][1]) - (v[0][1] - v[2][1]) * (x - v[2][0]);
+        const double slack = 1e-12 * std::fabs(nz);
+        if ((w0 >= -slack && w1 >= -slack && w2 >= -slack) || (w0 <= slack && w1 <= slack && w2 <= slack))
+          out.push_back(i + s);
+      }
+  }
+  return 0;
+}
+
 }  // namespace
 
 // The segments of one side of a split face, looked up by end point index
@@ -560,6 +609,16 @@ int32_t HLRFace::RunPairTest(HLRFace& b) {
       for (size_t j = 0; j < edgesB.size(); ++j)
         if (const int32_t status = test(j); status != 0) return Fail(status, __LINE__);
     }
+  }
+  // Faces of one solid meet only along their edges; faces of separate
+  // models (or of an open shell) may pass through each other.
+  if (a.m_pObjectData != b.m_pObjectData || !a.IsOfSolid()) {
+    for (size_t i = 0; i < edgesA.size(); ++i)
+      if (edgesA[i] != nullptr)
+        if (const int32_t status = PierceFace(*edgesA[i], b, onA[i]); status != 0) return Fail(status, __LINE__);
+    for (size_t j = 0; j < edgesB.size(); ++j)
+      if (edgesB[j] != nullptr)
+        if (const int32_t status = PierceFace(*edgesB[j], a, onB[j]); status != 0) return Fail(status, __LINE__);
   }
   for (size_t i = 0; i < edgesA.size(); ++i) {
     if (onA[i].empty()) continue;

@@ -422,6 +422,55 @@ TEST_F(HLRMapTest, PointsPastTheCoordinatesGiveAStatus) {
   }
 }
 
+// A quad sloping through the top face z = 1 of the unit cube, seen from
+// above, along x over y in [0.25, 0.75]: its long sides are in front of
+// the top face up to the depth crossing and behind it from there, whether
+// or not they also cross one of the cube's edges in the picture.
+TEST_F(HLRMapTest, AnEdgePiercingAFaceChangesVisibilityWhereItPierces) {
+  using metrictest::V;
+  const struct {
+    const char* name;
+    double x0, x1, pierce;    // the quad's x range, the depth crossing
+    double visible, hidden;  // the quad's lengths
+  } cases[] = {
+      // Behind the top face over [0.7, 1], past the cube's side from x = 1.
+      {"out over the cube's side", 0.2, 1.2, 0.7, 2 * (0.5 + 0.2) + 1.0, 2 * 0.3},
+      // Wholly over the top face in the picture: no crossing at all there.
+      {"inside the top face", 0.2, 0.8, 0.4, 2 * 0.2 + 0.5, 2 * 0.4 + 0.5},
+  };
+  QmCstPtr<QmBrepModel> cube = Meshed(CreateSampleUnitCube());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto z = [&](double x) { return 1.0 + 0.5 * (c.pierce - x); };
+    const std::vector<V> points = {V(c.x0, 0.25, z(c.x0)), V(c.x1, 0.25, z(c.x1)), V(c.x1, 0.75, z(c.x1)),
+                                   V(c.x0, 0.75, z(c.x0))};
+    auto mesh = metrictest::Mesh(points, {metrictest::Face{{{0, 1, 2}, {0, 2, 3}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}}});
+    auto quad = metrictest::PolyBrep(mesh.Get(), QmPolyBrepModel::kFacetedSurface);
+    HLRMap map;
+    map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+    const std::vector<HLRResult*> results = Run(map, {{cube.Get(), nullptr}, {quad.Get(), nullptr}});
+    ASSERT_EQ(results.size(), 2u);
+    double visible = 0.0, hidden = 0.0;
+    Lengths(*results[0], visible, hidden);
+    EXPECT_NEAR(visible, 4.0, 1e-6);
+    EXPECT_NEAR(hidden, 4.0, 1e-6);
+    Lengths(*results[1], visible, hidden);
+    EXPECT_NEAR(visible, c.visible, 1e-5);
+    EXPECT_NEAR(hidden, c.hidden, 1e-5);
+    // Each long side changes state at the depth crossing.
+    for (const Stretch& s : StretchesOf(*results[1])) {
+      if (std::fabs(s.points.front().y - s.points.back().y) > 1e-9) continue;
+      const double lo = std::fmin(s.points.front().x, s.points.back().x);
+      const double hi = std::fmax(s.points.front().x, s.points.back().x);
+      if (s.piece->m_uState == kHLRHidden) {
+        EXPECT_NEAR(lo, c.pierce, 1e-5);
+      } else {
+        EXPECT_TRUE(hi <= c.pierce + 1e-5 || lo >= 1.0 - 1e-5) << lo << " " << hi;
+      }
+    }
+  }
+}
+
 // A view, projection or placement that is not finite, or a placement that
 // puts the model past the single precision range, gives a status, never
 // an empty drawing with success.
