@@ -468,9 +468,11 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
   std::vector<HLREdge*> edges;
   edges.swap(m_aEdges);
   std::unique_ptr<BoundaryLookup> lookups[2];
+  std::unique_ptr<QmTArray<IndexPair>> sides[2];
   for (size_t k = 0; k < edges.size(); ++k) {
     if (edges[k] == nullptr) continue;
-    if (const int32_t status = DivideEdge(edges[k], frontBoundary, backBoundary, *backFace, lookups); status != 0) {
+    if (const int32_t status = DivideEdge(edges[k], frontBoundary, backBoundary, *backFace, lookups, sides);
+        status != 0) {
       // The edges not divided stay on this face.
       m_aEdges.insert(m_aEdges.end(), edges.begin() + static_cast<std::ptrdiff_t>(k), edges.end());
       return Fail(status, __LINE__);
@@ -480,7 +482,8 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
 }
 
 int32_t HLRFace::DivideEdge(HLREdge* edge, const QmTArray<IndexPair>& front, const QmTArray<IndexPair>& back,
-                            HLRFace& backFace, std::unique_ptr<BoundaryLookup> lookups[2]) {
+                            HLRFace& backFace, std::unique_ptr<BoundaryLookup> lookups[2],
+                            std::unique_ptr<QmTArray<IndexPair>> sides[2]) {
   HLRFace* other = edge->GetOtherFace(this);
   if (other == this) other = nullptr;
   if (const int32_t status = edge->FillIndices(); status != 0) return Fail(status, __LINE__);
@@ -491,6 +494,19 @@ int32_t HLRFace::DivideEdge(HLREdge* edge, const QmTArray<IndexPair>& front, con
     if (!lookups[side]) lookups[side] = std::make_unique<BoundaryLookup>(side == 0 ? front : back, c);
     return *lookups[side];
   };
+  // A segment inside one side's triangles (a seam whose points its
+  // triangles share on both sides) goes with them: every side of the
+  // triangles of each half, sorted, made at the first such segment.
+  auto isSideOf = [&](int side, const IndexPair& s) {
+    if (!sides[side]) {
+      sides[side] = std::make_unique<QmTArray<IndexPair>>();
+      const std::vector<uint32_t>& triangles = side == 0 ? m_aTriangles : backFace.m_aTriangles;
+      for (size_t t = 0; t + 2 < triangles.size(); t += 3) AddSides(&triangles[t], *sides[side]);
+      std::sort(sides[side]->GetData(), sides[side]->GetData() + sides[side]->GetCount(),
+                SpacePartition::IndexPairLess);
+    }
+    return Contains(*sides[side], s);
+  };
   const std::vector<uint32_t>& indices = edge->GetPointIndices();
   QmTArray<IndexPair> frontSegments, backSegments;
   for (size_t k = 1; k < indices.size(); ++k) {
@@ -500,6 +516,10 @@ int32_t HLRFace::DivideEdge(HLREdge* edge, const QmTArray<IndexPair>& front, con
     if (Contains(front, s))
       toFront = true;
     else if (Contains(back, s))
+      toFront = false;
+    else if (isSideOf(0, s))
+      toFront = true;
+    else if (isSideOf(1, s))
       toFront = false;
     else if (lookup(0).Matches(s))
       toFront = true;

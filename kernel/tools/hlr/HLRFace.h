@@ -91,7 +91,8 @@ class QM_KERNEL_API HLRFace : public HLRElement {
   int32_t RunPairTest(HLRFace& other);
   int32_t DivideEdge(HLREdge* edge, const QmTArray<SpacePartition::IndexPair>& front,
                      const QmTArray<SpacePartition::IndexPair>& back, HLRFace& backFace,
-                     std::unique_ptr<BoundaryLookup> lookups[2]);
+                     std::unique_ptr<BoundaryLookup> lookups[2],
+                     std::unique_ptr<QmTArray<SpacePartition::IndexPair>> sides[2]);
 };
 
 }  // namespace QmKernelTools::HLR

@@ -471,6 +471,41 @@ TEST_F(HLRMapTest, AnEdgePiercingAFaceChangesVisibilityWhereItPierces) {
   }
 }
 
+// A seam that runs from the front of its face to the back is hidden on
+// the back by the front of its own face: the sphere's seam meridian seen
+// along the axis (its near half visible, its far half hidden right behind
+// it), and the cylinder's seam seen from the side at the front and at the
+// back.
+TEST_F(HLRMapTest, SeamsBehindTheirOwnFaceAreHidden) {
+  QmCstPtr<QmBrepModel> sphere = Meshed(CreateSampleSphere());
+  QmCstPtr<QmBrepModel> cylinder = Meshed(CreateSampleCylinder());
+  const struct {
+    const char* name;
+    QmBrepModel* model;
+    QmMatrix view;
+    double visible, hidden, tolerance;
+  } cases[] = {
+      // The outline (about 2 pi) and the seam's near half; its far half.
+      {"sphere from +z", sphere.Get(), QmMatrix(), 2 * M_PI + 1.0, 1.0, 0.05},
+      {"sphere from -z", sphere.Get(), ViewFrom(0, 0, -1, 1, 0, 0), 2 * M_PI + 1.0, 1.0, 0.05},
+      // Two silhouettes, the near halves of the circles and the seam at
+      // the front; the far halves of the circles (the seam at the back).
+      {"cylinder from +x", cylinder.Get(), ViewFrom(1, 0, 0, 0, 1, 0), 2 + 2 + 4 + 2, 4.0, 0.05},
+      {"cylinder from -x", cylinder.Get(), ViewFrom(-1, 0, 0, 0, 1, 0), 2 + 2 + 4, 4.0 + 2, 0.05},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HLRMap map;
+    map.SetView(c.view, QmMatrix(), 0, 0);
+    const std::vector<HLRResult*> results = Run(map, {{c.model, nullptr}});
+    ASSERT_EQ(results.size(), 1u);
+    double visible = 0.0, hidden = 0.0;
+    Lengths(*results[0], visible, hidden);
+    EXPECT_NEAR(visible, c.visible, c.tolerance);
+    EXPECT_NEAR(hidden, c.hidden, c.tolerance);
+  }
+}
+
 // A view, projection or placement that is not finite, or a placement that
 // puts the model past the single precision range, gives a status, never
 // an empty drawing with success.
