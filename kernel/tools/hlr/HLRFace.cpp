@@ -35,6 +35,8 @@ int32_t Fail(int32_t status, int line) {
 
 IndexPair Pair(uint32_t a, uint32_t b) { return a < b ? IndexPair{a, b} : IndexPair{b, a}; }
 
+uint64_t SideKey(const IndexPair& p) { return uint64_t{p.m_uiFirst} << 32 | p.m_uiSecond; }
+
 void AddSides(const uint32_t* t, QmTArray<IndexPair>& sides) {
   sides.Append(Pair(t[0], t[1]));
   sides.Append(Pair(t[1], t[2]));
@@ -467,12 +469,66 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
   }
   std::vector<HLREdge*> edges;
   edges.swap(m_aEdges);
+  // Each segment of each edge goes to the half whose boundary holds it,
+  // by its end points or by their positions (the lookups are made at the
+  // first segment that is no side of the triangles); one inside a half's
+  // triangles (a seam whose points the triangles on both of its sides
+  // share) goes with them, found in one pass over the triangles; the rest
+  // go to the half whose boundary is nearer.
+  const float* points = m_pObjectData->m_pTessellation->GetCoordinatesForWrite().GetData();
   std::unique_ptr<BoundaryLookup> lookups[2];
-  std::unique_ptr<QmTArray<IndexPair>> sides[2];
+  auto lookup = [&](int side) -> const BoundaryLookup& {
+    if (!lookups[side])
+      lookups[side] = std::make_unique<BoundaryLookup>(side == 0 ? frontBoundary : backBoundary, points);
+    return *lookups[side];
+  };
+  std::vector<std::vector<PlacedSegment>> placements(edges.size());
+  std::vector<uint64_t> pending;
   for (size_t k = 0; k < edges.size(); ++k) {
     if (edges[k] == nullptr) continue;
-    if (const int32_t status = DivideEdge(edges[k], frontBoundary, backBoundary, *backFace, lookups, sides);
-        status != 0) {
+    if (const int32_t status = edges[k]->FillIndices(); status != 0) {
+      m_aEdges = std::move(edges);
+      return Fail(status, __LINE__);
+    }
+    const std::vector<uint32_t>& indices = edges[k]->GetPointIndices();
+    for (size_t i = 1; i < indices.size(); ++i) {
+      if (indices[i - 1] == indices[i]) continue;
+      const IndexPair s = Pair(indices[i - 1], indices[i]);
+      int8_t side = -1;
+      if (Contains(frontBoundary, s) || (!Contains(backBoundary, s) && lookup(0).Matches(s)))
+        side = 1;
+      else if (Contains(backBoundary, s) || lookup(1).Matches(s))
+        side = 0;
+      else
+        pending.push_back(SideKey(s));
+      placements[k].push_back({s, side});
+    }
+  }
+  if (!pending.empty()) {
+    std::sort(pending.begin(), pending.end());
+    pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+    std::vector<int8_t> holder(pending.size(), -1);
+    for (const auto& [triangles, side] : {std::pair<const std::vector<uint32_t>*, int8_t>{&m_aTriangles, 1},
+                                          std::pair<const std::vector<uint32_t>*, int8_t>{&backFace->m_aTriangles, 0}})
+      for (size_t t = 0; t + 2 < triangles->size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+          const uint64_t key = SideKey(Pair((*triangles)[t + k], (*triangles)[t + (k + 1) % 3]));
+          if (key < pending.front() || key > pending.back()) continue;
+          auto at = std::lower_bound(pending.begin(), pending.end(), key);
+          if (at != pending.end() && *at == key && holder[static_cast<size_t>(at - pending.begin())] < 0)
+            holder[static_cast<size_t>(at - pending.begin())] = side;
+        }
+    for (std::vector<PlacedSegment>& placed : placements)
+      for (PlacedSegment& p : placed) {
+        if (p.side >= 0) continue;
+        const auto at = std::lower_bound(pending.begin(), pending.end(), SideKey(p.segment));
+        const int8_t held = holder[static_cast<size_t>(at - pending.begin())];
+        p.side = held >= 0 ? held : lookup(1).Distance(p.segment) > lookup(0).Distance(p.segment) ? 1 : 0;
+      }
+  }
+  for (size_t k = 0; k < edges.size(); ++k) {
+    if (edges[k] == nullptr) continue;
+    if (const int32_t status = DivideEdge(edges[k], placements[k], *backFace); status != 0) {
       // The edges not divided stay on this face.
       m_aEdges.insert(m_aEdges.end(), edges.begin() + static_cast<std::ptrdiff_t>(k), edges.end());
       return Fail(status, __LINE__);
@@ -481,54 +537,11 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
   return 0;
 }
 
-int32_t HLRFace::DivideEdge(HLREdge* edge, const QmTArray<IndexPair>& front, const QmTArray<IndexPair>& back,
-                            HLRFace& backFace, std::unique_ptr<BoundaryLookup> lookups[2],
-                            std::unique_ptr<QmTArray<IndexPair>> sides[2]) {
+int32_t HLRFace::DivideEdge(HLREdge* edge, const std::vector<PlacedSegment>& placed, HLRFace& backFace) {
   HLRFace* other = edge->GetOtherFace(this);
   if (other == this) other = nullptr;
-  if (const int32_t status = edge->FillIndices(); status != 0) return Fail(status, __LINE__);
-  const float* c = m_pObjectData->m_pTessellation->GetCoordinatesForWrite().GetData();
-  // Segments that are no side of the face's triangles are placed by
-  // position; the lookups are made at the first of them.
-  auto lookup = [&](int side) -> const BoundaryLookup& {
-    if (!lookups[side]) lookups[side] = std::make_unique<BoundaryLookup>(side == 0 ? front : back, c);
-    return *lookups[side];
-  };
-  // A segment inside one side's triangles (a seam whose points its
-  // triangles share on both sides) goes with them: every side of the
-  // triangles of each half, sorted, made at the first such segment.
-  auto isSideOf = [&](int side, const IndexPair& s) {
-    if (!sides[side]) {
-      sides[side] = std::make_unique<QmTArray<IndexPair>>();
-      const std::vector<uint32_t>& triangles = side == 0 ? m_aTriangles : backFace.m_aTriangles;
-      for (size_t t = 0; t + 2 < triangles.size(); t += 3) AddSides(&triangles[t], *sides[side]);
-      std::sort(sides[side]->GetData(), sides[side]->GetData() + sides[side]->GetCount(),
-                SpacePartition::IndexPairLess);
-    }
-    return Contains(*sides[side], s);
-  };
-  const std::vector<uint32_t>& indices = edge->GetPointIndices();
   QmTArray<IndexPair> frontSegments, backSegments;
-  for (size_t k = 1; k < indices.size(); ++k) {
-    if (indices[k - 1] == indices[k]) continue;
-    const IndexPair s = Pair(indices[k - 1], indices[k]);
-    bool toFront;
-    if (Contains(front, s))
-      toFront = true;
-    else if (Contains(back, s))
-      toFront = false;
-    else if (isSideOf(0, s))
-      toFront = true;
-    else if (isSideOf(1, s))
-      toFront = false;
-    else if (lookup(0).Matches(s))
-      toFront = true;
-    else if (lookup(1).Matches(s))
-      toFront = false;
-    else
-      toFront = lookup(1).Distance(s) > lookup(0).Distance(s);
-    (toFront ? frontSegments : backSegments).Append(s);
-  }
+  for (const PlacedSegment& p : placed) (p.side == 1 ? frontSegments : backSegments).Append(p.segment);
   if (frontSegments.GetCount() == 0 || backSegments.GetCount() == 0) {
     if (backSegments.GetCount() != 0 || frontSegments.GetCount() == 0) {
       edge->m_pFace1 = other != nullptr ? other : &backFace;
@@ -630,9 +643,9 @@ int32_t HLRFace::RunPairTest(HLRFace& b) {
         if (const int32_t status = test(j); status != 0) return Fail(status, __LINE__);
     }
   }
-  // Faces of one solid meet only along their edges; faces of separate
-  // models (or of an open shell) may pass through each other.
-  if (a.m_pObjectData != b.m_pObjectData || !a.IsOfSolid()) {
+  // Faces of separate models may pass through each other; those of one
+  // model meet only along their edges.
+  if (a.m_pObjectData != b.m_pObjectData) {
     for (size_t i = 0; i < edgesA.size(); ++i)
       if (edgesA[i] != nullptr)
         if (const int32_t status = PierceFace(*edgesA[i], b, onA[i]); status != 0) return Fail(status, __LINE__);

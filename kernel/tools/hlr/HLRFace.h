@@ -23,7 +23,6 @@
 
 namespace QmKernelTools::HLR {
 
-class BoundaryLookup;
 class HLREdge;
 class HLRObjectData;
 
@@ -89,10 +88,13 @@ class QM_KERNEL_API HLRFace : public HLRElement {
 
  private:
   int32_t RunPairTest(HLRFace& other);
-  int32_t DivideEdge(HLREdge* edge, const QmTArray<SpacePartition::IndexPair>& front,
-                     const QmTArray<SpacePartition::IndexPair>& back, HLRFace& backFace,
-                     std::unique_ptr<BoundaryLookup> lookups[2],
-                     std::unique_ptr<QmTArray<SpacePartition::IndexPair>> sides[2]);
+  // A segment of an edge and the half of a face split by orientation
+  // it goes to (1 the front, 0 the back).
+  struct PlacedSegment {
+    SpacePartition::IndexPair segment;
+    int8_t side;
+  };
+  int32_t DivideEdge(HLREdge* edge, const std::vector<PlacedSegment>& placed, HLRFace& backFace);
 };
 
 }  // namespace QmKernelTools::HLR
