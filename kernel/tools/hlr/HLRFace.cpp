@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/TPrintFunctions.h"
@@ -192,6 +193,74 @@ int32_t PierceFace(const HLREdge& edge, HLRFace& face, std::vector<double>& out)
   return 0;
 }
 
+// The outline of a face turned partly away, where its surface is seen
+// edge-on, from the normals at its triangles' corners: on each triangle
+// side whose ends' normals lie on either side of the view direction, the
+// point where the normal interpolated along the side is square to it (a
+// corner whose normal is square to it is taken itself); the segments join
+// the two such points of each triangle. The points are appended to the
+// projected coordinates. False with nothing made in a perspective view,
+// when a corner has no normal, or when no triangle is crossed.
+bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& triangles,
+                        const std::vector<uint32_t>& corners, QmTArray<IndexPair>& segments) {
+  segments.m_uiCount = 0;
+  const HLRMap* map = object.m_pMap;
+  Qm3DTessData* tessellation = object.m_pTessellation;
+  if (map == nullptr || map->m_bPerspective != 0 || tessellation == nullptr || corners.size() != triangles.size())
+    return false;
+  const QmTArray<float>& normals = tessellation->GetNormalsForWrite();
+  if (normals.GetCount() < 3) return false;
+  // The view direction in the model's coordinates (its placement's linear
+  // part taken along): the normal's depth in view coordinates.
+  double e[16];
+  map->m_sViewMatrix.GetCoefficients(e);
+  double w[3] = {e[2], e[6], e[10]};
+  if (object.m_pPlacement) {
+    double q[16];
+    object.m_pPlacement->GetCoefficients(q);
+    const double placed[3] = {q[0] * w[0] + q[1] * w[1] + q[2] * w[2], q[4] * w[0] + q[5] * w[1] + q[6] * w[2],
+                              q[8] * w[0] + q[9] * w[1] + q[10] * w[2]};
+    for (int k = 0; k < 3; ++k) w[k] = placed[k];
+  }
+  // Each corner's normal depth.
+  std::vector<double> depths(corners.size());
+  for (size_t k = 0; k < corners.size(); ++k) {
+    if (uint64_t{corners[k]} + 3 > normals.GetCount()) return false;
+    const float* n = &normals[corners[k]];
+    depths[k] = n[0] * w[0] + n[1] * w[1] + n[2] * w[2];
+  }
+  std::vector<float>& projected = object.m_aProjected;
+  std::unordered_map<uint64_t, uint32_t> made;  // side (or corner twice) -> new point
+  auto pointOn = [&](size_t a, size_t b) -> uint32_t {
+    uint32_t i = triangles[a], j = triangles[b];
+    double da = depths[a], db = depths[b];
+    if (da == 0.0) j = i;
+    if (db == 0.0) i = j;
+    if (i > j) {
+      std::swap(i, j);
+      std::swap(da, db);
+    }
+    const uint64_t key = uint64_t{i} << 32 | j;
+    if (auto found = made.find(key); found != made.end()) return found->second;
+    const double t = i == j ? 0.0 : da / (da - db);
+    const uint32_t at = static_cast<uint32_t>(projected.size());
+    for (int c = 0; c < 3; ++c)
+      projected.push_back(static_cast<float>(projected[i + c] + t * (double{projected[j + c]} - projected[i + c])));
+    made.emplace(key, at);
+    return at;
+  };
+  for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    uint32_t ends[2];
+    int found = 0;
+    for (int k = 0; k < 3 && found < 2; ++k) {
+      const size_t a = t + k, b = t + (k + 1) % 3;
+      if ((depths[a] > 0.0) != (depths[b] > 0.0)) ends[found++] = pointOn(a, b);
+    }
+    if (found == 2 && ends[0] != ends[1]) segments.Append(Pair(ends[0], ends[1]));
+  }
+  return segments.GetCount() != 0;
+}
+
 }  // namespace
 
 // The segments of one side of a split face, looked up by end point index
@@ -366,10 +435,12 @@ int32_t HLRFace::BuildTriangles() {
   std::vector<uint32_t> textures(3 * size_t{triangles.m_aIndexes.GetCount()} + 3);
   uint32_t v[6];
   m_aTriangles.clear();
+  m_aNormals.clear();
   while (triangles.GetNextTriangle(v, textures.data()) == 0) {
     for (int k = 0; k < 3; ++k) {
       if (uint64_t{v[2 * k]} + 3 > coordinates) return Fail(-1, __LINE__);
       m_aTriangles.push_back(v[2 * k]);
+      m_aNormals.push_back(v[2 * k + 1]);
     }
   }
   m_ucFlags |= kTrianglesBuilt;
@@ -444,9 +515,22 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
   for (uint32_t k = 0; k < frontBoundary.GetCount(); ++k) silhouettes.Append(frontBoundary[k]);
   for (uint32_t k = 0; k < backBoundary.GetCount(); ++k) silhouettes.Append(backBoundary[k]);
   SpacePartition::KeepPairedSegments(silhouettes);
+  // The outline follows the surface where the normals allow; what hides
+  // it is decided on the outline along the mesh edges.
+  QmTArray<IndexPair> outline;
+  std::shared_ptr<std::vector<double>> meshOutline;
+  if (BuildSmoothOutline(*m_pObjectData, m_aTriangles, m_aNormals, outline)) {
+    meshOutline = std::make_shared<std::vector<double>>();
+    meshOutline->reserve(6 * size_t{silhouettes.GetCount()});
+    for (uint32_t k = 0; k < silhouettes.GetCount(); ++k)
+      for (const uint32_t end : {silhouettes[k].m_uiFirst, silhouettes[k].m_uiSecond})
+        for (int i = 0; i < 3; ++i) meshOutline->push_back(c[end + i]);
+    silhouettes = outline;
+  }
   std::vector<HLREdge*> contour;
   if (const int32_t status = BuildEdgesFromSegments(silhouettes, nullptr, contour); status != 0)
     return Fail(status, __LINE__);
+  for (HLREdge* edge : contour) edge->m_pMeshOutline = meshOutline;
 
   HLRFace* backFace = new (std::nothrow) HLRFace(m_pObjectData, m_uFaceIndex);
   if (backFace == nullptr) {
@@ -458,6 +542,7 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
   backFace->m_uState = kHLRHidden;
   backFace->m_bOwnsSilhouettes = false;
   m_aTriangles = std::move(front);
+  std::vector<uint32_t>().swap(m_aNormals);
   m_uState = kHLRVisible;
   backHalf = backFace;
   for (HLREdge* edge : contour) {

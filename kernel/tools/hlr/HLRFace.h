@@ -78,6 +78,7 @@ class QM_KERNEL_API HLRFace : public HLRElement {
   HLRObjectData* m_pObjectData = nullptr;
   uint32_t m_uFaceIndex = 0;
   std::vector<uint32_t> m_aTriangles;  // three coordinate offsets each
+  std::vector<uint32_t> m_aNormals;    // the corners' normal offsets, until the split by orientation
   std::vector<HLREdge*> m_aEdges;
   std::vector<HLREdge*> m_aSilhouettes;
   uint32_t m_uState = kHLRVisible;

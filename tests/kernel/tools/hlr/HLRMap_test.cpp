@@ -506,6 +506,45 @@ TEST_F(HLRMapTest, SeamsBehindTheirOwnFaceAreHidden) {
   }
 }
 
+// The outline of a curved face follows the surface, not the mesh edges
+// between the triangles turned to the viewer and those turned away: the
+// sphere's outline is a great circle of length 2 pi from every side, and
+// the cylinder's two side outlines are its height times the sine of the
+// view's angle with the axis; all of them visible.
+TEST_F(HLRMapTest, OutlinesFollowTheSurface) {
+  QmCstPtr<QmBrepModel> sphere = Meshed(CreateSampleSphere());
+  QmCstPtr<QmBrepModel> cylinder = Meshed(CreateSampleCylinder());
+  const double oblique = 2.0 * 2.0 * std::sqrt(5.0 / 14.0);
+  const struct {
+    const char* name;
+    QmBrepModel* model;
+    QmMatrix view;
+    double outline;
+  } cases[] = {
+      {"sphere from +x", sphere.Get(), ViewFrom(1, 0, 0, 0, 1, 0), 2 * M_PI},
+      {"sphere from +y", sphere.Get(), ViewFrom(0, 1, 0, 1, 0, 0), 2 * M_PI},
+      {"sphere obliquely", sphere.Get(), ViewFrom(1, 2, 3, 1, 0, 0), 2 * M_PI},
+      {"sphere from below", sphere.Get(), ViewFrom(0.3, -1, -0.2, 1, 0, 0), 2 * M_PI},
+      {"cylinder obliquely", cylinder.Get(), ViewFrom(1, 2, 3, 1, 0, 0), oblique},
+      {"cylinder from the side", cylinder.Get(), ViewFrom(1, 0, 0, 0, 1, 0), 4.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HLRMap map;
+    map.SetView(c.view, QmMatrix(), 0, 0);
+    const std::vector<HLRResult*> results = Run(map, {{c.model, nullptr}});
+    ASSERT_EQ(results.size(), 1u);
+    double outline = 0.0;
+    for (const Stretch& s : StretchesOf(*results[0])) {
+      if (s.piece->m_uWireId != kHLRNone) continue;
+      EXPECT_EQ(s.piece->m_bSilhouette, 1);
+      EXPECT_EQ(s.piece->m_uState, kHLRVisible);
+      outline += s.Length();
+    }
+    EXPECT_NEAR(outline, c.outline, 0.01 * c.outline);
+  }
+}
+
 // A view, projection or placement that is not finite, or a placement that
 // puts the model past the single precision range, gives a status, never
 // an empty drawing with success.
