@@ -200,9 +200,11 @@ int32_t PierceFace(const HLREdge& edge, HLRFace& face, std::vector<double>& out)
 // corner whose normal is square to it is taken itself); the segments join
 // the two such points of each triangle. The points are appended to the
 // projected coordinates. False with nothing made in a perspective view,
-// when a corner has no normal, or when no triangle is crossed.
+// when a corner has no normal, or when no triangle is crossed though some
+// normal is not square to the view.
+template <class OnEdge>
 bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& triangles,
-                        const std::vector<uint32_t>& corners, QmTArray<IndexPair>& segments) {
+                        const std::vector<uint32_t>& corners, OnEdge isOnEdge, QmTArray<IndexPair>& segments) {
   segments.m_uiCount = 0;
   const HLRMap* map = object.m_pMap;
   Qm3DTessData* tessellation = object.m_pTessellation;
@@ -227,26 +229,31 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
   for (size_t k = 0; k < corners.size(); ++k) {
     if (uint64_t{corners[k]} + 3 > normals.GetCount()) return false;
     const float* n = &normals[corners[k]];
-    depths[k] = n[0] * w[0] + n[1] * w[1] + n[2] * w[2];
+    // A normal within single precision noise of square to the view is
+    // square to it: a face seen edge-on has no outline across it.
+    const double d = n[0] * w[0] + n[1] * w[1] + n[2] * w[2];
+    const double length = std::sqrt(double{n[0]} * n[0] + double{n[1]} * n[1] + double{n[2]} * n[2]);
+    depths[k] = std::fabs(d) < 1e-6 * length ? 0.0 : d;
   }
   std::vector<float>& projected = object.m_aProjected;
-  std::unordered_map<uint64_t, uint32_t> made;  // side (or corner twice) -> new point
+  // Side (or corner twice) -> the new point; a point within a millionth of
+  // the side from a corner is the corner.
+  std::unordered_map<uint64_t, uint32_t> made;
+  std::unordered_map<uint32_t, uint32_t> cornerOf;  // new point -> corner
   auto pointOn = [&](size_t a, size_t b) -> uint32_t {
     uint32_t i = triangles[a], j = triangles[b];
-    double da = depths[a], db = depths[b];
-    if (da == 0.0) j = i;
-    if (db == 0.0) i = j;
-    if (i > j) {
-      std::swap(i, j);
-      std::swap(da, db);
-    }
+    const double t = depths[a] / (depths[a] - depths[b]);
+    if (t < 1e-6) j = i;
+    if (t > 1.0 - 1e-6) i = j;
+    const double f = i == j ? 0.0 : i < j ? t : 1.0 - t;
+    if (i > j) std::swap(i, j);
     const uint64_t key = uint64_t{i} << 32 | j;
     if (auto found = made.find(key); found != made.end()) return found->second;
-    const double t = i == j ? 0.0 : da / (da - db);
     const uint32_t at = static_cast<uint32_t>(projected.size());
     for (int c = 0; c < 3; ++c)
-      projected.push_back(static_cast<float>(projected[i + c] + t * (double{projected[j + c]} - projected[i + c])));
+      projected.push_back(static_cast<float>(projected[i + c] + f * (double{projected[j + c]} - projected[i + c])));
     made.emplace(key, at);
+    if (i == j) cornerOf.emplace(at, i);
     return at;
   };
   for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
@@ -256,9 +263,16 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
       const size_t a = t + k, b = t + (k + 1) % 3;
       if ((depths[a] > 0.0) != (depths[b] > 0.0)) ends[found++] = pointOn(a, b);
     }
-    if (found == 2 && ends[0] != ends[1]) segments.Append(Pair(ends[0], ends[1]));
+    if (found != 2 || ends[0] == ends[1]) continue;
+    // An outline along an edge of the face (a seam or a boundary seen
+    // edge-on) is drawn by the edge.
+    const auto c0 = cornerOf.find(ends[0]), c1 = cornerOf.find(ends[1]);
+    if (c0 != cornerOf.end() && c1 != cornerOf.end() && isOnEdge(Pair(c0->second, c1->second))) continue;
+    segments.Append(Pair(ends[0], ends[1]));
   }
-  return segments.GetCount() != 0;
+  // Normals on one side while the triangles turn away (one normal for a
+  // folded face) tell nothing; a face seen edge-on all over has none.
+  return segments.GetCount() != 0 || std::all_of(depths.begin(), depths.end(), [](double d) { return d == 0.0; });
 }
 
 }  // namespace
@@ -519,7 +533,22 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
   // it is decided on the outline along the mesh edges.
   QmTArray<IndexPair> outline;
   std::shared_ptr<std::vector<double>> meshOutline;
-  if (BuildSmoothOutline(*m_pObjectData, m_aTriangles, m_aNormals, outline)) {
+  QmTArray<IndexPair> edgeSegments;
+  std::unique_ptr<BoundaryLookup> edgeLookup;
+  auto isOnEdge = [&](const IndexPair& s) {
+    if (!edgeLookup) {
+      for (HLREdge* edge : m_aEdges) {
+        if (edge == nullptr || edge->FillIndices() != 0) continue;
+        const std::vector<uint32_t>& indices = edge->GetPointIndices();
+        for (size_t k = 1; k < indices.size(); ++k)
+          if (indices[k - 1] != indices[k]) edgeSegments.Append(Pair(indices[k - 1], indices[k]));
+      }
+      edgeLookup = std::make_unique<BoundaryLookup>(edgeSegments,
+                                                    m_pObjectData->m_pTessellation->GetCoordinatesForWrite().GetData());
+    }
+    return edgeLookup->Matches(s);
+  };
+  if (BuildSmoothOutline(*m_pObjectData, m_aTriangles, m_aNormals, isOnEdge, outline)) {
     meshOutline = std::make_shared<std::vector<double>>();
     meshOutline->reserve(6 * size_t{silhouettes.GetCount()});
     for (uint32_t k = 0; k < silhouettes.GetCount(); ++k)

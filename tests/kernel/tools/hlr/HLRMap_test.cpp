@@ -510,7 +510,10 @@ TEST_F(HLRMapTest, SeamsBehindTheirOwnFaceAreHidden) {
 // between the triangles turned to the viewer and those turned away: the
 // sphere's outline is a great circle of length 2 pi from every side, and
 // the cylinder's two side outlines are its height times the sine of the
-// view's angle with the axis; all of them visible.
+// view's angle with the axis; all of them visible. Where the outline runs
+// along an edge of its face, the edge draws it: the sphere's seam is half
+// of its outline from +y, the cylinder's seam one of its side outlines
+// from +y.
 TEST_F(HLRMapTest, OutlinesFollowTheSurface) {
   QmCstPtr<QmBrepModel> sphere = Meshed(CreateSampleSphere());
   QmCstPtr<QmBrepModel> cylinder = Meshed(CreateSampleCylinder());
@@ -522,11 +525,12 @@ TEST_F(HLRMapTest, OutlinesFollowTheSurface) {
     double outline;
   } cases[] = {
       {"sphere from +x", sphere.Get(), ViewFrom(1, 0, 0, 0, 1, 0), 2 * M_PI},
-      {"sphere from +y", sphere.Get(), ViewFrom(0, 1, 0, 1, 0, 0), 2 * M_PI},
+      {"sphere from +y", sphere.Get(), ViewFrom(0, 1, 0, 1, 0, 0), M_PI},
       {"sphere obliquely", sphere.Get(), ViewFrom(1, 2, 3, 1, 0, 0), 2 * M_PI},
       {"sphere from below", sphere.Get(), ViewFrom(0.3, -1, -0.2, 1, 0, 0), 2 * M_PI},
       {"cylinder obliquely", cylinder.Get(), ViewFrom(1, 2, 3, 1, 0, 0), oblique},
       {"cylinder from the side", cylinder.Get(), ViewFrom(1, 0, 0, 0, 1, 0), 4.0},
+      {"cylinder with its seam on the outline", cylinder.Get(), ViewFrom(0, 1, 0, 1, 0, 0), 2.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
