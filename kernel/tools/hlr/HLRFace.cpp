@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "base/TPrintFunctions.h"
@@ -235,39 +234,64 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
     const double length = std::sqrt(double{n[0]} * n[0] + double{n[1]} * n[1] + double{n[2]} * n[2]);
     depths[k] = std::fabs(d) < 1e-6 * length ? 0.0 : d;
   }
-  std::vector<float>& projected = object.m_aProjected;
-  // Side (or corner twice) -> the new point; a point within a millionth of
-  // the side from a corner is the corner.
-  std::unordered_map<uint64_t, uint32_t> made;
-  std::unordered_map<uint32_t, uint32_t> cornerOf;  // new point -> corner
-  auto pointOn = [&](size_t a, size_t b) -> uint32_t {
+  // The crossed sides (a corner twice where the crossing is within a
+  // millionth of the side from it), each once, sorted: the k-th is the
+  // k-th new point.
+  auto keyOf = [&](size_t a, size_t b, double& along) {
     uint32_t i = triangles[a], j = triangles[b];
     const double t = depths[a] / (depths[a] - depths[b]);
     if (t < 1e-6) j = i;
     if (t > 1.0 - 1e-6) i = j;
-    const double f = i == j ? 0.0 : i < j ? t : 1.0 - t;
+    along = i == j ? 0.0 : i < j ? t : 1.0 - t;
     if (i > j) std::swap(i, j);
-    const uint64_t key = uint64_t{i} << 32 | j;
-    if (auto found = made.find(key); found != made.end()) return found->second;
-    const uint32_t at = static_cast<uint32_t>(projected.size());
-    for (int c = 0; c < 3; ++c)
-      projected.push_back(static_cast<float>(projected[i + c] + f * (double{projected[j + c]} - projected[i + c])));
-    made.emplace(key, at);
-    if (i == j) cornerOf.emplace(at, i);
+    return uint64_t{i} << 32 | j;
+  };
+  std::vector<uint64_t> keys;
+  for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+    for (int k = 0; k < 3; ++k) {
+      const size_t a = t + k, b = t + (k + 1) % 3;
+      double along = 0.0;
+      if ((depths[a] > 0.0) != (depths[b] > 0.0)) keys.push_back(keyOf(a, b, along));
+    }
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::vector<float>& projected = object.m_aProjected;
+  const uint32_t first = static_cast<uint32_t>(projected.size());
+  projected.resize(projected.size() + 3 * keys.size());
+  std::vector<uint8_t> made(keys.size(), 0);
+  auto pointOn = [&](size_t a, size_t b, bool& corner) -> uint32_t {
+    double along = 0.0;
+    const uint64_t key = keyOf(a, b, along);
+    const size_t n = static_cast<size_t>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
+    const uint32_t i = static_cast<uint32_t>(key >> 32), j = static_cast<uint32_t>(key);
+    const uint32_t at = first + 3 * static_cast<uint32_t>(n);
+    corner = i == j;
+    if (made[n] == 0) {
+      for (int c = 0; c < 3; ++c)
+        projected[at + c] = static_cast<float>(projected[i + c] + along * (double{projected[j + c]} - projected[i + c]));
+      made[n] = 1;
+    }
     return at;
   };
   for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
     uint32_t ends[2];
+    bool atCorner[2] = {false, false};
     int found = 0;
     for (int k = 0; k < 3 && found < 2; ++k) {
       const size_t a = t + k, b = t + (k + 1) % 3;
-      if ((depths[a] > 0.0) != (depths[b] > 0.0)) ends[found++] = pointOn(a, b);
+      if ((depths[a] > 0.0) != (depths[b] > 0.0)) {
+        ends[found] = pointOn(a, b, atCorner[found]);
+        ++found;
+      }
     }
     if (found != 2 || ends[0] == ends[1]) continue;
     // An outline along an edge of the face (a seam or a boundary seen
     // edge-on) is drawn by the edge.
-    const auto c0 = cornerOf.find(ends[0]), c1 = cornerOf.find(ends[1]);
-    if (c0 != cornerOf.end() && c1 != cornerOf.end() && isOnEdge(Pair(c0->second, c1->second))) continue;
+    if (atCorner[0] && atCorner[1]) {
+      const uint32_t c0 = static_cast<uint32_t>(keys[(ends[0] - first) / 3] >> 32);
+      const uint32_t c1 = static_cast<uint32_t>(keys[(ends[1] - first) / 3] >> 32);
+      if (isOnEdge(Pair(c0, c1))) continue;
+    }
     segments.Append(Pair(ends[0], ends[1]));
   }
   // Normals on one side while the triangles turn away (one normal for a
