@@ -44,6 +44,11 @@ void HLREdge::GetProbePoint(double t, double out[3]) const {
   for (size_t k = 0; k + 5 < s.size(); k += 6) {
     const double* a = &s[k];
     const double* b = a + 3;
+    // A segment whose box lies farther than the nearest point found is
+    // passed over.
+    const double gx = std::fmax(0.0, std::fmax(std::fmin(a[0], b[0]) - out[0], out[0] - std::fmax(a[0], b[0])));
+    const double gy = std::fmax(0.0, std::fmax(std::fmin(a[1], b[1]) - out[1], out[1] - std::fmax(a[1], b[1])));
+    if (gx * gx + gy * gy >= best) continue;
     const double dx = b[0] - a[0], dy = b[1] - a[1], l = dx * dx + dy * dy;
     double f = l > 0.0 ? ((out[0] - a[0]) * dx + (out[1] - a[1]) * dy) / l : 0.0;
     f = f < 0.0 ? 0.0 : f > 1.0 ? 1.0 : f;
