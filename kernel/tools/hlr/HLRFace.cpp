@@ -225,14 +225,16 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
   }
   // Each corner's normal depth.
   std::vector<double> depths(corners.size());
+  std::vector<uint8_t> positive(corners.size());
   for (size_t k = 0; k < corners.size(); ++k) {
     if (uint64_t{corners[k]} + 3 > normals.GetCount()) return false;
     const float* n = &normals[corners[k]];
     // A normal within single precision noise of square to the view is
     // square to it: a face seen edge-on has no outline across it.
     const double d = n[0] * w[0] + n[1] * w[1] + n[2] * w[2];
-    const double length = std::sqrt(double{n[0]} * n[0] + double{n[1]} * n[1] + double{n[2]} * n[2]);
-    depths[k] = std::fabs(d) < 1e-6 * length ? 0.0 : d;
+    const double squared = double{n[0]} * n[0] + double{n[1]} * n[1] + double{n[2]} * n[2];
+    depths[k] = d * d < 1e-12 * squared ? 0.0 : d;
+    positive[k] = depths[k] > 0.0 ? 1 : 0;
   }
   // The crossed sides (a corner twice where the crossing is within a
   // millionth of the side from it), each once, sorted: the k-th is the
@@ -246,13 +248,20 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
     if (i > j) std::swap(i, j);
     return uint64_t{i} << 32 | j;
   };
+  // Whether the triangle's corners' normals lie on both sides of the view.
+  auto crossed = [&](size_t t) {
+    const int m = positive[t] + positive[t + 1] + positive[t + 2];
+    return m == 1 || m == 2;
+  };
   std::vector<uint64_t> keys;
-  for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+  for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    if (!crossed(t)) continue;
     for (int k = 0; k < 3; ++k) {
       const size_t a = t + k, b = t + (k + 1) % 3;
       double along = 0.0;
-      if ((depths[a] > 0.0) != (depths[b] > 0.0)) keys.push_back(keyOf(a, b, along));
+      if (positive[a] != positive[b]) keys.push_back(keyOf(a, b, along));
     }
+  }
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   std::vector<float>& projected = object.m_aProjected;
@@ -274,12 +283,13 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
     return at;
   };
   for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    if (!crossed(t)) continue;
     uint32_t ends[2];
     bool atCorner[2] = {false, false};
     int found = 0;
     for (int k = 0; k < 3 && found < 2; ++k) {
       const size_t a = t + k, b = t + (k + 1) % 3;
-      if ((depths[a] > 0.0) != (depths[b] > 0.0)) {
+      if (positive[a] != positive[b]) {
         ends[found] = pointOn(a, b, atCorner[found]);
         ++found;
       }
