@@ -18,10 +18,22 @@ inline const char* BodyName(Body body) {
   return body == Body::Cube ? "cube" : body == Body::Cylinder ? "cylinder" : "sphere";
 }
 
-// A generic direction of the positive octant (no two edges of the cube
-// overlap in the picture).
-inline constexpr double kToViewer[3] = {1.0, 2.0, 3.0};
-inline constexpr double kRight[3] = {1.0, 0.0, 0.0};
+// A view: the direction towards the viewer and the picture's x direction.
+struct ViewDirection {
+  const char* name;
+  double toViewer[3];
+  double right[3];
+};
+// The timed view: a generic direction of the positive octant (no two edges
+// of the cube overlap in the picture); the lengths are compared in it and
+// from the axes.
+inline constexpr ViewDirection kViews[] = {{"oblique", {1.0, 2.0, 3.0}, {1.0, 0.0, 0.0}},
+                                           {"+x", {1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}},
+                                           {"+y", {0.0, 1.0, 0.0}, {1.0, 0.0, 0.0}},
+                                           {"+z", {0.0, 0.0, 1.0}, {1.0, 0.0, 0.0}},
+                                           {"-z", {0.0, 0.0, -1.0}, {1.0, 0.0, 0.0}}};
+inline constexpr size_t kViewCount = sizeof kViews / sizeof kViews[0];
+inline constexpr const ViewDirection& kTimedView = kViews[0];
 
 // The total lengths of the visible and the hidden lines of the picture,
 // and apart those of the body's edges (visible and hidden) and of the
@@ -67,16 +79,16 @@ struct SharedMesh {
   }
 };
 
-// The agreements asked on the shared mesh. Both sides draw the body's
-// edges along the same polygons: their visible and hidden lengths agree
-// within a hundredth of the picture's length (where an edge crosses a
-// silhouette, its visible stretch ends at a mesh vertex on our side, where
-// the surface normal interpolated along it turns on Open CASCADE's). A
-// curved face's silhouette runs along mesh edges on our side and across
-// triangles on Open CASCADE's: ours is longer by the zigzag of the mesh
-// (some 10% on the bottle's unstructured curved faces), and the
-// picture's visible and hidden totals differ by that share (printed).
+// The agreements asked on the shared mesh, in every view. Both sides draw
+// the body's edges along the same polygons: their visible and hidden
+// lengths agree within a hundredth of the picture's length (where an edge
+// crosses a silhouette, its visible stretch ends at a mesh vertex on our
+// side, where the surface normal interpolated along it turns on Open
+// CASCADE's). Both draw a curved face's silhouette across the triangles,
+// where the normals interpolated along their sides turn square to the
+// view: the lengths agree within a hundredth of Open CASCADE's (both
+// printed).
 inline constexpr double kEdgeAgreement = 0.01;
-inline constexpr double kSilhouetteAgreement = 0.12;
+inline constexpr double kSilhouetteAgreement = 0.01;
 
 }  // namespace hlrbench

@@ -6,8 +6,9 @@
 // cylinder and sphere made by its primitives and the real parts go through
 // its plain form into the kernel's B-rep, our mesher meshes each, and that
 // mesh is the one both sides compute on: HLRBRep_PolyAlgo takes it as the
-// faces' triangulations (occt/OcctHLR.cc), the visible and hidden lengths
-// of both sides compared first.
+// faces' triangulations (occt/OcctHLR.cc), the visible, hidden and
+// silhouette lengths of both sides compared first, in the timed view and
+// from the axes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -41,12 +42,13 @@ bool KernelStarted() {
   return started;
 }
 
-QmMatrix View() {
-  const double* w0 = kToViewer;
+QmMatrix View(const ViewDirection& direction) {
+  const double* w0 = direction.toViewer;
+  const double* right = direction.right;
   const double wl = std::sqrt(w0[0] * w0[0] + w0[1] * w0[1] + w0[2] * w0[2]);
   const double w[3] = {w0[0] / wl, w0[1] / wl, w0[2] / wl};
-  const double d = kRight[0] * w[0] + kRight[1] * w[1] + kRight[2] * w[2];
-  double u[3] = {kRight[0] - d * w[0], kRight[1] - d * w[1], kRight[2] - d * w[2]};
+  const double d = right[0] * w[0] + right[1] * w[1] + right[2] * w[2];
+  double u[3] = {right[0] - d * w[0], right[1] - d * w[1], right[2] - d * w[2]};
   const double ul = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
   for (double& c : u) c /= ul;
   const double v[3] = {w[1] * u[2] - w[2] * u[1], w[2] * u[0] - w[0] * u[2], w[0] * u[1] - w[1] * u[0]};
@@ -55,9 +57,9 @@ QmMatrix View() {
 }
 
 // One computation; the lengths when asked.
-int32_t Picture(QmBrepModel& model, Lengths* lengths) {
+int32_t Picture(QmBrepModel& model, Lengths* lengths, const ViewDirection& direction = kTimedView) {
   HLRMap map;
-  map.SetView(View(), QmMatrix(), 0, 0);
+  map.SetView(View(direction), QmMatrix(), 0, 0);
   int32_t status = map.AddModel(&model, nullptr, 0, QmTArray<int>());
   if (status == 0) status = map.Compute();
   QmTArray<HLRResult*> results;
@@ -179,12 +181,13 @@ bool SharedMeshOf(QmBrepModel& model, const realparts::Part& part, SharedMesh& m
 }  // namespace
 
 // A body (the kernel's B-rep built from Open CASCADE's plain form of it)
-// meshed to the deflection: its lengths, the mesh both sides compute on,
-// and its timed row registered as BM_HiddenLines/<name>; false with the
-// reason when the body cannot be built or meshed.
-bool AddOurRow(const std::string& name, const realparts::Part& part, double deflection, Lengths& lengths,
-               SharedMesh& mesh, std::string& why) {
-  lengths = Lengths();
+// meshed to the deflection: its lengths in each view of kViews, the mesh
+// both sides compute on, and its timed row registered as
+// BM_HiddenLines/<name>; false with the reason when the body cannot be
+// built or meshed.
+bool AddOurRow(const std::string& name, const realparts::Part& part, double deflection,
+               std::vector<Lengths>& lengths, SharedMesh& mesh, std::string& why) {
+  lengths.assign(kViewCount, Lengths());
   if (!KernelStarted()) {
     why = "the kernel did not start";
     return false;
@@ -202,10 +205,12 @@ bool AddOurRow(const std::string& name, const realparts::Part& part, double defl
     return false;
   }
   if (!SharedMeshOf(*model, part, mesh, why)) return false;
-  Picture(*model, &lengths);
-  if (!lengths.ok) {
-    why = "our hidden lines failed";
-    return false;
+  for (size_t v = 0; v < kViewCount; ++v) {
+    Picture(*model, &lengths[v], kViews[v]);
+    if (!lengths[v].ok) {
+      why = std::string("our hidden lines failed from ") + kViews[v].name;
+      return false;
+    }
   }
   models[name] = model;
   QmBrepModel* held = model.Get();

@@ -68,8 +68,8 @@
 
 using namespace hlrbench;
 
-bool AddOurRow(const std::string& name, const realparts::Part& part, double deflection, Lengths& lengths,
-               SharedMesh& mesh, std::string& why);
+bool AddOurRow(const std::string& name, const realparts::Part& part, double deflection,
+               std::vector<Lengths>& lengths, SharedMesh& mesh, std::string& why);
 
 namespace {
 
@@ -89,11 +89,11 @@ double LengthOf(const TopoDS_Shape& shape) {
   return properties.Mass();
 }
 
-Lengths Picture(const TopoDS_Shape& shape, bool measure) {
+Lengths Picture(const TopoDS_Shape& shape, bool measure, const ViewDirection& view = kTimedView) {
   Handle(HLRBRep_PolyAlgo) algorithm = new HLRBRep_PolyAlgo();
   algorithm->Load(shape);
-  const gp_Ax2 frame(gp_Pnt(0, 0, 0), gp_Dir(kToViewer[0], kToViewer[1], kToViewer[2]),
-                     gp_Dir(kRight[0], kRight[1], kRight[2]));
+  const gp_Ax2 frame(gp_Pnt(0, 0, 0), gp_Dir(view.toViewer[0], view.toViewer[1], view.toViewer[2]),
+                     gp_Dir(view.right[0], view.right[1], view.right[2]));
   algorithm->Projector(HLRAlgo_Projector(frame));
   algorithm->Update();
   HLRBRep_PolyHLRToShape lines;
@@ -495,8 +495,8 @@ void CheckAgreement(occtbench::Agreement& agreement) {
       continue;
     }
     if (row.deflection == 0.0) row.deflection = kPartDeflectionOfDiagonal * realparts::PartDiagonal(part);
-    char label[96];
-    Lengths ours;
+    char label[128];
+    std::vector<Lengths> ours;
     SharedMesh mesh;
     if (!AddOurRow(row.name, part, row.deflection, ours, mesh, why)) {
       std::printf("  %-13s %s\n", name, why.c_str());
@@ -517,19 +517,26 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     if (differing != 0)
       std::printf("  %-13s %ld edge(s) whose wires differ between their faces, the first face's points taken\n", name,
                   differing);
-    const Lengths theirs = Picture(shape, true);
-    std::printf("  %-13s visible ours %.6f, Open CASCADE %.6f (%+.2f%%); hidden ours %.6f, Open CASCADE %.6f (%+.2f%%)\n",
-                name, ours.visible, theirs.visible, 100.0 * (ours.visible - theirs.visible) / theirs.visible,
-                ours.hidden, theirs.hidden,
-                100.0 * (ours.hidden - theirs.hidden) / std::fmax(theirs.hidden, 1e-9));
-    const double picture = theirs.visible + theirs.hidden;
-    std::snprintf(label, sizeof label, "%s: visible edges, difference / picture", name);
-    agreement.Check(label, std::fabs(ours.edgesVisible - theirs.edgesVisible) / picture, kEdgeAgreement);
-    std::snprintf(label, sizeof label, "%s: hidden edges, difference / picture", name);
-    agreement.Check(label, std::fabs(ours.edgesHidden - theirs.edgesHidden) / picture, kEdgeAgreement);
-    std::snprintf(label, sizeof label, "%s: silhouettes, relative difference", name);
-    agreement.Check(label, std::fabs(ours.silhouettes - theirs.silhouettes) / std::fmax(theirs.silhouettes, 1e-9),
-                    kSilhouetteAgreement);
+    for (size_t v = 0; v < kViewCount; ++v) {
+      const Lengths& our = ours[v];
+      const Lengths theirs = Picture(shape, true, kViews[v]);
+      char view[48];
+      std::snprintf(view, sizeof view, "%.32s %.8s", name, kViews[v].name);
+      std::printf(
+          "  %-21s visible ours %.6f, Open CASCADE %.6f (%+.2f%%); hidden ours %.6f, Open CASCADE %.6f (%+.2f%%); "
+          "silhouettes ours %.6f, Open CASCADE %.6f\n",
+          view, our.visible, theirs.visible, 100.0 * (our.visible - theirs.visible) / std::fmax(theirs.visible, 1e-9),
+          our.hidden, theirs.hidden, 100.0 * (our.hidden - theirs.hidden) / std::fmax(theirs.hidden, 1e-9),
+          our.silhouettes, theirs.silhouettes);
+      const double picture = theirs.visible + theirs.hidden;
+      std::snprintf(label, sizeof label, "%s: visible edges, difference / picture", view);
+      agreement.Check(label, std::fabs(our.edgesVisible - theirs.edgesVisible) / picture, kEdgeAgreement);
+      std::snprintf(label, sizeof label, "%s: hidden edges, difference / picture", view);
+      agreement.Check(label, std::fabs(our.edgesHidden - theirs.edgesHidden) / picture, kEdgeAgreement);
+      std::snprintf(label, sizeof label, "%s: silhouettes, relative difference", view);
+      agreement.Check(label, std::fabs(our.silhouettes - theirs.silhouettes) / std::fmax(theirs.silhouettes, 1e-9),
+                      kSilhouetteAgreement);
+    }
     benchmark::RegisterBenchmark(("BM_Occt_HiddenLines/" + row.name).c_str(), [shape](benchmark::State& state) {
       for (auto _ : state) benchmark::DoNotOptimize(Picture(shape, false));
       state.SetItemsProcessed(state.iterations());

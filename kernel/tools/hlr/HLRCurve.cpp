@@ -152,7 +152,7 @@ int32_t HLRCurve::HideByFace(std::vector<double>& parameters, const HLRFace* fac
   if (IsOnFace(face)) return 0;
   for (const HLRInterval& span : m_pIntervals->UncoveredSpans(parameters)) {
     double mid[3];
-    EvaluateAt(0.5 * (span.m_dStart + span.m_dEnd), mid);
+    GetProbePoint(0.5 * (span.m_dStart + span.m_dEnd), mid);
     if (face->IsPointHidden(mid)) m_pIntervals->Apply(span.m_dStart, span.m_dEnd, kHLRHidden);
   }
   return 0;
@@ -166,7 +166,7 @@ int32_t HLRCurve::ComputeHiddenIntervals(const HLRGrid* grid) {
   for (HLRInterval& interval : m_pIntervals->m_aIntervals) {
     if (interval.m_uiState != kHLRUndecided) continue;
     double mid[3];
-    EvaluateAt(0.5 * (interval.m_dStart + interval.m_dEnd), mid);
+    GetProbePoint(0.5 * (interval.m_dStart + interval.m_dEnd), mid);
     bool missed = true;
     if (grid != nullptr) {
       const double up[3] = {0.0, 0.0, 1.0};

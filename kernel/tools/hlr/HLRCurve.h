@@ -53,6 +53,9 @@ class QM_KERNEL_API HLRCurve : public HLRElement {
   // The point at t0, the vertices strictly between, the point at t1.
   void GetSubPolyline(double t0, double t1, std::vector<QmgVector3d>& points) const;
 
+  // The point whose visibility stands for that of the curve at t: the
+  // point itself.
+  virtual void GetProbePoint(double t, double out[3]) const { EvaluateAt(t, out); }
   // Whether one of the faces (the curve's own faces left out) hides p.
   int32_t ClassifyPoint(const std::vector<HLRFace*>& faces, const double p[3], bool& hidden) const;
   // The stretches between the parameters that lie behind the face become

@@ -3,6 +3,7 @@
 // B-rep edge's wire (by its wire id), a face boundary without wire, or a
 // silhouette between the front- and back-facing parts of a face.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -34,6 +35,11 @@ class QM_KERNEL_API HLREdge : public HLRCurve {
   bool IsOnFace(const HLRFace* face) const override { return face != nullptr && (face == m_pFace1 || face == m_pFace2); }
   void FillPieceTemplate(HLRCurvePiece& piece) const override;
 
+  // On a smooth outline, the nearest point of the outline along the mesh
+  // edges in the picture (that one is on the mesh, which decides what
+  // hides what); else the point at t.
+  void GetProbePoint(double t, double out[3]) const override;
+
   // The face that is not the given one (null when none).
   HLRFace* GetOtherFace(const HLRFace* face) const { return m_pFace1 == face ? m_pFace2 : m_pFace1; }
 
@@ -42,6 +48,10 @@ class QM_KERNEL_API HLREdge : public HLRCurve {
   uint32_t m_uWireId = kHLRNone;
   uint8_t m_bSilhouette = 0;
   uint8_t m_bOfFlaggedFace = 0;
+  // A smooth outline across the triangles: the segments of the outline
+  // along the mesh edges of its face, six view coordinates each (shared by
+  // the face's outline edges).
+  std::shared_ptr<const std::vector<double>> m_pMeshOutline;
 };
 
 }  // namespace QmKernelTools::HLR

@@ -35,6 +35,8 @@ int32_t Fail(int32_t status, int line) {
 
 IndexPair Pair(uint32_t a, uint32_t b) { return a < b ? IndexPair{a, b} : IndexPair{b, a}; }
 
+uint64_t SideKey(const IndexPair& p) { return uint64_t{p.m_uiFirst} << 32 | p.m_uiSecond; }
+
 void AddSides(const uint32_t* t, QmTArray<IndexPair>& sides) {
   sides.Append(Pair(t[0], t[1]));
   sides.Append(Pair(t[1], t[2]));
@@ -139,6 +141,172 @@ int32_t CrossEdges(const HLREdge& a, const HLREdge& b, std::vector<double>& onA,
     }
   }
   return 0;
+}
+
+// The parameters where the edge passes through one of the face's
+// triangles in depth, inside the triangle in the picture: there it goes
+// from in front of the face to behind it without crossing any of the
+// face's edges in the picture.
+int32_t PierceFace(const HLREdge& edge, HLRFace& face, std::vector<double>& out) {
+  if (edge.IsOnFace(&face) || !SpacePartition::BoxesMeet(edge.m_sBox, face.m_sBox)) return 0;
+  const uint32_t n = edge.GetNumberOfBuiltPoints();
+  const double* points = edge.m_aPoints.data();
+  HLRTriangleTree& tree = face.m_sTriangleTree;
+  std::vector<SpacePartition::TreeNode*> leaves;
+  for (uint32_t i = 0; i + 1 < n; ++i) {
+    const double* a = points + 3 * size_t{i};
+    const double* b = a + 3;
+    QmgBox box;
+    box.Extend(QmgVector3d(a[0], a[1], a[2]));
+    box.Extend(QmgVector3d(b[0], b[1], b[2]));
+    if (!SpacePartition::BoxesMeet(box, face.m_sBox)) continue;
+    leaves.clear();
+    if (const int32_t status = tree.CollectLeavesInBox(box, leaves); status != 0) return Fail(status, __LINE__);
+    for (const SpacePartition::TreeNode* leaf : leaves)
+      for (uint32_t t : leaf->m_aElements) {
+        if (t >= tree.m_aBoxes.size() || !SpacePartition::BoxesMeet(box, tree.m_aBoxes[t])) continue;
+        double v[3][3];
+        tree.GetTrianglePoints(t, v);
+        const double e0[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
+        const double e1[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
+        const double nx = e0[1] * e1[2] - e0[2] * e1[1], ny = e0[2] * e1[0] - e0[0] * e1[2],
+                     nz = e0[0] * e1[1] - e0[1] * e1[0];
+        if (std::fabs(nz) <= 1e-24) continue;  // seen edge-on
+        // The depth of each end above the triangle's plane.
+        auto above = [&](const double* q) {
+          return q[2] - v[0][2] + ((q[0] - v[0][0]) * nx + (q[1] - v[0][1]) * ny) / nz;
+        };
+        const double d0 = above(a), d1 = above(b);
+        if (!((d0 > 1e-12 && d1 < -1e-12) || (d0 < -1e-12 && d1 > 1e-12))) continue;
+        const double s = d0 / (d0 - d1);
+        const double x = a[0] + s * (b[0] - a[0]), y = a[1] + s * (b[1] - a[1]);
+        // Inside the triangle in the picture (its sides included).
+        const double w0 = (v[1][0] - v[0][0]) * (y - v[0][1]) - (v[1][1] - v[0][1]) * (x - v[0][0]);
+        const double w1 = (v[2][0] - v[1][0]) * (y - v[1][1]) - (v[2][1] - v[1][1]) * (x - v[1][0]);
+        const double w2 = (v[0][0] - v[2][0]) * (y - v[2][1]) - (v[0][1] - v[2][1]) * (x - v[2][0]);
+        const double slack = 1e-12 * std::fabs(nz);
+        if ((w0 >= -slack && w1 >= -slack && w2 >= -slack) || (w0 <= slack && w1 <= slack && w2 <= slack))
+          out.push_back(i + s);
+      }
+  }
+  return 0;
+}
+
+// The outline of a face turned partly away, where its surface is seen
+// edge-on, from the normals at its triangles' corners: on each triangle
+// side whose ends' normals lie on either side of the view direction, the
+// point where the normal interpolated along the side is square to it (a
+// corner whose normal is square to it is taken itself); the segments join
+// the two such points of each triangle. The points are appended to the
+// projected coordinates. False with nothing made in a perspective view,
+// when a corner has no normal, or when no triangle is crossed though some
+// normal is not square to the view.
+template <class OnEdge>
+bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& triangles,
+                        const std::vector<uint32_t>& corners, OnEdge isOnEdge, QmTArray<IndexPair>& segments) {
+  segments.m_uiCount = 0;
+  const HLRMap* map = object.m_pMap;
+  Qm3DTessData* tessellation = object.m_pTessellation;
+  if (map == nullptr || map->m_bPerspective != 0 || tessellation == nullptr || corners.size() != triangles.size())
+    return false;
+  const QmTArray<float>& normals = tessellation->GetNormalsForWrite();
+  if (normals.GetCount() < 3) return false;
+  // The view direction in the model's coordinates (its placement's linear
+  // part taken along): the normal's depth in view coordinates.
+  double e[16];
+  map->m_sViewMatrix.GetCoefficients(e);
+  double w[3] = {e[2], e[6], e[10]};
+  if (object.m_pPlacement) {
+    double q[16];
+    object.m_pPlacement->GetCoefficients(q);
+    const double placed[3] = {q[0] * w[0] + q[1] * w[1] + q[2] * w[2], q[4] * w[0] + q[5] * w[1] + q[6] * w[2],
+                              q[8] * w[0] + q[9] * w[1] + q[10] * w[2]};
+    for (int k = 0; k < 3; ++k) w[k] = placed[k];
+  }
+  // Each corner's normal depth.
+  std::vector<double> depths(corners.size());
+  std::vector<uint8_t> positive(corners.size());
+  for (size_t k = 0; k < corners.size(); ++k) {
+    if (uint64_t{corners[k]} + 3 > normals.GetCount()) return false;
+    const float* n = &normals[corners[k]];
+    // A normal within single precision noise of square to the view is
+    // square to it: a face seen edge-on has no outline across it.
+    const double d = n[0] * w[0] + n[1] * w[1] + n[2] * w[2];
+    const double squared = double{n[0]} * n[0] + double{n[1]} * n[1] + double{n[2]} * n[2];
+    depths[k] = d * d < 1e-12 * squared ? 0.0 : d;
+    positive[k] = depths[k] > 0.0 ? 1 : 0;
+  }
+  // The crossed sides (a corner twice where the crossing is within a
+  // millionth of the side from it), each once, sorted: the k-th is the
+  // k-th new point.
+  auto keyOf = [&](size_t a, size_t b, double& along) {
+    uint32_t i = triangles[a], j = triangles[b];
+    const double t = depths[a] / (depths[a] - depths[b]);
+    if (t < 1e-6) j = i;
+    if (t > 1.0 - 1e-6) i = j;
+    along = i == j ? 0.0 : i < j ? t : 1.0 - t;
+    if (i > j) std::swap(i, j);
+    return uint64_t{i} << 32 | j;
+  };
+  // Whether the triangle's corners' normals lie on both sides of the view.
+  auto crossed = [&](size_t t) {
+    const int m = positive[t] + positive[t + 1] + positive[t + 2];
+    return m == 1 || m == 2;
+  };
+  std::vector<uint64_t> keys;
+  for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    if (!crossed(t)) continue;
+    for (int k = 0; k < 3; ++k) {
+      const size_t a = t + k, b = t + (k + 1) % 3;
+      double along = 0.0;
+      if (positive[a] != positive[b]) keys.push_back(keyOf(a, b, along));
+    }
+  }
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::vector<float>& projected = object.m_aProjected;
+  const uint32_t first = static_cast<uint32_t>(projected.size());
+  projected.resize(projected.size() + 3 * keys.size());
+  std::vector<uint8_t> made(keys.size(), 0);
+  auto pointOn = [&](size_t a, size_t b, bool& corner) -> uint32_t {
+    double along = 0.0;
+    const uint64_t key = keyOf(a, b, along);
+    const size_t n = static_cast<size_t>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
+    const uint32_t i = static_cast<uint32_t>(key >> 32), j = static_cast<uint32_t>(key);
+    const uint32_t at = first + 3 * static_cast<uint32_t>(n);
+    corner = i == j;
+    if (made[n] == 0) {
+      for (int c = 0; c < 3; ++c)
+        projected[at + c] = static_cast<float>(projected[i + c] + along * (double{projected[j + c]} - projected[i + c]));
+      made[n] = 1;
+    }
+    return at;
+  };
+  for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    if (!crossed(t)) continue;
+    uint32_t ends[2];
+    bool atCorner[2] = {false, false};
+    int found = 0;
+    for (int k = 0; k < 3 && found < 2; ++k) {
+      const size_t a = t + k, b = t + (k + 1) % 3;
+      if (positive[a] != positive[b]) {
+        ends[found] = pointOn(a, b, atCorner[found]);
+        ++found;
+      }
+    }
+    if (found != 2 || ends[0] == ends[1]) continue;
+    // An outline along an edge of the face (a seam or a boundary seen
+    // edge-on) is drawn by the edge.
+    if (atCorner[0] && atCorner[1]) {
+      const uint32_t c0 = static_cast<uint32_t>(keys[(ends[0] - first) / 3] >> 32);
+      const uint32_t c1 = static_cast<uint32_t>(keys[(ends[1] - first) / 3] >> 32);
+      if (isOnEdge(Pair(c0, c1))) continue;
+    }
+    segments.Append(Pair(ends[0], ends[1]));
+  }
+  // Normals on one side while the triangles turn away (one normal for a
+  // folded face) tell nothing; a face seen edge-on all over has none.
+  return segments.GetCount() != 0 || std::all_of(depths.begin(), depths.end(), [](double d) { return d == 0.0; });
 }
 
 }  // namespace
@@ -315,10 +483,12 @@ int32_t HLRFace::BuildTriangles() {
   std::vector<uint32_t> textures(3 * size_t{triangles.m_aIndexes.GetCount()} + 3);
   uint32_t v[6];
   m_aTriangles.clear();
+  m_aNormals.clear();
   while (triangles.GetNextTriangle(v, textures.data()) == 0) {
     for (int k = 0; k < 3; ++k) {
       if (uint64_t{v[2 * k]} + 3 > coordinates) return Fail(-1, __LINE__);
       m_aTriangles.push_back(v[2 * k]);
+      m_aNormals.push_back(v[2 * k + 1]);
     }
   }
   m_ucFlags |= kTrianglesBuilt;
@@ -393,9 +563,37 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
   for (uint32_t k = 0; k < frontBoundary.GetCount(); ++k) silhouettes.Append(frontBoundary[k]);
   for (uint32_t k = 0; k < backBoundary.GetCount(); ++k) silhouettes.Append(backBoundary[k]);
   SpacePartition::KeepPairedSegments(silhouettes);
+  // The outline follows the surface where the normals allow; what hides
+  // it is decided on the outline along the mesh edges.
+  QmTArray<IndexPair> outline;
+  std::shared_ptr<std::vector<double>> meshOutline;
+  QmTArray<IndexPair> edgeSegments;
+  std::unique_ptr<BoundaryLookup> edgeLookup;
+  auto isOnEdge = [&](const IndexPair& s) {
+    if (!edgeLookup) {
+      for (HLREdge* edge : m_aEdges) {
+        if (edge == nullptr || edge->FillIndices() != 0) continue;
+        const std::vector<uint32_t>& indices = edge->GetPointIndices();
+        for (size_t k = 1; k < indices.size(); ++k)
+          if (indices[k - 1] != indices[k]) edgeSegments.Append(Pair(indices[k - 1], indices[k]));
+      }
+      edgeLookup = std::make_unique<BoundaryLookup>(edgeSegments,
+                                                    m_pObjectData->m_pTessellation->GetCoordinatesForWrite().GetData());
+    }
+    return edgeLookup->Matches(s);
+  };
+  if (BuildSmoothOutline(*m_pObjectData, m_aTriangles, m_aNormals, isOnEdge, outline)) {
+    meshOutline = std::make_shared<std::vector<double>>();
+    meshOutline->reserve(6 * size_t{silhouettes.GetCount()});
+    for (uint32_t k = 0; k < silhouettes.GetCount(); ++k)
+      for (const uint32_t end : {silhouettes[k].m_uiFirst, silhouettes[k].m_uiSecond})
+        for (int i = 0; i < 3; ++i) meshOutline->push_back(c[end + i]);
+    silhouettes = outline;
+  }
   std::vector<HLREdge*> contour;
   if (const int32_t status = BuildEdgesFromSegments(silhouettes, nullptr, contour); status != 0)
     return Fail(status, __LINE__);
+  for (HLREdge* edge : contour) edge->m_pMeshOutline = meshOutline;
 
   HLRFace* backFace = new (std::nothrow) HLRFace(m_pObjectData, m_uFaceIndex);
   if (backFace == nullptr) {
@@ -407,6 +605,7 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
   backFace->m_uState = kHLRHidden;
   backFace->m_bOwnsSilhouettes = false;
   m_aTriangles = std::move(front);
+  std::vector<uint32_t>().swap(m_aNormals);
   m_uState = kHLRVisible;
   backHalf = backFace;
   for (HLREdge* edge : contour) {
@@ -418,10 +617,66 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
   }
   std::vector<HLREdge*> edges;
   edges.swap(m_aEdges);
+  // Each segment of each edge goes to the half whose boundary holds it,
+  // by its end points or by their positions (the lookups are made at the
+  // first segment that is no side of the triangles); one inside a half's
+  // triangles (a seam whose points the triangles on both of its sides
+  // share) goes with them, found in one pass over the triangles; the rest
+  // go to the half whose boundary is nearer.
+  const float* points = m_pObjectData->m_pTessellation->GetCoordinatesForWrite().GetData();
   std::unique_ptr<BoundaryLookup> lookups[2];
+  auto lookup = [&](int side) -> const BoundaryLookup& {
+    if (!lookups[side])
+      lookups[side] = std::make_unique<BoundaryLookup>(side == 0 ? frontBoundary : backBoundary, points);
+    return *lookups[side];
+  };
+  std::vector<std::vector<PlacedSegment>> placements(edges.size());
+  std::vector<uint64_t> pending;
   for (size_t k = 0; k < edges.size(); ++k) {
     if (edges[k] == nullptr) continue;
-    if (const int32_t status = DivideEdge(edges[k], frontBoundary, backBoundary, *backFace, lookups); status != 0) {
+    if (const int32_t status = edges[k]->FillIndices(); status != 0) {
+      m_aEdges = std::move(edges);
+      return Fail(status, __LINE__);
+    }
+    const std::vector<uint32_t>& indices = edges[k]->GetPointIndices();
+    for (size_t i = 1; i < indices.size(); ++i) {
+      if (indices[i - 1] == indices[i]) continue;
+      const IndexPair s = Pair(indices[i - 1], indices[i]);
+      int8_t side = -1;
+      if (Contains(frontBoundary, s) || (!Contains(backBoundary, s) && lookup(0).Matches(s)))
+        side = 1;
+      else if (Contains(backBoundary, s) || lookup(1).Matches(s))
+        side = 0;
+      else
+        pending.push_back(SideKey(s));
+      placements[k].push_back({s, side});
+    }
+  }
+  if (!pending.empty()) {
+    std::sort(pending.begin(), pending.end());
+    pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+    std::vector<int8_t> holder(pending.size(), -1);
+    for (const auto& [triangles, side] : {std::pair<const std::vector<uint32_t>*, int8_t>{&m_aTriangles, 1},
+                                          std::pair<const std::vector<uint32_t>*, int8_t>{&backFace->m_aTriangles, 0}})
+      for (size_t t = 0; t + 2 < triangles->size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+          const uint64_t key = SideKey(Pair((*triangles)[t + k], (*triangles)[t + (k + 1) % 3]));
+          if (key < pending.front() || key > pending.back()) continue;
+          auto at = std::lower_bound(pending.begin(), pending.end(), key);
+          if (at != pending.end() && *at == key && holder[static_cast<size_t>(at - pending.begin())] < 0)
+            holder[static_cast<size_t>(at - pending.begin())] = side;
+        }
+    for (std::vector<PlacedSegment>& placed : placements)
+      for (PlacedSegment& p : placed) {
+        if (p.side >= 0) continue;
+        const auto at = std::lower_bound(pending.begin(), pending.end(), SideKey(p.segment));
+        const int8_t held = holder[static_cast<size_t>(at - pending.begin())];
+        p.side = held >= 0 ? held : lookup(1).Distance(p.segment) > lookup(0).Distance(p.segment) ? 1 : 0;
+      }
+  }
+  for (size_t k = 0; k < edges.size(); ++k) {
+    if (edges[k] == nullptr) continue;
+    if (const int32_t status = DivideEdge(edges[k], placements[k], *backFace); status != 0) {
       // The edges not divided stay on this face.
       m_aEdges.insert(m_aEdges.end(), edges.begin() + static_cast<std::ptrdiff_t>(k), edges.end());
       return Fail(status, __LINE__);
@@ -430,36 +685,11 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
   return 0;
 }
 
-int32_t HLRFace::DivideEdge(HLREdge* edge, const QmTArray<IndexPair>& front, const QmTArray<IndexPair>& back,
-                            HLRFace& backFace, std::unique_ptr<BoundaryLookup> lookups[2]) {
+int32_t HLRFace::DivideEdge(HLREdge* edge, const std::vector<PlacedSegment>& placed, HLRFace& backFace) {
   HLRFace* other = edge->GetOtherFace(this);
   if (other == this) other = nullptr;
-  if (const int32_t status = edge->FillIndices(); status != 0) return Fail(status, __LINE__);
-  const float* c = m_pObjectData->m_pTessellation->GetCoordinatesForWrite().GetData();
-  // Segments that are no side of the face's triangles are placed by
-  // position; the lookups are made at the first of them.
-  auto lookup = [&](int side) -> const BoundaryLookup& {
-    if (!lookups[side]) lookups[side] = std::make_unique<BoundaryLookup>(side == 0 ? front : back, c);
-    return *lookups[side];
-  };
-  const std::vector<uint32_t>& indices = edge->GetPointIndices();
   QmTArray<IndexPair> frontSegments, backSegments;
-  for (size_t k = 1; k < indices.size(); ++k) {
-    if (indices[k - 1] == indices[k]) continue;
-    const IndexPair s = Pair(indices[k - 1], indices[k]);
-    bool toFront;
-    if (Contains(front, s))
-      toFront = true;
-    else if (Contains(back, s))
-      toFront = false;
-    else if (lookup(0).Matches(s))
-      toFront = true;
-    else if (lookup(1).Matches(s))
-      toFront = false;
-    else
-      toFront = lookup(1).Distance(s) > lookup(0).Distance(s);
-    (toFront ? frontSegments : backSegments).Append(s);
-  }
+  for (const PlacedSegment& p : placed) (p.side == 1 ? frontSegments : backSegments).Append(p.segment);
   if (frontSegments.GetCount() == 0 || backSegments.GetCount() == 0) {
     if (backSegments.GetCount() != 0 || frontSegments.GetCount() == 0) {
       edge->m_pFace1 = other != nullptr ? other : &backFace;
@@ -560,6 +790,16 @@ int32_t HLRFace::RunPairTest(HLRFace& b) {
       for (size_t j = 0; j < edgesB.size(); ++j)
         if (const int32_t status = test(j); status != 0) return Fail(status, __LINE__);
     }
+  }
+  // Faces of separate models may pass through each other; those of one
+  // model meet only along their edges.
+  if (a.m_pObjectData != b.m_pObjectData) {
+    for (size_t i = 0; i < edgesA.size(); ++i)
+      if (edgesA[i] != nullptr)
+        if (const int32_t status = PierceFace(*edgesA[i], b, onA[i]); status != 0) return Fail(status, __LINE__);
+    for (size_t j = 0; j < edgesB.size(); ++j)
+      if (edgesB[j] != nullptr)
+        if (const int32_t status = PierceFace(*edgesB[j], a, onB[j]); status != 0) return Fail(status, __LINE__);
   }
   for (size_t i = 0; i < edgesA.size(); ++i) {
     if (onA[i].empty()) continue;

@@ -23,7 +23,6 @@
 
 namespace QmKernelTools::HLR {
 
-class BoundaryLookup;
 class HLREdge;
 class HLRObjectData;
 
@@ -79,6 +78,7 @@ class QM_KERNEL_API HLRFace : public HLRElement {
   HLRObjectData* m_pObjectData = nullptr;
   uint32_t m_uFaceIndex = 0;
   std::vector<uint32_t> m_aTriangles;  // three coordinate offsets each
+  std::vector<uint32_t> m_aNormals;    // the corners' normal offsets, until the split by orientation
   std::vector<HLREdge*> m_aEdges;
   std::vector<HLREdge*> m_aSilhouettes;
   uint32_t m_uState = kHLRVisible;
@@ -89,9 +89,13 @@ class QM_KERNEL_API HLRFace : public HLRElement {
 
  private:
   int32_t RunPairTest(HLRFace& other);
-  int32_t DivideEdge(HLREdge* edge, const QmTArray<SpacePartition::IndexPair>& front,
-                     const QmTArray<SpacePartition::IndexPair>& back, HLRFace& backFace,
-                     std::unique_ptr<BoundaryLookup> lookups[2]);
+  // A segment of an edge and the half of a face split by orientation
+  // it goes to (1 the front, 0 the back).
+  struct PlacedSegment {
+    SpacePartition::IndexPair segment;
+    int8_t side;
+  };
+  int32_t DivideEdge(HLREdge* edge, const std::vector<PlacedSegment>& placed, HLRFace& backFace);
 };
 
 }  // namespace QmKernelTools::HLR

@@ -51,6 +51,14 @@ int32_t Guarded(Body body, int line) {
   }
 }
 
+bool IsFinite(const QmMatrix& m) {
+  double e[16];
+  m.GetCoefficients(e);
+  for (double x : e)
+    if (!std::isfinite(x)) return false;
+  return true;
+}
+
 QmBrepData* BrepDataOf(QmRepresentationItem* item) {
   if (item == nullptr || item->GetType() != kBrepModelType) return nullptr;
   return static_cast<QmBrepModel*>(item)->GetBrepData();
@@ -79,6 +87,7 @@ void HLRMap::SetView(const QmMatrix& view, const QmMatrix& projection, double ha
   Clear();
   m_sViewMatrix = view;
   m_sProjectionMatrix = projection;
+  m_bViewFinite = IsFinite(view) && IsFinite(projection);
   if (halfWidth > 0.0 && halfHeight > 0.0)
     m_sViewRectangle = QmgDomain(-halfWidth, -halfHeight, halfWidth, halfHeight);
   else
@@ -112,7 +121,7 @@ void HLRMap::ProjectPoint(float p[3]) const {
 
 int32_t HLRMap::AddModel(QmRepresentationItem* item, const QmMatrix* placement, uint32_t objectId,
                          const QmTArray<int>& faceTags) {
-  if (item == nullptr) return 0;
+  if (item == nullptr || !m_bViewFinite) return Fail(20, __LINE__);
   return Guarded(
       [&]() -> int32_t {
         const uint32_t type = item->GetType();
@@ -125,6 +134,7 @@ int32_t HLRMap::AddModel(QmRepresentationItem* item, const QmMatrix* placement, 
           if (const int32_t status = cs->GetGlobalMatrix(*objectPlacement); status != 0)
             return Fail(status, __LINE__);
         }
+        if (objectPlacement && !IsFinite(*objectPlacement)) return Fail(20, __LINE__);
         QmBaseTessData* tessellation = item->GetTessellation();
         if (tessellation == nullptr) return Fail(200, __LINE__);
         if (!tessellation->IsKindOf(k3DTessDataType)) return Fail(-1, __LINE__);
@@ -222,7 +232,10 @@ int32_t HLRMap::BuildGrid() {
 int32_t HLRMap::Compute() {
   return Guarded(
       [&]() -> int32_t {
-        for (HLRObjectData* object : m_aObjectData) object->ProjectCoordinates(*this);
+        // A point of the picture that is not a number or too large for a
+        // single precision value would make every answer below void.
+        for (HLRObjectData* object : m_aObjectData)
+          if (!object->ProjectCoordinates(*this)) return Fail(20, __LINE__);
         const size_t k = m_aElements.size();
         for (size_t i = 0; i < k; ++i) {
           if (m_aElements[i] == nullptr) continue;

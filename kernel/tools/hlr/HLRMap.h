@@ -6,10 +6,12 @@
 //
 // Calling order: SetView; the setters; AddModel per model; Compute;
 // GetResults (any number of times; the caller owns the results). SetView
-// on a used map starts afresh. Statuses: 0; 20 an item of another kind;
-// 200 a missing tessellation, face record or grid; -1 inconsistent data;
-// 300 the host asked to stop (the map keeps the state reached). Every
-// failure is traced. One thread at a time.
+// on a used map starts afresh. Statuses: 0; 20 a null item, an item of
+// another kind, a view, projection or placement with a coefficient that is
+// not finite, or (Compute) a point whose view coordinates are not finite
+// single precision values; 200 a missing tessellation, face record or
+// grid; -1 inconsistent data; 300 the host asked to stop (the map keeps
+// the state reached). Every failure is traced. One thread at a time.
 #include <cstdint>
 #include <vector>
 
@@ -43,7 +45,8 @@ class QM_KERNEL_API HLRMap : public HLRView {
   // perspective view when the projection's coefficient 11 is not 0.
   void SetView(const QmMatrix& view, const QmMatrix& projection, double halfWidth, double halfHeight);
   // The object data and faces of one model (placement: null for the
-  // item's own). 0 for a null item (nothing added).
+  // item's own). 20 for a null item or when the view set is not finite
+  // (nothing added).
   int32_t AddModel(QmRepresentationItem* item, const QmMatrix* placement, uint32_t objectId,
                    const QmTArray<int>& faceTags);
   // Acts on the models added afterwards (and on the results' filter).
@@ -77,6 +80,7 @@ class QM_KERNEL_API HLRMap : public HLRView {
                     const QmMatrix* placement, uint32_t objectId, bool solid, const QmTArray<int>& faceTags);
 
   bool m_bNoHidingFace = false;
+  bool m_bViewFinite = true;
 };
 
 }  // namespace QmKernelTools::HLR

@@ -1,5 +1,7 @@
 #include "tools/hlr/HLRObjectData.h"
 
+#include <cmath>
+
 #include "base/QmStrongAssertFailed.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/Qm3DTessData.h"
@@ -31,12 +33,13 @@ int32_t HLRObjectData::Create(HLRMap& map, Qm3DTessData* tessellation, const QmM
   return 0;
 }
 
-void HLRObjectData::ProjectCoordinates(const HLRMap& map) {
-  if (m_bProjected != 0) return;
+bool HLRObjectData::ProjectCoordinates(const HLRMap& map) {
+  if (m_bProjected != 0) return m_bFinite != 0;
   const QmTArray<float>& c = m_pTessellation->GetCoordinatesForWrite();
   m_aProjected.assign(c.GetData(), c.GetData() + c.GetCount());
   double e[16];
   if (m_pPlacement) m_pPlacement->GetCoefficients(e);
+  bool finite = true;
   for (size_t i = 0; i + 2 < m_aProjected.size(); i += 3) {
     float* p = &m_aProjected[i];
     if (m_pPlacement) {
@@ -46,8 +49,11 @@ void HLRObjectData::ProjectCoordinates(const HLRMap& map) {
       p[2] = static_cast<float>(x * e[2] + y * e[6] + z * e[10] + e[14]);
     }
     map.ProjectPoint(p);
+    finite = finite && std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
   }
   m_bProjected = 1;
+  m_bFinite = finite ? 1 : 0;
+  return finite;
 }
 
 int32_t HLRObjectData::GetTag(uint32_t faceNumber) const {

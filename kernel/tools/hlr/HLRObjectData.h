@@ -32,8 +32,9 @@ class QM_KERNEL_API HLRObjectData {
   static int32_t Create(HLRMap& map, Qm3DTessData* tessellation, const QmMatrix* placement, uint32_t objectId,
                         bool solid, const QmTArray<int>& faceTags, HLRObjectData*& out);
 
-  // The points placed and projected into view coordinates, once.
-  void ProjectCoordinates(const HLRMap& map);
+  // The points placed and projected into view coordinates, once; whether
+  // every projected coordinate is finite.
+  bool ProjectCoordinates(const HLRMap& map);
   // The tag of the face number; past the tags the first one, without tags 0.
   int32_t GetTag(uint32_t faceNumber) const;
   // The B-rep edge of the wire id and whether it is a smooth edge.
@@ -53,6 +54,7 @@ class QM_KERNEL_API HLRObjectData {
   uint8_t m_bSolid = 0;
   std::vector<float> m_aProjected;
   uint8_t m_bProjected = 0;
+  uint8_t m_bFinite = 0;
 
  private:
   HLRObjectData() = default;

@@ -251,7 +251,7 @@ TEST_F(HLRMapTest, BadRequestsGiveAStatus) {
   HLRMap map;
   map.SetView(QmMatrix(), QmMatrix(), 0, 0);
   const QmTArray<int> tags;
-  EXPECT_EQ(map.AddModel(nullptr, nullptr, 0, tags), 0);
+  EXPECT_EQ(map.AddModel(nullptr, nullptr, 0, tags), 20);
   QmCstPtr<QmCurve> curve(new QmCurve);
   EXPECT_EQ(map.AddModel(curve.Get(), nullptr, 0, tags), 20);
   QmCstPtr<QmBrepModel> bare(new QmBrepModel);
@@ -420,6 +420,174 @@ TEST_F(HLRMapTest, PointsPastTheCoordinatesGiveAStatus) {
       EXPECT_EQ(map.Compute(), c.computed);
     }
   }
+}
+
+// A quad sloping through the top face z = 1 of the unit cube, seen from
+// above, along x over y in [0.25, 0.75]: its long sides are in front of
+// the top face up to the depth crossing and behind it from there, whether
+// or not they also cross one of the cube's edges in the picture.
+TEST_F(HLRMapTest, AnEdgePiercingAFaceChangesVisibilityWhereItPierces) {
+  using metrictest::V;
+  const struct {
+    const char* name;
+    double x0, x1, pierce;    // the quad's x range, the depth crossing
+    double visible, hidden;  // the quad's lengths
+  } cases[] = {
+      // Behind the top face over [0.7, 1], past the cube's side from x = 1.
+      {"out over the cube's side", 0.2, 1.2, 0.7, 2 * (0.5 + 0.2) + 1.0, 2 * 0.3},
+      // Wholly over the top face in the picture: no crossing at all there.
+      {"inside the top face", 0.2, 0.8, 0.4, 2 * 0.2 + 0.5, 2 * 0.4 + 0.5},
+  };
+  QmCstPtr<QmBrepModel> cube = Meshed(CreateSampleUnitCube());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto z = [&](double x) { return 1.0 + 0.5 * (c.pierce - x); };
+    const std::vector<V> points = {V(c.x0, 0.25, z(c.x0)), V(c.x1, 0.25, z(c.x1)), V(c.x1, 0.75, z(c.x1)),
+                                   V(c.x0, 0.75, z(c.x0))};
+    auto mesh = metrictest::Mesh(points, {metrictest::Face{{{0, 1, 2}, {0, 2, 3}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}}});
+    auto quad = metrictest::PolyBrep(mesh.Get(), QmPolyBrepModel::kFacetedSurface);
+    HLRMap map;
+    map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+    const std::vector<HLRResult*> results = Run(map, {{cube.Get(), nullptr}, {quad.Get(), nullptr}});
+    ASSERT_EQ(results.size(), 2u);
+    double visible = 0.0, hidden = 0.0;
+    Lengths(*results[0], visible, hidden);
+    EXPECT_NEAR(visible, 4.0, 1e-6);
+    EXPECT_NEAR(hidden, 4.0, 1e-6);
+    Lengths(*results[1], visible, hidden);
+    EXPECT_NEAR(visible, c.visible, 1e-5);
+    EXPECT_NEAR(hidden, c.hidden, 1e-5);
+    // Each long side changes state at the depth crossing.
+    for (const Stretch& s : StretchesOf(*results[1])) {
+      if (std::fabs(s.points.front().y - s.points.back().y) > 1e-9) continue;
+      const double lo = std::fmin(s.points.front().x, s.points.back().x);
+      const double hi = std::fmax(s.points.front().x, s.points.back().x);
+      if (s.piece->m_uState == kHLRHidden) {
+        EXPECT_NEAR(lo, c.pierce, 1e-5);
+      } else {
+        EXPECT_TRUE(hi <= c.pierce + 1e-5 || lo >= 1.0 - 1e-5) << lo << " " << hi;
+      }
+    }
+  }
+}
+
+// A seam that runs from the front of its face to the back is hidden on
+// the back by the front of its own face: the sphere's seam meridian seen
+// along the axis (its near half visible, its far half hidden right behind
+// it), and the cylinder's seam seen from the side at the front and at the
+// back.
+TEST_F(HLRMapTest, SeamsBehindTheirOwnFaceAreHidden) {
+  QmCstPtr<QmBrepModel> sphere = Meshed(CreateSampleSphere());
+  QmCstPtr<QmBrepModel> cylinder = Meshed(CreateSampleCylinder());
+  const struct {
+    const char* name;
+    QmBrepModel* model;
+    QmMatrix view;
+    double visible, hidden, tolerance;
+  } cases[] = {
+      // The outline (about 2 pi) and the seam's near half; its far half.
+      {"sphere from +z", sphere.Get(), QmMatrix(), 2 * M_PI + 1.0, 1.0, 0.05},
+      {"sphere from -z", sphere.Get(), ViewFrom(0, 0, -1, 1, 0, 0), 2 * M_PI + 1.0, 1.0, 0.05},
+      // Two silhouettes, the near halves of the circles and the seam at
+      // the front; the far halves of the circles (the seam at the back).
+      {"cylinder from +x", cylinder.Get(), ViewFrom(1, 0, 0, 0, 1, 0), 2 + 2 + 4 + 2, 4.0, 0.05},
+      {"cylinder from -x", cylinder.Get(), ViewFrom(-1, 0, 0, 0, 1, 0), 2 + 2 + 4, 4.0 + 2, 0.05},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HLRMap map;
+    map.SetView(c.view, QmMatrix(), 0, 0);
+    const std::vector<HLRResult*> results = Run(map, {{c.model, nullptr}});
+    ASSERT_EQ(results.size(), 1u);
+    double visible = 0.0, hidden = 0.0;
+    Lengths(*results[0], visible, hidden);
+    EXPECT_NEAR(visible, c.visible, c.tolerance);
+    EXPECT_NEAR(hidden, c.hidden, c.tolerance);
+  }
+}
+
+// The outline of a curved face follows the surface, not the mesh edges
+// between the triangles turned to the viewer and those turned away: the
+// sphere's outline is a great circle of length 2 pi from every side, and
+// the cylinder's two side outlines are its height times the sine of the
+// view's angle with the axis; all of them visible. Where the outline runs
+// along an edge of its face, the edge draws it: the sphere's seam is half
+// of its outline from +y, the cylinder's seam one of its side outlines
+// from +y.
+TEST_F(HLRMapTest, OutlinesFollowTheSurface) {
+  QmCstPtr<QmBrepModel> sphere = Meshed(CreateSampleSphere());
+  QmCstPtr<QmBrepModel> cylinder = Meshed(CreateSampleCylinder());
+  const double oblique = 2.0 * 2.0 * std::sqrt(5.0 / 14.0);
+  const struct {
+    const char* name;
+    QmBrepModel* model;
+    QmMatrix view;
+    double outline;
+  } cases[] = {
+      {"sphere from +x", sphere.Get(), ViewFrom(1, 0, 0, 0, 1, 0), 2 * M_PI},
+      {"sphere from +y", sphere.Get(), ViewFrom(0, 1, 0, 1, 0, 0), M_PI},
+      {"sphere obliquely", sphere.Get(), ViewFrom(1, 2, 3, 1, 0, 0), 2 * M_PI},
+      {"sphere from below", sphere.Get(), ViewFrom(0.3, -1, -0.2, 1, 0, 0), 2 * M_PI},
+      {"cylinder obliquely", cylinder.Get(), ViewFrom(1, 2, 3, 1, 0, 0), oblique},
+      {"cylinder from the side", cylinder.Get(), ViewFrom(1, 0, 0, 0, 1, 0), 4.0},
+      {"cylinder with its seam on the outline", cylinder.Get(), ViewFrom(0, 1, 0, 1, 0, 0), 2.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HLRMap map;
+    map.SetView(c.view, QmMatrix(), 0, 0);
+    const std::vector<HLRResult*> results = Run(map, {{c.model, nullptr}});
+    ASSERT_EQ(results.size(), 1u);
+    double outline = 0.0;
+    for (const Stretch& s : StretchesOf(*results[0])) {
+      if (s.piece->m_uWireId != kHLRNone) continue;
+      EXPECT_EQ(s.piece->m_bSilhouette, 1);
+      EXPECT_EQ(s.piece->m_uState, kHLRVisible);
+      outline += s.Length();
+    }
+    EXPECT_NEAR(outline, c.outline, 0.01 * c.outline);
+  }
+}
+
+// A view, projection or placement that is not finite, or a placement that
+// puts the model past the single precision range, gives a status, never
+// an empty drawing with success.
+TEST_F(HLRMapTest, ViewsAndPlacementsThatAreNotFiniteGiveAStatus) {
+  QmCstPtr<QmBrepModel> sphere = Meshed(CreateSampleSphere());
+  double nanView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  nanView[5] = NAN;
+  double infProjection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -1, 0, 0, 0, 1};
+  infProjection[0] = HUGE_VAL;
+  const QmMatrix nanPlacement = Translation(NAN, 0, 0);
+  const QmMatrix farPlacement = Translation(1e300, 0, 0);
+  const QmMatrix pastFloats = Translation(1e39, 0, 0);
+  const struct {
+    const char* name;
+    QmMatrix view, projection;
+    const QmMatrix* placement;
+    int32_t added, computed;
+  } cases[] = {
+      {"view not a number", QmMatrix(nanView), QmMatrix(), nullptr, 20, 0},
+      {"projection infinite", QmMatrix(), QmMatrix(infProjection), nullptr, 20, 0},
+      {"placement not a number", QmMatrix(), QmMatrix(), &nanPlacement, 20, 0},
+      {"placement by 1e300", QmMatrix(), QmMatrix(), &farPlacement, 0, 20},
+      {"placement past the float range", QmMatrix(), QmMatrix(), &pastFloats, 0, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HLRMap map;
+    map.SetView(c.view, c.projection, 0, 0);
+    EXPECT_EQ(map.AddModel(sphere.Get(), c.placement, 0, QmTArray<int>()), c.added);
+    EXPECT_EQ(map.Compute(), c.computed);
+    if (c.added != 0) {
+      EXPECT_TRUE(map.m_aObjectData.empty());
+    }
+  }
+  // A finite view set afterwards is taken again.
+  HLRMap map;
+  map.SetView(QmMatrix(nanView), QmMatrix(), 0, 0);
+  map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+  EXPECT_EQ(map.AddModel(sphere.Get(), nullptr, 0, QmTArray<int>()), 0);
 }
 
 }  // namespace
