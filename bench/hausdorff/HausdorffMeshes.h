@@ -5,6 +5,7 @@
 // and each of CGAL's demo meshes against itself moved by a hundredth of its
 // box's diagonal.
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,21 @@ struct MeshPair {
   std::string name;
   BenchMesh a, b;
 };
+
+// The error the peer's bounded-error distance is asked to keep: a millionth
+// of the diagonal of the pair's box (ours is exact, to rounding).
+inline double HausdorffErrorBound(const MeshPair& pair) {
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  for (const BenchMesh* mesh : {&pair.a, &pair.b})
+    for (const auto& p : mesh->points)
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = std::min(lo[k], p[k]);
+        hi[k] = std::max(hi[k], p[k]);
+      }
+  double squared = 0.0;
+  for (int k = 0; k < 3; ++k) squared += hi[k] > lo[k] ? (hi[k] - lo[k]) * (hi[k] - lo[k]) : 0.0;
+  return 1e-6 * std::sqrt(squared);
+}
 
 inline BenchMesh SphereMesh(uint32_t rings, uint32_t segments, double dx = 0.0) {
   BenchMesh m;

@@ -1,9 +1,10 @@
-// The Hausdorff distance of two tessellations against CGAL's approximate
+// The Hausdorff distance of two tessellations against CGAL's bounded-error
 // symmetric Hausdorff distance (cgal/CgalHausdorff.cc) on the same mesh
 // pairs, in one run. Each iteration of ours builds the two face-triangle
 // trees from the bare tessellations and measures both ways without a
-// threshold; the peer samples each mesh and measures against the other's
-// tree. The figures are printed side by side with the speed ratio.
+// threshold, exactly; the peer refines until its answer is within a
+// millionth of the pair's diagonal, and both answers must agree within
+// that bound. The figures are printed side by side with the speed ratio.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -48,8 +49,8 @@ class RatioReporter : public RunFiguresReporter {
   // fails).
   bool Differed() const { return m_bDiffered; }
   void PrintRatios() const {
-    std::printf("\nHausdorff distance of two meshes, ours against CGAL's approximate_symmetric_Hausdorff_distance\n"
-                "(speed: their time / ours; answers agree within 10%%, CGAL's being a sampled estimate)\n");
+    std::printf("\nHausdorff distance of two meshes, ours (exact) against CGAL's bounded_error_symmetric_Hausdorff_distance\n"
+                "at an error of 1e-6 of the pair's diagonal (speed: their time / ours; answers agree within that error)\n");
     bool any = false;
     for (const MeshPair& pair : MeshPairs()) {
       const auto ours = m_runs.find("Hausdorff/" + pair.name + "/ours");
@@ -59,7 +60,7 @@ class RatioReporter : public RunFiguresReporter {
       const RunFigures& o = ours->second;
       const RunFigures& t = theirs->second;
       const double d = Counter(o, "distance"), e = Counter(t, "distance");
-      const bool agree = std::fabs(d - e) <= 0.1 * std::fmax(d, e);
+      const bool agree = std::fabs(d - e) <= 2.0 * HausdorffErrorBound(pair) + 1e-12 * std::fmax(d, e);
       if (!agree) m_bDiffered = true;
       std::printf("  %-18s %8.0f triangles  speed %6.2f  %s  distance %.6g/%.6g\n", pair.name.c_str(),
                   Counter(o, "triangles"), o.seconds > 0 ? t.seconds / o.seconds : 0.0,

@@ -1,13 +1,16 @@
-// The Hausdorff benchmark's peer: CGAL's approximate symmetric Hausdorff
-// distance on the same mesh pairs, in the same run. Each iteration starts
+// The Hausdorff benchmark's peer: CGAL's bounded-error symmetric Hausdorff
+// distance on the same mesh pairs, in the same run, asked to keep an error
+// of a millionth of the pair's diagonal (ours is exact, to rounding). Each iteration starts
 // from the two surface meshes (built before the timing), as ours starts from
 // the two tessellations; both build their search trees inside the timing.
 // Built only where CGAL's development package is installed.
 #include <benchmark/benchmark.h>
 
-#include <CGAL/Polygon_mesh_processing/distance.h>
+// The kernel before the distance functions: their bounded-error search
+// names CGAL::midpoint, which the kernel declares.
 #include <CGAL/Simple_cartesian.h>
 #include <CGAL/Surface_mesh.h>
+#include <CGAL/Polygon_mesh_processing/distance.h>
 
 #include <vector>
 
@@ -35,7 +38,8 @@ void CgalRow(benchmark::State& state, const MeshPair& pair) {
   const Mesh a = MakeMesh(pair.a), b = MakeMesh(pair.b);
   double distance = 0;
   for (auto _ : state) {
-    distance = CGAL::Polygon_mesh_processing::approximate_symmetric_Hausdorff_distance<CGAL::Sequential_tag>(a, b);
+    distance = CGAL::Polygon_mesh_processing::bounded_error_symmetric_Hausdorff_distance<CGAL::Sequential_tag>(
+        a, b, HausdorffErrorBound(pair));
     benchmark::DoNotOptimize(distance);
   }
   state.counters["distance"] = distance;

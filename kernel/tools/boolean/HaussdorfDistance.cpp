@@ -54,7 +54,8 @@ int32_t HaussdorfDistance::Compute(double& distance, double threshold) {
   }
   // Vertices of each tessellation against the other's triangles; the tree
   // of tessellation k holds a copy of its coordinates. Each vertex's
-  // distance bounds the searches of the triangles around it below.
+  // distance (or a bound of it from above) bounds the searches of the
+  // triangles around it below.
   std::vector<double> vertexDistances[2];
   for (int k = 0; k < 2 && distance < threshold; ++k) {
     const std::vector<float>& xyz = m_aTrees[k].m_aCoordinates;
@@ -68,8 +69,12 @@ int32_t HaussdorfDistance::Compute(double& distance, double threshold) {
           i == 0 ? threshold
                  : std::fmin(threshold, previousDistance + std::hypot(point[0] - previous[0], point[1] - previous[1],
                                                                       point[2] - previous[2]));
+      // A vertex no farther than the largest distance yet cannot raise it:
+      // its search stops at the first triangle within that distance (the
+      // distance kept is then that triangle's, a bound from above that the
+      // bounds below may take).
       double d = 0.0;
-      if (const int32_t status = other.ComputeDistanceToPoint(point, d, &bound); status != 0) {
+      if (const int32_t status = other.ComputeDistanceToPoint(point, d, &bound, distance); status != 0) {
         QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
         return status;
       }
@@ -97,15 +102,18 @@ int32_t HaussdorfDistance::Compute(double& distance, double threshold) {
       double p[3][3];
       own.GetTrianglePoints(t, p);
       // The triangle lies no farther from the other surface than any of its
-      // corners, its centroid no farther than a corner's distance plus the
-      // way to it: bounds that leave every answer as it is and keep the
-      // searches near the triangle. A bound not below the threshold is the
-      // threshold itself.
+      // corners, which the vertex pass measured: only a triangle that
+      // touches the other surface can raise the distance (through its
+      // centroid), so the search asks only whether it touches, within a
+      // distance whose square is still above 0. Its centroid lies no farther than a
+      // corner's distance plus the way to it: a bound that leaves the answer
+      // as it is and keeps the search near the triangle. A bound not below
+      // the threshold is the threshold itself.
       double corner[3];
       for (int c = 0; c < 3; ++c) corner[c] = vertexDistances[k][own.m_aTriangles[3 * size_t{t} + c] / 3];
-      const double triangleBound = std::fmin(threshold, std::fmin(corner[0], std::fmin(corner[1], corner[2])));
+      const double touching = 1e-150;
       double d = 0.0;
-      int32_t status = other.ComputeDistanceToTriangle(p, d, &triangleBound);
+      int32_t status = other.ComputeDistanceToTriangle(p, d, &touching);
       if (status == 0 && d == 0.0) {
         const double centroid[3] = {(p[0][0] + p[1][0] + p[2][0]) / 3.0, (p[0][1] + p[1][1] + p[2][1]) / 3.0,
                                     (p[0][2] + p[1][2] + p[2][2]) / 3.0};
@@ -114,7 +122,7 @@ int32_t HaussdorfDistance::Compute(double& distance, double threshold) {
           centroidBound = std::fmin(centroidBound, corner[c] + std::hypot(centroid[0] - p[c][0],
                                                                           centroid[1] - p[c][1],
                                                                           centroid[2] - p[c][2]));
-        status = other.ComputeDistanceToPoint(centroid, d, &centroidBound);
+        status = other.ComputeDistanceToPoint(centroid, d, &centroidBound, distance);
       }
       if (status != 0) {
         QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);

@@ -243,8 +243,9 @@ void FaceTriangleTree::GetTrianglePoints(uint32_t triangle, double points[3][3])
 // distance ends the walk.
 template <class NodeDistance, class LeafTest>
 int32_t FaceTriangleTree::Nearest(NodeDistance nodeDistance, LeafTest leafTest, double& distance,
-                                  const double* maximum) {
+                                  const double* maximum, double enough) {
   distance = -1;
+  const double enoughSquared = enough > 0.0 ? enough * enough : 0.0;
   double best = maximum != nullptr ? *maximum * *maximum : std::numeric_limits<double>::max();
   if (m_pRoot == nullptr) {
     distance = std::sqrt(best);
@@ -265,8 +266,8 @@ int32_t FaceTriangleTree::Nearest(NodeDistance nodeDistance, LeafTest leafTest, 
         const double d = leafTest(t, best);
         if (d < best) {
           best = d;
-          if (d == 0.0) {
-            distance = 0.0;
+          if (d <= enoughSquared) {
+            distance = std::sqrt(d);
             return 0;
           }
         }
@@ -285,7 +286,8 @@ int32_t FaceTriangleTree::Nearest(NodeDistance nodeDistance, LeafTest leafTest, 
   return 0;
 }
 
-int32_t FaceTriangleTree::ComputeDistanceToPoint(const double point[3], double& distance, const double* maximum) {
+int32_t FaceTriangleTree::ComputeDistanceToPoint(const double point[3], double& distance, const double* maximum,
+                                                 double enough) {
   const QmgVector3d p(point[0], point[1], point[2]);
   auto node = [&](const QmgBox& box) { return PointToBoxSquaredDistance(box, p); };
   auto leaf = [&](uint32_t t, double best) {
@@ -296,18 +298,44 @@ int32_t FaceTriangleTree::ComputeDistanceToPoint(const double point[3], double& 
     const double nine[9] = {c[0][0], c[0][1], c[0][2], c[1][0], c[1][1], c[1][2], c[2][0], c[2][1], c[2][2]};
     return ComputePointTriangleSquaredDistance(nine, point);
   };
-  return Nearest(node, leaf, distance, maximum);
+  return Nearest(node, leaf, distance, maximum, enough);
 }
 
 int32_t FaceTriangleTree::ComputeDistanceToTriangle(const double triangle[3][3], double& distance,
                                                     const double* maximum) {
   const QmgBox query = BoxOf(triangle);
   auto node = [&](const QmgBox& box) { return BoxToBoxSquaredDistance(box, query); };
+  // The query's plane: a triangle whose corners all lie on one side of it,
+  // farther than the best distance, lies at least that far from the query
+  // (which lies in the plane), and is passed over before the full test. The
+  // margin covers the rounding of the corners' distances.
+  const double* q0 = triangle[0];
+  const double e0[3] = {triangle[1][0] - q0[0], triangle[1][1] - q0[1], triangle[1][2] - q0[2]};
+  const double e1[3] = {triangle[2][0] - q0[0], triangle[2][1] - q0[1], triangle[2][2] - q0[2]};
+  double n[3] = {e0[1] * e1[2] - e0[2] * e1[1], e0[2] * e1[0] - e0[0] * e1[2], e0[0] * e1[1] - e0[1] * e1[0]};
+  const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  const bool hasPlane = std::isfinite(length) && length > 1e-150;
+  if (hasPlane)
+    for (double& v : n) v /= length;
   auto leaf = [&](uint32_t t, double best) {
     if (t >= m_aBoxes.size()) ThrowStrongAssertFailed();
     if (BoxToBoxSquaredDistance(m_aBoxes[t], query) > best) return std::numeric_limits<double>::max();
     double c[3][3];
     GetTrianglePoints(t, c);
+    if (hasPlane) {
+      double lo = std::numeric_limits<double>::max(), hi = -lo, scale = 0.0;
+      for (const double* p : c) {
+        const double w[3] = {p[0] - q0[0], p[1] - q0[1], p[2] - q0[2]};
+        const double h = n[0] * w[0] + n[1] * w[1] + n[2] * w[2];
+        lo = std::min(lo, h);
+        hi = std::max(hi, h);
+        scale = std::max({scale, std::fabs(w[0]), std::fabs(w[1]), std::fabs(w[2])});
+      }
+      const double gap = lo > 0.0 ? lo : (hi < 0.0 ? -hi : 0.0);
+      const double margin = 1e-12 * (scale + std::fabs(e0[0]) + std::fabs(e0[1]) + std::fabs(e0[2]) +
+                                     std::fabs(e1[0]) + std::fabs(e1[1]) + std::fabs(e1[2]));
+      if (gap > margin && (gap - margin) * (gap - margin) > best) return std::numeric_limits<double>::max();
+    }
     double sA = 0, tA = 0, sB = 0, tB = 0;
     return ComputeTriangleTriangleSquaredDistance(c[0], c[1], c[2], triangle[0], triangle[1], triangle[2], 5e-9, sA,
                                                   tA, sB, tB);

@@ -36,9 +36,12 @@ class QM_KERNEL_API FaceTriangleTree : public Tree {
 
   // The smallest distance from the point to the triangles, or the maximum
   // given when none is nearer (without one, the square root of the largest
-  // double for an empty tree). 0, or the status of a failing split (the
-  // distance is then -1).
-  int32_t ComputeDistanceToPoint(const double point[3], double& distance, const double* maximum = nullptr);
+  // double for an empty tree). With a distance enough, the search stops at
+  // the first triangle found at most that far, whose distance it answers
+  // (a caller that needs only to know whether the point lies within it).
+  // 0, or the status of a failing split (the distance is then -1).
+  int32_t ComputeDistanceToPoint(const double point[3], double& distance, const double* maximum = nullptr,
+                                 double enough = 0.0);
   // The same from a triangle (three points).
   int32_t ComputeDistanceToTriangle(const double triangle[3][3], double& distance, const double* maximum = nullptr);
 
@@ -48,7 +51,8 @@ class QM_KERNEL_API FaceTriangleTree : public Tree {
 
  private:
   template <class NodeDistance, class LeafTest>
-  int32_t Nearest(NodeDistance nodeDistance, LeafTest leafTest, double& distance, const double* maximum);
+  int32_t Nearest(NodeDistance nodeDistance, LeafTest leafTest, double& distance, const double* maximum,
+                  double enough = 0.0);
 };
 
 }  // namespace QmKernelTools::SpacePartition

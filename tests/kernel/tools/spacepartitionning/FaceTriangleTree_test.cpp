@@ -88,7 +88,16 @@ TEST(FaceTriangleTree, NearestDistancesAreTheBruteForceOnes) {
       const double p[3] = {u(g), u(g) / 4, u(g) / 4};
       double d = -2;
       ASSERT_EQ(tree.ComputeDistanceToPoint(p, d), 0);
-      EXPECT_DOUBLE_EQ(d, BruteDistanceToPoint(tree, p)) << q;
+      const double brute = BruteDistanceToPoint(tree, p);
+      EXPECT_DOUBLE_EQ(d, brute) << q;
+      // Asked to stop at a distance enough, the search answers a triangle
+      // within it where there is one (not always the nearest), and the
+      // nearest where there is none.
+      ASSERT_EQ(tree.ComputeDistanceToPoint(p, d, nullptr, 2.0 * brute), 0);
+      EXPECT_GE(d, brute) << q;
+      EXPECT_LE(d, 2.0 * brute) << q;
+      ASSERT_EQ(tree.ComputeDistanceToPoint(p, d, nullptr, 0.5 * brute), 0);
+      EXPECT_DOUBLE_EQ(d, brute) << q;
       const double tri[3][3] = {{p[0], p[1], p[2]}, {p[0] + 0.1, p[1], p[2]}, {p[0], p[1] + 0.1, p[2] + 0.05}};
       ASSERT_EQ(tree.ComputeDistanceToTriangle(tri, d), 0);
       EXPECT_DOUBLE_EQ(d, BruteDistanceToTriangle(tree, tri)) << q;
