@@ -86,6 +86,9 @@ QmCstPtr<QmBrepModel> CopyAsModel(const QmBrepData& body) {
   return QmCstPtr<QmBrepModel>(model);
 }
 
+// The status and the 20 doubles of a measure.
+constexpr std::size_t kMeasureWords = 21;
+
 QmPhysicalPropertiesRecord Measure(QmBrepModel& model, JobResult& result) {
   QmPhysicalPropertiesRecord record;
   result.Add(uint64_t{QmKernelTools::PhysicalProperties::ComputeBrepModelProperties(model, record, 1e-9)});
@@ -300,6 +303,23 @@ TEST_F(ConcurrentExactTools, SixteenThreadsMeasureCutSplitBridgeAndSewAsOneThrea
   for (std::size_t s = 0; s < kSamples - 2; ++s) {
     ASSERT_GT(expected[s].words.size(), 2u) << sources[s].name;
     EXPECT_EQ(expected[s].words[0], 0u) << sources[s].name << ": the properties failed";
+    // The section's status and count follow the 21 words of the measure.
+    ASSERT_GT(expected[s].words.size(), kMeasureWords + 1) << sources[s].name;
+    EXPECT_EQ(expected[s].words[kMeasureWords], 0u) << sources[s].name << ": the section failed";
+    EXPECT_GE(expected[s].words[kMeasureWords + 1], 1u) << sources[s].name << ": no section curve";
+  }
+  {
+    // The cube's six faces sew into one closed model, which is measured.
+    const QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+    ASSERT_TRUE(cube);
+    JobResult sewn;
+    SewAndMeasure(*cube, sewn);
+    ASSERT_GE(sewn.words.size(), 6u);
+    EXPECT_EQ(sewn.words[0], 0u) << "status";
+    EXPECT_EQ(sewn.words[1], 1u) << "models";
+    EXPECT_EQ(sewn.words[2], 6u) << "faces";
+    EXPECT_EQ(sewn.words[3], 0u) << "free co-edges";
+    EXPECT_EQ(sewn.words[4], 0u) << "status of the measure";
   }
 
   for (int round = 0; round < kRounds; ++round) {
