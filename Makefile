@@ -76,8 +76,10 @@ install: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target QmKernel QmSampleModels
 	cmake --install build/release --prefix $(PREFIX)
 
-# The ThreadSanitizer tree. Whole programs: the thread test (model files
-# read, meshed and written on 16 threads), the geometry library (contexts
+# The ThreadSanitizer tree. Whole programs: the thread tests (model files
+# read, meshed and written on 16 threads; the exact properties, sections,
+# face splits, bridge conversions and sewing with its measure of curved
+# bodies and the corpus on 16 threads), the geometry library (contexts
 # and caches per thread), the model, product and writer programs (usability
 # trees released on any thread, the current model file and kernel starts
 # per thread, the writer table swapped while calls run), and the programs

@@ -246,7 +246,8 @@ void WalkTopologyOnly(QmPRCAllBase* entity, const QmModelWalkCallback& callback,
 }
 
 const char* GetTopoItemLabel(const QmTopoItem* item) {
-  static char buffer[128];
+  // Each thread's own, as the label stays the caller's until its next call.
+  static thread_local char buffer[128];
   static constexpr struct {
     uint32_t type;
     const char* name;

@@ -44,8 +44,8 @@ QM_KERNEL_API void ForEachTopoItemOnce(QmTopoItem* item, const QmTopoItemCallbac
 QM_KERNEL_API void WalkModelTopology(QmPRCAllBase* entity, const QmModelWalkCallback& callback, void* user);
 QM_KERNEL_API void WalkTopologyOnly(QmPRCAllBase* entity, const QmModelWalkCallback& callback, void* user);
 
-// "<class name> <address>" of the item in one buffer that the next call
-// overwrites (not for use from two threads at once). Subclasses take their
+// "<class name> <address>" of the item in a buffer of the calling thread
+// that its next call overwrites. Subclasses take their
 // base's name; anything else is "Unknown".
 QM_KERNEL_API const char* GetTopoItemLabel(const QmTopoItem* item);
 

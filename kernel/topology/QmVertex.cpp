@@ -115,10 +115,10 @@ uint32_t QmVertex::RemoveChild(QmTopoItem*) { return kQmTopoNotSupported; }
 double QmVertex::GetTolerance() const { return std::sqrt(GetToleranceSquared()); }
 
 QmVertexPointBlock& QmVertex::GetPoints() {
-  // Shared by every kind without points. It is handed out as editable
-  // storage, so whatever a caller put into it is dropped before the next
-  // caller sees it: it reads as empty every time.
-  static QmVertexPointBlock empty;
+  // Shared by every kind without points on one thread. It is handed out as
+  // editable storage, so whatever a caller put into it is dropped before
+  // the next caller sees it: it reads as empty every time.
+  static thread_local QmVertexPointBlock empty;
   if (empty.m_pPoints != nullptr || empty.m_uiPointCount != 0) empty.RemoveAll();
   return empty;
 }

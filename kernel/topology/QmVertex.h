@@ -73,8 +73,8 @@ class QM_KERNEL_API QmVertex : public QmTopoItem {
   // cache that it computes when it is invalid).
   virtual QmgVector3d& GetStoredPoint() = 0;
   virtual double& GetStoredTolerance() = 0;
-  // The editable points; a shared, always empty block for kinds without
-  // points.
+  // The editable points; an always empty block of the calling thread for
+  // kinds without points.
   virtual QmVertexPointBlock& GetPoints();
   // All lengths multiplied by the factor. 0.
   virtual uint32_t Scale(double factor) = 0;

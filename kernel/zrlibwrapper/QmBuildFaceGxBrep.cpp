@@ -2,6 +2,7 @@
 
 
 #include "core/QmCstPtr.h"
+#include "geomlib/adapters/GxQmgValueConversion.h"
 #include "geomlib/topology/GxBrep.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSurface.h"
@@ -128,7 +129,9 @@ GxBrep* FindOrBuildUnguarded(QmBrepData& body, QmFace& face, int32_t index, cons
                              QmCurveSurfaceTypesHolder* kinds) {
   if (const QmgCountedPtr<QmgAdditionalData> found = face.FindAdditionalData(kQmGxBrepPointerKind)) {
     const auto* record = dynamic_cast<const QmGxBrepPointer*>(found.Get());
-    if (record != nullptr && record->m_pBrep != nullptr &&
+    // A B-rep made on another thread keeps that thread's context (and its
+    // caches): it is built again in this thread's own.
+    if (record != nullptr && record->m_pBrep != nullptr && record->m_pBrep->GetContext() == GxBridgeContext() &&
         QmGxBrepPointer::SameRequest(record->m_oOptions, record->m_pKinds.Get(), options, kinds))
       return record->m_pBrep;
     face.RemoveAdditionalData(kQmGxBrepPointerKind);

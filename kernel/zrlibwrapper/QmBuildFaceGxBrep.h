@@ -33,7 +33,8 @@ QM_KERNEL_API int32_t BuildFaceGxBrep(QmBrepModel& model, int32_t index, bool fo
 
 // The B-rep of face index of the body (whose owner must be a B-rep
 // model), kept on the face: the face's own when it was built with options
-// equal to these (QmGxBrepPointer::SameRequest), else built with force and
+// equal to these (QmGxBrepPointer::SameRequest) in the calling thread's
+// bridge context (GxBridgeContext), else built with force and
 // attached in place of a record built otherwise. The face keeps ownership;
 // null on failure.
 QM_KERNEL_API GxBrep* FindOrBuildFaceGxBrep(QmBrepData& body, QmFace& face, int32_t index,

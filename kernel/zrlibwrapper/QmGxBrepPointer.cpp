@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geomlib/adapters/GxQmgValueConversion.h"
 #include "geomlib/topology/GxBrep.h"
 
 namespace {
@@ -34,7 +35,7 @@ QmGxBrepPointer::~QmGxBrepPointer() { delete m_pBrep; }
 QmgAdditionalData* QmGxBrepPointer::Clone() const {
   GxBrep* copy = nullptr;
   if (m_pBrep != nullptr) {
-    copy = new (m_pBrep->GetContext()) GxBrep(*m_pBrep);
+    copy = new (m_pBrep->GetContext() != nullptr ? GxBridgeContext() : nullptr) GxBrep(*m_pBrep);
     if (copy == nullptr) return nullptr;
     if (copy->GetCopyStatus() != kGxSuccess) {
       delete copy;

@@ -26,8 +26,9 @@ class QM_KERNEL_API QmGxBrepPointer : public QmgAdditionalData {
   ~QmGxBrepPointer() override;
 
   // Same kind and flags, a copy of the options, the same holder, and a
-  // copy of the B-rep in the B-rep's own context (none when the source
-  // has none); null when no memory or the B-rep cannot be copied.
+  // copy of the B-rep in the calling thread's bridge context (none when
+  // the source has none); null when no memory or the B-rep cannot be
+  // copied.
   QmgAdditionalData* Clone() const override;
 
   // Whether a B-rep built with these options and kind lists may serve a

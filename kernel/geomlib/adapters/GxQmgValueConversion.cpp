@@ -24,7 +24,7 @@ uint32_t stMissing(int32_t line) {
 }  // namespace
 
 GxContext* GxBridgeContext() {
-  GxContext* context = GxGetLibraryContext();
+  GxContext* context = GxThreadLibraryContext();
   return context != nullptr ? context : GxThreadContext();
 }
 

@@ -28,8 +28,9 @@ inline constexpr uint32_t kGxConvMissingArgument = 200;
 inline constexpr uint32_t kGxConvInterrupted = 300;
 inline constexpr uint32_t kGxConvLibraryFailure = 0xFFFFFFFFu;
 
-// The context the bridge makes its objects in: the process-wide library
-// context, or the calling thread's own before the kernel's start.
+// The context the bridge makes its objects in: the calling thread's own
+// library context while the kernel runs (GxThreadLibraryContext), else the
+// thread's plain context (GxThreadContext).
 QM_GEOMLIB_API GxContext* GxBridgeContext();
 
 // An empty kernel interval (minimum above maximum) gives the empty extent.

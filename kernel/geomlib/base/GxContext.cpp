@@ -4,6 +4,7 @@
 #include <atomic>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 #include "geomlib/base/GxAlloc.h"
 #include "geomlib/base/GxMemPool.h"
@@ -12,8 +13,52 @@
 namespace {
 
 std::atomic<GxQmContext*> g_libraryContext{nullptr};
-// Creation and deletion of the library context are made one at a time.
+// Creation and deletion of the library context are made one at a time; the
+// mutex also guards the threads' spare contexts.
 std::mutex g_libraryContextMutex;
+// Counts the makings and deletions of the library context: a thread context
+// taken in an earlier life of the library context is not used again.
+std::atomic<uint64_t> g_libraryLife{0};
+
+// The thread contexts given back in this life of the library context, for
+// the next threads. Never destroyed, so that threads ending while the
+// process exits still find it.
+std::vector<GxQmContext*>& stSpareContexts() {
+  static auto* spare = new std::vector<GxQmContext*>();
+  return *spare;
+}
+
+// The context the thread holds, and the life it was taken in.
+struct ThreadLease {
+  GxQmContext* context = nullptr;
+  uint64_t life = 0;
+
+  ThreadLease() = default;
+  ThreadLease(const ThreadLease&) = delete;
+  ThreadLease& operator=(const ThreadLease&) = delete;
+  ~ThreadLease() { GiveBack(); }
+
+  // Spare for the next thread while the same library context lives, else
+  // deleted.
+  void GiveBack() {
+    GxQmContext* given = context;
+    context = nullptr;
+    if (given == nullptr) return;
+    {
+      std::lock_guard<std::mutex> lock(g_libraryContextMutex);
+      if (life == g_libraryLife.load(std::memory_order_relaxed) &&
+          g_libraryContext.load(std::memory_order_relaxed) != nullptr) {
+        try {
+          stSpareContexts().push_back(given);
+          return;
+        } catch (...) {
+        }
+      }
+    }
+    delete given;
+  }
+};
+thread_local ThreadLease t_lease;
 
 template <int BufferCount>
 void stFreeWorkspace(GxEvalWorkspace<BufferCount>& workspace) {
@@ -91,21 +136,56 @@ GxQmContext::~GxQmContext() {
   delete pool;
 }
 
+GxQmContext* GxQmContext::Make() {
+  auto* context = new GxQmContext();
+  if (context == nullptr) return nullptr;
+  // The pool is allocated in the new context, before it is its pool.
+  context->SetMemPool(new (context) GxQmMemPool());
+  return context;
+}
+
 GxQmContext* GxCreateLibraryContext() {
   std::lock_guard<std::mutex> lock(g_libraryContextMutex);
   GxQmContext* context = g_libraryContext.load(std::memory_order_acquire);
   if (context != nullptr) return context;
-  context = new GxQmContext();
+  context = GxQmContext::Make();
   if (context == nullptr) return nullptr;
-  // The pool is allocated in the new context, before it is its pool.
-  context->SetMemPool(new (context) GxQmMemPool());
+  g_libraryLife.fetch_add(1, std::memory_order_acq_rel);
   g_libraryContext.store(context, std::memory_order_release);
   return context;
 }
 
 void GxDeleteLibraryContext() {
+  std::vector<GxQmContext*> spare;
+  {
+    std::lock_guard<std::mutex> lock(g_libraryContextMutex);
+    GxQmContext* context = g_libraryContext.exchange(nullptr, std::memory_order_acq_rel);
+    if (context == nullptr) return;
+    g_libraryLife.fetch_add(1, std::memory_order_acq_rel);
+    spare.swap(stSpareContexts());
+    delete context;
+  }
+  for (GxQmContext* context : spare) delete context;
+}
+
+GxQmContext* GxThreadLibraryContext() {
+  ThreadLease& lease = t_lease;
+  if (lease.context != nullptr && lease.life == g_libraryLife.load(std::memory_order_acquire)) return lease.context;
+  lease.GiveBack();
   std::lock_guard<std::mutex> lock(g_libraryContextMutex);
-  delete g_libraryContext.exchange(nullptr, std::memory_order_acq_rel);
+  if (g_libraryContext.load(std::memory_order_relaxed) == nullptr) return nullptr;
+  std::vector<GxQmContext*>& spare = stSpareContexts();
+  GxQmContext* context = nullptr;
+  if (!spare.empty()) {
+    context = spare.back();
+    spare.pop_back();
+  } else {
+    context = GxQmContext::Make();
+    if (context == nullptr) return nullptr;
+  }
+  lease.context = context;
+  lease.life = g_libraryLife.load(std::memory_order_relaxed);
+  return context;
 }
 
 GxQmContext* GxGetLibraryContext() { return g_libraryContext.load(std::memory_order_acquire); }

@@ -9,6 +9,9 @@
 //
 // The kernel's start makes the process-wide library context (a GxQmContext,
 // GxCreateLibraryContext) and its stop deletes it (GxDeleteLibraryContext).
+// While it lives, each thread that works through the kernel's bridge has a
+// library context of its own (GxThreadLibraryContext), so that threads
+// working on models of their own never meet in a cache or a workspace.
 #include <cstddef>
 #include <cstdint>
 
@@ -124,6 +127,9 @@ class QM_GEOMLIB_API GxQmContext : public GxContext {
 
  private:
   friend GxQmContext* GxCreateLibraryContext();
+  friend GxQmContext* GxThreadLibraryContext();
+  // A context with its own pool; null without memory.
+  static GxQmContext* Make();
 };
 
 // Makes the process-wide library context, with cache limits 100, 20, 20,
@@ -139,3 +145,12 @@ QM_GEOMLIB_API GxContext* GxThreadContext();
 // The process-wide library context, null before the kernel's start and
 // after its stop.
 QM_GEOMLIB_API GxQmContext* GxGetLibraryContext();
+// The calling thread's own library context while the process-wide one
+// lives: a GxQmContext that no other thread is given while this one runs.
+// The thread's first call takes one given back by a thread that ended, or
+// makes one; the thread gives it back when it ends. Null before the
+// kernel's start, after its stop, and when no context can be allocated.
+// The stop deletes the contexts given back; a context taken before a stop
+// is deleted when its thread calls again or ends. Objects made in it keep
+// it: they are used by one thread at a time, as the models that hold them.
+QM_GEOMLIB_API GxQmContext* GxThreadLibraryContext();

@@ -13,14 +13,13 @@
 // session's tables gave the graphics, which follow the order of the reads.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/QmString.h"
-#include "base/TPrintFunctions.h"
+#include "kernel/threads/ThreadTestSupport.h"
 #include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
@@ -28,10 +27,10 @@
 #include "qmos/File.h"
 #include "qmos/Text.h"
 #include "readers/QmInfoLoadFile.h"
+#include "representation/QmRepresentationItem.h"
 #include "serialization/prc/PrcReaderEntry.h"
 #include "serialization/prc/QmModelFileWriterDataPrc.h"
 #include "serialization/prc/QmPRCExport.h"
-#include "representation/QmRepresentationItem.h"
 #include "serialization/stream/QmSerializationHelper.h"
 #include "support/ScratchDirectory.h"
 #include "tessellation/Qm3DTessData.h"
@@ -154,48 +153,13 @@ JobResult RunJob(const std::string& source, const std::string& output) {
   return result;
 }
 
-// The PRC files of both corpora; the one large mesh is left out, so that
-// the test stays short in the sanitizer tree.
-std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  for (const char* folder : {"/prc/", "/prc-nanoprc/"}) {
-    const std::string dir = std::string(QM_TEST_DATA_DIR) + folder;
-    std::vector<qmos::DirEntry> entries;
-    if (qmos::ListDirectory(qmos::Utf8ToUtf16(dir), entries) != qmos::Status::Ok) continue;
-    for (const qmos::DirEntry& entry : entries) {
-      const std::string name = qmos::Utf16ToUtf8(entry.name);
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".prc") == 0 && name != "large_mesh.prc")
-        files.push_back(dir + name);
-    }
-  }
-  return files;
-}
-
-// Kernel messages are not part of what is compared: they are counted, not
-// printed.
-std::atomic<int> g_messages = 0;
-int CountMessage(const char16_t*, const char16_t*, ...) {
-  ++g_messages;
-  return 0;
-}
-
-class ConcurrentModelFiles : public ::testing::Test {
+class ConcurrentModelFiles : public threadtest::QuietKernelTest {
  protected:
-  void SetUp() override {
-    m_oSavedTable = g_PrintFunctions;
-    TPrintFunctions quiet;
-    quiet.m_error = &CountMessage;
-    quiet.m_warning = &CountMessage;
-    ReplacePrintFunctions(&quiet);
-  }
-  void TearDown() override { ReplacePrintFunctions(&m_oSavedTable); }
-
-  TPrintFunctions m_oSavedTable;
   ScratchDirectory m_oScratch{"threads"};
 };
 
 TEST_F(ConcurrentModelFiles, SixteenThreadsReadMeshAndWriteAsOneThreadDoes) {
-  const std::vector<std::string> files = CorpusFiles();
+  const std::vector<std::string> files = threadtest::CorpusFiles();
   ASSERT_GE(files.size(), static_cast<std::size_t>(kThreads));
 
   // One thread, each file once.

@@ -1,11 +1,13 @@
 // The library context: cache limits with their floors, workspaces made on
 // first use and freed with the context, objects that remember the context
 // they were allocated in, and the process-wide library context of the
-// kernel's start. Contexts on different threads share nothing.
+// kernel's start with the threads' own library contexts. Contexts on
+// different threads share nothing.
 #include "geomlib/base/GxContext.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -161,4 +163,52 @@ TEST_F(GxLibraryContextTest, TheLibraryContextHasCacheFloorsAndItsOwnPool) {
   EXPECT_EQ(GxGetLibraryContext(), nullptr);
   GxDeleteLibraryContext();  // a second delete does nothing
   EXPECT_EQ(GxGetLibraryContext(), nullptr);
+}
+
+TEST_F(GxLibraryContextTest, EachThreadWorksInALibraryContextOfItsOwn) {
+  EXPECT_EQ(GxThreadLibraryContext(), nullptr);
+  GxQmContext* library = GxCreateLibraryContext();
+  ASSERT_NE(library, nullptr);
+  GxQmContext* mine = GxThreadLibraryContext();
+  ASSERT_NE(mine, nullptr);
+  EXPECT_NE(mine, library);
+  EXPECT_EQ(GxThreadLibraryContext(), mine);
+  EXPECT_EQ(mine->GetCacheLimit(0), 100u);
+  EXPECT_NE(mine->GetMemPool(), nullptr);
+  EXPECT_NE(mine->GetGlobalCache(), nullptr);
+
+  // Threads alive at the same time hold different contexts.
+  constexpr int kThreads = 8;
+  std::vector<GxQmContext*> taken(kThreads, nullptr);
+  std::atomic<int> holding = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      taken[t] = GxThreadLibraryContext();
+      Probe* probe = new (taken[t]) Probe();
+      if (probe != nullptr && probe->GetContext() != taken[t]) taken[t] = nullptr;
+      delete probe;
+      ++holding;
+      while (holding.load() < kThreads) std::this_thread::yield();
+    });
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < kThreads; ++t) {
+    ASSERT_NE(taken[t], nullptr) << t;
+    EXPECT_NE(taken[t], mine) << t;
+    EXPECT_NE(taken[t], library) << t;
+    for (int u = 0; u < t; ++u) EXPECT_NE(taken[t], taken[u]) << t << " and " << u;
+  }
+  // A later thread takes one of those the ended threads gave back.
+  GxQmContext* later = nullptr;
+  std::thread([&] { later = GxThreadLibraryContext(); }).join();
+  EXPECT_NE(std::find(taken.begin(), taken.end(), later), taken.end());
+
+  // After the stop no thread gets one; after a new start each gets one
+  // again.
+  GxDeleteLibraryContext();
+  EXPECT_EQ(GxThreadLibraryContext(), nullptr);
+  std::thread([&] { later = GxThreadLibraryContext(); }).join();
+  EXPECT_EQ(later, nullptr);
+  ASSERT_NE(GxCreateLibraryContext(), nullptr);
+  EXPECT_NE(GxThreadLibraryContext(), nullptr);
 }
