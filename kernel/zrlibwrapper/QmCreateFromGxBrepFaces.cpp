@@ -2,6 +2,8 @@
 // the edge pass (one kernel edge per library edge, with its curve,
 // interval and vertices) and the faces of one kernel shell (surface, uv
 // domain, loops, co-edges linked to the edges of the edge pass).
+#include <algorithm>
+
 #include "geomlib/adapters/GxQmgCurveConversion.h"
 #include "geomlib/adapters/GxQmgSurfaceConversion.h"
 #include "geomlib/curves/GxCurve.h"
@@ -85,6 +87,36 @@ uint32_t stConvertEdgeuse(QmGxBrepRestoreState& state, GxEdgeuse* use, QmLoop& l
   return 0;
 }
 
+// A vertex loop of the face-use as a kernel point loop: one co-edge on an
+// edge without curve from the loop's vertex back to it. The vertex is the
+// kernel vertex of a vertex of the face's other loops at the same point
+// (a pole on the seam's end), else one of its own.
+uint32_t stConvertVertexLoop(QmGxBrepRestoreState& state, const GxLoopuse& loopuse,
+                             const GxTA<GxLoopuse*>& loopuses, QmLoop& loop) {
+  GxTA<GxVertex*> own;
+  loopuse.GetVertices(own);
+  if (own.GetCount() != 1 || own[0] == nullptr) return stTrace(kStatusMissing, __LINE__);
+  GxVertex* vertex = own[0];
+  for (uint32_t i = 0; i < loopuses.GetCount() && vertex == own[0]; ++i) {
+    if (loopuses[i] == &loopuse || loopuses[i]->IsVertexLoop()) continue;
+    GxTA<GxVertex*> others;
+    loopuses[i]->GetVertices(others);
+    for (uint32_t k = 0; k < others.GetCount() && vertex == own[0]; ++k) {
+      const double reach = std::max(others[k]->GetTolerance(), own[0]->GetTolerance());
+      if ((others[k]->GetPoint() - own[0]->GetPoint()).Length() <= reach) vertex = others[k];
+    }
+  }
+  QmVertex* kernelVertex = stVertex(state, vertex);
+  QmCstPtr<QmEdge> edge(new QmEdge());
+  edge->SetStartVertex(kernelVertex);
+  edge->SetEndVertex(kernelVertex);
+  QmCstPtr<QmCoEdge> coEdge(new QmCoEdge());
+  coEdge->SetOrientation(1);
+  coEdge->SetEdge(edge.Get());
+  loop.AddCoEdge(coEdge.Get());
+  return 0;
+}
+
 uint32_t stConvertFaceuse(QmGxBrepRestoreState& state, GxFaceuse* use, QmShell& shell) {
   const GxFace* face = use->GetFace();
   if (face == nullptr) return stTrace(kStatusMissing, __LINE__);
@@ -103,13 +135,16 @@ uint32_t stConvertFaceuse(QmGxBrepRestoreState& state, GxFaceuse* use, QmShell& 
   for (uint32_t i = 0; i < loopuses.GetCount(); ++i) {
     GxLoopuse* loopuse = loopuses[i];
     QmCstPtr<QmLoop> loop(new QmLoop(side));
-    GxTA<GxEdgeuse*> edgeuses;
-    loopuse->GetEdgeuses(edgeuses);
-    for (uint32_t k = 0; k < edgeuses.GetCount(); ++k) {
-      if (const uint32_t status = stConvertEdgeuse(state, edgeuses[k], *loop); status != 0) return status;
+    if (loopuse->IsVertexLoop()) {
+      if (const uint32_t status = stConvertVertexLoop(state, *loopuse, loopuses, *loop); status != 0) return status;
+    } else {
+      GxTA<GxEdgeuse*> edgeuses;
+      loopuse->GetEdgeuses(edgeuses);
+      for (uint32_t k = 0; k < edgeuses.GetCount(); ++k) {
+        if (const uint32_t status = stConvertEdgeuse(state, edgeuses[k], *loop); status != 0) return status;
+      }
     }
     if (loopuse->GetLoop() != nullptr) stTakeGraphics(loopuse->GetLoop(), *loop);
-    // A vertex loop gives no kernel loop.
     if (loop->GetCoEdgeCount() != 0) made->AddLoop(loop);
   }
   if (made->GetNumberOfLoops() != 0) made->SetOuterLoopIndex(0);

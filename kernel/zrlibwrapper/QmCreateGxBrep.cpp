@@ -1,6 +1,7 @@
 #include "zrlibwrapper/QmCreateGxBrep.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/QmTArray.h"
 #include "core/QmGraphics.h"
@@ -78,11 +79,35 @@ uint32_t stOuterLoopFirst(QmFace& face) {
   return 0;
 }
 
-uint32_t stConvertFace(QmGxBrepConversionContext& context, QmFace& face, uint8_t orientation) {
-  if (orientation == 2) {
+// The side of the face in its shell against its surface's normal: the
+// shell's orientation of the face turned by the face's surface sense (0:
+// the face's normal runs against its surface's).
+uint8_t stSideOnSurface(const QmFace& face, uint8_t orientation) {
+  if (orientation == 2 || face.GetSurfaceSense() != 0) return orientation;
+  return orientation == 1 ? 0 : 1;
+}
+
+// Whether the surface gives a point in the middle of the box (of its
+// domain where the box is unbounded).
+bool stEvaluates(const GxSurface& surface, const GxExtent2d& box) {
+  const GxExtent2d natural = surface.GetNaturalUVDomain();
+  const auto middle = [](double lo, double hi, double nlo, double nhi) {
+    if (std::isfinite(lo) && std::isfinite(hi)) return 0.5 * (lo + hi);
+    if (std::isfinite(nlo) && std::isfinite(nhi)) return 0.5 * (nlo + nhi);
+    return std::isfinite(lo) ? lo : std::isfinite(hi) ? hi : 0.0;
+  };
+  GxVector3d point;
+  return surface.EvaluatePoint(middle(box.UMin(), box.UMax(), natural.UMin(), natural.UMax()),
+                               middle(box.VMin(), box.VMax(), natural.VMin(), natural.VMax()), &point) == kGxSuccess &&
+         std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+}
+
+uint32_t stConvertFace(QmGxBrepConversionContext& context, QmFace& face, uint8_t shellOrientation) {
+  if (shellOrientation == 2) {
     stTrace(kStatusMissing, __LINE__);
     return kStatusFailure;
   }
+  const uint8_t orientation = stSideOnSurface(face, shellOrientation);
   if (const uint32_t status = stOuterLoopFirst(face); status != 0) return status;
   // A face-use of a closed first shell faces into its region: orientation
   // 1 goes to the inner side.
@@ -108,6 +133,12 @@ uint32_t stConvertFace(QmGxBrepConversionContext& context, QmFace& face, uint8_t
       status != 0) {
     delete surface;
     return stTrace(status, __LINE__);
+  }
+  // A kind the library wraps but cannot evaluate (a blend of the sibling
+  // library) makes no face of the B-rep.
+  if (!stEvaluates(*surface, ConvertKernelDomain(domain))) {
+    delete surface;
+    return stTrace(kGxConvUnsupportedKind, __LINE__);
   }
   if (const GxStatus status = maker.SetFaceSurface(surface, ConvertKernelDomain(domain)); status != kGxSuccess) {
     delete surface;
@@ -155,7 +186,9 @@ uint32_t stConvertShell(QmGxBrepConversionContext& context) {
   record.Add(static_cast<int32_t>(context.m_uiConnexIndex));
   record.Add(static_cast<int32_t>(context.m_uiShellIndex));
   record.Add(shell.IsClosed() ? 1 : 0);
-  record.Add(shell.GetNumberOfFaces() != 0 ? shell.GetFaceOrientation(0) : 0);
+  record.Add(shell.GetNumberOfFaces() != 0 && shell.GetFace(0) != nullptr
+                 ? stSideOnSurface(*shell.GetFace(0), shell.GetFaceOrientation(0))
+                 : 0);
   stAttachRecord(inner, record);
   stAttachRecord(outer, record);
   if (const GxStatus status = context.m_oMaker.EndShell(); status != kGxSuccess)
@@ -254,6 +287,19 @@ uint32_t SetOpenBodyOrientationAttribute(GxBrep* brep, int32_t value) {
 
 namespace {
 
+// The B-rep's tolerance: the body's, or for a body that sets none the
+// session's (the topology context's), or failing that a micrometre's
+// worth of the model unit: the library refuses a B-rep of tolerance 0.
+double stBrepTolerance(const QmBrepData& body, const QmTopoContext& topoContext) {
+  constexpr double kLeast = 1e-12;
+  constexpr double kFallback = 1e-6;
+  const double own = body.GetTolerance();
+  if (std::isfinite(own) && own > kLeast) return own;
+  const double session = topoContext.GetTolerance();
+  if (std::isfinite(session) && session > kLeast) return session;
+  return kFallback;
+}
+
 // The conversion proper; the B-rep it makes is in *made from its start
 // on, so that the caller deletes it whatever ends the conversion.
 uint32_t stCreate(QmBrepData& body, uint8_t split, uint8_t splitOption, int64_t splitArgument, GxBrep** made) {
@@ -267,17 +313,22 @@ uint32_t stCreate(QmBrepData& body, uint8_t split, uint8_t splitOption, int64_t 
 
   QmGxBrepConversionContext context;
   context.m_pTopoContext = topoContext;
-  context.m_dFloorTolerance = body.GetTolerance();
+  const double tolerance = stBrepTolerance(body, *topoContext);
+  context.m_dFloorTolerance = tolerance;
   context.m_oMaker.Init();
-  GxBrep* brep = context.m_oMaker.MakeBrep(GxBridgeContext(), body.GetTolerance());
+  GxBrep* brep = context.m_oMaker.MakeBrep(GxBridgeContext(), tolerance);
   if (brep == nullptr) return stLibraryFailure(kGxOutOfMemory, __LINE__);
   *made = brep;
   brep->SetCompressed(body.IsCompressed() ? 1 : 0);
   uint32_t status = stConvertBody(context, body, *brep);
   if (status == 0 && (split != 0 || splitOption != 0)) {
-    status = SplitConvertedGxBrepAtSeams(brep, body.GetTolerance(), splitArgument, splitOption, &body);
+    status = SplitConvertedGxBrepAtSeams(brep, tolerance, splitArgument, splitOption, &body);
     if (status == kStatusSplitFailed) QmToolDebugEvent("QMKERNEL_SPLITATSEAMS", "Failure");
   }
+  // Only a B-rep the library's operations accept leaves the conversion (a
+  // part with an edge far looser than the body is one they refuse).
+  if (status == 0)
+    if (const GxStatus valid = brep->Validate(); valid != kGxSuccess) return stLibraryFailure(valid, __LINE__);
   return status;
 }
 

@@ -68,14 +68,26 @@ uint32_t QmSurfaceHoldingFaceBox(QmFace& face, QmTopoContext& context, QmgCounte
   const QmgDomain natural = surface->GetNaturalDomain();
   QmgDomain target = domain;
   for (const bool u : {true, false}) {
-    const double low = Low(box, u), high = High(box, u);
+    double low = Low(box, u), high = High(box, u);
     const double from = Low(domain, u), to = High(domain, u);
     if (Within(low, high, from, to)) continue;
     if (surface->IsPeriodicInDirection(u)) {
       // The domain moved to centre the face, as long as the period allows.
       const double period = surface->GetPeriod(u);
-      const double width = high - low;
-      if (!(width <= period * (1.0 + 1e-9))) return Fail(kQmGxConvFailure, __LINE__);
+      double width = high - low;
+      if (!(width <= period * (1.0 + 1e-9))) {
+        // A box wider than a period, stored more loosely than the loops
+        // run: the loops' own range when it keeps within one period.
+        QmgDomain loops;
+        if (!face.HasAllUVCurves(false) || face.ComputeUVDomain(context, true, loops, false) != 0 || loops.IsEmpty())
+          return Fail(kQmGxConvFailure, __LINE__);
+        low = std::max(low, Low(loops, u));
+        high = std::min(high, High(loops, u));
+        width = high - low;
+        if (!(width > 0.0 && width <= period * (1.0 + 1e-9))) return Fail(kQmGxConvFailure, __LINE__);
+        Set(box, u, low, high);
+        if (Within(low, high, from, to)) continue;
+      }
       const double span = std::min(period, std::max(to - from, width));
       const double start = low - (span - width) * 0.5;
       Set(target, u, start, start + span);

@@ -12,6 +12,7 @@ const char* GxStatusText(GxStatus status) {
     case kGxUVOffDomain: return "the curve ran off the surface's parameter domain";
     case kGxUVOffSurface: return "the curve left the surface inside its parameter domain";
     case kGxUVTraceStuck: return "the curve's parameter-space trace got stuck";
+    case kGxStepLimitReached: return "a march reached its step bound; the curves traced so far are kept";
     default: return "unknown status";
   }
 }

@@ -29,6 +29,10 @@ inline constexpr GxStatus kGxPivotReplaced = 1023;
 inline constexpr GxStatus kGxUVOffDomain = 1020;
 inline constexpr GxStatus kGxUVOffSurface = 1021;
 inline constexpr GxStatus kGxUVTraceStuck = 1022;
+// A march reached the bound on its steps before its branch ended: the
+// outputs hold every curve traced, the cut branch up to where it stopped,
+// and the answer may lack the rest of that branch.
+inline constexpr GxStatus kGxStepLimitReached = 1024;
 
 // The English text of a status ("unknown status" for codes the library
 // does not answer); never null.

@@ -272,5 +272,5 @@ GxStatus GxAdvSurfaceIntersector::IntersectPatchPairs(GxIntersectionCurves& out)
     }
     if ((status = TraceFromPoint(r, out)) != kGxSuccess) return status;
   }
-  return kGxSuccess;
+  return AddPoleContacts(out);
 }

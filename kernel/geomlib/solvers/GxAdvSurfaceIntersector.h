@@ -42,6 +42,12 @@ class QM_GEOMLIB_API GxAdvSurfaceIntersector : public GxSurfaceIntersector {
   // tolerance (the surfaces parting to the second order all around it),
   // appended as an isolated point unless a found curve holds it.
   GxStatus AddTouchingPoint(const double uv1[2], const double uv2[2], GxIntersectionCurves& out);
+  // Where a side of a domain collapses to one point (a parametric pole or
+  // an apex) that lies on the other surface within the tolerance, off the
+  // curves found, and the surfaces part all round it: that point, appended
+  // as an isolated point. The contact search cannot reach such a point,
+  // where one surface's tangents do not span its tangent plane.
+  GxStatus AddPoleContacts(GxIntersectionCurves& out);
 
   double m_dBestDistance = kGxNoBound;
   double m_aBestUV[2][2] = {{0.0, 0.0}, {0.0, 0.0}};

@@ -11,6 +11,8 @@
 #include <cmath>
 
 #include "geomlib/cache/GxLocalSolveNd.h"
+#include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/solvers/GxAdvSurfaceIntersector.h"
 #include "geomlib/surfaces/GxSurface.h"
 
@@ -147,4 +149,81 @@ GxStatus GxAdvSurfaceIntersector::AddTouchingPoint(const double uv1[2], const do
   if (ComputeMarchingDirection(at, record, nullptr, nullptr) != kGxSuccess) return kGxSuccess;
   if (record->kind != kGxTsectIsolated || !PartsAllRound(*record)) return kGxSuccess;
   return TraceBothWays(record, out);
+}
+
+GxStatus GxAdvSurfaceIntersector::AddPoleContacts(GxIntersectionCurves& out) {
+  if (m_uiSelfIntersection != 0) return kGxSuccess;
+  constexpr int kRing = 8;
+  for (uint32_t k = 0; k < 2; ++k) {
+    const GxSurface& own = *GetSurface(k);
+    const GxSurface& other = *GetSurface(1 - k);
+    const GxExtent2d& d = GetDomain(k);
+    const GxExtent2d& od = GetDomain(1 - k);
+    for (uint32_t side = 0; side < 4; ++side) {
+      // Sides 0 and 1: u at its bounds; 2 and 3: v.
+      const bool fixedU = side < 2;
+      const double value = side == 0 ? d.UMin() : side == 1 ? d.UMax() : side == 2 ? d.VMin() : d.VMax();
+      const double lo = fixedU ? d.VMin() : d.UMin(), hi = fixedU ? d.VMax() : d.UMax();
+      const auto at = [&](double across, double along, GxVector3d* x) {
+        return fixedU ? own.EvaluatePoint(across, along, x) : own.EvaluatePoint(along, across, x);
+      };
+      GxVector3d pole;
+      GxStatus status = at(value, lo, &pole);
+      if (status != kGxSuccess) return status;
+      const double same = (std::max({std::fabs(pole.x), std::fabs(pole.y), std::fabs(pole.z)}) + 1.0) * 1e-12;
+      bool collapsed = true;
+      for (int i = 1; i <= 4 && collapsed; ++i) {
+        GxVector3d x;
+        if ((status = at(value, lo + (hi - lo) * i / 4.0, &x)) != kGxSuccess) return status;
+        collapsed = (x - pole).Length() <= same;
+      }
+      if (!collapsed || IsPointOnCurves(pole, out.curves) != 0) continue;
+      GxSolutionArray nearest;
+      if (other.SolvePointDistance(od, kGxProblemNearest, pole, 1e-3 * m_dTolerance, nullptr, false, nearest) !=
+              kGxSuccess ||
+          nearest.GetCount() == 0 || !(nearest[0].a.value <= m_dTolerance))
+        continue;
+      const double ou = nearest[0].a.t1, ov = nearest[0].a.t2;
+      GxVector3d normal;
+      if ((status = other.ComputeUnitNormal(ou, ov, 1, 1, &normal)) != kGxSuccess) return status;
+      if (!(normal.SquaredLength() > 0.5)) continue;
+      // Just off the pole all round, the surface lies on one side of the
+      // other and away from it (surfaces crossing there, or lying on each
+      // other, leave the point to the branches).
+      const double across = (side % 2 == 0 ? 1.0 : -1.0) * 1e-3 * (fixedU ? d.UMax() - d.UMin() : d.VMax() - d.VMin());
+      int sign = 0;
+      bool parts = true;
+      for (int i = 0; i < kRing && parts; ++i) {
+        GxVector3d x;
+        if ((status = at(value + across, lo + (hi - lo) * (i + 0.5) / kRing, &x)) != kGxSuccess) return status;
+        bool found = false;
+        GxPointSolveResult foot;
+        if ((status = other.ProjectPointLocally(od, x, ou, ov, &found, &foot)) != kGxSuccess) return status;
+        const double height = found ? Dot(x - foot.point, normal) : 0.0;
+        const int s = height > same ? 1 : height < -same ? -1 : 0;
+        parts = s != 0 && (sign == 0 || s == sign);
+        sign = s;
+      }
+      if (!parts) continue;
+      const double ownUV[2] = {fixedU ? value : 0.5 * (lo + hi), fixedU ? 0.5 * (lo + hi) : value};
+      const double* uv1 = k == 0 ? ownUV : nullptr;
+      const double otherUV[2] = {ou, ov};
+      GxBSplineCurve *c = nullptr, *c1 = nullptr, *c2 = nullptr;
+      status = GxBSplineCurve::CreatePointCurve(m_pContext, 3, pole, c);
+      const double* first = uv1 != nullptr ? ownUV : otherUV;
+      const double* second = uv1 != nullptr ? otherUV : ownUV;
+      if (status == kGxSuccess)
+        status = GxBSplineCurve::CreatePointCurve(m_pContext, 2, GxVector3d{first[0], first[1], 0.0}, c1);
+      if (status == kGxSuccess)
+        status = GxBSplineCurve::CreatePointCurve(m_pContext, 2, GxVector3d{second[0], second[1], 0.0}, c2);
+      if (status != kGxSuccess || c == nullptr || c1 == nullptr || c2 == nullptr) {
+        delete c;
+        delete c1;
+        delete c2;
+        return status != kGxSuccess ? status : kGxOutOfMemory;
+      }
+      if ((status = out.Add(c, c1, c2, kGxTsectCurvePoint, nearest[0].a.value)) != kGxSuccess) return status;
+    }
+  }
+  return kGxSuccess;
 }

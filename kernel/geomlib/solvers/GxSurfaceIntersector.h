@@ -39,8 +39,12 @@ struct GxMarchOutcome {
   uint32_t stop = 0;
 };
 
-// Steps one call of TraceBranch may make.
+// Steps one call of TraceBranch may make at least; a run allows more
+// where its tolerance is tight against the size of the surfaces' common
+// box (GxMarchStepLimit).
 inline constexpr uint32_t kGxMaxMarchSteps = 1000;
+// The most steps a branch may take at any tolerance.
+inline constexpr uint32_t kGxMaxStepLimit = 100000;
 
 class QM_GEOMLIB_API GxSurfaceIntersector : public GxGlobalSolver {
  public:
@@ -60,7 +64,9 @@ class QM_GEOMLIB_API GxSurfaceIntersector : public GxGlobalSolver {
 
   // The whole run: every intersection curve into the outputs (each may be
   // null; entry i of each describes curve i). kGxSuccess also without an
-  // intersection; kGxOutOfMemory when a surface has no usable evaluation
+  // intersection; kGxStepLimitReached, with the curves in the outputs,
+  // when a branch was cut off by the step bound (the cut branch ends where
+  // it stopped); kGxOutOfMemory when a surface has no usable evaluation
   // cache; a failed step's status otherwise, with the outputs untouched.
   GxStatus IntersectSurfaces(GxContext* context, const double* tolerance, const double* maxAngle,
                              GxTA<GxCurve*>* curves, GxTA<GxCurve*>* uvCurves1, GxTA<GxCurve*>* uvCurves2,
@@ -95,7 +101,8 @@ class QM_GEOMLIB_API GxSurfaceIntersector : public GxGlobalSolver {
   GxStatus FixPolePoint(uint32_t direction, uint32_t k, const GxTsectPnt* p, GxTsectPnt* q, double h);
   // Follows the branch from the start (or continues the current branch
   // from its last point). kGxBadArgument when an accepted point lies
-  // outside a domain or more than kGxMaxMarchSteps steps were made.
+  // outside a domain; kGxStepLimitReached, with the branch kept up to its
+  // last point, when more than GetStepLimit() steps were made.
   GxStatus TraceBranch(GxTsectPnt* start, const GxTA<GxCurve*>& curves);
   // Whether the branch ends at q (closing onto the start point, a
   // crossing, leaving a domain); q may be moved onto the start point.
@@ -138,6 +145,11 @@ class QM_GEOMLIB_API GxSurfaceIntersector : public GxGlobalSolver {
   void SetStartPoint(GxTsectPnt* start) { m_pStartPoint = start; }
   // Steps made by the last TraceBranch call.
   uint32_t GetLastStepCount() const { return m_uiSteps; }
+  // The steps one TraceBranch call may make: kGxMaxMarchSteps until a run
+  // sets the bound of its common box and tolerance.
+  uint32_t GetStepLimit() const { return m_uiStepLimit; }
+  // Whether a branch of the run was cut off by the step bound.
+  bool ReachedStepLimit() const { return m_bStepLimitReached; }
 
  protected:
   // Traces the branch through the record both ways (once when it closes)
@@ -187,7 +199,16 @@ class QM_GEOMLIB_API GxSurfaceIntersector : public GxGlobalSolver {
   GxTsectList m_oSeeds;
   GxContext* m_pContext = nullptr;
   uint32_t m_uiSteps = 0;
+  uint32_t m_uiStepLimit = kGxMaxMarchSteps;
+  bool m_bStepLimitReached = false;
 };
+
+// The steps a branch may take in a box of the diagonal at the tolerance:
+// kGxMaxMarchSteps, or more where the steps the chord test allows are
+// short against the box (the bound grows as the fourth root of the box
+// over the tolerance); at most kGxMaxStepLimit, and kGxMaxMarchSteps for
+// a diagonal or tolerance that is not a positive number.
+QM_GEOMLIB_API uint32_t GxMarchStepLimit(double diagonal, double tolerance);
 
 // The domain clamped point.
 QM_GEOMLIB_API void GxClampToExtent2d(const GxExtent2d& extent, double uv[2]);

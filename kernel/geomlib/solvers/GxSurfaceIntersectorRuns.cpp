@@ -22,6 +22,12 @@
 
 namespace {
 
+// The march's steps per fourth root of the common box's diagonal over the
+// tolerance: a unit circle traced at 1e-9 takes about 1500 steps, a torus's
+// circles in a box of diagonal 9 about 3200, against bounds of 15000 and
+// 20000.
+constexpr double kStepsPerRoot = 64.0;
+
 // The record of the overlap run: the common box, the count of leaf pairs,
 // and the uv unions.
 constexpr uint32_t kOverlapParams = 7;
@@ -222,12 +228,15 @@ GxStatus GxSurfaceIntersector::TraceBothWays(GxTsectPnt* record, GxIntersectionC
   m_oBranch.Reset();
   m_pStartPoint = record;
   m_dDirectionSign = 1.0;
-  GxStatus status = TraceBranch(record, out.curves);
+  // A way cut off by the step bound keeps what it traced; the run says so
+  // at its end.
+  const auto traced = [](GxStatus s) { return s == kGxStepLimitReached ? kGxSuccess : s; };
+  GxStatus status = traced(TraceBranch(record, out.curves));
   if (status == kGxSuccess && m_uiClosed == 0) {
     status = ReverseBranch();
     if (status == kGxSuccess) {
       m_dDirectionSign = -1.0;
-      status = TraceBranch(record, out.curves);
+      status = traced(TraceBranch(record, out.curves));
       m_dDirectionSign = 1.0;
       if (status == kGxSuccess) status = ReverseBranch();
     }
@@ -359,6 +368,8 @@ GxStatus GxSurfaceIntersector::IntersectSurfaces(GxContext* context, const doubl
   // The rest of the run sees both surfaces whole.
   GxPruningPause whole1(m_pSurface1, 0), whole2(m_pSurface2, 0);
 
+  m_uiStepLimit = GxMarchStepLimit((commonBox.m_oMax - commonBox.m_oMin).Length(), m_dTolerance);
+  m_bStepLimitReached = false;
   GxIntersectionCurves own;
   uint32_t shared = 2;
   if ((status = IntersectSharedBoundaryLines(own, &shared)) != kGxSuccess) return status;
@@ -372,7 +383,7 @@ GxStatus GxSurfaceIntersector::IntersectSurfaces(GxContext* context, const doubl
     m_dDirectionSign = 1.0;
     m_oBranch.Reset();
     const GxStatus traced = TraceBranch(seed, own.curves);
-    if (traced == kGxSuccess) {
+    if (traced == kGxSuccess || traced == kGxStepLimitReached) {
       if ((status = AddBranchCurves(own)) != kGxSuccess) return status;
     } else {
       if (firstFailure == kGxSuccess) firstFailure = traced;
@@ -386,5 +397,13 @@ GxStatus GxSurfaceIntersector::IntersectSurfaces(GxContext* context, const doubl
   // an answer without that curve.
   for (uint32_t i = 0; i < failed.GetCount(); ++i)
     if (IsPointOnCurves(failed[i]->point, own.curves) == 0) return firstFailure;
-  return HandOverAll(own, curves, uvCurves1, uvCurves2, kinds, tolerances);
+  if ((status = HandOverAll(own, curves, uvCurves1, uvCurves2, kinds, tolerances)) != kGxSuccess) return status;
+  return m_bStepLimitReached ? kGxStepLimitReached : kGxSuccess;
+}
+
+uint32_t GxMarchStepLimit(double diagonal, double tolerance) {
+  if (!(diagonal > 0.0) || !(tolerance > 0.0) || !std::isfinite(diagonal) || !std::isfinite(tolerance))
+    return kGxMaxMarchSteps;
+  const double steps = kStepsPerRoot * std::sqrt(std::sqrt(diagonal / tolerance));
+  return steps >= kGxMaxStepLimit ? kGxMaxStepLimit : std::max(kGxMaxMarchSteps, static_cast<uint32_t>(steps));
 }

@@ -249,7 +249,10 @@ GxStatus GxSurfaceIntersector::TraceBranch(GxTsectPnt* start, const GxTA<GxCurve
     if (!checked && (status = CheckStopConditions(q, &stop)) != kGxSuccess) return status;
     q->deviation = step.deviation;
     AppendToBranch(q);
-    if (++m_uiSteps > kGxMaxMarchSteps) return kGxBadArgument;
+    if (++m_uiSteps > m_uiStepLimit) {
+      m_bStepLimitReached = true;
+      return kGxStepLimitReached;
+    }
     if (stop != 0) return kGxSuccess;
   }
 }

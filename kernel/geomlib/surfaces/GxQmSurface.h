@@ -177,9 +177,11 @@ class QM_GEOMLIB_API GxQmSurface : public GxSurface {
   GxStatus ProjectPointLocally(const GxExtent2d& extent, const GxVector3d& point, double u0, double v0, bool* found,
                                GxPointSolveResult* result) const override;
   using GxSurface::ProjectPointLocally;
-  // (u, v) outside the extent moved to the extent's nearer edge point (the
-  // corner when both parameters are outside) by evaluated distance to the
-  // point; the distance 1e20 and (u, v) unchanged inside.
+  // For a foot (u, v) outside the extent: the point of the extent's
+  // boundary nearest the point, by evaluated distance along its four sides
+  // (an extent unbounded across a side falls back to the nearer edge or
+  // corner point in parameters); the distance 1e20 and (u, v) unchanged
+  // inside.
   GxStatus ClampToExtentNearest(const GxExtent2d& extent, double tolerance, const GxVector3d& point,
                                 const GxVector2d& uv, GxVector2d* clamped, double* distance) const;
 

@@ -49,6 +49,60 @@ GxStatus GxQmSurface::ClampToExtentNearest(const GxExtent2d& extent, double tole
   double nearest = 1e20;
   const bool uOut = uv.x < extent.UMin() || uv.x > extent.UMax();
   const bool vOut = uv.y < extent.VMin() || uv.y > extent.VMax();
+  const bool bounded = std::isfinite(extent.UMin()) && std::isfinite(extent.UMax()) && std::isfinite(extent.VMin()) &&
+                       std::isfinite(extent.VMax());
+  if ((uOut || vOut) && bounded) {
+    // The surface's nearest point lies outside: the extent's nearest point
+    // lies on its boundary, where a parameter point nearest in parameters
+    // may be far from it (a band across a sphere). Each side is sampled and
+    // its best sample refined by golden-section search.
+    const auto at = [&](uint32_t side, double t, double* d) -> GxStatus {
+      const double u = side == 0 ? extent.UMin() : side == 1 ? extent.UMax() : t;
+      const double v = side == 2 ? extent.VMin() : side == 3 ? extent.VMax() : t;
+      GxVector3d p;
+      const GxStatus status = EvaluatePointWithTolerance(u, v, tolerance, false, &p);
+      *d = (p - point).Length();
+      return status;
+    };
+    constexpr uint32_t kSamples = 48;
+    constexpr uint32_t kRefinements = 80;
+    for (uint32_t side = 0; side < 4; ++side) {
+      const double lo = side < 2 ? extent.VMin() : extent.UMin(), hi = side < 2 ? extent.VMax() : extent.UMax();
+      double bestT = lo, bestD = std::numeric_limits<double>::infinity();
+      uint32_t bestI = 0;
+      for (uint32_t i = 0; i <= kSamples; ++i) {
+        const double t = i == kSamples ? hi : lo + (hi - lo) * i / kSamples;
+        double d = 0.0;
+        if (GxStatus status = at(side, t, &d); status != kGxSuccess) return status;
+        if (d < bestD) bestD = d, bestT = t, bestI = i;
+      }
+      double a = bestI == 0 ? lo : lo + (hi - lo) * (bestI - 1) / kSamples;
+      double b = bestI >= kSamples - 1 ? hi : lo + (hi - lo) * (bestI + 1) / kSamples;
+      const double ratio = 0.5 * (std::sqrt(5.0) - 1.0);
+      double x1 = b - ratio * (b - a), x2 = a + ratio * (b - a), d1 = 0.0, d2 = 0.0;
+      if (GxStatus status = at(side, x1, &d1); status != kGxSuccess) return status;
+      if (GxStatus status = at(side, x2, &d2); status != kGxSuccess) return status;
+      for (uint32_t k = 0; k < kRefinements && b - a > 1e-15 * (1.0 + std::fabs(a) + std::fabs(b)); ++k) {
+        if (d1 <= d2) {
+          b = x2, x2 = x1, d2 = d1, x1 = b - ratio * (b - a);
+          if (GxStatus status = at(side, x1, &d1); status != kGxSuccess) return status;
+        } else {
+          a = x1, x1 = x2, d1 = d2, x2 = a + ratio * (b - a);
+          if (GxStatus status = at(side, x2, &d2); status != kGxSuccess) return status;
+        }
+      }
+      if (d1 < bestD) bestD = d1, bestT = x1;
+      if (d2 < bestD) bestD = d2, bestT = x2;
+      if (bestD < nearest) {
+        nearest = bestD;
+        best = side < 2 ? GxVector2d{side == 0 ? extent.UMin() : extent.UMax(), bestT}
+                        : GxVector2d{bestT, side == 2 ? extent.VMin() : extent.VMax()};
+      }
+    }
+    if (clamped != nullptr) *clamped = best;
+    if (distance != nullptr) *distance = nearest;
+    return kGxSuccess;
+  }
   GxVector2d tries[4];
   uint32_t count = 0;
   // Later tries win ties for the edges, earlier ones for the corners.
@@ -107,11 +161,17 @@ GxStatus GxQmSurface::SolvePointDistanceEx(const GxExtent2d& extent, uint32_t ty
 
   GxTA<double> distances;
   GxTA<GxVector2d> uvs;
+  // Every foot outside the extent stands for the extent's one nearest
+  // boundary point, searched once.
+  bool boundaryAdded = false;
   for (uint32_t i = 0; i < candidates.GetCount(); ++i) {
     GxVector2d uv = m_oMap.FromKernel(candidates[i], true, nullptr, nullptr);
     double d = 0.0;
     if (!allowOutside && !stInside(extent, uv)) {
+      if (boundaryAdded) continue;
       if ((status = ClampToExtentNearest(extent, tolerance / 2, point, uv, &uv, &d)) != kGxSuccess) return status;
+      boundaryAdded = std::isfinite(extent.UMin()) && std::isfinite(extent.UMax()) && std::isfinite(extent.VMin()) &&
+                      std::isfinite(extent.VMax());
     } else {
       GxVector3d p;
       if ((status = EvaluateKernelPoint(candidates[i], tolerance / 2, allowOutside, &p)) != kGxSuccess)

@@ -507,7 +507,8 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // curves are made in the context. kGxBadArgument for a null context, an
   // empty or unbounded extent or a tolerance that is not positive,
   // kGxOutOfMemory for a surface without an evaluation cache; a failure
-  // leaves the outputs empty.
+  // leaves the outputs empty, except kGxStepLimitReached, which hands over
+  // the curves traced before a branch reached the march's step bound.
   virtual GxStatus IntersectSurface(GxContext* context, const GxExtent2d& extent, const GxSurface& other,
                                     const GxExtent2d& otherExtent, const uint32_t flags[2], const double* tolerance,
                                     const double* angleTolerance, GxTA<GxCurve*>* curves, GxTA<GxCurve*>* uvCurves,

@@ -135,6 +135,8 @@ GxStatus GxSurface::IntersectSurface(GxContext* context, const GxExtent2d& exten
   intersector.SetBoundaryPasses(flags != nullptr ? flags[0] : 1, flags != nullptr ? flags[1] : 1);
   status = intersector.IntersectSurfaces(context, tolerance, angleTolerance, curves, uvCurves, otherUVCurves, kinds,
                                          tolerances);
-  if (status != kGxSuccess) EmptyOutputs(curves, uvCurves, otherUVCurves, kinds, tolerances);
+  // A run cut off by its step bound hands over what it traced.
+  if (status != kGxSuccess && status != kGxStepLimitReached)
+    EmptyOutputs(curves, uvCurves, otherUVCurves, kinds, tolerances);
   return status;
 }

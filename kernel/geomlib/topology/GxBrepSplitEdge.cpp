@@ -67,17 +67,24 @@ bool stWithinVertex(const GxCurve& curve, const GxExtent1d& part, const GxVertex
   return vertex->GetTolerance() > curve.ApproximateLength(part, 10);
 }
 
-// Cuts the parameter curve of the use at t into the piece of the kept
-// interval and that of the given one (each re-parameterised so that the
-// two meet at t), after finding on it the point nearest the new vertex.
-GxStatus stCutParameterCurve(GxContext* context, const GxEdgeuse& use, bool keepsStart, double t,
-                             const GxVector3d& point, double tolerance, CurvePieces& pieces) {
+// Cuts the parameter curve of the use at the edge's parameter t into the
+// piece of the kept interval and that of the given one, after finding on
+// it the point nearest the new vertex. A parameter curve runs over its own
+// interval as the edge runs over its interval (a use evaluates both at
+// the same fraction), so t is mapped through the two intervals, and the
+// pieces are re-parameterised to meet at the mapped t: each then runs
+// over its part of the parameter curve's interval as its edge runs over
+// its part of the edge's.
+GxStatus stCutParameterCurve(GxContext* context, const GxEdgeuse& use, bool keepsStart, const GxExtent1d& edgeInterval,
+                             double edgeT, const GxVector3d& point, double tolerance, CurvePieces& pieces) {
   const GxCurve* curve = use.GetParameterCurve();
   pieces.holds = curve != nullptr;
   if (curve == nullptr) return kGxSuccess;
   GxExtent1d natural;
   curve->GetNaturalInterval(&natural);
-  if (stNearEnd(t, natural)) {
+  const double fraction = (edgeT - edgeInterval.m_dMin) / (edgeInterval.m_dMax - edgeInterval.m_dMin);
+  const double t = natural.m_dMin + fraction * (natural.m_dMax - natural.m_dMin);
+  if (!std::isfinite(t) || stNearEnd(t, natural)) {
     pieces.drop = true;
     return kGxSuccess;
   }
@@ -199,7 +206,7 @@ GxStatus GxBrep::SplitEdge(GxEdge* edge, double t, GxEdge** first, GxEdge** seco
   parts.pieces.resize(uses.GetCount());
   for (uint32_t i = 0; i < uses.GetCount(); ++i) {
     const bool pairAlong = uses[i - i % 2]->GetSense() == 1;
-    if (GxStatus status = stCutParameterCurve(context, *uses[i], pairAlong, t, point, edge->GetTolerance(),
+    if (GxStatus status = stCutParameterCurve(context, *uses[i], pairAlong, interval, t, point, edge->GetTolerance(),
                                               parts.pieces[i]);
         status != kGxSuccess)
       return status;

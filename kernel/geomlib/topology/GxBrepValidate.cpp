@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxEdge.h"
@@ -119,6 +120,7 @@ class Validator {
       if (steps >= m_uiUseBound) return kBroken;
       if (!Here(use)) return kBroken;
       if (GxStatus status = use->CheckParameterCurveStart(); status != kGxSuccess) return status;
+      if (GxStatus status = use->CheckParameterCurveAlongEdge(); status != kGxSuccess) return status;
       if (use->GetParentKind() != kGxClassLoopuse || use->GetParent() != &loopuse) return kBroken;
       GxEdgeuse* next = use->GetNextInLoop();
       if (next == nullptr) return kMissing;
@@ -316,4 +318,36 @@ GxStatus GxEdgeuse::CheckParameterCurveStart() {
   GxStatus status = Evaluate(0.0, true, &uv, nullptr);
   if (status == kGxSuccess) status = face->GetSurface()->EvaluatePoint(uv.x, uv.y, &point);
   return status;
+}
+
+GxStatus GxEdgeuse::CheckParameterCurveAlongEdge() {
+  const GxEdgeuse* mate = GetSideRecord();
+  if (m_pParameterCurve == nullptr && (mate == nullptr || mate->GetParameterCurve() == nullptr)) return kGxSuccess;
+  const GxFace* face = GetFace();
+  const GxEdge* edge = GetEdge();
+  if (face == nullptr || face->GetSurface() == nullptr || edge == nullptr || edge->GetCurve() == nullptr)
+    return kGxOutOfMemory;
+  const GxCurve& curve = *edge->GetCurve();
+  const GxExtent1d interval = edge->GetInterval();
+  const double limit = kGxParameterCurveSlack * edge->GetTolerance();
+  constexpr int kPlaces = 9;
+  for (int i = 0; i < kPlaces; ++i) {
+    const double t = i / (kPlaces - 1.0);
+    GxVector3d uv, onSurface, onEdge;
+    GxStatus status = Evaluate(t, true, &uv, nullptr);
+    if (status == kGxSuccess) status = face->GetSurface()->EvaluatePoint(uv.x, uv.y, &onSurface);
+    if (status == kGxSuccess) status = Evaluate(t, false, &onEdge, nullptr);
+    if (status != kGxSuccess) return status;
+    if ((onSurface - onEdge).Length() <= limit) continue;
+    // The ends meet the edge's ends; between them a parameter curve need
+    // not follow the edge's parameter (a rational circle against an arc of
+    // angles): its point then lies near the edge on its interval.
+    if (i == 0 || i == kPlaces - 1) return kGxBadArgument;
+    GxSolution buffer[4];
+    GxSolutionArray nearest(buffer, 4);
+    status = curve.SolvePointDistance(interval, kGxProblemNearest, onSurface, 1e-9, nullptr, nullptr, 1, nearest);
+    if (status != kGxSuccess) return status;
+    if (nearest.GetCount() == 0 || !(nearest[0].a.value <= limit)) return kGxBadArgument;
+  }
+  return kGxSuccess;
 }

@@ -21,6 +21,9 @@ class GxLoopuse;
 class GxSurface;
 class GxVertexuse;
 
+// How many edge tolerances a parameter curve may stray from its edge.
+inline constexpr double kGxParameterCurveSlack = 100.0;
+
 class QM_GEOMLIB_API GxEdgeuse : public GxTopology {
  public:
   GxEdgeuse() = default;
@@ -88,6 +91,15 @@ class QM_GEOMLIB_API GxEdgeuse : public GxTopology {
   // face-use, face, surface or start vertex; else the status of a failing
   // evaluation.
   GxStatus CheckParameterCurveStart();
+  // Checks that the pair's parameter curve follows the edge over its whole
+  // length: at nine places the surface point of the parameter curve lies
+  // within kGxParameterCurveSlack edge tolerances of the edge's curve at
+  // the same fraction of its interval (at both ends), or else (between
+  // them) of its nearest point on the edge's interval. kGxSuccess at once
+  // when the pair has none;
+  // kGxBadArgument for a curve that strays; the failing status of an
+  // evaluation otherwise.
+  GxStatus CheckParameterCurveAlongEdge();
   GxStatus ComputeCurveOnSurface(double* fitTolerance, GxCurve** curve, uint8_t openSurface, uint8_t extend);
   // The frame of the use on its face at the edge curve's parameter t: the
   // 3D point, the binormal (normal x tangent, into the face, unit), the

@@ -5,6 +5,7 @@
 // with a status and nothing half converted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -17,10 +18,17 @@
 #include "core/QmGraphics.h"
 #include "geomlib/base/GxAttribute.h"
 #include "geomlib/topology/GxBrep.h"
+#include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxSurface.h"
+#include "geomlib/topology/GxEdge.h"
+#include "geomlib/topology/GxEdgeuse.h"
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxOwningTopology.h"
 #include "geomlib/topology/GxRegion.h"
 #include "geomlib/topology/GxShell.h"
+#include "qmkgeom/QmgBlendXt.h"
+#include "qmkgeom/QmgCircle.h"
 #include "qmkgeom/QmgSurface.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -243,6 +251,16 @@ TEST(QmCreateGxBrep, BadBodiesGiveAStatusAndNoBrep) {
        }},
       {"loop of unknown orientation", [](QmBrepData& b) { FaceAt(b, 4)->GetLoop(0)->SetOrientation(2); }},
       {"connex with an empty shell place", [](QmBrepData& b) { b.GetConnexes().m_pData[0]->SetNumberOfShells(2); }},
+      // A kind the library wraps but cannot evaluate.
+      {"face on a blend of two circles",
+       [](QmBrepData& b) {
+         QmgCountedPtr<QmgCurve> spine, origin;
+         QmgCountedPtr<QmgSurface> blend;
+         ASSERT_EQ(QmgCircle::Create(QmgAxis2Placement(), 3.0, 0.0, 6.283185307179586, 3, &spine), 0u);
+         ASSERT_EQ(QmgCircle::Create(QmgAxis2Placement(), 4.0, 0.0, 6.283185307179586, 3, &origin), 0u);
+         ASSERT_EQ(QmgBlendXt::Create(spine.Get(), origin.Get(), nullptr, &blend), 0u);
+         FaceAt(b, 2)->SetSurface(blend.Get());
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -365,9 +383,34 @@ TEST(QmCreateGxBrep, AFaceOffItsSurfacesDomainConvertsOnASurfaceHoldingIt) {
   }
 }
 
+// A face box longer than the turn of a periodic direction, whose loops
+// keep within one turn (a box stored loosely, 706 degrees on a real
+// part's cylinder): the face converts on its loops' range, valid.
+TEST(QmCreateGxBrep, AFaceBoxLongerThanATurnIsNarrowedToItsLoops) {
+  for (const double width : {400.0, 706.16}) {
+    SCOPED_TRACE(width);
+    QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+    QmgDomain before;
+    FaceAt(*body, 0)->GetUVDomain(before);
+    FaceAt(*body, 0)->SetUVDomain(QmgDomain(before.m_min.m_dX, before.m_min.m_dY, before.m_min.m_dX + width,
+                                            before.m_max.m_dY));
+    for (const uint8_t flag : {0, 1}) {
+      GxBrep* made = nullptr;
+      ASSERT_EQ(CreateGxBrepFromBrepData(body.Get(), flag, &made), 0u);
+      const BrepPtr brep(made);
+      EXPECT_EQ(brep->Validate(), kGxSuccess);
+      GxTA<GxFace*> faces;
+      brep->GetFaceList()->GetChildrenAs(faces);
+      for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+        const GxExtent2d box = faces[i]->GetParameterBox();
+        EXPECT_LE(box.UMax() - box.UMin(), 360.0 + 1e-6) << "face " << i;
+      }
+    }
+  }
+}
+
 // A face that no domain of its surface holds gives a status and no B-rep:
-// a box longer than the turn of a periodic direction, a box off a bounded
-// one.
+// a box off a bounded one.
 TEST(QmCreateGxBrep, AFaceNoDomainOfItsSurfaceHoldsGivesAStatus) {
   struct Case {
     const char* name;
@@ -375,7 +418,6 @@ TEST(QmCreateGxBrep, AFaceNoDomainOfItsSurfaceHoldsGivesAStatus) {
     QmgDomain box;
   };
   const Case cases[] = {
-      {"cylinder face longer than a turn", &CreateSampleCylinder, QmgDomain(0.0, 0.0, 400.0, 2.0)},
       {"patch box off its knots", &CreateSampleTrimmedPatch, QmgDomain(2.0, 0.0, 3.0, 1.0)},
   };
   for (const Case& c : cases) {
@@ -454,3 +496,71 @@ TEST(QmCreateGxBrepExp, Loops) {
   }
 }
 }  // namespace
+
+// Every edge of a bridged body split at the middle of its interval: the
+// parameter curves still run along their edges over their whole length,
+// each piece on its own edge's part (within the edge's tolerance of the
+// edge's curve over the edge's interval, its ends at the edge's ends),
+// and the B-rep stays valid. A rational circle's parameter does not follow
+// the angle between its knots, so the pieces are measured by distance,
+// not at equal fractions of their intervals.
+TEST(QmCreateGxBrep, EdgeSplitsOfBridgedBodiesKeepTheParameterCurvesOnTheirEdges) {
+  struct Body {
+    const char* name;
+    QmBrepData* (*make)();
+  };
+  const Body bodies[] = {{"cube", &CreateSampleUnitCube},       {"cylinder", &CreateSampleCylinder},
+                         {"sphere", &CreateSampleSphere},       {"torus", &CreateSampleTorus},
+                         {"trimmed patch", &CreateSampleTrimmedPatch}};
+  for (const Body& b : bodies) {
+    for (const uint8_t split : {0, 1}) {
+      SCOPED_TRACE(std::string(b.name) + (split != 0 ? ", cut at seams" : ""));
+      QmCstPtr<QmBrepData> body(b.make());
+      GxBrep* made = nullptr;
+      ASSERT_EQ(CreateGxBrepFromBrepData(body.Get(), split, &made), 0u);
+      const BrepPtr brep(made);
+      brep->SetDropSingleCEntity(1);
+      GxTA<GxEdge*> edges;
+      brep->GetEdgeList()->GetChildrenAs(edges);
+      for (uint32_t i = 0; i < edges.GetCount(); ++i) {
+        const GxExtent1d interval = edges[i]->GetInterval();
+        // Degenerate edges (at poles) have no middle to split at.
+        if (edges[i]->GetCurve() == nullptr || !(interval.m_dMax > interval.m_dMin) ||
+            !(edges[i]->GetCurve()->ApproximateLength(interval, 2) > 10.0 * edges[i]->GetTolerance()))
+          continue;
+        EXPECT_EQ(brep->SplitEdge(edges[i], 0.5 * (interval.m_dMin + interval.m_dMax), nullptr, nullptr, nullptr, 0),
+                  kGxSuccess)
+            << "edge " << i;
+      }
+      EXPECT_EQ(brep->Validate(), kGxSuccess);
+      brep->GetEdgeList()->GetChildrenAs(edges);
+      EXPECT_GT(edges.GetCount(), 0u);
+      double worst = 0.0;
+      for (uint32_t i = 0; i < edges.GetCount(); ++i) {
+        GxTA<GxEdgeuse*> uses;
+        ASSERT_EQ(edges[i]->GetEdgeuses(uses), kGxSuccess);
+        for (uint32_t k = 0; k < uses.GetCount(); ++k) {
+          const GxFace* face = uses[k]->GetFace();
+          if (face == nullptr || uses[k]->GetPairCurve() == nullptr) continue;
+          for (int j = 0; j <= 8; ++j) {
+            GxVector3d uv, onSurface, onEdge;
+            ASSERT_EQ(uses[k]->Evaluate(j / 8.0, true, &uv, nullptr), kGxSuccess);
+            ASSERT_EQ(face->GetSurface()->EvaluatePoint(uv.x, uv.y, &onSurface), kGxSuccess);
+            ASSERT_EQ(uses[k]->Evaluate(j / 8.0, false, &onEdge, nullptr), kGxSuccess);
+            double off = (onSurface - onEdge).Length();
+            if (j != 0 && j != 8) {
+              GxSolutionArray nearest;
+              ASSERT_EQ(edges[i]->GetCurve()->SolvePointDistance(edges[i]->GetInterval(), kGxProblemNearest, onSurface,
+                                                                 1e-12, nullptr, nullptr, 1, nearest),
+                        kGxSuccess);
+              ASSERT_GT(nearest.GetCount(), 0u);
+              off = nearest[0].a.value;
+            }
+            worst = std::max(worst, off / edges[i]->GetTolerance());
+          }
+        }
+      }
+      EXPECT_LT(worst, 10.0) << "edge tolerances between a parameter curve and its edge";
+    }
+  }
+}

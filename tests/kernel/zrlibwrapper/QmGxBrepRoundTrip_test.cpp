@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "geomlib/adapters/GxQmgSurfaceConversion.h"
+#include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxOwningTopology.h"
@@ -22,6 +24,7 @@
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
+#include "topology/QmShell.h"
 #include "topology/QmVertex.h"
 #include "zrlibwrapper/QmCreateFromGxBrep.h"
 #include "zrlibwrapper/QmCreateGxBrep.h"
@@ -38,9 +41,9 @@ std::ostream& operator<<(std::ostream& out, const Counts& c) {
              << " edges, " << c.vertices << " vertices";
 }
 
-// The body's entities, its point loops (a loop of one co-edge on a
-// degenerate edge, at a pole) left out: the library holds such a loop as a
-// vertex loop of a private vertex, which comes back as no loop.
+// The body's entities, point loops (a loop of one co-edge on a degenerate
+// edge, at a pole or an apex) included, and how many point loops it has:
+// the library holds each as a vertex loop of a private vertex.
 Counts CountOf(QmBrepData& body, uint32_t* pointLoops = nullptr) {
   Counts c;
   QmTArray<QmFace*> faces;
@@ -52,10 +55,7 @@ Counts CountOf(QmBrepData& body, uint32_t* pointLoops = nullptr) {
   for (uint32_t i = 0; i < faces.m_uiCount; ++i) {
     for (uint32_t l = 0; l < faces.m_pData[i]->GetNumberOfLoops(); ++l) {
       const QmLoop* loop = faces.m_pData[i]->GetLoop(l);
-      if (loop->IsVertexLoop()) {
-        if (pointLoops != nullptr) ++*pointLoops;
-        continue;
-      }
+      if (loop->IsVertexLoop() && pointLoops != nullptr) ++*pointLoops;
       ++c.loops;
       c.coEdges += loop->GetCoEdgeCount();
       for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
@@ -141,6 +141,54 @@ void ExpectSameGeometry(QmBrepData& first, QmBrepData& second) {
   }
 }
 
+// The side of each face against its surface's normal: the shell's
+// orientation turned by the face's surface sense.
+std::vector<uint8_t> SidesOnSurfaces(QmBrepData& body, QmTArray<QmFace*>& faces) {
+  QmTArray<uint8_t> orientations;
+  body.GetFaces(faces, &orientations);
+  std::vector<uint8_t> sides;
+  for (uint32_t i = 0; i < faces.m_uiCount; ++i) {
+    const uint8_t o = i < orientations.m_uiCount ? orientations.m_pData[i] : 2;
+    sides.push_back(faces.m_pData[i]->GetSurfaceSense() != 0 ? o : static_cast<uint8_t>(o == 1 ? 0 : 1));
+  }
+  return sides;
+}
+
+// Every face of the first body has a face of the second on its surface,
+// on the same side of it: no face comes back turned.
+void ExpectSameSides(QmBrepData& first, QmBrepData& second) {
+  QmTArray<QmFace*> a, b;
+  const std::vector<uint8_t> sa = SidesOnSurfaces(first, a), sb = SidesOnSurfaces(second, b);
+  for (uint32_t i = 0; i < a.m_uiCount; ++i) {
+    const std::vector<QmgVector3d> points = FacePoints(*a.m_pData[i]);
+    bool found = false;
+    for (uint32_t k = 0; k < b.m_uiCount && !found; ++k)
+      found = SamePoints(points, FacePoints(*b.m_pData[k]), false) && sa[i] == sb[k];
+    EXPECT_TRUE(found) << "face " << i << " comes back on the other side of its surface";
+  }
+}
+
+// Whether the library evaluates the surface of every face in the middle
+// of its box.
+bool EveryFaceEvaluatesInTheLibrary(QmBrepData& body) {
+  QmTArray<QmFace*> faces;
+  body.GetFaces(faces, nullptr);
+  for (uint32_t i = 0; i < faces.m_uiCount; ++i) {
+    GxSurface* surface = nullptr;
+    const QmgCountedPtr<QmgSurface> kernel(faces.m_pData[i]->GetSurface());
+    if (ConvertKernelSurfaceToGx(kernel, true, true, &surface) != 0 || surface == nullptr) return false;
+    QmgDomain domain;
+    faces.m_pData[i]->GetUVDomain(domain);
+    const GxExtent2d box = domain.IsEmpty() ? surface->GetNaturalUVDomain() : ConvertKernelDomain(domain);
+    GxVector3d point;
+    const bool evaluates =
+        surface->EvaluatePoint(0.5 * (box.UMin() + box.UMax()), 0.5 * (box.VMin() + box.VMax()), &point) == kGxSuccess;
+    delete surface;
+    if (!evaluates) return false;
+  }
+  return true;
+}
+
 // The library B-rep of the body, validated, and the kernel body made back
 // from it.
 QmCstPtr<QmBrepData> RoundTrip(QmBrepData& body, Counts* libraryCounts) {
@@ -166,21 +214,47 @@ void ExpectRoundTrips(QmBrepData& body) {
   const QmCstPtr<QmBrepData> once = RoundTrip(body, &library);
   ASSERT_TRUE(once);
   EXPECT_EQ(library.faces, before.faces);
-  EXPECT_EQ(library.edges, before.edges);
+  // The library keeps a point loop as a vertex loop, without its edge.
+  EXPECT_EQ(library.edges, before.edges - pointLoops);
   EXPECT_EQ(library.vertices, before.vertices + pointLoops);
   EXPECT_EQ(CountOf(*once), before);
   EXPECT_EQ(once->CheckConsistency(0, nullptr), 0u);
   ExpectSameGeometry(body, *once);
   ExpectSameGeometry(*once, body);
+  ExpectSameSides(body, *once);
   const QmCstPtr<QmBrepData> twice = RoundTrip(*once, &library);
   ASSERT_TRUE(twice);
   EXPECT_EQ(CountOf(*twice), before);
   ExpectSameGeometry(*once, *twice);
+  ExpectSameSides(*once, *twice);
+}
+
+// The sample block with every face used against its surface: each face's
+// surface sense 0 and its shell orientation turned, the same solid.
+QmCstPtr<QmBrepData> BlockAgainstItsSurfaces() {
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  if (!body) return body;
+  QmCountedPtrArray<QmShell> shells;
+  body->GetShells(shells);
+  for (uint32_t s = 0; s < shells.GetCount(); ++s) {
+    QmShell& shell = *shells.GetAt(s);
+    for (uint32_t i = 0; i < shell.GetNumberOfFaces(); ++i) {
+      QmCstPtr<QmFace> face(shell.GetFace(i));
+      const uint8_t o = shell.GetFaceOrientation(i);
+      face->SetSurfaceSense(face->GetSurfaceSense() != 0 ? 0 : 1);
+      EXPECT_EQ(shell.SetFace(i, face, o == 1 ? 0 : 1), 0u);
+    }
+  }
+  return body;
 }
 
 TEST(QmGxBrepRoundTrip, EverySampleBodyComesBackWithItsTopologyAndGeometry) {
   std::vector<tesstest::NamedBody> bodies = tesstest::SampleBodies();
   bodies.push_back({"trimmed patch", CreateSampleTrimmedPatch()});
+  // Faces used against their surfaces: a hole's wall, a whole block.
+  bodies.push_back({"tube with seam edges", CreateSampleTube(2.0, 1.0, 3.0, true)});
+  bodies.push_back({"tube without seam edges", CreateSampleTube(2.0, 1.0, 3.0, false)});
+  bodies.push_back({"block against its surfaces", BlockAgainstItsSurfaces()});
   for (tesstest::NamedBody& body : bodies) {
     SCOPED_TRACE(body.m_sName);
     ASSERT_TRUE(body.m_pBody);
@@ -203,12 +277,16 @@ TEST_F(QmGxBrepCorpusRoundTrip, CorpusBodiesComeBackWithTheirTopologyAndGeometry
   for (const tesstest::NamedBody& body : corpus.m_aBodies) {
     SCOPED_TRACE(body.m_sName);
     ++tried;
-    // A copy in a context of its own: the library's B-reps need a
-    // tolerance, and files that set none leave the body's at 0.
+    // A copy in a context of its own; a body whose file sets no tolerance
+    // (0) converts with the session's.
     QmCstPtr<QmBrepData> copy;
     ASSERT_EQ(CopyBrepData(*body.m_pBody, copy), 0u);
-    if (!(copy->GetTolerance() >= 1e-12)) {
-      ASSERT_EQ(copy->SetTolerance(1e-6), 0u);
+    if (!EveryFaceEvaluatesInTheLibrary(*copy)) {
+      // A kind the library wraps but cannot evaluate: a status, no B-rep.
+      GxBrep* brep = reinterpret_cast<GxBrep*>(0x1);
+      EXPECT_EQ(CreateGxBrepFromBrepData(copy.Get(), 0, &brep), kGxConvUnsupportedKind);
+      EXPECT_EQ(brep, nullptr);
+      continue;
     }
     ExpectRoundTrips(*copy);
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,48 @@ TEST(GxQmSurfaceProjection, NearestPointsAgreeWithDenseSamplingUnderEveryMapAndP
   }
 }
 
+// Over a narrow band of the domain (its first 1/180 in u, the whole v
+// range, and the same in v) the surface's own nearest point mostly lies
+// outside: the answer is the band's nearest point, which sampling the band
+// cannot beat, not a parameter point nearest the outside foot.
+TEST(GxQmSurfaceProjection, TheNearestPointOfABandIsTheBandsOwn) {
+  const GxVector3d targets[] = {{0.9, 0.4, 1.7}, {0.2, -1.5, -0.8}};
+  for (const Kernel& k : KernelSurfaces()) {
+    // The plain adapter and the one with every edit.
+    for (const Edit& e : {kEdits[0], kEdits[std::size(kEdits) - 1]}) {
+      GxQmgSurface* adapter = MakeAdapter(k.surface, e);
+      ASSERT_NE(adapter, nullptr) << k.name;
+      const GxExtent2d d = adapter->GetNaturalUVDomain();
+      const double du = (d.UMax() - d.UMin()) / 180.0, dv = (d.VMax() - d.VMin()) / 180.0;
+      const GxExtent2d bands[] = {GxExtent2d(d.UMin(), d.VMin(), d.UMin() + du, d.VMax()),
+                                  GxExtent2d(d.UMin(), d.VMax() - dv, d.UMax(), d.VMax())};
+      for (const GxExtent2d& band : bands) {
+        for (const GxVector3d& target : targets) {
+          const std::string what = std::string(k.name) + ", " + e.name + ", band from " + std::to_string(band.UMin()) +
+                                   ", " + std::to_string(band.VMin());
+          GxVector2d sampledAt;
+          const double sampled = SampledDistance(*adapter, band, target, &sampledAt);
+          GxSolutionArray solutions;
+          ASSERT_EQ(adapter->SolvePointDistance(band, kGxProblemNearest, target, 1e-9, nullptr, false, solutions),
+                    kGxSuccess)
+              << what;
+          ASSERT_EQ(solutions.GetCount(), 1u) << what;
+          const GxSolution& r = solutions[0];
+          EXPECT_LE(r.a.value, sampled + 1e-9) << what;
+          EXPECT_GE(r.a.t1, band.UMin()) << what;
+          EXPECT_LE(r.a.t1, band.UMax()) << what;
+          EXPECT_GE(r.a.t2, band.VMin()) << what;
+          EXPECT_LE(r.a.t2, band.VMax()) << what;
+          GxVector3d foot;
+          ASSERT_EQ(adapter->EvaluatePoint(r.a.t1, r.a.t2, &foot), kGxSuccess);
+          EXPECT_NEAR((foot - target).Length(), r.a.value, 1e-9 * (1.0 + r.a.value)) << what;
+        }
+      }
+      delete adapter;
+    }
+  }
+}
+
 // A plane (z = 0, identity frame) whose kernel projection is scripted: the
 // candidates are fixed, so that the selection rules can be seen.
 struct ScriptedPlane : GxQmgSurface {
@@ -151,29 +194,38 @@ TEST(GxQmSurfaceProjection, EachProblemTypeKeepsItsCandidatesInItsOrder) {
   EXPECT_EQ(plane.calls, before);
 }
 
-TEST(GxQmSurfaceProjection, FeetOutsideTheExtentMoveToItsNearestEdgeOrCorner) {
+// A foot outside the extent stands for the extent's nearest point, on its
+// boundary, whatever side of the extent the foot lies on in parameters
+// (a parameter point nearest the foot may be far from the target).
+TEST(GxQmSurfaceProjection, FeetOutsideTheExtentGiveTheExtentsNearestPoint) {
   ScriptedPlane plane(KernelPlane());
   const GxExtent2d e(0.0, 0.0, 1.0, 1.0);
-  const GxVector3d p{2.0, 0.3, 1.0};
   struct Row {
     GxVector2d candidate;
+    GxVector3d target;
     GxVector2d expected;
   } rows[] = {
-      {{2.0, 0.3}, {1.0, 0.3}},   // beyond u max only: the u max edge
-      {{0.5, -3.0}, {0.5, 0.0}},  // beyond v min only: the nearer v edge
-      {{2.0, 3.0}, {1.0, 0.0}},   // beyond both: the nearest corner
+      {{2.0, 0.3}, {2.0, 0.3, 1.0}, {1.0, 0.3}},   // beyond u max only: on the u max edge
+      {{0.5, -3.0}, {2.0, 0.3, 1.0}, {1.0, 0.3}},  // beyond v min, the target beyond u max
+      {{2.0, 3.0}, {2.0, 0.3, 1.0}, {1.0, 0.3}},   // beyond both
+      {{2.0, 3.0}, {2.0, 3.0, 1.0}, {1.0, 1.0}},   // the nearest corner
+      {{0.5, -3.0}, {0.4, -3.0, 1.0}, {0.4, 0.0}}, // on the v min edge
   };
   for (const Row& r : rows) {
     plane.candidates = {r.candidate};
     GxSolutionArray solutions;
-    ASSERT_EQ(plane.SolvePointDistanceEx(e, kGxProblemNearest, p, 1e-9, nullptr, 0, false, solutions), kGxSuccess);
+    ASSERT_EQ(plane.SolvePointDistanceEx(e, kGxProblemNearest, r.target, 1e-9, nullptr, 0, false, solutions),
+              kGxSuccess);
     ASSERT_EQ(solutions.GetCount(), 1u);
-    EXPECT_EQ(solutions[0].a.t1, r.expected.x);
-    EXPECT_EQ(solutions[0].a.t2, r.expected.y);
+    EXPECT_NEAR(solutions[0].a.t1, r.expected.x, 1e-7);
+    EXPECT_NEAR(solutions[0].a.t2, r.expected.y, 1e-7);
     const GxVector3d foot{r.expected.x, r.expected.y, 0.0};
-    EXPECT_DOUBLE_EQ(solutions[0].a.value, (foot - p).Length());
+    EXPECT_NEAR(solutions[0].a.value, (foot - r.target).Length(), 1e-12);
+    const GxVector3d answered{solutions[0].a.t1, solutions[0].a.t2, 0.0};
+    EXPECT_DOUBLE_EQ(solutions[0].a.value, (answered - r.target).Length());
     // Allowed outside: the kernel's foot as it is.
-    ASSERT_EQ(plane.SolvePointDistanceEx(e, kGxProblemNearest, p, 1e-9, nullptr, 0, true, solutions), kGxSuccess);
+    ASSERT_EQ(plane.SolvePointDistanceEx(e, kGxProblemNearest, r.target, 1e-9, nullptr, 0, true, solutions),
+              kGxSuccess);
     EXPECT_EQ(solutions[0].a.t1, r.candidate.x);
   }
 }

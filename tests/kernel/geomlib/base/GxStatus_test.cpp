@@ -59,6 +59,7 @@ TEST(GxStatus, EveryStatusHasItsText) {
                {kGxNotAvailable, "not available for this object or option"},
                {kGxInterrupted, "interrupted by the host"},
                {kGxPivotReplaced, "a vanishing pivot was replaced"},
+               {kGxStepLimitReached, "a march reached its step bound; the curves traced so far are kept"},
                {4242, "unknown status"}};
   for (const auto& c : cases) EXPECT_STREQ(GxStatusText(c.status), c.text) << c.status;
   EXPECT_EQ(GxUnsupportedOperation(), kGxBadArgument);

@@ -65,7 +65,11 @@ TEST(GxAdvSurfaceIntersectorContact, SurfacesTouchingAtAPointGiveThatPoint) {
   std::unique_ptr<GxBSplineSurface> lid(MakeQuad(&context, {-2, -2, 0.5625}, {2, -2, 0.5625}, {-2, 2, 0.5625},
                                                  {2, 2, 0.5625}));
   std::unique_ptr<GxBSplineSurface> upright(MakeCircularRuled(&context, 1.0, 1.0, 4.0, -2.0, false));
-  ASSERT_TRUE(sphere && plane && apart && outside && inside && dome && lid && upright);
+  // At the sphere's parametric poles its u tangent vanishes.
+  const GxVector3d north{0, 0, 1}, south{0, 0, -1};
+  std::unique_ptr<GxBSplineSurface> northPlane(TangentSquare(&context, north, north, 1.0));
+  std::unique_ptr<GxBSplineSurface> southPlane(TangentSquare(&context, south, south, 1.0));
+  ASSERT_TRUE(sphere && plane && apart && outside && inside && dome && lid && upright && northPlane && southPlane);
   struct Case {
     std::string what;
     const GxSurface* a;
@@ -80,6 +84,9 @@ TEST(GxAdvSurfaceIntersectorContact, SurfacesTouchingAtAPointGiveThatPoint) {
       {"a small sphere touching a larger one inside", sphere.get(), inside.get(), true, n},
       {"a dome and the plane on its top", dome.get(), lid.get(), true, {0, 0, 0.5625}},
       {"a plane on a dome's top", lid.get(), dome.get(), true, {0, 0, 0.5625}},
+      {"a sphere and a plane touching it at its north pole", sphere.get(), northPlane.get(), true, north},
+      {"a plane touching a sphere at its north pole", northPlane.get(), sphere.get(), true, north},
+      {"a sphere and a plane touching it at its south pole", sphere.get(), southPlane.get(), true, south},
       {"a sphere and a plane beyond the tolerance", sphere.get(), apart.get(), false, {}},
       {"a sphere in a cylinder of its radius", sphere.get(), upright.get(), false, {}},
   };

@@ -310,21 +310,40 @@ TEST(GxAdvSurfaceIntersector, EveryMarchIsBoundedByItsStepLimit) {
   std::unique_ptr<GxBSplineSurface> dome(Dome(&context));
   std::unique_ptr<GxBSplineSurface> cut(Quad(&context, {-2, -2, 0.3}, {2, -2, 0.3}, {-2, 2, 0.3}, {2, 2, 0.3}));
   ASSERT_TRUE(dome && cut);
+  // The bound grows with the box over the tolerance, from kGxMaxMarchSteps
+  // up to kGxMaxStepLimit.
+  EXPECT_EQ(GxMarchStepLimit(1.0, 0.1), kGxMaxMarchSteps);
+  EXPECT_GT(GxMarchStepLimit(2.0, 1e-9), GxMarchStepLimit(2.0, 1e-6));
+  EXPECT_GT(GxMarchStepLimit(2.0, 1e-6), GxMarchStepLimit(2.0, 1e-3));
+  EXPECT_EQ(GxMarchStepLimit(1.0, 1e-300), kGxMaxStepLimit);
+  EXPECT_EQ(GxMarchStepLimit(std::numeric_limits<double>::quiet_NaN(), 1e-6), kGxMaxMarchSteps);
   // A loop of 2 pi turning at most 1e-4 per step needs tens of thousands
-  // of steps: the run stops at the limit and says so.
-  // The same for branches started on a boundary.
+  // of steps, more than the bound of the run: the run stops at the bound,
+  // says so, and keeps what it traced, on both surfaces.
   std::unique_ptr<GxBSplineSurface> sheet(WavedSheet(&context)), wall(BentWall(&context));
   ASSERT_TRUE(sheet && wall);
   const double angle = 1e-4;
-  for (const GxSurface* other : {static_cast<const GxSurface*>(cut.get()), static_cast<const GxSurface*>(wall.get())}) {
+  {
     Answer r;
-    Intersect(&context, other == cut.get() ? *dome : *sheet, *other, &r, kTolerance, &angle);
-    EXPECT_EQ(r.status, kGxBadArgument);
-    EXPECT_EQ(r.curves.GetCount(), 0u);
+    Intersect(&context, *dome, *cut, &r, kTolerance, &angle);
+    EXPECT_EQ(r.status, kGxStepLimitReached);
+    EXPECT_GT(r.curves.GetCount(), 0u);
+    ASSERT_EQ(r.uv1.GetCount(), r.curves.GetCount());
+    ASSERT_EQ(r.uv2.GetCount(), r.curves.GetCount());
+    for (uint32_t i = 0; i < r.curves.GetCount(); ++i) {
+      GxExtent1d interval;
+      r.curves[i]->GetNaturalInterval(&interval);
+      for (int k = 0; k <= 20; ++k) {
+        const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * k / 20.0;
+        const GxVector3d x = At(*r.curves[i], t);
+        EXPECT_LE((x - On(*dome, At(*r.uv1[i], t))).Length(), kTolerance);
+        EXPECT_LE((x - On(*cut, At(*r.uv2[i], t))).Length(), kTolerance);
+      }
+    }
   }
 
   // Boundary-started branches alone (no patch-pair pass behind them): a
-  // branch cut off by the limit fails the run instead of going missing.
+  // branch cut off by the bound keeps its part and the run says so.
   struct BoundaryOnly : GxAdvSurfaceIntersector {
     using GxAdvSurfaceIntersector::GxAdvSurfaceIntersector;
     GxStatus IntersectPatchPairs(GxIntersectionCurves&) override { return kGxSuccess; }
@@ -334,8 +353,14 @@ TEST(GxAdvSurfaceIntersector, EveryMarchIsBoundedByItsStepLimit) {
     GxTA<GxCurve*> curves;
     const GxStatus status = seedsOnly.IntersectSurfaces(&context, &kTolerance, turn, &curves, nullptr, nullptr,
                                                         nullptr, nullptr);
-    EXPECT_EQ(status, turn == nullptr ? kGxSuccess : kGxBadArgument);
-    EXPECT_EQ(curves.GetCount(), turn == nullptr ? 1u : 0u);
+    EXPECT_EQ(status, turn == nullptr ? kGxSuccess : kGxStepLimitReached);
+    // Cut off, the branch may come out in parts traced from both its ends.
+    if (turn == nullptr) {
+      EXPECT_EQ(curves.GetCount(), 1u);
+    } else {
+      EXPECT_GE(curves.GetCount(), 1u);
+    }
+    EXPECT_EQ(seedsOnly.ReachedStepLimit(), turn != nullptr);
     for (uint32_t i = 0; i < curves.GetCount(); ++i) delete curves[i];
   }
 
@@ -354,8 +379,11 @@ TEST(GxAdvSurfaceIntersector, EveryMarchIsBoundedByItsStepLimit) {
   const double uv[4] = {point.u, point.v, point.u2, point.v2};
   ASSERT_EQ(intersector.ComputeMarchingDirection(uv, start, nullptr, nullptr), kGxSuccess);
   GxTA<GxCurve*> none;
-  EXPECT_EQ(intersector.TraceBranch(start, none), kGxBadArgument);
+  // Outside a run the bound is kGxMaxMarchSteps; the branch is kept.
+  EXPECT_EQ(intersector.GetStepLimit(), kGxMaxMarchSteps);
+  EXPECT_EQ(intersector.TraceBranch(start, none), kGxStepLimitReached);
   EXPECT_EQ(intersector.GetLastStepCount(), kGxMaxMarchSteps + 1);
   EXPECT_EQ(intersector.Branch().GetCount(), kGxMaxMarchSteps + 2);
+  EXPECT_TRUE(intersector.ReachedStepLimit());
 }
 

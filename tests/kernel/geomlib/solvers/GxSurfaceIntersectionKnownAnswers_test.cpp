@@ -175,6 +175,52 @@ TEST(GxSurfaceIntersectionKnownAnswers, CurvesLieOnBothSurfacesAndMissNoPartOfTh
   }
 }
 
+// The same pairs at tolerances tight against their size: the march takes
+// many short steps, every curve comes out (none dropped for the number of
+// steps) and lies within the asked tolerance of both surfaces.
+TEST(GxSurfaceIntersectionKnownAnswers, TightTolerancesKeepEveryCurve) {
+  GxContext context(0, 0, 0, 0);
+  std::unique_ptr<GxBSplineSurface> sphere(gxtrace::MakeSphere(&context, {0, 0, 0}, 1.0));
+  std::unique_ptr<GxBSplineSurface> other(gxtrace::MakeSphere(&context, {1, 0, 0}, 1.0));
+  std::unique_ptr<GxSurfOfRevolution> torus(gxtrace::MakeTorus(&context, 2.0, 1.0));
+  std::unique_ptr<GxBSplineSurface> level(Quad(&context, {-4, -4, 0.5}, {4, -4, 0.5}, {-4, 4, 0.5}, {4, 4, 0.5}));
+  std::unique_ptr<GxBSplineSurface> cut(Quad(&context, {-3, -3, 0.3}, {3, -3, 0.3}, {-3, 3, 0.3}, {3, 3, 0.3}));
+  std::unique_ptr<GxBSplineSurface> upright(Cylinder(&context, 2)), across(Cylinder(&context, 0));
+  ASSERT_TRUE(sphere && other && torus && level && cut && upright && across);
+  const double rho = std::sqrt(1.0 - 0.25);
+  std::vector<GxVector3d> ellipses;
+  for (int k = 0; k < 120; ++k) {
+    const double t = 2.0 * kPi * k / 120;
+    ellipses.push_back({std::cos(t), std::sin(t), std::cos(t)});
+    ellipses.push_back({std::cos(t), std::sin(t), -std::cos(t)});
+  }
+  const Case cases[] = {
+      {"a plane through a sphere", sphere.get(), cut.get(),
+       Circle({0, 0, 0.3}, std::sqrt(1.0 - 0.09), {1, 0, 0}, {0, 1, 0}), 1, true},
+      {"a plane across a torus", torus.get(), level.get(),
+       Join(Circle({0, 0, 0.5}, 2.0 + rho, {1, 0, 0}, {0, 1, 0}), Circle({0, 0, 0.5}, 2.0 - rho, {1, 0, 0}, {0, 1, 0})),
+       2, true},
+      {"two spheres", sphere.get(), other.get(), Circle({0.5, 0, 0}, std::sqrt(0.75), {0, 1, 0}, {0, 0, 1}), 1, true},
+      {"two crossing cylinders", upright.get(), across.get(), ellipses, 2, true},
+  };
+  for (const double tolerance : {3e-9, 1e-9}) {
+    for (const Case& c : cases) {
+      const std::string what = c.what + std::string(" at ") + std::to_string(tolerance);
+      const uint32_t flags[2] = {1, 1};
+      GxTA<GxCurve*> curves;
+      ASSERT_EQ(c.a->IntersectSurface(&context, c.a->GetUVDomain(), *c.b, c.b->GetUVDomain(), flags, &tolerance,
+                                      nullptr, &curves, nullptr, nullptr, nullptr, nullptr),
+                kGxSuccess)
+          << what;
+      EXPECT_GE(curves.GetCount(), c.minCurves) << what;
+      const Measured m = Measure(*c.a, *c.b, curves, c.answer);
+      EXPECT_LT(m.off, 2.0 * tolerance) << what;
+      EXPECT_LT(m.missed, 1e-3) << what;
+      DeleteAll(curves);
+    }
+  }
+}
+
 // Surfaces that touch: along a circle, and everywhere (the same surface
 // twice). The contact is found and no curve leaves either
 // surface; the same surface twice gives a status, never a hang.

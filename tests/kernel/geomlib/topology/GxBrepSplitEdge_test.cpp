@@ -138,6 +138,44 @@ TEST(GxBrepSplitEdge, ParameterCurvesOfAClosedFaceAreCutToBothIntervals) {
   delete cylinder.brep;
 }
 
+// Parameter curves over intervals of their own (not their edges'): a use
+// evaluates both at the same fraction of their intervals, so the cut is
+// mapped through them and each piece runs along its own edge's part.
+TEST(GxBrepSplitEdge, ParameterCurvesOverOtherIntervalsAreCutWhereTheEdgeIs) {
+  auto context = MakeContext();
+  gxtest::CylinderFace cylinder = gxtest::BuildCylinderFace(context.get());
+  ASSERT_EQ(cylinder.status, kGxSuccess);
+  GxFace* face = gxtest::OnlyFace({cylinder.brep, kGxSuccess});
+  ASSERT_EQ(face->UpdateCurvesOnSurface(), kGxSuccess);
+  cylinder.brep->SetDropSingleCEntity(1);
+  for (GxEdge* edge : {cylinder.bottom, cylinder.top}) {
+    GxCurve* own = edge->GetFirstEdgeuse()->GetPairCurve();
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(own->Reparametrize(GxExtent1d{0.0, 100.0}), kGxSuccess);
+    GxEdge* second = nullptr;
+    const GxExtent1d interval = edge->GetInterval();
+    const double t = interval.m_dMin + 0.25 * (interval.m_dMax - interval.m_dMin);
+    ASSERT_EQ(cylinder.brep->SplitEdge(edge, t, nullptr, &second, nullptr, 0), kGxSuccess);
+    for (GxEdge* part : {edge, second}) {
+      GxEdgeuse* use = part->GetFirstEdgeuse();
+      ASSERT_NE(use->GetPairCurve(), nullptr);
+      for (int j = 0; j <= 4; ++j) {
+        GxVector3d uv, onSurface, onEdge;
+        ASSERT_EQ(use->Evaluate(j / 4.0, true, &uv, nullptr), kGxSuccess);
+        ASSERT_EQ(face->GetSurface()->EvaluatePoint(uv.x, uv.y, &onSurface), kGxSuccess);
+        ASSERT_EQ(use->Evaluate(j / 4.0, false, &onEdge, nullptr), kGxSuccess);
+        EXPECT_LT((onSurface - onEdge).Length(), 1e-6) << "at " << j / 4.0;
+      }
+    }
+    for (GxEdge* part : {edge, second}) {
+      GxTA<GxEdgeuse*> uses;
+      ASSERT_EQ(part->GetEdgeuses(uses), kGxSuccess);
+      for (uint32_t k = 0; k < uses.GetCount(); ++k) EXPECT_EQ(uses[k]->CheckParameterCurveAlongEdge(), kGxSuccess);
+    }
+  }
+  delete cylinder.brep;
+}
+
 TEST(GxBrepSplitEdge, AParameterAtAnEndReportsThatEndsVertexUnlessForced) {
   auto context = MakeContext();
   BuiltBrep block = gxtest::BuildBlock(context.get(), 1, 1, 1);

@@ -8,6 +8,7 @@
 
 #include "GxTestBreps.h"
 #include "GxTestCylinder.h"
+#include "geomlib/curves/GxCurve.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxEdge.h"
@@ -269,3 +270,26 @@ TEST(GxBrepValidate, AParameterCurveStartNeedsItsFaceAndSurface) {
 }
 
 }  // namespace
+
+// A parameter curve whose start evaluates but which runs along another
+// part of its edge (here the first half of the circle for the whole of it)
+// fails the check, which follows the curve over its whole length.
+TEST(GxBrepValidate, AParameterCurveOffItsEdgeFails) {
+  auto context = MakeContext();
+  gxtest::CylinderFace cylinder = gxtest::BuildCylinderFace(context.get());
+  ASSERT_EQ(cylinder.status, kGxSuccess);
+  GxFace* face = gxtest::OnlyFace({cylinder.brep, kGxSuccess});
+  ASSERT_EQ(face->UpdateCurvesOnSurface(), kGxSuccess);
+  ASSERT_EQ(cylinder.brep->Validate(), kGxSuccess);
+  GxEdgeuse* use = cylinder.bottom->GetFirstEdgeuse();
+  GxCurve* curve = use->GetPairCurve();
+  ASSERT_NE(curve, nullptr);
+  EXPECT_EQ(use->CheckParameterCurveAlongEdge(), kGxSuccess);
+  GxExtent1d natural;
+  curve->GetNaturalInterval(&natural);
+  ASSERT_EQ(curve->Trim(GxExtent1d{natural.m_dMin, 0.5 * (natural.m_dMin + natural.m_dMax)}), kGxSuccess);
+  EXPECT_EQ(use->CheckParameterCurveStart(), kGxSuccess);
+  EXPECT_EQ(use->CheckParameterCurveAlongEdge(), kGxBadArgument);
+  EXPECT_EQ(cylinder.brep->Validate(), kGxBadArgument);
+  delete cylinder.brep;
+}
