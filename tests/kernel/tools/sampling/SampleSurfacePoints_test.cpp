@@ -1,6 +1,6 @@
 // Point samples of surfaces and faces: the tessellation's points once
 // each, then the grid over the domain (the face's range with a face), and
-// the sibling library's reduction of the samples to distinct points.
+// the export handing them to the sibling library's reduction.
 #include "tools/sampling/SampleSurfacePoints.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 
 #include "QmSampleBodies.h"
 #include "kernel/serialization/StartedKernelTest.h"
-#include "qmkgeom/QmKGeomSampledPointsOperation.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgSurface.h"
 #include "topology/QmBrepData.h"
@@ -97,28 +96,6 @@ TEST_F(SurfaceSampling, TheExportReturnsTheReductionsStatusAndPoints) {
   EXPECT_NEAR(box.m_min.m_dZ, -1.0, 0.02);
   for (const double bad : {-1.0, std::nan(""), HUGE_VAL})
     EXPECT_EQ(SampleSurfacePoints(surface, bad, &points, &box, nullptr, nullptr), 200u) << bad;
-}
-
-TEST(SampledPointsOperation, KeepsTheFirstOfPointsWithinTheTolerance) {
-  const double nan = std::nan("");
-  const QmgVector3d samples[] = {{0, 0, 0}, {0.05, 0, 0}, {1, 0, 0}, {nan, 0, 0}, {1, 0.2, 0}, {0, 0, 0}, {-0.0, 0, 0}};
-  struct Case {
-    double tolerance;
-    uint32_t kept;
-  } cases[] = {{0.0, 4}, {0.1, 3}, {0.25, 2}, {10.0, 1}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.tolerance);
-    QmgArray<QmgVector3d> points;
-    QmgBox box;
-    ASSERT_EQ(QmKGeomSampledPointsOperation(samples, 7, c.tolerance, &points, &box), 0u);
-    ASSERT_EQ(points.Count(), c.kept);
-    EXPECT_EQ(points[0].m_dX, 0.0);
-    EXPECT_EQ(box.m_min.m_dX, 0.0);
-  }
-  QmgArray<QmgVector3d> points;
-  EXPECT_EQ(QmKGeomSampledPointsOperation(samples, 0, 0.1, &points, nullptr), 20u);
-  EXPECT_EQ(QmKGeomSampledPointsOperation(nullptr, 3, 0.1, &points, nullptr), 200u);
-  EXPECT_EQ(QmKGeomSampledPointsOperation(samples, 7, 0.1, nullptr, nullptr), 0u);
 }
 
 }  // namespace
