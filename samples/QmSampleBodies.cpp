@@ -239,6 +239,13 @@ QmBrepData* CreateSampleBodyFromShell(QmShell& shell) {
 
 QmBrepData* CreateSampleUnitCube() { return BuildPolyhedron(CubeCorners(), CubeFaces()); }
 
+QmBrepData* CreateSampleCubeWithCurvelessEdge() {
+  QmBrepData* cube = CreateSampleUnitCube();
+  if (cube == nullptr) return nullptr;
+  cube->GetFace(0, nullptr, nullptr)->GetLoop(0)->GetCoEdge(0)->GetEdge()->SetCurve(nullptr);
+  return cube;
+}
+
 QmBrepData* CreateSampleOpenShell() {
   std::vector<PlanarFace> faces = CubeFaces();
   faces.pop_back();

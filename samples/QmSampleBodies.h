@@ -50,6 +50,9 @@ QmBrepData* CreateSampleFaceWithHole();
 // y = 1): one open shell of three faces; the shared edge has three
 // co-edges in its ring; 10 edges, 8 vertices.
 QmBrepData* CreateSampleNonManifoldBody();
+// The unit cube whose first face's first edge has no 3D curve between its
+// two vertices: a body the compressed encoding has no form for.
+QmBrepData* CreateSampleCubeWithCurvelessEdge();
 // An open box: the unit cube without its top face: one open shell of five
 // faces; 12 edges, 8 vertices; the four top edges have one co-edge each.
 QmBrepData* CreateSampleOpenShell();

@@ -1,21 +1,13 @@
 #include "MeshReport.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 
-#include "ModelReport.h"
-#include "WalkBudget.h"
+#include "BrepItemReport.h"
 #include "core/QmCstPtr.h"
-#include "model/QmModelFile.h"
-#include "product/QmPartDefinition.h"
-#include "product/QmProductOccurrence.h"
 #include "representation/QmBrepModel.h"
-#include "representation/QmRepresentationItem.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmArrayOfTessData.h"
@@ -28,16 +20,6 @@
 namespace qmdemo {
 
 namespace {
-
-// Appends the formatted text to out.
-[[gnu::format(printf, 2, 3)]] void Append(std::string& out, const char* format, ...) {
-  char buffer[512];
-  va_list arguments;
-  va_start(arguments, format);
-  const int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
-  va_end(arguments);
-  if (length > 0) out.append(buffer, std::min<size_t>(static_cast<size_t>(length), sizeof buffer - 1));
-}
 
 // The figures of the item's mesh: its faces, triangles, points and largest
 // distance from the faces' surfaces, or why there are none.
@@ -78,51 +60,10 @@ std::string MeshFigures(QmBrepModel& item) {
   return out;
 }
 
-// The figures of each item met so far: an item that several paths of the
-// tree lead to (a shared sub-assembly or part) is meshed and measured once.
-using ItemFigures = std::map<const QmBrepModel*, std::string>;
-
-struct ReportWalk {
-  ItemFigures figures;
-  PathBudget budget;
-};
-
-void ReportItem(QmBrepModel& item, const std::string& path, ItemFigures& figures) {
-  const std::string name = Narrow(item.GetName());
-  auto known = figures.find(&item);
-  if (known == figures.end()) known = figures.emplace(&item, MeshFigures(item)).first;
-  std::printf("  %s: B-rep %s%s\n", path.c_str(), name.empty() ? "(no name)" : ("\"" + name + "\"").c_str(),
-              known->second.c_str());
-}
-
-void ReportOccurrence(QmProductOccurrence& o, const std::string& path, int depth, ReportWalk& walk) {
-  if (!walk.budget.Enter(depth)) return;
-  const std::string here = path + "/" + Narrow(o.FindName());
-  if (QmCstPtr<QmPartDefinition>* held = o.FindPartDefinition()) {
-    if (QmPartDefinition* part = held->Get()) {
-      for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
-        QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
-        if (item != nullptr && item->IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>()))
-          ReportItem(*static_cast<QmBrepModel*>(item), here, walk.figures);
-      }
-    }
-  }
-  QmCountedPtrArray<QmProductOccurrence> sons;
-  o.CollectSons(sons);
-  for (uint32_t i = 0; i < sons.GetCount(); ++i)
-    if (QmProductOccurrence* son = sons.GetAt(i)) ReportOccurrence(*son, here, depth + 1, walk);
-}
-
 }  // namespace
 
 void PrintMeshReport(QmModelFile& model) {
-  std::printf("Default tessellation of the B-rep items\n");
-  ReportWalk walk;
-  for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i)
-    if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) ReportOccurrence(*root, "", 0, walk);
-  if (walk.budget.cut)
-    std::printf("  (the tree has more than %llu occurrences along its paths: the paths after those are left out)\n",
-                static_cast<unsigned long long>(kMaxPathVisits));
+  PrintBrepItemReport(model, "Default tessellation of the B-rep items", &MeshFigures);
 }
 
 }  // namespace qmdemo

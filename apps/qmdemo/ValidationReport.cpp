@@ -73,7 +73,10 @@ bool CarriesValidationProperties(QmModelFile& model) {
 }  // namespace
 
 void PrintValidationReport(QmModelFile& model, const std::string& path) {
-  if (!CarriesValidationProperties(model)) return;
+  if (!CarriesValidationProperties(model)) {
+    std::printf("\nValidation properties: none stored, nothing to compare\n");
+    return;
+  }
   // The file brings no thresholds of its own: one per cent on the measures,
   // a tenth of a millimetre on the positions.
   ValidationThresholds thresholds;

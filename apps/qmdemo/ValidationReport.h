@@ -1,7 +1,8 @@
 #pragma once
 // The demo's validation report: when the model carries stored validation
 // properties, they are checked against those computed from the model and
-// the check's report is printed; nothing otherwise.
+// the check's report is printed; otherwise a line says that none are
+// stored.
 #include <string>
 
 class QmModelFile;

@@ -22,6 +22,7 @@
 #include "MarkupReport.h"
 #include "MeshReport.h"
 #include "ModelReport.h"
+#include "PropertiesReport.h"
 #include "OutputFile.h"
 #include "ValidationReport.h"
 #include "QmSampleAssembly.h"
@@ -294,6 +295,8 @@ int main(int argc, char** argv) {
   // Meshed after the files are written: they hold what the model holds.
   std::printf("\n");
   qmdemo::PrintMeshReport(model);
+  std::printf("\n");
+  qmdemo::PrintPropertiesReport(model);
   qmdemo::PrintValidationReport(model, input);
   return 0;
 }

@@ -27,6 +27,24 @@ void MergeMean(ZrValPoint& own, const ZrValPoint& other) {
 
 bool IsValidBox(const std::array<double, 6>& b) { return b[3] >= b[0] && b[4] >= b[1] && b[5] >= b[2]; }
 
+// A part of the model's size (its box diagonal) below which a stored
+// length, or that size to the power of a measure's dimension, is a
+// rounding residue.
+constexpr double kResidue = 1e-9;
+
+// The diagonal of the computed record's box, or else of the read one's; 0
+// without a finite box.
+double ModelSize(const ZrGeomValProps& read, const ZrGeomValProps& computed) {
+  for (const ZrGeomValProps* record : {&computed, &read}) {
+    if (!record->m_oBox || !IsValidBox(*record->m_oBox)) continue;
+    const std::array<double, 6>& b = *record->m_oBox;
+    const double size = std::sqrt((b[3] - b[0]) * (b[3] - b[0]) + (b[4] - b[1]) * (b[4] - b[1]) +
+                                  (b[5] - b[2]) * (b[5] - b[2]));
+    if (std::isfinite(size)) return size;
+  }
+  return 0.0;
+}
+
 void TransformPoint(const QmMatrix& matrix, ZrValPoint& point) {
   if (!point) return;
   QmgVector3d out;
@@ -53,13 +71,18 @@ bool ZrGeomValProps::operator==(const ZrGeomValProps& other) {
   const ValidationThresholds* t = GetTolerances();
   if (t == nullptr) return false;
   bool ok = true;
-  ok &= CompareRelative(m_dVolume, other.m_dVolume, t->Get(kThresholdVolume), kValPropVolume);
-  ok &= CompareRelative(m_dSurfaceArea, other.m_dSurfaceArea, t->Get(kThresholdSurfaceArea), kValPropSurfaceArea);
-  ok &= CompareRelative(m_dWettedArea, other.m_dWettedArea, t->Get(kThresholdSurfaceArea), kValPropWettedArea);
+  // Values below a part of the model's size to their dimension are
+  // rounding residues (the volume of a flat body), not measures.
+  const double size = ModelSize(*this, other);
+  const double length = kResidue * size, area = length * size, volume = area * size;
+  ok &= CompareRelative(m_dVolume, other.m_dVolume, t->Get(kThresholdVolume), kValPropVolume, volume);
+  ok &= CompareRelative(m_dSurfaceArea, other.m_dSurfaceArea, t->Get(kThresholdSurfaceArea), kValPropSurfaceArea,
+                        area);
+  ok &= CompareRelative(m_dWettedArea, other.m_dWettedArea, t->Get(kThresholdSurfaceArea), kValPropWettedArea, area);
   ok &= CompareRelative(GetIndependentSurfaceArea(), other.GetIndependentSurfaceArea(),
-                        t->Get(kThresholdIndependentSurfaceArea), kValPropIndependentSurfaceArea);
+                        t->Get(kThresholdIndependentSurfaceArea), kValPropIndependentSurfaceArea, area);
   ok &= CompareRelative(GetIndependentCurveLength(), other.GetIndependentCurveLength(),
-                        t->Get(kThresholdIndependentCurveLength), kValPropIndependentCurveLength);
+                        t->Get(kThresholdIndependentCurveLength), kValPropIndependentCurveLength, length);
   double distance = 0.0;
   ok &= ComparePoint(m_oCentreOfGravity.m_oPoint, other.m_oCentreOfGravity.m_oPoint, t->Get(kThresholdCentroid),
                      kValPropCentroid, distance);

@@ -56,10 +56,11 @@ void ZrValProps::ClearLists() {
   m_aChecked.SetCapacity(0);
 }
 
-bool ZrValProps::IsPresent(double value) { return !(std::fabs(value) <= 1e-5); }
+bool ZrValProps::IsPresent(double value, double floor) { return !(std::fabs(value) <= floor); }
 
-bool ZrValProps::CompareRelative(double read, double computed, double threshold, ETypeErrorValProps code) {
-  if (!IsPresent(read)) return true;
+bool ZrValProps::CompareRelative(double read, double computed, double threshold, ETypeErrorValProps code,
+                                 double floor) {
+  if (!IsPresent(read, floor)) return true;
   m_aChecked.Append(code);
   // Measured against the magnitude of the stored value, so that a negative
   // stored value is held to the same tolerance.

@@ -62,17 +62,20 @@ class QM_KERNEL_API ZrValProps {
   // Empties both lists before a comparison.
   void ClearLists();
   // The comparison rules: a property is compared only when the read value
-  // is present (a real whose magnitude exceeds 1e-5, a present point, a
-  // non-zero count); its code then goes to checked, and to errors when it
+  // is present (a real whose magnitude exceeds the floor, a present point,
+  // a non-zero count); its code then goes to checked, and to errors when it
   // fails. Each returns true when the property passed or was not compared.
-  // A NaN on either side fails.
-  bool CompareRelative(double read, double computed, double threshold, ETypeErrorValProps code);
+  // A NaN on either side fails. The floor of a real is relative to the
+  // model's size (a rounding residue of a measure of that dimension), 0
+  // without a size: a stored value is compared however small the model's
+  // unit makes it.
+  bool CompareRelative(double read, double computed, double threshold, ETypeErrorValProps code, double floor = 0.0);
   // Fails when the computed point is absent or the distance times factor
   // exceeds the threshold.
   bool CompareDistance(const ZrValPoint& read, const ZrValPoint& computed, double threshold, double factor,
                        ETypeErrorValProps code);
   bool CompareCount(uint32_t read, uint32_t computed, ETypeErrorValProps code);
-  static bool IsPresent(double value);
+  static bool IsPresent(double value, double floor);
   static bool NamesOf(const QmTArray<ETypeErrorValProps>& codes, std::string& out);
 };
 

@@ -8,17 +8,11 @@
 
 #include "accessor/validation/ZrValProps.h"
 #include "base/QmKernelExport.h"
+#include "core/QmValidationPropertyTitles.h"
 
 class QmModellerAttribute;
 class QmPRCAllBase;
 class QmString;
-
-inline constexpr const char16_t* kGeometricValidationTitle = u"geometric validation property";
-inline constexpr const char16_t* kTessellatedValidationTitle = u"tessellated validation property";
-inline constexpr const char16_t* kPMIValidationTitle = u"pmi validation property";
-inline constexpr const char16_t* kAttributeValidationTitle = u"attribute validation property";
-inline constexpr const char16_t* kAssemblyValidationTitle = u"assembly validation property";
-inline constexpr const char16_t* kReportValidationTitle = u"report validation property";
 
 // The text in UTF-8 (empty for a null text).
 QM_KERNEL_API std::string ValidationUtf8(const QmString& text);

@@ -391,11 +391,13 @@ void ZRVQVisitorValidationProperties::AppendToName(QmPRCAllBase* entity, const c
 
 void ZRVQVisitorValidationProperties::ReportFailure(QmPRCAllBase* entity, const std::string& text) {
   ++m_uiFailures;
+  ++m_uiCompared;
   if (m_bMarkNames) AppendToName(entity, u" (FAIL)");
   if (!text.empty()) AddValidationReportAttribute(entity, text, true);
 }
 
 void ZRVQVisitorValidationProperties::ReportSuccess(QmPRCAllBase* entity) {
+  ++m_uiCompared;
   if (m_bMarkNames) AppendToName(entity, u" (OK)");
 }
 
@@ -420,7 +422,8 @@ void ZRVQVisitorValidationProperties::WriteReportHeader(std::ostream& out) const
   std::string date;
   if (qmos::UtcDateText(qmos::UtcSecondsNow(), date)) KeyLine(out, "Checked_Date", date);
   if (m_bComputeOnly) return;
-  KeyLine(out, "Global_Validation", m_uiFailures == 0 ? "OK" : "KO");
+  // A model without stored properties has nothing to pass or fail.
+  KeyLine(out, "Global_Validation", m_uiFailures != 0 ? "KO" : m_uiCompared != 0 ? "OK" : "NONE (nothing stored to compare)");
   out << std::endl << "===============================================================" << std::endl
       << "Rules_and_Threshold_Deviation" << std::endl;
   if (g_pThresholds != nullptr) WriteValidationThresholds(out, *g_pThresholds);

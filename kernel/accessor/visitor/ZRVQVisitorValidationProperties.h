@@ -64,10 +64,15 @@ class QM_KERNEL_API ZRVQVisitorValidationProperties : public ZRVQVisitor {
   void GetReport(std::string& out) const;
   // The title, the key lines (the check's date among them: the day the
   // header is written, "yyyy-mm-dd" in UTC) and, unless compute only, the
-  // global result and the thresholds.
+  // global result (OK, KO, or NONE when nothing stored was compared) and
+  // the thresholds.
   void WriteReportHeader(std::ostream& out) const;
 
   uint32_t GetFailureCount() const { return m_uiFailures; }
+  // The entities whose stored properties were compared (passed or
+  // failed): 0 when the model stores none, and the global result is then
+  // "NONE" rather than "OK".
+  uint32_t GetComparedCount() const { return m_uiCompared; }
 
  private:
   void CheckMarkup(QmMarkup& markup, double scale);
@@ -89,6 +94,7 @@ class QM_KERNEL_API ZRVQVisitorValidationProperties : public ZRVQVisitor {
 
   bool m_bMarkNames = false;
   uint32_t m_uiFailures = 0;
+  uint32_t m_uiCompared = 0;
   bool m_bComputeOnly = false;
   bool m_bPolylinePMI = false;
   bool m_bMustCompute = true;

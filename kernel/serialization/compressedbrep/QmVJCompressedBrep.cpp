@@ -26,6 +26,7 @@
 #include "topology/QmCopyTopology.h"
 #include "topology/QmFace.h"
 #include "topology/QmTopoContext.h"
+#include "topology/tools/QmMakeEdgesManifold.h"
 
 namespace {
 
@@ -92,20 +93,30 @@ int32_t WriteBody(QmgSerialization& stream, uint32_t version, QmBrepData& body, 
     if (message && !quiet) ReportUncompressed(callbacks);
     return 0;
   };
-  if (!body.GetCoEdgePairs(nullptr)) return refuse(true);
+  // The encoding holds edges of at most two co-edges and vertices of one
+  // connex: a body with others is split on a copy (the caller's body is
+  // left as it is) and tested again; the copy is what the stream holds.
+  QmCstPtr<QmBrepData> manifold;
+  QmBrepData* source = &body;
+  if (!body.GetCoEdgePairs(nullptr)) {
+    if (DuplicateBrepData(body, manifold) != 0 || !manifold ||
+        QmBrepDataTools::MakeEdgesManifold(manifold.Get()) != 0 || !manifold->GetCoEdgePairs(nullptr))
+      return refuse(true);
+    source = manifold.Get();
+  }
   // Readers of versions below 3098 know only B-spline and plane faces
   // with their parameter-space curves.
-  if (version < kQmVJLegacyAcceptanceVersion && !CanCompressBodyForOldVersion(body)) return refuse(false);
+  if (version < kQmVJLegacyAcceptanceVersion && !CanCompressBodyForOldVersion(*source)) return refuse(false);
   QmCstPtr<QmBrepData> decoded;
   if (verify != nullptr && verify->m_bVerify && dynamic_cast<QmOldPureBrep*>(body.GetOwner()) != nullptr) {
-    decoded = ReadBack(version, body, requested);
+    decoded = ReadBack(version, *source, requested);
     if (!decoded) return refuse(true);
   }
   QmCstPtr<QmBrepData> copy;
-  if (CopyBrepData(body, copy) != 0 || !copy) return refuse(true);
-  double tolerance = body.GetTolerance();
+  if (CopyBrepData(*source, copy) != 0 || !copy) return refuse(true);
+  double tolerance = source->GetTolerance();
   if (!(tolerance >= 1e-12) || !std::isfinite(tolerance)) tolerance = 1e-8;
-  const uint32_t factor = ToleranceFactor(body, requested, tolerance);
+  const uint32_t factor = ToleranceFactor(*source, requested, tolerance);
   // The records go to a scratch stream first: a record that fails
   // half-way (an edge no chain of the coder follows, a value off the grid)
   // refuses the whole body, and nothing of it reaches the stream.
@@ -115,7 +126,7 @@ int32_t WriteBody(QmgSerialization& stream, uint32_t version, QmBrepData& body, 
   state.m_dRequestedTolerance = requested;
   // Progress in twentieths of the body's faces.
   QmTArray<QmFace*> faces;
-  body.GetFaces(faces, nullptr);
+  source->GetFaces(faces, nullptr);
   state.m_oProgress.m_pCallbacks = callbacks;
   state.m_oProgress.m_ucEnabled = 1;
   state.m_oProgress.m_uiTotal = faces.m_uiCount;

@@ -7,7 +7,10 @@
 // content; below 6300 the Boolean true then the content. The base
 // tolerance T is the body's tolerance times the factor that keeps T
 // within the writer's requested compression tolerance (1 for a body read
-// from compressed data). 1 when written; 0 when the body cannot be
+// from compressed data). A body with edges of more than two co-edges or
+// vertices shared by connexes is split on a copy first
+// (QmBrepDataTools::MakeEdgesManifold) and tested again: the copy is
+// written, the body itself is left as it is. 1 when written; 0 when the body cannot be
 // compressed: nothing is written from 6300 on, the Boolean false below,
 // the message "Corresponding item will be stored uncompressed\n" is
 // reported, and the caller writes the plain form. Below version 3098 a

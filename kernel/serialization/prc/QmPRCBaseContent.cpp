@@ -18,6 +18,7 @@
 #include "core/QmReservedAttributes.h"
 #include "core/QmSingleModellerAttribute.h"
 #include "core/QmStep.h"
+#include "core/QmValidationPropertyTitles.h"
 #include "core/QmWideText.h"
 #include "graphic/QmMaterialsProperties.h"
 #include "product/QmKernelStart.h"
@@ -64,6 +65,12 @@ bool IsReserved(const QmAttributeEntry& entry) {
   entry.GetTitle(title);
   if (title.IsNull()) return false;
   return std::u16string_view(title.GetText()).starts_with(kReservedPrefix);
+}
+
+bool IsValidationProperty(const QmAttributeEntry& entry) {
+  if (entry.IsTitleKey()) return false;
+  QmString title;
+  return QmIsValidationPropertyTitle(entry.GetTitleString(title));
 }
 
 bool HasTitle(const QmAttributeEntry& entry, const char16_t* text) {
@@ -207,8 +214,8 @@ void ApplyUnits(uint32_t position, QmModellerAttribute& attribute, const Pending
 // The attributes an entity's attribute data carries, in the order of its
 // items written with it. With attributes saved every item that has an
 // attribute form counts (its attributes, or the reserved attribute that
-// carries the item's data); without, only the reserved attributes among
-// the entity's modeller attributes.
+// carries the item's data); without, only the reserved attributes and the
+// validation properties among the entity's modeller attributes.
 void CollectAttributesToWrite(const QmgArrayOfAdditionalData& items, bool save, QmArrayOfModellerAttributes& out) {
   for (uint32_t i = 0; i < items.GetCount(); ++i) {
     const QmgAdditionalData* item = items.GetAt(i);
@@ -219,7 +226,8 @@ void CollectAttributesToWrite(const QmgArrayOfAdditionalData& items, bool save, 
     }
     const QmArrayOfModellerAttributes* attributes = AsAttributes(item);
     for (uint32_t a = 0; attributes != nullptr && a < attributes->GetCount(); ++a)
-      if (IsReserved(attributes->GetAt(a))) out.Append(attributes->GetAt(a));
+      if (IsReserved(attributes->GetAt(a)) || IsValidationProperty(attributes->GetAt(a)))
+        out.Append(attributes->GetAt(a));
   }
 }
 

@@ -23,7 +23,8 @@
 // telling whether it is a key, then the key or the text), the value count
 // and per value the title, the type (Integer) and the value. Without the
 // save-attributes option only reserved attributes
-// ("__PRC_RESERVED_ATTRIBUTE...") among the modeller attributes are
+// ("__PRC_RESERVED_ATTRIBUTE...") and validation properties
+// (core/QmValidationPropertyTitles.h) among the modeller attributes are
 // written. With it, every item written with the entity that has an
 // attribute form travels: the modeller attributes, and view flags,
 // persistent identifiers, CAD colour indexes, parsed data and physical

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <vector>
 
 #include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
@@ -19,6 +19,7 @@
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmConnex.h"
+#include "topology/QmCopyTopology.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
@@ -41,6 +42,9 @@ constexpr uint32_t kNotAvailable = 0xFFFFFFFFu;
 // A direction of a B-spline surface whose degree is at most this part of
 // the other's is the smoother one.
 constexpr uint32_t kSmootherDirection = 3;
+// A body not larger than this part of its distance from the origin is
+// beyond the digits of a double.
+constexpr double kLeastRelativeSize = 0x1p-40;
 
 uint32_t stFail(uint32_t status, int line) {
   QmKGeomTraceError(status, kSource, line, 0);
@@ -133,161 +137,6 @@ uint32_t stPrepareBrepData(QmBrepData& body) {
   return 0;
 }
 
-// A digest of what the preparation reads and changes: the topology down
-// to the co-edges (the items themselves, their counts and orientation
-// bytes), each face's surface and its domain, each co-edge's edge, edge
-// tolerance, parameter curve, its interval and its ends, and the topology
-// context's settings. A body whose digest is the one it had right after
-// its preparation is as the preparation left it.
-class Digest {
- public:
-  void Add(uint64_t word) {
-    // 64-bit FNV-1a over the word's bytes.
-    for (int k = 0; k < 8; ++k) {
-      m_uiValue ^= (word >> (8 * k)) & 0xFFu;
-      m_uiValue *= 0x100000001B3ull;
-    }
-  }
-  void Add(const void* pointer) { Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer))); }
-  void Add(double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    Add(bits);
-  }
-  uint64_t Value() const { return m_uiValue; }
-
- private:
-  uint64_t m_uiValue = 0xCBF29CE484222325ull;
-};
-
-// The kind and a few points of a surface or a curve: a body made anew
-// where an earlier one lay in memory (the same addresses met again) gives
-// another digest unless its geometry is the same too.
-void AddShape(Digest& digest, const QmgSurface& surface, const QmgDomain& domain) {
-  digest.Add(static_cast<uint64_t>(surface.GetType()));
-  for (const double f : {0.25, 0.5, 0.75}) {
-    const auto at = [f](double lo, double hi) { return std::isfinite(lo) && std::isfinite(hi) ? lo + f * (hi - lo) : f; };
-    QmgVector3d p(0.0, 0.0, 0.0);
-    if (surface.Evaluate(QmgVector2d(at(domain.m_min.m_dX, domain.m_max.m_dX), at(domain.m_min.m_dY, domain.m_max.m_dY)),
-                         &p) != 0)
-      continue;
-    digest.Add(p.m_dX), digest.Add(p.m_dY), digest.Add(p.m_dZ);
-  }
-}
-
-void AddShape(Digest& digest, const QmgCurve& curve, const QmgInterval& interval) {
-  digest.Add(static_cast<uint64_t>(curve.GetType()));
-  if (!std::isfinite(interval.m_dMin) || !std::isfinite(interval.m_dMax)) return;
-  QmgVector3d p(0.0, 0.0, 0.0);
-  if (curve.Evaluate(0.5 * (interval.m_dMin + interval.m_dMax), 0.0, 0, &p) == 0)
-    digest.Add(p.m_dX), digest.Add(p.m_dY), digest.Add(p.m_dZ);
-}
-
-uint64_t stDigestOf(QmBrepData& body) {
-  Digest digest;
-  digest.Add(&body);
-  const QmTopoContext* context = body.GetTopoContext();
-  digest.Add(context);
-  if (context != nullptr) {
-    digest.Add(context->GetTolerance());
-    digest.Add(context->GetScale());
-    digest.Add(static_cast<uint64_t>(context->GetBehaviour()));
-  }
-  QmArrayBase<QmCstPtr<QmConnex>>& connexes = body.GetConnexes();
-  digest.Add(static_cast<uint64_t>(connexes.m_uiCount));
-  for (uint32_t x = 0; x < connexes.m_uiCount; ++x) {
-    const QmConnex* connex = connexes.m_pData[x].Get();
-    digest.Add(connex);
-    if (connex == nullptr) continue;
-    digest.Add(static_cast<uint64_t>(connex->GetNumberOfShells()));
-    for (uint32_t s = 0; s < connex->GetNumberOfShells(); ++s) {
-      const QmShell* shell = connex->GetShell(s);
-      digest.Add(shell);
-      if (shell == nullptr) continue;
-      digest.Add(static_cast<uint64_t>(shell->GetNumberOfFaces()));
-      for (uint32_t j = 0; j < shell->GetNumberOfFaces(); ++j) {
-        const QmFace* face = shell->GetFace(j);
-        digest.Add(face);
-        digest.Add(static_cast<uint64_t>(shell->GetFaceOrientation(j)));
-        if (face == nullptr) continue;
-        const QmgSurface* surface = face->GetSurface();
-        digest.Add(surface);
-        if (surface != nullptr) {
-          const QmgDomain domain = surface->GetDomain();
-          digest.Add(domain.m_min.m_dX), digest.Add(domain.m_min.m_dY);
-          digest.Add(domain.m_max.m_dX), digest.Add(domain.m_max.m_dY);
-          AddShape(digest, *surface, domain);
-        }
-        digest.Add(static_cast<uint64_t>(face->GetNumberOfLoops()));
-        for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
-          const QmLoop* loop = face->GetLoop(l);
-          digest.Add(loop);
-          if (loop == nullptr) continue;
-          digest.Add(static_cast<uint64_t>(loop->GetOrientation()));
-          digest.Add(static_cast<uint64_t>(loop->GetCoEdges().GetCount()));
-          for (uint32_t k = 0; k < loop->GetCoEdges().GetCount(); ++k) {
-            const QmCoEdge* coEdge = loop->GetCoEdge(k);
-            digest.Add(coEdge);
-            if (coEdge == nullptr) continue;
-            digest.Add(static_cast<uint64_t>(coEdge->GetUVOrientation()));
-            const QmEdge* edge = coEdge->GetEdge();
-            digest.Add(edge);
-            if (edge != nullptr) digest.Add(edge->GetTolerance());
-            const QmgCurve* uv = coEdge->GetUVCurve();
-            digest.Add(uv);
-            if (uv == nullptr) continue;
-            const QmgInterval interval = uv->GetInterval();
-            digest.Add(interval.m_dMin), digest.Add(interval.m_dMax);
-            AddShape(digest, *uv, interval);
-            QmgVector2d start(0.0, 0.0), end(0.0, 0.0);
-            coEdge->GetUVStartPoint(start);
-            coEdge->GetUVEndPoint(end);
-            digest.Add(start.m_dX), digest.Add(start.m_dY), digest.Add(end.m_dX), digest.Add(end.m_dY);
-          }
-        }
-      }
-    }
-  }
-  return digest.Value();
-}
-
-// The bodies this thread prepared last, each with its digest right after
-// the preparation. The preparation leaves a body that it would not change
-// again (faces cut at their seams and along their loops, parameter curves
-// checked), so a body met again with the same digest is not prepared
-// again: its seam cut alone costs more than its integrals.
-struct PreparedBody {
-  const QmBrepData* body = nullptr;
-  uint64_t digest = 0;
-};
-constexpr int kPreparedBodies = 4;
-thread_local PreparedBody t_prepared[kPreparedBodies];
-thread_local int t_nextPrepared = 0;
-
-bool stIsPrepared(QmBrepData& body) {
-  const PreparedBody* entry = nullptr;
-  for (const PreparedBody& p : t_prepared)
-    if (p.body == &body) entry = &p;
-  return entry != nullptr && entry->digest == stDigestOf(body);
-}
-
-void stRememberPrepared(QmBrepData& body) {
-  PreparedBody* entry = nullptr;
-  for (PreparedBody& p : t_prepared)
-    if (p.body == &body) entry = &p;
-  if (entry == nullptr) {
-    entry = &t_prepared[t_nextPrepared];
-    t_nextPrepared = (t_nextPrepared + 1) % kPreparedBodies;
-  }
-  entry->body = &body;
-  entry->digest = stDigestOf(body);
-}
-
-void stForgetPrepared(const QmBrepData& body) {
-  for (PreparedBody& p : t_prepared)
-    if (p.body == &body) p = PreparedBody();
-}
-
 // The UV box of the face's loops' parameter curves.
 uint32_t stComputeLoopsUVBox(const QmFace& face, QmgBox& box) {
   for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
@@ -321,6 +170,73 @@ uint32_t stAddCurve(QmFaceIntegrationContext& context, const QmgCurve& curve, do
       r != 0)
     return r;
   for (uint32_t i = 0; i < kN; ++i) sum[i] += sign * values[i];
+  return 0;
+}
+
+// The co-edges of a closed boundary chain and the sign of its loop.
+struct LoopChain {
+  std::vector<const QmCoEdge*> coEdges;
+  double sign = 1.0;
+};
+
+// The direction (0 u, 1 v) and sense (+1, -1) of the whole period by
+// which a loop's end lies before its start, on a surface periodic in that
+// direction: a loop that closes only across the period (a circle round a
+// cylinder without seam edge); -1 for any other loop.
+int stPeriodClosure(const LoopChain& chain, const QmgSurface& surface, int& sense) {
+  if (chain.coEdges.empty()) return -1;
+  QmgVector2d start(0.0, 0.0), end(0.0, 0.0);
+  chain.coEdges.front()->GetUVStartPoint(start);
+  chain.coEdges.back()->GetUVEndPoint(end);
+  const double d[2] = {start.m_dX - end.m_dX, start.m_dY - end.m_dY};
+  for (int k = 0; k < 2; ++k) {
+    if (!surface.IsPeriodicInDirection(k == 0)) continue;
+    const double period = surface.GetPeriod(k == 0);
+    if (!(period > 0.0) || std::fabs(std::fabs(d[k]) - period) > 1e-9 * period ||
+        std::fabs(d[1 - k]) > 1e-9 * period)
+      continue;
+    sense = d[k] > 0.0 ? 1 : -1;
+    return k;
+  }
+  return -1;
+}
+
+// The face's boundary chains: one per loop but point loops. Two loops that
+// each close only across the period of one direction, in opposite senses
+// (the two circles bounding a band round a cylinder without seam edge),
+// are one chain: the first, the second, each joined to the other along
+// the seam. Closed on their own, each would bound nothing.
+uint32_t stLoopChains(const QmFace& face, const QmgSurface& surface, std::vector<LoopChain>& chains) {
+  chains.clear();
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+    const QmLoop* loop = face.GetLoop(l);
+    if (loop == nullptr || loop->IsVertexLoop()) continue;
+    LoopChain chain;
+    chain.sign = loop->GetOrientation() == 0 ? -1.0 : 1.0;
+    for (uint32_t i = 0; i < loop->GetCoEdges().GetCount(); ++i) {
+      const QmCoEdge* coEdge = loop->GetCoEdge(i);
+      if (coEdge == nullptr) return 200;
+      chain.coEdges.push_back(coEdge);
+    }
+    if (!chain.coEdges.empty()) chains.push_back(std::move(chain));
+  }
+  int first = -1, second = -1, direction = -1, firstSense = 0;
+  for (int i = 0; i < static_cast<int>(chains.size()); ++i) {
+    int sense = 0;
+    const int k = stPeriodClosure(chains[i], surface, sense);
+    if (k < 0) continue;
+    if (first < 0) {
+      first = i, direction = k, firstSense = sense;
+    } else if (second < 0 && k == direction && sense == -firstSense && chains[i].sign == chains[first].sign) {
+      second = i;
+    } else {
+      return 0;  // more loops across the period: left as they are
+    }
+  }
+  if (second < 0) return 0;
+  chains[first].coEdges.insert(chains[first].coEdges.end(), chains[second].coEdges.begin(),
+                               chains[second].coEdges.end());
+  chains.erase(chains.begin() + second);
   return 0;
 }
 
@@ -379,17 +295,18 @@ uint32_t stIntegrateFace(const QmFace& face, Fields& record, const double c[3], 
   const double uGap = (surfaceDomain.m_max.m_dX - surfaceDomain.m_min.m_dX) / 1e9;
   const double vGap = (surfaceDomain.m_max.m_dY - surfaceDomain.m_min.m_dY) / 1e9;
 
-  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
-    const QmLoop* loop = face.GetLoop(l);
-    // A point loop (a pole, an apex) bounds no area: the loops around it
-    // close through the gap segments.
-    if (loop == nullptr || loop->IsVertexLoop()) continue;
+  // Each loop is one closed chain of co-edges, closed through gap
+  // segments where consecutive co-edges do not join in the parameter plane.
+  // A point loop (a pole, an apex) bounds no area: the loops around it
+  // close through the gap segments.
+  std::vector<LoopChain> chains;
+  if (const uint32_t r = stLoopChains(face, *surface, chains); r != 0) return stFail(r, __LINE__);
+  for (const LoopChain& chain : chains) {
     double sum[kN] = {};
-    const uint32_t n = loop->GetCoEdges().GetCount();
-    for (uint32_t i = 0; i < n; ++i) {
-      const QmCoEdge* coEdge = loop->GetCoEdge(i);
-      const QmCoEdge* previous = loop->GetCoEdge((i + n - 1) % n);
-      if (coEdge == nullptr || previous == nullptr) return stFail(200, __LINE__);
+    const size_t n = chain.coEdges.size();
+    for (size_t i = 0; i < n; ++i) {
+      const QmCoEdge* coEdge = chain.coEdges[i];
+      const QmCoEdge* previous = chain.coEdges[(i + n - 1) % n];
       QmgVector2d end(0.0, 0.0), start(0.0, 0.0);
       previous->GetUVEndPoint(end);
       coEdge->GetUVStartPoint(start);
@@ -412,8 +329,7 @@ uint32_t stIntegrateFace(const QmFace& face, Fields& record, const double c[3], 
         return stFail(r, __LINE__);
       }
     }
-    const double sign = loop->GetOrientation() == 0 ? -1.0 : 1.0;
-    for (uint32_t i = 0; i < kN; ++i) record.v[kFieldOfIntegrand[i]] += sign * sum[i];
+    for (uint32_t i = 0; i < kN; ++i) record.v[kFieldOfIntegrand[i]] += chain.sign * sum[i];
   }
   return 0;
 }
@@ -444,22 +360,46 @@ void stFinishBlock(Fields& f, uint32_t measure, uint32_t centroid, uint32_t prod
 }
 
 uint32_t stCompute(QmBrepModel& model, QmPhysicalPropertiesRecord& result, double tolerance) {
-  QmBrepData* body = model.GetBrepData();
-  if (body == nullptr) return 0;
+  const QmBrepData* source = model.GetBrepData();
+  if (source == nullptr) return 0;
   {
     QmTArray<QmFace*> faces;
-    if (body->GetFaces(faces, nullptr) != 0 || faces.GetCount() == 0) return 0;
+    if (const_cast<QmBrepData*>(source)->GetFaces(faces, nullptr) != 0 || faces.GetCount() == 0) return 0;
   }
-  if (!stIsPrepared(*body)) {
-    stForgetPrepared(*body);
-    if (const uint32_t r = stPrepareBrepData(*body); r != 0) return stFail(r, __LINE__);
-    stRememberPrepared(*body);
+  // The query leaves the caller's body as it is: the preparation cuts
+  // faces, moves parameter curves and trims surfaces, so it works on a
+  // copy whose boundaries are the source's curve for curve.
+  QmCstPtr<QmBrepData> copy;
+  if (const uint32_t r = DuplicateBrepData(*source, copy); r != 0 || !copy) return stFail(r != 0 ? r : 305, __LINE__);
+  QmBrepData* body = copy.Get();
+  // A body whose shells close encloses a volume whatever kind the model
+  // names (a lone closed face, a shell model without the solid mark).
+  bool closed = model.IsSolid();
+  if (!closed) {
+    QmArrayBase<QmCstPtr<QmConnex>>& connexes = body->GetConnexes();
+    for (uint32_t x = 0; x < connexes.m_uiCount; ++x)
+      if (QmConnex* connex = connexes.m_pData[x].Get(); connex != nullptr)
+        for (uint32_t s = 0; s < connex->GetNumberOfShells(); ++s)
+          if (QmShell* shell = connex->GetShell(s); shell != nullptr) shell->UpdateClosedFlag();
+    closed = body->IsClosed();
   }
 
   double c[3] = {0.0, 0.0, 0.0};
   double box[6];
-  if (body->ComputeBoundingBox(box, false, nullptr) == 0 && box[0] <= box[3])
-    for (int k = 0; k < 3; ++k) c[k] = 0.5 * (box[k] + box[k + 3]);
+  if (body->ComputeBoundingBox(box, false, nullptr) == 0 && box[0] <= box[3]) {
+    // Coordinates so large against the body's size that a double no
+    // longer tells its points apart (a unit cube moved by 1e300) leave no
+    // integral to compute.
+    double size = 0.0, reach = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      c[k] = 0.5 * (box[k] + box[k + 3]);
+      size = std::max(size, box[k + 3] - box[k]);
+      reach = std::max({reach, std::fabs(box[k]), std::fabs(box[k + 3])});
+    }
+    if (!std::isfinite(size) || !std::isfinite(reach) || size <= reach * kLeastRelativeSize)
+      return stFail(kFaceFailed, __LINE__);
+  }
+  if (const uint32_t r = stPrepareBrepData(*body); r != 0) return stFail(r, __LINE__);
 
   Fields total = stFieldsOf(result);
   QmArrayBase<QmCstPtr<QmConnex>>& connexes = body->GetConnexes();
@@ -514,7 +454,7 @@ uint32_t stCompute(QmBrepModel& model, QmPhysicalPropertiesRecord& result, doubl
       total.v[17 + k] *= s4 * s;
     }
   }
-  if (model.IsSolid()) {
+  if (closed) {
     total.v[1] = std::fabs(total.v[1]);
   } else {
     total.v[1] = 0.0;

@@ -16,12 +16,17 @@ class QmgMatrix;
 namespace QmKernelTools::PhysicalProperties {
 
 // Adds the model's properties into record (the caller zeroes it) with the
-// relative accuracy tolerance. The model's B-rep data is prepared in place
-// first (geometry shrunk, loopless faces bounded, faces split at their
-// seams, UV curves checked). 0 (a model without geometry leaves the record
-// as it is); 15 for a co-edge without UV curve; 406 when a face cannot be
-// integrated; the status of the preparation. On a failure the record holds
-// the raw sums of the faces done before.
+// relative accuracy tolerance. A copy of the model's B-rep data is
+// prepared (geometry shrunk, loopless faces bounded, faces split at their
+// seams, UV curves checked) and measured: the model itself is left as it
+// is. The volume fields are those of a solid, or of a body whose shells
+// all close; otherwise 0. 0 (a model without geometry leaves the record as
+// it is); 15 for a co-edge without UV curve; 406 when a face cannot be
+// integrated, or the body lies so far from the origin for its size that a
+// double no longer tells its points apart; -1 when the face splitting is
+// not available; the status of the copy or of the preparation (14 when a
+// face's seam split fails, 15 when its loop split fails). On a failure the
+// record holds the raw sums of the faces done before.
 QM_KERNEL_API uint32_t ComputeBrepModelProperties(QmBrepModel& model, QmPhysicalPropertiesRecord& record,
                                                   double tolerance);
 

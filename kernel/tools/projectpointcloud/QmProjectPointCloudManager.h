@@ -75,8 +75,11 @@ class QM_KERNEL_API QmProjectPointCloudManager : public QmgCountedObjectWithType
   // boundary edges; offset: the expected distance of the points from the
   // model; orientation: prefer faces facing the point, within
   // orientationRadius (DBL_MAX or more: no limit); trianglesOnly: stop
-  // after the triangle search. 0; the readiness status; 300 when stopped
-  // (the records of skipped points are not written); 301 for an exception.
+  // after the triangle search. 0; the readiness status; 0xFFFFFFFE when
+  // some points are not finite (their records keep the point and name no
+  // item or face, distance DBL_MAX; the other points are projected); 300
+  // when stopped (the records of skipped points are not written); 301 for
+  // an exception.
   uint32_t Project(const QmgVector3d* points, uint32_t pointCount, const QmgVector3d* normals, uint32_t threadCount,
                    double edgeDistance, double offset, bool orientation, double orientationRadius,
                    bool trianglesOnly, std::vector<QmProjectPointCloudResult>& results);

@@ -23,6 +23,10 @@ namespace {
 
 constexpr const char16_t* kSource = u"tools/projectpointcloud/qmprojectpointcloudproject";
 constexpr double kEpsilon = 5e-9;
+// Some points were left unprojected (their records name no face).
+constexpr uint32_t kSomePointsNotProjected = 0xFFFFFFFEu;
+
+bool IsFinitePoint(const QmgVector3d& p) { return std::isfinite(p.m_dX) && std::isfinite(p.m_dY) && std::isfinite(p.m_dZ); }
 
 uint32_t Traced(uint32_t status, int line) {
   QmKGeomTraceError(status, kSource, line, 0);
@@ -197,9 +201,7 @@ uint64_t Interleave(uint32_t x, uint32_t y, uint32_t z) {
 // their own order.
 std::vector<uint32_t> SpatialOrder(const QmgVector3d* points, uint32_t count) {
   double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-  auto finite = [](const QmgVector3d& p) {
-    return std::isfinite(p.m_dX) && std::isfinite(p.m_dY) && std::isfinite(p.m_dZ);
-  };
+  const auto finite = IsFinitePoint;
   for (uint32_t i = 0; i < count; ++i) {
     if (!finite(points[i])) continue;
     const double c[3] = {points[i].m_dX, points[i].m_dY, points[i].m_dZ};
@@ -244,6 +246,12 @@ uint32_t TrianglePass(ProjectionRun& run, const QmgVector3d* points, const QmgVe
   const bool ok = ParallelForRanges(run.m_uiThreads, count, [&](uint32_t k, uint32_t thread) {
     const uint32_t i = order[k];
     if (run.StopRequested()) return;
+    // A point that is not finite is nearest to no face: its record keeps
+    // the point and names none, out of the passes that follow.
+    if (!IsFinitePoint(points[i])) {
+      run.m_results[i].m_point = points[i];
+      return;
+    }
     const QmgVector3d* normal =
         run.m_bOrientation && run.m_dOffset <= 0.0 && normals != nullptr ? &normals[i] : nullptr;
     const double p[3] = {points[i].m_dX, points[i].m_dY, points[i].m_dZ};
@@ -381,6 +389,8 @@ uint32_t QmProjectPointCloudManager::Project(const QmgVector3d* points, uint32_t
       return Traced(status, __LINE__);
     }
     MapBack(run);
+    for (uint32_t i = 0; i < pointCount; ++i)
+      if (!IsFinitePoint(points[i])) return Traced(kSomePointsNotProjected, __LINE__);
     return 0;
   } catch (...) {
     ReleaseChains(results);

@@ -1,6 +1,7 @@
 // Every status the documented calls answer has a text of its own: the
 // load's and the writes', the kernel start's, the B-rep mesh's
-// (TessellateBody) and the mesh export's (ExportMesh).
+// (TessellateBody), the mesh export's (ExportMesh) and the model tools'
+// (exact properties, sewing, point clouds).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,6 +23,13 @@ TEST(QmStatusText, EveryStatusOfTheDocumentedCallsHasAText) {
       {"TessellateBody", 1}, {"TessellateBody", 21}, {"TessellateBody", 200},
       {"TessellateBody (no tessellator)", static_cast<int32_t>(0xFFFFFFFFu)},
       {"ExportMesh", 3}, {"ExportMesh", 20}, {"ExportMesh", 404},
+      {"PlanarCut", -2},
+      {"ComputeBrepModelProperties", 14}, {"ComputeBrepModelProperties", 15},
+      {"ComputeBrepModelProperties", 305}, {"ComputeBrepModelProperties", 301},
+      {"ComputeBrepModelProperties", 406},
+      {"ComputeBrepModelProperties (no face splitting)", static_cast<int32_t>(0xFFFFFFFFu)},
+      {"Sew", 300},
+      {"point-cloud Project", static_cast<int32_t>(0xFFFFFFFEu)},
   };
   std::map<std::string, int32_t> seen;
   for (const Case& c : cases) {

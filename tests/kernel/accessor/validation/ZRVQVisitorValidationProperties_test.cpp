@@ -28,6 +28,14 @@
 #include "product/QmKernelStart.h"
 #include "product/QmStepEntityReference.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "readers/QmInfoLoadFile.h"
+#include "serialization/prc/PrcReaderEntry.h"
+#include "serialization/prc/QmModelFileWriterDataPrc.h"
+#include "serialization/prc/QmPRCExport.h"
+#include "serialization/prc/QmReadPrcParameters.h"
+#include "serialization/stream/QmSerializationHelper.h"
+#include "support/ScratchDirectory.h"
+#include "support/UntessellatedRead.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmPointSet.h"
 #include "representation/QmPolyWire.h"
@@ -101,6 +109,10 @@ class ValidationPropertiesCheck : public ::testing::Test {
   // One walk with the transformation and colour visitors beside the check;
   // report receives its text, the failure count is returned.
   uint32_t Walk(bool computeOnly, std::string& report, bool markNames = false) {
+    return Walk(*m_model, computeOnly, report, markNames);
+  }
+  uint32_t Walk(QmModelFile& model, bool computeOnly, std::string& report, bool markNames = false,
+                uint32_t* compared = nullptr) {
     ZRVQVisitorContainer container;
     container.SetRevisitPartDefinitions(true);
     container.AddVisitor(new ZRVQVisitorTransfo(&container));
@@ -109,9 +121,10 @@ class ValidationPropertiesCheck : public ::testing::Test {
     container.AddVisitor(check);
     check->SetReportInformation("/models/bench.prc", "", "qmdemo", "", "PRC", markNames);
     check->SetOptions(computeOnly, false);
-    EXPECT_EQ(m_model->Accept(container), 0u);
+    EXPECT_EQ(model.Accept(container), 0u);
     report.clear();
     check->GetReport(report);
+    if (compared != nullptr) *compared = check->GetComparedCount();
     return check->GetFailureCount();
   }
 
@@ -159,6 +172,44 @@ TEST_F(ValidationPropertiesCheck, ComputedPropertiesPassASecondCheck) {
 
 // Each case changes one thing after the properties were stored; the check
 // then fails on that entity and names the property.
+// The properties stored by a compute-only walk are written into a PRC
+// file with the default options (other attributes not saved) and read
+// back: the check of the read model compares them and passes, the
+// changed volume of the read model fails. A model that stores nothing
+// has nothing to pass: its global result says so.
+TEST_F(ValidationPropertiesCheck, StoredPropertiesTravelThroughAPrcFileAndNothingStoredIsNoPass) {
+  std::string report;
+  uint32_t compared = 0;
+  ASSERT_EQ(Walk(*m_model, false, report, false, &compared), 0u);
+  EXPECT_EQ(compared, 0u);
+  EXPECT_NE(report.find("Global_Validation   NONE"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Global_Validation   OK"), std::string::npos) << report;
+
+  EXPECT_EQ(Walk(true, report), 0u);
+  QmSerializationHelper data;
+  QmModelFileWriterDataPrc writerData;
+  writerData.m_pFileWriteData = &data;
+  writerData.m_ucIntoMemory = 1;
+  ASSERT_EQ(QmWriteModelFilePRC(*m_model, writerData), 0);
+  ScratchDirectory scratch("validationprc");
+  ASSERT_TRUE(scratch.WriteFile("stored.prc", std::string(writerData.m_aBytes.begin(), writerData.m_aBytes.end())));
+  // Read as the kernel's own file, and as another application's.
+  for (const bool foreign : {false, true}) {
+    SCOPED_TRACE(foreign ? "read as another application's file" : "plain read");
+    QmReadPrcParameters parameters;
+    prctest::SwitchOffProductTessellation(parameters);
+    if (foreign) parameters.m_aucPrcOptions[0] = 0;
+    QmInfoLoadFile info;
+    info.m_pReadParameters = &parameters;
+    Utf8ToQmString(scratch.File("stored.prc").c_str(), info.m_oFileName);
+    QmCstPtr<QmModelFile> read(new QmModelFile());
+    ASSERT_EQ(PrcLoad(info, *read), 0);
+    EXPECT_EQ(Walk(*read, false, report, false, &compared), 0u) << report;
+    EXPECT_GE(compared, 2u) << "the block's item and the occurrences";
+    EXPECT_NE(report.find("Global_Validation   OK"), std::string::npos) << report;
+  }
+}
+
 TEST_F(ValidationPropertiesCheck, AChangedModelFailsOnThePropertyThatChanged) {
   struct Case {
     const char* name;

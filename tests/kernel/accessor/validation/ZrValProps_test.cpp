@@ -195,6 +195,35 @@ TEST_F(ValidationRecords, RelativeAndCountRules) {
   EXPECT_EQ(Codes(read.m_aErrors), std::vector<uint32_t>{kValPropNumberOfFacets});
 }
 
+// A stored value is compared however small the model's unit makes it: a
+// volume of 5e-6 stored for a unit cube fails, a cube of a centimetre in
+// metres (volume 1e-6) passes with its own volume and fails with half of
+// it; only a residue below a part of the model's size to the measure's
+// dimension is passed over.
+TEST_F(ValidationRecords, SmallStoredValuesAreComparedRelativeToTheModelSize) {
+  struct Case {
+    const char* what;
+    double side;  // of the computed cube, the box
+    double read, computed;
+    bool checked, passes;
+  } cases[] = {
+      {"5e-6 stored for a unit cube", 1.0, 5e-6, 1.0, true, false},
+      {"a centimetre cube in metres", 0.01, 1e-6, 1e-6, true, true},
+      {"half its volume stored", 0.01, 0.5e-6, 1e-6, true, false},
+      {"a residue of a flat body", 1.0, 1e-12, 3e-13, false, true},
+      {"without a box: compared", 0.0, 5e-6, 1.0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZrGeomValProps read, computed;
+    read.m_dVolume = c.read;
+    computed.m_dVolume = c.computed;
+    if (c.side > 0.0) computed.m_oBox = std::array<double, 6>{0, 0, 0, c.side, c.side, c.side};
+    EXPECT_EQ(read == computed, c.passes);
+    EXPECT_EQ(Codes(read.m_aChecked), c.checked ? std::vector<uint32_t>{kValPropVolume} : std::vector<uint32_t>{});
+  }
+}
+
 TEST_F(ValidationRecords, ZeroReadRecordComparesEqualToAnything) {
   ZrGeomValProps read, computed;
   computed.m_dVolume = 5.0;

@@ -23,6 +23,10 @@
 #include "serialization/compressedbrep/QmVJCurve.h"
 #include "serialization/compressedbrep/QmVJSerialization.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 
 namespace {
 
@@ -161,8 +165,8 @@ class CompressedBrepRefusals : public ::testing::Test {
   TPrintFunctions m_saved = g_PrintFunctions;
 };
 
-TEST_F(CompressedBrepRefusals, ANonManifoldEdgeLeavesTheBodyToThePlainForm) {
-  QmCstPtr<QmBrepData> body(CreateSampleNonManifoldBody());
+TEST_F(CompressedBrepRefusals, ABodyWithoutACompressedFormIsLeftToThePlainForm) {
+  QmCstPtr<QmBrepData> body(CreateSampleCubeWithCurvelessEdge());
   ASSERT_TRUE(body);
   for (uint32_t version : {8137u, 6299u}) {
     SCOPED_TRACE(version);
@@ -182,6 +186,48 @@ TEST_F(CompressedBrepRefusals, ANonManifoldEdgeLeavesTheBodyToThePlainForm) {
     // From 6300 nothing precedes the plain form; below, the flag false.
     EXPECT_EQ(Bits(bytes, 2), version >= 6300 ? "10" : "01");
     EXPECT_EQ(written, 1u);
+  }
+}
+
+// Three squares on one edge: the edge is split on a copy into edges of
+// two co-edges at most, the copy is written and reads back with every
+// face; the body written keeps its edge of three co-edges.
+TEST_F(CompressedBrepRefusals, ANonManifoldEdgeIsSplitOnACopyAndCompressed) {
+  QmCstPtr<QmBrepData> body(CreateSampleNonManifoldBody());
+  ASSERT_TRUE(body);
+  ASSERT_FALSE(body->GetCoEdgePairs(nullptr));
+  for (uint32_t version : {8137u, 6299u}) {
+    SCOPED_TRACE(version);
+    Count() = 0;
+    std::vector<uint8_t> bytes;
+    QmgMemoryOutputStream memory(bytes);
+    {
+      QmgSerialization writer(&memory);
+      writer.SetVersion(version);
+      ASSERT_EQ(WriteCompressedBrepDataToStream(writer, version, *body, 0.1), 1);
+      writer.Flush();
+    }
+    EXPECT_EQ(Count(), 0);
+    EXPECT_FALSE(body->GetCoEdgePairs(nullptr)) << "the caller's body is left as it is";
+    EXPECT_EQ(body->CountFaces(), 3u);
+    QmgMemoryInputStream in(bytes.data(), bytes.size());
+    QmgDeserialization reader(&in, 0, false);
+    reader.SetVersion(version);
+    if (version >= 6300) {
+      uint32_t type = 0;
+      ASSERT_TRUE(reader.ReadUnsignedInteger(&type));
+      ASSERT_EQ(type, 156u);
+    } else {
+      bool compressed = false;
+      ASSERT_TRUE(reader.ReadBoolean(&compressed));
+      ASSERT_TRUE(compressed);
+    }
+    QmBrepData* raw = nullptr;
+    ASSERT_EQ(QmBrepData::Create(nullptr, 0, raw), 0u);
+    QmCstPtr<QmBrepData> read(raw);
+    ASSERT_EQ(ReadCompressedBrepDataFromStream(reader, version, version, *read), 1);
+    EXPECT_EQ(read->CountFaces(), 3u);
+    EXPECT_TRUE(read->GetCoEdgePairs(nullptr));
   }
 }
 

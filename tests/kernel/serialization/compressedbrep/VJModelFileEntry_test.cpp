@@ -15,6 +15,10 @@
 #include "representation/QmBrepModel.h"
 #include "serialization/compressedbrep/QmVJModelFileEntry.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 #include "topology/QmTopoContext.h"
 
 namespace {
@@ -75,8 +79,8 @@ TEST(VJModelFileEntry, EntriesWithoutAModelsBodyGiveNoBlock) {
 namespace {
 
 TEST(VJModelFileEntry, ABodyTheCoderRefusesIsStoredPlainAndKept) {
-  // An edge shared by more than two faces: no compressed form.
-  QmCstPtr<QmBrepData> written(CreateSampleNonManifoldBody());
+  // An edge without curve between two vertices: no compressed form.
+  QmCstPtr<QmBrepData> written(CreateSampleCubeWithCurvelessEdge());
   QmBrepModel* raw = nullptr;
   ASSERT_EQ(QmBrepModel::Create(written.Get(), 0, raw), 0u);
   QmCstPtr<QmBrepModel> model(raw);

@@ -380,9 +380,8 @@ uint32_t CompressionErrorMarks(QmBody& body) {
 
 }  // namespace
 
-// A body that the coder cannot compress (the sample non-manifold body: the
-// reader pairs the co-edges of an edge, and one of its edges has three) is
-// written plainly. When its context was
+// A body that the coder cannot compress (a cube with an edge without
+// curve between its two vertices) is written plainly. When its context was
 // compressed, the body carries the reserved attribute in the file, and the
 // reader takes it off and marks the read context compressed again.
 TEST_F(ContextSerialDataTest, BodiesThatFailToCompressKeepTheirContextsCompressedState) {
@@ -397,7 +396,7 @@ TEST_F(ContextSerialDataTest, BodiesThatFailToCompressKeepTheirContextsCompresse
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QmCstPtr<QmBrepData> body(CreateSampleNonManifoldBody());
+    QmCstPtr<QmBrepData> body(CreateSampleCubeWithCurvelessEdge());
     body->GetTopoContext()->SetCompressed(c.contextCompressed ? 1 : 0);
     QmSerializationHelper data;
     data.GetOptions().SetBrepCompressed(c.optionCompressed);

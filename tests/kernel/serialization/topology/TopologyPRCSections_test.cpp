@@ -201,14 +201,16 @@ TEST(TopologyPRCSections, AFileStructureWithoutContextsWritesCountZero) {
 // In a compressed context a body that compresses (the block; the sphere,
 // whose outer loop among its seam and pole loops the face tessellation
 // tells) travels as 156 with its tolerance in the summary; one that does
-// not (the non-manifold body: an edge with three co-edges) travels plain with the reserved attribute, which the reader removes,
-// marking the context compressed again.
+// not (a cube with an edge without curve) travels plain with the reserved
+// attribute, which the reader removes, marking the context compressed
+// again. The non-manifold body is split on a copy and compresses.
 TEST(TopologyPRCSections, CompressedContextsKeepTheirStateThroughAFailedCompression) {
   struct Case {
     QmBrepData* (*create)();
     uint32_t serialType;
   };
-  for (const Case& c : {Case{&CreateSampleUnitCube, 156}, Case{&CreateSampleSphere, 156}, Case{&CreateSampleNonManifoldBody, 154}}) {
+  for (const Case& c : {Case{&CreateSampleUnitCube, 156}, Case{&CreateSampleSphere, 156},
+                        Case{&CreateSampleNonManifoldBody, 156}, Case{&CreateSampleCubeWithCurvelessEdge, 154}}) {
     SCOPED_TRACE(c.serialType);
     QmCstPtr<QmBrepData> body(c.create());
     body->GetTopoContext()->SetCompressed(1);

@@ -8,13 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "QmSampleBodies.h"
 #include "kernel/serialization/StartedKernelTest.h"
+#include "model/QmModelFile.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductOccurrence.h"
+#include "readers/QmInfoLoadFile.h"
+#include "serialization/prc/PrcReaderEntry.h"
+#include "support/UntessellatedRead.h"
 #include "kernel/tessellation/ClosedCylinderSamples.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgBSplineSurface.h"
@@ -23,9 +31,11 @@
 #include "representation/QmBrepModel.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
+#include "topology/QmMakeTransform.h"
 #include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
 #include "topology/tools/QmBrepToolsServices.h"
@@ -102,6 +112,133 @@ TEST_F(BrepPhysicalProperties, SampleSolidsAgreeWithTheClosedForms) {
       ExpectNearRel(r.m_adVolumeProducts[k], 0.0, 1e-9, "volume product");
     }
   }
+}
+
+// The faces of the body and whether each of its shells is closed.
+struct Topology {
+  uint32_t faces = 0;
+  std::vector<bool> closed;
+  bool operator==(const Topology&) const = default;
+};
+
+Topology TopologyOf(QmBrepData& body) {
+  Topology t;
+  t.faces = body.CountFaces();
+  QmArrayBase<QmCstPtr<QmConnex>>& connexes = body.GetConnexes();
+  for (uint32_t x = 0; x < connexes.m_uiCount; ++x)
+    for (uint32_t k = 0; connexes.m_pData[x] && k < connexes.m_pData[x]->GetNumberOfShells(); ++k) {
+      QmShell* shell = connexes.m_pData[x]->GetShell(k);
+      if (shell == nullptr) continue;
+      shell->UpdateClosedFlag();
+      t.closed.push_back(shell->IsClosed());
+    }
+  return t;
+}
+
+// Bodies whose faces the measure has to cut (the tube with and without
+// seam edges: walls bounded by two circles that close only across the
+// period once counted for nothing; a sphere) against their closed forms at
+// the accuracy asked, and the caller's body as it was before: the same
+// faces, every shell closed as before, the same answer when measured
+// again.
+TEST_F(BrepPhysicalProperties, BodiesMeasuredAgreeWithTheClosedFormsAndKeepTheirTopology) {
+  const auto sample = [](QmBrepData* (*make)()) { return [make] { return ModelOf(make()); }; };
+  const auto tube = [](bool seams) { return [seams] { return ModelOf(CreateSampleTube(2.0, 1.0, 3.0, seams)); }; };
+  struct Case {
+    const char* name;
+    std::function<QmCstPtr<QmBrepModel>()> make;
+    double area, volume, centreZ;
+  } cases[] = {
+      {"tube with seam edges", tube(true), 2 * kPi * 3 * 3 + 2 * kPi * 3, kPi * 3 * 3, 1.5},
+      {"tube of seamless circles", tube(false), 2 * kPi * 3 * 3 + 2 * kPi * 3, kPi * 3 * 3, 1.5},
+      {"sphere", sample(&CreateSampleSphere), 4 * kPi, 4 * kPi / 3, 0.0},
+  };
+  for (const Case& c : cases)
+    for (const double accuracy : {1e-7, 1e-10}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(accuracy));
+      QmCstPtr<QmBrepModel> model = c.make();
+      ASSERT_TRUE(model && model->GetBrepData() != nullptr);
+      const Topology before = TopologyOf(*model->GetBrepData());
+      for (int round = 0; round < 2; ++round) {
+        QmPhysicalPropertiesRecord r;
+        ASSERT_EQ(ComputeBrepModelProperties(*model, r, accuracy), 0u);
+        EXPECT_NEAR(r.m_dArea, c.area, accuracy * c.area) << "area";
+        EXPECT_NEAR(r.m_dVolume, c.volume, accuracy * c.volume) << "volume";
+        EXPECT_NEAR(r.m_adVolumeCentre[2], c.centreZ, accuracy * 10) << "volume centroid z";
+        EXPECT_EQ(TopologyOf(*model->GetBrepData()), before) << "the caller's body is left as it was";
+      }
+    }
+}
+
+// A body whose coordinates a double cannot tell apart at its size (a unit
+// cube moved by 1e300) has no sound measure: a status, not volume 0.
+TEST_F(BrepPhysicalProperties, ABodyBeyondTheDigitsOfItsCoordinatesIsAStatus) {
+  struct Case {
+    const char* name;
+    double offset;
+    uint32_t status;
+  } cases[] = {{"at the origin", 0.0, 0u}, {"moved by 1e6", 1e6, 0u}, {"moved by 1e300", 1e300, 406u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmBrepData* body = CreateSampleUnitCube();
+    ASSERT_EQ(TransformBrepData(*body, SampleFrame(QmgVector3d(c.offset, c.offset, c.offset), QmgVector3d(1, 0, 0),
+                                                   QmgVector3d(0, 1, 0)),
+                                1.0, false),
+              0u);
+    QmCstPtr<QmBrepModel> model = ModelOf(body);
+    QmPhysicalPropertiesRecord r;
+    EXPECT_EQ(ComputeBrepModelProperties(*model, r, 1e-9), c.status);
+    if (c.status == 0) {
+      EXPECT_NEAR(r.m_dVolume, 1.0, 1e-6);
+    }
+  }
+}
+
+// Every B-rep item of the corpus files: a measure that succeeds leaves the
+// item's body as it was (its faces, its shells' closure: the closed
+// one-face spheres stayed closed), and a body whose shells close has a
+// volume, never 0 with status 0 (four closed bodies once had).
+TEST_F(BrepPhysicalProperties, CorpusBodiesKeepTheirTopologyAndClosedOnesHaveAVolume) {
+  const std::string folder = std::string(QM_TEST_DATA_DIR) + "/prc/";
+  uint32_t measured = 0, closedMeasured = 0;
+  for (const char* file :
+       {"closed_solid_compressed.prc", "colours_transparency.prc", "cylinder_disk.prc", "graph_surface.prc",
+        "groups_nested.prc", "labels_text.prc", "large_mesh.prc", "mesh_triangles.prc", "mesh_vertex_colours.prc",
+        "patch_bezier_compressed.prc", "patch_bezier_plain.prc", "points_pixels.prc", "sphere_analytic.prc",
+        "sphere_nurbs.prc", "tube_thick_lines.prc", "wires_curves.prc", "supp_curves.prc", "supp_surfaces.prc"}) {
+    SCOPED_TRACE(file);
+    prctest::UntessellatedReadParameters parameters;
+    QmInfoLoadFile info;
+    info.m_pReadParameters = &parameters;
+    Utf8ToQmString((folder + file).c_str(), info.m_oFileName);
+    QmCstPtr<QmModelFile> model(new QmModelFile());
+    ASSERT_EQ(PrcLoad(info, *model), 0);
+    QmCountedPtrArray<QmPartDefinition> parts;
+    for (uint32_t i = 0; i < model->GetRootOccurrences().GetCount(); ++i)
+      model->GetRootOccurrences().GetAt(i)->CollectPartDefinitions(parts);
+    for (uint32_t p = 0; p < parts.GetCount(); ++p) {
+      QmTArray<QmRepresentationItem*> items;
+      parts.GetAt(p)->CollectRepresentationItems(items);
+      for (uint32_t i = 0; i < items.GetCount(); ++i) {
+        auto* brep = dynamic_cast<QmBrepModel*>(items[i]);
+        if (brep == nullptr || brep->GetBrepData() == nullptr) continue;
+        SCOPED_TRACE("item " + std::to_string(i) + " of part " + std::to_string(p));
+        const Topology before = TopologyOf(*brep->GetBrepData());
+        const bool closed = !before.closed.empty() &&
+                            std::all_of(before.closed.begin(), before.closed.end(), [](bool c) { return c; });
+        QmPhysicalPropertiesRecord r;
+        if (ComputeBrepModelProperties(*brep, r, 1e-9) != 0) continue;
+        ++measured;
+        EXPECT_EQ(TopologyOf(*brep->GetBrepData()), before);
+        EXPECT_GT(r.m_dArea, 0.0);
+        if (!closed) continue;
+        ++closedMeasured;
+        EXPECT_GT(r.m_dVolume, 0.0) << "a closed body";
+      }
+    }
+  }
+  EXPECT_GT(measured, 20u);
+  EXPECT_GE(closedMeasured, 4u);
 }
 
 // The sample torus (major radius 3, minor 1) with its two circles and its

@@ -129,7 +129,8 @@ QmBrepData* Shifted(QmBrepData* (*make)()) {
 // is, and so are a torus and a cylinder whose loops lie a part of a period
 // on (the cylinder's wall across the end of its surface's period, as a
 // half-round face written from 270 to 450 degrees is); the band bounded by
-// its two circles alone is cut at its seam first, into a face whose loops
+// its two circles alone is cut at its seam first (a copy of it: the
+// caller's body keeps its faces), into a face whose loops
 // then bound it. Each is measured right: the closed forms' area and volume.
 TEST_F(FaceIntegrableAsItStands, OnlyBodiesWithFacesThatNeedItAreCut) {
   struct Row {
@@ -160,11 +161,12 @@ TEST_F(FaceIntegrableAsItStands, OnlyBodiesWithFacesThatNeedItAreCut) {
     ASSERT_EQ(QmKernelTools::PhysicalProperties::ComputeBrepModelProperties(*model, r, 1e-10), 0u);
     EXPECT_NEAR(r.m_dArea, row.area, 1e-9 * row.area);
     EXPECT_NEAR(r.m_dVolume, row.volume, 1e-9 * row.volume);
-    // A cut face is replaced by its pieces.
-    const QmFace* after = model->GetBrepData()->GetFace(0, nullptr, nullptr);
-    EXPECT_EQ(after != before, row.cut);
-    ASSERT_NE(after, nullptr);
-    EXPECT_TRUE(IsFaceIntegrableAsItStands(*after, kTolerance));
+    // The measure cuts a copy of the body: the caller's faces stay as
+    // they were, and a face that needs the cut still needs it.
+    EXPECT_EQ(model->GetBrepData()->CountFaces(), row.faces);
+    EXPECT_EQ(model->GetBrepData()->GetFace(0, nullptr, nullptr), before);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(IsFaceIntegrableAsItStands(*before, kTolerance), !row.cut);
   }
 }
 

@@ -5,8 +5,10 @@
 // and bad calls.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "QmSampleBodies.h"
@@ -186,6 +188,35 @@ TEST_F(ProjectPointCloud, CallsWithoutWork) {
   QmProjectPointCloudManager unready;
   const QmgVector3d p(0.0, 0.0, 0.0);
   EXPECT_EQ(unready.Project(&p, 1, nullptr, 1, 0.05, 0.0, false, 0.0, false, results), 0xFFFFFFFFu);
+}
+
+// A point that is not finite lies nearest to no face: its record names no
+// item or face, and the call says that some points were not projected;
+// the finite points beside it are projected as ever (1 above the cube's
+// top), in triangle and in exact mode.
+TEST_F(ProjectPointCloud, PointsThatAreNotFiniteGetNoFaceAndAStatus) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const QmgVector3d bad[] = {{nan, 0.5, 2.0}, {5.5, 0.5, inf}, {5.5, -inf, 0.5}, {nan, nan, nan}};
+  for (const bool trianglesOnly : {true, false})
+    for (const QmgVector3d& b : bad) {
+      SCOPED_TRACE(std::string(trianglesOnly ? "triangles " : "exact ") + std::to_string(b.m_dX) + " " +
+                   std::to_string(b.m_dY) + " " + std::to_string(b.m_dZ));
+      QmProjectPointCloudManager* manager = Manager(true);
+      ASSERT_NE(manager, nullptr);
+      const QmgVector3d points[] = {{5.5, 0.5, 2.0}, b, {5.5, 0.5, 2.0}};
+      std::vector<QmProjectPointCloudResult> results;
+      EXPECT_EQ(manager->Project(points, 3, nullptr, 2, 0.05, 0.0, false, 0.0, trianglesOnly, results), 0xFFFFFFFEu);
+      ASSERT_EQ(results.size(), 3u);
+      EXPECT_EQ(results[1].m_uiItem, 0xFFFFFFFFu);
+      EXPECT_EQ(results[1].m_uiLocalFace, 0xFFFFFFFFu);
+      EXPECT_EQ(results[1].m_uiGlobalFace, 0xFFFFFFFFu);
+      EXPECT_EQ(results[1].m_dDistance, DBL_MAX);
+      EXPECT_EQ(results[1].m_pNext, nullptr);
+      for (const uint32_t k : {0u, 2u}) {
+        EXPECT_EQ(results[k].m_uiItem, 0u);
+        EXPECT_NEAR(results[k].m_dDistance, 1.0, 1e-9);
+      }
+    }
 }
 
 TEST_F(ProjectPointCloud, OrientationPrefersTheFaceTheNormalFaces) {
