@@ -85,6 +85,25 @@ bool ThinTriangleFacesSurface(const QmgSurface& surface, const QmgVector2d& a, c
   return turn > 0.0 ? facing > 0.0 : facing < 0.0;
 }
 
+// Calls visit(a, b, A, B) for every segment of the face's loops whose ends
+// have pool points: its ends in parameters and in space.
+template <typename Visit>
+void ForEachLoopSegment(const QmSolidFaceTessData& face, Visit&& visit) {
+  for (uint32_t l = 0; l < face.m_aLoops.m_uiCount; ++l) {
+    const QmArrayOfStripes* loop = face.m_aLoops.m_pData[l].Get();
+    for (uint32_t s = 0; loop != nullptr && s < loop->GetCount(); ++s) {
+      const QmStripe& stripe = loop->GetStripe(s);
+      const QmTArray<double>& uv = stripe.m_aParameters;
+      for (uint32_t k = 0; k + 3 < uv.GetCount() && k / 2 + 1 < stripe.m_aIndexes.GetCount(); k += 2) {
+        QmgVector3d ends[2];
+        if (!LoopPoint(face, stripe.m_aIndexes[k / 2], ends[0]) || !LoopPoint(face, stripe.m_aIndexes[k / 2 + 1], ends[1]))
+          continue;
+        visit(QmgVector2d(uv[k], uv[k + 1]), QmgVector2d(uv[k + 2], uv[k + 3]), ends[0], ends[1]);
+      }
+    }
+  }
+}
+
 // A loop side along an iso line that runs across several grid cells (an
 // edge whose curve is straight, on a surface that bends across it) bounds
 // triangles that span its whole length: their far corners lie a cell inside
@@ -99,54 +118,43 @@ void AddPointsAlongLongLoopSides(const QmgSurface& surface, const QmWholeDomainG
   const double spanU = d.m_max.m_dX - d.m_min.m_dX, spanV = d.m_max.m_dY - d.m_min.m_dY;
   QmPoolOfPoints& pool = *face.GetPoolOfPoints();
   QmCstPtr<QmStripe> points(new QmStripe);
-  for (uint32_t l = 0; l < face.m_aLoops.m_uiCount; ++l) {
-    const QmArrayOfStripes* loop = face.m_aLoops.m_pData[l].Get();
-    for (uint32_t s = 0; loop != nullptr && s < loop->GetCount(); ++s) {
-      const QmStripe& stripe = loop->GetStripe(s);
-      const QmTArray<double>& uv = stripe.m_aParameters;
-      for (uint32_t k = 0; k + 3 < uv.GetCount() && k / 2 + 1 < stripe.m_aIndexes.GetCount(); k += 2) {
-        const QmgVector2d a(uv[k], uv[k + 1]), b(uv[k + 2], uv[k + 3]);
-        QmgVector3d ends[2];
-        if (!LoopPoint(face, stripe.m_aIndexes[k / 2], ends[0]) || !LoopPoint(face, stripe.m_aIndexes[k / 2 + 1], ends[1]))
-          continue;
-
-        const double du = b.m_dX - a.m_dX, dv = b.m_dY - a.m_dY;
-        const double length = std::hypot(du, dv);
-        const bool iso = std::fabs(du) <= kIso * spanU || std::fabs(dv) <= kIso * spanV;
-        if (!iso || !(length > 0.0)) continue;
-        const bool alongU = std::fabs(du) >= std::fabs(dv);
-        const std::vector<double> crossings = grid.GetCrossings(a, b, alongU);
-        if (crossings.size() < 2) continue;
-        for (double g : crossings) {
-          const double t = alongU ? (g - a.m_dX) / du : (g - a.m_dY) / dv;
-          const QmgVector2d on(a.m_dX + t * du, a.m_dY + t * dv);
-          const double cell = kInside * grid.GetCellSizeAt(on);
-          // Across the side by that much, on the face's side of it; not
-          // where the surface there stands off the side's chord so far that
-          // the thin triangle on the side would face the other way than one
-          // reaching a whole cell in.
-          for (const double side : {cell, -cell}) {
-            const QmgVector2d p(on.m_dX - side * dv / length, on.m_dY + side * du / length);
-            if (FindUVPointFaceLoop(face, p) < 0) continue;
-            const QmgVector2d q(on.m_dX - side / kInside * dv / length, on.m_dY + side / kInside * du / length);
-            QmgVector3d x, y;
-            if (surface.Evaluate(p, &x) != 0 || surface.Evaluate(q, &y) != 0) break;
-            const QmgVector3d chord = ends[1] - ends[0];
-            if (!(chord.Cross(x - ends[0]).Dot(chord.Cross(y - ends[0])) > 0.0)) break;
-            // Nor where the thin triangle, though it faces as the deep one,
-            // faces against the surface (the deep one then faces against it
-            // too: a long side the surface sags away from).
-            if (!ThinTriangleFacesSurface(surface, a, b, p, ends[0], ends[1], x)) break;
-            ExtendTessFaceBox(x);
-            points->m_aIndexes.Append(static_cast<int>(pool.AddPoint(x)));
-            points->m_aParameters.Append(p.m_dX);
-            points->m_aParameters.Append(p.m_dY);
-            break;
-          }
-        }
+  ForEachLoopSegment(face, [&](const QmgVector2d& a, const QmgVector2d& b, const QmgVector3d& A,
+                               const QmgVector3d& B) {
+    const double du = b.m_dX - a.m_dX, dv = b.m_dY - a.m_dY;
+    const double length = std::hypot(du, dv);
+    const bool iso = std::fabs(du) <= kIso * spanU || std::fabs(dv) <= kIso * spanV;
+    if (!iso || !(length > 0.0)) return;
+    const bool alongU = std::fabs(du) >= std::fabs(dv);
+    const std::vector<double> crossings = grid.GetCrossings(a, b, alongU);
+    if (crossings.size() < 2) return;
+    for (double g : crossings) {
+      const double t = alongU ? (g - a.m_dX) / du : (g - a.m_dY) / dv;
+      const QmgVector2d on(a.m_dX + t * du, a.m_dY + t * dv);
+      const double cell = kInside * grid.GetCellSizeAt(on);
+      // Across the side by that much, on the face's side of it; not
+      // where the surface there stands off the side's chord so far that
+      // the thin triangle on the side would face the other way than one
+      // reaching a whole cell in.
+      for (const double side : {cell, -cell}) {
+        const QmgVector2d p(on.m_dX - side * dv / length, on.m_dY + side * du / length);
+        if (FindUVPointFaceLoop(face, p) < 0) continue;
+        const QmgVector2d q(on.m_dX - side / kInside * dv / length, on.m_dY + side / kInside * du / length);
+        QmgVector3d x, y;
+        if (surface.Evaluate(p, &x) != 0 || surface.Evaluate(q, &y) != 0) break;
+        const QmgVector3d chord = B - A;
+        if (!(chord.Cross(x - A).Dot(chord.Cross(y - A)) > 0.0)) break;
+        // Nor where the thin triangle, though it faces as the deep one,
+        // faces against the surface (the deep one then faces against it
+        // too: a long side the surface sags away from).
+        if (!ThinTriangleFacesSurface(surface, a, b, p, A, B, x)) break;
+        ExtendTessFaceBox(x);
+        points->m_aIndexes.Append(static_cast<int>(pool.AddPoint(x)));
+        points->m_aParameters.Append(p.m_dX);
+        points->m_aParameters.Append(p.m_dY);
+        break;
       }
     }
-  }
+  });
   if (points->m_aIndexes.GetCount() == 0) return;
   QmCstPtr<QmArrayOfStripes> set(new QmArrayOfStripes);
   set->Add(points.Get());
@@ -164,27 +172,18 @@ class LoopSegmentBuckets {
 
   LoopSegmentBuckets(const QmSolidFaceTessData& face, double size) : m_dSize(size) {
     if (!(size > 0.0) || !std::isfinite(size)) return;
-    for (uint32_t l = 0; l < face.m_aLoops.m_uiCount; ++l) {
-      const QmArrayOfStripes* loop = face.m_aLoops.m_pData[l].Get();
-      for (uint32_t s = 0; loop != nullptr && s < loop->GetCount(); ++s) {
-        const QmStripe& stripe = loop->GetStripe(s);
-        const QmTArray<double>& uv = stripe.m_aParameters;
-        for (uint32_t k = 0; k + 3 < uv.GetCount() && k / 2 + 1 < stripe.m_aIndexes.GetCount(); k += 2) {
-          Segment g{QmgVector2d(uv[k], uv[k + 1]), QmgVector2d(uv[k + 2], uv[k + 3]), QmgVector3d(), QmgVector3d()};
-          if (!LoopPoint(face, stripe.m_aIndexes[k / 2], g.A) || !LoopPoint(face, stripe.m_aIndexes[k / 2 + 1], g.B))
-            continue;
-          const int64_t u0 = Cell(std::min(g.a.m_dX, g.b.m_dX) - size), u1 = Cell(std::max(g.a.m_dX, g.b.m_dX) + size);
-          const int64_t v0 = Cell(std::min(g.a.m_dY, g.b.m_dY) - size), v1 = Cell(std::max(g.a.m_dY, g.b.m_dY) + size);
-          // A segment over very many squares (a size far below the loop's)
-          // is not bucketed: nothing is then tested against it.
-          if ((u1 - u0 + 1) * (v1 - v0 + 1) > kMostSquares) continue;
-          const uint32_t index = static_cast<uint32_t>(m_aSegments.size());
-          m_aSegments.push_back(g);
-          for (int64_t u = u0; u <= u1; ++u)
-            for (int64_t v = v0; v <= v1; ++v) m_oSquares[Key(u, v)].push_back(index);
-        }
-      }
-    }
+    ForEachLoopSegment(face, [&](const QmgVector2d& a, const QmgVector2d& b, const QmgVector3d& A,
+                                 const QmgVector3d& B) {
+      const int64_t u0 = Cell(std::min(a.m_dX, b.m_dX) - size), u1 = Cell(std::max(a.m_dX, b.m_dX) + size);
+      const int64_t v0 = Cell(std::min(a.m_dY, b.m_dY) - size), v1 = Cell(std::max(a.m_dY, b.m_dY) + size);
+      // A segment over very many squares (a size far below the loop's) is
+      // not bucketed: nothing is then tested against it.
+      if ((u1 - u0 + 1) * (v1 - v0 + 1) > kMostSquares) return;
+      const uint32_t index = static_cast<uint32_t>(m_aSegments.size());
+      m_aSegments.push_back(Segment{a, b, A, B});
+      for (int64_t u = u0; u <= u1; ++u)
+        for (int64_t v = v0; v <= v1; ++v) m_oSquares[Key(u, v)].push_back(index);
+    });
   }
 
   // The segments whose grown box may hold the point.
