@@ -211,15 +211,15 @@ double DistanceToSegment(const QmgVector2d& p, const QmgVector2d& a, const QmgVe
   return std::hypot(p.m_dX - (a.m_dX + t * du), p.m_dY - (a.m_dY + t * dv));
 }
 
-// A grid point within half a cell of a loop segment whose triangle with
-// that segment would face against the surface: a point just inside a
+// A grid point within a tenth of a cell of a loop segment whose triangle
+// with that segment would face against the surface: a point just inside a
 // trimming loop, nearer its chords than the surface stands off them, which
 // no flip can mend (the quads it makes with its neighbours are not convex).
 bool TurnsAgainstANearLoopSegment(const QmgSurface& surface, const QmWholeDomainGrid& grid,
                                   const LoopSegmentBuckets& loops, const QmgVector2d& p, const QmgVector3d& X) {
   const std::vector<uint32_t>* near = loops.Near(p);
   if (near == nullptr) return false;
-  const double reach = 0.5 * grid.GetCellSizeAt(p);
+  const double reach = 0.1 * grid.GetCellSizeAt(p);
   for (const uint32_t i : *near) {
     const LoopSegmentBuckets::Segment& g = loops.At(i);
     if (DistanceToSegment(p, g.a, g.b) < reach && !ThinTriangleFacesSurface(surface, g.a, g.b, p, g.A, g.B, X))
@@ -240,7 +240,7 @@ void DropPointsOutsideFace(QmSolidFaceTessData& face, uint32_t first, const QmgS
                            const QmWholeDomainGrid* grid = nullptr) {
   if (GetContainmentLoops(face).m_uiCount == 0) return;
   const bool near = surface != nullptr && grid != nullptr;
-  const LoopSegmentBuckets loops(face, near ? 0.5 * grid->GetLargestCellSize() : 0.0);
+  const LoopSegmentBuckets loops(face, near ? 0.1 * grid->GetLargestCellSize() : 0.0);
   for (uint32_t k = first; k < face.m_aInnerWires.m_uiCount; ++k) {
     QmArrayOfStripes* set = face.m_aInnerWires.m_pData[k].Get();
     for (uint32_t s = 0; set != nullptr && s < set->GetCount(); ++s) {
