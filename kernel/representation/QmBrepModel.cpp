@@ -569,8 +569,15 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
   auto* tessellateFaces = BrepTessellators().tessellateFaces;
   if (tessellateFaces == nullptr) return kNotAvailable;
   QmArrayOfTessData& faces = *parameters.GetFaceTessellations();
+  auto* takeCappedCurves = BrepTessellators().takeCappedCurves;
+  if (takeCappedCurves != nullptr) takeCappedCurves();
   const uint32_t failed = tessellateFaces(*m_pBrepData, prepared, faces);
   if (failed == kNotAvailable) return failed;
+  // An edge whose polyline stopped at the most intervals a curve is cut
+  // into, short of the chord height or the angle, does not meet the request.
+  const bool curvesCapped = takeCappedCurves != nullptr && takeCappedCurves() != 0;
+  if (curvesCapped && g_PrintFunctions.m_warning != nullptr)
+    g_PrintFunctions.m_warning(MessageContext(*this), u"%s", u"Edges cut short of the request\n");
   // Skipped faces are reported, never taken for a mesh: the status says the
   // request was not met and the parameters count the faces left out.
   parameters.m_uiFaceSkipStatus = failed != 0 ? 1u : 0u;
@@ -624,7 +631,7 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
 
   OrientFaceRecords(faces);
   if (tooManyFailed) return Traced(kTessellationFailed, __LINE__);
-  return failed != 0 || chordRaised ? kQmTessRequestUnmet : 0;
+  return failed != 0 || chordRaised || curvesCapped ? kQmTessRequestUnmet : 0;
 }
 
 bool QmBrepModel::FixFiliformFace(QmTessData& record, QmFace& face, const QmGraphicParameters& parameters) {

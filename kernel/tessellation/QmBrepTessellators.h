@@ -62,6 +62,10 @@ struct QmBrepTessellators {
   // The spheres of the array and of its records computed again from the
   // points (force: also those that are set).
   void (*recomputeSpheres)(QmArrayOfTessData& faces, bool force) = nullptr;
+  // The edge polylines of this thread that stopped at the curve
+  // tessellation's most intervals short of the request since the last call
+  // (the count starts again from 0).
+  uint32_t (*takeCappedCurves)() = nullptr;
   // Sets the same-sense byte of a face record from its face's orientation
   // in the shell (true: not reversed). The triangles made afterwards face
   // by it.

@@ -1,5 +1,6 @@
 #include "tessellation/tessellationi/QmCurveTessellation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/DebugStatistics.h"
@@ -41,6 +42,7 @@ bool IsBSplineOfDegreeBelow2(const QmgCurve& curve) {
 }
 
 thread_local qmtessi::RefineWork t_work;
+thread_local uint32_t t_cappedCurves = 0;
 
 // The curve being tessellated, for the refinement's evaluations.
 struct CurveSource {
@@ -191,6 +193,9 @@ QmCurveTessTolerances QmCurveTessTolerances::From(double chordHeight, double ang
   t.m_dCos2Half = a >= kPi ? 0.0 : std::cos(a / 2.0) * std::cos(a / 2.0);
   const double g = *GetTessGranularityRef();
   t.m_dGranularity2 = g * g;
+  constexpr double kSmallestAngle = 0.1 * kPi / 180.0 * (1.0 - 1e-9);
+  if (a >= kSmallestAngle && a < kPi)
+    t.m_uiMaxIntervals = std::max(kQmTessMaxIntervals, static_cast<uint32_t>(std::ceil(4.0 * kPi / a)));
   return t;
 }
 
@@ -377,6 +382,12 @@ uint32_t EvaluateCurvePoint(const QmgSurface* surface, const QmgCurve& curve, co
 
 namespace qmtessi {
 
+uint32_t TakeCappedCurveCount() {
+  const uint32_t count = t_cappedCurves;
+  t_cappedCurves = 0;
+  return count;
+}
+
 void RecordTessEvent(const char* name) {
   if (AreDebugStatisticsEnabled()) RecordDebugStatistic(nullptr, nullptr, nullptr, name, nullptr, nullptr);
 }
@@ -463,7 +474,12 @@ void InsertPending(Refinement& r, RefineWork& work) {
 uint32_t RunRefinement(Refinement& r, RefineWork& work) {
   QmEdgeTessPointArray& out = *r.m_pOut;
   uint32_t probes = 0;
-  while (work.m_aLengths.size() < kQmTessMaxIntervals) {
+  for (;;) {
+    if (work.m_aLengths.size() >= r.m_oTolerances.m_uiMaxIntervals) {
+      // Stopped with the last pass's halves untested.
+      ++t_cappedCurves;
+      break;
+    }
     work.m_aPending.clear();
     work.m_aPendingUV.clear();
     const uint32_t intervals = static_cast<uint32_t>(work.m_aLengths.size());

@@ -36,12 +36,16 @@ inline constexpr uint32_t kQmTessMaxIntervals = 1000;
 
 // The derived tolerances of one tessellation: h², cos²(a), cos²(a/2) and
 // the squared granularity below which distances count as zero (the cosines
-// are 0 for an angle, or half angle, of a right angle or more).
+// are 0 for an angle, or half angle, of a right angle or more), and the
+// most intervals a polyline is refined to: kQmTessMaxIntervals, or as many
+// as two whole turns take at the angle where that is more (an angle of 0.1
+// degree or more: the smallest a request may ask for).
 struct QmCurveTessTolerances {
   double m_dChord2 = 0.0;
   double m_dCos2 = 0.0;
   double m_dCos2Half = 0.0;
   double m_dGranularity2 = 0.0;
+  uint32_t m_uiMaxIntervals = kQmTessMaxIntervals;
   static QmCurveTessTolerances From(double chordHeight, double angleDegrees);
 };
 
@@ -202,4 +206,8 @@ QM_KERNEL_API void InsertBreakPoint(Refinement& r, RefineWork& work, uint32_t po
 // m_bMidpointFailureEnds).
 QM_KERNEL_API uint32_t RunRefinement(Refinement& r, RefineWork& work);
 QM_KERNEL_API void RecordTessEvent(const char* name);
+// The polylines of this thread whose refinement stopped at its most
+// intervals with intervals still to split (short of the request) since the
+// last call; the count starts again from 0.
+QM_KERNEL_API uint32_t TakeCappedCurveCount();
 }  // namespace qmtessi

@@ -12,6 +12,7 @@
 #include "product/QmProductTessellationServices.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
+#include "tessellation/tessellationi/QmCurveTessellation.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmProductTessellation.h"
@@ -30,6 +31,7 @@ namespace {
 void RegisterStandardTessellatorServices() {
   QmBrepTessellators& t = BrepTessellators();
   t.tessellateFaces = &ComputeBrepTessellation;
+  t.takeCappedCurves = &qmtessi::TakeCappedCurveCount;
   t.tessellationHook = [](QmRepresentationItem& item, QmGraphicParameters& parameters) {
     return static_cast<uint32_t>(CallTessellationHook(&item, &parameters));
   };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "core/QmCountedPtrLists.h"
@@ -67,6 +69,41 @@ bool LoopPoint(const QmSolidFaceTessData& face, int index, QmgVector3d& p) {
   return true;
 }
 
+// Whether the triangle of the loop segment from a to b (space points A and
+// B) and the interior point p (space point X) faces the surface's side at
+// its parameter centroid (as the triangulation judges it): the way it
+// turns in the parameter plane. A triangle without area in either, or a
+// normal that cannot be evaluated, does not.
+bool ThinTriangleFacesSurface(const QmgSurface& surface, const QmgVector2d& a, const QmgVector2d& b,
+                              const QmgVector2d& p, const QmgVector3d& A, const QmgVector3d& B,
+                              const QmgVector3d& X) {
+  const double turn = (b.m_dX - a.m_dX) * (p.m_dY - a.m_dY) - (b.m_dY - a.m_dY) * (p.m_dX - a.m_dX);
+  const QmgVector2d centre((a.m_dX + b.m_dX + p.m_dX) / 3.0, (a.m_dY + b.m_dY + p.m_dY) / 3.0);
+  QmgVector3d normal;
+  if (turn == 0.0 || surface.EvaluateNormal(centre, &normal) != 0) return false;
+  const double facing = (B - A).Cross(X - A).Dot(normal);
+  return turn > 0.0 ? facing > 0.0 : facing < 0.0;
+}
+
+// Calls visit(a, b, A, B) for every segment of the face's loops whose ends
+// have pool points: its ends in parameters and in space.
+template <typename Visit>
+void ForEachLoopSegment(const QmSolidFaceTessData& face, Visit&& visit) {
+  for (uint32_t l = 0; l < face.m_aLoops.m_uiCount; ++l) {
+    const QmArrayOfStripes* loop = face.m_aLoops.m_pData[l].Get();
+    for (uint32_t s = 0; loop != nullptr && s < loop->GetCount(); ++s) {
+      const QmStripe& stripe = loop->GetStripe(s);
+      const QmTArray<double>& uv = stripe.m_aParameters;
+      for (uint32_t k = 0; k + 3 < uv.GetCount() && k / 2 + 1 < stripe.m_aIndexes.GetCount(); k += 2) {
+        QmgVector3d ends[2];
+        if (!LoopPoint(face, stripe.m_aIndexes[k / 2], ends[0]) || !LoopPoint(face, stripe.m_aIndexes[k / 2 + 1], ends[1]))
+          continue;
+        visit(QmgVector2d(uv[k], uv[k + 1]), QmgVector2d(uv[k + 2], uv[k + 3]), ends[0], ends[1]);
+      }
+    }
+  }
+}
+
 // A loop side along an iso line that runs across several grid cells (an
 // edge whose curve is straight, on a surface that bends across it) bounds
 // triangles that span its whole length: their far corners lie a cell inside
@@ -81,64 +118,129 @@ void AddPointsAlongLongLoopSides(const QmgSurface& surface, const QmWholeDomainG
   const double spanU = d.m_max.m_dX - d.m_min.m_dX, spanV = d.m_max.m_dY - d.m_min.m_dY;
   QmPoolOfPoints& pool = *face.GetPoolOfPoints();
   QmCstPtr<QmStripe> points(new QmStripe);
-  for (uint32_t l = 0; l < face.m_aLoops.m_uiCount; ++l) {
-    const QmArrayOfStripes* loop = face.m_aLoops.m_pData[l].Get();
-    for (uint32_t s = 0; loop != nullptr && s < loop->GetCount(); ++s) {
-      const QmStripe& stripe = loop->GetStripe(s);
-      const QmTArray<double>& uv = stripe.m_aParameters;
-      for (uint32_t k = 0; k + 3 < uv.GetCount() && k / 2 + 1 < stripe.m_aIndexes.GetCount(); k += 2) {
-        const QmgVector2d a(uv[k], uv[k + 1]), b(uv[k + 2], uv[k + 3]);
-        QmgVector3d ends[2];
-        if (!LoopPoint(face, stripe.m_aIndexes[k / 2], ends[0]) || !LoopPoint(face, stripe.m_aIndexes[k / 2 + 1], ends[1]))
-          continue;
-
-        const double du = b.m_dX - a.m_dX, dv = b.m_dY - a.m_dY;
-        const double length = std::hypot(du, dv);
-        const bool iso = std::fabs(du) <= kIso * spanU || std::fabs(dv) <= kIso * spanV;
-        if (!iso || !(length > 0.0)) continue;
-        const bool alongU = std::fabs(du) >= std::fabs(dv);
-        const std::vector<double> crossings = grid.GetCrossings(a, b, alongU);
-        if (crossings.size() < 2) continue;
-        for (double g : crossings) {
-          const double t = alongU ? (g - a.m_dX) / du : (g - a.m_dY) / dv;
-          const QmgVector2d on(a.m_dX + t * du, a.m_dY + t * dv);
-          const double cell = kInside * grid.GetCellSizeAt(on);
-          // Across the side by that much, on the face's side of it; not
-          // where the surface there stands off the side's chord so far that
-          // the thin triangle on the side would face the other way than one
-          // reaching a whole cell in.
-          for (const double side : {cell, -cell}) {
-            const QmgVector2d p(on.m_dX - side * dv / length, on.m_dY + side * du / length);
-            if (FindUVPointFaceLoop(face, p) < 0) continue;
-            const QmgVector2d q(on.m_dX - side / kInside * dv / length, on.m_dY + side / kInside * du / length);
-            QmgVector3d x, y;
-            if (surface.Evaluate(p, &x) != 0 || surface.Evaluate(q, &y) != 0) break;
-            const QmgVector3d chord = ends[1] - ends[0];
-            if (!(chord.Cross(x - ends[0]).Dot(chord.Cross(y - ends[0])) > 0.0)) break;
-            ExtendTessFaceBox(x);
-            points->m_aIndexes.Append(static_cast<int>(pool.AddPoint(x)));
-            points->m_aParameters.Append(p.m_dX);
-            points->m_aParameters.Append(p.m_dY);
-            break;
-          }
-        }
+  ForEachLoopSegment(face, [&](const QmgVector2d& a, const QmgVector2d& b, const QmgVector3d& A,
+                               const QmgVector3d& B) {
+    const double du = b.m_dX - a.m_dX, dv = b.m_dY - a.m_dY;
+    const double length = std::hypot(du, dv);
+    const bool iso = std::fabs(du) <= kIso * spanU || std::fabs(dv) <= kIso * spanV;
+    if (!iso || !(length > 0.0)) return;
+    const bool alongU = std::fabs(du) >= std::fabs(dv);
+    const std::vector<double> crossings = grid.GetCrossings(a, b, alongU);
+    if (crossings.size() < 2) return;
+    for (double g : crossings) {
+      const double t = alongU ? (g - a.m_dX) / du : (g - a.m_dY) / dv;
+      const QmgVector2d on(a.m_dX + t * du, a.m_dY + t * dv);
+      const double cell = kInside * grid.GetCellSizeAt(on);
+      // Across the side by that much, on the face's side of it; not
+      // where the surface there stands off the side's chord so far that
+      // the thin triangle on the side would face the other way than one
+      // reaching a whole cell in.
+      for (const double side : {cell, -cell}) {
+        const QmgVector2d p(on.m_dX - side * dv / length, on.m_dY + side * du / length);
+        if (FindUVPointFaceLoop(face, p) < 0) continue;
+        const QmgVector2d q(on.m_dX - side / kInside * dv / length, on.m_dY + side / kInside * du / length);
+        QmgVector3d x, y;
+        if (surface.Evaluate(p, &x) != 0 || surface.Evaluate(q, &y) != 0) break;
+        const QmgVector3d chord = B - A;
+        if (!(chord.Cross(x - A).Dot(chord.Cross(y - A)) > 0.0)) break;
+        // Nor where the thin triangle, though it faces as the deep one,
+        // faces against the surface (the deep one then faces against it
+        // too: a long side the surface sags away from).
+        if (!ThinTriangleFacesSurface(surface, a, b, p, A, B, x)) break;
+        ExtendTessFaceBox(x);
+        points->m_aIndexes.Append(static_cast<int>(pool.AddPoint(x)));
+        points->m_aParameters.Append(p.m_dX);
+        points->m_aParameters.Append(p.m_dY);
+        break;
       }
     }
-  }
+  });
   if (points->m_aIndexes.GetCount() == 0) return;
   QmCstPtr<QmArrayOfStripes> set(new QmArrayOfStripes);
   set->Add(points.Get());
   AddToCountedPtrArray(face.m_aInnerWires, set.Get());
 }
 
+// The segments of a face's loops in parameters and space, found by the
+// square of a fixed size their parameter box, grown by that size, meets.
+class LoopSegmentBuckets {
+ public:
+  struct Segment {
+    QmgVector2d a, b;
+    QmgVector3d A, B;
+  };
+
+  LoopSegmentBuckets(const QmSolidFaceTessData& face, double size) : m_dSize(size) {
+    if (!(size > 0.0) || !std::isfinite(size)) return;
+    ForEachLoopSegment(face, [&](const QmgVector2d& a, const QmgVector2d& b, const QmgVector3d& A,
+                                 const QmgVector3d& B) {
+      const int64_t u0 = Cell(std::min(a.m_dX, b.m_dX) - size), u1 = Cell(std::max(a.m_dX, b.m_dX) + size);
+      const int64_t v0 = Cell(std::min(a.m_dY, b.m_dY) - size), v1 = Cell(std::max(a.m_dY, b.m_dY) + size);
+      // A segment over very many squares (a size far below the loop's) is
+      // not bucketed: nothing is then tested against it.
+      if ((u1 - u0 + 1) * (v1 - v0 + 1) > kMostSquares) return;
+      const uint32_t index = static_cast<uint32_t>(m_aSegments.size());
+      m_aSegments.push_back(Segment{a, b, A, B});
+      for (int64_t u = u0; u <= u1; ++u)
+        for (int64_t v = v0; v <= v1; ++v) m_oSquares[Key(u, v)].push_back(index);
+    });
+  }
+
+  // The segments whose grown box may hold the point.
+  const std::vector<uint32_t>* Near(const QmgVector2d& p) const {
+    if (m_aSegments.empty()) return nullptr;
+    const auto found = m_oSquares.find(Key(Cell(p.m_dX), Cell(p.m_dY)));
+    return found == m_oSquares.end() ? nullptr : &found->second;
+  }
+  const Segment& At(uint32_t i) const { return m_aSegments[i]; }
+
+ private:
+  static constexpr int64_t kMostSquares = 4096;
+  int64_t Cell(double x) const { return static_cast<int64_t>(std::floor(x / m_dSize)); }
+  static uint64_t Key(int64_t u, int64_t v) {
+    return (static_cast<uint64_t>(u) << 32) ^ (static_cast<uint64_t>(v) & 0xFFFFFFFFu);
+  }
+  double m_dSize;
+  std::vector<Segment> m_aSegments;
+  std::unordered_map<uint64_t, std::vector<uint32_t>> m_oSquares;
+};
+
+double DistanceToSegment(const QmgVector2d& p, const QmgVector2d& a, const QmgVector2d& b) {
+  const double du = b.m_dX - a.m_dX, dv = b.m_dY - a.m_dY, l2 = du * du + dv * dv;
+  const double t = std::clamp(l2 > 0.0 ? ((p.m_dX - a.m_dX) * du + (p.m_dY - a.m_dY) * dv) / l2 : 0.0, 0.0, 1.0);
+  return std::hypot(p.m_dX - (a.m_dX + t * du), p.m_dY - (a.m_dY + t * dv));
+}
+
+// A grid point within a tenth of a cell of a loop segment whose triangle
+// with that segment would face against the surface: a point just inside a
+// trimming loop, nearer its chords than the surface stands off them, which
+// no flip can mend (the quads it makes with its neighbours are not convex).
+bool TurnsAgainstANearLoopSegment(const QmgSurface& surface, const QmWholeDomainGrid& grid,
+                                  const LoopSegmentBuckets& loops, const QmgVector2d& p, const QmgVector3d& X) {
+  const std::vector<uint32_t>* near = loops.Near(p);
+  if (near == nullptr) return false;
+  const double reach = 0.1 * grid.GetCellSizeAt(p);
+  for (const uint32_t i : *near) {
+    const LoopSegmentBuckets::Segment& g = loops.At(i);
+    if (DistanceToSegment(p, g.a, g.b) < reach && !ThinTriangleFacesSurface(surface, g.a, g.b, p, g.A, g.B, X))
+      return true;
+  }
+  return false;
+}
+
 // The iso grid covers the box of the face's loops; on a trimmed face the
 // points it places outside the loops would be triangles outside the face,
 // spanning from the loops to the rows beyond them. The interior sets from
 // index first on keep only the points inside the face (the pool keeps the
-// others unused). Only a domain open in both directions is filtered: there
-// the loops' UV polylines close around the face's parameters.
-void DropPointsOutsideFace(QmSolidFaceTessData& face, uint32_t first) {
+// others unused), and, where a grid gives the cells' sizes, not those that
+// a loop segment close by would make a triangle facing against the surface
+// with. Only a domain open in both directions is filtered: there the loops'
+// UV polylines close around the face's parameters.
+void DropPointsOutsideFace(QmSolidFaceTessData& face, uint32_t first, const QmgSurface* surface = nullptr,
+                           const QmWholeDomainGrid* grid = nullptr) {
   if (GetContainmentLoops(face).m_uiCount == 0) return;
+  const bool near = surface != nullptr && grid != nullptr;
+  const LoopSegmentBuckets loops(face, near ? 0.1 * grid->GetLargestCellSize() : 0.0);
   for (uint32_t k = first; k < face.m_aInnerWires.m_uiCount; ++k) {
     QmArrayOfStripes* set = face.m_aInnerWires.m_pData[k].Get();
     for (uint32_t s = 0; set != nullptr && s < set->GetCount(); ++s) {
@@ -149,6 +251,10 @@ void DropPointsOutsideFace(QmSolidFaceTessData& face, uint32_t first) {
       for (uint32_t i = 0; i < n; ++i) {
         const QmgVector2d uv(stripe.m_aParameters[2 * i], stripe.m_aParameters[2 * i + 1]);
         if (FindUVPointFaceLoop(face, uv) < 0) continue;  // outside the face
+        QmgVector3d x;
+        if (near && LoopPoint(face, stripe.m_aIndexes[i], x) &&
+            TurnsAgainstANearLoopSegment(*surface, *grid, loops, uv, x))
+          continue;
         stripe.m_aIndexes[kept] = stripe.m_aIndexes[i];
         stripe.m_aParameters[2 * kept] = uv.m_dX;
         stripe.m_aParameters[2 * kept + 1] = uv.m_dY;
@@ -287,7 +393,7 @@ int TessellateInsideOnSurface(const QmgSurface& surface, const QmGraphicParamete
     if (!closedU && !closedV && grid.Compute(surface, d, request, QmCellSplit::FewestParts, face)) {
       const uint32_t first = face->m_aInnerWires.m_uiCount;
       AddWholeDomainGridPoints(surface, grid, *face);
-      DropPointsOutsideFace(*face, first);
+      DropPointsOutsideFace(*face, first, &surface, &grid);
       AddPointsAlongLongLoopSides(surface, grid, d, *face);
       totalU += grid.GetLineCount(true);
       totalV += grid.GetLineCount(false);

@@ -543,6 +543,13 @@ double QmWholeDomainGrid::GetCellSizeAt(const QmgVector2d& uv) const {
   return std::max(c.u1 - c.u0, c.v1 - c.v0);
 }
 
+double QmWholeDomainGrid::GetLargestCellSize() const {
+  double largest = 0.0;
+  for (const Cell& c : m_aCells)
+    if (IsLeaf(c)) largest = std::max({largest, c.u1 - c.u0, c.v1 - c.v0});
+  return largest;
+}
+
 uint32_t QmWholeDomainGrid::GetLineCount(bool alongU) const {
   const double span = alongU ? m_oDomain.m_max.m_dX - m_oDomain.m_min.m_dX : m_oDomain.m_max.m_dY - m_oDomain.m_min.m_dY;
   double logSum = 0.0;

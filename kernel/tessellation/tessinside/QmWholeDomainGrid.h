@@ -88,6 +88,8 @@ class QM_KERNEL_API QmWholeDomainGrid {
   std::vector<double> GetCrossings(const QmgVector2d& a, const QmgVector2d& b, bool alongU) const;
   // The larger size of the cell that holds the point; 0 outside the domain.
   double GetCellSizeAt(const QmgVector2d& uv) const;
+  // The larger size of the largest cell; 0 without cells.
+  double GetLargestCellSize() const;
   // The count of lines of a regular grid of the cells' typical size (the
   // geometric mean of their sizes) in each direction: how finely the face
   // is divided, for the resolution counters.

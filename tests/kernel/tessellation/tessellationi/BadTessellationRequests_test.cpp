@@ -291,3 +291,66 @@ TEST(BadTessellationRequests, AnIterativeGridStoppedAtTheBodyToleranceIsNotRepor
 }
 
 }  // namespace
+
+namespace {
+
+// The distinct points of a face's triangles.
+size_t FacePointCount(const QmTessData* record) {
+  if (record == nullptr || !record->IsKindOf(qm::ident::QmSolidFaceTessData::id)) return 0;
+  std::vector<uint32_t> points;
+  for (const auto& t : CollectFaceTriangleCorners(*static_cast<const QmSolidFaceTessData*>(record)))
+    points.insert(points.end(), t.begin(), t.end());
+  std::sort(points.begin(), points.end());
+  return static_cast<size_t>(std::unique(points.begin(), points.end()) - points.begin());
+}
+
+// A circle edge is cut into as many segments as the angle asks for, down to
+// the smallest angle a request may give (it stopped at 1,024 segments, so
+// that from 0.3 degree on the angle was not met though the call answered
+// 0); where the chord height asks for more than a curve is ever cut into,
+// the call answers that the request was not met, with the mesh made.
+TEST(BadTessellationRequests, ACircleEdgeMeetsFineAnglesOrTheCallSaysItDoesNot) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  struct Case {
+    const char* what;
+    std::function<QmBrepData*()> make;
+    double chord, angle;
+    uint32_t status;
+    size_t fewestCapPoints;  // on each planar face: the circle's points
+  };
+  const Case cases[] = {
+      {"cylinder at 0.5 degree", [] { return CreateSampleCylinder(); }, 0.05, 0.5, 0u, 720},
+      {"cylinder at 0.3 degree", [] { return CreateSampleCylinder(); }, 0.05, 0.3, 0u, 1200},
+      {"cylinder at 0.2 degree", [] { return CreateSampleCylinder(); }, 0.05, 0.2, 0u, 1800},
+      {"cylinder at 0.1 degree", [] { return CreateSampleCylinder(); }, 0.05, 0.1, 0u, 3600},
+      // pi / sqrt(2 h / r) = 7025 segments for the chord height.
+      {"tube of radius 10^4 at chord 10^-3", [] { return CreateSampleTube(1e4, 9e3, 1.0, false); }, 1e-3, 40.0,
+       kQmTessRequestUnmet, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmCstPtr<QmBrepData> body(c.make());
+    ASSERT_NE(body.Get(), nullptr);
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+    QmCstPtr<QmBrepModel> model(made);
+    QmTessellationRequest request;
+    request.m_oParameters.m_dChordHeight = c.chord;
+    request.m_oParameters.m_dAngle = c.angle;
+    EXPECT_EQ(model->TessellateBody(request, nullptr), c.status);
+    ASSERT_NE(model->GetTessellation(), nullptr);
+    const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
+    ASSERT_NE(faces, nullptr);
+    uint32_t planes = 0;
+    for (uint32_t i = 0; i < body->CountFaces(); ++i) {
+      const QmFace* face = body->GetFace(i, nullptr, nullptr);
+      if (face == nullptr || face->GetSurface()->GetType() != kQmgTypePlane) continue;
+      ++planes;
+      EXPECT_GE(FacePointCount(i < faces->GetCount() ? faces->GetAt(i) : nullptr), c.fewestCapPoints) << "face " << i;
+    }
+    EXPECT_GT(planes, 0u);
+  }
+}
+
+}  // namespace

@@ -149,7 +149,8 @@ void ExpectEqualSegments(const std::vector<CircleSegments>& cases, bool evenStep
 // subtending theta is halved together until its sag r (1 - cos(theta / 2))
 // is at most the chord height and theta at most the angle. A full circle
 // thus gets 8 x 2^k equal segments and an open arc 2^k; the refinement
-// stops once 1000 intervals or more exist, so never more than 1024. An
+// stops once 1000 intervals or more exist (or as many as two turns take at
+// an angle below 0.72 degree), so never more than 1024 at coarser angles. An
 // angle of a right angle or more bounds no turn that keeps its direction
 // (180 degrees is not read as 0).
 TEST_F(CurveTessellation, CirclesGetEightTimesAPowerOfTwoSegmentsAndArcsAPowerOfTwo) {
@@ -170,6 +171,10 @@ TEST_F(CurveTessellation, CirclesGetEightTimesAPowerOfTwoSegmentsAndArcsAPowerOf
       {"angle 20 degrees: 18 needed", 1.0, 0.0, 360.0, 100.0, 20.0, 32},
       // 4 x 2^8 once 512 intervals (below 1000) are halved: 22214 needed
       {"a height no count below the bound meets", 1000.0, 0.0, 360.0, 1e-5, 40.0, 1024},
+      // An angle below 0.72 degree needs more than 1000 segments, which
+      // lift the bound: 1200 and 3600 needed
+      {"angle 0.3 degree", 1.0, 0.0, 360.0, 100.0, 0.3, 2048},
+      {"angle 0.1 degree", 1.0, 0.0, 360.0, 100.0, 0.1, 4096},
       // cos(pi / (2 n)) >= 0.99 needs n >= 11.1
       {"semicircle, chord 0.01", 1.0, 0.0, 180.0, 0.01, 40.0, 16},
       {"semicircle, chord 0.01, angle 180", 1.0, 0.0, 180.0, 0.01, 180.0, 16},
@@ -200,6 +205,10 @@ TEST_F(CurveTessellation, EvenStepsAreTheFewestEqualSegmentsTheTolerancesAllow) 
       // 360 / 100 = 3.6 (halving: 8)
       {"a height and angle the first cut meets", 1.0, 0.0, 360.0, 100.0, 100.0, 4},
       {"a height no count below the bound meets", 1000.0, 0.0, 360.0, 1e-5, 40.0, 1024},
+      // 360 / 0.3 = 1200 and 360 / 0.1 = 3600, the turns measured on the
+      // halved polyline rounding just past them (halving: 2048 and 4096)
+      {"angle 0.3 degree", 1.0, 0.0, 360.0, 100.0, 0.3, 1204},
+      {"angle 0.1 degree", 1.0, 0.0, 360.0, 100.0, 0.1, 3604},
       // cos(pi / (2 n)) >= 0.99 needs n >= 11.1 (halving: 16)
       {"semicircle, chord 0.01", 1.0, 0.0, 180.0, 0.01, 40.0, 12},
       // cos(pi / (4 n)) >= 0.99 needs n >= 5.6 (halving: 8)

@@ -4,9 +4,9 @@
 // surface's whole domain or inside it, on the sample patch and on a
 // saddle. Every triangle keeps within the chord height and faces the
 // surface's side (the face's outside), at the default request and at a few
-// given ones: on the patch's whole domain the straight side u = 0, along
-// which the normal turns, once drew a thin fan from its corner that faced
-// in at chord 0.002 and at the default request.
+// given ones, over a sweep of angles: on the patch's whole domain the
+// straight side u = 0, along which the normal turns, once drew a thin fan
+// from its corner that faced in at chord 0.002 and at the default request.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -117,33 +117,37 @@ TEST(FourEdgeFreeFormFaceMesh, AFaceBoundedByFourEdgesMeshesWithinTheChord) {
       {"patch, edges along a rectangle inside", bumps.Get(), 0.2, 0.1, 0.8, 0.9},
       {"saddle, edges along its domain", saddle.Get(), 0.0, 0.0, 1.0, 1.0},
   };
-  for (const Case& c : cases) {
-    for (double chord : {0.0, 0.003, 0.002, 0.0015}) {  // 0: the default request
-      SCOPED_TRACE(testing::Message() << c.name << ", chord " << chord);
-      QmBrepData* body = FourEdgeFace(c.surface, c.u0, c.v0, c.u1, c.v1);
-      ASSERT_NE(body, nullptr);
-      QmBrepModel* created = nullptr;
-      ASSERT_EQ(QmBrepModel::Create(body, 0, created), 0u);
-      QmCstPtr<QmBrepModel> model(created);
-      QmTessHelperParameters p;
-      p.m_oParameters.m_dChordHeight = chord;
-      p.m_oParameters.m_dAngle = 20.0;
-      p.m_uiMethod = 0;
-      ASSERT_EQ(TessellateBrepModelItem(*model, p), 0u);
-      const auto* tess = static_cast<const Qm3DTessData*>(model->GetTessellation());
-      ASSERT_NE(tess, nullptr);
-      ASSERT_EQ(tess->GetNumberOfFaces(), 1u);
-      QmTessDeviation deviation;
-      ASSERT_EQ(QmMeasureTessDeviation(*tess, 0, *c.surface, model->GetScale(), deviation), 0u);
-      EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
-      EXPECT_EQ(deviation.m_uiFailed, 0u);
-      EXPECT_GT(deviation.m_uiMeasured, 100u);
-      if (chord > 0.0) {
-        EXPECT_LE(deviation.m_dLargest, chord);
+  // Over the angles too: at 5 to 30 degrees and chords 0.01 and 0.014, a
+  // point placed just inside the straight side u = 1 (one segment) made a
+  // triangle with the whole side that faced against the surface, and at
+  // 0.00637 one just inside the side v = 0.
+  for (const Case& c : cases)
+    for (const double angle : {5.0, 10.0, 20.0, 30.0})
+      for (const double chord : {0.0, 0.003, 0.002, 0.0015, 0.00637, 0.01, 0.014}) {  // 0: the default request
+        SCOPED_TRACE(testing::Message() << c.name << ", chord " << chord << ", angle " << angle);
+        QmBrepData* body = FourEdgeFace(c.surface, c.u0, c.v0, c.u1, c.v1);
+        ASSERT_NE(body, nullptr);
+        QmBrepModel* created = nullptr;
+        ASSERT_EQ(QmBrepModel::Create(body, 0, created), 0u);
+        QmCstPtr<QmBrepModel> model(created);
+        QmTessHelperParameters p;
+        p.m_oParameters.m_dChordHeight = chord;
+        p.m_oParameters.m_dAngle = angle;
+        p.m_uiMethod = 0;
+        ASSERT_EQ(TessellateBrepModelItem(*model, p), 0u);
+        const auto* tess = static_cast<const Qm3DTessData*>(model->GetTessellation());
+        ASSERT_NE(tess, nullptr);
+        ASSERT_EQ(tess->GetNumberOfFaces(), 1u);
+        QmTessDeviation deviation;
+        ASSERT_EQ(QmMeasureTessDeviation(*tess, 0, *c.surface, model->GetScale(), deviation), 0u);
+        EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
+        EXPECT_EQ(deviation.m_uiFailed, 0u);
+        EXPECT_GT(deviation.m_uiMeasured, 100u);
+        if (chord > 0.0) {
+          EXPECT_LE(deviation.m_dLargest, chord);
+        }
+        EXPECT_EQ(TrianglesFacingIn(*tess, *c.surface, model->GetScale()), 0u);
       }
-      EXPECT_EQ(TrianglesFacingIn(*tess, *c.surface, model->GetScale()), 0u);
-    }
-  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tessellation/tessellation_helper/QmItemTreeTessellation.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmFace.h"
+#include "topology/QmTopoContext.h"
 
 namespace {
 
@@ -26,15 +27,21 @@ namespace {
 constexpr double kCentre = 0.5, kRadius = 0.4;
 
 // The sample trimmed patch tessellated by the standard method at a chord
-// height and an angle (degrees); null when that fails.
-std::unique_ptr<QmCstPtr<QmBrepModel>> MeshTrimmedPatch(double chord, double angle) {
+// height and an angle (degrees), with the topology context's
+// outer-loop-first behaviour (the gap-free mode) and the request's flags
+// given; null when that fails.
+std::unique_ptr<QmCstPtr<QmBrepModel>> MeshTrimmedPatch(double chord, double angle, bool outerLoopFirst = false,
+                                                        uint32_t flags = 0) {
   QmBrepModel* created = nullptr;
   QmBrepData* body = CreateSampleTrimmedPatch();
-  if (body == nullptr || QmBrepModel::Create(body, 0, created) != 0u) return nullptr;
+  if (body == nullptr) return nullptr;
+  body->GetTopoContext()->SetOuterLoopFirst(outerLoopFirst);
+  if (QmBrepModel::Create(body, 0, created) != 0u) return nullptr;
   auto model = std::make_unique<QmCstPtr<QmBrepModel>>(created);
   QmTessHelperParameters p;
   p.m_oParameters.m_dChordHeight = chord;
   p.m_oParameters.m_dAngle = angle;
+  p.m_oParameters.m_uiFlags |= flags;
   p.m_uiMethod = 0;
   if (TessellateBrepModelItem(**model, p) != 0u || (*model)->GetTessellation() == nullptr) return nullptr;
   return model;
@@ -199,6 +206,57 @@ TEST(TrimmedFreeFormFaceMesh, EveryPointOfEveryTriangleKeepsTheChordHeight) {
       EXPECT_LE(d.largest, chord) << "chord " << chord << ", angle " << angle << ": " << d.triangles
                                   << " triangles, worst " << d.largest / chord << " of the chord";
     }
+}
+
+// The triangles that face against the face's side of the surface at the
+// foot of their centre.
+uint32_t TrianglesFacingAgainst(const Qm3DTessData& tess, const QmFace& face, double scale) {
+  const QmgSurface& surface = *face.GetSurface();
+  QmTArray<unsigned int> points, normals;
+  if (tess.CollectFaceTriangles(0, points, normals, nullptr) != 0u) return UINT32_MAX;
+  const QmTArray<float>& xyz = tess.GetCoordinatesHolder()->m_aValues;
+  const auto at = [&](uint32_t i) { return QmgVector3d(xyz[i], xyz[i + 1], xyz[i + 2]) * (1.0 / scale); };
+  uint32_t against = 0;
+  for (uint32_t k = 0; k + 2 < points.GetCount(); k += 3) {
+    const QmgVector3d a = at(points[k]), b = at(points[k + 1]), c = at(points[k + 2]);
+    const double tolerance = 1e-9;
+    QmgArray<QmgSurfacePointResult> feet;
+    QmgVector3d normal;
+    if (surface.ProjectPoint((a + b + c) * (1.0 / 3.0), true, nullptr, &tolerance, 0, &feet) != 0u ||
+        feet.Count() == 0 || surface.EvaluateNormal(QmgVector2d(feet[0].m_dU, feet[0].m_dV), &normal) != 0u) {
+      ++against;
+      continue;
+    }
+    if (face.GetSurfaceSense() == 0) normal = normal * -1.0;
+    if (!((b - a).Cross(c - a).Dot(normal) > 0.0)) ++against;
+  }
+  return against;
+}
+
+TEST(TrimmedFreeFormFaceMesh, NoTriangleFacesAgainstTheSurfaceInAnyMode) {
+  // A grid point a few hundred-thousandths inside the trimming circle, nearer
+  // its chords than the surface stands off them, made a triangle facing in
+  // with a chord of the circle (angle 10 at chord 0.003, angles 20 and 30 at
+  // the default request), whichever mode built the loop.
+  struct Mode {
+    const char* name;
+    bool outerLoopFirst;
+    uint32_t flags;
+  };
+  const Mode modes[] = {{"default", false, 0}, {"outer loop first", true, 0}, {"projected loops", false, 0x8}};
+  for (const Mode& mode : modes)
+    for (const double angle : {5.0, 10.0, 20.0, 30.0})
+      for (const double chord : {0.0, 0.001, 0.002, 0.003, 0.004, 0.006, 0.00637, 0.008, 0.01, 0.0111974, 0.014,
+                                 0.02}) {  // 0: the default request
+        SCOPED_TRACE(testing::Message() << mode.name << ", chord " << chord << ", angle " << angle);
+        const auto model = MeshTrimmedPatch(chord, angle, mode.outerLoopFirst, mode.flags);
+        ASSERT_NE(model, nullptr);
+        const auto* tess = static_cast<const Qm3DTessData*>((*model)->GetTessellation());
+        ASSERT_EQ(tess->GetNumberOfFaces(), 1u);
+        QmTArray<QmFace*> faces;
+        (*model)->GetBrepData()->GetFaces(faces, nullptr);
+        EXPECT_EQ(TrianglesFacingAgainst(*tess, *faces[0], (*model)->GetScale()), 0u);
+      }
 }
 
 }  // namespace
