@@ -352,7 +352,7 @@ uint32_t Sewer::BuildMaps() {
               // Each co-edge comes here once: only a closed edge would be
               // listed twice at its vertex.
               for (QmVertex* v : {start, end}) {
-                if (freeVertices.insert(v).second) m_aFreeVertices.push_back(v);
+                if (freeVertices.insert(v).second) m_aFreeVertices.emplace_back(v);
                 std::vector<QmCoEdge*>& around = m_oVertexToFreeCoEdges[v];
                 if (around.empty() || around.back() != coEdge) around.push_back(coEdge);
               }
@@ -443,7 +443,7 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
     // Free vertices within the tolerance of each other, cluster by cluster.
     std::vector<double> points;
     points.reserve(m_aFreeVertices.size() * 3);
-    for (QmVertex* v : m_aFreeVertices) {
+    for (const QmCstPtr<QmVertex>& v : m_aFreeVertices) {
       QmgVector3d p;
       v->GetPoint(p);
       points.insert(points.end(), {p.m_dX, p.m_dY, p.m_dZ});
@@ -466,6 +466,16 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       auto b = m_oCoEdgeToBody.find(it->second.front());
       return b != m_oCoEdgeToBody.end() ? b->second : nullptr;
     };
+    // A vertex still in use: a merge of its cluster may have collapsed
+    // every edge at it, which takes it out of its body.
+    auto livingBody = [&](QmVertex* v) -> QmBrepData* {
+      QmBrepData* body = bodyOfVertex(v);
+      std::vector<QmTopoItem*> edges;
+      return body != nullptr && body->GetCoEdgesOfEdge(v, edges) == 0 ? body : nullptr;
+    };
+    // The free co-edges stay allocated through the merges, so that the
+    // maps' keys name no other item meanwhile.
+    const std::vector<QmCstPtr<QmCoEdge>> heldCoEdges(m_aFreeCoEdges.begin(), m_aFreeCoEdges.end());
     std::optional<TProgress> stage;
     SewOpenRange(stage, progress, 60, static_cast<int32_t>(clusters.size()));
     for (const std::vector<uint32_t>& cluster : clusters) {
@@ -474,20 +484,26 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       QmVertex* master = nullptr;
       uint32_t mostFaces = 0;
       for (uint32_t index : cluster) {
-        QmBrepData* body = bodyOfVertex(m_aFreeVertices[index]);
+        QmBrepData* body = bodyOfVertex(m_aFreeVertices[index].Get());
         const uint32_t faces = body != nullptr ? body->CountFaces() : 0;
         if (body != nullptr && (master == nullptr || faces > mostFaces)) {
-          master = m_aFreeVertices[index];
+          master = m_aFreeVertices[index].Get();
           mostFaces = faces;
         }
       }
       if (master == nullptr) continue;
       for (uint32_t index : cluster) {
-        QmVertex* v = m_aFreeVertices[index];
+        QmVertex* v = m_aFreeVertices[index].Get();
         if (v == master) continue;
-        QmBrepData* bm = bodyOfVertex(master);
-        QmBrepData* bv = bodyOfVertex(v);
-        if (bm == nullptr || bv == nullptr) continue;
+        QmBrepData* bv = livingBody(v);
+        if (bv == nullptr) continue;
+        QmBrepData* bm = livingBody(master);
+        if (bm == nullptr) {
+          // Every edge at the master collapsed: the next living vertex
+          // takes the rest of the cluster.
+          master = v;
+          continue;
+        }
         Log("Merged vertex %p and vertex %p\n", static_cast<void*>(master), static_cast<void*>(v));
         m_oMergeGroups[bm].insert(bv);
         if (bv != bm) {
