@@ -5,6 +5,8 @@
 // faces meet on an edge, the best-matching co-edges are paired two by two
 // and the rest stay free.
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -18,7 +20,6 @@
 #include "base/TProgress.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgInterval.h"
-#include "tools/sampling/ClusterPoints.h"
 #include "tools/sew/Sewer.h"
 #include "tools/sew/SewingShared.h"
 #include "topology/QmBrepData.h"
@@ -311,6 +312,72 @@ std::vector<size_t> stBestPairs(const PairLinks& pairs, const QmCountedPtrArray<
   return out;
 }
 
+// The points (three coordinates each) joined wherever two lie within the
+// tolerance of each other, and the groups this links, each in input order.
+// Every pair within the tolerance ends in one group, however the points
+// lie: a sweep in windows opened by a leader cut the points of one place
+// apart when another point had opened the window, which left the edges
+// that end there unpaired. The pairs are found in a grid of cells of the
+// tolerance; a point whose cell cannot be told (not finite, or too far out
+// for the tolerance) stays alone.
+std::vector<std::vector<uint32_t>> stClustersWithinTolerance(const std::vector<double>& points, double tolerance) {
+  const size_t n = points.size() / 3;
+  std::vector<uint32_t> parent(n);
+  for (size_t i = 0; i < n; ++i) parent[i] = static_cast<uint32_t>(i);
+  auto root = [&parent](uint32_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  using Cell = std::array<int64_t, 3>;
+  struct CellHash {
+    size_t operator()(const Cell& c) const {
+      return static_cast<size_t>(static_cast<uint64_t>(c[0]) * 73856093u ^ static_cast<uint64_t>(c[1]) * 19349663u ^
+                                 static_cast<uint64_t>(c[2]) * 83492791u);
+    }
+  };
+  std::unordered_map<Cell, std::vector<uint32_t>, CellHash> grid;
+  std::vector<Cell> cellOf(n);
+  std::vector<bool> placed(n, false);
+  constexpr double kLargestCell = 4.0e15;
+  if (tolerance > 0.0 && std::isfinite(tolerance)) {
+    for (size_t i = 0; i < n; ++i) {
+      bool ok = true;
+      for (int a = 0; a < 3 && ok; ++a) {
+        const double c = std::floor(points[3 * i + a] / tolerance);
+        ok = std::isfinite(c) && std::fabs(c) < kLargestCell;
+        if (ok) cellOf[i][a] = static_cast<int64_t>(c);
+      }
+      if (!ok) continue;
+      placed[i] = true;
+      grid[cellOf[i]].push_back(static_cast<uint32_t>(i));
+    }
+  }
+  const double squared = tolerance * tolerance;
+  for (size_t i = 0; i < n; ++i) {
+    if (!placed[i]) continue;
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy)
+        for (int64_t dz = -1; dz <= 1; ++dz) {
+          const auto found = grid.find({cellOf[i][0] + dx, cellOf[i][1] + dy, cellOf[i][2] + dz});
+          if (found == grid.end()) continue;
+          for (const uint32_t j : found->second) {
+            if (j <= i) continue;
+            const double x = points[3 * j] - points[3 * i], y = points[3 * j + 1] - points[3 * i + 1],
+                         z = points[3 * j + 2] - points[3 * i + 2];
+            if (x * x + y * y + z * z <= squared) parent[root(j)] = root(static_cast<uint32_t>(i));
+          }
+        }
+  }
+  std::vector<std::vector<uint32_t>> clusters;
+  std::unordered_map<uint32_t, size_t> clusterOfRoot;
+  for (size_t i = 0; i < n; ++i) {
+    const auto [at, added] = clusterOfRoot.emplace(root(static_cast<uint32_t>(i)), clusters.size());
+    if (added) clusters.emplace_back();
+    clusters[at->second].push_back(static_cast<uint32_t>(i));
+  }
+  return clusters;
+}
+
 }  // namespace
 
 uint32_t Sewer::BuildMaps() {
@@ -448,17 +515,7 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       v->GetPoint(p);
       points.insert(points.end(), {p.m_dX, p.m_dY, p.m_dZ});
     }
-    unsigned clusterCount = 0;
-    QmTArray<double> representatives;
-    QmTArray<int> clusterOf;
-    const int n = static_cast<int>(m_aFreeVertices.size());
-    if (const int r = ClusterPoints(n, points.data(), m_dCurrentTolerance, &clusterCount, representatives, clusterOf);
-        r != 0)
-      return QmToolTrace(static_cast<uint32_t>(r), kSewUnit, __LINE__);
-    std::vector<std::vector<uint32_t>> clusters(clusterCount);
-    for (int i = 0; i < n; ++i)
-      if (clusterOf[i] >= 0 && static_cast<unsigned>(clusterOf[i]) < clusterCount)
-        clusters[static_cast<size_t>(clusterOf[i])].push_back(static_cast<uint32_t>(i));
+    const std::vector<std::vector<uint32_t>> clusters = stClustersWithinTolerance(points, m_dCurrentTolerance);
 
     auto bodyOfVertex = [&](QmVertex* v) -> QmBrepData* {
       auto it = m_oVertexToFreeCoEdges.find(v);
