@@ -19,7 +19,9 @@
 
 #include "base/TProgress.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgInterval.h"
+#include "qmkgeom/QmgSurface.h"
 #include "tools/sew/Sewer.h"
 #include "tools/sew/SewingShared.h"
 #include "topology/QmBrepData.h"
@@ -628,6 +630,32 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       if (group.empty()) order.emplace_back(key.first, key.second);
       group.push_back(coEdge);
     }
+    // Two co-edges of one loop are the two sides of a seam only where
+    // their parameter curves lie about a period apart on a surface that
+    // closes: elsewhere they bound a sliver far thinner than the tolerance,
+    // which would fold onto itself and be lost. Without parameter curves
+    // the pair is taken as a seam.
+    auto mayBeSeam = [&](const QmCoEdge& a, const QmCoEdge& b) {
+      QmFace* face = nullptr;
+      const QmLoop* loop = a.GetLoop();
+      if (loop == nullptr || loop->GetFace(m_oCoEdgeToBody[const_cast<QmCoEdge*>(&a)], face) != 0 || face == nullptr)
+        return true;
+      const QmgSurface* surface = face->GetSurface();
+      if (surface == nullptr) return true;
+      const bool closedU = surface->IsClosedInDirection(true), closedV = surface->IsClosedInDirection(false);
+      if (!closedU && !closedV) return false;
+      const QmgCurve* uvA = a.GetUVCurve();
+      const QmgCurve* uvB = b.GetUVCurve();
+      if (uvA == nullptr || uvB == nullptr) return true;
+      QmgVector3d pa, pb;
+      const QmgInterval ia = uvA->GetInterval(), ib = uvB->GetInterval();
+      if (uvA->EvaluatePoint(0.5 * (ia.m_dMin + ia.m_dMax), &pa, 5e-9) != 0 ||
+          uvB->EvaluatePoint(0.5 * (ib.m_dMin + ib.m_dMax), &pb, 5e-9) != 0)
+        return true;
+      const QmgDomain domain = surface->GetDomain();
+      const double du = domain.m_max.m_dX - domain.m_min.m_dX, dv = domain.m_max.m_dY - domain.m_min.m_dY;
+      return (closedU && std::fabs(pa.m_dX - pb.m_dX) > 0.5 * du) || (closedV && std::fabs(pa.m_dY - pb.m_dY) > 0.5 * dv);
+    };
     PairLinks pairs;
     const uint32_t samples = static_cast<uint32_t>(std::max(m_pOptions->m_iComparisonSamples, 2));
     SewOpenRange(stage, progress, 25, static_cast<int32_t>(order.size()));
@@ -642,7 +670,7 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
         const size_t last = std::min(group.size(), i + kPairingWindow + 1);
         for (size_t j = i > kPairingWindow ? i - kPairingWindow : 0; j < last; ++j) {
           QmCoEdge* cj = group[j];
-          if (ci == cj) continue;
+          if (ci == cj || (ci->GetLoop() == cj->GetLoop() && !mayBeSeam(*ci, *cj))) continue;
           uint8_t match = 0;
           uint8_t orientation = 0;
           double distance = 0.0;

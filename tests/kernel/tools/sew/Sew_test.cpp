@@ -21,7 +21,9 @@
 #include "QmSampleBodies.h"
 #include "kernel/serialization/StartedKernelTest.h"
 #include "kernel/tessellation/tessellationi/TessellatorTestSupport.h"
+#include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgBox.h"
+#include "tools/brepconstructor/face_creator/ElementaryFaceCreators.h"
 #include "qmkgeom/QmgAdditionalData.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "base/TPrintFunctions.h"
@@ -207,6 +209,53 @@ TEST_F(Sewing, UntrimmedPatchesOfOneObjectSewIntoIt) {
     EXPECT_EQ(sewtest::FreeCoEdges(*sewn.models[0]), c.freeCoEdges);
     EXPECT_EQ(sewn.models[0]->GetBrepData()->CheckConsistency(0, nullptr), 0u);
   }
+}
+
+// A spline of degree one through the points.
+QmCstPtr<QmgCurve> Polyline(const std::vector<QmgVector3d>& points) {
+  const uint32_t n = static_cast<uint32_t>(points.size());
+  std::vector<double> knots(n);
+  std::vector<uint32_t> multiplicities(n, 1);
+  for (uint32_t i = 0; i < n; ++i) knots[i] = i;
+  multiplicities.front() = multiplicities.back() = 2;
+  QmgCountedPtr<QmgBSplineCurve> out;
+  EXPECT_EQ(QmgBSplineCurve::Create(points.data(), n, nullptr, knots.data(), multiplicities.data(), n, 1, 3, 0, &out),
+            0u);
+  return QmCstPtr<QmgCurve>(out.Get());
+}
+
+// A planar face bounded by one loop of two edges between the same two
+// vertices that lie far closer together than the tolerance (a sliver, as
+// real parts hold between fillets) is no seam: the sewing keeps it whole,
+// its two sides free.
+TEST_F(Sewing, ASliverBoundedByTwoCloseEdgesOfOneLoopIsKept) {
+  QmCstPtr<QmVertex> a(new QmUniqueVertex(QmgVector3d(0, 0, 0), 0.0));
+  QmCstPtr<QmVertex> b(new QmUniqueVertex(QmgVector3d(1, 0, 0), 0.0));
+  QmCstPtr<QmgCurve> straight = Polyline({QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0)});
+  QmCstPtr<QmgCurve> bent = Polyline({QmgVector3d(1, 0, 0), QmgVector3d(0.5, 1e-5, 0), QmgVector3d(0, 0, 0)});
+  QmCstPtr<QmEdge> first(new QmEdge(a.Get(), b.Get(), straight.Get(), straight->GetInterval(), 0.0));
+  QmCstPtr<QmEdge> second(new QmEdge(b.Get(), a.Get(), bent.Get(), bent->GetInterval(), 0.0));
+  QmCstPtr<QmLoop> loop(new QmLoop(1));
+  for (QmEdge* edge : {first.Get(), second.Get()}) {
+    QmCstPtr<QmCoEdge> c(new QmCoEdge());
+    c->SetOrientation(1);
+    ASSERT_EQ(c->SetEdge(edge), 0u);
+    ASSERT_EQ(loop->AddCoEdge(c.Get()), 0u);
+  }
+  QmCstPtr<QmFace> face;
+  ASSERT_EQ(kernel::tools::face_creator::CreatePlanarFace(QmgVector3d(0, 0, 0), QmgVector3d(0, 0, 1), face), 0u);
+  ASSERT_EQ(face->AddLoop(loop), 0u);
+  QmCstPtr<QmShell> shell(new QmShell());
+  ASSERT_EQ(shell->AddFace(face, 1), 0u);
+  QmCstPtr<QmBrepData> body(CreateSampleBodyFromShell(*shell));
+  ASSERT_TRUE(body);
+  QmBrepModel* made = nullptr;
+  ASSERT_EQ(QmBrepModel::Create(body.Get(), 1000028, made), 0u);
+  const SewnResult sewn = SewModels({QmCstPtr<QmBrepModel>(made)}, 1e-3);
+  ASSERT_EQ(sewn.status, 0u);
+  ASSERT_EQ(sewn.models.size(), 1u);
+  EXPECT_EQ(sewn.models[0]->GetBrepData()->CountFaces(), 1u);
+  EXPECT_EQ(sewtest::FreeCoEdges(*sewn.models[0]), 2);
 }
 
 // A tolerance at which one pass folds every vertex of a face into one
