@@ -9,6 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -194,17 +197,53 @@ bool OurQuadTreeMesh(const std::string& name, double deflection, QuadTreeFigures
 void OurMeshRow(benchmark::State& state, std::string name, double deflection);
 
 // The sewing rows: both sides sew the part's faces, each detached into a
-// shell of its own with edges of its own (not moved), at a tolerance of a
-// thousandth of the part's diagonal (our sewing against Open CASCADE's
-// BRepBuilderAPI_Sewing); the agreement checked is that ours leaves no
-// more free edges than theirs.
+// shell of its own with edges of its own, at a tolerance of a thousandth of
+// the part's diagonal (our sewing against Open CASCADE's
+// BRepBuilderAPI_Sewing). The faces stay where they were, or each moves by
+// a seeded random gap of 0.3 of the tolerance (a pair then lies at most 0.6
+// of it apart), or those gaps with the first face moved 5 tolerances away.
+// The agreement checked is that ours leaves no more free edges than theirs
+// and keeps every face.
 inline constexpr double kSewToleranceOfDiagonal = 1e-3;
+enum class SewGap { None, Below, OneBeyond };
+inline const char* SewGapName(SewGap gap) {
+  return gap == SewGap::None ? "no gap" : gap == SewGap::Below ? "gaps below" : "one face beyond";
+}
+inline const char* SewGapRow(SewGap gap) {
+  return gap == SewGap::None ? "" : gap == SewGap::Below ? "/gapsBelow" : "/oneFaceBeyond";
+}
+// The move of the part's face at the index (the same on both sides): a
+// direction from the face's own seeded numbers (splitmix64), so that
+// neither side's random generator decides it.
+inline std::array<double, 3> SewGapOf(SewGap gap, std::size_t face, double tolerance) {
+  if (gap == SewGap::None) return {0.0, 0.0, 0.0};
+  if (gap == SewGap::OneBeyond && face == 0) return {0.0, 0.0, 5.0 * tolerance};
+  uint64_t state = 0x9E3779B97F4A7C15ull * (face + 1);
+  auto next = [&state]() {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) / 9007199254740992.0 * 2.0 - 1.0;
+  };
+  std::array<double, 3> d{};
+  double length = 0.0;
+  for (int tries = 0; tries < 8 && !(length > 1e-3); ++tries) {
+    d = {next(), next(), next()};
+    length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  }
+  if (!(length > 1e-3)) d = {1.0, 0.0, 0.0}, length = 1.0;
+  const double size = 0.3 * tolerance / length;
+  return {d[0] * size, d[1] * size, d[2] * size};
+}
+inline constexpr SewGap kSewGaps[] = {SewGap::None, SewGap::Below, SewGap::OneBeyond};
 struct SewFigures {
   bool ok = false;
   long faces = 0, freeEdges = 0;
   long repeatedFreeEdges = 0;  // at a second sewing of the same inputs
+  long facesKept = 0, shells = 0, closedShells = 0;
 };
-bool OurSew(const std::string& name, double tolerance, SewFigures& out);
-void OurSewRow(benchmark::State& state, std::string name, double tolerance);
+bool OurSew(const std::string& name, double tolerance, SewGap gap, SewFigures& out);
+void OurSewRow(benchmark::State& state, std::string name, double tolerance, SewGap gap);
 
 }  // namespace realparts

@@ -163,29 +163,31 @@ bool Compute(const std::string& name, QmBrepModel& model, double accuracy, Prope
   return true;
 }
 
-// The part's faces detached for the sewing rows, by name (made once).
+// The part's faces detached for the sewing rows, each moved by its gap, by
+// name and gap (made once).
 struct SewInputs {
   std::vector<QmCstPtr<QmBrepModel>> models;
   QmTArray<QmBrepModel*> array;
 };
-const SewInputs* DetachedFaces(const std::string& name) {
-  static std::map<std::string, SewInputs> detached;
-  if (auto made = detached.find(name); made != detached.end()) return &made->second;
+const SewInputs* DetachedFaces(const std::string& name, SewGap gap, double tolerance) {
+  static std::map<std::pair<std::string, SewGap>, SewInputs> detached;
+  if (auto made = detached.find({name, gap}); made != detached.end()) return &made->second;
   auto found = MeshModels().find(name);
   if (found == MeshModels().end()) return nullptr;
   const QmBrepData& body = *found->second->GetBrepData();
   SewInputs in;
   for (uint32_t i = 0; i < body.CountFaces(); ++i) {
     in.models.emplace_back();
-    if (sewtest::DetachFace(body, i, QmgVector3d(), in.models.back()) != 0) return nullptr;
+    const std::array<double, 3> move = SewGapOf(gap, i, tolerance);
+    if (sewtest::DetachFace(body, i, QmgVector3d(move[0], move[1], move[2]), in.models.back()) != 0) return nullptr;
     in.array.Append(in.models.back().Get());
   }
-  return &detached.emplace(name, std::move(in)).first->second;
+  return &detached.emplace(std::make_pair(name, gap), std::move(in)).first->second;
 }
 
-// Sews the inputs, releasing what it made; the free edges left in
-// freeEdges when asked.
-uint32_t Sew(const SewInputs& in, double tolerance, long* freeEdges) {
+// Sews the inputs, releasing what it made; with figures, the free edges,
+// the faces and the shells (closed ones apart) of the result.
+uint32_t Sew(const SewInputs& in, double tolerance, long* freeEdges, SewFigures* figures) {
   QmTArray<QmBrepModel*> out;
   const uint32_t status = QmKernelTools::Sewing::Sew(in.array, tolerance, out, false, nullptr);
   std::vector<QmCstPtr<QmBrepModel>> held;
@@ -193,6 +195,21 @@ uint32_t Sew(const SewInputs& in, double tolerance, long* freeEdges) {
   if (freeEdges != nullptr) {
     *freeEdges = 0;
     for (const auto& model : held) *freeEdges += sewtest::FreeCoEdges(*model);
+  }
+  if (figures != nullptr) {
+    figures->facesKept = figures->shells = figures->closedShells = 0;
+    for (const auto& model : held) {
+      QmBrepData* body = model->GetBrepData();
+      if (body == nullptr) continue;
+      figures->facesKept += body->CountFaces();
+      for (uint32_t c = 0; c < body->GetConnexArray().m_uiCount; ++c) {
+        QmConnex* connex = body->GetConnexArray().m_pData[c].Get();
+        for (uint32_t s = 0; connex != nullptr && s < connex->GetNumberOfShells(); ++s) {
+          ++figures->shells;
+          if (connex->GetShell(s)->IsClosed()) ++figures->closedShells;
+        }
+      }
+    }
   }
   return status;
 }
@@ -392,25 +409,25 @@ void OurMeshRow(benchmark::State& state, std::string name, double deflection) {
   state.SetItemsProcessed(state.iterations());
 }
 
-bool OurSew(const std::string& name, double tolerance, SewFigures& out) {
+bool OurSew(const std::string& name, double tolerance, SewGap gap, SewFigures& out) {
   out = SewFigures();
-  const SewInputs* in = DetachedFaces(name);
+  const SewInputs* in = DetachedFaces(name, gap, tolerance);
   if (in == nullptr) return false;
   out.faces = static_cast<long>(in->models.size());
   // The timed loop sews the same inputs again and again: a second sewing
   // must find them as the first did.
-  out.ok = Sew(*in, tolerance, &out.freeEdges) == 0 && Sew(*in, tolerance, &out.repeatedFreeEdges) == 0;
+  out.ok = Sew(*in, tolerance, &out.freeEdges, &out) == 0 && Sew(*in, tolerance, &out.repeatedFreeEdges, nullptr) == 0;
   return true;
 }
 
-void OurSewRow(benchmark::State& state, std::string name, double tolerance) {
-  const SewInputs* in = DetachedFaces(name);
+void OurSewRow(benchmark::State& state, std::string name, double tolerance, SewGap gap) {
+  const SewInputs* in = DetachedFaces(name, gap, tolerance);
   if (in == nullptr) {
     state.SkipWithError("the part's faces could not be detached");
     return;
   }
   for (auto _ : state) {
-    if (Sew(*in, tolerance, nullptr) != 0) {
+    if (Sew(*in, tolerance, nullptr, nullptr) != 0) {
       state.SkipWithError("sewing failed");
       break;
     }

@@ -10,6 +10,12 @@
 
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <gp_Trsf.hxx>
+#include <gp_Vec.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
@@ -38,25 +44,45 @@ bool TheirProperties(const std::string& name, double accuracy, Properties& out) 
 }
 
 // The part's faces, each copied on its own (edges and vertices of its
-// own, none shared with another face), by part name (made once).
-const std::vector<TopoDS_Shape>* DetachedFaces(const std::string& name) {
-  static std::map<std::string, std::vector<TopoDS_Shape>> detached;
-  if (auto made = detached.find(name); made != detached.end()) return &made->second;
+// own, none shared with another face) and moved by its gap, by part name
+// and gap (made once).
+const std::vector<TopoDS_Shape>* DetachedFaces(const std::string& name, SewGap gap, double tolerance) {
+  static std::map<std::pair<std::string, SewGap>, std::vector<TopoDS_Shape>> detached;
+  if (auto made = detached.find({name, gap}); made != detached.end()) return &made->second;
   const TopoDS_Shape* shape = PartShape(name);
   if (shape == nullptr) return nullptr;
   std::vector<TopoDS_Shape> faces;
-  for (TopExp_Explorer f(*shape, TopAbs_FACE); f.More(); f.Next())
-    faces.push_back(BRepBuilderAPI_Copy(f.Current()).Shape());
-  return &detached.emplace(name, std::move(faces)).first->second;
+  for (TopExp_Explorer f(*shape, TopAbs_FACE); f.More(); f.Next()) {
+    TopoDS_Shape copy = BRepBuilderAPI_Copy(f.Current()).Shape();
+    const std::array<double, 3> move = SewGapOf(gap, faces.size(), tolerance);
+    if (move[0] != 0.0 || move[1] != 0.0 || move[2] != 0.0) {
+      gp_Trsf translation;
+      translation.SetTranslation(gp_Vec(move[0], move[1], move[2]));
+      copy = BRepBuilderAPI_Transform(copy, translation, true).Shape();
+    }
+    faces.push_back(copy);
+  }
+  return &detached.emplace(std::make_pair(name, gap), std::move(faces)).first->second;
 }
 
-// Open CASCADE's sewing of the faces: its free edges.
-long TheirSew(const std::vector<TopoDS_Shape>& faces, double tolerance) {
+// Open CASCADE's sewing of the faces: its free edges; with figures, the
+// faces and shells (closed ones apart) of the sewn shape.
+long TheirSew(const std::vector<TopoDS_Shape>& faces, double tolerance, SewFigures* figures = nullptr) {
   BRepBuilderAPI_Sewing sewing(tolerance);
   for (const TopoDS_Shape& face : faces) sewing.Add(face);
   sewing.Perform();
   TopoDS_Shape shape = sewing.SewedShape();
   benchmark::DoNotOptimize(shape);
+  if (figures != nullptr) {
+    TopTools_IndexedMapOfShape kept, shells;
+    TopExp::MapShapes(shape, TopAbs_FACE, kept);
+    TopExp::MapShapes(shape, TopAbs_SHELL, shells);
+    figures->facesKept = kept.Extent();
+    figures->shells = shells.Extent();
+    figures->closedShells = 0;
+    for (int i = 1; i <= shells.Extent(); ++i)
+      if (BRep_Tool::IsClosed(shells(i))) ++figures->closedShells;
+  }
   return sewing.NbFreeEdges();
 }
 
@@ -96,8 +122,8 @@ void BM_Occt_RealPartMesh(benchmark::State& state, std::string name, double defl
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_Occt_RealPartSew(benchmark::State& state, std::string name, double tolerance) {
-  const std::vector<TopoDS_Shape>* faces = DetachedFaces(name);
+void BM_Occt_RealPartSew(benchmark::State& state, std::string name, double tolerance, SewGap gap) {
+  const std::vector<TopoDS_Shape>* faces = DetachedFaces(name, gap, tolerance);
   if (faces == nullptr) {
     state.SkipWithError("the part could not be read");
     return;
@@ -150,7 +176,7 @@ void CheckAgreement(occtbench::Agreement& agreement) {
                 "Open CASCADE %.10g\n",
                 name, part.faces.size(), part.edges.size(), figures.meshArea, theirs.area, figures.meshVolume,
                 theirs.volume);
-    char label[96];
+    char label[160];
     std::snprintf(label, sizeof label, "%s: mesh area and volume against Open CASCADE", name);
     const double meshDifference =
         std::max(std::fabs(figures.meshArea - theirs.area) / theirs.area,
@@ -186,32 +212,43 @@ void CheckAgreement(occtbench::Agreement& agreement) {
                                    row);
     }
 
-    // The sewing of the detached faces: ours must leave no more free edges
-    // than Open CASCADE's, and the same again at a second sewing.
+    // The sewing of the detached faces, with and without gaps: ours must
+    // leave no more free edges than Open CASCADE's, keep every face, and
+    // find the same again at a second sewing.
     const double tolerance = kSewToleranceOfDiagonal * PartDiagonal(part);
-    SewFigures ourSew;
-    const std::vector<TopoDS_Shape>* theirFaces = DetachedFaces(name);
-    if (OurSew(name, tolerance, ourSew) && theirFaces != nullptr) {
-      const long theirFree = TheirSew(*theirFaces, tolerance);
-      std::printf("  %-14s sewn at %.4g: faces ours %ld, Open CASCADE %zu; free edges ours %ld, Open CASCADE %ld\n",
-                  name, tolerance, ourSew.faces, theirFaces->size(), ourSew.freeEdges, theirFree);
-      std::snprintf(label, sizeof label, "%s: our sewing failed", name);
+    for (const SewGap gap : kSewGaps) {
+      SewFigures ourSew, theirSew;
+      const std::vector<TopoDS_Shape>* theirFaces = DetachedFaces(name, gap, tolerance);
+      const std::string sewRow = row + SewGapRow(gap);
+      if (!OurSew(name, tolerance, gap, ourSew) || theirFaces == nullptr) {
+        std::printf("  %-14s sewing rows (%s) left out: the faces could not be detached\n", name, SewGapName(gap));
+        std::snprintf(label, sizeof label, "%s: faces detached for the sewing (%s)", name, SewGapName(gap));
+        agreement.CheckNone(label, 1);
+        continue;
+      }
+      const long theirFree = TheirSew(*theirFaces, tolerance, &theirSew);
+      std::printf("  %-14s sewn at %.4g, %s: faces ours %ld of %ld, Open CASCADE %ld of %zu; free edges ours %ld, "
+                  "Open CASCADE %ld; closed shells ours %ld of %ld, Open CASCADE %ld of %ld\n",
+                  name, tolerance, SewGapName(gap), ourSew.facesKept, ourSew.faces, theirSew.facesKept,
+                  theirFaces->size(), ourSew.freeEdges, theirFree, ourSew.closedShells, ourSew.shells,
+                  theirSew.closedShells, theirSew.shells);
+      std::snprintf(label, sizeof label, "%s: our sewing failed (%s)", name, SewGapName(gap));
       agreement.CheckNone(label, ourSew.ok ? 0 : 1);
-      std::snprintf(label, sizeof label, "%s: faces detached", name);
+      std::snprintf(label, sizeof label, "%s: faces detached (%s)", name, SewGapName(gap));
       agreement.CheckCount(label, ourSew.faces, static_cast<long>(theirFaces->size()));
-      std::snprintf(label, sizeof label, "%s: our free edges beyond Open CASCADE's", name);
+      std::snprintf(label, sizeof label, "%s: faces our sewing dropped (%s)", name, SewGapName(gap));
+      CheckOrKnown(agreement, name, Check::SewFreeEdges, label,
+                   static_cast<double>(std::max(ourSew.faces - ourSew.facesKept, 0L)), 0.0);
+      std::snprintf(label, sizeof label, "%s: our free edges beyond Open CASCADE's (%s)", name, SewGapName(gap));
       CheckOrKnown(agreement, name, Check::SewFreeEdges, label,
                    static_cast<double>(std::max(ourSew.freeEdges - theirFree, 0L)), 0.0);
-      std::snprintf(label, sizeof label, "%s: free edges more at a second sewing", name);
+      std::snprintf(label, sizeof label, "%s: free edges more at a second sewing (%s)", name, SewGapName(gap));
       agreement.CheckNone(label, ourSew.repeatedFreeEdges - ourSew.freeEdges);
       if (ourSew.ok) {
-        benchmark::RegisterBenchmark(("BM_RealPartSew/" + row).c_str(), OurSewRow, row, tolerance);
-        benchmark::RegisterBenchmark(("BM_Occt_RealPartSew/" + row).c_str(), BM_Occt_RealPartSew, row, tolerance);
+        benchmark::RegisterBenchmark(("BM_RealPartSew/" + sewRow).c_str(), OurSewRow, row, tolerance, gap);
+        benchmark::RegisterBenchmark(("BM_Occt_RealPartSew/" + sewRow).c_str(), BM_Occt_RealPartSew, row, tolerance,
+                                     gap);
       }
-    } else {
-      std::printf("  %-14s sewing rows left out: the faces could not be detached\n", name);
-      std::snprintf(label, sizeof label, "%s: faces detached for the sewing", name);
-      agreement.CheckNone(label, 1);
     }
 
     // The meshes: ours must keep the deflection; both sides' triangles and

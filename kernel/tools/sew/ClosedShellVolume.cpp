@@ -10,6 +10,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "qmkgeom/QmgVector2d.h"
+#include "tools/sew/SewingShared.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
@@ -303,7 +304,9 @@ bool stIsPointOnSurface(const QmgSurface& surface, const QmgVector2d& a, const Q
 
 bool stPlanFace(const QmShell& shell, uint32_t index, FacePlan& plan) {
   const QmFace* face = shell.GetFace(index);
-  const uint8_t orientation = shell.GetFaceOrientation(index);
+  // The loops run in the surface's parameters: the face's side in the
+  // shell gives the sign of what they bound.
+  const uint8_t orientation = SewFaceSide(shell, index);
   if (face == nullptr || face->GetSurface() == nullptr || orientation > 1 || face->GetNumberOfLoops() == 0)
     return false;
   plan.m_pSurface = face->GetSurface();

@@ -13,6 +13,7 @@
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmTessDataIterator.h"
 #include "tools/sew/ClosedShellVolume.h"
+#include "tools/sew/SewingShared.h"
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -273,8 +274,8 @@ int32_t ComputeFaceOrientationByRay(const ModelTriangles& triangles, uint32_t fa
 
 namespace {
 
-// The orientation of the face of n that agrees with orientation oi of the
-// face of c, its neighbour.
+// The side of the face of n that agrees with side oi of the face of c,
+// its neighbour (sides as SewFaceSide reads them).
 uint8_t stAcross(uint8_t oi, const QmCoEdge& c, const QmCoEdge& n) {
   const uint8_t lc = c.GetLoop() != nullptr ? c.GetLoop()->GetOrientation() : 1;
   const uint8_t ln = n.GetLoop() != nullptr ? n.GetLoop()->GetOrientation() : 1;
@@ -313,7 +314,7 @@ int32_t stPropagate(QmShell& shell, const ShellCoEdges& map, uint32_t start, std
   while (!queue.empty()) {
     const uint32_t i = queue.front();
     queue.pop_front();
-    const uint8_t oi = shell.GetFaceOrientation(i);
+    const uint8_t oi = SewFaceSide(shell, i);
     for (uint32_t k = 0; k < coEdges[i].GetCount(); ++k) {
       const QmCoEdge* c = coEdges[i][k];
       const QmCoEdge* n = c != nullptr ? c->GetNextNeighbour() : nullptr;
@@ -323,7 +324,7 @@ int32_t stPropagate(QmShell& shell, const ShellCoEdges& map, uint32_t start, std
       const uint32_t j = found->second;
       visited[j] = true;
       queue.push_back(j);
-      shell.SetFace(j, QmCstPtr<QmFace>(shell.GetFace(j)), stAcross(oi, *c, *n));
+      SewSetFaceSide(shell, j, stAcross(oi, *c, *n));
     }
   }
   return 0;
@@ -386,13 +387,13 @@ class ShellMeshes {
 // orientations agree across it.
 bool stPairingAgrees(const QmShell& shell, const ShellCoEdges& map) {
   for (uint32_t i = 0; i < shell.GetNumberOfFaces(); ++i) {
-    const uint8_t oi = shell.GetFaceOrientation(i);
+    const uint8_t oi = SewFaceSide(shell, i);
     for (uint32_t k = 0; k < map.m_aCoEdges[i].GetCount(); ++k) {
       const QmCoEdge* c = map.m_aCoEdges[i][k];
       const QmCoEdge* n = c != nullptr ? c->GetNextNeighbour() : nullptr;
       if (n == nullptr || n == c) continue;
       const auto found = map.m_oFaceOf.find(n);
-      if (found != map.m_oFaceOf.end() && shell.GetFaceOrientation(found->second) != stAcross(oi, *c, *n))
+      if (found != map.m_oFaceOf.end() && SewFaceSide(shell, found->second) != stAcross(oi, *c, *n))
         return false;
     }
   }
@@ -456,7 +457,7 @@ uint32_t stOrientShell(QmShell& shell, uint32_t offset, ShellMeshes& meshes, con
           ++tries;
           uint8_t orientation = 2;
           if (stClearOrientationByRay(*coarse, i, offset, shell, body, meshes.Clearance(), orientation) == 0) {
-            shell.SetFace(i, QmCstPtr<QmFace>(shell.GetFace(i)), orientation);
+            SewSetFaceSide(shell, i, orientation);
             start = i;
             break;
           }
@@ -470,7 +471,7 @@ uint32_t stOrientShell(QmShell& shell, uint32_t offset, ShellMeshes& meshes, con
           start = i;
           uint8_t orientation = 2;
           if (ComputeFaceOrientationByRay(*triangles, i, offset, shell, body, orientation, nullptr) == 0) {
-            shell.SetFace(i, QmCstPtr<QmFace>(shell.GetFace(i)), orientation);
+            SewSetFaceSide(shell, i, orientation);
             break;
           }
         }
@@ -480,6 +481,11 @@ uint32_t stOrientShell(QmShell& shell, uint32_t offset, ShellMeshes& meshes, con
         if (!visited[i]) start = i;
     }
     if (start < 0) return 0;
+    // A start face of unknown orientation (no ray test judged it) is taken
+    // as stored the way its surface points, as the volume's spread takes
+    // it: the spread gives its neighbours sides that agree with a known one.
+    if (shell.GetFaceOrientation(static_cast<uint32_t>(start)) > 1)
+      shell.SetFace(static_cast<uint32_t>(start), QmCstPtr<QmFace>(shell.GetFace(static_cast<uint32_t>(start))), 1);
     if (PropagateFaceOrientation(shell, static_cast<uint32_t>(start), visited) != 0)
       return QmToolTrace(kQmToolMissing, kUnit, __LINE__);
   }
@@ -533,7 +539,7 @@ void PreferOpenShellOrientation(const QmTArray<QmBrepModel*>& models) {
           for (uint32_t i = 0; i < faces; ++i) {
             uint8_t orientation = 2;
             if (ComputeFaceOrientationByRay(triangles[m], i, offset, shell, *body, orientation, &all) != 0) continue;
-            (orientation == shell.GetFaceOrientation(i) ? agree : disagree) += 1;
+            (orientation == SewFaceSide(shell, i) ? agree : disagree) += 1;
           }
           if (agree + disagree != 0 && disagree * 100.0 / (agree + disagree) > 80.0) {
             QmToolDebugEvent("SEW_OPEN_SHELL_PREFERED_ORIENTATION_REVERSAL");

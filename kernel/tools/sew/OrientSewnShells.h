@@ -80,10 +80,12 @@ QM_KERNEL_API void PreferOpenShellOrientation(const QmTArray<QmBrepModel*>& mode
 // / 2000 and 40 degrees. 0, or -1 without tessellation.
 QM_KERNEL_API int32_t ComputeModelTriangles(QmBrepModel& model, ModelTriangles& out);
 
-// The orientation of face `face` of the shell (record face + offset of
-// the triangles) by ray parity against the model's triangles, or against
-// every model's (all, this model among them). 0 with orientation set; -1
-// when the face has no usable triangle.
+// The side of face `face` of the shell (record face + offset of the
+// triangles) by ray parity against the model's triangles, or against
+// every model's (all, this model among them): 1 when its surface's normal
+// points out, the face's byte turned when it lies against its surface
+// (SewFaceSide). 0 with orientation set; -1 when the face has no usable
+// triangle.
 QM_KERNEL_API int32_t ComputeFaceOrientationByRay(const ModelTriangles& triangles, uint32_t face, uint32_t offset,
                                                   const QmShell& shell, const QmBrepData& body, uint8_t& orientation,
                                                   const std::vector<const ModelTriangles*>* all);

@@ -125,7 +125,9 @@ class QM_KERNEL_API Sewer {
   // The working maps of a merge pass.
   std::map<QmCoEdge*, QmBrepData*> m_oCoEdgeToBody;
   std::map<QmVertex*, std::vector<QmCoEdge*>> m_oVertexToFreeCoEdges;
-  std::vector<QmVertex*> m_aFreeVertices;
+  // Counted: a merge may take a listed vertex out of its body (its edges
+  // collapsed) while the pass still walks the list.
+  std::vector<QmCstPtr<QmVertex>> m_aFreeVertices;
   std::vector<QmCoEdge*> m_aFreeCoEdges;
   // One entry per direction of every comparison made in this call; the
   // entries hold both co-edges, so that no address is reused while cached.

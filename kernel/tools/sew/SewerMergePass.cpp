@@ -5,6 +5,8 @@
 // faces meet on an edge, the best-matching co-edges are paired two by two
 // and the rest stay free.
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -17,8 +19,9 @@
 
 #include "base/TProgress.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgInterval.h"
-#include "tools/sampling/ClusterPoints.h"
+#include "qmkgeom/QmgSurface.h"
 #include "tools/sew/Sewer.h"
 #include "tools/sew/SewingShared.h"
 #include "topology/QmBrepData.h"
@@ -311,6 +314,72 @@ std::vector<size_t> stBestPairs(const PairLinks& pairs, const QmCountedPtrArray<
   return out;
 }
 
+// The points (three coordinates each) joined wherever two lie within the
+// tolerance of each other, and the groups this links, each in input order.
+// Every pair within the tolerance ends in one group, however the points
+// lie: a sweep in windows opened by a leader cut the points of one place
+// apart when another point had opened the window, which left the edges
+// that end there unpaired. The pairs are found in a grid of cells of the
+// tolerance; a point whose cell cannot be told (not finite, or too far out
+// for the tolerance) stays alone.
+std::vector<std::vector<uint32_t>> stClustersWithinTolerance(const std::vector<double>& points, double tolerance) {
+  const size_t n = points.size() / 3;
+  std::vector<uint32_t> parent(n);
+  for (size_t i = 0; i < n; ++i) parent[i] = static_cast<uint32_t>(i);
+  auto root = [&parent](uint32_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  using Cell = std::array<int64_t, 3>;
+  struct CellHash {
+    size_t operator()(const Cell& c) const {
+      return static_cast<size_t>(static_cast<uint64_t>(c[0]) * 73856093u ^ static_cast<uint64_t>(c[1]) * 19349663u ^
+                                 static_cast<uint64_t>(c[2]) * 83492791u);
+    }
+  };
+  std::unordered_map<Cell, std::vector<uint32_t>, CellHash> grid;
+  std::vector<Cell> cellOf(n);
+  std::vector<bool> placed(n, false);
+  constexpr double kLargestCell = 4.0e15;
+  if (tolerance > 0.0 && std::isfinite(tolerance)) {
+    for (size_t i = 0; i < n; ++i) {
+      bool ok = true;
+      for (int a = 0; a < 3 && ok; ++a) {
+        const double c = std::floor(points[3 * i + a] / tolerance);
+        ok = std::isfinite(c) && std::fabs(c) < kLargestCell;
+        if (ok) cellOf[i][a] = static_cast<int64_t>(c);
+      }
+      if (!ok) continue;
+      placed[i] = true;
+      grid[cellOf[i]].push_back(static_cast<uint32_t>(i));
+    }
+  }
+  const double squared = tolerance * tolerance;
+  for (size_t i = 0; i < n; ++i) {
+    if (!placed[i]) continue;
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy)
+        for (int64_t dz = -1; dz <= 1; ++dz) {
+          const auto found = grid.find({cellOf[i][0] + dx, cellOf[i][1] + dy, cellOf[i][2] + dz});
+          if (found == grid.end()) continue;
+          for (const uint32_t j : found->second) {
+            if (j <= i) continue;
+            const double x = points[3 * j] - points[3 * i], y = points[3 * j + 1] - points[3 * i + 1],
+                         z = points[3 * j + 2] - points[3 * i + 2];
+            if (x * x + y * y + z * z <= squared) parent[root(j)] = root(static_cast<uint32_t>(i));
+          }
+        }
+  }
+  std::vector<std::vector<uint32_t>> clusters;
+  std::unordered_map<uint32_t, size_t> clusterOfRoot;
+  for (size_t i = 0; i < n; ++i) {
+    const auto [at, added] = clusterOfRoot.emplace(root(static_cast<uint32_t>(i)), clusters.size());
+    if (added) clusters.emplace_back();
+    clusters[at->second].push_back(static_cast<uint32_t>(i));
+  }
+  return clusters;
+}
+
 }  // namespace
 
 uint32_t Sewer::BuildMaps() {
@@ -352,7 +421,7 @@ uint32_t Sewer::BuildMaps() {
               // Each co-edge comes here once: only a closed edge would be
               // listed twice at its vertex.
               for (QmVertex* v : {start, end}) {
-                if (freeVertices.insert(v).second) m_aFreeVertices.push_back(v);
+                if (freeVertices.insert(v).second) m_aFreeVertices.emplace_back(v);
                 std::vector<QmCoEdge*>& around = m_oVertexToFreeCoEdges[v];
                 if (around.empty() || around.back() != coEdge) around.push_back(coEdge);
               }
@@ -443,22 +512,12 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
     // Free vertices within the tolerance of each other, cluster by cluster.
     std::vector<double> points;
     points.reserve(m_aFreeVertices.size() * 3);
-    for (QmVertex* v : m_aFreeVertices) {
+    for (const QmCstPtr<QmVertex>& v : m_aFreeVertices) {
       QmgVector3d p;
       v->GetPoint(p);
       points.insert(points.end(), {p.m_dX, p.m_dY, p.m_dZ});
     }
-    unsigned clusterCount = 0;
-    QmTArray<double> representatives;
-    QmTArray<int> clusterOf;
-    const int n = static_cast<int>(m_aFreeVertices.size());
-    if (const int r = ClusterPoints(n, points.data(), m_dCurrentTolerance, &clusterCount, representatives, clusterOf);
-        r != 0)
-      return QmToolTrace(static_cast<uint32_t>(r), kSewUnit, __LINE__);
-    std::vector<std::vector<uint32_t>> clusters(clusterCount);
-    for (int i = 0; i < n; ++i)
-      if (clusterOf[i] >= 0 && static_cast<unsigned>(clusterOf[i]) < clusterCount)
-        clusters[static_cast<size_t>(clusterOf[i])].push_back(static_cast<uint32_t>(i));
+    const std::vector<std::vector<uint32_t>> clusters = stClustersWithinTolerance(points, m_dCurrentTolerance);
 
     auto bodyOfVertex = [&](QmVertex* v) -> QmBrepData* {
       auto it = m_oVertexToFreeCoEdges.find(v);
@@ -466,6 +525,16 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       auto b = m_oCoEdgeToBody.find(it->second.front());
       return b != m_oCoEdgeToBody.end() ? b->second : nullptr;
     };
+    // A vertex still in use: a merge of its cluster may have collapsed
+    // every edge at it, which takes it out of its body.
+    auto livingBody = [&](QmVertex* v) -> QmBrepData* {
+      QmBrepData* body = bodyOfVertex(v);
+      std::vector<QmTopoItem*> edges;
+      return body != nullptr && body->GetCoEdgesOfEdge(v, edges) == 0 ? body : nullptr;
+    };
+    // The free co-edges stay allocated through the merges, so that the
+    // maps' keys name no other item meanwhile.
+    const std::vector<QmCstPtr<QmCoEdge>> heldCoEdges(m_aFreeCoEdges.begin(), m_aFreeCoEdges.end());
     std::optional<TProgress> stage;
     SewOpenRange(stage, progress, 60, static_cast<int32_t>(clusters.size()));
     for (const std::vector<uint32_t>& cluster : clusters) {
@@ -474,20 +543,26 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       QmVertex* master = nullptr;
       uint32_t mostFaces = 0;
       for (uint32_t index : cluster) {
-        QmBrepData* body = bodyOfVertex(m_aFreeVertices[index]);
+        QmBrepData* body = bodyOfVertex(m_aFreeVertices[index].Get());
         const uint32_t faces = body != nullptr ? body->CountFaces() : 0;
         if (body != nullptr && (master == nullptr || faces > mostFaces)) {
-          master = m_aFreeVertices[index];
+          master = m_aFreeVertices[index].Get();
           mostFaces = faces;
         }
       }
       if (master == nullptr) continue;
       for (uint32_t index : cluster) {
-        QmVertex* v = m_aFreeVertices[index];
+        QmVertex* v = m_aFreeVertices[index].Get();
         if (v == master) continue;
-        QmBrepData* bm = bodyOfVertex(master);
-        QmBrepData* bv = bodyOfVertex(v);
-        if (bm == nullptr || bv == nullptr) continue;
+        QmBrepData* bv = livingBody(v);
+        if (bv == nullptr) continue;
+        QmBrepData* bm = livingBody(master);
+        if (bm == nullptr) {
+          // Every edge at the master collapsed: the next living vertex
+          // takes the rest of the cluster.
+          master = v;
+          continue;
+        }
         Log("Merged vertex %p and vertex %p\n", static_cast<void*>(master), static_cast<void*>(v));
         m_oMergeGroups[bm].insert(bv);
         if (bv != bm) {
@@ -555,6 +630,32 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       if (group.empty()) order.emplace_back(key.first, key.second);
       group.push_back(coEdge);
     }
+    // Two co-edges of one loop are the two sides of a seam only where
+    // their parameter curves lie about a period apart on a surface that
+    // closes: elsewhere they bound a sliver far thinner than the tolerance,
+    // which would fold onto itself and be lost. Without parameter curves
+    // the pair is taken as a seam.
+    auto mayBeSeam = [&](const QmCoEdge& a, const QmCoEdge& b) {
+      QmFace* face = nullptr;
+      const QmLoop* loop = a.GetLoop();
+      if (loop == nullptr || loop->GetFace(m_oCoEdgeToBody[const_cast<QmCoEdge*>(&a)], face) != 0 || face == nullptr)
+        return true;
+      const QmgSurface* surface = face->GetSurface();
+      if (surface == nullptr) return true;
+      const bool closedU = surface->IsClosedInDirection(true), closedV = surface->IsClosedInDirection(false);
+      if (!closedU && !closedV) return false;
+      const QmgCurve* uvA = a.GetUVCurve();
+      const QmgCurve* uvB = b.GetUVCurve();
+      if (uvA == nullptr || uvB == nullptr) return true;
+      QmgVector3d pa, pb;
+      const QmgInterval ia = uvA->GetInterval(), ib = uvB->GetInterval();
+      if (uvA->EvaluatePoint(0.5 * (ia.m_dMin + ia.m_dMax), &pa, 5e-9) != 0 ||
+          uvB->EvaluatePoint(0.5 * (ib.m_dMin + ib.m_dMax), &pb, 5e-9) != 0)
+        return true;
+      const QmgDomain domain = surface->GetDomain();
+      const double du = domain.m_max.m_dX - domain.m_min.m_dX, dv = domain.m_max.m_dY - domain.m_min.m_dY;
+      return (closedU && std::fabs(pa.m_dX - pb.m_dX) > 0.5 * du) || (closedV && std::fabs(pa.m_dY - pb.m_dY) > 0.5 * dv);
+    };
     PairLinks pairs;
     const uint32_t samples = static_cast<uint32_t>(std::max(m_pOptions->m_iComparisonSamples, 2));
     SewOpenRange(stage, progress, 25, static_cast<int32_t>(order.size()));
@@ -569,7 +670,7 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
         const size_t last = std::min(group.size(), i + kPairingWindow + 1);
         for (size_t j = i > kPairingWindow ? i - kPairingWindow : 0; j < last; ++j) {
           QmCoEdge* cj = group[j];
-          if (ci == cj) continue;
+          if (ci == cj || (ci->GetLoop() == cj->GetLoop() && !mayBeSeam(*ci, *cj))) continue;
           uint8_t match = 0;
           uint8_t orientation = 0;
           double distance = 0.0;

@@ -32,6 +32,7 @@
 #include "topology/tools/QmCoEdgeMerge.h"
 #include "topology/tools/QmEdgeSplit.h"
 #include "topology/tools/QmLoopBackCoEdges.h"
+#include "topology/tools/QmMakeMissingEdgeCurves.h"
 #include "topology/tools/QmToolDebugEvent.h"
 #include "topology/tools/QmToolStatus.h"
 #include "topology/tools/QmTopoChangeRecord.h"
@@ -189,13 +190,32 @@ uint32_t Sewer::PrepareBody(QmBrepModel& model, QmBrepData*& out) {
   bodyState.ComputeFromFather(source, modelState, false, false);
 
   std::list<QmCstPtr<QmFace>> faces;
-  for (uint32_t i = 0; i < copy->CountFaces(); ++i)
-    if (QmFace* face = copy->GetFacePointer(i, nullptr, nullptr); face != nullptr) faces.emplace_back(face);
+  bool bounded = false;
+  for (uint32_t i = 0; i < copy->CountFaces(); ++i) {
+    QmFace* face = copy->GetFacePointer(i, nullptr, nullptr);
+    if (face == nullptr) continue;
+    faces.emplace_back(face);
+    // A face without loops (an untrimmed patch) is bounded by its
+    // surface's domain; the sides get their curves in space, which the
+    // comparisons of the merge pass and the tolerances read.
+    if (face->GetNumberOfLoops() == 0 && face->ComputeOuterLoop(true, nullptr) == 0 && face->GetNumberOfLoops() != 0) {
+      bounded = true;
+      if (const uint32_t r = QmKernelTools::MakeMissingEdgeCurves(*face); r != 0)
+        return QmToolTrace(r, kSewUnit, __LINE__);
+    }
+  }
+  // The sides of those outer loops end at no vertex: the vertices are
+  // found again for the whole body, so that the sides meet where their
+  // ends do.
+  if (bounded) {
+    copy->ClearEdgeCoEdgeMap();
+    if (const uint32_t r = QmBrepDataTools::RecomputeVertices(copy.Get(), 1); r != 0)
+      return QmToolTrace(r, kSewUnit, __LINE__);
+  }
   const double tolerance = std::max(m_pOptions->m_dFinalTolerance, source->GetTolerance());
   while (!faces.empty()) {
     QmCstPtr<QmFace> face = faces.front();
     faces.pop_front();
-    if (face->GetNumberOfLoops() == 0) face->ComputeOuterLoop(true, nullptr);
     stCascadeGraphics(model, bodyState, *face);
     if (const uint32_t r = stResolveLoopPairs(*copy, *face, tolerance, faces); r != 0) return r;
   }

@@ -7,6 +7,8 @@
 
 #include "base/TProgress.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmShell.h"
 
 namespace QmKernelTools::Sewing {
 
@@ -18,6 +20,25 @@ inline constexpr uint32_t kSewLegacyOpen = 1000028;
 inline bool SewHasNeighbour(const QmCoEdge& coEdge) {
   const QmCoEdge* next = coEdge.GetNextNeighbour();
   return next != nullptr && next != &coEdge;
+}
+
+// The side the face at the index takes in the shell, as the consistency
+// check reads it: the shell's byte, turned when the face lies against its
+// surface (surface sense 0), so that both kinds of face spread and compare
+// alike. Unknown (2) stays unknown.
+inline uint8_t SewFaceSide(const QmShell& shell, uint32_t index) {
+  const uint8_t byte = shell.GetFaceOrientation(index);
+  const QmFace* face = shell.GetFace(index);
+  if (byte > 1 || face == nullptr || face->GetSurfaceSense() != 0) return byte;
+  return static_cast<uint8_t>(1 - byte);
+}
+// Gives the face at the index the side: the byte that SewFaceSide reads
+// as it.
+inline void SewSetFaceSide(QmShell& shell, uint32_t index, uint8_t side) {
+  const QmFace* face = shell.GetFace(index);
+  const uint8_t byte =
+      side <= 1 && face != nullptr && face->GetSurfaceSense() == 0 ? static_cast<uint8_t>(1 - side) : side;
+  if (shell.GetFaceOrientation(index) != byte) shell.SetFace(index, QmCstPtr<QmFace>(shell.GetFace(index)), byte);
 }
 
 // A range of ticks of the parent's (none when the parent is null), sized

@@ -218,7 +218,28 @@ uint32_t stPlaceUVChains(QmLoop& loop, const QmgSurface& surface, bool closedU, 
   return changed ? kQmToolChanged : 0;
 }
 
+// The UV curve of every co-edge of the body as it stands, so that a check
+// that fails can give each back: the moves replace curves, never edit them.
+class UVCurveSnapshot {
+ public:
+  explicit UVCurveSnapshot(QmBrepData& body) {
+    body.GetCoEdges(m_aCoEdges, nullptr);
+    m_aCurves.reserve(m_aCoEdges.GetCount());
+    for (uint32_t i = 0; i < m_aCoEdges.GetCount(); ++i) m_aCurves.emplace_back(m_aCoEdges.GetAt(i)->GetUVCurve());
+  }
+  void Restore() {
+    for (uint32_t i = 0; i < m_aCoEdges.GetCount(); ++i)
+      if (m_aCoEdges.GetAt(i)->GetUVCurve() != m_aCurves[i].Get()) m_aCoEdges.GetAt(i)->SetUVCurve(m_aCurves[i].Get());
+  }
+
+ private:
+  QmCountedPtrArray<QmCoEdge> m_aCoEdges;
+  std::vector<QmCstPtr<QmgCurve>> m_aCurves;
+};
+
 uint32_t stCheckUVCurves(QmBrepData* body) {
+  if (body == nullptr) return Trace(kQmToolBadArgument, __LINE__);
+  UVCurveSnapshot before(*body);
   bool moved = false;
   uint32_t separated = 0;
   const uint32_t r = ForEachSurfaceFace(body, true, [&](QmFace& face, const QmgSurface& surface, bool& stop) {
@@ -248,8 +269,15 @@ uint32_t stCheckUVCurves(QmBrepData* body) {
     }
     return 0u;
   });
-  if (r != 0) return r;
-  if (separated != 0 && separated != kQmToolChanged) return separated;
+  // A failing check leaves the body as it was.
+  if (r != 0) {
+    before.Restore();
+    return r;
+  }
+  if (separated != 0 && separated != kQmToolChanged) {
+    before.Restore();
+    return separated;
+  }
   return moved || separated == kQmToolChanged ? kQmToolChanged : 0;
 }
 

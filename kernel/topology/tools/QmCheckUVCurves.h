@@ -16,7 +16,8 @@ namespace QmBrepDataTools {
 // failure (200 a co-edge without UV curve where one is read, -1 an unknown
 // UV orientation or no topology context, 20 UV points that are not
 // finite, a geometry failure). Faces without surface or without all their
-// UV curves are passed over. Curves moved before a failure stay moved.
+// UV curves are passed over. A failure gives every co-edge back the UV
+// curve it had.
 QM_KERNEL_API uint32_t CheckUVCurves(QmBrepData* body);
 
 }  // namespace QmBrepDataTools

@@ -14,6 +14,8 @@
 #include "topology/QmTopoCheckSupport.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
+#include "topology/tools/QmCoEdgesAroundVertex.h"
+#include "topology/tools/QmCurveEndEditing.h"
 #include "topology/tools/QmLoopSeparationAtVertex.h"
 #include "topology/tools/QmToolGuard.h"
 #include "topology/tools/QmToolStatus.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr const char16_t* kUnit = u"topology/tools/healingtools";
 constexpr double kSmallestSweepTolerance = 5e-9;
+constexpr uint32_t kUniqueVertexType = 1000004;
 
 using qm::topocheck::Distance;
 
@@ -108,6 +111,32 @@ bool stOverlapping(const SweepVertex& a, const SweepVertex& b) {
   return stMeasure(a, b, d, tA, tB) && !(d > tA + tB);
 }
 
+// Lowers the tolerance of the sweep vertex (a unique vertex) to the ball
+// round its point that holds every curve end at it, when that ball (no
+// smaller than the body's tolerance) is smaller: a tolerance beyond what
+// its ends need makes loops touch that do not, and no curve has to move
+// for it. Statuses ignored (the vertex then stays as it is).
+void stTightenVertex(const SweepVertex& v, double contextTolerance) {
+  const QmEdge* edge = v.coEdge->GetEdge();
+  QmVertex* vertex = edge == nullptr ? nullptr : v.end == 1 ? edge->GetEndVertex() : edge->GetStartVertex();
+  if (vertex == nullptr || !vertex->IsKindOf(kUniqueVertexType)) return;
+  QmCountedPtrArray<QmCoEdge> fan;
+  QmTArray<uint8_t> atEnd;
+  if (QmBrepDataTools::GetCoEdgesAroundVertex(v.coEdge, v.end, fan, atEnd) != 0 || fan.GetCount() == 0) return;
+  QmTArray<uint8_t> uvEnds;
+  for (uint32_t i = 0; i < fan.GetCount(); ++i) uvEnds.Append(QmBrepDataTools::Healing::UVEndOf(*fan.GetAt(i), atEnd[i]));
+  QmCstPtr<QmVertex> ends;
+  if (QmBrepDataTools::Healing::BuildVertexFromCurveEnds(fan, uvEnds, atEnd, true, ends) != 0 || !ends) return;
+  auto& points = static_cast<QmMultipleVertex&>(*ends.Get()).GetPoints();
+  if (points.GetCount() == 0) return;
+  QmgVector3d centre;
+  vertex->GetPoint(centre);
+  double needed = contextTolerance;
+  for (uint32_t i = 0; i < points.GetCount(); ++i) needed = std::max(needed, Distance(centre, points.GetAt(i)));
+  if (std::isfinite(needed) && needed < vertex->GetTolerance())
+    static_cast<QmUniqueVertex*>(vertex)->SetTolerance(needed);
+}
+
 // Reduces the larger of the two tolerances towards the one that separates
 // the balls, then the other when they still overlap. Statuses ignored.
 void stReducePair(QmBrepData& body, const SweepVertex& a, const SweepVertex& b) {
@@ -164,6 +193,9 @@ uint32_t stSeparateTouchingLoopsOfFace(QmBrepData& body, const QmFace& face) {
   for (const auto& [i, j] : stFindTouchingPairs(vertices)) {
     const SweepVertex& a = vertices[i];
     const SweepVertex& b = vertices[j];
+    if (!stOverlapping(a, b)) continue;
+    stTightenVertex(a, contextTolerance);
+    stTightenVertex(b, contextTolerance);
     if (!stOverlapping(a, b)) continue;
     stReducePair(body, a, b);
     if (!stOverlapping(a, b)) continue;

@@ -223,6 +223,30 @@ void stMoveFanUVCurveEnds(const UVTargets& targets, const Fan& fan, double toler
   }
 }
 
+// The curves that met the small edge's far end keep their ends: each 3D
+// and UV end joins the merged vertex as it stands, so that the vertex's
+// ball holds every end it takes.
+void stAddFanEnds(const Fan& fan, const QmEdge* smallEdge, QmMultipleVertex& merged) {
+  std::unordered_set<const QmEdge*> visited{smallEdge};
+  for (uint32_t i = 0; i < fan.coEdges.GetCount(); ++i) {
+    const QmCoEdge& coEdge = *fan.coEdges.GetAt(i);
+    const QmEdge* edge = coEdge.GetEdge();
+    if (edge == nullptr || edge == smallEdge) continue;
+    QmgVector3d point;
+    if (edge->GetCurve() != nullptr && visited.insert(edge).second &&
+        EdgeEndPoint(*edge, healing::EdgeSideOf(coEdge, fan.atEnd[i]), point))
+      merged.GetPoints().Append(point);
+    const QmgCurve* uv = coEdge.GetUVCurve();
+    const QmgSurface* surface = coEdge.GetSurface();
+    if (uv == nullptr || surface == nullptr) continue;
+    const QmgInterval j = uv->GetInterval();
+    QmgVector3d p;
+    if (uv->EvaluatePoint(healing::UVEndOf(coEdge, fan.atEnd[i]) == 0 ? j.m_dMin : j.m_dMax, &p, kPrecision) == 0 &&
+        surface->Evaluate(QmgVector2d(p.m_dX, p.m_dY), &point) == 0)
+      merged.GetPoints().Append(point);
+  }
+}
+
 uint32_t GetFan(const QmCstPtr<QmCoEdge>& coEdge, uint8_t edgeEnd, Fan& fan) {
   return QmBrepDataTools::GetCoEdgesAroundVertex(coEdge, edgeEnd, fan.coEdges, fan.atEnd);
 }
@@ -261,13 +285,22 @@ uint32_t stCollapseSmallEdge(const QmCstPtr<QmCoEdge>& coEdge, const QmCountedPt
   const QmCstPtr<QmVertex> oldStart(edge->GetStartVertex());
   stMoveFanEdgeCurveEnds(targets, startFan, tolerance, reference, edge, *merged);
   stMoveFanUVCurveEnds(targets, startFan, tolerance, edge, *merged);
+  stAddFanEnds(endFan, edge, *merged);
   if (merged->GetPoints().GetCount() == 0 && oldStart) {
     QmgVector3d p;
     oldStart->GetPoint(p);
     merged->GetPoints().Append(p);
   }
-  healing::AssignVertexToFan(startFan.coEdges, startFan.atEnd, merged.Get());
-  healing::AssignVertexToFan(endFan.coEdges, endFan.atEnd, merged.Get());
+  // The merged vertex is the ball of the gathered ends, a little wider:
+  // the farthest end lies on the border of the ends' own ball, where the
+  // consistency check's strict test would leave it out.
+  QmgVector3d centre;
+  merged->GetPoint(centre);
+  const double spread = merged->ComputeTolerance();
+  const QmCstPtr<QmVertex> vertex(
+      new QmUniqueVertex(centre, spread > 0.0 ? std::nextafter(spread * (1.0 + 1e-9), HUGE_VAL) : 0.0));
+  healing::AssignVertexToFan(startFan.coEdges, startFan.atEnd, vertex.Get());
+  healing::AssignVertexToFan(endFan.coEdges, endFan.atEnd, vertex.Get());
   for (uint32_t i = 0; i < edgeCoEdges.GetCount(); ++i) {
     QmCoEdge* c = edgeCoEdges.GetAt(i);
     if (QmLoop* loop = c->GetLoop(); loop != nullptr) loop->RemoveChild(c);

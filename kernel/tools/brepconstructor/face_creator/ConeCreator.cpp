@@ -95,6 +95,12 @@ uint32_t ConeCreator::CreateLateralFace(QmCstPtr<QmFace>& out, const ConeDefinit
   return stLateralFace(*cone, definition, u"face_creator/cone", out);
 }
 
+uint32_t CylinderCreator::CreateFaces(QmCountedPtrArray<QmFace>& faces, const ConeDefinition& definition) {
+  ConeDefinition onTheCylinder = definition;
+  onTheCylinder.m_dFirstRadius = definition.m_dSecondRadius;
+  return ConeCreator::CreateFaces(faces, onTheCylinder);
+}
+
 uint32_t CylinderCreator::CreateLateralFace(QmCstPtr<QmFace>& out, const ConeDefinition& definition) {
   QmgTransformation placement;
   uint32_t status = ComputePlacement(placement, definition);
@@ -144,14 +150,17 @@ uint32_t ConeCreator::CreateFaces(QmCountedPtrArray<QmFace>& faces, const ConeDe
 uint32_t ConeCreator::LinkCapsToLateralFace(QmFace* lateral, QmCoEdge* firstCap, QmCoEdge* secondCap) {
   if (lateral == nullptr) return kQmToolMissing;
   if (secondCap == nullptr || secondCap->GetEdge() == nullptr) return kQmToolCapWithoutEdge;
-  uint32_t status = AddSharedEdgeLoop(lateral, secondCap, 2);
-  if (firstCap != nullptr && firstCap->GetEdge() != nullptr) status = AddSharedEdgeLoop(lateral, firstCap, 2);
+  // Each cap's circle runs counterclockwise about the cap's outward normal;
+  // the lateral face, outward along its surface's normal, runs it the
+  // other way.
+  uint32_t status = AddSharedEdgeLoop(lateral, secondCap, 0);
+  if (firstCap != nullptr && firstCap->GetEdge() != nullptr) status = AddSharedEdgeLoop(lateral, firstCap, 0);
   return status;
 }
 
 uint32_t ConeCreator::AddSharedEdgeLoop(QmFace* face, QmCoEdge* coEdge, uint8_t orientation) {
   if (face == nullptr || coEdge == nullptr) return kQmToolMissing;
-  QmCstPtr<QmLoop> loop(new QmLoop());
+  QmCstPtr<QmLoop> loop(new QmLoop(1));
   QmCstPtr<QmCoEdge> shared(new QmCoEdge());
   uint32_t status = shared->SetEdge(coEdge->GetEdge());
   if (status != 0) return status;

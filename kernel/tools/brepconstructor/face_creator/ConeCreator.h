@@ -65,8 +65,10 @@ class QM_KERNEL_API ConeCreator {
   static uint32_t CreateCap(QmCstPtr<QmFace>& out, QmCountedPtrArray<QmFace>& faces, const double normal[3],
                             const double centre[3], double radius);
   // Gives the lateral face a loop on each cap's circle edge, the second
-  // cap's first. 200 without face; 24 when the second cap's co-edge has no
-  // edge (nothing linked).
+  // cap's first, its co-edge running against the edge (the caps' run along
+  // it), so that the faces make one consistently oriented shell, each
+  // outward with orientation 1. 200 without face; 24 when the second cap's
+  // co-edge has no edge (nothing linked).
   static uint32_t LinkCapsToLateralFace(QmFace* lateral, QmCoEdge* firstCap, QmCoEdge* secondCap);
   // A new loop of the face holding one new co-edge on the co-edge's edge,
   // with the orientation, made its neighbour. 200 without face or co-edge.
@@ -87,6 +89,9 @@ class QM_KERNEL_API ConeCreator {
 
 class QM_KERNEL_API CylinderCreator : public ConeCreator {
  public:
+  // The faces of ConeCreator, both caps on the cylinder's radius: a first
+  // radius is no radius of a cylinder and is not used.
+  uint32_t CreateFaces(QmCountedPtrArray<QmFace>& faces, const ConeDefinition& definition) override;
   // The cylinder's radius is the second radius.
   uint32_t CreateLateralFace(QmCstPtr<QmFace>& out, const ConeDefinition& definition) override;
   // Origin at the second point, x the reference direction, z towards the

@@ -50,10 +50,18 @@ uint32_t CreateDiskFace(const QmgVector3d& centre, const QmgVector3d& normal, do
   QmCstPtr<QmEdge> edge;
   uint32_t status = CreateCircleEdge(centre, normal, radius, edge);
   if (status != 0) return QmToolTrace(status, u"face_creator/disk", __LINE__);
+  // The circle starts and ends at one vertex, as a closed edge of a body
+  // does.
+  QmgVector3d start;
+  if ((status = edge->GetCurve()->EvaluatePoint(0.0, &start)) != 0)
+    return QmToolTrace(status, u"face_creator/disk", __LINE__);
+  const QmCstPtr<QmVertex> vertex(new QmUniqueVertex(start, 0.0));
+  edge->SetStartVertex(vertex.Get());
+  edge->SetEndVertex(vertex.Get());
   QmCstPtr<QmCoEdge> coEdge(new QmCoEdge());
   coEdge->SetOrientation(1);
   if ((status = coEdge->SetEdge(edge.Get())) != 0) return QmToolTrace(status, u"face_creator/disk", __LINE__);
-  QmCstPtr<QmLoop> loop(new QmLoop());
+  QmCstPtr<QmLoop> loop(new QmLoop(1));
   if ((status = loop->AddCoEdge(coEdge.Get())) != 0) return QmToolTrace(status, u"face_creator/disk", __LINE__);
   QmCstPtr<QmFace> face;
   if ((status = CreatePlanarFace(centre, normal, face)) != 0)

@@ -33,7 +33,7 @@ QM_KERNEL_API uint32_t CreateCircleEdge(const QmgVector3d& centre, const QmgVect
                                         QmCstPtr<QmEdge>& out);
 // A planar disk: the plane through the centre with the normal, its domain
 // (-r, -r, r, r), one loop of one co-edge (orientation 1) on the circle
-// edge.
+// edge, which starts and ends at one vertex at the circle's start.
 QM_KERNEL_API uint32_t CreateDiskFace(const QmgVector3d& centre, const QmgVector3d& normal, double radius,
                                       QmCstPtr<QmFace>& out);
 // An unbounded planar face (no loop, the plane's own domain). Empties the

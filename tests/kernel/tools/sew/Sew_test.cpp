@@ -20,6 +20,10 @@
 #include "DetachedFace.h"
 #include "QmSampleBodies.h"
 #include "kernel/serialization/StartedKernelTest.h"
+#include "kernel/tessellation/tessellationi/TessellatorTestSupport.h"
+#include "qmkgeom/QmgBSplineCurve.h"
+#include "qmkgeom/QmgBox.h"
+#include "tools/brepconstructor/face_creator/ElementaryFaceCreators.h"
 #include "qmkgeom/QmgAdditionalData.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "base/TPrintFunctions.h"
@@ -114,20 +118,25 @@ const struct {
                {"cylinder", CreateSampleCylinder},
                {"sphere", CreateSampleSphere},
                {"face with a hole", CreateSampleFaceWithHole},
-               {"open box", CreateSampleOpenShell}};
+               {"open box", CreateSampleOpenShell},
+               // The hole's wall is used against its cylinder.
+               {"tube", [] { return CreateSampleTube(2.0, 1.0, 3.0, false); }},
+               {"tube with seams", [] { return CreateSampleTube(2.0, 1.0, 3.0, true); }}};
 
 class Sewing : public prctest::StartedKernelTest {};
 
 TEST_F(Sewing, DetachedFacesMovedBelowTheToleranceSewBackWithTheirOldNeighbours) {
   const double tolerance = 1e-3;
   std::mt19937 random(7);
+  for (const bool gapped : {true, false})
   for (const auto& b : kBodies) {
     SCOPED_TRACE(b.name);
+    SCOPED_TRACE(gapped ? "moved" : "not moved");
     QmCstPtr<QmBrepData> original = NamedSample(b.make);
     const NamePairs expected = Pairs(*original);
     std::vector<QmCstPtr<QmBrepModel>> inputs;
     for (uint32_t i = 0; i < original->CountFaces(); ++i)
-      inputs.push_back(DetachedFace(*original, i, RandomGap(random, 0.3 * tolerance)));
+      inputs.push_back(DetachedFace(*original, i, gapped ? RandomGap(random, 0.3 * tolerance) : QmgVector3d()));
     // No face of the input is joined to another.
     for (const auto& input : inputs)
       for (const auto& [face, other] : Pairs(*input->GetBrepData())) EXPECT_TRUE(other.empty() || other == face);
@@ -140,6 +149,141 @@ TEST_F(Sewing, DetachedFacesMovedBelowTheToleranceSewBackWithTheirOldNeighbours)
     EXPECT_EQ(body.IsClosed(), original->IsClosed());
     EXPECT_EQ(sewn.models[0]->IsSolid(), original->IsClosed());
     EXPECT_EQ(body.CheckConsistency(0, nullptr), 0u);
+  }
+}
+
+// The corpus's untrimmed patches (faces without loops), each patch of a
+// file a model of its own, moved apart by a fifth of the tolerance: the
+// sewing bounds each by its surface's domain and sews the patches into
+// the object they were cut from.
+TEST_F(Sewing, UntrimmedPatchesOfOneObjectSewIntoIt) {
+  const struct {
+    const char* file;
+    bool closed;
+    long freeCoEdges;
+  } cases[] = {{"closed_solid_compressed.prc", true, 0}, {"sphere_nurbs.prc", true, 0}, {"graph_surface.prc", false, 32}};
+  std::mt19937 random(5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    QmCstPtr<QmModelFile> file(new QmModelFile);
+    prctest::UntessellatedReadParameters parameters;
+    QmInfoLoadFile info;
+    info.m_pReadParameters = &parameters;
+    info.m_oFileName = QmString((std::string(QM_TEST_DATA_DIR) + "/prc/" + c.file).c_str());
+    ASSERT_EQ(PrcLoad(info, *file), 0u);
+    std::vector<QmCstPtr<QmBrepData>> patches;
+    QmgBox box;
+    tesstest::ForEachPart(*file, [&](QmPartDefinition& part) {
+      for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount(); ++i) {
+        QmRepresentationItem* item = part.m_aRepresentationItems.GetAt(i);
+        if (item == nullptr || !item->IsKindOf(qm::ident::QmBrepModel::id)) continue;
+        auto* model = static_cast<QmBrepModel*>(item);
+        if (model->GetBrepData() == nullptr) continue;
+        for (uint32_t f = 0; f < model->GetBrepData()->CountFaces(); ++f) {
+          EXPECT_EQ(model->GetBrepData()->GetFacePointer(f, nullptr, nullptr)->GetNumberOfLoops(), 0u);
+        }
+        QmgBox own;
+        if (model->ComputeBoundingBox(own, 0) == 0 && own.IsValid()) box.Extend(own);
+        patches.emplace_back(model->GetBrepData());
+      }
+    });
+    ASSERT_GT(patches.size(), 1u);
+    ASSERT_TRUE(box.IsValid());
+    const double tolerance = 1e-3 * std::sqrt((box.m_max - box.m_min).SquaredLength());
+    std::vector<QmCstPtr<QmBrepModel>> inputs;
+    for (const QmCstPtr<QmBrepData>& patch : patches)
+      for (uint32_t f = 0; f < patch->CountFaces(); ++f) {
+        inputs.push_back(DetachedFace(*patch, f, RandomGap(random, 0.2 * tolerance)));
+        // The files' bodies carry no tolerance: the check's balls would be
+        // empty at the corners that stay alone.
+        if (!(inputs.back()->GetBrepData()->GetTolerance() >= 1e-12)) {
+          ASSERT_EQ(inputs.back()->GetBrepData()->SetTolerance(1e-6), 0u);
+        }
+      }
+    const SewnResult sewn = SewModels(inputs, tolerance);
+    ASSERT_EQ(sewn.status, 0u);
+    ASSERT_EQ(sewn.models.size(), 1u);
+    EXPECT_EQ(sewn.models[0]->GetBrepData()->CountFaces(), inputs.size());
+    EXPECT_EQ(sewn.models[0]->GetBrepData()->IsClosed(), c.closed);
+    EXPECT_EQ(sewn.models[0]->IsSolid(), c.closed);
+    EXPECT_EQ(sewtest::FreeCoEdges(*sewn.models[0]), c.freeCoEdges);
+    EXPECT_EQ(sewn.models[0]->GetBrepData()->CheckConsistency(0, nullptr), 0u);
+  }
+}
+
+// A spline of degree one through the points.
+QmCstPtr<QmgCurve> Polyline(const std::vector<QmgVector3d>& points) {
+  const uint32_t n = static_cast<uint32_t>(points.size());
+  std::vector<double> knots(n);
+  std::vector<uint32_t> multiplicities(n, 1);
+  for (uint32_t i = 0; i < n; ++i) knots[i] = i;
+  multiplicities.front() = multiplicities.back() = 2;
+  QmgCountedPtr<QmgBSplineCurve> out;
+  EXPECT_EQ(QmgBSplineCurve::Create(points.data(), n, nullptr, knots.data(), multiplicities.data(), n, 1, 3, 0, &out),
+            0u);
+  return QmCstPtr<QmgCurve>(out.Get());
+}
+
+// A planar face bounded by one loop of two edges between the same two
+// vertices that lie far closer together than the tolerance (a sliver, as
+// real parts hold between fillets) is no seam: the sewing keeps it whole,
+// its two sides free.
+TEST_F(Sewing, ASliverBoundedByTwoCloseEdgesOfOneLoopIsKept) {
+  QmCstPtr<QmVertex> a(new QmUniqueVertex(QmgVector3d(0, 0, 0), 0.0));
+  QmCstPtr<QmVertex> b(new QmUniqueVertex(QmgVector3d(1, 0, 0), 0.0));
+  QmCstPtr<QmgCurve> straight = Polyline({QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0)});
+  QmCstPtr<QmgCurve> bent = Polyline({QmgVector3d(1, 0, 0), QmgVector3d(0.5, 1e-5, 0), QmgVector3d(0, 0, 0)});
+  QmCstPtr<QmEdge> first(new QmEdge(a.Get(), b.Get(), straight.Get(), straight->GetInterval(), 0.0));
+  QmCstPtr<QmEdge> second(new QmEdge(b.Get(), a.Get(), bent.Get(), bent->GetInterval(), 0.0));
+  QmCstPtr<QmLoop> loop(new QmLoop(1));
+  for (QmEdge* edge : {first.Get(), second.Get()}) {
+    QmCstPtr<QmCoEdge> c(new QmCoEdge());
+    c->SetOrientation(1);
+    ASSERT_EQ(c->SetEdge(edge), 0u);
+    ASSERT_EQ(loop->AddCoEdge(c.Get()), 0u);
+  }
+  QmCstPtr<QmFace> face;
+  ASSERT_EQ(kernel::tools::face_creator::CreatePlanarFace(QmgVector3d(0, 0, 0), QmgVector3d(0, 0, 1), face), 0u);
+  ASSERT_EQ(face->AddLoop(loop), 0u);
+  QmCstPtr<QmShell> shell(new QmShell());
+  ASSERT_EQ(shell->AddFace(face, 1), 0u);
+  QmCstPtr<QmBrepData> body(CreateSampleBodyFromShell(*shell));
+  ASSERT_TRUE(body);
+  QmBrepModel* made = nullptr;
+  ASSERT_EQ(QmBrepModel::Create(body.Get(), 1000028, made), 0u);
+  const SewnResult sewn = SewModels({QmCstPtr<QmBrepModel>(made)}, 1e-3);
+  ASSERT_EQ(sewn.status, 0u);
+  ASSERT_EQ(sewn.models.size(), 1u);
+  EXPECT_EQ(sewn.models[0]->GetBrepData()->CountFaces(), 1u);
+  EXPECT_EQ(sewtest::FreeCoEdges(*sewn.models[0]), 2);
+}
+
+// A tolerance at which one pass folds every vertex of a face into one
+// (the faces far smaller than the tolerance), or a body so far out that
+// its size is below the rounding of its coordinates: the vertex merges
+// collapse whole faces. The sewing gives a status, or bodies that pass the
+// topology checks.
+TEST_F(Sewing, AToleranceBeyondTheFacesGivesAStatusOrSoundBodies) {
+  const struct {
+    const char* name;
+    double tolerance;
+    double offset;
+  } cases[] = {{"tolerance 1e4", 1e4, 0.0},
+               {"tolerance 1e5", 1e5, 0.0},
+               {"tolerance 1e300", 1e300, 0.0},
+               {"faces moved by 1e300", 1e-3, 1e300}};
+  QmCstPtr<QmBrepData> cube = NamedSample(CreateSampleUnitCube);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<QmCstPtr<QmBrepModel>> inputs;
+    for (uint32_t i = 0; i < cube->CountFaces(); ++i)
+      inputs.push_back(DetachedFace(*cube, i, QmgVector3d(c.offset, c.offset, c.offset)));
+    const SewnResult sewn = SewModels(inputs, c.tolerance);
+    if (sewn.status != 0) {
+      EXPECT_TRUE(sewn.models.empty());
+      continue;
+    }
+    for (const auto& model : sewn.models) EXPECT_EQ(model->GetBrepData()->CheckConsistency(0, nullptr), 0u);
   }
 }
 

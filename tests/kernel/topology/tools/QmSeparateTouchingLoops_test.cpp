@@ -10,6 +10,7 @@
 
 #include "BrepToolsTestSupport.h"
 #include "PolygonPlate.h"
+#include "QmSampleBodies.h"
 #include "topology/QmTopoContext.h"
 #include "topology/tools/QmSeparateTouchingLoops.h"
 
@@ -171,6 +172,32 @@ TEST(TouchingLoopsCases, BoxesThatOnlyTouchDoNotPair) {
     for (QmCoEdge* x : CoEdgesOf(*plate)) changed += x->GetUVCurve() != before[i++] ? 1 : 0;
     EXPECT_EQ(changed, gap < 2e-6 ? 4u : 0u);
   }
+}
+
+// The face with a hole, an open sheet (two co-edges at every vertex),
+// whose inner corner's tolerance reaches the outer corner while every curve
+// ends at the corners: the tolerance comes down to what the curve ends
+// need, and no curve moves.
+TEST(TouchingLoopsCases, ATooLargeVertexToleranceOfAnOpenSheetComesDown) {
+  QmCstPtr<QmBrepData> face(CreateSampleFaceWithHole());
+  ASSERT_TRUE(face);
+  QmUniqueVertex* inner = nullptr;
+  for (QmVertex* v : breptoolstest::VerticesOf(*face))
+    if (Distance(PointOf(*v), QmgVector3d(1, 1, 0)) == 0.0) inner = static_cast<QmUniqueVertex*>(v);
+  ASSERT_NE(inner, nullptr);
+  inner->SetTolerance(1.5);
+  std::vector<const QmgCurve*> before;
+  for (QmCoEdge* x : CoEdgesOf(*face)) before.push_back(x->GetUVCurve());
+  ASSERT_EQ(QmKernelTools::SeparateTouchingLoops(face.Get()), 0u);
+  for (QmVertex* v : breptoolstest::VerticesOf(*face)) {
+    if (Distance(PointOf(*v), QmgVector3d(0, 0, 0)) == 0.0) {
+      EXPECT_LT(v->GetTolerance() + inner->GetTolerance(), std::sqrt(2.0));
+    }
+  }
+  EXPECT_LE(inner->GetTolerance(), face->GetTolerance());
+  size_t i = 0;
+  for (QmCoEdge* x : CoEdgesOf(*face)) EXPECT_EQ(x->GetUVCurve(), before[i++]);
+  EXPECT_EQ(face->CheckConsistency(0, nullptr), 0u);
 }
 
 // Bad input: no body or context is a status; a context shared with another

@@ -47,6 +47,9 @@ struct SmallEdgeCase {
   double vertexTolerance;
   uint8_t useVertexTolerances;
   bool collapsed;
+  // The sample cube, whose other edges are lines that cannot be bent to
+  // the small edge's far end.
+  bool lines = false;
 };
 
 void PrintTo(const SmallEdgeCase& c, std::ostream* out) { *out << c.name; }
@@ -57,13 +60,15 @@ const SmallEdgeCase kSmallEdgeCases[] = {
     {"BulgingEdgeStays", 1e-8, 1e-4, 0.0, 0, false},
     {"ShortEdgeStaysWithoutVertexTolerances", 1e-5, 0.0, 1e-5, 0, false},
     {"ShortEdgeCollapsesWithVertexTolerances", 1e-5, 0.0, 1e-5, 1, true},
+    {"SmallEdgeBetweenLinesCollapses", 1e-6, 0.0, 0.0, 0, true, true},
+    {"ShortEdgeBetweenLinesCollapsesWithVertexTolerances", 1e-5, 0.0, 1e-5, 1, true, true},
 };
 
 class SmallEdgeCollapse : public ::testing::TestWithParam<SmallEdgeCase> {};
 
 TEST_P(SmallEdgeCollapse, CollapsesOnlySmallEdges) {
   const SmallEdgeCase& c = GetParam();
-  QmCstPtr<QmBrepData> cube(SplineCube());
+  QmCstPtr<QmBrepData> cube(c.lines ? CubeWithSplineUVCurves() : SplineCube());
   ASSERT_TRUE(cube);
   SplitEdge(*cube, QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), c.length, c.bulge, c.vertexTolerance);
   ASSERT_EQ(VerticesOf(*cube).size(), 9u);
@@ -83,11 +88,10 @@ TEST_P(SmallEdgeCollapse, CollapsesOnlySmallEdges) {
   }
   EXPECT_EQ(CoEdgesOf(*cube).size(), 24u);
   EXPECT_EQ(VerticesOf(*cube).size(), 8u);
-  // The faces that do not hold the small edge keep their UV ends at its
-  // start: beyond the body's tolerance those lie on the merged ball's
-  // border, which the check's strict test may call a warning.
-  const uint32_t check = cube->CheckConsistency(0, nullptr);
-  EXPECT_TRUE(check == 0 || (c.length > 2.1 * cube->GetTolerance() && check == 6)) << check;
+  // The merged vertex's ball holds every curve end it takes, those left
+  // where they were (lines, UV curves of faces without the small edge)
+  // and those at the small edge's far end alike.
+  EXPECT_EQ(cube->CheckConsistency(0, nullptr), 0u);
   // The curves still run along the cube's edges: those bent to the small
   // edge's far end move by its length at most.
   for (QmCoEdge* x : CoEdgesOf(*cube)) {

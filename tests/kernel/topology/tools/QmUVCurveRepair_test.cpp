@@ -195,6 +195,20 @@ TEST(UVPeriodTools, BadInputGivesAStatus) {
     EXPECT_EQ(QmBrepDataTools::CheckUVCurves(body.Get()), kQmToolRefused);
     ExpectSameUV(before, Sample(*body));
   }
+  // The same fault on the tube's hole wall after a curve of its outer wall
+  // was a period off: the failure leaves the outer wall as it was too.
+  {
+    Body body(CreateSampleTube(2.0, 1.0, 3.0, true));
+    ASSERT_TRUE(body);
+    QmTArray<QmFace*> faces;
+    ASSERT_EQ(body->GetFaces(faces, nullptr), 0u);
+    ASSERT_GE(faces.GetCount(), 2u);
+    ShiftUV(*faces[0], 0, 2, PeriodU(*faces[0]), 0);
+    faces[1]->GetLoop(0)->GetCoEdge(1)->SetUVOrientation(2);
+    const Samples before = Sample(*body);
+    EXPECT_EQ(QmBrepDataTools::CheckUVCurves(body.Get()), kQmToolRefused);
+    ExpectSameUV(before, Sample(*body));
+  }
   // NaN UV points: a status; nothing moved.
   {
     Body body(CreateSampleTorus());

@@ -16,6 +16,8 @@
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
 #include "topology/tools/QmToolStatus.h"
+#include "tools/section/QmPlanarCut.h"
+#include "representation/QmCurve.h"
 
 namespace {
 
@@ -92,7 +94,8 @@ TEST(ConeCreator, TruncatedConeWithCapsIsThreeConnectedFaces) {
     const QmCoEdge& shared = *lateral.GetLoop(i)->GetCoEdge(0);
     QmCoEdge* capCoEdge = faces.GetAt(2 - i)->GetLoop(0)->GetCoEdge(0);
     EXPECT_EQ(shared.GetEdge(), capCoEdge->GetEdge());
-    EXPECT_EQ(shared.GetOrientation(), 2);
+    // The cap runs along the circle, the lateral face against it.
+    EXPECT_EQ(shared.GetOrientation(), 0);
     EXPECT_EQ(shared.GetNextNeighbour(), capCoEdge);
     EXPECT_EQ(capCoEdge->GetNextNeighbour(), &shared);
     EXPECT_EQ(shared.GetUVCurve(), nullptr);
@@ -121,6 +124,63 @@ TEST(ConeCreator, CylinderWithCapsClosesTheCylinder) {
   const primitivetest::ExactMeasures exact = primitivetest::MeasureExactly(*ModelOf(faces));
   EXPECT_NEAR(exact.area, area, area * primitivetest::kExactRelativeError);
   EXPECT_NEAR(exact.volume, volume, volume * primitivetest::kExactRelativeError);
+}
+
+// The faces in one shell, each outward, are a body the kernel's tools
+// take: the consistency check passes, the mesh and the exact measure give
+// the solid's area and volume, and a plane across cuts it. A cylinder
+// given a first radius builds both caps on its own (the second) radius.
+TEST(ConeCreator, FacesInOneShellMakeABodyTheToolsAccept) {
+  const struct {
+    const char* name;
+    bool cylinder;
+    ConeDefinition definition;
+    double capRadius[2];
+    double area;
+    double volume;
+  } cases[] = {
+      {"frustum r5-r2 h10", false, Definition(QmgVector3d(0, 0, 10), 5.0, QmgVector3d(0, 0, 0), 2.0), {5.0, 2.0},
+       kPi * 7 * std::sqrt(109.0) + kPi * 29, kPi * 10 / 3 * 39},
+      {"cylinder r3 h4", true, Definition(QmgVector3d(0, 0, 4), 3.0, QmgVector3d(0, 0, 0), 3.0), {3.0, 3.0},
+       kPi * 42, kPi * 36},
+      {"cylinder given two radii", true, Definition(QmgVector3d(0, 0, 4), 3.0, QmgVector3d(0, 0, 0), 2.0), {2.0, 2.0},
+       kPi * 24, kPi * 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConeCreator cone;
+    CylinderCreator cylinder;
+    ConeCreator& creator = c.cylinder ? cylinder : cone;
+    QmCountedPtrArray<QmFace> faces;
+    ASSERT_EQ(creator.CreateFaces(faces, c.definition), 0u);
+    ASSERT_EQ(faces.GetCount(), 3u);
+    const QmgVector3d first(c.definition.m_sFirstPoint[0], c.definition.m_sFirstPoint[1], c.definition.m_sFirstPoint[2]);
+    const QmgVector3d second(c.definition.m_sSecondPoint[0], c.definition.m_sSecondPoint[1],
+                             c.definition.m_sSecondPoint[2]);
+    ExpectCap(*faces.GetAt(1), QmgVector3d(0, 0, 1), first, c.capRadius[0]);
+    ExpectCap(*faces.GetAt(2), QmgVector3d(0, 0, -1), second, c.capRadius[1]);
+    QmCstPtr<QmBrepModel> model = ModelOf(faces);
+    std::string problems;
+    EXPECT_EQ(primitivetest::CheckBody(*model->GetBrepData(), 0, problems), 0u) << problems;
+    double volumeCentre[3], surfaceCentre[3], surfaceInertia[6], volumeInertia[6];
+    double area = 0.0, volume = 0.0;
+    uint8_t closed = 0;
+    const double scale[3] = {1.0, 1.0, 1.0};
+    ASSERT_EQ(model->ComputePhysicalProperties(scale, volumeCentre, surfaceCentre, &area, &volume, &closed,
+                                               surfaceInertia, volumeInertia, 0.99),
+              0u);
+    // Faces without UV curves are measured on the curves the section makes.
+    EXPECT_NEAR(area, c.area, 1e-4 * c.area);
+    EXPECT_NEAR(volume, c.volume, 1e-4 * c.volume);
+    const primitivetest::MeshMeasures mesh = primitivetest::Measure(*model);
+    EXPECT_EQ(mesh.status, 0u);
+    EXPECT_NEAR(mesh.area, c.area, primitivetest::kMeshRelativeError * c.area);
+    EXPECT_NEAR(mesh.volume, c.volume, primitivetest::kMeshRelativeError * c.volume);
+    const double plane[6] = {0.0, 0.0, 0.5 * (first.m_dZ + second.m_dZ), 0.0, 0.0, 1.0};
+    QmCountedPtrArray<QmCurve> curves;
+    EXPECT_EQ(QmKernelTools::Section::PlanarCut(*model, plane, false, nullptr, nullptr, curves, nullptr), 0u);
+    EXPECT_GT(curves.GetCount(), 0u);
+  }
 }
 
 TEST(ConeCreator, PlacementsAxisAndDomain) {

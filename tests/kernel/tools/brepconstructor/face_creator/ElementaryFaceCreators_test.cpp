@@ -62,7 +62,15 @@ TEST(ElementaryFaceCreators, DiskIsAPlaneBoundedByOneCircleOfItsRadius) {
   EXPECT_EQ(coEdge.GetOrientation(), 1);
   EXPECT_EQ(coEdge.GetUVCurve(), nullptr);
   const QmEdge& edge = *coEdge.GetEdge();
-  EXPECT_EQ(edge.GetStartVertex(), nullptr);
+  // One vertex at the circle's start closes it.
+  ASSERT_NE(edge.GetStartVertex(), nullptr);
+  EXPECT_EQ(edge.GetEndVertex(), edge.GetStartVertex());
+  {
+    QmgVector3d start, at;
+    edge.GetStartVertex()->GetPoint(at);
+    edge.GetCurve()->EvaluatePoint(0.0, &start);
+    EXPECT_NEAR(Distance(at, start), 0.0, 1e-12);
+  }
   const QmgInterval interval = edge.GetCurve()->GetInterval();
   EXPECT_DOUBLE_EQ(interval.m_dMin, 0.0);
   EXPECT_DOUBLE_EQ(interval.m_dMax, 2 * kPi);
