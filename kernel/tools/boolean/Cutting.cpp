@@ -327,7 +327,7 @@ int32_t Cutting::ComputeUnguarded(int32_t lineNumber) {
   return 0;
 }
 
-int32_t Cutting::SetToolFromClosedProfile(const QmArrayBase<QmgVector3d>& points, const QmgVector3d& direction) {
+int32_t Cutting::SetToolFromClosedProfile(const QmTArray<QmgVector3d>& points, const QmgVector3d& direction) {
   try {
     m_pTool = nullptr;
     const double interval[2] = {0.0, 1.0};
@@ -341,7 +341,7 @@ int32_t Cutting::SetToolFromClosedProfile(const QmArrayBase<QmgVector3d>& points
   }
 }
 
-int32_t Cutting::SetToolFromPolyline(const QmArrayBase<QmgVector3d>& points, const QmgVector3d& direction,
+int32_t Cutting::SetToolFromPolyline(const QmTArray<QmgVector3d>& points, const QmgVector3d& direction,
                                      const QmgVector3d& secondDirection) {
   try {
     return SetToolFromPolylineUnguarded(points, direction, secondDirection);
@@ -351,7 +351,7 @@ int32_t Cutting::SetToolFromPolyline(const QmArrayBase<QmgVector3d>& points, con
   }
 }
 
-int32_t Cutting::SetToolFromPolylineUnguarded(const QmArrayBase<QmgVector3d>& points, const QmgVector3d& direction,
+int32_t Cutting::SetToolFromPolylineUnguarded(const QmTArray<QmgVector3d>& points, const QmgVector3d& direction,
                                               const QmgVector3d& secondDirection) {
   m_pTool = nullptr;
   const uint32_t n = points.m_uiCount;

@@ -66,7 +66,7 @@ class QM_KERNEL_API Cutting {
   // of fewer than three distinct points or a value that is not finite; the
   // failure of the model's creation. The context is left without tool on
   // failure.
-  int32_t SetToolFromClosedProfile(const QmArrayBase<QmgVector3d>& points, const QmgVector3d& direction);
+  int32_t SetToolFromClosedProfile(const QmTArray<QmgVector3d>& points, const QmgVector3d& direction);
   // An open polyline extended to the border of a square round the
   // operands' box (in the plane of the first segment and the second
   // direction, grown by a twentieth of its diagonal each side) and closed
@@ -76,7 +76,7 @@ class QM_KERNEL_API Cutting {
   // taken as a closed profile. -1 for fewer than two points or a walk that
   // cannot close; 20 for a value that is not finite; the placement's or
   // the extrusion's failure.
-  int32_t SetToolFromPolyline(const QmArrayBase<QmgVector3d>& points, const QmgVector3d& direction,
+  int32_t SetToolFromPolyline(const QmTArray<QmgVector3d>& points, const QmgVector3d& direction,
                               const QmgVector3d& secondDirection);
   // Checks that the item is a solid poly B-rep model and converts its
   // stored tessellation; the item is not kept (assign m_pTool to use it).
@@ -95,7 +95,7 @@ class QM_KERNEL_API Cutting {
  private:
   int32_t AddItemUnguarded(const QmRepresentationItem* item, const QmMatrix* placement);
   int32_t ComputeUnguarded(int32_t lineNumber);
-  int32_t SetToolFromPolylineUnguarded(const QmArrayBase<QmgVector3d>& points, const QmgVector3d& direction,
+  int32_t SetToolFromPolylineUnguarded(const QmTArray<QmgVector3d>& points, const QmgVector3d& direction,
                                        const QmgVector3d& secondDirection);
 };
 

@@ -34,7 +34,7 @@ void DeleteRecords(QmTArray<QmCompareFaceData*>& faces) {
   faces.SetCapacity(0);
 }
 
-int32_t Run(const QmArrayBase<QmBrepModel*>& oldItems, const QmArrayBase<QmBrepModel*>& newItems, double tolerance,
+int32_t Run(const QmTArray<QmBrepModel*>& oldItems, const QmTArray<QmBrepModel*>& newItems, double tolerance,
             QmTArray<uint8_t>& oldFlags, QmTArray<uint8_t>& newFlags, QmTArray<QmRepresentationItem*>* inspection) {
   QmCompareRunState& run = CompareRunState();
   std::vector<std::unique_ptr<QmStepProtectedInMemory>> guards;
@@ -57,7 +57,7 @@ int32_t Run(const QmArrayBase<QmBrepModel*>& oldItems, const QmArrayBase<QmBrepM
 
   QmTArray<QmCompareFaceData*> faces[2];
   std::unique_ptr<QmCompareFaceNode> roots[2];
-  const QmArrayBase<QmBrepModel*>* items[2] = {&oldItems, &newItems};
+  const QmTArray<QmBrepModel*>* items[2] = {&oldItems, &newItems};
   for (int k = 0; k < 2; ++k) {
     if (const int32_t status = BuildCompareFaceData(*items[k], faces[k]); status != 0) {
       if (k == 1) faces[0].SetCapacity(0);  // the old records belong to their tree
@@ -77,7 +77,7 @@ int32_t Run(const QmArrayBase<QmBrepModel*>& oldItems, const QmArrayBase<QmBrepM
 
 }  // namespace
 
-int32_t BuildCompareFaceData(const QmArrayBase<QmBrepModel*>& items, QmTArray<QmCompareFaceData*>& faces) {
+int32_t BuildCompareFaceData(const QmTArray<QmBrepModel*>& items, QmTArray<QmCompareFaceData*>& faces) {
   if (items.m_uiCount == 0 || items.m_pData == nullptr || faces.GetCount() != 0) return TraceCompareMissing(__LINE__);
   for (uint32_t i = 0; i < items.m_uiCount; ++i) {
     QmBrepModel* item = items.m_pData[i];
@@ -192,7 +192,7 @@ int32_t CompareOneFace(QmCompareFaceData& face, QmCompareFaceNode& oldRoot, QmCo
   return 0;
 }
 
-int32_t CompareBrepFaces(const QmArrayBase<QmBrepModel*>& oldItems, const QmArrayBase<QmBrepModel*>& newItems,
+int32_t CompareBrepFaces(const QmTArray<QmBrepModel*>& oldItems, const QmTArray<QmBrepModel*>& newItems,
                          double tolerance, QmTArray<uint8_t>& oldFlags, QmTArray<uint8_t>& newFlags,
                          QmTArray<QmRepresentationItem*>* inspection, QmCompareCancelCallback cancel,
                          QmCompareProgressCallback progress, QmSet* targetSet) {

@@ -30,8 +30,8 @@ class QmCompareFaceNode;
 // empty list, a null item, an item whose faces do not lie on one surface,
 // or an old model without extent on any axis; else the first failing
 // status. A face whose comparison fails is counted as changed.
-QM_KERNEL_API int32_t CompareBrepFaces(const QmArrayBase<QmBrepModel*>& oldItems,
-                                       const QmArrayBase<QmBrepModel*>& newItems, double tolerance,
+QM_KERNEL_API int32_t CompareBrepFaces(const QmTArray<QmBrepModel*>& oldItems,
+                                       const QmTArray<QmBrepModel*>& newItems, double tolerance,
                                        QmTArray<uint8_t>& oldFlags, QmTArray<uint8_t>& newFlags,
                                        QmTArray<QmRepresentationItem*>* inspection, QmCompareCancelCallback cancel,
                                        QmCompareProgressCallback progress, QmSet* targetSet);
@@ -39,7 +39,7 @@ QM_KERNEL_API int32_t CompareBrepFaces(const QmArrayBase<QmBrepModel*>& oldItems
 // One record per item (the array must be empty): closure of its single
 // surface, box in the world. 0, or -1 (traced) as above; the status of a
 // failing box. On failure the records made are deleted.
-QM_KERNEL_API int32_t BuildCompareFaceData(const QmArrayBase<QmBrepModel*>& items, QmTArray<QmCompareFaceData*>& faces);
+QM_KERNEL_API int32_t BuildCompareFaceData(const QmTArray<QmBrepModel*>& items, QmTArray<QmCompareFaceData*>& faces);
 
 // The sweep over the records of both sides. 0, 300 when cancelled, -1 for
 // an old tree without extent.
