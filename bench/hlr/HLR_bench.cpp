@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "HLRData.h"
@@ -62,9 +63,9 @@ int32_t Picture(QmBrepModel& model, Lengths* lengths, const ViewDirection& direc
   map.SetView(View(direction), QmMatrix(), 0, 0);
   int32_t status = map.AddModel(&model, nullptr, 0, QmTArray<int>());
   if (status == 0) status = map.Compute();
-  QmTArray<HLRResult*> results;
+  std::vector<std::unique_ptr<HLRResult>> results;
   if (status == 0) status = map.GetResults(results);
-  for (uint32_t r = 0; r < results.GetCount(); ++r) {
+  for (size_t r = 0; r < results.size(); ++r) {
     if (lengths != nullptr)
       for (const auto& piece : results[r]->m_aPieces) {
         QmgArray<QmgVector3d> points;
@@ -79,7 +80,6 @@ int32_t Picture(QmBrepModel& model, Lengths* lengths, const ViewDirection& direc
         else
           (piece.m_uState == 1 ? lengths->edgesVisible : lengths->edgesHidden) += length;
       }
-    delete results[r];
   }
   if (lengths != nullptr) lengths->ok = status == 0;
   return status;

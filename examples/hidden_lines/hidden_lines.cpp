@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "ToolSupport.h"
 #include "base/QmStatusText.h"
@@ -77,7 +79,7 @@ int main() {
   const QmTArray<int> faceTags;  // no face flagged: no face loops asked
   int32_t status = map.AddModel(cube.Get(), nullptr, 1, faceTags);  // the model's own mesh and placement
   if (status == 0) status = map.Compute();
-  QmTArray<HLRResult*> results;  // one per model; the caller deletes them
+  std::vector<std::unique_ptr<HLRResult>> results;  // one per model, each the caller's
   if (status == 0) status = map.GetResults(results);
   if (status != 0) {
     std::printf("hidden lines: status %d (%s)\n", status, QmStatusText(status));
@@ -85,15 +87,14 @@ int main() {
   }
   double visible = 0.0, hidden = 0.0, silhouettes = 0.0;
   bool hiddenAtFarCorner = true;
-  for (uint32_t r = 0; r < results.GetCount(); ++r) {
-    for (const HLRCurvePiece& piece : results[r]->m_aPieces) {
+  for (const std::unique_ptr<HLRResult>& result : results) {
+    for (const HLRCurvePiece& piece : result->m_aPieces) {
       bool atOrigin = false;
       const double length = Length(piece, atOrigin);
       (piece.m_uState == 1 ? visible : hidden) += length;  // 1 visible, 2 hidden
       if (piece.m_uState == 2) hiddenAtFarCorner &= atOrigin;
       if (piece.m_bSilhouette != 0) silhouettes += length;
     }
-    delete results[r];
   }
   // [hlr]
   std::printf("visible %.6f, hidden %.6f, outline %.6f; %s\n", visible, hidden, silhouettes,

@@ -281,9 +281,9 @@ int32_t HLRMap::Compute() {
       __LINE__);
 }
 
-int32_t HLRMap::GetResults(QmTArray<HLRResult*>& results) const {
-  results.m_uiCount = 0;
-  return Guarded(
+int32_t HLRMap::GetResults(std::vector<std::unique_ptr<HLRResult>>& results) const {
+  results.clear();
+  const int32_t status = Guarded(
       [&]() -> int32_t {
         const bool filter = !m_bKeepSmoothEdges && m_bSmoothAngleSet;
         std::unordered_map<const HLRObjectData*, HLRResult*> byObject;
@@ -294,10 +294,10 @@ int32_t HLRMap::GetResults(QmTArray<HLRResult*>& results) const {
           const HLRObjectData* object = face.m_pObjectData;
           HLRResult*& result = byObject[object];
           if (result == nullptr) {
-            result = new HLRResult;
+            results.push_back(std::make_unique<HLRResult>());
+            result = results.back().get();
             result->m_iObjectId = static_cast<int32_t>(object->m_uObjectId);
             if (object->m_pIndex.Get() != nullptr) result->m_pItem = object->m_pIndex->GetItem(result->m_sPlacement);
-            results.Append(result);
           }
           const size_t first = result->m_aPieces.size();
           for (const std::vector<HLREdge*>* list : {&face.m_aEdges, &face.m_aSilhouettes})
@@ -322,10 +322,12 @@ int32_t HLRMap::GetResults(QmTArray<HLRResult*>& results) const {
             piece.m_bFace2Flagged = flagged2 ? 1 : 0;
           }
         }
-        for (uint32_t k = 0; k < results.GetCount(); ++k) results[k]->BuildFaceLoops();
+        for (const std::unique_ptr<HLRResult>& result : results) result->BuildFaceLoops();
         return 0;
       },
       __LINE__);
+  if (status != 0) results.clear();
+  return status;
 }
 
 }  // namespace QmKernelTools::HLR

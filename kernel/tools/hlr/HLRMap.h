@@ -5,7 +5,8 @@
 // every B-rep edge and silhouette as 2D polylines in view coordinates.
 //
 // Calling order: SetView; the setters; AddModel per model; Compute;
-// GetResults (any number of times; the caller owns the results). SetView
+// GetResults (any number of times; the results are the caller's, each
+// held by its unique pointer). SetView
 // on a used map starts afresh. Statuses: 0; 20 a null item, an item of
 // another kind, a view, projection or placement with a coefficient that is
 // not finite, or (Compute) a point whose view coordinates are not finite
@@ -13,6 +14,7 @@
 // grid; -1 inconsistent data; 300 the host asked to stop (the map keeps
 // the state reached). Every failure is traced. One thread at a time.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -54,8 +56,9 @@ class QM_KERNEL_API HLRMap : public HLRView {
   void SetIncludeHidden(bool include) { m_bIncludeHidden = include; }
   void SetKeepSmoothEdges(bool keep) { m_bKeepSmoothEdges = keep; }
   int32_t Compute();
-  // Empties the array, then one new result per model that has faces.
-  int32_t GetResults(QmTArray<HLRResult*>& results) const;
+  // Empties the list, then one new result per model that has faces (the
+  // list is emptied again on a failure).
+  int32_t GetResults(std::vector<std::unique_ptr<HLRResult>>& results) const;
 
   // The point into view coordinates (each step stored as floats).
   void ProjectPoint(float p[3]) const;

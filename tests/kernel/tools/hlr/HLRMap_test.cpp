@@ -267,9 +267,9 @@ TEST_F(HLRMapTest, BadRequestsGiveAStatus) {
   EXPECT_EQ(map.m_aObjectData.size(), 1u);
   EXPECT_TRUE(map.m_aElements.empty());
   EXPECT_EQ(map.Compute(), 0);
-  QmTArray<HLRResult*> results;
+  std::vector<std::unique_ptr<HLRResult>> results;
   EXPECT_EQ(map.GetResults(results), 0);
-  EXPECT_EQ(results.GetCount(), 0u);
+  EXPECT_TRUE(results.empty());
 }
 
 // The view takes points into view coordinates; a projection is used only

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "core/QmCstPtr.h"
@@ -97,18 +98,20 @@ class HLRTest : public prctest::StartedKernelTest {
     return Results(map);
   }
   std::vector<HLRResult*> Results(const HLRMap& map) {
-    QmTArray<HLRResult*> results;
+    std::vector<std::unique_ptr<HLRResult>> results;
     EXPECT_EQ(map.GetResults(results), 0);
-    std::vector<HLRResult*> out(results.GetData(), results.GetData() + results.GetCount());
-    m_aResults.insert(m_aResults.end(), out.begin(), out.end());
+    std::vector<HLRResult*> out;
+    for (std::unique_ptr<HLRResult>& result : results) {
+      out.push_back(result.get());
+      m_aResults.push_back(std::move(result));
+    }
     return out;
   }
   void TearDown() override {
-    for (HLRResult* r : m_aResults) delete r;
     m_aResults.clear();
     prctest::StartedKernelTest::TearDown();
   }
-  std::vector<HLRResult*> m_aResults;
+  std::vector<std::unique_ptr<HLRResult>> m_aResults;
 };
 
 }  // namespace hlrtest
