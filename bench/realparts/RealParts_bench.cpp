@@ -188,7 +188,7 @@ const SewInputs* DetachedFaces(const std::string& name, SewGap gap, double toler
 // Sews the inputs, releasing what it made; with figures, the free edges,
 // the faces and the shells (closed ones apart) of the result.
 uint32_t Sew(const SewInputs& in, double tolerance, long* freeEdges, SewFigures* figures) {
-  QmTArray<QmBrepModel*> out;
+  QmCountedPtrArray<QmBrepModel> out;
   const uint32_t status = QmKernelTools::Sewing::Sew(in.array, tolerance, out, false, nullptr);
   std::vector<QmCstPtr<QmBrepModel>> held;
   for (uint32_t i = 0; i < out.GetCount(); ++i) held.emplace_back(out[i]);

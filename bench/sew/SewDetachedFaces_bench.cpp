@@ -99,7 +99,7 @@ Inputs MakeInputs(Body body) {
 // degenerate edges (no 3D curve: the sphere's poles) aside, are counted
 // in freeEdges.
 uint32_t SewInputs(const Inputs& in, long* freeEdges) {
-  QmTArray<QmBrepModel*> out;
+  QmCountedPtrArray<QmBrepModel> out;
   const uint32_t status = QmKernelTools::Sewing::Sew(in.array, kTolerance, out, false, nullptr);
   std::vector<QmCstPtr<QmBrepModel>> held;
   for (uint32_t i = 0; i < out.GetCount(); ++i) held.emplace_back(out[i]);

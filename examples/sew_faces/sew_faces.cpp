@@ -59,14 +59,14 @@ uint32_t FreeCoEdges(QmBrepModel& model) {
 // [free-edges]
 
 // [sew]
-// Sews the pieces within the tolerance (model units). The output holds
-// the pieces that needed no sewing as they were and the new models with
-// reference count 0: a counted pointer takes each over at once.
+// Sews the pieces within the tolerance (model units). The output holds a
+// counted reference to each result: the pieces that needed no sewing as
+// they were, and the new models.
 bool SewBack(const std::vector<QmCstPtr<QmBrepModel>>& pieces, double tolerance,
              std::vector<QmCstPtr<QmBrepModel>>& sewn) {
   QmTArray<QmBrepModel*> inputs;
   for (const QmCstPtr<QmBrepModel>& piece : pieces) inputs.Append(piece.Get());
-  QmTArray<QmBrepModel*> output;
+  QmCountedPtrArray<QmBrepModel> output;
   const uint32_t status = QmKernelTools::Sewing::Sew(inputs, tolerance, output, false, nullptr);
   for (uint32_t i = 0; i < output.GetCount(); ++i) sewn.emplace_back(output[i]);
   if (status != 0) std::printf("sewing: status %u (%s)\n", status, QmStatusText(static_cast<int32_t>(status)));

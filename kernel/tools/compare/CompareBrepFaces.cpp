@@ -35,7 +35,7 @@ void DeleteRecords(QmTArray<QmCompareFaceData*>& faces) {
 }
 
 int32_t Run(const QmTArray<QmBrepModel*>& oldItems, const QmTArray<QmBrepModel*>& newItems, double tolerance,
-            QmTArray<uint8_t>& oldFlags, QmTArray<uint8_t>& newFlags, QmTArray<QmRepresentationItem*>* inspection) {
+            QmTArray<uint8_t>& oldFlags, QmTArray<uint8_t>& newFlags, QmCountedPtrArray<QmRepresentationItem>* inspection) {
   QmCompareRunState& run = CompareRunState();
   std::vector<std::unique_ptr<QmStepProtectedInMemory>> guards;
   for (const QmArrayBase<QmBrepModel*>* items : {&oldItems, &newItems})
@@ -194,7 +194,7 @@ int32_t CompareOneFace(QmCompareFaceData& face, QmCompareFaceNode& oldRoot, QmCo
 
 int32_t CompareBrepFaces(const QmTArray<QmBrepModel*>& oldItems, const QmTArray<QmBrepModel*>& newItems,
                          double tolerance, QmTArray<uint8_t>& oldFlags, QmTArray<uint8_t>& newFlags,
-                         QmTArray<QmRepresentationItem*>* inspection, QmCompareCancelCallback cancel,
+                         QmCountedPtrArray<QmRepresentationItem>* inspection, QmCompareCancelCallback cancel,
                          QmCompareProgressCallback progress, QmSet* targetSet) {
   QmCompareRunState& run = CompareRunState();
   run = QmCompareRunState();

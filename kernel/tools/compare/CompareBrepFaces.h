@@ -12,6 +12,7 @@
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
+#include "core/QmCountedPtrLists.h"
 #include "tools/compare/QmCompareRunState.h"
 
 class QmBrepModel;
@@ -24,8 +25,8 @@ struct QmCompareFaceData;
 class QmCompareFaceNode;
 
 // The flags are sized to the items, entry i true when face i is unchanged.
-// With an inspection list three new sets are appended to it (the caller
-// takes them over; its first counted reference owns each). 0; 300 when
+// With an inspection list three new sets are appended to it, each held by
+// its counted reference there. 0; 300 when
 // cancelled (no flag written); -1 (after the traced status 200) for an
 // empty list, a null item, an item whose faces do not lie on one surface,
 // or an old model without extent on any axis; else the first failing
@@ -33,7 +34,7 @@ class QmCompareFaceNode;
 QM_KERNEL_API int32_t CompareBrepFaces(const QmTArray<QmBrepModel*>& oldItems,
                                        const QmTArray<QmBrepModel*>& newItems, double tolerance,
                                        QmTArray<uint8_t>& oldFlags, QmTArray<uint8_t>& newFlags,
-                                       QmTArray<QmRepresentationItem*>* inspection, QmCompareCancelCallback cancel,
+                                       QmCountedPtrArray<QmRepresentationItem>* inspection, QmCompareCancelCallback cancel,
                                        QmCompareProgressCallback progress, QmSet* targetSet);
 
 // One record per item (the array must be empty): closure of its single

@@ -296,7 +296,7 @@ uint32_t Sewer::Run() {
   return 0;
 }
 
-uint32_t Sew(const QmTArray<QmBrepModel*>& inputs, const double& tolerance, QmTArray<QmBrepModel*>& output,
+uint32_t Sew(const QmTArray<QmBrepModel*>& inputs, const double& tolerance, QmCountedPtrArray<QmBrepModel>& output,
              bool preferOpenShellOrientation, TProgress* progress) {
   if (progress != nullptr) progress->SetRange(100);
   if (!(tolerance > 0.0) || !std::isfinite(tolerance)) return kQmToolBadArgument;
@@ -307,19 +307,14 @@ uint32_t Sew(const QmTArray<QmBrepModel*>& inputs, const double& tolerance, QmTA
     Sewer sewer(inputs, &options, progress);
     const uint32_t r = sewer.Run();
     if (r != 0) return r;
-    QmTArray<QmBrepModel*> result;
-    for (uint32_t i = 0; i < sewer.m_aResultModels.GetCount(); ++i) result.Append(sewer.m_aResultModels[i]);
-    // The new models go out with count 0: the caller takes them.
-    for (uint32_t i = 0; i < sewer.m_oMadeModels.GetCount(); ++i) {
-      QmCstPtr<QmBrepModel> held(sewer.m_oMadeModels.GetAt(i));
-      sewer.m_oMadeModels[i] = nullptr;
-      QmHandOut(held);
-    }
-    output = result;
+    // Each result held by the output; the new models' other holder, the
+    // sewer, lets them go when it ends.
+    output.Clear();
+    for (uint32_t i = 0; i < sewer.m_aResultModels.GetCount(); ++i) output.Append(sewer.m_aResultModels[i]);
     return 0;
   });
   if (status != 0) {
-    output.m_uiCount = 0;
+    output.Clear();
     return QmToolTrace(status, kSewUnit, __LINE__);
   }
   return 0;

@@ -8,20 +8,23 @@
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
+#include "core/QmCountedPtrLists.h"
 
 class QmBrepModel;
 class TProgress;
 
 namespace QmKernelTools::Sewing {
 
-// tolerance: the largest gap closed, in model units. The models that need
-// no sewing come back themselves; the new ones come back with count 0 (the
-// caller takes them). 0 with output filled; 20 for a tolerance not greater
+// tolerance: the largest gap closed, in model units. The output holds a
+// counted reference to each result: the models that need no sewing
+// themselves, and the new ones (whose only holder it then is). 0 with
+// output filled (emptied first); 20 for a tolerance not greater
 // than 0 or not a number (output untouched); 200 for a null input model;
 // 300 when the progress asked to stop; 301 for an unexpected exception;
 // 305 when memory ran out; a failing step's status. On every failure the
 // output is emptied.
 QM_KERNEL_API uint32_t Sew(const QmTArray<QmBrepModel*>& inputs, const double& tolerance,
-                           QmTArray<QmBrepModel*>& output, bool preferOpenShellOrientation, TProgress* progress);
+                           QmCountedPtrArray<QmBrepModel>& output, bool preferOpenShellOrientation,
+                           TProgress* progress);
 
 }  // namespace QmKernelTools::Sewing

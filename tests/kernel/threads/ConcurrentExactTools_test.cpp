@@ -202,12 +202,12 @@ void SewAndMeasure(const QmBrepData& body, JobResult& result) {
       return result.Add(uint64_t{status});
     inputs.Append(pieces[i].Get());
   }
-  QmTArray<QmBrepModel*> output;
+  QmCountedPtrArray<QmBrepModel> output;
   result.Add(uint64_t{QmKernelTools::Sewing::Sew(inputs, 1e-3, output, false, nullptr)});
   result.Add(uint64_t{output.GetCount()});
   std::vector<QmCstPtr<QmBrepModel>> made;
   for (uint32_t i = 0; i < output.GetCount(); ++i) {
-    QmBrepModel* model = output[i];
+    QmBrepModel* model = output.GetAt(i);
     bool given = false;
     for (const QmCstPtr<QmBrepModel>& piece : pieces) given = given || piece.Get() == model;
     if (!given) made.emplace_back(model);

@@ -62,7 +62,7 @@ class CompareBrepFacesTest : public ::testing::Test {
     for (const auto& m : models) out.Append(m.Get());
     return out;
   }
-  int32_t Compare(double tolerance = 1e-3, QmTArray<QmRepresentationItem*>* inspection = nullptr,
+  int32_t Compare(double tolerance = 1e-3, QmCountedPtrArray<QmRepresentationItem>* inspection = nullptr,
                   QmCompareCancelCallback cancel = nullptr, QmCompareProgressCallback progress = nullptr) {
     const QmTArray<QmBrepModel*> o = List(oldModels), n = List(newModels);
     return CompareBrepFaces(o, n, tolerance, oldFlags, newFlags, inspection, cancel, progress, nullptr);
@@ -87,7 +87,7 @@ TEST_F(CompareBrepFacesTest, TwoCopiesCompareEqualFaceByFace) {
   // meshes every face itself.
   QmGraphicParameters fine(5000.0, 5.0, 5);
   newModels[1]->ComputeTessellation(fine);
-  QmTArray<QmRepresentationItem*> inspection;
+  QmCountedPtrArray<QmRepresentationItem> inspection;
   ASSERT_EQ(Compare(1e-3, &inspection), 0);
   EXPECT_EQ(Flags(oldFlags), (std::vector<int>{1, 1, 1}));
   EXPECT_EQ(Flags(newFlags), (std::vector<int>{1, 1, 1}));
@@ -95,7 +95,7 @@ TEST_F(CompareBrepFacesTest, TwoCopiesCompareEqualFaceByFace) {
   QmCstPtr<QmSet> sets[3];
   const char* names[3] = {"Unchanged", "Old", "New"};
   for (uint32_t k = 0; k < 3; ++k) {
-    sets[k] = dynamic_cast<QmSet*>(inspection[k]);
+    sets[k] = dynamic_cast<QmSet*>(inspection.GetAt(k));
     ASSERT_TRUE(sets[k]);
     std::string name;
     for (const char16_t* c = sets[k]->GetName(); c != nullptr && *c != 0; ++c) name += static_cast<char>(*c);
@@ -148,14 +148,13 @@ TEST_F(CompareBrepFacesTest, ProgressAndCancellation) {
   ASSERT_EQ(g_progress.size(), 6u);
   for (std::size_t i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(g_progress[i], i / 5.0);
 
-  QmTArray<QmRepresentationItem*> inspection;
+  QmCountedPtrArray<QmRepresentationItem> inspection;
   oldFlags.SetSize(0);
   ASSERT_EQ(Compare(1e-3, &inspection, CancelAtOnce), 300);
   EXPECT_EQ(oldFlags.GetCount(), 0u);
   ASSERT_EQ(inspection.GetCount(), 3u);
   for (uint32_t k = 0; k < 3; ++k) {
-    QmCstPtr<QmRepresentationItem> held(inspection[k]);
-    EXPECT_EQ(held->GetNumberOfItems(), 0u);
+    EXPECT_EQ(inspection.GetAt(k)->GetNumberOfItems(), 0u);
   }
 }
 

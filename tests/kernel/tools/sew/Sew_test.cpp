@@ -97,7 +97,7 @@ struct SewnResult {
 SewnResult SewModels(const std::vector<QmCstPtr<QmBrepModel>>& inputs, double tolerance) {
   QmTArray<QmBrepModel*> in;
   for (const auto& m : inputs) in.Append(m.Get());
-  QmTArray<QmBrepModel*> out;
+  QmCountedPtrArray<QmBrepModel> out;
   SewnResult result;
   result.status = Sew(in, tolerance, out, false, nullptr);
   for (uint32_t i = 0; i < out.GetCount(); ++i) result.models.emplace_back(out[i]);
@@ -548,7 +548,7 @@ TEST_F(Sewing, TheHostsProgressAdvancesThroughThePasses) {
   g_positions.clear();
   TPrintFunctions table;
   table.m_progressPosition = RecordPosition;
-  QmTArray<QmBrepModel*> out;
+  QmCountedPtrArray<QmBrepModel> out;
   uint32_t status = 0;
   {
     TProgress host(table, 100, 0);
@@ -573,7 +573,7 @@ TEST_F(Sewing, BadInputGivesAStatus) {
   in.Append(face.Get());
   for (const double tolerance : {0.0, -1e-3, nan, std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(tolerance);
-    QmTArray<QmBrepModel*> out;
+    QmCountedPtrArray<QmBrepModel> out;
     out.Append(face.Get());
     EXPECT_EQ(Sew(in, tolerance, out, false, nullptr), 20u);
     EXPECT_EQ(out.GetCount(), 1u);
@@ -582,7 +582,7 @@ TEST_F(Sewing, BadInputGivesAStatus) {
     QmTArray<QmBrepModel*> withNull;
     withNull.Append(face.Get());
     withNull.Append(nullptr);
-    QmTArray<QmBrepModel*> out;
+    QmCountedPtrArray<QmBrepModel> out;
     out.Append(face.Get());
     EXPECT_EQ(Sew(withNull, 1e-3, out, false, nullptr), 200u);
     EXPECT_EQ(out.GetCount(), 0u);
@@ -597,14 +597,14 @@ TEST_F(Sewing, BadInputGivesAStatus) {
     for (uint32_t i = 0; i < cube->CountFaces(); ++i) inputs.push_back(DetachedFace(*cube, i, QmgVector3d(0, 0, 0)));
     QmTArray<QmBrepModel*> in6;
     for (const auto& m : inputs) in6.Append(m.Get());
-    QmTArray<QmBrepModel*> out;
+    QmCountedPtrArray<QmBrepModel> out;
     out.Append(face.Get());
     EXPECT_EQ(Sew(in6, 1e-3, out, false, &host), 300u);
     EXPECT_EQ(out.GetCount(), 0u);
   }
   {
     QmTArray<QmBrepModel*> none;
-    QmTArray<QmBrepModel*> out;
+    QmCountedPtrArray<QmBrepModel> out;
     EXPECT_EQ(Sew(none, 1e-3, out, false, nullptr), 0u);
     EXPECT_EQ(out.GetCount(), 0u);
   }

@@ -103,7 +103,7 @@ struct Sewn {
 Sewn SewFaces(const std::vector<QmCstPtr<QmBrepModel>>& inputs) {
   QmTArray<QmBrepModel*> in;
   for (const auto& m : inputs) in.Append(m.Get());
-  QmTArray<QmBrepModel*> out;
+  QmCountedPtrArray<QmBrepModel> out;
   Sewn sewn;
   sewn.status = QmKernelTools::Sewing::Sew(in, kTolerance, out, false, nullptr);
   for (uint32_t i = 0; i < out.GetCount(); ++i) sewn.models.emplace_back(out[i]);
