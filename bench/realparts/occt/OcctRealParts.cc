@@ -266,6 +266,11 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     std::printf("  %-14s mesh at %.4g: ours %llu triangles (status %u), deviation %.4g; Open CASCADE %llu, %.4g\n",
                 name, deflection, static_cast<unsigned long long>(ourMesh.triangles), ourMesh.status,
                 ourMesh.deviation, static_cast<unsigned long long>(theirMesh.triangles), theirMesh.largestDeviation);
+    // Both deviations are measured alike (triangle centres and edge
+    // midpoints to the face's surface): where ours is the larger the rows
+    // do not compare like meshes, which the report says.
+    if (theirMesh.largestDeviation > 0.0 && ourMesh.deviation > theirMesh.largestDeviation)
+      std::printf("    our deviation is %.3g times Open CASCADE's\n", ourMesh.deviation / theirMesh.largestDeviation);
     for (const auto& [index, distance] : ourMesh.facesBeyond)
       std::printf("    face %d (surface kind %d): mesh up to %.4g from it\n", index,
                   static_cast<int>(part.faces[index].surface.kind), distance);

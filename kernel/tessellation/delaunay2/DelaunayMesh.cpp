@@ -68,6 +68,8 @@ namespace {
 // beyond the range of the cell numbers have no cell.
 constexpr double kPlaceCell = 1e-6;
 constexpr double kLargestCelled = 1e12;
+// The key of the vertices beyond the range of the cells.
+constexpr uint64_t kUncelled = 0xFFFFFFFFFFFFFFFFull;
 
 bool CellOf(double u, double v, int64_t& cu, int64_t& cv) {
   if (!(std::fabs(u) < kLargestCelled) || !(std::fabs(v) < kLargestCelled)) return false;
@@ -85,10 +87,10 @@ uint64_t CellKey(int64_t cu, int64_t cv) {
 void DelaunayMesh::AddToPlaceIndex(DelaunayVertex* v) {
   int64_t cu, cv;
   if (!CellOf(v->u, v->v, cu, cv)) {
-    m_placeIndex[0xFFFFFFFFFFFFFFFFull].push_back(v);  // the uncelled ones, scanned every time
+    m_placeIndex.Add(kUncelled, v);  // the uncelled ones, scanned every time
     return;
   }
-  m_placeIndex[CellKey(cu, cv)].push_back(v);
+  m_placeIndex.Add(CellKey(cu, cv), v);
 }
 
 uint32_t DelaunayMesh::FindVertexNear(double u, double v, bool& same, double x, double y, double z,
@@ -114,29 +116,24 @@ uint32_t DelaunayMesh::FindVertexNear(double u, double v, bool& same, double x, 
     // The first vertex in creation order among those at the same place.
     DelaunayVertex* best = nullptr;
     uint32_t bestSlot = 0;
-    auto consider = [&](const std::vector<DelaunayVertex*>& cell, const double* probe) {
-      for (DelaunayVertex* w : cell) {
-        if (IsDead(w)) continue;
+    const auto consider = [&](uint64_t key, const double* probe) {
+      m_placeIndex.ForEachIn(key, [&](DelaunayVertex* w) {
+        if (IsDead(w)) return;
         const double du = w->u - probe[0], dv = w->v - probe[1];
-        if (!(du * du + dv * dv < 1e-12)) continue;
+        if (!(du * du + dv * dv < 1e-12)) return;
         const uint32_t slot = m_vertices.SlotOf(w);
         if (best == nullptr || slot < bestSlot) {
           best = w;
           bestSlot = slot;
         }
-      }
+      });
     };
     for (int k = 0; k < count; ++k) {
       if (!CellOf(probes[k][0], probes[k][1], cu, cv)) continue;
       for (int64_t a = -1; a <= 1; ++a)
-        for (int64_t b = -1; b <= 1; ++b) {
-          const auto it = m_placeIndex.find(CellKey(cu + a, cv + b));
-          if (it != m_placeIndex.end()) consider(it->second, probes[k]);
-        }
+        for (int64_t b = -1; b <= 1; ++b) consider(CellKey(cu + a, cv + b), probes[k]);
     }
-    const auto far = m_placeIndex.find(0xFFFFFFFFFFFFFFFFull);
-    if (far != m_placeIndex.end())
-      for (int k = 0; k < count; ++k) consider(far->second, probes[k]);
+    for (int k = 0; k < count; ++k) consider(kUncelled, probes[k]);
     if (best == nullptr) return 0;
     if (same && (std::fabs(best->x - x) > 1e-8 || std::fabs(best->y - y) > 1e-8 || std::fabs(best->z - z) > 1e-8))
       same = false;

@@ -29,6 +29,7 @@
 
 #include "base/QmKernelExport.h"
 #include "tessellation/delaunay2/DelaunayLargeAllocator.h"
+#include "tessellation/delaunay2/DelaunayPlaceIndex.h"
 #include "tessellation/delaunay2/DelaunayPool.h"
 
 class QmPoolOfPoints;
@@ -456,7 +457,7 @@ class QM_KERNEL_API DelaunayMesh {
   // costs O(n) instead of O(n^2)) and kept up to date from then on.
   void AddToPlaceIndex(DelaunayVertex* v);
   bool m_bPlaceIndex = false;
-  std::unordered_map<uint64_t, std::vector<DelaunayVertex*>> m_placeIndex;
+  DelaunayPlaceIndex m_placeIndex;
   uint32_t m_uiSplitVertices = 0;  // midpoints of the constraint being inserted
   int m_iReroutes = 0;              // nesting of re-routed constraints
   static constexpr int kRerouteLimit = 8;

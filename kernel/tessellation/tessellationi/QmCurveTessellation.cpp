@@ -284,8 +284,7 @@ bool SharedCurveKeepsToChord(const QmSharedParameterCurve& c, const QmEdgeTessPo
   if (c.m_pCurve->Evaluate(c.m_dScale * a.m_dParameter + c.m_dShift, kQmTessEvaluationTolerance, 0, &ua) != 0 ||
       c.m_pCurve->Evaluate(c.m_dScale * b.m_dParameter + c.m_dShift, kQmTessEvaluationTolerance, 0, &ub) != 0)
     return true;
-  const bool closed[2] = {c.m_pSurface->IsClosedInDirection(true), c.m_pSurface->IsClosedInDirection(false)};
-  return SegmentImageKeepsToChord(*c.m_pSurface, c.m_pSurface->GetDomain(), closed, QmgVector2d(ua.m_dX, ua.m_dY),
+  return SegmentImageKeepsToChord(*c.m_pSurface, c.m_pSurface->GetDomain(), c.m_abClosed, QmgVector2d(ua.m_dX, ua.m_dY),
                                   QmgVector2d(ub.m_dX, ub.m_dY), a.m_oPoint, b.m_oPoint, tol);
 }
 
@@ -830,6 +829,8 @@ bool MatchSharedCurve(const QmCoEdge& coEdge, double t0, double t1, double chord
                surface->Evaluate(QmgVector2d(uv.m_dX, uv.m_dY), &p) == 0 && (p - points[k]).SquaredLength() <= h2;
     }
     if (agrees) {
+      c.m_abClosed[0] = surface->IsClosedInDirection(true);
+      c.m_abClosed[1] = surface->IsClosedInDirection(false);
       out = c;
       return true;
     }

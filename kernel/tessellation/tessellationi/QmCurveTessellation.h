@@ -60,6 +60,9 @@ struct QmSharedParameterCurve {
   const QmgCurve* m_pCurve = nullptr;
   double m_dScale = 1.0;
   double m_dShift = 0.0;
+  // Whether the surface is closed in u and in v, found once for every
+  // midpoint the refinement tests.
+  bool m_abClosed[2] = {false, false};
 };
 struct QmSharedParameterCurves {
   QmSharedParameterCurve m_aCurves[2];

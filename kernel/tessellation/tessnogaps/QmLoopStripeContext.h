@@ -58,4 +58,7 @@ struct LoopStripeContext {
   double m_dProjectionTolerance = 1e-6;
   QmPoolOfPoints* m_pPool = nullptr;
   double m_dContextTolerance = 1e-6;
+  // The surface's characteristic size for its Newton projections (0: not
+  // worked out; a B-spline surface's is, once for the loop).
+  double m_dSurfaceSize = 0.0;
 };

@@ -7,6 +7,7 @@
 #include "core/QmCountedArrays.h"
 
 #include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
@@ -101,6 +102,7 @@ int32_t TessellateLoopWithoutGaps(QmLoop& loop, QmTopoContext& topo, const QmgSu
   if (!(context.m_dProjectionTolerance > 0.0)) context.m_dProjectionTolerance = 1e-6;
   context.m_pPool = &pool;
   context.m_dContextTolerance = topo.GetTolerance();
+  if (surface.GetType() == kQmgTypeBSplineSurface) context.m_dSurfaceSize = surface.GetCharacteristicSize();
   if (BuildLoopStripes(context, stripes) != 0) return -1;
   if (loop.GetOrientation() != kUnknownOrientation) return 0;
 

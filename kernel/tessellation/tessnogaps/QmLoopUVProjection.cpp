@@ -1,5 +1,6 @@
 #include "tessellation/tessnogaps/QmLoopUVProjection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/QmSinglePrecision.h"
@@ -65,7 +66,8 @@ double Distance2(const QmgVector2d& a, const QmgVector2d& b) {
 
 // On a B-spline surface closed in neither direction, a loop point that
 // lies on the surface (within the projection tolerance) is found by a
-// Newton projection from the hint, its neighbour's UV, which converges to
+// Newton projection from the hint, its neighbour's UV (moved into the
+// domain when a step put it past a side), which converges to
 // the foot nearest the hint that the whole search would pick; only a point
 // it does not find so is searched for over the whole surface.
 bool ProjectFromHint(const LoopStripeContext& c, const QmgVector3d& point, const QmgVector2d& hint, double pt,
@@ -75,15 +77,18 @@ bool ProjectFromHint(const LoopStripeContext& c, const QmgVector3d& point, const
       surface.IsPeriodic(false) || !(pt > 0.0))
     return false;
   const QmgDomain d = surface.GetDomain();
-  if (!(hint.m_dX >= d.m_min.m_dX && hint.m_dX <= d.m_max.m_dX && hint.m_dY >= d.m_min.m_dY &&
-        hint.m_dY <= d.m_max.m_dY))
-    return false;
+  if (!std::isfinite(hint.m_dX) || !std::isfinite(hint.m_dY)) return false;
+  // A hint stepped a little past a side of the domain starts on that side.
+  const QmgVector2d start(std::clamp(hint.m_dX, d.m_min.m_dX, d.m_max.m_dX),
+                          std::clamp(hint.m_dY, d.m_min.m_dY, d.m_max.m_dY));
   QmgSurfacePointResult result;
   uint8_t found = 0;
   double tolerance = pt;
-  if (surface.ProjectPointLocal(nullptr, point, hint, &tolerance, 0, 0, &found, &result) != 0 || found == 0 ||
-      !(result.m_dDistance <= pt))
-    return false;
+  const uint32_t status =
+      c.m_dSurfaceSize > 0.0
+          ? surface.ProjectPointLocalOfSize(c.m_dSurfaceSize, nullptr, point, start, &tolerance, &found, &result)
+          : surface.ProjectPointLocal(nullptr, point, start, &tolerance, 0, 0, &found, &result);
+  if (status != 0 || found == 0 || !(result.m_dDistance <= pt)) return false;
   uv = QmgVector2d(result.m_dU, result.m_dV);
   return true;
 }
@@ -314,24 +319,33 @@ int ProjectCoEdgePolyline(CoEdgePolyline& line, const QmgVector2d* previousEnd, 
   if (m == 2) {
     const QmgVector3d mid((p[0].m_oPoint.m_dX + p[1].m_oPoint.m_dX) / 2, (p[0].m_oPoint.m_dY + p[1].m_oPoint.m_dY) / 2,
                           (p[0].m_oPoint.m_dZ + p[1].m_oPoint.m_dZ) / 2);
-    const int status = Candidates(*c.m_pSurface, mid, pt, candidates);
-    if (status != 0) return TraceNoGapsFailure(status, __LINE__);
-    QmgVector2d chosen = previousEnd != nullptr ? NearestUVCandidate(candidates, *previousEnd) : candidates[0];
-    uint8_t nu = 0, nv = 0;
-    if (previousEnd != nullptr && IsOnSurfaceSeam(c, chosen, ct, nu, nv)) SnapToNearerSeamSide(c, *previousEnd, nu, nv, chosen);
+    QmgVector2d chosen;
+    if (previousEnd == nullptr || !ProjectFromHint(c, mid, *previousEnd, pt, chosen)) {
+      const int status = Candidates(*c.m_pSurface, mid, pt, candidates);
+      if (status != 0) return TraceNoGapsFailure(status, __LINE__);
+      chosen = previousEnd != nullptr ? NearestUVCandidate(candidates, *previousEnd) : candidates[0];
+      uint8_t nu = 0, nv = 0;
+      if (previousEnd != nullptr && IsOnSurfaceSeam(c, chosen, ct, nu, nv))
+        SnapToNearerSeamSide(c, *previousEnd, nu, nv, chosen);
+    }
     h0 = chosen;
     haveHint = true;
     fromMidpoint = true;
   }
-  int status = Candidates(*c.m_pSurface, p[0].m_oPoint, pt, candidates);
-  if (status != 0) return TraceNoGapsFailure(status, __LINE__);
+  int status = 0;
   const QmgDomain domain = c.m_pSurface->GetDomain();
-  // The first point: the candidate nearest to the start hint, else to the
-  // second point's UV when it has one.
-  QmgVector2d reference = haveHint ? h0 : (m > 1 ? p[1].m_oUV : candidates[0]);
-  QmgVector2d chosen = NearestUVCandidate(candidates, reference);
-  uint8_t nu = 0, nv = 0;
-  if (haveHint && IsOnSurfaceSeam(c, chosen, ct, nu, nv)) SnapToNearerSeamSide(c, h0, nu, nv, chosen);
+  // The first point: found from the start hint (as every later point from
+  // its neighbour), else the candidate nearest to the start hint, else to
+  // the second point's UV when it has one.
+  QmgVector2d chosen;
+  if (!haveHint || !ProjectFromHint(c, p[0].m_oPoint, h0, pt, chosen)) {
+    status = Candidates(*c.m_pSurface, p[0].m_oPoint, pt, candidates);
+    if (status != 0) return TraceNoGapsFailure(status, __LINE__);
+    const QmgVector2d reference = haveHint ? h0 : (m > 1 ? p[1].m_oUV : candidates[0]);
+    chosen = NearestUVCandidate(candidates, reference);
+    uint8_t nu = 0, nv = 0;
+    if (haveHint && IsOnSurfaceSeam(c, chosen, ct, nu, nv)) SnapToNearerSeamSide(c, h0, nu, nv, chosen);
+  }
   const bool nearBound = IsNearDomainBoundary(chosen, domain, 2.0 * pt);
   p[0].m_oUV = chosen;
   QmgVector2d r = fromMidpoint ? h0 : p[0].m_oUV;

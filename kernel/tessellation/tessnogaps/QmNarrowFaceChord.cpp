@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "qmkgeom/QmgVector3d.h"
@@ -15,11 +16,17 @@ namespace {
 // than straight across to count as lying across the face.
 constexpr double kAcrossRatio = 3.0;
 
+// Loop segments are boxed by runs of this many, so that a run wholly
+// farther from a point than the nearest segment found is passed over.
+constexpr size_t kRun = 16;
+
 struct LoopPoints {
   std::vector<QmgVector3d> points;
   // The length round the loop from its first point to each point.
   std::vector<double> along;
   double length = 0.0;
+  // The box of each run's segments (lowest corner, highest corner).
+  std::vector<std::pair<QmgVector3d, QmgVector3d>> runs;
 };
 
 double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
@@ -52,7 +59,24 @@ bool ReadLoop(const QmArrayOfStripes& stripes, const QmTArray<float>& xyz, LoopP
   for (size_t k = 0; k < out.points.size(); ++k)
     out.along[k] = k == 0 ? 0.0 : out.along[k - 1] + Distance(out.points[k - 1], out.points[k]);
   out.length = out.points.empty() ? 0.0 : out.along.back() + Distance(out.points.back(), out.points.front());
+  const size_t n = out.points.size();
+  for (size_t first = 0; first < n; first += kRun) {
+    QmgVector3d lo = out.points[first], hi = lo;
+    for (size_t j = first + 1; j <= std::min(n, first + kRun); ++j) {
+      const QmgVector3d& p = out.points[j % n];
+      lo = QmgVector3d(std::min(lo.m_dX, p.m_dX), std::min(lo.m_dY, p.m_dY), std::min(lo.m_dZ, p.m_dZ));
+      hi = QmgVector3d(std::max(hi.m_dX, p.m_dX), std::max(hi.m_dY, p.m_dY), std::max(hi.m_dZ, p.m_dZ));
+    }
+    out.runs.emplace_back(lo, hi);
+  }
   return true;
+}
+
+double DistanceToBox(const QmgVector3d& p, const std::pair<QmgVector3d, QmgVector3d>& box) {
+  const auto gap = [](double x, double lo, double hi) { return x < lo ? lo - x : (x > hi ? x - hi : 0.0); };
+  const double dx = gap(p.m_dX, box.first.m_dX, box.second.m_dX), dy = gap(p.m_dY, box.first.m_dY, box.second.m_dY),
+               dz = gap(p.m_dZ, box.first.m_dZ, box.second.m_dZ);
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 }  // namespace
@@ -80,6 +104,17 @@ double NarrowFaceChordHeight(const QmSolidFaceTessData& face, double chordHeight
         const LoopPoints& to = loops[b];
         const size_t n = to.points.size();
         for (size_t j = 0; j < n; ++j) {
+          if (j % kRun == 0) {
+            // A run counts only with a segment nearer than the nearest
+            // found; on the point's own loop, only with one nearer than a
+            // sixth of the loop (the way round is at most half of it).
+            double reach = nearest >= 0.0 ? nearest : HUGE_VAL;
+            if (a == b) reach = std::min(reach, from.length / (2.0 * kAcrossRatio));
+            if (DistanceToBox(from.points[i], to.runs[j / kRun]) > reach * (1.0 + 1e-9)) {
+              j += kRun - 1;
+              continue;
+            }
+          }
           const size_t k = (j + 1) % n;
           const double d = DistanceToSegment(from.points[i], to.points[j], to.points[k]);
           if (nearest >= 0.0 && d >= nearest) continue;

@@ -68,6 +68,8 @@ TEST(QmNarrowFaceChord, AFaceHardlyWiderThanTheChordsSagTakesAQuarterOfItsWidth)
       {"a strip 0.1 wide at a chord height of 0.09", {Strip(0.1)}, 0.09, 0.025},
       {"the strip at a chord height below half its width", {Strip(0.1)}, 0.04, 0.04},
       {"a ring 0.05 wide between two loops", {Circle(1.0, 64), Circle(1.05, 64)}, 0.09, 0.0125},
+      // Most runs of segments lie wholly beyond the nearest one found.
+      {"the ring with 250 points a loop", {Circle(1.0, 250), Circle(1.05, 250)}, 0.09, 0.0125},
       // Points of a loop beside each other, and the corners where two
       // sides meet, lie along the loop from each other: not across.
       {"a disc", {Circle(1.0, 64)}, 0.09, 0.09},

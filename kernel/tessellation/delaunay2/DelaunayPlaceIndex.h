@@ -1,0 +1,42 @@
+#pragma once
+// The triangulator's vertices by cell of the same-place tolerance: an
+// open-addressed table from a cell's key to the first of its entries, the
+// entries of a cell chained in one array, so that adding a vertex costs no
+// allocation of its own. Entries are never removed: a vertex that dies, or
+// whose record is handed out again, stays where it was put, and the caller
+// tests what it finds (liveness, coordinates).
+#include <cstdint>
+#include <vector>
+
+namespace qmdelaunay {
+
+struct DelaunayVertex;
+
+class DelaunayPlaceIndex {
+ public:
+  void Clear();
+  void Add(uint64_t key, DelaunayVertex* v);
+  // Calls f(vertex) for each entry under the key.
+  template <class F>
+  void ForEachIn(uint64_t key, F&& f) const {
+    if (m_keys.empty()) return;
+    const uint32_t head = m_heads[Find(key)];
+    for (uint32_t e = head; e != 0; e = m_entries[e - 1].next) f(m_entries[e - 1].vertex);
+  }
+
+ private:
+  struct Entry {
+    DelaunayVertex* vertex;
+    uint32_t next;  // the next entry of the cell, plus one (0: none)
+  };
+  // The table position of the key, or of the empty place where it would go.
+  uint32_t Find(uint64_t key) const;
+  void Grow();
+
+  std::vector<uint64_t> m_keys;
+  std::vector<uint32_t> m_heads;  // first entry of the cell, plus one (0: empty place)
+  std::vector<Entry> m_entries;
+  uint32_t m_uiCells = 0;
+};
+
+}  // namespace qmdelaunay
