@@ -6,7 +6,8 @@
 // kept from the last call, as the peer's paired row builds its shape anew.
 // BM_SectionKept sections bodies built once outside the timed loop, whose
 // evaluation caches stay warm across calls; its peer row sections a shape
-// built once. With Open CASCADE installed the same sections are made by
+// built once. BM_SectionBodyBuild times the fresh body's build alone. With
+// Open CASCADE installed the same sections are made by
 // BRepAlgoAPI_Section in the same run (occt/OcctSection.cc), both sides'
 // curve counts, closed loops and lengths compared first.
 #include <benchmark/benchmark.h>
@@ -106,6 +107,17 @@ void BM_Section(benchmark::State& state, const Case& c, bool kept) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The fresh body of the case built and dropped, not sectioned: what the
+// build alone costs of a fresh row (ours alone, no peer row).
+void BM_SectionBodyBuild(benchmark::State& state, const Case& c) {
+  for (auto _ : state) {
+    const gxtest::ContextPtr context = gxtest::MakeContext();
+    const std::unique_ptr<GxBrep> body(Build(context.get(), c.body));
+    benchmark::DoNotOptimize(body.get());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void BM_SectionFresh(benchmark::State& state, const Case& c) { BM_Section(state, c, false); }
 void BM_SectionKept(benchmark::State& state, const Case& c) { BM_Section(state, c, true); }
 
@@ -135,4 +147,5 @@ Section OurSection(const Case& c, bool kept) {
 }
 
 const bool kRegistered =
-    RegisterCases("BM_Section", BM_SectionFresh) && RegisterCases("BM_SectionKept", BM_SectionKept);
+    RegisterCases("BM_Section", BM_SectionFresh) && RegisterCases("BM_SectionKept", BM_SectionKept) &&
+    RegisterCases("BM_SectionBodyBuild", BM_SectionBodyBuild);
