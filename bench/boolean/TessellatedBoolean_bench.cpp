@@ -3,7 +3,9 @@
 // operand pairs, in one run. Each iteration of ours builds both solids from
 // the bare tessellations and writes the result tessellation; the peer
 // copies both surface meshes and corefines them. The boxes also run in
-// polygon mode, each side a face record of its own with its outline. The
+// polygon mode, each side a face record of its own with its outline: those
+// rows are ours alone (the peer's corefinement takes triangles only), shown
+// beside our triangle rows of the same pair and not paired with it. The
 // cuts of a model by an extruded profile (Cutting_bench.cpp) run against
 // the peer's difference of the model and the prism. The volumes of the
 // results are printed side by side with the speed ratio, and the driver's
@@ -147,22 +149,39 @@ class RatioReporter : public RunFiguresReporter {
     for (const MeshPair& pair : MeshPairs())
       for (const char* operation : kOperationNames) {
         const std::string base = "Boolean/" + pair.name + "/" + operation;
-        for (const char* kind : {"ours", "polygons"}) {
-          const auto ours = m_runs.find(base + "/" + kind);
-          const auto theirs = m_runs.find(base + "/cgal");
-          if (ours == m_runs.end() || theirs == m_runs.end() || ours->second.skipped || theirs->second.skipped)
-            continue;
-          any = true;
-          const RunFigures& o = ours->second;
-          const RunFigures& t = theirs->second;
-          const double v = Counter(o, "volume"), w = Counter(t, "volume");
-          const bool agree = std::fabs(v - w) <= 1e-4 * std::fmax(std::fabs(v), std::fabs(w));
-          if (!agree) m_bDiffered = true;
-          const std::string name = pair.name + (std::string(kind) == "polygons" ? " (polygons)" : "");
-          std::printf("  %-27s %-9s %8.0f triangles  speed %6.2f  %s  volume %.7g/%.7g\n", name.c_str(), operation,
-                      Counter(o, "triangles"), o.seconds > 0 ? t.seconds / o.seconds : 0.0,
-                      agree ? "volumes agree " : "volumes DIFFER", v, w);
-        }
+        const auto ours = m_runs.find(base + "/ours");
+        const auto theirs = m_runs.find(base + "/cgal");
+        if (ours == m_runs.end() || theirs == m_runs.end() || ours->second.skipped || theirs->second.skipped)
+          continue;
+        any = true;
+        const RunFigures& o = ours->second;
+        const RunFigures& t = theirs->second;
+        const double v = Counter(o, "volume"), w = Counter(t, "volume");
+        const bool agree = std::fabs(v - w) <= 1e-4 * std::fmax(std::fabs(v), std::fabs(w));
+        if (!agree) m_bDiffered = true;
+        std::printf("  %-27s %-9s %8.0f triangles  speed %6.2f  %s  volume %.7g/%.7g\n", pair.name.c_str(), operation,
+                    Counter(o, "triangles"), o.seconds > 0 ? t.seconds / o.seconds : 0.0,
+                    agree ? "volumes agree " : "volumes DIFFER", v, w);
+      }
+    NotMeasured(any);
+    std::printf("\nPolygon mode, ours alone (the peer takes triangles only: no peer row): each side of the operands\n"
+                "a face record with its outline, beside our triangle rows of the same pair (triangle time / polygon time)\n");
+    for (const MeshPair& pair : MeshPairs())
+      for (const char* operation : kOperationNames) {
+        const std::string base = "Boolean/" + pair.name + "/" + operation;
+        const auto polygons = m_runs.find(base + "/polygons");
+        const auto triangles = m_runs.find(base + "/ours");
+        if (polygons == m_runs.end() || polygons->second.skipped) continue;
+        const RunFigures& p = polygons->second;
+        const bool paired = triangles != m_runs.end() && !triangles->second.skipped && p.seconds > 0;
+        const double v = Counter(p, "volume");
+        const double w = paired ? Counter(triangles->second, "volume") : v;
+        const bool agree = std::fabs(v - w) <= 1e-4 * std::fmax(std::fabs(v), std::fabs(w));
+        if (!agree) m_bDiffered = true;
+        std::printf("  %-27s %-9s %8.3f ms  triangle rows %8.3f ms  %6.2f  %s  volume %.7g/%.7g\n", pair.name.c_str(),
+                    operation, 1e3 * p.seconds, paired ? 1e3 * triangles->second.seconds : 0.0,
+                    paired ? triangles->second.seconds / p.seconds : 0.0, agree ? "volumes agree " : "volumes DIFFER",
+                    v, w);
       }
     NotMeasured(any);
     std::printf("\nThe driver's operand check of both operands, beside the same pair's unite (ours)\n");

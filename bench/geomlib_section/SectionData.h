@@ -65,5 +65,6 @@ using sectionloops::CountLoops;
 
 }  // namespace sectionbench
 
-// Our side (GxBrepSection_bench.cpp): the case sectioned once.
-sectionbench::Section OurSection(const sectionbench::Case& c);
+// Our side (GxBrepSection_bench.cpp): the case sectioned once, on a fresh
+// body or on the body the kept rows section.
+sectionbench::Section OurSection(const sectionbench::Case& c, bool kept);

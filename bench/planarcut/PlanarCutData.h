@@ -53,5 +53,6 @@ struct Cut {
 
 }  // namespace planarcutbench
 
-// Our side (PlanarCut_bench.cpp): the case cut once.
-planarcutbench::Cut OurCut(const planarcutbench::Case& c);
+// Our side (PlanarCut_bench.cpp): the case cut once, on a fresh model or on
+// the model the kept rows cut.
+planarcutbench::Cut OurCut(const planarcutbench::Case& c, bool kept);

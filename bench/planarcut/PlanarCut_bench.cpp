@@ -1,12 +1,15 @@
 // The exact planar cut of the sample cube, cylinder and sphere (PlanarCut: each face
 // converted through a face map and cut through the NURBS library, the
-// pieces joined into curve items). The models are built once, outside the
-// timed loop; every call cuts one of them and releases the curve items
-// (calls per second in the items_per_second counter). The faces keep the
-// B-reps their first cut converted, as the peer's shapes keep their
-// geometry. With Open CASCADE installed the same cuts are made by
-// BRepAlgoAPI_Section in the same run (occt/OcctPlanarCut.cc), both
-// sides' closed loops and total lengths compared first.
+// pieces joined into curve items), every call releasing the curve items
+// (calls per second in the items_per_second counter). BM_PlanarCut builds
+// a fresh model in every call and cuts it: nothing is kept from the last
+// call, as the peer's paired row builds its shape anew. BM_PlanarCutKept
+// cuts a model built once outside the timed loop, whose faces keep the
+// B-reps their first cut converted; its peer row cuts a shape built once,
+// which keeps nothing between sections but its geometry. With Open CASCADE
+// installed the same cuts are made by BRepAlgoAPI_Section in the same run
+// (occt/OcctPlanarCut.cc), both sides' closed loops and total lengths
+// compared first.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -37,6 +40,10 @@ QmCstPtr<QmBrepModel> MakeModel(QmBrepData* (*make)()) {
   return QmCstPtr<QmBrepModel>(model);
 }
 
+QmBrepData* (*MakerOf(Body body))() {
+  return body == Body::Cylinder ? &CreateSampleCylinder : body == Body::Sphere ? &CreateSampleSphere : &CreateSampleUnitCube;
+}
+
 QmBrepModel* ModelOf(Body body) {
   static const QmCstPtr<QmBrepModel> cube = MakeModel(&CreateSampleUnitCube);
   static const QmCstPtr<QmBrepModel> cylinder = MakeModel(&CreateSampleCylinder);
@@ -58,10 +65,15 @@ bool CutOnce(const Case& c, QmCountedPtrArray<QmCurve>& results) {
          QmKernelTools::Section::PlanarCut(*model, c.plane, false, nullptr, nullptr, results, nullptr) == 0;
 }
 
-void BM_PlanarCut(benchmark::State& state, const Case& c) {
+bool CutFresh(const Case& c, QmCountedPtrArray<QmCurve>& results) {
+  const QmCstPtr<QmBrepModel> model = KernelStarted() ? MakeModel(MakerOf(c.body)) : QmCstPtr<QmBrepModel>();
+  return model && QmKernelTools::Section::PlanarCut(*model, c.plane, false, nullptr, nullptr, results, nullptr) == 0;
+}
+
+void BM_PlanarCut(benchmark::State& state, const Case& c, bool kept) {
   QmCountedPtrArray<QmCurve> results;
   for (auto _ : state) {
-    if (!CutOnce(c, results)) {
+    if (!(kept ? CutOnce(c, results) : CutFresh(c, results))) {
       state.SkipWithError("the cut failed");
       break;
     }
@@ -71,12 +83,15 @@ void BM_PlanarCut(benchmark::State& state, const Case& c) {
   state.SetItemsProcessed(state.iterations());
 }
 
+void BM_PlanarCutFresh(benchmark::State& state, const Case& c) { BM_PlanarCut(state, c, false); }
+void BM_PlanarCutKept(benchmark::State& state, const Case& c) { BM_PlanarCut(state, c, true); }
+
 }  // namespace
 
-planarcutbench::Cut OurCut(const Case& c) {
+planarcutbench::Cut OurCut(const Case& c, bool kept) {
   planarcutbench::Cut cut;
   QmCountedPtrArray<QmCurve> results;
-  cut.ok = CutOnce(c, results);
+  cut.ok = kept ? CutOnce(c, results) : CutFresh(c, results);
   std::vector<QmgVector3d> ends;
   for (uint32_t k = 0; cut.ok && k < results.GetCount(); ++k) {
     const QmgCurve* curve = results.GetAt(k)->GetCurve();
@@ -93,4 +108,5 @@ planarcutbench::Cut OurCut(const Case& c) {
   return cut;
 }
 
-const bool kRegistered = RegisterCases("BM_PlanarCut", BM_PlanarCut);
+const bool kRegistered =
+    RegisterCases("BM_PlanarCut", BM_PlanarCutFresh) && RegisterCases("BM_PlanarCutKept", BM_PlanarCutKept);

@@ -1,14 +1,24 @@
 // The primitive body builders: the closed cylinder and the rectangular
 // plane body, each built from nothing in every call (calls per second in
-// the items_per_second counter). With Open CASCADE installed the same
-// bodies are built by it in the same run (occt/OcctPrimitives.cc), both
-// sides' areas and volumes compared first and the ratios printed.
+// the items_per_second counter). Our builders make no parameter curves;
+// the peer makes one for every co-edge, so the rows paired with it
+// (BM_CylinderBody, BM_PlaneBody) compute the uv curves of every co-edge
+// after the build (the seam line of the cylinder has two images on its
+// surface, computed and timed, which the pass leaves unassigned), and the rows ...WithoutUVCurves time the builders alone (ours
+// only, the work the peer does not stop at). With Open CASCADE installed
+// the same bodies are built by it in the same run (occt/OcctPrimitives.cc),
+// both sides' areas and volumes and our co-edges' uv curves checked first
+// and the ratios printed.
 #include <benchmark/benchmark.h>
 
 #include "PrimitiveData.h"
 #include "representation/QmBrepModel.h"
 #include "tools/brepconstructor/CylinderBodyBuilder.h"
 #include "tools/brepconstructor/PlaneBodyBuilder.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "zrlibwrapper/QmCopyAndConvertBrepModel.h"
+#include "core/QmCountedPtrLists.h"
 #include "../../tests/kernel/tools/brepconstructor/PrimitiveMeasures.h"
 
 using namespace primitivebench;
@@ -25,21 +35,31 @@ QmgAxis2Placement Placement(const Frame& frame) {
   return p;
 }
 
-void BM_CylinderBody(benchmark::State& state) {
-  const QmgAxis2Placement placement = Placement(kCylinderFrame);
-  for (auto _ : state) {
-    QmCstPtr<QmBrepModel> model;
-    if (CreateCylinderBody(placement, kCylinderRadius, kCylinderHeight, true, model) != 0) state.SkipWithError("failed");
-    benchmark::DoNotOptimize(model.Get());
-  }
-  state.SetItemsProcessed(state.iterations());
+uint32_t BuildCylinder(bool uvCurves, QmCstPtr<QmBrepModel>& model) {
+  const uint32_t status = CreateCylinderBody(Placement(kCylinderFrame), kCylinderRadius, kCylinderHeight, true, model);
+  if (status != 0 || !uvCurves) return status;
+  return ComputeMissingUVCurvesWithoutSplit(*model->GetBrepData());
 }
 
-void BM_PlaneBody(benchmark::State& state) {
-  const QmgAxis2Placement placement = Placement(kPlaneFrame);
+uint32_t BuildPlane(bool uvCurves, QmCstPtr<QmBrepModel>& model) {
+  const uint32_t status = CreatePlaneBody(Placement(kPlaneFrame), kPlaneSizeU, kPlaneSizeV, model);
+  if (status != 0 || !uvCurves) return status;
+  return ComputeMissingUVCurvesWithoutSplit(*model->GetBrepData());
+}
+
+// The co-edges of the model's body, and those left without uv curve.
+void CountUVCurves(const QmBrepModel& model, Measures& m) {
+  QmCountedPtrArray<QmCoEdge> coEdges;
+  if (model.GetBrepData()->GetCoEdges(coEdges, nullptr) != 0) return;
+  m.coEdges = coEdges.GetCount();
+  for (uint32_t i = 0; i < coEdges.GetCount(); ++i)
+    if (coEdges.GetAt(i)->GetUVCurve() == nullptr) ++m.withoutUVCurve;
+}
+
+void BM_Body(benchmark::State& state, uint32_t (*build)(bool, QmCstPtr<QmBrepModel>&), bool uvCurves) {
   for (auto _ : state) {
     QmCstPtr<QmBrepModel> model;
-    if (CreatePlaneBody(placement, kPlaneSizeU, kPlaneSizeV, model) != 0) state.SkipWithError("failed");
+    if (build(uvCurves, model) != 0) state.SkipWithError("failed");
     benchmark::DoNotOptimize(model.Get());
   }
   state.SetItemsProcessed(state.iterations());
@@ -49,17 +69,23 @@ void BM_PlaneBody(benchmark::State& state) {
 
 Measures OursCylinderMeasures() {
   QmCstPtr<QmBrepModel> model;
-  if (CreateCylinderBody(Placement(kCylinderFrame), kCylinderRadius, kCylinderHeight, true, model) != 0) return {};
+  if (BuildCylinder(true, model) != 0) return {};
   const primitivetest::ExactMeasures m = primitivetest::MeasureExactly(*model);
-  return {true, m.area, m.volume};
+  Measures out{true, m.area, m.volume};
+  CountUVCurves(*model, out);
+  return out;
 }
 
 Measures OursPlaneMeasures() {
   QmCstPtr<QmBrepModel> model;
-  if (CreatePlaneBody(Placement(kPlaneFrame), kPlaneSizeU, kPlaneSizeV, model) != 0) return {};
+  if (BuildPlane(true, model) != 0) return {};
   const primitivetest::ExactMeasures m = primitivetest::MeasureExactly(*model);
-  return {true, m.area, 0.0};
+  Measures out{true, m.area, 0.0};
+  CountUVCurves(*model, out);
+  return out;
 }
 
-BENCHMARK(BM_CylinderBody);
-BENCHMARK(BM_PlaneBody);
+BENCHMARK_CAPTURE(BM_Body, CylinderBody, BuildCylinder, true)->Name("BM_CylinderBody");
+BENCHMARK_CAPTURE(BM_Body, PlaneBody, BuildPlane, true)->Name("BM_PlaneBody");
+BENCHMARK_CAPTURE(BM_Body, CylinderBodyWithoutUVCurves, BuildCylinder, false)->Name("BM_CylinderBodyWithoutUVCurves");
+BENCHMARK_CAPTURE(BM_Body, PlaneBodyWithoutUVCurves, BuildPlane, false)->Name("BM_PlaneBodyWithoutUVCurves");

@@ -23,10 +23,13 @@ struct Measures {
   bool built = false;
   double area = 0.0;
   double volume = 0.0;
+  unsigned coEdges = 0;
+  unsigned withoutUVCurve = 0;  // co-edges the uv-curve pass left without
 };
 
 }  // namespace primitivebench
 
-// Our bodies' exact area and volume (PrimitiveBodies_bench.cpp).
+// Our bodies, with the uv curves of their co-edges made, their exact area
+// and volume (PrimitiveBodies_bench.cpp).
 primitivebench::Measures OursCylinderMeasures();
 primitivebench::Measures OursPlaneMeasures();

@@ -359,18 +359,31 @@ using Figures = RunFigures;
 class RatioReporter : public RunFiguresReporter {
  public:
   void PrintDelaunayRatios() const {
-    std::printf("\nConstrained Delaunay, ours / CGAL (points per second; above 1: we are faster)\n");
+    std::printf("\nConstrained Delaunay, ours / CGAL (points per second; above 1: we are faster), with the triangles\n"
+                "and added points of both sides. Ours conforms to the constraints by split points: its like is\n"
+                "CGAL's conforming triangulation (make_conforming_Delaunay_2 after the constraints); CGAL's flipping\n"
+                "one answers with fewer triangles and is shown for reference, not like for like.\n");
     bool any = false;
     for (const auto& [name, theirs] : m_runs) {
       if (name.rfind("BM_Cgal_", 0) != 0 || theirs.skipped) continue;
-      auto ours = m_runs.find("BM_" + name.substr(8));
+      std::string ourName = "BM_" + name.substr(8);
+      const size_t conforming = ourName.find("ConformingDelaunay");
+      const bool flipping = ourName.rfind("BM_ConstrainedDelaunay", 0) == 0;
+      if (conforming != std::string::npos) ourName.replace(conforming, 18, "ConstrainedDelaunay");
+      auto ours = m_runs.find(ourName);
       if (ours == m_runs.end() || ours->second.skipped) continue;
       const double t = Counter(theirs, "items_per_second"), o = Counter(ours->second, "items_per_second");
       if (t <= 0) continue;
       any = true;
-      std::printf("  %-36s %6.2f", ours->first.c_str(), o / t);
+      const std::string label = conforming != std::string::npos ? ourName + " vs conforming"
+                                : flipping                      ? ourName + " vs flipping"
+                                                                : ourName;
+      std::printf("  %-44s %6.2f", label.c_str(), o / t);
       if (Counter(theirs, "triangles") > 0)
-        std::printf("   (triangles ours %.0f, CGAL %.0f)", Counter(ours->second, "triangles"), Counter(theirs, "triangles"));
+        std::printf("   (triangles ours %.0f, CGAL %.0f; added points ours %.0f, CGAL %.0f)%s",
+                    Counter(ours->second, "triangles"), Counter(theirs, "triangles"),
+                    Counter(ours->second, "splitPoints"), Counter(theirs, "splitPoints"),
+                    flipping ? "  not like for like" : "");
       std::printf("\n");
     }
 #ifdef QM_BENCH_WITH_CGAL
@@ -379,6 +392,10 @@ class RatioReporter : public RunFiguresReporter {
     if (!any) std::printf("  not measured: CGAL is not built in (scripts/install-deps.sh --bench installs libcgal-dev)\n");
 #endif
   }
+
+  // How far apart the two sides' measured deviations may be for a row to
+  // compare like with like.
+  static constexpr double kAlikeDeviations = 1.5;
 
   void PrintMeshRatios() const {
     const std::string peer = meshpeer::PeerName();
@@ -391,7 +408,10 @@ class RatioReporter : public RunFiguresReporter {
                 "  (a surface curved both ways; on one curved one way, such as a cylinder, the count scales as\n"
                 "  1 / sqrt(deviation), so the next line's count, our method asked for the peer's measured\n"
                 "  deviation and kept within it, is the one to compare there).\n"
-                "  Target: speed >= 1 and triangles at equal deviation <= 1.\n");
+                "  Target: speed >= 1 and triangles at equal deviation <= 1. Both deviations are the largest\n"
+                "  distance of a triangle centre or edge midpoint to its face's surface (ours by the kernel's\n"
+                "  measure, the peer's by GeomAPI_ProjectPointOnSurf); a row compares like for like only when\n"
+                "  they are within 1.5 times of each other.\n");
     for (const auto& [name, ours] : m_runs) {
       if (name.rfind("Mesh/", 0) != 0) continue;
       const std::string who = name.substr(name.rfind('/') + 1);
@@ -420,9 +440,15 @@ class RatioReporter : public RunFiguresReporter {
       const double deviation = Counter(t, "deviation") > 0 ? Counter(ours, "deviation") / Counter(t, "deviation") : 0;
       const double equal = triangles * deviation;
       const bool within = Counter(ours, "deviation") <= Counter(ours, "deflection") * 1.001;
+      // Like for like only when both meshes are about as near their
+      // surfaces: measured deviations within 1.5 times of each other.
+      const bool alike = deviation > 0 && deviation <= kAlikeDeviations && 1.0 / deviation <= kAlikeDeviations;
       std::printf("speed %6.2f  triangles %6.2f  deviation %6.2f  at equal deviation %6.2f  %s%s\n", speed, triangles,
                   deviation, equal, speed >= 1 && equal <= 1 && within ? "target met" : "below target",
                   within ? "" : " (our deviation exceeds the deflection)");
+      std::printf("  %-44s   measured deviation ours %.3g, peer's %.3g: %s\n", "", Counter(ours, "deviation"),
+                  Counter(t, "deviation"),
+                  alike ? "like for like" : "NOT like for like (deviations more than 1.5 times apart)");
       const double measured = Counter(t, (who + "@dev").c_str());
       std::printf("  %-44s %s", "", "  meshed to the peer's deviation: ");
       if (measured > 0)

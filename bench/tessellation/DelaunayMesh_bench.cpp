@@ -2,8 +2,9 @@
 // in the unit square, a tenth of them the ends of short random constraint
 // segments (some of which cross). Counters: points per second (items) and
 // the triangles of the result. Where CGAL is built in, the same input is
-// triangulated by its constrained Delaunay triangulation in the same run
-// (cgal/CgalConstrainedDelaunay.cc) and the ratio printed at the end.
+// triangulated by its constrained Delaunay triangulation in the same run,
+// made conforming (the like of ours) and as it stands
+// (cgal/CgalConstrainedDelaunay.cc), and the ratios printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

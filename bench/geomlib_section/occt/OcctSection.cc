@@ -1,7 +1,9 @@
 // The sections of GxBrepSection_bench.cpp made by Open CASCADE in the same
 // run: the same bodies built by BRepPrimAPI_MakeBox / MakeCylinder /
-// MakeSphere and the same B-spline patch made a face, once, outside the
-// timed loop, and every call cutting one by the case's plane with
+// MakeSphere and the same B-spline patch made a face, in every call
+// (BM_Occt_Section, paired with our fresh body) or once, outside the timed
+// loop (BM_Occt_SectionKept), and every call cutting one by the case's
+// plane with
 // BRepAlgoAPI_Section, its approximation of the section curves switched on
 // (without it the spline sphere's section comes out 1.7e-6 shorter than
 // the circle it is). Before the run both sides'
@@ -65,11 +67,25 @@ TopoDS_Shape SplineSphere() {
   return BRepBuilderAPI_MakeFace(surface, 1e-7).Shape();
 }
 
+TopoDS_Shape MakeBody(Body body) {
+  switch (body) {
+    case Body::Block:
+      return BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape();
+    case Body::Cylinder:
+      return BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape();
+    case Body::Sphere:
+      return BRepPrimAPI_MakeSphere(2.0).Shape();
+    case Body::SplineSphere:
+      break;
+  }
+  return SplineSphere();
+}
+
 const TopoDS_Shape& TheirBody(Body body) {
-  static const TopoDS_Shape block = BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape();
-  static const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape();
-  static const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(2.0).Shape();
-  static const TopoDS_Shape splineSphere = SplineSphere();
+  static const TopoDS_Shape block = MakeBody(Body::Block);
+  static const TopoDS_Shape cylinder = MakeBody(Body::Cylinder);
+  static const TopoDS_Shape sphere = MakeBody(Body::Sphere);
+  static const TopoDS_Shape splineSphere = MakeBody(Body::SplineSphere);
   return body == Body::Block      ? block
          : body == Body::Cylinder ? cylinder
          : body == Body::Sphere   ? sphere
@@ -80,21 +96,26 @@ gp_Pln Plane(const Case& c) {
   return gp_Pln(gp_Pnt(c.point[0], c.point[1], c.point[2]), gp_Dir(c.normal[0], c.normal[1], c.normal[2]));
 }
 
-TopoDS_Shape Cut(const Case& c) {
-  BRepAlgoAPI_Section section(TheirBody(c.body), Plane(c), Standard_False);
+TopoDS_Shape Cut(const Case& c, const TopoDS_Shape& body) {
+  BRepAlgoAPI_Section section(body, Plane(c), Standard_False);
   section.Approximation(Standard_True);
   section.Build();
   return section.IsDone() ? section.Shape() : TopoDS_Shape();
 }
 
 void BM_Occt_Section(benchmark::State& state, const Case& c) {
-  for (auto _ : state) benchmark::DoNotOptimize(Cut(c));
+  for (auto _ : state) benchmark::DoNotOptimize(Cut(c, MakeBody(c.body)));
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Occt_SectionKept(benchmark::State& state, const Case& c) {
+  for (auto _ : state) benchmark::DoNotOptimize(Cut(c, TheirBody(c.body)));
   state.SetItemsProcessed(state.iterations());
 }
 
 Section TheirSection(const Case& c) {
   Section s;
-  const TopoDS_Shape shape = Cut(c);
+  const TopoDS_Shape shape = Cut(c, TheirBody(c.body));
   s.ok = !shape.IsNull();
   std::vector<gp_Pnt> ends;
   for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) {
@@ -111,14 +132,17 @@ Section TheirSection(const Case& c) {
 
 void CheckAgreement(occtbench::Agreement& agreement) {
   for (const Case& c : kCases) {
-    const Section ours = OurSection(c);
+    const Section ours = OurSection(c, false);
+    const Section kept = OurSection(c, true);
     const Section theirs = TheirSection(c);
     std::printf("  %-16s curves ours %ld, Open CASCADE %ld; loops ours %ld, Open CASCADE %ld; length ours %.12g, "
                 "Open CASCADE %.12g\n",
                 c.name, ours.curves, theirs.curves, ours.loops, theirs.loops, ours.length, theirs.length);
     char label[96];
     std::snprintf(label, sizeof label, "%s: a section failed", c.name);
-    agreement.CheckNone(label, (ours.ok ? 0 : 1) + (theirs.ok ? 0 : 1));
+    agreement.CheckNone(label, (ours.ok ? 0 : 1) + (kept.ok ? 0 : 1) + (theirs.ok ? 0 : 1));
+    std::snprintf(label, sizeof label, "%s: our fresh against kept body, length", c.name);
+    agreement.Check(label, std::fabs(ours.length - kept.length) / theirs.length, 1e-12);
     std::snprintf(label, sizeof label, "%s: section curves", c.name);
     agreement.CheckCount(label, ours.curves, theirs.curves);
     std::snprintf(label, sizeof label, "%s: closed loops", c.name);
@@ -130,6 +154,7 @@ void CheckAgreement(occtbench::Agreement& agreement) {
 
 }  // namespace
 
-const bool kRegistered = RegisterCases("BM_Occt_Section", BM_Occt_Section);
+const bool kRegistered =
+    RegisterCases("BM_Occt_Section", BM_Occt_Section) && RegisterCases("BM_Occt_SectionKept", BM_Occt_SectionKept);
 
 int main(int argc, char** argv) { return occtbench::RunCompared(argc, argv, CheckAgreement); }

@@ -1,7 +1,8 @@
 // The bodies of PrimitiveBodies_bench.cpp built by Open CASCADE in the
 // same run, both sides cold (built from nothing in every call):
 // BRepPrimAPI_MakeCylinder and BRepBuilderAPI_MakeFace on the same frames
-// and sizes. Before the run both sides' areas and volumes are printed with
+// and sizes, each making the parameter curve of every co-edge as our rows
+// paired with them do. Before the run both sides' areas and volumes are printed with
 // the closed forms, ours integrated exactly on our body's geometry and
 // theirs by BRepGProp; a relative difference beyond 1e-9 fails the
 // program. After the run, both times per call and the ratio of our calls
@@ -80,6 +81,12 @@ void CheckAgreement(occtbench::Agreement& agreement) {
   const Measures cylinder = OursCylinderMeasures();
   const Measures plane = OursPlaneMeasures();
   agreement.CheckNone("bodies our builders failed to make", (cylinder.built ? 0 : 1) + (plane.built ? 0 : 1));
+  std::printf("  our co-edges with uv curves: cylinder %u of %u (the seam's two images left unassigned), plane %u of %u\n",
+              cylinder.coEdges - cylinder.withoutUVCurve, cylinder.coEdges, plane.coEdges - plane.withoutUVCurve,
+              plane.coEdges);
+  agreement.CheckNone("our cylinder's co-edges without uv curve but the seam",
+                      cylinder.withoutUVCurve > 2 ? long(cylinder.withoutUVCurve) - 2 : 0);
+  agreement.CheckNone("our plane body's co-edges without uv curve", plane.withoutUVCurve);
   GProp_GProps surface, volume, planeSurface;
   BRepGProp::SurfaceProperties(TheirCylinder(), surface);
   BRepGProp::VolumeProperties(TheirCylinder(), volume);

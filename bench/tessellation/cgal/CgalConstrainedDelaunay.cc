@@ -1,15 +1,19 @@
-// The constrained Delaunay benchmark's peer: CGAL's constrained Delaunay
+// The constrained Delaunay benchmark's peers: CGAL's constrained Delaunay
 // triangulation (exact predicates, inexact constructions: crossing
 // constraints are split at a rounded crossing point, as ours are) on the
-// input of DelaunayMesh_bench.cpp, in the same run. The free points go in
-// by CGAL's range insertion (spatially sorted), the segments by its
-// constraint range insertion; the benchmark names pair with ours
-// (BM_Cgal_X against BM_X) for the ratio printed at the end. Built only
-// where CGAL's development package is installed.
+// input of DelaunayMesh_bench.cpp, in the same run, as it stands (its
+// constraints in by flips) and made conforming (split points inserted
+// until every constraint piece is a Delaunay edge, as ours does). The free
+// points go in by CGAL's range insertion (spatially sorted), the segments
+// by its constraint range insertion; the benchmark names pair with ours
+// (BM_Cgal_X against BM_X, the conforming rows against our constrained
+// ones) for the ratios printed at the end. Built only where CGAL's
+// development package is installed.
 #include <benchmark/benchmark.h>
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_conformer_2.h>
 
 #include <cstdint>
 #include <utility>
@@ -40,20 +44,33 @@ CgalInput Convert(const RandomConstrainedInput& in) {
   return out;
 }
 
-void BM_Cgal_ConstrainedDelaunay(benchmark::State& state) {
+// The input triangulated with its constraints; conforming: the constraints
+// then split at inserted points until every piece is a Delaunay edge, the
+// question our constrained triangulation answers.
+void Triangulate(benchmark::State& state, bool conforming) {
   const CgalInput in = Convert(MakeRandomConstrainedInput(static_cast<uint32_t>(state.range(0))));
-  std::size_t triangles = 0;
+  std::size_t triangles = 0, vertices = 0;
   for (auto _ : state) {
     Cdt cdt;
     cdt.insert(in.freePoints.begin(), in.freePoints.end());
     cdt.insert_constraints(in.segmentPoints.begin(), in.segmentPoints.end(), in.segments.begin(), in.segments.end());
+    if (conforming) CGAL::make_conforming_Delaunay_2(cdt);
     triangles = cdt.number_of_faces();
+    vertices = cdt.number_of_vertices();
     benchmark::DoNotOptimize(triangles);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
   state.counters["triangles"] = static_cast<double>(triangles);
+  // The points beyond the input's: the crossings, and the conforming
+  // splits.
+  state.counters["splitPoints"] = static_cast<double>(vertices) - static_cast<double>(state.range(0));
 }
+
+void BM_Cgal_ConstrainedDelaunay(benchmark::State& state) { Triangulate(state, false); }
 BENCHMARK(BM_Cgal_ConstrainedDelaunay)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+
+void BM_Cgal_ConformingDelaunay(benchmark::State& state) { Triangulate(state, true); }
+BENCHMARK(BM_Cgal_ConformingDelaunay)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
 
 void BM_Cgal_DelaunayOnly(benchmark::State& state) {
   const CgalInput in = Convert(MakeRandomConstrainedInput(static_cast<uint32_t>(state.range(0))));
