@@ -1,13 +1,20 @@
 #include "zrlibwrapper/QmGxTopologyQueries.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "geomlib/adapters/GxQmgSurface.h"
 #include "geomlib/adapters/GxQmgValueConversion.h"
 #include "geomlib/base/GxErrorReport.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxPlane.h"
+#include "geomlib/topology/GxBrep.h"
+#include "geomlib/topology/GxClassRecord.h"
+#include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxOwningTopology.h"
 #include "geomlib/topology/GxSolutionOperandPoint.h"
 #include "geomlib/topology/GxTopologySolver.h"
 #include "qmkgeom/QmKGeomLineRoutines.h"
@@ -55,6 +62,92 @@ int32_t CurvePairs(const GxCurve* curve, const GxExtent1d& interval, GxBrep* bre
                                        solutions) != kGxSuccess)
     return -1;
   return AppendPointPairs(solutions, nullptr, points);
+}
+
+// Up to this many faces a ray walks them all; more, and the B-rep's face
+// tree's pruning pays for its passes.
+constexpr uint32_t kMostWalkedFaces = 64;
+
+bool AnswersLinesInClosedForm(const GxSurface* surface) {
+  if (surface == nullptr) return false;
+  if (surface->IsKindOf(kGxClassPlane)) return true;
+  return surface->IsKindOf(kGxClassQmgSurface) &&
+         static_cast<const GxQmgSurface*>(surface)->AnswersLinesInClosedForm();
+}
+
+// The ray's first hit from the faces alone, where every face's surface
+// meets a line in closed form: each hit of a face's surface within the
+// face's box, classified against the face (inside or on its boundary
+// kept) where the surface carries other faces too, as the general solve
+// does; the nearest along the ray taken. A hit on an edge or a vertex is
+// a hit on the faces around it. decided false (the general solve answers)
+// for a B-rep with other surfaces or too many faces, one being edited, a
+// tolerance the general solve refuses, a line lying in a surface, or a
+// hit the classification cannot place.
+GxStatus FirstHitOnFaces(GxBrep* brep, const GxVector3d& origin, const GxVector3d& unit, double tolerance,
+                         bool* decided, bool* found, GxVector3d* hit) {
+  *decided = *found = false;
+  if (!(tolerance >= 0.0) || !std::isfinite(tolerance) || brep->GetDropSingleCEntity() != 0) return kGxSuccess;
+  GxOwningTopology* list = brep->GetFaceList();
+  if (list == nullptr || list->GetChildCount() == 0 || list->GetChildCount() > kMostWalkedFaces) return kGxSuccess;
+  GxTA<GxFace*> faces;
+  if (list->GetChildrenAs(faces) != kGxSuccess) return kGxSuccess;
+  for (uint32_t i = 0; i < faces.GetCount(); ++i)
+    if (faces[i] == nullptr || !AnswersLinesInClosedForm(faces[i]->GetSurface())) return kGxSuccess;
+  // The ray's reach and its start's slack, as the general solve has them.
+  GxExtent1d reach;
+  reach.m_dMin = 0.0;
+  reach.m_dMax = kGxUnboundedLineEnd;
+  const double behind = -1e-12 * std::max({std::fabs(origin.x), std::fabs(origin.y), std::fabs(origin.z)});
+  double best = 0.0;
+  const GxFace* bestFace = nullptr;
+  double bestU = 0.0, bestV = 0.0;
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+    GxFace* face = faces[i];
+    GxTA<GxFace*> sharing;
+    GxBrep::GetFacesOfSurface(face->GetSurface(), sharing);
+    const bool shared = sharing.GetCount() > 1;
+    // A face alone on its surface holds every hit in its box: the first
+    // is all it can give.
+    GxSolutionArray met;
+    GxStatus status = face->GetSurface()->IntersectLine(origin, unit, &reach, !shared, face->GetParameterBox(),
+                                                        tolerance + face->GetTolerance(), met);
+    if (status != kGxSuccess) return status;
+    for (uint32_t k = 0; k < met.GetCount(); ++k) {
+      const GxSolution& s = met[k];
+      if (s.kind != kGxSolutionPoint) return kGxSuccess;
+      const double t = s.a.t1;
+      if (t < behind || (bestFace != nullptr && t >= best)) continue;
+      if (!shared) {
+        best = t;
+        bestFace = face;
+        bestU = s.a.t2;
+        bestV = s.a.extra[0];
+        continue;
+      }
+      GxClassRecord record;
+      double within = tolerance;
+      status = face->ClassifyParameterPoint(s.a.t2, s.a.extra[0], 1, 0, &record, &within, nullptr);
+      if (status != kGxSuccess) {
+        record = GxClassRecord{};
+        within = 100.0 * tolerance;
+        status = face->ClassifyParameterPoint(s.a.t2, s.a.extra[0], 1, 0, &record, &within, nullptr);
+      }
+      if (status != kGxSuccess) return kGxSuccess;
+      if (record.m_uiKind == kGxClassUnclassified) continue;
+      best = t;
+      bestFace = face;
+      bestU = s.a.t2;
+      bestV = s.a.extra[0];
+    }
+  }
+  if (bestFace != nullptr) {
+    const GxStatus status = bestFace->GetSurface()->EvaluatePoint(bestU, bestV, hit);
+    if (status != kGxSuccess) return status;
+    *found = true;
+  }
+  *decided = true;
+  return kGxSuccess;
 }
 
 // Runs the query, turning any exception into a failure.
@@ -107,6 +200,14 @@ int32_t CastRayOnTopology(const QmgVector3d& origin, const QmgVector3d& directio
       return status == kGxInterrupted ? 300 : -1;
     }
     if (brep == nullptr) return -1;
+    if (!(std::isfinite(origin.m_dX) && std::isfinite(origin.m_dY) && std::isfinite(origin.m_dZ))) return -1;
+    bool decided = false, found = false;
+    GxVector3d onFaces;
+    if (FirstHitOnFaces(brep, ToGx(origin), unit, tolerance, &decided, &found, &onFaces) != kGxSuccess) return -1;
+    if (decided) {
+      if (found) hit = ToKernel(onFaces);
+      return 0;
+    }
     const double along[3] = {unit.x, unit.y, unit.z};
     GxSolutionArray solutions;
     if (GxTopologySolver::SolvePointBrep(brep, ToGx(origin), kRayHits, 0, tolerance, kNoBound, along, solutions) !=

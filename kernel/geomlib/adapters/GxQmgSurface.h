@@ -84,6 +84,17 @@ class QM_GEOMLIB_API GxQmgSurface : public GxQmSurface {
   GxStatus ScaleKernelGeometry(double factor) override;
   GxStatus TrimKernelToBoxes(const GxTA<GxQmKernelBox>& boxes) override;
 
+  // On a kernel cylinder or sphere the line's hits are the roots of its
+  // quadratic, each projected for its (u, v) and kept inside the extent;
+  // a line along the cylinder's axis, one grazing the surface, or any
+  // other kind of surface takes GxQmSurface's general solve.
+  GxStatus IntersectLine(const GxVector3d& point, const GxVector3d& direction, const GxExtent1d* interval,
+                         bool firstHit, const GxExtent2d& extent, double tolerance,
+                         GxSolutionArray& solutions) const override;
+  // Whether IntersectLine takes the closed form here (a kernel cylinder or
+  // sphere without scale, the adapter's placement invertible).
+  bool AnswersLinesInClosedForm() const;
+
   // --- kernel plane section and intersection callbacks
   //     (GxQmgSurfaceIntersection.cpp) ---------------------------------------
   // The kernel surface over the box met with the plane by the sibling

@@ -230,6 +230,17 @@ TEST(QmGxTopologyQueries, RaysHitTheBodiesAtTheFirstAnalyticPoint) {
       {"sphere missed", Body::Sphere, Vec3(-3, 1.5, 0), Vec3(1, 0, 0), false, Vec3(), 0},
       {"sphere behind the ray", Body::Sphere, Vec3(0, 0, -5), Vec3(0, 0, -1), false, Vec3(), 0},
       {"cube missed", Body::Cube, Vec3(2, 2, -1), Vec3(0, 0, 1), false, Vec3(), 0},
+      {"cylinder side off its axis", Body::Cylinder, Vec3(-3, 0.6, 0.5), Vec3(1, 0, 0), true, Vec3(-0.8, 0.6, 0.5),
+       1e-9},
+      {"cylinder from inside", Body::Cylinder, Vec3(0, 0, 1), Vec3(0, -1, 0), true, Vec3(0, -1, 1), 1e-9},
+      {"cylinder bottom from below", Body::Cylinder, Vec3(0.2, -0.1, -4), Vec3(0, 0, 2), true, Vec3(0.2, -0.1, 0),
+       1e-9},
+      {"cylinder slanted into its side", Body::Cylinder, Vec3(-2, 0, 0), Vec3(1, 0, 1), true, Vec3(-1, 0, 1), 1e-9},
+      {"cylinder passed along its axis", Body::Cylinder, Vec3(2, 0, -5), Vec3(0, 0, 1), false, Vec3(), 0},
+      {"cylinder passed above", Body::Cylinder, Vec3(-3, 0, 2.5), Vec3(1, 0, 0), false, Vec3(), 0},
+      {"sphere from inside, slanted", Body::Sphere, Vec3(0, 0, 0.6), Vec3(1, 0, 0), true, Vec3(0.8, 0, 0.6), 1e-9},
+      {"sphere through its pole", Body::Sphere, Vec3(0, 0, 4), Vec3(0, 0, -1), true, Vec3(0, 0, 1), 1e-9},
+      {"sphere across its seam", Body::Sphere, Vec3(3, 0, 0.6), Vec3(-1, 0, 0), true, Vec3(0.8, 0, 0.6), 1e-9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,6 +255,31 @@ TEST(QmGxTopologyQueries, RaysHitTheBodiesAtTheFirstAnalyticPoint) {
     }
     ExpectNear(hit, c.hit, c.precision);
     EXPECT_NEAR(DistanceToBoundary(c.body, Vec3(0, 0, 0), hit), 0.0, 1e-7);
+  }
+}
+
+TEST(QmGxTopologyQueries, RaysHitMovedBodiesWhereTheyHitThemAtRest) {
+  const double tolerance = 1e-7;
+  const Vec3 offset(3, -4, 0.5);
+  struct Case {
+    const char* name;
+    Body body;
+    Vec3 origin;
+    Vec3 direction;
+    Vec3 hit;
+  } cases[] = {
+      {"cube", Body::Cube, Vec3(-1, 0.5, -0.5), Vec3(1, 0, 1), Vec3(0, 0.5, 0.5)},
+      {"cylinder side", Body::Cylinder, Vec3(-3, 0.6, 1), Vec3(1, 0, 0), Vec3(-0.8, 0.6, 1)},
+      {"cylinder cap", Body::Cylinder, Vec3(0.3, 0.4, 5), Vec3(0, 0, -1), Vec3(0.3, 0.4, 2)},
+      {"sphere", Body::Sphere, Vec3(-3, 0.6, 0), Vec3(1, 0, 0), Vec3(-0.8, 0.6, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<GxBrep> brep = MakeBody(c.body, offset);
+    ASSERT_TRUE(brep);
+    Vec3 hit(9, 9, 9);
+    ASSERT_EQ(CastRayOnTopology(c.origin + offset, c.direction, brep.get(), tolerance, hit), 0);
+    ExpectNear(hit, c.hit + offset, 1e-9);
   }
 }
 

@@ -636,4 +636,62 @@ TEST(GxQmgSurfaceIntersection, ConversionToBSplineFollowsTheAdapterWithinTheTole
   }
 }
 
+// Lines through points of each kind under every map and placement edit:
+// the adapter's line hits (the closed form on cylinders and spheres) are
+// points of both the line and the surface inside the extent, one of them
+// the point the line was drawn through, the same hits the general solve
+// finds, and the first hit the nearest of them.
+TEST(GxQmgSurfaceIntersection, LineHitsAgreeWithTheGeneralSolveUnderEveryMapAndPlacement) {
+  const double fractions[][2] = {{0.3, 0.4}, {0.8, 0.65}, {0.55, 0.2}};
+  const GxVector3d slants[] = {{0.3, -0.2, 0.1}, {-0.5, 0.4, 0.7}};
+  for (const Kernel& k : KernelSurfaces()) {
+    for (const Edit& e : kEdits) {
+      const std::string what = std::string(k.name) + ", " + e.name;
+      GxQmgSurface* adapter = MakeAdapter(k.surface, e);
+      ASSERT_NE(adapter, nullptr) << what;
+      const GxExtent2d d = adapter->GetNaturalUVDomain();
+      for (const auto& f : fractions) {
+        for (const GxVector3d& slant : slants) {
+          const double u = d.UMin() + f[0] * (d.UMax() - d.UMin()), v = d.VMin() + f[1] * (d.VMax() - d.VMin());
+          GxVector3d on, derivatives[4];
+          ASSERT_EQ(adapter->EvaluatePoint(u, v, &on), kGxSuccess) << what;
+          ASSERT_EQ(adapter->EvaluateDerivatives(u, v, 1, 1, 1, 1, 0, derivatives), kGxSuccess) << what;
+          GxVector3d normal = Cross(derivatives[2], derivatives[1]);
+          ASSERT_EQ(normal.Normalize(), kGxSuccess) << what;
+          const GxVector3d direction = normal + slant;
+          const GxVector3d start = on - 3.0 * direction;
+          GxSolutionArray hits, general, first;
+          ASSERT_EQ(adapter->IntersectLine(start, direction, nullptr, false, d, 1e-9, hits), kGxSuccess) << what;
+          ASSERT_EQ(adapter->GxQmSurface::IntersectLine(start, direction, nullptr, false, d, 1e-9, general),
+                    kGxSuccess)
+              << what;
+          ASSERT_EQ(adapter->IntersectLine(start, direction, nullptr, true, d, 1e-9, first), kGxSuccess) << what;
+          bool through = false;
+          double nearest = 1e300;
+          for (uint32_t i = 0; i < hits.GetCount(); ++i) {
+            const GxSolution& h = hits[i];
+            ASSERT_EQ(h.kind, kGxSolutionPoint) << what;
+            GxVector3d at;
+            ASSERT_EQ(adapter->EvaluatePoint(h.a.t2, h.a.extra[0], &at), kGxSuccess) << what;
+            EXPECT_NEAR((at - (start + h.a.t1 * direction)).Length(), 0.0, 1e-7) << what;
+            EXPECT_GE(h.a.t2, d.UMin() - 1e-9) << what;
+            EXPECT_LE(h.a.t2, d.UMax() + 1e-9) << what;
+            through = through || std::fabs(h.a.t1 - 3.0) < 1e-7;
+            nearest = std::min(nearest, h.a.t1);
+            bool matched = false;
+            for (uint32_t j = 0; j < general.GetCount(); ++j)
+              matched = matched || std::fabs(general[j].a.t1 - h.a.t1) < 1e-6;
+            EXPECT_TRUE(matched) << what << ": t " << h.a.t1;
+          }
+          EXPECT_TRUE(through) << what;
+          EXPECT_EQ(hits.GetCount(), general.GetCount()) << what;
+          ASSERT_EQ(first.GetCount(), 1u) << what;
+          EXPECT_NEAR(first[0].a.t1, nearest, 1e-9) << what;
+        }
+      }
+      delete adapter;
+    }
+  }
+}
+
 }  // namespace
