@@ -1,10 +1,13 @@
 // The questions of GxSurfaceSolvers_bench.cpp asked of Open CASCADE on the
 // same operands in the same run, both sides cold (operands made in every
-// call): GeomAPI_IntSS, GeomAPI_IntCS, GeomAPI_ExtremaSurfaceSurface,
-// GeomAPI_ExtremaCurveSurface and GeomProjLib::Project. Before the run
-// both sides answer once and the answers are compared: each side's
-// largest distance of its output points from the operands (measured the
-// same way for both), its count of branches or points, and the largest
+// call): GeomAPI_IntSS, GeomAPI_IntCS, the nearest points of a face or
+// an edge on each operand (BRepExtrema_DistShapeShape asked for the
+// minimum only, as ours is asked for the nearest point only) and
+// GeomProjLib::Project. Before the run both sides answer once and the
+// answers are compared: each side's largest distance of its output points
+// from the operands (measured the same way for both; the projected
+// curves' by Open CASCADE's projection of their points, independent of
+// the solver that made ours), its count of branches or points, and the largest
 // distance of either side's output from the other's (a branch or point
 // one side misses shows there). A difference beyond its tolerance fails
 // the program. After the run, both times per call and the ratio of our
@@ -12,10 +15,12 @@
 // Built only when Open CASCADE's development packages are installed.
 #include <benchmark/benchmark.h>
 
-#include <GeomAPI_ExtremaCurveSurface.hxx>
-#include <GeomAPI_ExtremaSurfaceSurface.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <GeomAPI_IntCS.hxx>
 #include <GeomAPI_IntSS.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomProjLib.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -23,6 +28,7 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <TopoDS_Shape.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -109,23 +115,29 @@ int TheirsIntersectCurve(Branches* out) {
   return intersection.NbPoints();
 }
 
+// The nearest points of two shapes, the minimum alone asked for: the
+// distance, or -1 when the solve fails.
+double Nearest(const TopoDS_Shape& a, const TopoDS_Shape& b, Branches* out) {
+  BRepExtrema_DistShapeShape extrema(a, b, Extrema_ExtFlag_MIN);
+  if (!extrema.IsDone() || extrema.NbSolution() == 0) return -1.0;
+  if (out != nullptr) out->push_back({Of(extrema.PointOnShape1(1)), Of(extrema.PointOnShape2(1))});
+  return extrema.Value();
+}
+
 double TheirsSurfaceDistance(Branches* out) {
-  Handle(Geom_BSplineSurface) a = Wavy(), b = Saddle(kSurfaceLift);
-  GeomAPI_ExtremaSurfaceSurface extrema(a, b);
-  if (extrema.NbExtrema() == 0) return -1.0;
-  gp_Pnt p, q;
-  extrema.NearestPoints(p, q);
-  if (out != nullptr) out->push_back({Of(p), Of(q)});
-  return extrema.LowerDistance();
+  return Nearest(BRepBuilderAPI_MakeFace(Wavy(), kTolerance).Face(),
+                 BRepBuilderAPI_MakeFace(Saddle(kSurfaceLift), kTolerance).Face(), out);
 }
 
 double TheirsCurveDistance(Branches* out) {
-  GeomAPI_ExtremaCurveSurface extrema(MakeCurve(1), Wavy());
-  if (extrema.NbExtrema() == 0) return -1.0;
-  gp_Pnt p, q;
-  extrema.NearestPoints(p, q);
-  if (out != nullptr) out->push_back({Of(p), Of(q)});
-  return extrema.LowerDistance();
+  return Nearest(BRepBuilderAPI_MakeEdge(MakeCurve(1)).Edge(), BRepBuilderAPI_MakeFace(Wavy(), kTolerance).Face(), out);
+}
+
+// The distance of p from the wavy surface by Open CASCADE's projection, or
+// -1 when it finds no foot.
+double TheirsDistanceFromWavy(const Point& p) {
+  GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p.x, p.y, p.z), Wavy());
+  return projection.NbPoints() > 0 ? projection.LowerDistance() : -1.0;
 }
 
 int TheirsProjectCurve(Branches* out) {
@@ -191,6 +203,18 @@ double Apart(const Branches& ours, const Branches& theirs) {
   return std::max(oneWay(ours, theirs), oneWay(theirs, ours));
 }
 
+// The largest distance of the output points of one branch from the wavy
+// surface by Open CASCADE's projection.
+double FromWavyByTheirs(const Branches& out) {
+  double worst = 0.0;
+  for (const auto& branch : out)
+    for (const Point& p : branch) {
+      const double d = TheirsDistanceFromWavy(p);
+      worst = std::max(worst, d < 0 ? std::numeric_limits<double>::infinity() : d);
+    }
+  return worst;
+}
+
 // The largest distance of the output points (every point of every branch,
 // or point index `only` of each) from the operand surfaces.
 double FromSurfaces(const Branches& out, std::initializer_list<int> surfaces, int only = -1) {
@@ -253,7 +277,8 @@ void CheckAgreement(occtbench::Agreement& agreement) {
   {
     Branches ours, theirs;
     const int n = OursProjectCurve(&ours), m = TheirsProjectCurve(&theirs);
-    const double a = FromSurfaces(ours, {0}), b = FromSurfaces(theirs, {0});
+    // Our curve's points are our solver's feet: measured by theirs.
+    const double a = FromWavyByTheirs(ours), b = FromWavyByTheirs(theirs);
     Report("curve projected onto the surface", n, m, a, b);
     agreement.CheckNone("projection: failed solves", (n < 0) + (m < 0));
     agreement.Check("projection: our curve from the surface", a, 1e-6);

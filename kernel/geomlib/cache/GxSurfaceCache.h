@@ -203,6 +203,10 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   // only for a node classified outside its face while the tree's cache is a
   // face's trimmed cache whose trimming is ready, not stale and pruning.
   static bool IsPatchActive(const GxTreeNode* node);
+  // Whether the solves on the surface keep to the face of this cache now:
+  // its trimming is ready, not stale and pruning, and a GxFaceSolveScope
+  // for the surface lives on this thread.
+  bool KeepsToFace() const;
   // Whether the solvers are to keep a solution at (u, v) found at the node
   // of a patch tree: false only when the tree's cache is such a trusted,
   // pruning trimmed cache and classifies the point outside its face (a

@@ -1,24 +1,30 @@
 // The pruning of what lies outside a face: the solvers skip a node
 // classified outside, and drop a solution classified outside, while the
-// trimming of the cache is to be trusted and its pruning is not paused.
+// trimming of the cache is to be trusted, its pruning is not paused and
+// the solve is one for the face (GxFaceSolveScope).
 #include "geomlib/cache/GxSurfaceCache.h"
 
 #include "geomlib/cache/GxBorderSearchScope.h"
+#include "geomlib/cache/GxFaceSolveScope.h"
 
 namespace {
 
 // The node's tree's cache when it is a surface cache whose trimming is
-// ready, not stale and pruning; null otherwise. A plain surface cache
-// fails on its flags.
+// ready, not stale and pruning, in a solve for its face; null otherwise.
+// A plain surface cache fails on its flags.
 const GxSurfaceCache* FindPruningCache(const GxTreeNode* node) {
   const GxObject* owner = node->m_pTree != nullptr ? node->m_pTree->GetOwner() : nullptr;
   if (owner == nullptr || !owner->IsKindOf(kGxClassSurfaceCache)) return nullptr;
   const GxSurfaceCache* cache = static_cast<const GxSurfaceCache*>(owner);
-  const GxTrimFlags& flags = cache->GetTrimFlags();
-  return flags.m_uiReady == 0 || flags.m_uiStale != 0 || flags.m_uiPruning == 0 ? nullptr : cache;
+  return cache->KeepsToFace() ? cache : nullptr;
 }
 
 }  // namespace
+
+bool GxSurfaceCache::KeepsToFace() const {
+  const GxTrimFlags& flags = GetTrimFlags();
+  return flags.m_uiReady != 0 && flags.m_uiStale == 0 && flags.m_uiPruning != 0 && GxFaceSolveScope::Covers(GetSurface());
+}
 
 bool GxSurfaceCache::IsPatchActive(const GxTreeNode* node) {
   const GxSrfPatch* patch = node != nullptr ? GetPatch(node) : nullptr;

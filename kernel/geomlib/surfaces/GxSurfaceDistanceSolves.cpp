@@ -318,14 +318,14 @@ void AddNetGridPoints(const GwPointMatrix& net, int grid, std::vector<GxVector3d
 // Points of the surface a nearest-point run may answer with: a grid over
 // each leaf patch of its cache (cut to the extent), of about kSamples
 // points in all, from 9 x 9 on one leaf down to the corners and the centre
-// of each leaf on many, and of every few leaves on more. None for a cache that stands for a trimmed face
-// (its runs answer inside the face or on its trimming). The walks visit
-// each node of the tree once.
+// of each leaf on many, and of every few leaves on more. None in a solve
+// kept to a face or to a trace's view of it (its runs answer inside the
+// face or on its trimming). The walks visit each node of the tree once.
 void CollectLeafSamples(const GxSurface& surface, GxSurfaceCache* cache, const GxExtent2d& extent,
                         std::vector<GxVector3d>* out) {
   constexpr int kSamples = 300;
   const GxTrimFlags& trim = cache->GetTrimFlags();
-  if (trim.m_uiUntrimmed == 0 || trim.m_uiPruning != 0) return;
+  if ((trim.m_uiSwitched != 0 && trim.m_uiUntrimmed == 0) || cache->KeepsToFace()) return;
   // The tree as it stands: a deferred leaf is sampled whole.
   const GxTree* tree = cache->GetSearchTree();
   if (tree == nullptr || tree->GetRoot() == nullptr) return;

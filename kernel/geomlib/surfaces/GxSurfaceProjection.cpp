@@ -279,8 +279,8 @@ GxStatus KeepOnePerPlace(bool allSolutions, std::vector<GxSolution>& kept, GxSol
 // records of the general solve: inside the extent, within the bound (type
 // 3) or the tolerance (type 0), one per surface point (per parameter pair
 // for type 0), nearest first. answered stays false where the kind has no
-// closed form, every local minimum is asked for, the extent is a face's
-// (the closed form knows nothing of its trimming), or the closed form's
+// closed form, every local minimum is asked for, the solve is kept to a
+// face (the closed form knows nothing of its trimming), or the closed form's
 // nearest point does not lie in the extent; the general solve answers
 // then.
 GxStatus SolvePointInClosedForm(const GxSurface& surface, const GxSurfaceCache* cache, const GxExtent2d& extent,
@@ -292,7 +292,7 @@ GxStatus SolvePointInClosedForm(const GxSurface& surface, const GxSurfaceCache* 
   if (type == 3 && allSolutions) return kGxSuccess;
   if (cache != nullptr && cache->IsKindOf(kGxClassTrimSrfCache)) {
     const GxTrimFlags& trim = cache->GetTrimFlags();
-    if (trim.m_uiUntrimmed == 0 || trim.m_uiPruning != 0) return kGxSuccess;
+    if ((trim.m_uiSwitched != 0 && trim.m_uiUntrimmed == 0) || cache->KeepsToFace()) return kGxSuccess;
   }
   GxSolutionArray found;
   if (surface.SolvePointDistanceAnalytically(extent, type, point, nullptr, tol, type == 0 ? nullptr : distanceBound,
@@ -422,15 +422,14 @@ GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, cons
                    : KeepOnePerPoint(surface, type, tol, allSolutions, kept, solutions);
 }
 
-// With a trusted, pruning trimmed cache: the nearest (farthest for type
-// 4) point of the face's boundary within the extent, as the answer when
+// In a solve for the face of a trusted, pruning trimmed cache: the nearest
+// (farthest for type 4) point of the face's boundary within the extent, as the answer when
 // none was found, or in place of a single answer it betters.
 GxStatus AddFaceBoundaryExtremum(const GxSurface& surface, GxSurfaceCache* cache, const GxExtent2d& extent,
                                  uint32_t type, const GxVector3d& point, bool allSolutions,
                                  GxSolutionArray& solutions) {
   if (!cache->IsKindOf(kGxClassTrimSrfCache)) return kGxSuccess;
-  const GxTrimFlags& flags = cache->GetTrimFlags();
-  if (flags.m_uiReady == 0 || flags.m_uiStale != 0 || flags.m_uiPruning == 0) return kGxSuccess;
+  if (!cache->KeepsToFace()) return kGxSuccess;
   if (solutions.GetCount() > 0 && allSolutions) return kGxSuccess;
   const bool farthest = type == 4;
   bool found = false;

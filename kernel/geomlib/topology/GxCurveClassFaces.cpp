@@ -11,6 +11,7 @@
 #include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxVector3d.h"
 #include "geomlib/cache/GxGlobalCache.h"
+#include "geomlib/cache/GxFaceSolveScope.h"
 #include "geomlib/cache/GxPruningPause.h"
 #include "geomlib/cache/GxTrimRecords.h"
 #include "geomlib/cache/GxTrimSrfCache.h"
@@ -240,7 +241,9 @@ GxStatus GxCurveClass::ClassifyPointOnFace(const GxVector3d& point, GxFace* face
       {face->GetParameterBox(), 10.0 * reach},
       {surface->GetNaturalUVDomain(), 100.0 * reach},
   };
-  // The retries see the whole surface, not only the trimmed part.
+  // The first projection keeps to the face; the retries see the whole
+  // surface, not only the trimmed part.
+  const GxFaceSolveScope onFace(surface);
   std::optional<GxPruningPause> pause;
   for (const Attempt& attempt : attempts) {
     if (&attempt != attempts) pause.emplace(surface);

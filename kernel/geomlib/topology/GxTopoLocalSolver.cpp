@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "geomlib/base/GxPlaneGeometry.h"
+#include "geomlib/cache/GxFaceSolveScope.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/curves/GxSolutionArray.h"
@@ -552,6 +553,9 @@ struct PairSolve {
   }
 
   GxStatus Run() const {
+    // A face's solves keep to the face, not to the whole of its surface.
+    const GxFaceSolveScope onA(a.kind == kFace && a.face != nullptr ? a.face->GetSurface() : nullptr);
+    const GxFaceSolveScope onB(b.kind == kFace && b.face != nullptr ? b.face->GetSurface() : nullptr);
     const uint32_t ka = a.kind, kb = b.kind;
     if (ka == kPoint && kb == kPoint) return PointPoint();
     if (ka == kPoint && kb == kCurve) return PointCurve(a, b);

@@ -14,6 +14,7 @@
 #include "../surfaces/GxTestSurfaceShapes.h"
 #include "../topology/GxTestBreps.h"
 #include "geomlib/base/GxContext.h"
+#include "geomlib/cache/GxFaceSolveScope.h"
 #include "geomlib/cache/GxGlobalCache.h"
 #include "geomlib/cache/GxPruningPause.h"
 #include "geomlib/cache/GxSurfaceCache.h"
@@ -64,13 +65,15 @@ GxTrimSrfCache* TrimmedCacheOf(GxFace* face) {
   return entry != nullptr && entry->IsKindOf(kGxClassTrimSrfCache) ? static_cast<GxTrimSrfCache*>(entry) : nullptr;
 }
 
-// How a solve sees the face's surface.
+// How a solve sees the face's surface: kept to the face, with its pruning
+// paused, or with the surface on no face.
 enum class View { kPruned, kPaused, kNoFace };
 
 // The feet of the point on the surface over the extent (every distinct
 // local minimum, the nearest first).
 std::vector<GxVector3d> Feet(GxSurface* surface, const GxExtent2d& extent, const GxVector3d& point, View view) {
   GxPruningPause pause(view == View::kPaused ? surface : nullptr);
+  GxFaceSolveScope onFace(view == View::kPruned ? surface : nullptr);
   GxGeometryOwnerGuard guard(surface);
   if (view == View::kNoFace) GxSetGeometryOwner(surface, nullptr);
   GxSolutionArray solutions;
@@ -85,6 +88,7 @@ std::vector<GxVector3d> Feet(GxSurface* surface, const GxExtent2d& extent, const
 std::vector<GxVector3d> Hits(GxContext* context, GxSurface* surface, const GxExtent2d& extent, double x, double y,
                              bool asCurve, View view) {
   GxPruningPause pause(view == View::kPaused ? surface : nullptr);
+  GxFaceSolveScope onFace(view == View::kPruned ? surface : nullptr);
   GxGeometryOwnerGuard guard(surface);
   if (view == View::kNoFace) GxSetGeometryOwner(surface, nullptr);
   GxSolutionArray solutions;
@@ -166,9 +170,10 @@ class GxSurfaceCachePruningTest : public ::testing::Test {
   const GxExtent2d whole_{0, 0, 4, 4};
 };
 
-// An outside patch is skipped only while the trimming is ready, current
-// and pruning; every other node, and the nodes of a plain surface cache,
-// are looked at.
+// An outside patch is skipped only in a solve kept to the face while the
+// trimming is ready, current and pruning; every other node, the outside
+// patch in a plain solve of the surface, and the nodes of a plain surface
+// cache, are looked at.
 TEST_F(GxSurfaceCachePruningTest, OnlyATrustedPruningCacheSkipsItsOutsidePatches) {
   std::vector<GxTreeNode*> leaves;
   gxtest::CollectLeaves(cache_->GetTree()->GetRoot(), leaves);
@@ -181,6 +186,18 @@ TEST_F(GxSurfaceCachePruningTest, OnlyATrustedPruningCacheSkipsItsOutsidePatches
   }
   ASSERT_NE(outside, nullptr);
   ASSERT_NE(boundary, nullptr);
+  EXPECT_TRUE(GxSurfaceCache::IsPatchActive(outside));
+  {
+    // A scope for another surface keeps nothing to this face.
+    GxBSplineSurface* other = MakeSheet(context_.get(), 1, 1.0, 2, [](double, double) { return 0.0; });
+    ASSERT_NE(other, nullptr);
+    {
+      const GxFaceSolveScope elsewhere(other);
+      EXPECT_TRUE(GxSurfaceCache::IsPatchActive(outside));
+    }
+    delete other;
+  }
+  const GxFaceSolveScope onFace(surface_);
   EXPECT_FALSE(GxSurfaceCache::IsPatchActive(outside));
   EXPECT_TRUE(GxSurfaceCache::IsPatchActive(boundary));
   EXPECT_TRUE(GxSurfaceCache::IsPatchActive(nullptr));
@@ -363,6 +380,7 @@ TEST_F(GxSurfaceCachePruningTest, DistancesToCurvesAndSurfacesSkipTheHole) {
       SCOPED_TRACE(::testing::Message() << c.name << (toSurface ? ", to a sheet" : ", to a curve"));
       const auto nearest = [&](View view) {
         GxPruningPause pause(view == View::kPaused ? surface_ : nullptr);
+        GxFaceSolveScope onFace(view == View::kPruned ? surface_ : nullptr);
         GxGeometryOwnerGuard guard(surface_);
         if (view == View::kNoFace) GxSetGeometryOwner(surface_, nullptr);
         GxSolutionArray solutions;
@@ -465,6 +483,7 @@ TEST_F(GxSurfaceCachePruningTest, TracesRunOverTheWholeSurface) {
   const uint32_t boundaries[2] = {1, 1};
   for (View view : {View::kPruned, View::kNoFace}) {
     SCOPED_TRACE(view == View::kPruned ? "on the face" : "on no face");
+    GxFaceSolveScope onFace(view == View::kPruned ? surface_ : nullptr);
     GxGeometryOwnerGuard guard(surface_);
     if (view == View::kNoFace) GxSetGeometryOwner(surface_, nullptr);
     GxTA<GxCurve*> uv;
@@ -595,10 +614,10 @@ struct FaceSamples {
 }  // namespace
 
 // A surface that carries a face, whether the face covers part of the
-// domain or all of it with a hole, answers the nearest point for points
-// all around it: never success with nothing. The pruning keeps the answer
-// to the face, so it is the face's nearest point, on its trimming where
-// the surface's own lies outside it.
+// domain or all of it with a hole, answers its own nearest point for
+// points all around it, whatever the face's trimming; a solve kept to the
+// face answers the face's nearest point, on its trimming where the
+// surface's own lies outside it: never success with nothing either way.
 TEST(GxSurfaceCachePruningNearest, ASurfaceBearingAFaceStillAnswersItsNearestPoint) {
   gxtest::ContextPtr context = gxtest::MakeContext();
   GxContext* cx = context.get();
@@ -635,15 +654,24 @@ TEST(GxSurfaceCachePruningNearest, ASurfaceBearingAFaceStillAnswersItsNearestPoi
       const GxVector3d point{2.0 + 2.6 * std::cos(a), 2.0 + 2.6 * std::sin(a), k % 2 == 0 ? 0.7 : -0.6};
       SCOPED_TRACE(::testing::Message() << "point " << k);
       const double ofFace = samples.OfFace(point);
-      if (samples.OfSurface(point) < ofFace - 1e-3) ++beyondTheFace;
-      GxSolutionArray found;
-      ASSERT_EQ(surface->SolvePointDistance(domain, 3, point, 1e-9, nullptr, false, found), kGxSuccess);
-      ASSERT_EQ(found.GetCount(), 1u);
-      EXPECT_TRUE(FaceHolds(face, found[0].a.t1, found[0].a.t2));
-      EXPECT_LE(found[0].a.value, ofFace + 1e-7);
-      GxVector3d foot;
-      ASSERT_EQ(surface->EvaluatePoint(found[0].a.t1, found[0].a.t2, &foot), kGxSuccess);
-      EXPECT_NEAR((foot - point).Length(), found[0].a.value, 1e-9);
+      const double ofSurface = samples.OfSurface(point);
+      if (ofSurface < ofFace - 1e-3) ++beyondTheFace;
+      for (const bool keptToFace : {false, true}) {
+        SCOPED_TRACE(keptToFace ? "kept to the face" : "on the surface");
+        GxFaceSolveScope onFace(keptToFace ? surface : nullptr);
+        GxSolutionArray found;
+        ASSERT_EQ(surface->SolvePointDistance(domain, 3, point, 1e-9, nullptr, false, found), kGxSuccess);
+        ASSERT_EQ(found.GetCount(), 1u);
+        if (keptToFace) {
+          EXPECT_TRUE(FaceHolds(face, found[0].a.t1, found[0].a.t2));
+          EXPECT_LE(found[0].a.value, ofFace + 1e-7);
+        } else {
+          EXPECT_LE(found[0].a.value, ofSurface + 1e-7);
+        }
+        GxVector3d foot;
+        ASSERT_EQ(surface->EvaluatePoint(found[0].a.t1, found[0].a.t2, &foot), kGxSuccess);
+        EXPECT_NEAR((foot - point).Length(), found[0].a.value, 1e-9);
+      }
     }
     if (f.loops.size() == 1) {
       EXPECT_GT(beyondTheFace, 20u);

@@ -929,5 +929,21 @@ TEST(GxSurfOfRevolution, TheSampledSearchFindsANearestPointBesideAPole) {
     ASSERT_EQ(found.GetCount(), 1u);
     EXPECT_NEAR(found[0].a.value, std::sqrt(1.25), 1e-7);
   }
+  // Beyond its side next to the pole, off the half circles: no farther
+  // than a dense grid's nearest point.
+  const GxVector3d target{-0.0827, -1.605, -1.915};
+  double dense = HUGE_VAL;
+  for (int i = 0; i <= 400; ++i)
+    for (int j = 0; j <= 400; ++j) {
+      GxVector3d p;
+      ASSERT_EQ(sphere->EvaluatePoint(e.UMin() + (e.UMax() - e.UMin()) * i / 400,
+                                      e.VMin() + (e.VMax() - e.VMin()) * j / 400, &p),
+                kGxSuccess);
+      dense = std::min(dense, (p - target).Length());
+    }
+  GxSolutionArray found;
+  ASSERT_EQ(sphere->SolvePointDistance(e, 3, target, 1e-9, nullptr, false, found), kGxSuccess);
+  ASSERT_EQ(found.GetCount(), 1u);
+  EXPECT_LE(found[0].a.value, dense + 1e-9);
   delete sphere;
 }
