@@ -29,9 +29,8 @@ constexpr int kMaxDepth = 256;
 
 // [measure]
 // Measures one model. The call adds into the record, so it starts zeroed;
-// the tolerance is the relative accuracy of the integration. The model's
-// B-rep is prepared in place (faces may be split at their seams): measure
-// a copy when the body must stay as it is.
+// the tolerance is the relative accuracy of the integration. The call
+// measures a prepared copy: the model's body stays as it is.
 bool Measure(QmBrepModel& model, QmPhysicalPropertiesRecord& record) {
   record = QmPhysicalPropertiesRecord();
   const uint32_t status = QmKernelTools::PhysicalProperties::ComputeBrepModelProperties(model, record, 1e-9);
