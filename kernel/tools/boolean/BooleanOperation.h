@@ -6,7 +6,8 @@
 // step's result becoming the base of the next. Items are B-rep models or
 // poly B-rep models with a 3D tessellation; operands are closed solids.
 //
-// Not reentrant (the solids' registry is process-wide).
+// One operation on one thread at a time; separate operations may run on
+// separate threads (the solids' registry is guarded).
 #include <cstdint>
 #include <memory>
 #include <vector>
