@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
@@ -59,13 +60,7 @@ bool ToolMetricSelfIntersection::IsIntersecting(const FaceTriangleTree& tree, ui
   for (uint32_t k = 0; k < 3; ++k)
     if (Holds(cb, ca[k]) && std::find(sharedIndices, sharedIndices + sharedCount, ca[k]) == sharedIndices + sharedCount)
       sharedIndices[sharedCount++] = ca[k];
-  struct Shared {
-    uint32_t* first;
-    uint32_t count;
-    uint32_t* begin() const { return first; }
-    uint32_t* end() const { return first + count; }
-    size_t size() const { return count; }
-  } shared{sharedIndices, sharedCount};
+  const std::span<uint32_t> shared(sharedIndices, sharedCount);
   double pa[3][3], pb[3][3];
   tree.GetTrianglePoints(a, pa);
   tree.GetTrianglePoints(b, pb);
