@@ -2,6 +2,8 @@
 // traversal encoder runs; the mesh stays manifold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "CompressedTessMeshes.h"
@@ -137,4 +139,81 @@ TEST_F(VJSmallEdgeSimplicateurTest, FailedSimplificationRetriesTenAndAHundredTim
     ASSERT_EQ(reader.ReadContent(), 0);
     EXPECT_NEAR(reader.GetTolerance(), c.tolerance, c.tolerance * 1e-6);
   }
+}
+
+namespace {
+// A grid of n x n cells in z = 0 whose every `every`-th row and column is
+// `thin` wide, the others of unit width; inner points moved by up to half
+// the jitter each way (a fixed hash of their place).
+QmCstPtr<Qm3DTessData> ThinRowsGrid(uint32_t n, double thin, uint32_t every, double jitter) {
+  std::vector<double> at(n + 1, 0.0);
+  for (uint32_t i = 1; i <= n; ++i) at[i] = at[i - 1] + (i % every == 0 ? thin : 1.0);
+  QmCstPtr<Qm3DTessData> out(new Qm3DTessData);
+  QmTArray<float>& c = out->GetCoordinatesForWrite();
+  for (uint32_t y = 0; y <= n; ++y)
+    for (uint32_t x = 0; x <= n; ++x) {
+      uint64_t h = (uint64_t{x} * 73856093u) ^ (uint64_t{y} * 19349663u);
+      h = (h ^ (h >> 13)) * 0x9E3779B97F4A7C15ull;
+      const bool inner = x != 0 && x != n && y != 0 && y != n;
+      const double jx = inner ? (static_cast<double>((h >> 20) & 1023) / 1023.0 - 0.5) * jitter : 0.0;
+      const double jy = inner ? (static_cast<double>((h >> 40) & 1023) / 1023.0 - 0.5) * jitter : 0.0;
+      c.Append(static_cast<float>(at[x] + jx));
+      c.Append(static_cast<float>(at[y] + jy));
+      c.Append(0.0f);
+    }
+  for (float v : {0.0f, 0.0f, 1.0f}) out->GetNormalsForWrite().Append(v);
+  auto index = [&](uint32_t x, uint32_t y) { return 3 * (y * (n + 1) + x); };
+  uint32_t triangles = 0;
+  for (uint32_t y = 0; y < n; ++y)
+    for (uint32_t x = 0; x < n; ++x) {
+      for (uint32_t p : {index(x, y), index(x + 1, y), index(x + 1, y + 1), index(x, y), index(x + 1, y + 1),
+                         index(x, y + 1)}) {
+        out->m_aTriangulatedIndexes.Append(0);
+        out->m_aTriangulatedIndexes.Append(p);
+      }
+      triangles += 2;
+    }
+  QmFaceTessData* face = out->SetNumberOfFaces(1);
+  face->m_usUsedEntitiesFlag = kQmTessTriangle;
+  face->m_aSizesTriangulated.Append(triangles);
+  out->m_usFlags |= 1;
+  return out;
+}
+}  // namespace
+
+// Rows and columns narrower than the tolerance collapse; what is left
+// decodes without a triangle turned over its neighbours. A triangle
+// narrower than the tolerance may come out flat (its corners coded on the
+// tolerance's grid fall on one line), its area then zero up to the
+// rounding of its single-precision corners, of either sign: the bound
+// below is that rounding, not a fold.
+TEST_F(VJSmallEdgeSimplicateurTest, ThinRowsAndColumnsDecodeWithoutATurnedTriangle) {
+  const double tolerance = 0.1;
+  for (uint32_t every : {1u, 2u, 3u})
+    for (double thin : {0.5, 0.9, 0.99})
+      for (double jitter : {0.0, 0.05})
+        for (uint32_t n : {12u, 47u}) {
+          SCOPED_TRACE(testing::Message() << "every " << every << " thin " << thin << " jitter " << jitter << " n " << n);
+          QmCstPtr<Qm3DTessData> grid = ThinRowsGrid(n, thin * tolerance, every, jitter), decoded;
+          QmCompressedTessParameters parameters;
+          double given = tolerance;
+          parameters.m_pdTolerance = &given;
+          int32_t read = 0;
+          ASSERT_EQ(RoundTrip(*grid, parameters, decoded, &read), 1);
+          ASSERT_EQ(read, 0);
+          QmTArray<float>& c = decoded->GetCoordinatesForWrite();
+          const QmTArray<uint32_t>& index = decoded->m_aTriangulatedIndexes;
+          uint32_t turned = 0;
+          for (uint32_t i = 0; i + 5 < index.GetCount(); i += 6) {
+            const uint32_t a = index[i + 1], b = index[i + 3], d = index[i + 5];
+            const double ux = c[b] - c[a], uy = c[b + 1] - c[a + 1], vx = c[d] - c[a], vy = c[d + 1] - c[a + 1];
+            const double area = 0.5 * (ux * vy - vx * uy);
+            const double reach = std::max({double{std::fabs(c[a])}, double{std::fabs(c[a + 1])}, 1.0});
+            const double longest = std::sqrt(std::max(ux * ux + uy * uy, vx * vx + vy * vy));
+            if (area < -8.0 * 1.2e-7 * reach * longest) ++turned;
+          }
+          EXPECT_EQ(turned, 0u);
+          VJTessMesh mesh;
+          EXPECT_EQ(mesh.Build(*decoded, nullptr), 0) << "every edge between at most two triangles";
+        }
 }
