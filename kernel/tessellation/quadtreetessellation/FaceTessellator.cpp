@@ -554,6 +554,7 @@ double FaceTessellator::BandEarQuality(uint32_t a, uint32_t b, uint32_t c) const
   return quality;
 }
 
+
 int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
   // Without loops the cells cover the whole face: there is no band.
   if (polyLoops.empty()) return 0;
@@ -572,6 +573,9 @@ int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
   // Away from a pole a hole between regions of inner cells is bridged past
   // them.
   clipper.bridgeAroundLoops = shaped;
+  // A diagonal passing along a vertex leaves a sliver that the surface's
+  // curvature turns over in space.
+  if (shaped) clipper.diagonalClearance = kBandDiagonalClearance;
   if (shaped)
     clipper.earScore = [this](uint32_t a, uint32_t b, uint32_t c) { return BandEarQuality(a, b, c); };
   else

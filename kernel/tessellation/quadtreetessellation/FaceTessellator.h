@@ -40,6 +40,9 @@ using FaceTriangles = std::vector<QmKernel::Tessellation::TriangleIndices>;
 inline constexpr int kBandRounds = 3;
 inline constexpr double kBandCellFactors[kBandRounds] = {4.0, 2.0, 1.0};
 inline constexpr size_t kMaxBandRetryCells = 1024;
+// The share of an ear's diagonal within which a vertex of the band blocks
+// the ear (see EarClipping::diagonalClearance).
+inline constexpr double kBandDiagonalClearance = 1e-3;
 
 class QM_KERNEL_API FaceTessellator {
  public:

@@ -35,6 +35,17 @@ int32_t Traced(int32_t status, int line) {
 double Cross(const QmgVector2d& u, const QmgVector2d& v) { return u.m_dX * v.m_dY - u.m_dY * v.m_dX; }
 QmgVector2d Minus(const QmgVector2d& a, const QmgVector2d& b) { return {a.m_dX - b.m_dX, a.m_dY - b.m_dY}; }
 
+// Whether x lies within share times the length of segment pq from it,
+// its foot strictly between p and q.
+bool NearSegment(const QmgVector2d& p, const QmgVector2d& q, const QmgVector2d& x, double share) {
+  const QmgVector2d d = Minus(q, p), w = Minus(x, p);
+  const double length2 = d.m_dX * d.m_dX + d.m_dY * d.m_dY;
+  const double along = d.m_dX * w.m_dX + d.m_dY * w.m_dY;
+  if (!(along > 0.0) || !(along < length2)) return false;
+  const double across = Cross(d, w);
+  return across * across < share * share * length2 * length2;
+}
+
 TriangleIndices MakeTriangle(uint32_t a, uint32_t b, uint32_t c) {
   return TriangleIndices(0, TriangleIndices::kNone, a, b, c);
 }
@@ -167,6 +178,7 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
     ring[i].convex = ccw ? cross > flat : cross < -flat;
     setReflex(i, !ring[i].convex);
   };
+  bool clearance = diagonalClearance > 0.0;
   const auto isEar = [&](size_t i) {
     if (!ring[i].convex) return false;
     const uint32_t ip = ring[ring[i].prev].point, ic = ring[i].point, in = ring[ring[i].next].point;
@@ -184,6 +196,7 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
       if (x.m_dX < minX || x.m_dX > maxX || x.m_dY < minY || x.m_dY > maxY) continue;
       ++m_uiIntruderTests;
       if (QmKGeomPointInTriangle2d(p, c, q, x, tolerance)) return false;
+      if (clearance && NearSegment(p, q, x, diagonalClearance)) return false;
     }
     return true;
   };
@@ -225,6 +238,10 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
       // before giving up.
       bool any = false;
       for (size_t i = head, k = 0; k < count; i = ring[i].next, ++k) any = pushIfEar(i) || any;
+      if (!any && clearance) {
+        clearance = false;
+        for (size_t i = head, k = 0; k < count; i = ring[i].next, ++k) any = pushIfEar(i) || any;
+      }
       if (!any) return -1;
     }
     const Entry top = queue.top();

@@ -54,6 +54,11 @@ class QM_KERNEL_API EarClipping {
   // of vertices whose bridge crosses none; otherwise the clipping with
   // segments fails there.
   bool bridgeAroundLoops = false;
+  // A vertex closer to an ear's diagonal than this share of the diagonal's
+  // length blocks the ear (0: only a vertex inside it does): the diagonal
+  // would pass along the vertex and leave a triangle without width there.
+  // When no ear is left but such blocked ones, they are taken after all.
+  double diagonalClearance = 0.0;
 
   // Point-in-triangle tests of the ear tests since construction.
   uint64_t IntruderTests() const { return m_uiIntruderTests; }

@@ -146,6 +146,25 @@ TEST_F(QuadTreeTessellationBodies, SampleBodiesGiveCleanMeshes) {
   }
 }
 
+// Other chord heights and angles: at a 1500th of the diagonal and 20
+// degrees, and a 6000th and 15 degrees, the torus's band once clipped the
+// corner where its two seams meet with a diagonal passing along the inner
+// cells' corner, leaving a triangle without width that the surface turned
+// over (two turned, 8 times the chord height off, with status 0).
+TEST_F(QuadTreeTessellationBodies, SampleBodiesGiveCleanMeshesAtOtherRequests) {
+  ASSERT_TRUE(m_kernel.Started());
+  const std::set<std::string> closed = {"block", "cylinder", "sphere", "torus"};
+  const Request requests[] = {{"1500th, 20 degrees", 1500.0, 20.0},
+                              {"6000th, 15 degrees", 6000.0, 15.0},
+                              {"1000th, 30 degrees", 1000.0, 30.0},
+                              {"3000th, 10 degrees", 3000.0, 10.0}};
+  for (const tesstest::NamedBody& body : tesstest::SampleBodies())
+    for (const Request& request : requests) {
+      const Outcome o = CheckBody(body.m_sName, *body.m_pBody, request, closed.count(body.m_sName) != 0);
+      EXPECT_EQ(o.status, 0) << body.m_sName << " " << request.name;
+    }
+}
+
 // A plane whose frame's origin lies far from its face (a part placed far
 // from the origins of its planes): the face's parameters lie beyond 12345,
 // the value that marks the plane's unbounded domain. The face once failed

@@ -359,3 +359,41 @@ TEST(IndexLoops, JoinSpliceSplitAndChain) {
 }
 
 }  // namespace
+
+// A vertex a hair's breadth beside an ear's diagonal (the corner of a
+// band between a surface's domain and its inner cells: the inner corner
+// lies within 2e-4 of the line between the two loop points beside it)
+// blocks the ear when a clearance is asked: no triangle is left with
+// nearly no width, which a curved surface turns over in space. The
+// triangles still partition the loop; without ears but such blocked ones
+// the clipping takes them all the same.
+TEST(EarClipping, AVertexBesideADiagonalBlocksTheEarWhenAClearanceIsAsked) {
+  {
+    Points pts;
+    const Loop loop = pts.Ring({{0, 0}, {6.6403, 0}, {13.2806, 0}, {26, 0}, {26, 13.2831}, {6.6405, 13.2831},
+                                {6.6405, 40}, {0, 40}, {0, 26.5663}, {0, 13.2831}});
+    EarClipping clipper(pts.Accessor());
+    clipper.diagonalClearance = 1e-3;
+    // The band's score took the corner's ears first: the corner, the
+    // point above it, then the one beside it, whose diagonal passes along
+    // the inner corner.
+    clipper.earScore = [&](uint32_t a, uint32_t b, uint32_t c) {
+      const double area = std::fabs(SignedArea(pts, a, b, c));
+      return b == loop[0] ? 30.0 : b == loop[9] ? 20.0 : b == loop[1] ? 10.0 : area * 1e-3;
+    };
+    Triangles triangles;
+    ASSERT_EQ(clipper.Triangulate(loop, triangles), 0);
+    ExpectPartition(pts, {loop}, triangles);
+    double thinnest = 1.0;
+    for (const auto& t : triangles) {
+      const auto& i = t.GetPointIndices();
+      double longest = 0.0;
+      for (int k = 0; k < 3; ++k) {
+        const QmgVector2d &a = pts.p[i[k]], &b = pts.p[i[(k + 1) % 3]];
+        longest = std::max(longest, (a.m_dX - b.m_dX) * (a.m_dX - b.m_dX) + (a.m_dY - b.m_dY) * (a.m_dY - b.m_dY));
+      }
+      thinnest = std::min(thinnest, 2.0 * std::fabs(SignedArea(pts, i[0], i[1], i[2])) / longest);
+    }
+    EXPECT_GT(thinnest, 0.05) << "without the clearance the thinnest is 5e-6 wide";
+  }
+}
