@@ -271,16 +271,11 @@ struct CorpusException {
   const char* reason;
 };
 const CorpusException kCorpusExceptions[] = {
-    {"sphere_nurbs.prc", kInverted,
-     "NURBS sphere: a few band triangles at the poles turn over (the pole is not a degenerate edge of the loops, "
-     "so the pole row is not cut into pieces)"},
-    {"labels_text.prc", kDeviation | kInverted | kFailedFaces,
-     "faces whose band triangulation fails (ear clipping stuck on touching loops), turned band triangles, and "
-     "three glyph patches (#40, #44, #46) farther than the chord height near their boundary"},
-    {"supp_surfaces.prc", kInverted | kDegenerate | kFailedFaces | kNotAvailable,
-     "assorted supported surfaces: blend surfaces the geometry library neither evaluates (22) nor converts (10), failed band "
-     "triangulations, slivers and turned triangles at seams"},
-    {"tube_thick_lines.prc", kInverted, "thin tubes: band triangles along the seams turn over"},
+    {"labels_text.prc", kInverted,
+     "the glyph patch #3 folds over itself just before its side u = 1: the triangles across the fold face as the "
+     "surface does (the glyph rows of the mesh methods' tests measure it) but against the normals at their corners"},
+    {"supp_surfaces.prc", kNotAvailable,
+     "assorted supported surfaces: blend surfaces the geometry library neither evaluates (22) nor converts (10)"},
 };
 
 unsigned ExcusedChecks(const std::string& name) {
