@@ -385,8 +385,12 @@ uint32_t NormalizeFaces(QmBrepData& body, double reworkTolerance, Changes& chang
   QmCountedPtrArray<QmFace> faces;
   uint32_t status = context->CollectFaces(faces, &body, true);
   if (status != 0) return Trace(status, __LINE__);
-  // Surfaces shared by faces are reworked once and stay shared.
-  std::map<const QmgSurface*, QmgCountedPtr<QmgSurface>> reworkedOnce;
+  // Surfaces shared by faces are reworked once and stay shared (the source
+  // is held so that its address is not reused during the call).
+  struct Reworked {
+    QmgCountedPtr<QmgSurface> source, result;
+  };
+  std::map<const QmgSurface*, Reworked> reworkedOnce;
   for (uint32_t i = 0; i < faces.GetCount(); ++i) {
     QmFace& face = *faces.GetAt(i);
     const QmgCountedPtr<QmgSurface> original(face.GetSurface());
@@ -405,12 +409,12 @@ uint32_t NormalizeFaces(QmBrepData& body, double reworkTolerance, Changes& chang
     }
     const auto once = reworkedOnce.find(surface.Get());
     if (once != reworkedOnce.end()) {
-      surface = once->second;
+      surface = once->second.result;
     } else {
       QmgCountedPtr<QmgSurface> reworked;
       status = ReworkSurface(surface, reworkTolerance, &reworked);
       if (status != 0) return status;
-      if (!repair.surface) reworkedOnce[original.Get()] = reworked;
+      if (!repair.surface) reworkedOnce[original.Get()] = {original, reworked};
       surface = reworked;
     }
     if (surface.Get() != original.Get()) {
