@@ -82,8 +82,8 @@ struct AxisRepair {
   double domainShift = 0.0;  // the same for the face's stored domain
 };
 
-// The generatrix parameters the face's parameter curves run through, per
-// co-edge with such a curve.
+// The generatrix parameters a co-edge runs through (the co-edge null when
+// they come from its edge's curve).
 struct CoEdgeRange {
   QmCoEdge* coEdge = nullptr;
   double low = 0.0, high = 0.0;
@@ -136,24 +136,44 @@ uint32_t AxisCrossings(const QmgCurve& generatrix, const QmgInterval& interval, 
   return 0;
 }
 
-// The range of generatrix parameters of each parameter curve of the face.
+// The generatrix parameter of the surface point nearest to the point.
+uint32_t ProjectedParameter(const QmgSurface& surface, const QmgVector3d& point, double* t) {
+  const double precision = kPrecision;
+  QmgSurfacePointResult found;
+  const uint32_t status = surface.ProjectPointGlobal(point, &precision, &found);
+  if (status != 0) return Trace(status, __LINE__);
+  double s = 0.0;
+  surface.ToOwn(found.m_dU, found.m_dV, &s, t);
+  return 0;
+}
+
+// The range of generatrix parameters of each co-edge of the face: along
+// its parameter curve, or, on a face without any, along its edge's curve
+// projected on the surface.
 uint32_t FaceRanges(QmFace& face, const QmgSurface& surface, std::vector<CoEdgeRange>* ranges,
                     std::vector<double>* samples) {
   QmCountedPtrArray<QmCoEdge> coEdges;
   uint32_t status = face.GetCoEdges(coEdges);
   if (status != 0) return Trace(status, __LINE__);
+  const bool projected = !face.HasUVCurves();
   for (uint32_t c = 0; c < coEdges.GetCount(); ++c) {
     QmCoEdge* coEdge = coEdges.GetAt(c);
-    const QmgCurve* uv = coEdge->GetUVCurve();
-    if (uv == nullptr) continue;
-    const QmgInterval i = uv->GetInterval();
-    CoEdgeRange range{coEdge, Largest(), -Largest()};
+    const QmgCurve* curve = coEdge->GetUVCurve();
+    if (projected && coEdge->GetEdge() != nullptr) curve = coEdge->GetEdge()->GetCurve();
+    if (curve == nullptr) continue;
+    const QmgInterval i = projected ? coEdge->GetEdge()->GetInterval() : curve->GetInterval();
+    CoEdgeRange range{projected ? nullptr : coEdge, Largest(), -Largest()};
     for (int k = 0; k < kSamples; ++k) {
       QmgVector3d p;
-      status = uv->EvaluatePoint(i.m_dMin + (i.m_dMax - i.m_dMin) * k / (kSamples - 1.0), &p, kPrecision);
+      status = curve->EvaluatePoint(i.m_dMin + (i.m_dMax - i.m_dMin) * k / (kSamples - 1.0), &p, kPrecision);
       if (status != 0) return Trace(status, __LINE__);
       double s = 0.0, t = 0.0;
-      surface.ToOwn(p.m_dX, p.m_dY, &s, &t);
+      if (projected) {
+        status = ProjectedParameter(surface, p, &t);
+        if (status != 0) return status;
+      } else {
+        surface.ToOwn(p.m_dX, p.m_dY, &s, &t);
+      }
       range.low = std::min(range.low, t);
       range.high = std::max(range.high, t);
       samples->push_back(t);
@@ -251,7 +271,7 @@ uint32_t RepairRevolutionAxisCrossing(const QmgSurfOfRevolution& surface, QmFace
   for (const CoEdgeRange& range : ranges) {
     double m = 0.0;
     if (!ShiftInto(range, kept, period, slack, &m)) return 0;  // the face runs across the axis
-    if (m != 0.0) shifts.emplace_back(range.coEdge, m);
+    if (m != 0.0 && range.coEdge != nullptr) shifts.emplace_back(range.coEdge, m);
   }
   // The face's stored domain follows the parameter curves it bounds.
   double domainShift = 0.0;

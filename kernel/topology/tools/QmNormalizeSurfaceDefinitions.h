@@ -16,9 +16,10 @@ namespace QmBrepDataTools {
 // definitions of the face's surface, of the curves and surfaces that
 // surface is built on, and of its parameter curves are reworked
 // (QmKGeomReworkBSpline.h) within the rework tolerance, the parameter
-// curves within their edge's tolerance on the surface. A face that runs
-// across the axis, or whose piece cannot be told from its parameter curves,
-// keeps its surface. Shared geometry is not edited: changed faces and
+// curves within their edge's tolerance on the surface. The piece is told
+// by the face's parameter curves, or, on a face without any, by its edge
+// curves projected on the surface; a face that runs across the axis, or
+// whose piece cannot be told, keeps its surface. Shared geometry is not edited: changed faces and
 // co-edges receive new objects.
 // 0; 20 for a negative or non-finite tolerance; 200 without a topology
 // context; a failing geometry call's status (traced). On a failure the body

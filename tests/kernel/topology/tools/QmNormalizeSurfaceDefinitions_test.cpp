@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "BrepRepairTestSupport.h"
@@ -93,8 +94,20 @@ struct Held {
   std::vector<double> tolerances;
 };
 
+// A body of one face on the domain's rectangle whose edges have 3D curves
+// (the images of their parameter curves).
+QmCstPtr<QmBrepData> FaceBody(QmgSurface& surface, const QmgDomain& domain) {
+  QmCstPtr<QmBrepData> body = BodyOnDomain(surface, domain);
+  for (QmFace* face : FacesOf(*body)) {
+    EXPECT_EQ(0u, face->ComputeEdgeCurvesFromUVCurves(*body->GetTopoContext()));
+    EXPECT_TRUE(face->HasAllEdgeCurvesOutsidePointLoops());
+  }
+  return body;
+}
+
 // Every parameter curve's image on its face lies on its edge's curve.
 void ExpectUVCurvesOnEdges(QmBrepData& body, double tolerance) {
+  uint32_t checked = 0;
   for (QmFace* face : FacesOf(body)) {
     QmCountedPtrArray<QmCoEdge> coEdges;
     face->GetCoEdges(coEdges);
@@ -110,8 +123,10 @@ void ExpectUVCurvesOnEdges(QmBrepData& body, double tolerance) {
         EXPECT_LE(DistanceToCurve(*coEdge->GetEdge()->GetCurve(), coEdge->GetEdge()->GetInterval(), q), tolerance)
             << "co-edge " << c << " at " << k;
       }
+      ++checked;
     }
   }
+  EXPECT_GT(checked, 0u);
 }
 
 struct AxisCase {
@@ -119,6 +134,7 @@ struct AxisCase {
   std::function<QmgCountedPtr<QmgCurve>()> generatrix;
   double vMin, vMax;          // the face's generatrix parameters
   double keptMin, keptMax;    // the rebuilt generatrix's interval
+  bool edited = false;        // the surface placed, its parameters exchanged and mapped
 };
 void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.name; }
 
@@ -127,7 +143,17 @@ class AxisCrossing : public ::testing::TestWithParam<AxisCase> {};
 TEST_P(AxisCrossing, TheFaceKeepsItsPointsAreaAndEdgesOnItsPieceOnly) {
   const AxisCase& c = GetParam();
   QmgCountedPtr<QmgSurface> surface = Revolution(c.generatrix());
-  QmCstPtr<QmBrepData> body = BodyOnDomain(*surface, QmgDomain(0.0, c.vMin, kTwoPi, c.vMax));
+  if (c.edited) {
+    ASSERT_EQ(0u, surface->SetPlacement(SampleFrame({1, 2, 3}, {0, 0.6, 0.8}, {1, 0, 0})));
+    surface->SwapParameters();
+    ASSERT_EQ(0u, surface->SetParameterMaps(-0.5, 2.0, 3.0, -1.0));
+  }
+  // The face's rectangle of own parameters in the surface's parameters.
+  double u0 = 0.0, v0 = 0.0, u1 = 0.0, v1 = 0.0;
+  surface->FromOwn(0.0, c.vMin, &u0, &v0);
+  surface->FromOwn(kTwoPi, c.vMax, &u1, &v1);
+  QmCstPtr<QmBrepData> body =
+      FaceBody(*surface, QmgDomain(std::min(u0, u1), std::min(v0, v1), std::max(u0, u1), std::max(v0, v1)));
   ASSERT_EQ(0u, CheckBody(*body));
   const std::vector<QmgVector3d> before = UVCurveImages(*body);
   const double area = FaceArea(*body);
@@ -138,6 +164,8 @@ TEST_P(AxisCrossing, TheFaceKeepsItsPointsAreaAndEdgesOnItsPieceOnly) {
   const auto* rebuilt = dynamic_cast<const QmgSurfOfRevolution*>(face.GetSurface());
   ASSERT_NE(nullptr, rebuilt);
   EXPECT_NE(surface.Get(), rebuilt);
+  EXPECT_TRUE(rebuilt->GetPlacement() == surface->GetPlacement());
+  EXPECT_EQ(rebuilt->HasReversedOrientation(), surface->HasReversedOrientation());
   const QmgInterval kept = rebuilt->GetGeneratrix()->GetInterval();
   EXPECT_NEAR(kept.m_dMin, c.keptMin, 1e-6);
   EXPECT_NEAR(kept.m_dMax, c.keptMax, 1e-6);
@@ -163,6 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
     NormalizeSurfaceDefinitions, AxisCrossing,
     ::testing::Values(AxisCase{"line, upper nappe", CrossingLine, 2.0, 4.0, kRoot2, 3.0 * kRoot2},
                       AxisCase{"line, lower nappe", CrossingLine, 0.2, 1.2, 0.0, kRoot2},
+                      AxisCase{"line, upper nappe, placed, exchanged and mapped", CrossingLine, 2.0, 4.0, kRoot2,
+                               3.0 * kRoot2, true},
+                      AxisCase{"circle, outer arc, placed, exchanged and mapped", [] { return Circle(0.5); }, 0.2,
+                               1.8, -kTwoPi / 3.0, kTwoPi / 3.0, true},
                       AxisCase{"line, down to the apex", CrossingLine, kRoot2, 4.0, kRoot2, 3.0 * kRoot2},
                       AxisCase{"circle, inner arc", [] { return Circle(0.5); }, 2.3, 3.9, kTwoPi / 3.0,
                                2.0 * kTwoPi / 3.0},
@@ -208,6 +240,25 @@ TEST(NormalizeSurfaceDefinitions, AParameterCurveAPeriodAwayComesOntoThePiece) {
   EXPECT_EQ(0u, CheckBody(*body));
 }
 
+// A face without parameter curves: its piece is told by its edges.
+TEST(NormalizeSurfaceDefinitions, AFaceWithoutParameterCurvesIsToldByItsEdges) {
+  for (const auto& [vMin, vMax, keptMin, keptMax] :
+       {std::tuple{2.0, 4.0, std::sqrt(2.0), 3.0 * std::sqrt(2.0)}, std::tuple{0.2, 1.2, 0.0, std::sqrt(2.0)}}) {
+    QmgCountedPtr<QmgSurface> surface = Revolution(CrossingLine());
+    QmCstPtr<QmBrepData> body = FaceBody(*surface, QmgDomain(0.0, vMin, kTwoPi, vMax));
+    QmFace& face = *FacesOf(*body).front();
+    QmCountedPtrArray<QmCoEdge> coEdges;
+    face.GetCoEdges(coEdges);
+    for (uint32_t c = 0; c < coEdges.GetCount(); ++c) coEdges.GetAt(c)->SetUVCurve(nullptr);
+    ASSERT_EQ(0u, QmBrepDataTools::NormalizeSurfaceDefinitions(*body, 1e-6));
+    const auto* rebuilt = dynamic_cast<const QmgSurfOfRevolution*>(face.GetSurface());
+    ASSERT_NE(nullptr, rebuilt);
+    const QmgInterval kept = rebuilt->GetGeneratrix()->GetInterval();
+    EXPECT_NEAR(kept.m_dMin, keptMin, 1e-6) << vMin;
+    EXPECT_NEAR(kept.m_dMax, keptMax, 1e-6) << vMin;
+  }
+}
+
 // Bodies already plain (no crossing inside the generatrix, a face across
 // the axis, the sample bodies) keep every surface, parameter curve and
 // face tolerance, and their checks and points.
@@ -217,10 +268,10 @@ TEST(NormalizeSurfaceDefinitions, BodiesAlreadyPlainAreLeftAsTheyAre) {
   QmgCountedPtr<QmgSurface> ring = Revolution(Circle(3.0));
   QmgCountedPtr<QmgSurface> crossing = Revolution(CrossingLine());
   QmgCountedPtr<QmgSurface> lemon = Revolution(Circle(0.5));
-  bodies.emplace_back("generatrix off the axis", BodyOnDomain(*offAxis, offAxis->GetDomain()));
-  bodies.emplace_back("ring", BodyOnDomain(*ring, QmgDomain(0.0, 0.5, kTwoPi, 2.5)));
-  bodies.emplace_back("face across the apex", BodyOnDomain(*crossing, QmgDomain(0.0, 1.0, kTwoPi, 2.0)));
-  bodies.emplace_back("face across both crossings", BodyOnDomain(*lemon, QmgDomain(0.0, 1.0, kTwoPi, 4.5)));
+  bodies.emplace_back("generatrix off the axis", FaceBody(*offAxis, offAxis->GetDomain()));
+  bodies.emplace_back("ring", FaceBody(*ring, QmgDomain(0.0, 0.5, kTwoPi, 2.5)));
+  bodies.emplace_back("face across the apex", FaceBody(*crossing, QmgDomain(0.0, 1.0, kTwoPi, 2.0)));
+  bodies.emplace_back("face across both crossings", FaceBody(*lemon, QmgDomain(0.0, 1.0, kTwoPi, 4.5)));
   bodies.emplace_back("cube", QmCstPtr<QmBrepData>(CreateSampleUnitCube()));
   bodies.emplace_back("cylinder", QmCstPtr<QmBrepData>(CreateSampleCylinder()));
   bodies.emplace_back("sphere", QmCstPtr<QmBrepData>(CreateSampleSphere()));
@@ -286,7 +337,7 @@ uint32_t FullKnots(const QmgCurve* c) {
 
 TEST(NormalizeSurfaceDefinitions, ReworksSplineFacesWithTheirParameterCurvesOnTheirEdges) {
   QmgCountedPtr<QmgSurface> surface = RedundantPlane();
-  QmCstPtr<QmBrepData> body = BodyOnDomain(*surface, QmgDomain(0.1, 0.2, 0.9, 0.7));
+  QmCstPtr<QmBrepData> body = FaceBody(*surface, QmgDomain(0.1, 0.2, 0.9, 0.7));
   QmFace& face = *FacesOf(*body).front();
   MakeUVCurvesRedundant(face);
   ASSERT_EQ(0u, CheckBody(*body));
@@ -344,6 +395,7 @@ TEST(NormalizeSurfaceDefinitions, TheSampleSplinePatchKeepsItsChecksAndPoints) {
     ASSERT_EQ(0u, QmBrepDataTools::NormalizeSurfaceDefinitions(*patch, tolerance));
     EXPECT_EQ(CheckBody(*patch), check);
     repairtest::ExpectSamePoints(before, UVCurveImages(*patch), 2.0 * tolerance, "patch");
+    ExpectUVCurvesOnEdges(*patch, 2.0 * tolerance + 1e-6);
     EXPECT_NEAR(FaceArea(*patch), area, 1e-2 * area);
   }
 }
