@@ -449,11 +449,16 @@ uint32_t NormalizeFaces(QmBrepData& body, double reworkTolerance, Changes& chang
         changes.CoEdge(*coEdge);
         coEdge->SetUVCurve(moved.Get());
       }
-      if (repair.domainShift != 0.0) {
+      if (repair.surface && !face.m_oUVDomain.IsEmpty()) {
+        // The stored domain follows its curves and stays on the piece.
         double& low = alongU ? face.m_oUVDomain.m_min.m_dX : face.m_oUVDomain.m_min.m_dY;
         double& high = alongU ? face.m_oUVDomain.m_max.m_dX : face.m_oUVDomain.m_max.m_dY;
-        low += repair.domainShift;
-        high += repair.domainShift;
+        const QmgDomain piece = surface->GetDomain();
+        const double pieceLow = alongU ? piece.m_min.m_dX : piece.m_min.m_dY;
+        const double pieceHigh = alongU ? piece.m_max.m_dX : piece.m_max.m_dY;
+        const double a = std::max(low + repair.domainShift, pieceLow);
+        const double b = std::min(high + repair.domainShift, pieceHigh);
+        if (a < b) low = a, high = b;
       }
     }
     status = ReworkUVCurves(face, contextTolerance, changes);

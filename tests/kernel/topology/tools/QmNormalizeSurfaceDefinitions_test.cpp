@@ -240,6 +240,21 @@ TEST(NormalizeSurfaceDefinitions, AParameterCurveAPeriodAwayComesOntoThePiece) {
   EXPECT_EQ(0u, CheckBody(*body));
 }
 
+// A face's stored domain that reaches past the apex is cut to the piece.
+TEST(NormalizeSurfaceDefinitions, TheStoredDomainStaysOnThePiece) {
+  QmgCountedPtr<QmgSurface> surface = Revolution(CrossingLine());
+  QmCstPtr<QmBrepData> body = FaceBody(*surface, QmgDomain(0.0, std::sqrt(2.0), kTwoPi, 4.0));
+  QmFace& face = *FacesOf(*body).front();
+  face.m_oUVDomain = QmgDomain(0.0, std::sqrt(2.0) - 0.1, kTwoPi, 4.0);
+  ASSERT_EQ(0u, QmBrepDataTools::NormalizeSurfaceDefinitions(*body, 1e-6));
+  QmgDomain domain;
+  face.GetUVDomain(domain);
+  EXPECT_NEAR(domain.m_min.m_dY, face.GetSurface()->GetDomain().m_min.m_dY, 1e-12);
+  EXPECT_NEAR(domain.m_min.m_dY, std::sqrt(2.0), 1e-6);
+  EXPECT_EQ(domain.m_max.m_dY, 4.0);
+  EXPECT_EQ(0u, CheckBody(*body));
+}
+
 // A face without parameter curves: its piece is told by its edges.
 TEST(NormalizeSurfaceDefinitions, AFaceWithoutParameterCurvesIsToldByItsEdges) {
   for (const auto& [vMin, vMax, keptMin, keptMax] :
