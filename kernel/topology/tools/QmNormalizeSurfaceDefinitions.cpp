@@ -199,7 +199,8 @@ bool ShiftInto(const CoEdgeRange& range, const QmgInterval& kept, double period,
 // The surface of revolution rebuilt on the piece of its generatrix between
 // two axis crossings that the face lies on. Nothing in repair when the
 // generatrix does not cross the axis inside its interval, when the face runs
-// across the axis, or when the face has no parameter curve to tell the piece.
+// across the axis, or when neither parameter curves nor edge curves of the
+// face tell the piece.
 uint32_t RepairRevolutionAxisCrossing(const QmgSurfOfRevolution& surface, QmFace& face, double tolerance,
                                       AxisRepair& repair) {
   QmgCurve* generatrix = surface.GetGeneratrix();
