@@ -1,9 +1,11 @@
-// Removal of coincident control points of a B-spline surface by knot
-// removal within a tolerance, row by row of the net in each direction.
+// Knot removal within a tolerance on B-spline surfaces (row by row of the
+// net in each direction) and curves (one point per row): the removal of
+// coincident control points, and of every knot that can go.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 
 #define QMG_SOURCE_NAME "QmgBSplineKnotRemoval.cpp"
@@ -106,13 +108,10 @@ bool RemoveKnotOnce(std::vector<double>& knots, Rows& net, uint32_t p, uint32_t 
   return true;
 }
 
-// Removes, in one direction, knots next to coincident rows while that is
-// possible within the tolerance. The number removed.
-uint32_t RemoveInDirection(QmgBSplineSurface& surface, int direction, double tolerance) {
-  const uint32_t p = surface.m_uiDegree[direction];
-  std::vector<double> knots(surface.m_knots[direction].Data(),
-                            surface.m_knots[direction].Data() + surface.m_knots[direction].Count());
-  Rows net = Extract(surface, direction);
+// Removes interior knots of degree p from the rows while each removal
+// keeps them within the tolerance; with coincidentOnly, only knots next to
+// two coincident rows. The number removed.
+uint32_t RemoveFromRows(uint32_t p, std::vector<double>& knots, Rows& net, double tolerance, bool coincidentOnly) {
   uint32_t removed = 0;
   for (bool again = true; again;) {
     again = false;
@@ -122,19 +121,28 @@ uint32_t RemoveInDirection(QmgBSplineSurface& surface, int direction, double tol
       uint32_t s = 1;
       while (s <= r && knots[r - s] == knots[r]) ++s;
       if (r - s + 1 <= p) continue;  // not interior
-      // Only where two neighbouring rows of the span coincide.
-      bool coincident = false;
+      bool candidate = !coincidentOnly;
       const int lo = std::max(0, static_cast<int>(r) - static_cast<int>(p) - 1);
       const int hi = std::min(static_cast<int>(net.count) - 1, static_cast<int>(r) - static_cast<int>(s) + 1);
-      for (int k = lo; k < hi && !coincident; ++k)
-        coincident = RowDistance(net.rows[k], net.rows[k + 1], net.stride) <= tolerance;
-      if (!coincident) continue;
+      for (int k = lo; k < hi && !candidate; ++k)
+        candidate = RowDistance(net.rows[k], net.rows[k + 1], net.stride) <= tolerance;
+      if (!candidate) continue;
       if (RemoveKnotOnce(knots, net, p, r, s, tolerance)) {
         ++removed;
         again = true;
       }
     }
   }
+  return removed;
+}
+
+// Removes knots in one direction of the surface (see RemoveFromRows).
+uint32_t RemoveInDirection(QmgBSplineSurface& surface, int direction, double tolerance, bool coincidentOnly) {
+  const uint32_t p = surface.m_uiDegree[direction];
+  std::vector<double> knots(surface.m_knots[direction].Data(),
+                            surface.m_knots[direction].Data() + surface.m_knots[direction].Count());
+  Rows net = Extract(surface, direction);
+  const uint32_t removed = RemoveFromRows(p, knots, net, tolerance, coincidentOnly);
   if (removed != 0) {
     surface.m_knots[direction].SetSize(static_cast<uint32_t>(knots.size()));
     for (size_t k = 0; k < knots.size(); ++k) surface.m_knots[direction][static_cast<uint32_t>(k)] = knots[k];
@@ -156,7 +164,40 @@ uint32_t QmgBSplineSurface::RemoveCoincidentControlPoints(double tolerance, uint
       for (uint32_t d = 0; d < 3; ++d) size = std::max(size, std::fabs(m_coefficients[k + d]));
     tol = 1e-10 * size;
   }
-  const uint32_t n = RemoveInDirection(*this, 0, tol) + RemoveInDirection(*this, 1, tol);
+  const uint32_t n = RemoveInDirection(*this, 0, tol, true) + RemoveInDirection(*this, 1, tol, true);
+  if (removed != nullptr) *removed = n;
+  return 0;
+}
+
+uint32_t QmgBSplineSurface::RemoveKnots(double tolerance, uint32_t* removed) {
+  if (removed != nullptr) *removed = 0;
+  if (Validate() != 0 || !std::isfinite(tolerance) || tolerance < 0.0) return QMG_FAIL(kQmgSurfaceBadArgument);
+  const uint32_t n = RemoveInDirection(*this, 0, tolerance, false) + RemoveInDirection(*this, 1, tolerance, false);
+  if (removed != nullptr) *removed = n;
+  return 0;
+}
+
+uint32_t QmgBSplineCurve::RemoveKnots(double tolerance, uint32_t* removed) {
+  if (removed != nullptr) *removed = 0;
+  if (Validate() != 0 || !std::isfinite(tolerance) || tolerance < 0.0) return QMG_FAIL(kQmgCurveBadArgument);
+  Rows net;
+  net.stride = Stride();
+  net.count = m_points.Count() / net.stride;
+  net.width = 1;
+  net.rows.assign(net.count, std::vector<double>(net.stride));
+  for (uint32_t i = 0; i < net.count; ++i)
+    for (uint32_t d = 0; d < net.stride; ++d) net.rows[i][d] = m_points[i * net.stride + d];
+  std::vector<double> knots(m_knots.Data(), m_knots.Data() + m_knots.Count());
+  const uint32_t n = RemoveFromRows(m_uiDegree, knots, net, tolerance, false);
+  if (n == 0) return 0;
+  QmgArray<double> newKnots, newPoints;
+  if (!newKnots.SetSize(static_cast<uint32_t>(knots.size())) || !newPoints.SetSize(net.count * net.stride))
+    return QMG_FAIL(kQmgCurveBadArgument);
+  for (size_t k = 0; k < knots.size(); ++k) newKnots[static_cast<uint32_t>(k)] = knots[k];
+  for (uint32_t i = 0; i < net.count; ++i)
+    for (uint32_t d = 0; d < net.stride; ++d) newPoints[i * net.stride + d] = net.rows[i][d];
+  m_knots = newKnots;
+  m_points = newPoints;
   if (removed != nullptr) *removed = n;
   return 0;
 }

@@ -53,6 +53,11 @@ class QMKGEOM_API QmgBSplineCurve : public QmgCurve {
   const QmgArray<double>& GetCoefficients() const { return m_points; }
   uint32_t Stride() const { return m_uiDimension + (m_bRational ? 1u : 0u); }
 
+  // Removes every interior knot whose removal moves the (homogeneous)
+  // control points by at most the tolerance, one knot at a time (each
+  // removal checked on its own). The parameter range is kept. 0; 200 for
+  // an invalid definition or a negative or non-finite tolerance.
+  uint32_t RemoveKnots(double tolerance, uint32_t* removed = nullptr);
   // Cuts the curve to the interval (knot insertion).
   uint32_t SetInterval(const QmgInterval& interval) override;
   uint32_t Extend(const QmgInterval& interval) override { return SetInterval(interval); }

@@ -68,6 +68,12 @@ class QMKGEOM_API QmgBSplineSurface : public QmgSurface {
   // are the same points). tolerance <= 0: 1e-10 of the control net's size.
   // 0; *removed (when given) the number of knots removed.
   uint32_t RemoveCoincidentControlPoints(double tolerance, uint32_t* removed = nullptr);
+  // Removes, in each direction, every interior knot whose removal moves the
+  // (homogeneous) control rows by at most the tolerance, one knot at a time
+  // (each removal checked on its own: the sum of the moves may exceed the
+  // tolerance). The knot ranges, maps and domain are kept. 0; 200 for an
+  // invalid definition or a negative or non-finite tolerance.
+  uint32_t RemoveKnots(double tolerance, uint32_t* removed = nullptr);
 
   // An equal surface whose parameters are its own (identity maps, no
   // exchange, knot range = the domain): the form PRC stores.
