@@ -1,7 +1,9 @@
 #include "QmgCurveFit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <unordered_map>
 
 #include "QmgBSplineFit.h"
 #include "qmkgeom/QmgBSplineBasis.h"
@@ -70,6 +72,20 @@ uint32_t QmgCurveFit::Fit(const QmgCurve& curve, const QmgInterval& iv, uint32_t
   uint32_t status = StartingBreaks(curve, iv, &breaks, &corner);
   if (status != 0) return status;
   const uint32_t p = degree;
+  // The source's points by parameter: a span left whole by a round keeps
+  // its sample and measure parameters, so later rounds evaluate the
+  // source only on the spans they split.
+  std::unordered_map<uint64_t, QmgVector3d> sourcePoints;
+  const auto sourceAt = [&](double t, QmgVector3d* q) -> uint32_t {
+    const auto found = sourcePoints.find(std::bit_cast<uint64_t>(t));
+    if (found != sourcePoints.end()) {
+      *q = found->second;
+      return 0;
+    }
+    if (const uint32_t s = PointAt(curve, t, q); s != 0) return s;
+    sourcePoints.emplace(std::bit_cast<uint64_t>(t), *q);
+    return 0;
+  };
   for (uint32_t round = 0; round < QmgBSplineFit::kMaxRounds; ++round) {
     // The samples and their least-squares fit.
     if (!QmgBSplineFit::ClampedKnots(breaks, &corner, p, &knots) ||
@@ -79,7 +95,7 @@ uint32_t QmgCurveFit::Fit(const QmgCurve& curve, const QmgInterval& iv, uint32_t
     QmgBox extent;
     for (uint32_t i = 0; i < params.Count(); ++i) {
       QmgVector3d q;
-      if (PointAt(curve, params[i], &q) != 0 || !qmg_curve::IsFinite(q)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+      if (sourceAt(params[i], &q) != 0 || !qmg_curve::IsFinite(q)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
       values[3 * i] = q.m_dX;
       values[3 * i + 1] = q.m_dY;
       values[3 * i + 2] = q.m_dZ;
@@ -98,31 +114,23 @@ uint32_t QmgCurveFit::Fit(const QmgCurve& curve, const QmgInterval& iv, uint32_t
     if (status != 0 || !fit) return QMG_CURVE_FAIL(kQmgCurveNoSolution);
 
     // The measure, span by span: the distance to the source's point of
-    // the same parameter, and that of the fit's point to the source by
-    // projection near it.
+    // the same parameter. The source's nearest point to the fit's point is
+    // never farther, so this bounds how far the fit strays from the
+    // source.
     const uint32_t spans = breaks.Count() - 1;
     if (!marked.SetSize(spans)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
     double worst = 0.0;
     bool missed = false;
-    const double precision = std::min(1e-12, tolerance * 1e-4);
     for (uint32_t s = 0; s < spans; ++s) {
       const double a = breaks[s], b = breaks[s + 1];
       double spanWorst = 0.0;
       for (uint32_t k = 0; k <= kMeasuresPerSpan; ++k) {
         const double t = a + (b - a) * (k + 0.5 * (k < kMeasuresPerSpan ? 1.0 : 0.0)) / kMeasuresPerSpan;
         QmgVector3d source, fitted;
-        if (PointAt(curve, t, &source) != 0 || PointAt(*fit, t, &fitted) != 0)
+        if (sourceAt(t, &source) != 0 || PointAt(*fit, t, &fitted) != 0)
           return QMG_CURVE_FAIL(kQmgCurveBadArgument);
-        double d = Distance(source, fitted);
+        const double d = Distance(source, fitted);
         if (!std::isfinite(d)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
-        if ((k & 3u) == 1u) {
-          bool converged = false;
-          double foot = t;
-          if (curve.ProjectPointLocal(fitted, t, &iv, &precision, &converged, &foot) == 0 && converged) {
-            QmgVector3d onCurve;
-            if (PointAt(curve, foot, &onCurve) == 0) d = std::max(d, Distance(onCurve, fitted));
-          }
-        }
         spanWorst = std::max(spanWorst, d);
       }
       marked[s] = spanWorst > tolerance ? 1 : 0;
