@@ -47,7 +47,7 @@ struct KnownDifference {
 constexpr KnownDifference kKnownDifferences[] = {
     {"bunny00", kDemoTolerance, -1,
      "points merged within a tolerance of 7e-5 of the mesh's size, above the sides of some of its triangles, "
-     "leave the result open (free and non-manifold edges), answered as success"},
+     "leave the result open: the driver answers its result status"},
 };
 
 const KnownDifference* KnownOf(const std::string& mesh, double tolerance, int operation) {
@@ -132,10 +132,12 @@ int CheckBooleans(const std::vector<RealMesh>& meshes) {
         BenchMesh result;
         double ours = 0;
         const int32_t status = OurOperation(m.mesh, b, operation, tolerance, result, ours);
+        const KnownDifference* known = KnownOf(m.name, tolerance == kDemoTolerance ? kDemoTolerance : 0.0, operation);
         if (status != 0) {
-          ++mismatches;
-          std::printf("  %-32s %-9s %-7s FAILED: status %d on a sound solid\n", m.name.c_str(), kNames[operation], label,
-                      status);
+          if (known == nullptr) ++mismatches;
+          std::printf("  %-32s %-9s %-7s %s: status %d on a sound solid%s%s%s\n", m.name.c_str(), kNames[operation],
+                      label, known != nullptr ? "KNOWN" : "FAILED", status, known != nullptr ? " (" : "",
+                      known != nullptr ? known->fault : "", known != nullptr ? ")" : "");
           continue;
         }
         const EdgeFacts facts = FactsOf(result);
@@ -166,7 +168,6 @@ int CheckBooleans(const std::vector<RealMesh>& meshes) {
         std::printf("  %-32s %-9s %-7s %8zu triangles  volume %.10g (no peer: CGAL not built in)  %.3f s",
                     m.name.c_str(), kNames[operation], label, result.triangles.size(), volume, ours);
 #endif
-        const KnownDifference* known = KnownOf(m.name, tolerance == kDemoTolerance ? kDemoTolerance : 0.0, operation);
         if (known != nullptr && !problems.empty()) {
           std::printf("  KNOWN:%s (%s)\n", problems.c_str(), known->fault);
         } else if (known != nullptr) {
