@@ -24,21 +24,35 @@ constexpr double kRelativeAgreement = 1e-9;
 
 // The plane's affine parametrisation p = origin + u du + v dv, read from
 // the surface itself; false unless du and dv are orthogonal and of the
-// same length (the parameters are then a similarity of the plane).
+// same length (the parameters are then a similarity of the plane). Every
+// image is checked against the edge, so a rounding of the frame read here
+// can only leave a co-edge to the general projection.
 struct PlaneFrame {
   QmgVector3d origin, du, dv;
   double scale = 1.0;  // |du| = |dv|
 
+  // Read at the domain's centre and steps of half its sides, inside it
+  // wherever the surface keeps its parameters to its domain.
   bool Read(const QmgSurface& surface) {
-    QmgVector3d pu, pv;
-    if (surface.Evaluate(QmgVector2d(0.0, 0.0), &origin) != 0 || surface.Evaluate(QmgVector2d(1.0, 0.0), &pu) != 0 ||
-        surface.Evaluate(QmgVector2d(0.0, 1.0), &pv) != 0)
+    const QmgDomain domain = surface.GetDomain();
+    double u = 0.0, v = 0.0, hu = 1.0, hv = 1.0;
+    const double width = domain.m_max.m_dX - domain.m_min.m_dX, height = domain.m_max.m_dY - domain.m_min.m_dY;
+    if (std::isfinite(width) && std::isfinite(height) && width > 0.0 && height > 0.0) {
+      u = 0.5 * (domain.m_min.m_dX + domain.m_max.m_dX);
+      v = 0.5 * (domain.m_min.m_dY + domain.m_max.m_dY);
+      hu = 0.5 * width;
+      hv = 0.5 * height;
+    }
+    QmgVector3d centre, pu, pv;
+    if (surface.Evaluate(QmgVector2d(u, v), &centre) != 0 || surface.Evaluate(QmgVector2d(u + hu, v), &pu) != 0 ||
+        surface.Evaluate(QmgVector2d(u, v + hv), &pv) != 0)
       return false;
-    du = pu - origin;
-    dv = pv - origin;
+    du = (pu - centre) * (1.0 / hu);
+    dv = (pv - centre) * (1.0 / hv);
+    origin = centre - du * u - dv * v;
     const double a = std::sqrt(du.SquaredLength()), b = std::sqrt(dv.SquaredLength());
     if (!(a > 0.0) || !(b > 0.0) || !std::isfinite(a + b)) return false;
-    if (std::fabs(a - b) > 1e-12 * a || std::fabs(du.Dot(dv)) > 1e-12 * a * b) return false;
+    if (std::fabs(a - b) > 1e-9 * a || std::fabs(du.Dot(dv)) > 1e-9 * a * b) return false;
     scale = a;
     return true;
   }
@@ -72,7 +86,7 @@ QmgCountedPtr<QmgCurve> ConicImage(const PlaneFrame& plane, const QmgCurve& coni
   const double ra = std::sqrt(a.SquaredLength()), rb = std::sqrt(b.SquaredLength());
   const QmgVector3d c = plane.Image(centre);
   if (!(ra > 0.0) || !(rb > 0.0) || std::fabs(c.m_dZ) > kRelativeAgreement * size ||
-      std::fabs(a.Dot(b)) > 1e-12 * ra * rb)
+      std::fabs(a.Dot(b)) > 1e-9 * ra * rb)
     return {};
   QmgAxis2Placement uv;
   uv.m_origin = QmgVector3d(c.m_dX, c.m_dY, 0.0);
