@@ -67,12 +67,24 @@ void BM_Body(benchmark::State& state, uint32_t (*build)(bool, QmCstPtr<QmBrepMod
 
 }  // namespace
 
+// The model's own query on the body the builder makes.
+template <typename Build>
+void Query(Build build, Measures& out) {
+  QmCstPtr<QmBrepModel> bare;
+  if (build(false, bare) != 0) return;
+  const primitivetest::ModelProperties p = primitivetest::ComputeModelProperties(*bare, 0.99);
+  out.queried = p.status == 0;
+  out.queriedArea = p.area;
+  out.queriedVolume = p.volume;
+}
+
 Measures OursCylinderMeasures() {
   QmCstPtr<QmBrepModel> model;
   if (BuildCylinder(true, model) != 0) return {};
   const primitivetest::ExactMeasures m = primitivetest::MeasureExactly(*model);
   Measures out{true, m.area, m.volume};
   CountUVCurves(*model, out);
+  Query(BuildCylinder, out);
   return out;
 }
 
@@ -82,6 +94,7 @@ Measures OursPlaneMeasures() {
   const primitivetest::ExactMeasures m = primitivetest::MeasureExactly(*model);
   Measures out{true, m.area, 0.0};
   CountUVCurves(*model, out);
+  Query(BuildPlane, out);
   return out;
 }
 

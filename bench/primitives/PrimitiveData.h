@@ -25,6 +25,11 @@ struct Measures {
   double volume = 0.0;
   unsigned coEdges = 0;
   unsigned withoutUVCurve = 0;  // co-edges the uv-curve pass left without
+  // The kernel's own exact properties (the model's query at the neutral
+  // accuracy, 1e-7) of the body as the builder makes it, without uv curves.
+  bool queried = false;
+  double queriedArea = 0.0;
+  double queriedVolume = 0.0;
 };
 
 }  // namespace primitivebench

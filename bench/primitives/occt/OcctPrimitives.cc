@@ -70,11 +70,12 @@ void BM_Occt_PlaneBody(benchmark::State& state) {
 
 double Relative(double a, double b) { return std::fabs(a - b) / std::fmax(std::fabs(b), 1e-300); }
 
-void Compare(occtbench::Agreement& agreement, const char* what, double ours, double theirs, double closed) {
+void Compare(occtbench::Agreement& agreement, const char* what, double ours, double theirs, double closed,
+             double tolerance = 1e-9) {
   std::printf("  %-40s ours %.15g, Open CASCADE %.15g, closed form %.15g\n", what, ours, theirs, closed);
   char label[96];
   std::snprintf(label, sizeof label, "%s: ours against Open CASCADE (relative)", what);
-  agreement.Check(label, Relative(ours, theirs), 1e-9);
+  agreement.Check(label, Relative(ours, theirs), tolerance);
 }
 
 void CheckAgreement(occtbench::Agreement& agreement) {
@@ -95,6 +96,14 @@ void CheckAgreement(occtbench::Agreement& agreement) {
   Compare(agreement, "cylinder area", cylinder.area, surface.Mass(), 2 * kPi * r * h + 2 * kPi * r * r);
   Compare(agreement, "cylinder volume", cylinder.volume, volume.Mass(), kPi * r * r * h);
   Compare(agreement, "plane area", plane.area, planeSurface.Mass(), kPlaneSizeU * kPlaneSizeV);
+  // The model's own query, on the bodies as the builders make them
+  // (without uv curves), within the accuracy it is asked for.
+  agreement.CheckNone("our bodies the model's exact query failed on", (cylinder.queried ? 0 : 1) + (plane.queried ? 0 : 1));
+  Compare(agreement, "cylinder area (model's query)", cylinder.queriedArea, surface.Mass(),
+          2 * kPi * r * h + 2 * kPi * r * r, 1e-7);
+  Compare(agreement, "cylinder volume (model's query)", cylinder.queriedVolume, volume.Mass(), kPi * r * r * h, 1e-7);
+  Compare(agreement, "plane area (model's query)", plane.queriedArea, planeSurface.Mass(), kPlaneSizeU * kPlaneSizeV,
+          1e-7);
 }
 
 }  // namespace

@@ -187,6 +187,9 @@ int32_t Operation::ComputeSteps(double tolerance, uint32_t constructionMode, boo
     // Nothing left (an empty intersection): an empty tessellation, which a
     // next step takes as a solid without faces.
     if (stepResult.Get() == nullptr) stepResult = new Qm3DTessData;
+    // A result left open (points merged within a tolerance too large for
+    // the operands' triangles) is no solid: a status, never a success.
+    if (const int32_t closed = CheckResultClosure(*stepResult); closed != 0) return TraceBoolean(closed, kUnit, __LINE__);
     m_sBase.m_pTessellation = stepResult;
     m_sBase.m_pSolid = nullptr;
     item.m_pSolid = nullptr;

@@ -65,7 +65,9 @@ class QM_KERNEL_API Operation {
   // where possible, 1 for triangle faces (the faces built here are triangle
   // faces in both). With resultInBaseFrame and a base placement, the result
   // is expressed in the base item's frame. 200 for a tolerance that is not
-  // a finite number. result stays null on failure.
+  // a finite number; kQmBooleanResultNotClosed (tools/boolean/OperandCheck.h)
+  // when a step's result is not closed (points merged within a tolerance
+  // too large for the operands' triangles). result stays null on failure.
   int32_t Compute(double tolerance, uint32_t constructionMode, bool resultInBaseFrame,
                   QmCstPtr<Qm3DTessData>& result);
 

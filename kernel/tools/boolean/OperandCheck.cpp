@@ -182,4 +182,19 @@ int32_t CheckOperand(const Qm3DTessData& tessellation, const QmMatrix* placement
   return 0;
 }
 
+int32_t CheckResultClosure(const Qm3DTessData& tessellation) {
+  if (tessellation.GetNumberOfTriangles() == 0) return 0;
+  if (!NamesItsPoints(tessellation)) return TraceBoolean(kQmBooleanResultNotClosed, kUnit, __LINE__);
+  std::vector<uint32_t> corners;
+  corners.reserve(3 * static_cast<size_t>(tessellation.GetNumberOfTriangles()));
+  for (uint32_t f = 0; f < tessellation.GetNumberOfFaces(); ++f) {
+    QmTArray<unsigned int> points, normals;
+    if (tessellation.CollectFaceTriangles(f, points, normals, nullptr) != 0)
+      return TraceBoolean(kQmBooleanResultNotClosed, kUnit, __LINE__);
+    corners.insert(corners.end(), points.GetData(), points.GetData() + points.GetCount());
+  }
+  if (CheckSides(corners) != 0) return TraceBoolean(kQmBooleanResultNotClosed, kUnit, __LINE__);
+  return 0;
+}
+
 }  // namespace QmKernelTools::Boolean::Tessellated

@@ -34,8 +34,17 @@ inline constexpr int32_t kQmBooleanOperandMisoriented = -4502;
 inline constexpr int32_t kQmBooleanOperandInsideOut = -4503;
 inline constexpr int32_t kQmBooleanOperandEnclosesNoVolume = -4504;
 inline constexpr int32_t kQmBooleanOperandSelfIntersecting = -4505;
+// A result whose sides do not pair up as a closed, oriented solid's.
+inline constexpr int32_t kQmBooleanResultNotClosed = -4506;
 
 // 0 for a sound operand, else the status of its first defect (traced).
 QM_KERNEL_API int32_t CheckOperand(const Qm3DTessData& tessellation, const QmMatrix* placement);
+
+// The check of a result by its sides alone (the closure and orientation
+// steps above, by point index): 0 for a result without triangles or whose
+// sides pair up, each used as often one way as the other;
+// kQmBooleanResultNotClosed otherwise (traced). Points merged within a
+// tolerance too large for the operands' triangles leave such a result.
+QM_KERNEL_API int32_t CheckResultClosure(const Qm3DTessData& tessellation);
 
 }  // namespace QmKernelTools::Boolean::Tessellated

@@ -28,6 +28,7 @@
 #include "topology/tools/QmCheckUVCurves.h"
 #include "topology/tools/QmCorrectUVCurves.h"
 #include "topology/tools/QmCreateFaceFromSurface.h"
+#include "topology/tools/QmPlanarUVCurves.h"
 #include "topology/tools/QmShrinkGeometry.h"
 
 namespace QmKernelTools::PhysicalProperties {
@@ -103,6 +104,17 @@ uint32_t stPrepareBrepData(QmBrepData& body) {
                                                                   &face, 1);
         r != 0)
       return stFail(r, __LINE__);
+  }
+  // Planar faces whose co-edges have no UV curve (the primitive bodies'
+  // caps) get the exact images of their lines and circles: the general
+  // projection would give approximations within the body's tolerance,
+  // whose area error is far above the accuracy asked.
+  {
+    QmTArray<QmFace*> all;
+    if (const uint32_t r = body.GetFaces(all, nullptr); r != 0) return stFail(r, __LINE__);
+    for (uint32_t i = 0; i < all.GetCount(); ++i)
+      if (all[i] != nullptr)
+        if (const uint32_t r = QmKernelTools::MakeExactPlanarUVCurves(*all[i]); r != 0) return stFail(r, __LINE__);
   }
   const auto split = BrepToolsServices().splitFaces;
   if (split == nullptr) return stFail(kNotAvailable, __LINE__);

@@ -22,6 +22,7 @@
 #include "tessellation/anytessdata/QmStoredSTessData.h"
 #include "tools/boolean/BooleanOperation.h"
 #include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/OperandCheck.h"
 #include "tools/boolean/TessellatedSolid.h"
 #include "transformation/QmMatrix.h"
 
@@ -400,6 +401,47 @@ TEST(TessellatedBooleanOperation, DefectiveOperandsGiveAStatus) {
     EXPECT_EQ(FreeEdgeCount(*result), 0u);
     EXPECT_GT(Volume(*result), 8.0);
   }
+}
+
+// Two overlapping unit spheres at tolerances up to their triangles' sides
+// (at 1e-3 points merged within it left hundreds of sides unpaired, and
+// the call answered success): every result the driver answers with
+// success is closed and oriented; an open one is the result status.
+TEST(TessellatedBooleanOperation, AResultLeftOpenByTheToleranceIsAStatus) {
+  using QmKernelTools::Boolean::Tessellated::CheckOperand;
+  using QmKernelTools::Boolean::Tessellated::kQmBooleanResultNotClosed;
+  EXPECT_STRNE(QmStatusText(kQmBooleanResultNotClosed), "Unknown status");
+  int refused = 0;
+  for (const uint32_t rings : {24u, 48u}) {
+    const auto a = Item(Sphere(0, 0, 0, 1, rings, 2 * rings));
+    const auto b = Item(Sphere(0.37, 0.21, 0.13, 1, rings, 2 * rings));
+    for (const double tolerance : {1e-5, 1e-3, 1e-2, 5e-2}) {
+      for (const uint32_t type : {eUnite, eSubstract, eIntersect}) {
+        SCOPED_TRACE(std::to_string(rings) + " rings, tolerance " + std::to_string(tolerance) + ", operation " +
+                     std::to_string(type));
+        Operation operation;
+        ASSERT_EQ(operation.SetBaseItem(a.Get(), nullptr), 0);
+        ASSERT_EQ(operation.AddItem(b.Get(), nullptr, type), 0);
+        QmCstPtr<Qm3DTessData> result;
+        const int32_t status = operation.Compute(tolerance, 1, false, result);
+        if (status != 0) {
+          EXPECT_EQ(status, kQmBooleanResultNotClosed);
+          EXPECT_EQ(result.Get(), nullptr);
+          ++refused;
+          continue;
+        }
+        ASSERT_NE(result.Get(), nullptr);
+        EXPECT_EQ(FreeEdgeCount(*result), 0u);
+        EXPECT_EQ(CheckOperand(*result, nullptr), 0);
+        // A tolerance far below the triangles' sides leaves the result whole.
+        if (tolerance == 1e-5) {
+          EXPECT_GT(result->GetNumberOfTriangles(), 0u);
+        }
+      }
+    }
+  }
+  // The coarse tolerances make open results of these spheres.
+  EXPECT_GT(refused, 0);
 }
 
 // A tolerance that is not a number is a status, never an empty success.

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "PrimitiveMeasures.h"
 #include "QmSampleBodies.h"
@@ -34,13 +36,17 @@ void ExpectNear(const QmgVector3d& a, const QmgVector3d& b) {
   EXPECT_NEAR(a.m_dZ, b.m_dZ, 1e-12);
 }
 
-TEST(CylinderBody, EveryPlacementAndSeamGivesAValidClosedSolidOfTheRightSize) {
-  struct Case {
-    const char* name;
-    QmgAxis2Placement placement;
-    double radius, height;
-    bool seam;
-  } cases[] = {
+// The bodies of the size and property tests: each placement with the seam
+// on and off, and a flat one.
+struct BodyCase {
+  const char* name;
+  QmgAxis2Placement placement;
+  double radius, height;
+  bool seam;
+};
+
+const std::vector<BodyCase>& BodyCases() {
+  static const std::vector<BodyCase> cases = {
       {"identity, seam", QmgAxis2Placement(), 2.0, 10.0, true},
       {"identity, no seam", QmgAxis2Placement(), 2.0, 10.0, false},
       {"tilted, seam", SampleFrame(QmgVector3d(1, -2, 3), QmgVector3d(0, 1, 0), QmgVector3d(0.6, 0, 0.8)), 0.5, 3.0,
@@ -49,7 +55,11 @@ TEST(CylinderBody, EveryPlacementAndSeamGivesAValidClosedSolidOfTheRightSize) {
        3.0, false},
       {"flat disk-like", QmgAxis2Placement(), 50.0, 0.1, true},
   };
-  for (const Case& c : cases) {
+  return cases;
+}
+
+TEST(CylinderBody, EveryPlacementAndSeamGivesAValidClosedSolidOfTheRightSize) {
+  for (const BodyCase& c : BodyCases()) {
     SCOPED_TRACE(c.name);
     QmCstPtr<QmBrepModel> model;
     ASSERT_EQ(CreateCylinderBody(c.placement, c.radius, c.height, c.seam, model), 0u);
@@ -73,6 +83,31 @@ TEST(CylinderBody, EveryPlacementAndSeamGivesAValidClosedSolidOfTheRightSize) {
     EXPECT_EQ(m.closed, 1);
     EXPECT_NEAR(m.area, area, area * primitivetest::kMeshRelativeError);
     EXPECT_NEAR(m.volume, volume, volume * primitivetest::kMeshRelativeError);
+  }
+}
+
+// The kernel's own exact properties of the body (the query a host calls)
+// hold the closed forms within the accuracy asked, at the neutral
+// accuracy and at the finest.
+TEST(CylinderBody, ExactPropertiesOfTheModelAgreeWithTheClosedFormsWithinTheAccuracyAsked) {
+  for (const BodyCase& c : BodyCases()) {
+    for (const double accuracy : {0.99, 1.0}) {
+      SCOPED_TRACE(std::string(c.name) + ", accuracy " + std::to_string(accuracy));
+      QmCstPtr<QmBrepModel> model;
+      ASSERT_EQ(CreateCylinderBody(c.placement, c.radius, c.height, c.seam, model), 0u);
+      const primitivetest::ModelProperties p = primitivetest::ComputeModelProperties(*model, accuracy);
+      ASSERT_EQ(p.status, 0u);
+      const double expectedArea = 2 * kPi * c.radius * c.height + 2 * kPi * c.radius * c.radius;
+      const double expectedVolume = kPi * c.radius * c.radius * c.height;
+      EXPECT_NEAR(p.area, expectedArea, 1e-7 * expectedArea);
+      EXPECT_NEAR(p.volume, expectedVolume, 1e-7 * expectedVolume);
+      const double size = c.radius + c.height;
+      for (int k = 0; k < 3; ++k) {
+        const double centre[3] = {c.placement.m_origin.m_dX, c.placement.m_origin.m_dY, c.placement.m_origin.m_dZ};
+        EXPECT_NEAR(p.volumeCentre[k], centre[k], 1e-7 * size);
+        EXPECT_NEAR(p.surfaceCentre[k], centre[k], 1e-7 * size);
+      }
+    }
   }
 }
 

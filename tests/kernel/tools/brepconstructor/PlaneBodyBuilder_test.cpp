@@ -45,6 +45,11 @@ TEST(PlaneBody, RectanglesAreValidOpenBodiesOfTheirArea) {
     EXPECT_EQ(std::u16string(shell.GetFace(0)->GetName()), u"Face[0]:Plane");
     const double area = c.sizeU * c.sizeV;
     EXPECT_NEAR(primitivetest::MeasureExactly(*model).area, area, area * primitivetest::kExactRelativeError);
+    // The model's own exact properties within the accuracy asked.
+    const primitivetest::ModelProperties exact = primitivetest::ComputeModelProperties(*model, 0.99);
+    ASSERT_EQ(exact.status, 0u);
+    EXPECT_NEAR(exact.area, area, 1e-7 * area);
+    EXPECT_EQ(exact.volume, 0.0);
     const primitivetest::MeshMeasures m = primitivetest::Measure(*model);
     ASSERT_EQ(m.status, 0u);
     // The mesh keeps single-precision coordinates.

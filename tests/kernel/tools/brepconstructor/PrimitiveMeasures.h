@@ -150,4 +150,22 @@ inline ExactMeasures MeasureExactly(QmBrepModel& model) {
   return total;
 }
 
+// The kernel's own exact properties of the model (the query a host
+// calls) at the accuracy: its status, area, volume and the centres.
+struct ModelProperties {
+  uint32_t status = 0;
+  double area = 0.0, volume = 0.0;
+  double surfaceCentre[3] = {}, volumeCentre[3] = {};
+};
+
+inline ModelProperties ComputeModelProperties(QmBrepModel& model, double accuracy) {
+  ModelProperties p;
+  double surfaceInertia[6], volumeInertia[6];
+  uint8_t closed = 0;
+  const double scale[3] = {1.0, 1.0, 1.0};
+  p.status = model.ComputePhysicalProperties(scale, p.volumeCentre, p.surfaceCentre, &p.area, &p.volume, &closed,
+                                             surfaceInertia, volumeInertia, accuracy);
+  return p;
+}
+
 }  // namespace primitivetest

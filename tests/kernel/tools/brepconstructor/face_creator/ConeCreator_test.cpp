@@ -169,9 +169,11 @@ TEST(ConeCreator, FacesInOneShellMakeABodyTheToolsAccept) {
     ASSERT_EQ(model->ComputePhysicalProperties(scale, volumeCentre, surfaceCentre, &area, &volume, &closed,
                                                surfaceInertia, volumeInertia, 0.99),
               0u);
-    // Faces without UV curves are measured on the curves the section makes.
-    EXPECT_NEAR(area, c.area, 1e-4 * c.area);
-    EXPECT_NEAR(volume, c.volume, 1e-4 * c.volume);
+    // Faces without UV curves: the caps are measured on the exact images
+    // of their circles, the lateral face on the curves the split makes;
+    // both within the accuracy asked.
+    EXPECT_NEAR(area, c.area, 1e-7 * c.area);
+    EXPECT_NEAR(volume, c.volume, 1e-7 * c.volume);
     const primitivetest::MeshMeasures mesh = primitivetest::Measure(*model);
     EXPECT_EQ(mesh.status, 0u);
     EXPECT_NEAR(mesh.area, c.area, primitivetest::kMeshRelativeError * c.area);
