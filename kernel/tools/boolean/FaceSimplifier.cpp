@@ -265,6 +265,7 @@ bool FaceSimplifier::HasTooManyCandidates() {
 
 size_t FaceSimplifier::CountCandidates() {
   size_t candidates = 0;
+  m_aCandidateEnds.assign(m_uiNbPoints, 0);
   std::vector<uint32_t> others;
   for (uint32_t v = 0; v < m_uiNbPoints; ++v) {
     if (Fan(v).empty()) continue;
@@ -276,8 +277,9 @@ size_t FaceSimplifier::CountCandidates() {
     others.erase(std::unique(others.begin(), others.end()), others.end());
     for (const uint32_t w : others) {
       double ea = 0.0, eb = 0.0;
-      if (EndErrors(v, w, ea, eb) && (ea < kPlaneError || eb < kPlaneError) && ++candidates > kMaxCandidates)
-        return candidates;
+      if (!EndErrors(v, w, ea, eb) || (ea >= kPlaneError && eb >= kPlaneError)) continue;
+      m_aCandidateEnds[v] = m_aCandidateEnds[w] = 1;
+      if (++candidates > kMaxCandidates) return candidates;
     }
   }
   return candidates;
@@ -300,6 +302,10 @@ void FaceSimplifier::BuildEdges() {
     std::sort(others.begin(), others.end());
     others.erase(std::unique(others.begin(), others.end()), others.end());
     for (auto it = std::upper_bound(others.begin(), others.end(), v); it != others.end(); ++it) {
+      // Only the edges at an end of a candidate are ever read: those a
+      // collapse moves, and those that tell whether a moved one repeats
+      // another (both have an end at the collapsed edge's kept end).
+      if (m_aCandidateEnds[v] == 0 && m_aCandidateEnds[*it] == 0) continue;
       MeshEdge edge;
       edge.m_iA = static_cast<int32_t>(v);
       edge.m_iB = static_cast<int32_t>(*it);

@@ -120,7 +120,8 @@ class QM_KERNEL_API FaceSimplifier {
   // Whether some of the edges alone are more candidates than a face may
   // have (then it is left as it is); a quick look, which may say no.
   bool HasTooManyCandidates();
-  // The number of candidate edges, counted up to one past the limit.
+  // The number of candidate edges, counted up to one past the limit; the
+  // ends of those counted are marked.
   size_t CountCandidates();
   void BuildEdges();
   void SortCandidates();
@@ -143,6 +144,7 @@ class QM_KERNEL_API FaceSimplifier {
   std::vector<MeshEdge> m_aEdges;
   std::vector<SortedIds> m_aVertexEdges;
   std::vector<uint32_t> m_aCandidates;
+  std::vector<uint8_t> m_aCandidateEnds;
   std::vector<uint8_t> m_aRemovedPoints;
   std::vector<uint8_t> m_aRemovedTriangles;
 };

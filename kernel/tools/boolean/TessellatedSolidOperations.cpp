@@ -133,12 +133,19 @@ void Solid::FillTriangularCracks() {
   auto sideKey = [](uint32_t u, uint32_t v) { return (uint64_t{u} << 32) | v; };
   // The uses of every side (its points, the smaller first), sorted by side.
   std::vector<uint64_t> sides;
+  // Each use of a side adds a mix of its key one way and takes it away the
+  // other: a sum other than zero shows some side used unevenly.
+  uint64_t balance = 0;
   for (const Face* face : m_aFaces)
     if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face))
       for (const TriangleVertexIndices& tri : triangles->m_aTriangles)
         for (int j = 0; j < 3; ++j) {
           const uint32_t u = tri.Point(j), v = tri.Point((j + 1) % 3);
-          sides.push_back(u < v ? sideKey(u, v) : sideKey(v, u));
+          const uint64_t key = u < v ? sideKey(u, v) : sideKey(v, u);
+          sides.push_back(key);
+          uint64_t mix = (key ^ (key >> 31)) * 0x9E3779B97F4A7C15ull;
+          mix ^= mix >> 29;
+          balance += u < v ? mix : 0 - mix;
         }
   SpacePartition::StableSortByKey(sides.data(), sides.size(), [](uint64_t side) { return side; });
   std::vector<std::pair<uint64_t, int>> uses;
@@ -154,7 +161,10 @@ void Solid::FillTriangularCracks() {
     }
     i = j;
   }
-  if (odd.empty()) return;
+  if (odd.empty()) {
+    CloseOrientedCracks(balance == 0);
+    return;
+  }
   std::vector<uint64_t>().swap(sides);
   auto usesOf = [&](uint32_t u, uint32_t v) {
     const uint64_t key = u < v ? sideKey(u, v) : sideKey(v, u);
@@ -280,6 +290,167 @@ void Solid::FillTriangularCracks() {
   std::sort(removed.begin(), removed.end(), [](const auto& l, const auto& r) {
     return l.first != r.first ? l.first < r.first : l.second > r.second;
   });
+  for (const auto& [face, t] : removed) {
+    face->m_aTriangles.erase(face->m_aTriangles.begin() + static_cast<std::ptrdiff_t>(t));
+    face->m_aClasses.resize(face->m_aTriangles.size() + 1, kClassNone);
+    face->m_aClasses.erase(face->m_aClasses.begin() + static_cast<std::ptrdiff_t>(t));
+  }
+  CloseOrientedCracks(balance == 0);
+}
+
+void Solid::CloseOrientedCracks(bool balanced) {
+  if (balanced) return;
+  using Edge = std::pair<uint32_t, uint32_t>;
+  // Every use of a side, by its points (the smaller first), with +1 for a
+  // use from the smaller to the larger, -1 the other way.
+  struct Use {
+    uint64_t m_ullKey;
+    int32_t m_iWay;
+  };
+  std::vector<Use> uses;
+  for (const Face* face : m_aFaces)
+    if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face))
+      for (const TriangleVertexIndices& tri : triangles->m_aTriangles)
+        for (int j = 0; j < 3; ++j) {
+          const uint32_t u = tri.Point(j), v = tri.Point((j + 1) % 3);
+          if (u == v) continue;
+          uses.push_back({u < v ? (uint64_t{u} << 32) | v : (uint64_t{v} << 32) | u, u < v ? 1 : -1});
+        }
+  SpacePartition::StableSortByKey(uses.data(), uses.size(), [](const Use& use) { return use.m_ullKey; });
+  // The open sides: a side used n times more from u to v than back is n
+  // open sides u -> v, by their start.
+  std::map<uint32_t, std::vector<uint32_t>> open;
+  for (size_t i = 0; i < uses.size();) {
+    size_t j = i;
+    int32_t way = 0;
+    for (; j < uses.size() && uses[j].m_ullKey == uses[i].m_ullKey; ++j) way += uses[j].m_iWay;
+    const auto low = static_cast<uint32_t>(uses[i].m_ullKey >> 32), high = static_cast<uint32_t>(uses[i].m_ullKey);
+    for (int32_t k = 0; k < std::abs(way); ++k) {
+      if (way > 0)
+        open[low].push_back(high);
+      else
+        open[high].push_back(low);
+    }
+    i = j;
+  }
+  if (open.empty() || open.size() > 64) return;
+  std::vector<Use>().swap(uses);
+  auto take = [&](uint32_t from, uint32_t to) {
+    const auto at = open.find(from);
+    if (at == open.end()) return false;
+    const auto it = std::find(at->second.begin(), at->second.end(), to);
+    if (it == at->second.end()) return false;
+    at->second.erase(it);
+    return true;
+  };
+  auto has = [&](uint32_t from, uint32_t to) {
+    const auto at = open.find(from);
+    return at != open.end() && std::find(at->second.begin(), at->second.end(), to) != at->second.end();
+  };
+  // The face and triangle of each directed side at an open side's points.
+  std::map<Edge, FaceTriangle*> owner;
+  std::map<std::array<uint32_t, 3>, std::pair<FaceTriangle*, size_t>> byTurn;
+  auto isOpenPoint = [&](uint32_t p) {
+    if (open.count(p) != 0) return true;
+    for (const auto& [from, ends] : open)
+      if (std::find(ends.begin(), ends.end(), p) != ends.end()) return true;
+    return false;
+  };
+  // A triangle by its corners in turn, the smallest first.
+  auto turned = [](uint32_t a, uint32_t b, uint32_t c) {
+    if (b < a && b < c) return std::array<uint32_t, 3>{b, c, a};
+    if (c < a && c < b) return std::array<uint32_t, 3>{c, a, b};
+    return std::array<uint32_t, 3>{a, b, c};
+  };
+  for (Face* face : m_aFaces)
+    if (auto* triangles = dynamic_cast<FaceTriangle*>(face))
+      for (size_t t = 0; t < triangles->m_aTriangles.size(); ++t) {
+        const TriangleVertexIndices& tri = triangles->m_aTriangles[t];
+        const bool corner[3] = {isOpenPoint(tri.Point(0)), isOpenPoint(tri.Point(1)), isOpenPoint(tri.Point(2))};
+        for (int j = 0; j < 3; ++j)
+          if (corner[j] && corner[(j + 1) % 3]) owner[Edge(tri.Point(j), tri.Point((j + 1) % 3))] = triangles;
+        if (corner[0] && corner[1] && corner[2])
+          byTurn.emplace(turned(tri.Point(0), tri.Point(1), tri.Point(2)), std::make_pair(triangles, t));
+      }
+  std::vector<std::pair<FaceTriangle*, size_t>> removed;
+  // A loop a -> b -> c -> a of open sides is closed by the triangle
+  // (a, c, b); one the result holds as (a, b, c) goes instead.
+  auto close = [&](uint32_t a, uint32_t b, uint32_t c) {
+    const auto held = byTurn.find(turned(a, b, c));
+    if (held != byTurn.end()) {
+      removed.push_back(held->second);
+      byTurn.erase(held);
+      return;
+    }
+    const auto at = owner.find(Edge(a, b));
+    if (at == owner.end()) return;
+    TriangleVertexIndices piece;
+    piece.Point(0) = a;
+    piece.Point(1) = c;
+    piece.Point(2) = b;
+    at->second->m_aTriangles.push_back(piece);
+    at->second->m_aClasses.resize(at->second->m_aTriangles.size(), kClassNone);
+  };
+  std::vector<uint32_t> starts;
+  for (const auto& entry : open) starts.push_back(entry.first);
+  for (const uint32_t a : starts)
+    for (bool found = true; found;) {
+      found = false;
+      const std::vector<uint32_t> fromA = open[a];
+      for (const uint32_t b : fromA) {
+        const std::vector<uint32_t> fromB = open[b];
+        for (const uint32_t c : fromB)
+          if (c != a && has(c, a)) {
+            take(a, b), take(b, c), take(c, a);
+            close(a, b, c);
+            found = true;
+            break;
+          }
+        if (found) break;
+      }
+    }
+  // Loops of four: two triangles along the shorter diagonal.
+  for (const uint32_t a : starts)
+    for (bool found = true; found;) {
+      found = false;
+      const std::vector<uint32_t> fromA = open[a];
+      for (const uint32_t b : fromA) {
+        const std::vector<uint32_t> fromB = open[b];
+        for (const uint32_t c : fromB) {
+          if (c == a) continue;
+          const std::vector<uint32_t> fromC = open[c];
+          for (const uint32_t d : fromC)
+            if (d != a && d != b && has(d, a)) {
+              if (owner.find(Edge(a, b)) == owner.end()) continue;
+              take(a, b), take(b, c), take(c, d), take(d, a);
+              QmgVector3d p[4];
+              GetPoint(a, p[0]);
+              GetPoint(b, p[1]);
+              GetPoint(c, p[2]);
+              GetPoint(d, p[3]);
+              if ((p[2] - p[0]).SquaredLength() <= (p[3] - p[1]).SquaredLength()) {
+                owner[Edge(a, c)] = owner[Edge(a, b)];
+                owner[Edge(c, a)] = owner[Edge(a, b)];
+                close(a, b, c);
+                close(a, c, d);
+              } else {
+                owner[Edge(b, d)] = owner[Edge(a, b)];
+                owner[Edge(d, b)] = owner[Edge(a, b)];
+                close(a, b, d);
+                close(b, c, d);
+              }
+              found = true;
+              break;
+            }
+          if (found) break;
+        }
+        if (found) break;
+      }
+    }
+  std::sort(removed.begin(), removed.end(), [](const auto& l, const auto& r) {
+    return l.first != r.first ? l.first < r.first : l.second > r.second;
+  });
+  removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
   for (const auto& [face, t] : removed) {
     face->m_aTriangles.erase(face->m_aTriangles.begin() + static_cast<std::ptrdiff_t>(t));
     face->m_aClasses.resize(face->m_aTriangles.size() + 1, kClassNone);
