@@ -350,12 +350,13 @@ void Solid::CloseOrientedCracks(bool balanced) {
   // The face and triangle of each directed side at an open side's points.
   std::map<Edge, FaceTriangle*> owner;
   std::map<std::array<uint32_t, 3>, std::pair<FaceTriangle*, size_t>> byTurn;
-  auto isOpenPoint = [&](uint32_t p) {
-    if (open.count(p) != 0) return true;
-    for (const auto& [from, ends] : open)
-      if (std::find(ends.begin(), ends.end(), p) != ends.end()) return true;
-    return false;
-  };
+  std::vector<uint32_t> openPoints;
+  for (const auto& [from, ends] : open) {
+    openPoints.push_back(from);
+    openPoints.insert(openPoints.end(), ends.begin(), ends.end());
+  }
+  std::sort(openPoints.begin(), openPoints.end());
+  auto isOpenPoint = [&](uint32_t p) { return std::binary_search(openPoints.begin(), openPoints.end(), p); };
   // A triangle by its corners in turn, the smallest first.
   auto turned = [](uint32_t a, uint32_t b, uint32_t c) {
     if (b < a && b < c) return std::array<uint32_t, 3>{b, c, a};
