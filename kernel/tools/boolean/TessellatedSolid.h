@@ -161,10 +161,9 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   // Sides used more often one way than the other after the repairs above:
   // where three or four such sides close a loop round a crack, triangles
   // turned against them close it (a triangle the result holds the other
-  // way round goes instead of being added). The sides' balance was found
-  // uneven on the way in when balanced is false; nothing is done
-  // otherwise.
-  void CloseOrientedCracks(bool balanced);
+  // way round goes instead of being added). uneven: the point offsets of
+  // the sides found uneven before the repairs; nothing is done without.
+  void CloseOrientedCracks(std::vector<uint32_t> uneven);
 
   const Qm3DTessData* m_pSourceTessellation = nullptr;
   QmCstPtr<QmPoolOfPointsFastFind> m_pPool;

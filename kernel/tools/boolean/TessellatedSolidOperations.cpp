@@ -131,38 +131,42 @@ void Solid::FillTriangularCracks() {
   // too many goes, a missing one is added against its neighbours.
   using Edge = std::pair<uint32_t, uint32_t>;
   auto sideKey = [](uint32_t u, uint32_t v) { return (uint64_t{u} << 32) | v; };
-  // The uses of every side (its points, the smaller first), sorted by side.
+  // The uses of every side (its points, the smaller first), sorted by
+  // side: the point numbers (offsets over 3) in the high bits, whether the
+  // use runs from the larger in the lowest.
   std::vector<uint64_t> sides;
-  // Each use of a side adds a mix of its key one way and takes it away the
-  // other: a sum other than zero shows some side used unevenly.
-  uint64_t balance = 0;
+  bool numbered = true;
   for (const Face* face : m_aFaces)
     if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face))
       for (const TriangleVertexIndices& tri : triangles->m_aTriangles)
         for (int j = 0; j < 3; ++j) {
           const uint32_t u = tri.Point(j), v = tri.Point((j + 1) % 3);
-          const uint64_t key = u < v ? sideKey(u, v) : sideKey(v, u);
-          sides.push_back(key);
-          uint64_t mix = (key ^ (key >> 31)) * 0x9E3779B97F4A7C15ull;
-          mix ^= mix >> 29;
-          balance += u < v ? mix : 0 - mix;
+          numbered &= u % 3 == 0 && v % 3 == 0;
+          const uint64_t low = std::min(u, v) / 3, high = std::max(u, v) / 3;
+          sides.push_back((low << 33) | (high << 1) | (u > v ? 1u : 0u));
         }
   SpacePartition::StableSortByKey(sides.data(), sides.size(), [](uint64_t side) { return side; });
   std::vector<std::pair<uint64_t, int>> uses;
   std::map<uint32_t, std::vector<uint32_t>> odd;
+  // The points of sides used more often one way than the other.
+  std::vector<uint32_t> uneven;
   for (size_t i = 0; i < sides.size();) {
-    size_t j = i + 1;
-    while (j < sides.size() && sides[j] == sides[i]) ++j;
-    uses.emplace_back(sides[i], static_cast<int>(j - i));
+    size_t j = i + 1, backward = sides[i] & 1u;
+    while (j < sides.size() && (sides[j] >> 1) == (sides[i] >> 1)) backward += sides[j++] & 1u;
+    const auto first = static_cast<uint32_t>(3 * (sides[i] >> 33));
+    const auto second = static_cast<uint32_t>(3 * ((sides[i] >> 1) & 0xFFFFFFFFu));
+    uses.emplace_back(sideKey(first, second), static_cast<int>(j - i));
     if ((j - i) % 2 == 1) {
-      const auto first = static_cast<uint32_t>(sides[i] >> 32), second = static_cast<uint32_t>(sides[i]);
       odd[first].push_back(second);
       odd[second].push_back(first);
     }
+    if (2 * backward != j - i) uneven.insert(uneven.end(), {first, second});
     i = j;
   }
+  // Without point numbers the sides cannot be told apart that way.
+  if (!numbered) uneven.clear();
   if (odd.empty()) {
-    CloseOrientedCracks(balance == 0);
+    CloseOrientedCracks(uneven);
     return;
   }
   std::vector<uint64_t>().swap(sides);
@@ -295,11 +299,17 @@ void Solid::FillTriangularCracks() {
     face->m_aClasses.resize(face->m_aTriangles.size() + 1, kClassNone);
     face->m_aClasses.erase(face->m_aClasses.begin() + static_cast<std::ptrdiff_t>(t));
   }
-  CloseOrientedCracks(balance == 0);
+  CloseOrientedCracks(uneven);
 }
 
-void Solid::CloseOrientedCracks(bool balanced) {
-  if (balanced) return;
+void Solid::CloseOrientedCracks(std::vector<uint32_t> uneven) {
+  if (uneven.empty()) return;
+  // The repairs above change only triangles of points at odd sides, whose
+  // sides are among the uneven ones: every other side stays even, so only
+  // the sides between two such points are counted again.
+  std::sort(uneven.begin(), uneven.end());
+  uneven.erase(std::unique(uneven.begin(), uneven.end()), uneven.end());
+  auto suspect = [&](uint32_t p) { return std::binary_search(uneven.begin(), uneven.end(), p); };
   using Edge = std::pair<uint32_t, uint32_t>;
   // Every use of a side, by its points (the smaller first), with +1 for a
   // use from the smaller to the larger, -1 the other way.
@@ -313,7 +323,7 @@ void Solid::CloseOrientedCracks(bool balanced) {
       for (const TriangleVertexIndices& tri : triangles->m_aTriangles)
         for (int j = 0; j < 3; ++j) {
           const uint32_t u = tri.Point(j), v = tri.Point((j + 1) % 3);
-          if (u == v) continue;
+          if (u == v || !suspect(u) || !suspect(v)) continue;
           uses.push_back({u < v ? (uint64_t{u} << 32) | v : (uint64_t{v} << 32) | u, u < v ? 1 : -1});
         }
   SpacePartition::StableSortByKey(uses.data(), uses.size(), [](const Use& use) { return use.m_ullKey; });
