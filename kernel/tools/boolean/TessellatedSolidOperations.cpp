@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -402,62 +403,53 @@ void Solid::CloseOrientedCracks(std::vector<uint32_t> uneven) {
     at->second->m_aTriangles.push_back(piece);
     at->second->m_aClasses.resize(at->second->m_aTriangles.size(), kClassNone);
   };
+  // A loop of open sides of the given length from a, its points in
+  // loop[0..length), each point once; false when there is none.
+  std::array<uint32_t, 4> loop{};
+  std::function<bool(size_t, size_t)> extend = [&](size_t at, size_t length) {
+    if (at == length) return has(loop[length - 1], loop[0]);
+    const std::vector<uint32_t> next = open[loop[at - 1]];
+    for (const uint32_t p : next) {
+      if (std::find(loop.begin(), loop.begin() + static_cast<std::ptrdiff_t>(at), p) !=
+          loop.begin() + static_cast<std::ptrdiff_t>(at))
+        continue;
+      loop[at] = p;
+      if (extend(at + 1, length)) return true;
+    }
+    return false;
+  };
   std::vector<uint32_t> starts;
   for (const auto& entry : open) starts.push_back(entry.first);
-  for (const uint32_t a : starts)
-    for (bool found = true; found;) {
-      found = false;
-      const std::vector<uint32_t> fromA = open[a];
-      for (const uint32_t b : fromA) {
-        const std::vector<uint32_t> fromB = open[b];
-        for (const uint32_t c : fromB)
-          if (c != a && has(c, a)) {
-            take(a, b), take(b, c), take(c, a);
-            close(a, b, c);
-            found = true;
-            break;
-          }
-        if (found) break;
-      }
-    }
-  // Loops of four: two triangles along the shorter diagonal.
-  for (const uint32_t a : starts)
-    for (bool found = true; found;) {
-      found = false;
-      const std::vector<uint32_t> fromA = open[a];
-      for (const uint32_t b : fromA) {
-        const std::vector<uint32_t> fromB = open[b];
-        for (const uint32_t c : fromB) {
-          if (c == a) continue;
-          const std::vector<uint32_t> fromC = open[c];
-          for (const uint32_t d : fromC)
-            if (d != a && d != b && has(d, a)) {
-              if (owner.find(Edge(a, b)) == owner.end()) continue;
-              take(a, b), take(b, c), take(c, d), take(d, a);
-              QmgVector3d p[4];
-              GetPoint(a, p[0]);
-              GetPoint(b, p[1]);
-              GetPoint(c, p[2]);
-              GetPoint(d, p[3]);
-              if ((p[2] - p[0]).SquaredLength() <= (p[3] - p[1]).SquaredLength()) {
-                owner[Edge(a, c)] = owner[Edge(a, b)];
-                owner[Edge(c, a)] = owner[Edge(a, b)];
-                close(a, b, c);
-                close(a, c, d);
-              } else {
-                owner[Edge(b, d)] = owner[Edge(a, b)];
-                owner[Edge(d, b)] = owner[Edge(a, b)];
-                close(a, b, d);
-                close(b, c, d);
-              }
-              found = true;
-              break;
-            }
-          if (found) break;
+  // Loops of three first, then of four: two triangles along the shorter
+  // diagonal.
+  for (const size_t length : {size_t{3}, size_t{4}})
+    for (const uint32_t a : starts)
+      for (loop[0] = a; extend(1, length);) {
+        const uint32_t b = loop[1], c = loop[2];
+        if (length == 3) {
+          take(a, b), take(b, c), take(c, a);
+          close(a, b, c);
+          continue;
         }
-        if (found) break;
+        const uint32_t d = loop[3];
+        if (owner.find(Edge(a, b)) == owner.end()) break;
+        take(a, b), take(b, c), take(c, d), take(d, a);
+        QmgVector3d p[4];
+        GetPoint(a, p[0]);
+        GetPoint(b, p[1]);
+        GetPoint(c, p[2]);
+        GetPoint(d, p[3]);
+        FaceTriangle* const face = owner[Edge(a, b)];
+        if ((p[2] - p[0]).SquaredLength() <= (p[3] - p[1]).SquaredLength()) {
+          owner[Edge(a, c)] = owner[Edge(c, a)] = face;
+          close(a, b, c);
+          close(a, c, d);
+        } else {
+          owner[Edge(b, d)] = owner[Edge(d, b)] = face;
+          close(a, b, d);
+          close(b, c, d);
+        }
       }
-    }
   std::sort(removed.begin(), removed.end(), [](const auto& l, const auto& r) {
     return l.first != r.first ? l.first < r.first : l.second > r.second;
   });
