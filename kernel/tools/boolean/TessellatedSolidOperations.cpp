@@ -477,7 +477,7 @@ int32_t Solid::CleanUpTriangleFaces() {
   for (size_t i = 0; i < m_aFaces.size(); ++i) {
     m_aFaces[i]->m_iIndex = static_cast<int32_t>(i);
     if (auto* face = dynamic_cast<FaceTriangle*>(m_aFaces[i])) {
-      face->ComputeEdgeIntersects();
+      face->ClearChains();
       face->ComputeLoopIntersects();
     }
   }
