@@ -9,7 +9,11 @@
 #             Delaunay, clash, boolean, Hausdorff, metric and point-cloud
 #             benchmarks compare with, and CGAL's demo meshes (libcgal-demo:
 #             bunny, armadillo, elephant, fandisk), which those benchmarks
-#             read); the default set leaves them out.
+#             read), and node and npm, with which the boolean benchmark
+#             runs Manifold's npm package (manifold-3d, installed into
+#             build/manifold at the version and integrity its lock file,
+#             bench/boolean/manifold/package-lock.json, pins); the default
+#             set leaves them out.
 set -euo pipefail
 
 bench=0
@@ -27,7 +31,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "$bench" -eq 1 ]; then
-  packages+=(libocct-modeling-data-dev libocct-modeling-algorithms-dev occt-misc libdraco-dev libcgal-dev libcgal-demo)
+  packages+=(libocct-modeling-data-dev libocct-modeling-algorithms-dev occt-misc libdraco-dev libcgal-dev libcgal-demo nodejs)
+  # Debian's npm package; a node that brings its own npm (as other
+  # packagings of nodejs do, which conflict with it) needs none.
+  if ! command -v npm >/dev/null 2>&1; then
+    packages+=(npm)
+  fi
 fi
 
 missing=()
@@ -37,15 +46,36 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-  sudo="sudo"
+# Manifold's npm package, for the boolean benchmark: never global, into a
+# folder of the build tree, exactly as the lock file pins it (npm ci checks
+# every package's integrity against it). Done again only when the lock file
+# changed. A failure leaves those rows out (they say so) and fails nothing.
+if [ "$bench" -eq 1 ]; then
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  source_dir="$root/bench/boolean/manifold"
+  target="$root/build/manifold"
+  if ! cmp -s "$source_dir/package-lock.json" "$target/package-lock.json" 2>/dev/null ||
+     [ ! -f "$target/node_modules/manifold-3d/manifold.js" ]; then
+    if command -v npm >/dev/null 2>&1; then
+      mkdir -p "$target"
+      cp "$source_dir/package.json" "$source_dir/package-lock.json" "$target/"
+      if ! (cd "$target" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error); then
+        rm -f "$target/package-lock.json"
+        echo "install-deps.sh: manifold-3d could not be installed; the boolean benchmark's Manifold rows are left out" >&2
+      fi
+    else
+      echo "install-deps.sh: npm is missing; the boolean benchmark's Manifold rows are left out" >&2
+    fi
+  fi
 fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

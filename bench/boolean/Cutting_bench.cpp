@@ -16,6 +16,7 @@
 namespace booleanbench {
 
 double MeshVolume(Qm3DTessData& tess);
+bool ClosedAndOriented(Qm3DTessData& tess);
 void RegisterCuttingRows();
 
 namespace {
@@ -44,8 +45,14 @@ void CutRow(benchmark::State& state, const CutCase& cut) {
       return;
     }
     state.PauseTiming();
-    volume = MeshVolume(*static_cast<Qm3DTessData*>(cutting.m_aResults[0]->GetTessellation()));
+    auto* result = static_cast<Qm3DTessData*>(cutting.m_aResults[0]->GetTessellation());
+    volume = MeshVolume(*result);
+    const bool closed = ClosedAndOriented(*result);
     state.ResumeTiming();
+    if (!closed) {
+      state.SkipWithError("the cut is not closed and oriented");
+      return;
+    }
   }
   state.counters["volume"] = volume;
   state.counters["triangles"] = static_cast<double>(cut.model.triangles.size());

@@ -9,16 +9,24 @@
 // cuts of a model by an extruded profile (Cutting_bench.cpp) run against
 // the peer's difference of the model and the prism. The volumes of the
 // results are printed side by side with the speed ratio, and the driver's
-// operand check of each pair beside its unite.
+// operand check of each pair beside its unite. The demo-mesh pairs also run
+// against Manifold (ManifoldPeer.h), once our rows are done.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../RunFigures.h"
 #include "../DemoMeshes.h"
 #include "BooleanMeshes.h"
+#include "ManifoldPeer.h"
 #include "../hausdorff/BenchMeshTessellation.h"
 #include "core/QmCstPtr.h"
 #include "tessellation/Qm3DTessData.h"
@@ -37,6 +45,9 @@ void RegisterCuttingRows();
 
 // The volume enclosed by the triangles of every face record.
 double MeshVolume(Qm3DTessData& tess);
+// Whether every side of the triangles is used once each way (the mesh
+// closed and consistently oriented), by point number.
+bool ClosedAndOriented(Qm3DTessData& tess);
 
 namespace {
 
@@ -64,9 +75,41 @@ double MeshVolume(Qm3DTessData& tess) {
   return volume;
 }
 
+bool ClosedAndOriented(Qm3DTessData& tess) {
+  std::vector<std::pair<uint64_t, int>> sides;
+  for (uint32_t f = 0; f < tess.GetNumberOfFaces(); ++f) {
+    QmTArray<unsigned int> points, normals;
+    tess.CollectFaceTriangles(f, points, normals, nullptr);
+    for (uint32_t t = 0; t + 2 < points.GetCount(); t += 3)
+      for (int k = 0; k < 3; ++k) {
+        const uint64_t from = points[t + k], to = points[t + (k + 1) % 3];
+        if (from == to) return false;
+        sides.push_back({from < to ? (from << 32) | to : (to << 32) | from, from < to ? 1 : -1});
+      }
+  }
+  std::sort(sides.begin(), sides.end());
+  for (size_t i = 0; i < sides.size();) {
+    size_t j = i;
+    int balance = 0;
+    for (; j < sides.size() && sides[j].first == sides[i].first; ++j) balance += sides[j].second;
+    if (balance != 0 || (j - i) % 2 != 0) return false;
+    i = j;
+  }
+  return !sides.empty();
+}
+
 namespace {
 
 double Volume(Qm3DTessData& tess) { return MeshVolume(tess); }
+
+// The relative agreement the volumes of both sides' results must keep.
+constexpr double kVolumeAgreement = 1e-6;
+
+bool VolumesAgree(double v, double w) { return std::fabs(v - w) <= kVolumeAgreement * std::fmax(std::fabs(v), std::fabs(w)); }
+
+// The repetitions and minimum time of the run, for the Manifold rows.
+int g_iRepetitions = 1;
+double g_dMinimumSeconds = 0.5;
 
 // A box's sides as face records of two triangles with their outline as a
 // closed wire.
@@ -116,7 +159,12 @@ void OurRow(benchmark::State& state, const MeshPair& pair, int operation, bool p
     }
     state.PauseTiming();
     volume = Volume(*result);
+    const bool closed = ClosedAndOriented(*result);
     state.ResumeTiming();
+    if (!closed) {
+      state.SkipWithError("the result is not closed and oriented");
+      return;
+    }
   }
   state.counters["volume"] = volume;
   state.counters["triangles"] = static_cast<double>(pair.a.triangles.size() + pair.b.triangles.size());
@@ -144,26 +192,31 @@ class RatioReporter : public RunFiguresReporter {
   bool Differed() const { return m_bDiffered; }
   void PrintRatios() const {
     std::printf("\nBooleans of two closed meshes, ours against CGAL's corefine_and_compute_*\n"
-                "(speed: their time / ours; volumes agree within 1e-4 relative)\n");
+                "(speed: their time / ours; results closed and oriented, volumes agree within 1e-6 relative)\n");
     bool any = false;
     for (const MeshPair& pair : MeshPairs())
       for (const char* operation : kOperationNames) {
         const std::string base = "Boolean/" + pair.name + "/" + operation;
         const auto ours = m_runs.find(base + "/ours");
         const auto theirs = m_runs.find(base + "/cgal");
-        if (ours == m_runs.end() || theirs == m_runs.end() || ours->second.skipped || theirs->second.skipped)
+        if (ours != m_runs.end() && ours->second.skipped) {
+          m_bDiffered = true;
+          std::printf("  %-27s %-9s FAILED: %s\n", pair.name.c_str(), operation, ours->second.message.c_str());
           continue;
+        }
+        if (ours == m_runs.end() || theirs == m_runs.end() || theirs->second.skipped) continue;
         any = true;
         const RunFigures& o = ours->second;
         const RunFigures& t = theirs->second;
         const double v = Counter(o, "volume"), w = Counter(t, "volume");
-        const bool agree = std::fabs(v - w) <= 1e-4 * std::fmax(std::fabs(v), std::fabs(w));
+        const bool agree = VolumesAgree(v, w);
         if (!agree) m_bDiffered = true;
         std::printf("  %-27s %-9s %8.0f triangles  speed %6.2f  %s  volume %.7g/%.7g\n", pair.name.c_str(), operation,
                     Counter(o, "triangles"), o.seconds > 0 ? t.seconds / o.seconds : 0.0,
                     agree ? "volumes agree " : "volumes DIFFER", v, w);
       }
     NotMeasured(any);
+    PrintManifoldRatios();
     std::printf("\nPolygon mode, ours alone (the peer takes triangles only: no peer row): each side of the operands\n"
                 "a face record with its outline, beside our triangle rows of the same pair (triangle time / polygon time)\n");
     for (const MeshPair& pair : MeshPairs())
@@ -176,7 +229,7 @@ class RatioReporter : public RunFiguresReporter {
         const bool paired = triangles != m_runs.end() && !triangles->second.skipped && p.seconds > 0;
         const double v = Counter(p, "volume");
         const double w = paired ? Counter(triangles->second, "volume") : v;
-        const bool agree = std::fabs(v - w) <= 1e-4 * std::fmax(std::fabs(v), std::fabs(w));
+        const bool agree = VolumesAgree(v, w);
         if (!agree) m_bDiffered = true;
         std::printf("  %-27s %-9s %8.3f ms  triangle rows %8.3f ms  %6.2f  %s  volume %.7g/%.7g\n", pair.name.c_str(),
                     operation, 1e3 * p.seconds, paired ? 1e3 * triangles->second.seconds : 0.0,
@@ -199,17 +252,22 @@ class RatioReporter : public RunFiguresReporter {
                   100.0 * check->second.seconds / unite->second.seconds);
     }
     std::printf("\nCuts of a closed mesh by an extruded profile, ours against CGAL's corefine_and_compute_difference\n"
-                "with the prism (speed: their time / ours; volumes agree within 1e-4 relative)\n");
+                "with the prism (speed: their time / ours; volumes agree within 1e-6 relative)\n");
     bool anyCut = false;
     for (const CutCase& cut : CutCases()) {
       const auto ours = m_runs.find("Cut/" + cut.name + "/ours");
       const auto theirs = m_runs.find("Cut/" + cut.name + "/cgal");
-      if (ours == m_runs.end() || theirs == m_runs.end() || ours->second.skipped || theirs->second.skipped) continue;
+      if (ours != m_runs.end() && ours->second.skipped) {
+        m_bDiffered = true;
+        std::printf("  %-27s FAILED: %s\n", cut.name.c_str(), ours->second.message.c_str());
+        continue;
+      }
+      if (ours == m_runs.end() || theirs == m_runs.end() || theirs->second.skipped) continue;
       anyCut = true;
       const RunFigures& o = ours->second;
       const RunFigures& t = theirs->second;
       const double v = Counter(o, "volume"), w = Counter(t, "volume");
-      const bool agree = std::fabs(v - w) <= 1e-4 * std::fmax(std::fabs(v), std::fabs(w));
+      const bool agree = VolumesAgree(v, w);
       if (!agree) m_bDiffered = true;
       std::printf("  %-27s %8.0f triangles  speed %6.2f  %s  volume %.7g/%.7g\n", cut.name.c_str(),
                   Counter(o, "triangles"), o.seconds > 0 ? t.seconds / o.seconds : 0.0,
@@ -219,6 +277,44 @@ class RatioReporter : public RunFiguresReporter {
   }
 
  private:
+  // The demo-mesh pairs against Manifold, run now that our rows are done:
+  // only the pairs whose rows of ours all ran.
+  void PrintManifoldRatios() const {
+    std::printf("\nThe demo meshes against Manifold %s (its WebAssembly build under node, cold: both operands\n"
+                "built in every call; speed: its time / ours; volumes agree within 1e-6 relative)\n",
+                QM_BENCH_MANIFOLD_VERSION);
+    std::vector<const MeshPair*> pairs;
+    for (const MeshPair& pair : MeshPairs()) {
+      if (pair.name.size() < 6 || pair.name.compare(pair.name.size() - 6, 6, "_moved") != 0) continue;
+      bool ran = true;
+      for (const char* operation : kOperationNames) {
+        const auto ours = m_runs.find("Boolean/" + pair.name + "/" + operation + "/ours");
+        ran &= ours != m_runs.end() && !ours->second.skipped;
+      }
+      if (ran) pairs.push_back(&pair);
+    }
+    std::map<std::string, ManifoldRow> rows;
+    std::string refused, why;
+    if (!RunManifoldRows(pairs, g_iRepetitions, g_dMinimumSeconds, rows, refused, why)) {
+      std::printf("  not measured: %s\n", why.c_str());
+      return;
+    }
+    if (!refused.empty()) std::printf("  Manifold refused the operands of %s\n", refused.c_str());
+    for (const MeshPair* pair : pairs)
+      for (const char* operation : kOperationNames) {
+        const auto row = rows.find(pair->name + "/" + operation);
+        if (row == rows.end()) continue;
+        const RunFigures& o = m_runs.find("Boolean/" + pair->name + "/" + operation + "/ours")->second;
+        const double v = Counter(o, "volume"), w = row->second.volume;
+        const bool agree = VolumesAgree(v, w);
+        if (!agree) m_bDiffered = true;
+        std::printf("  %-27s %-9s ours %8.3f ms  Manifold %8.3f ms  speed %6.2f  %s  volume %.7g/%.7g\n",
+                    pair->name.c_str(), operation, 1e3 * o.seconds, 1e3 * row->second.seconds,
+                    o.seconds > 0 ? row->second.seconds / o.seconds : 0.0, agree ? "volumes agree " : "volumes DIFFER",
+                    v, w);
+      }
+  }
+
   static void NotMeasured(bool any) {
     if (any) return;
 #ifdef QM_BENCH_WITH_CGAL
@@ -275,6 +371,14 @@ bool BadInputsRefused() {
 }  // namespace booleanbench
 
 int main(int argc, char** argv) {
+  // The Manifold rows run with the repetitions and minimum time asked of
+  // ours.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--benchmark_repetitions=", 24) == 0)
+      booleanbench::g_iRepetitions = std::max(1, std::atoi(argv[i] + 24));
+    else if (std::strncmp(argv[i], "--benchmark_min_time=", 21) == 0)
+      booleanbench::g_dMinimumSeconds = std::max(0.01, std::atof(argv[i] + 21));
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   using namespace booleanbench;

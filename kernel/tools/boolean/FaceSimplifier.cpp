@@ -235,6 +235,48 @@ bool FaceSimplifier::EndErrors(uint32_t a, uint32_t b, double& ea, double& eb) {
   return QuadricOf(a).m_bValid && QuadricOf(b).m_bValid;
 }
 
+void FaceSimplifier::PrepareClearTest() {
+  // The largest coordinate of the face's points, plane offset and number
+  // of planes a point's quadric sums.
+  double largest = 0.0, offset = 0.0;
+  size_t planes = 0;
+  for (const TriangleVertexIndices& tri : m_rTriangles)
+    for (int c = 0; c < 3; ++c) {
+      const QmgVector3d p = Point(tri.Point(c) / 3);
+      largest = std::max({largest, std::fabs(p.m_dX), std::fabs(p.m_dY), std::fabs(p.m_dZ)});
+    }
+  for (size_t t = 0; t < m_rTriangles.size(); ++t) offset = std::max(offset, std::fabs(m_aPlanes[4 * t + 3]));
+  for (uint32_t v = 0; v < m_uiNbPoints; ++v) planes = std::max(planes, 3 * Fan(v).size());
+  m_dClearScale = 2.0 * largest + offset;
+  m_dClearError = -1.0;
+  if (!(m_dClearScale < 1e15)) return;
+  // An edge's quadric sums at most this many planes; its evaluation is
+  // off the exact sum of the planes' squared distances by at most
+  // gamma(w + 16) w s^2 (each plane's terms bounded by s^2 = (2 |x| + |d|)^2
+  // for a unit normal), taken twice over.
+  const double w = 2.0 * static_cast<double>(planes);
+  const double unit = std::ldexp(1.0, -53);
+  m_dClearError = kPlaneError + 4.0 * (w + 16.0) * unit * w * m_dClearScale * m_dClearScale;
+}
+
+bool FaceSimplifier::IsClearlyKept(uint32_t a, uint32_t b) const {
+  if (m_dClearError < 0.0) return false;
+  // The summed quadric of an edge at one end is at least the squared
+  // distance of that end from any plane of the other end's triangles; one
+  // beyond the evaluation's error bound keeps that end.
+  const double slack = 8.0 * std::ldexp(1.0, -53) * m_dClearScale;
+  auto farFromSome = [&](uint32_t from, uint32_t at) {
+    const QmgVector3d p = Point(at);
+    for (const uint32_t t : Fan(from)) {
+      const double* plane = &m_aPlanes[4 * size_t{t}];
+      const double g = std::fabs(plane[0] * p.m_dX + plane[1] * p.m_dY + plane[2] * p.m_dZ + plane[3]) - slack;
+      if (g > 0.0 && g * g > m_dClearError) return true;
+    }
+    return false;
+  };
+  return farFromSome(b, a) && farFromSome(a, b);
+}
+
 bool FaceSimplifier::HasTooManyCandidates() {
   // The points made last (those of the cuts) are where flat fans are
   // likely: the edges are counted from the last point down, each once from
@@ -256,6 +298,7 @@ bool FaceSimplifier::HasTooManyCandidates() {
     others.erase(std::unique(others.begin(), others.end()), others.end());
     for (const uint32_t w : others) {
       double ea = 0.0, eb = 0.0;
+      if (IsClearlyKept(w, v)) continue;
       if (EndErrors(w, v, ea, eb) && (ea < kPlaneError || eb < kPlaneError) && ++candidates > kMaxCandidates)
         return true;
     }
@@ -265,6 +308,7 @@ bool FaceSimplifier::HasTooManyCandidates() {
 
 size_t FaceSimplifier::CountCandidates() {
   size_t candidates = 0;
+  m_aCandidateEnds.assign(m_uiNbPoints, 0);
   std::vector<uint32_t> others;
   for (uint32_t v = 0; v < m_uiNbPoints; ++v) {
     if (Fan(v).empty()) continue;
@@ -276,8 +320,9 @@ size_t FaceSimplifier::CountCandidates() {
     others.erase(std::unique(others.begin(), others.end()), others.end());
     for (const uint32_t w : others) {
       double ea = 0.0, eb = 0.0;
-      if (EndErrors(v, w, ea, eb) && (ea < kPlaneError || eb < kPlaneError) && ++candidates > kMaxCandidates)
-        return candidates;
+      if (IsClearlyKept(v, w) || !EndErrors(v, w, ea, eb) || (ea >= kPlaneError && eb >= kPlaneError)) continue;
+      m_aCandidateEnds[v] = m_aCandidateEnds[w] = 1;
+      if (++candidates > kMaxCandidates) return candidates;
     }
   }
   return candidates;
@@ -300,14 +345,18 @@ void FaceSimplifier::BuildEdges() {
     std::sort(others.begin(), others.end());
     others.erase(std::unique(others.begin(), others.end()), others.end());
     for (auto it = std::upper_bound(others.begin(), others.end(), v); it != others.end(); ++it) {
+      // Only the edges at an end of a candidate are ever read: those a
+      // collapse moves, and those that tell whether a moved one repeats
+      // another (both have an end at the collapsed edge's kept end).
+      if (m_aCandidateEnds[v] == 0 && m_aCandidateEnds[*it] == 0) continue;
       MeshEdge edge;
       edge.m_iA = static_cast<int32_t>(v);
       edge.m_iB = static_cast<int32_t>(*it);
       UpdateLength(edge);
-      const Quadric& qa = PlanesOf(v);
-      const Quadric& qb = PlanesOf(*it);
       double ea = 0.0, eb = 0.0;
-      if (EndErrors(v, *it, ea, eb)) {
+      if (!IsClearlyKept(v, *it) && EndErrors(v, *it, ea, eb)) {
+        const Quadric& qa = PlanesOf(v);
+        const Quadric& qb = PlanesOf(*it);
         const bool keepA = ea < kPlaneError, keepB = eb < kPlaneError;
         // Of two ends that both may stay, the one of fewer planes does.
         const bool reverse = keepB && (!keepA || qb.m_dWeight < qa.m_dWeight);
@@ -430,6 +479,7 @@ void FaceSimplifier::Run() {
     const TriangleVertexIndices& tri = m_rTriangles[t];
     Quadric::PlaneOfTriangle(Point(tri.Point(0) / 3), Point(tri.Point(1) / 3), Point(tri.Point(2) / 3), &m_aPlanes[4 * t]);
   }
+  PrepareClearTest();
   if (HasTooManyCandidates()) return;
   // The edges are built only for a face that has a few candidates.
   const size_t candidates = CountCandidates();

@@ -117,10 +117,19 @@ class QM_KERNEL_API FaceSimplifier {
   // The errors of the summed quadric of a and b (a the lower number) at a
   // and at b; false when either point is locked.
   bool EndErrors(uint32_t a, uint32_t b, double& ea, double& eb);
+  // The bound below which an edge's end errors are measured exactly: the
+  // largest coordinate and plane offset of the face (none where they are
+  // too large for the bound to hold).
+  void PrepareClearTest();
+  // Whether neither end of the edge can go, seen from the planes alone:
+  // an end lies farther from a plane of the other end's triangles than
+  // the quadric's rounding can hide. False says nothing.
+  bool IsClearlyKept(uint32_t a, uint32_t b) const;
   // Whether some of the edges alone are more candidates than a face may
   // have (then it is left as it is); a quick look, which may say no.
   bool HasTooManyCandidates();
-  // The number of candidate edges, counted up to one past the limit.
+  // The number of candidate edges, counted up to one past the limit; the
+  // ends of those counted are marked.
   size_t CountCandidates();
   void BuildEdges();
   void SortCandidates();
@@ -143,6 +152,9 @@ class QM_KERNEL_API FaceSimplifier {
   std::vector<MeshEdge> m_aEdges;
   std::vector<SortedIds> m_aVertexEdges;
   std::vector<uint32_t> m_aCandidates;
+  std::vector<uint8_t> m_aCandidateEnds;
+  double m_dClearScale = 0.0;
+  double m_dClearError = -1.0;
   std::vector<uint8_t> m_aRemovedPoints;
   std::vector<uint8_t> m_aRemovedTriangles;
 };

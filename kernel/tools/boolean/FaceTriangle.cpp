@@ -35,6 +35,7 @@ void FaceTriangle::ClearChains() {
   for (EdgeIntersect* chain : m_aEdgeIntersects) delete chain;
   m_aLoopIntersects.clear();
   m_aEdgeIntersects.clear();
+  m_bLoopsKnown = false;
 }
 
 void FaceTriangle::GetPoint(uint32_t offset, QmgVector3d& point) const { m_pOwner->GetPoint(offset, point); }

@@ -128,6 +128,9 @@ class QM_KERNEL_API FaceTriangle : public Face {
   std::vector<uint32_t> m_aSplitPoints;
   std::vector<EdgeIntersect*> m_aEdgeIntersects;
   std::vector<LoopIntersect*> m_aLoopIntersects;
+  // Whether the loops were made from the triangles since the chains were
+  // last cleared (a face without a boundary has none).
+  bool m_bLoopsKnown = false;
 };
 
 // Neighbour of each triangle across its edges 0-1, 1-2, 2-0 (-1 when none

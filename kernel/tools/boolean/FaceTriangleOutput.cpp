@@ -125,6 +125,7 @@ int32_t FaceTriangle::ComputeLoopIntersects() {
       return status;
     }
   ChainEdgeIntersects(m_aEdgeIntersects, m_aLoopIntersects);
+  m_bLoopsKnown = true;
   return 0;
 }
 
@@ -159,7 +160,7 @@ int32_t FaceTriangle::WriteToTessellation(Qm3DTessData& result, std::vector<QmFa
     result.m_aTriangulatedIndexes.Append(0xFFFFFFFFu);
     for (const uint32_t c : corner) result.m_aTriangulatedIndexes.Append(c);
   }
-  if (m_aLoopIntersects.empty()) ComputeLoopIntersects();
+  if (!m_bLoopsKnown) ComputeLoopIntersects();
   record.m_uiStartWire = result.m_aWireIndexes.GetCount();
   for (const LoopIntersect* loop : m_aLoopIntersects) {
     for (const EdgeIntersect* chain : loop->m_aChains) {
@@ -250,7 +251,7 @@ int32_t FaceTriangle::CreatePlanarFace(QmCstPtr<QmFace>& out) {
       GetPoint(t.Point(c), p);
       points.push_back(p);
     }
-  if (m_aLoopIntersects.empty()) ComputeLoopIntersects();
+  if (!m_bLoopsKnown) ComputeLoopIntersects();
   if (m_aLoopIntersects.empty()) return 0;
   QmgVector3d origin, normal;
   double deviation = 0.0;

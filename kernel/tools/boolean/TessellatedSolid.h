@@ -158,6 +158,12 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   // neighbours. Four such sides round a thin quadrilateral: the two
   // triangles covering it go when they exist, else two are added.
   void FillTriangularCracks();
+  // Sides used more often one way than the other after the repairs above:
+  // where three or four such sides close a loop round a crack, triangles
+  // turned against them close it (a triangle the result holds the other
+  // way round goes instead of being added). uneven: the point offsets of
+  // the sides found uneven before the repairs; nothing is done without.
+  void CloseOrientedCracks(std::vector<uint32_t> uneven);
 
   const Qm3DTessData* m_pSourceTessellation = nullptr;
   QmCstPtr<QmPoolOfPointsFastFind> m_pPool;

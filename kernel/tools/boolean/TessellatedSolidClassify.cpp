@@ -164,7 +164,10 @@ bool Solid::IsNearSurface(const QmgVector3d& point, double distance) {
   if (m_pTriangleTree == nullptr) return true;
   const QmgBox box(point.m_dX - distance, point.m_dY - distance, point.m_dZ - distance, point.m_dX + distance,
                    point.m_dY + distance, point.m_dZ + distance);
-  std::vector<SpacePartition::TreeNode*> leaves;
+  // The thread's list, kept between calls (a query asks for few leaves
+  // and is made for every edge along the cuts).
+  thread_local std::vector<SpacePartition::TreeNode*> leaves;
+  leaves.clear();
   if (m_pTriangleTree->CollectLeavesInBox(box, leaves) != 0) return true;
   const double p[3] = {point.m_dX, point.m_dY, point.m_dZ};
   for (const SpacePartition::TreeNode* leaf : leaves)
@@ -193,8 +196,9 @@ int32_t Solid::ClassifyPoint(const QmgVector3d& point, const QmgVector3d* direct
   QmgVector3d d = direction != nullptr ? *direction : QmgVector3d(3.0, 8.0, 4.0) * (1.0 / std::sqrt(89.0));
   QmgVector3d origin = point;
   uint32_t crossings = 0;
-  std::vector<uint32_t> candidates;
-  std::vector<RayHit> hits;
+  // The thread's lists, kept between calls.
+  thread_local std::vector<uint32_t> candidates;
+  thread_local std::vector<RayHit> hits;
   const double tol = m_dTolerance;
   const QmCstPtr<QmPoolOfPoints> pool(m_pPool.Get());
   for (uint32_t tries = 0;;) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -131,30 +132,44 @@ void Solid::FillTriangularCracks() {
   // too many goes, a missing one is added against its neighbours.
   using Edge = std::pair<uint32_t, uint32_t>;
   auto sideKey = [](uint32_t u, uint32_t v) { return (uint64_t{u} << 32) | v; };
-  // The uses of every side (its points, the smaller first), sorted by side.
+  // The uses of every side (its points, the smaller first), sorted by
+  // side: the point numbers (offsets over 3) in the high bits, whether the
+  // use runs from the larger in the lowest.
   std::vector<uint64_t> sides;
+  bool numbered = true;
   for (const Face* face : m_aFaces)
     if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face))
       for (const TriangleVertexIndices& tri : triangles->m_aTriangles)
         for (int j = 0; j < 3; ++j) {
           const uint32_t u = tri.Point(j), v = tri.Point((j + 1) % 3);
-          sides.push_back(u < v ? sideKey(u, v) : sideKey(v, u));
+          numbered &= u % 3 == 0 && v % 3 == 0;
+          const uint64_t low = std::min(u, v) / 3, high = std::max(u, v) / 3;
+          sides.push_back((low << 33) | (high << 1) | (u > v ? 1u : 0u));
         }
   SpacePartition::StableSortByKey(sides.data(), sides.size(), [](uint64_t side) { return side; });
   std::vector<std::pair<uint64_t, int>> uses;
   std::map<uint32_t, std::vector<uint32_t>> odd;
+  // The points of sides used more often one way than the other.
+  std::vector<uint32_t> uneven;
   for (size_t i = 0; i < sides.size();) {
-    size_t j = i + 1;
-    while (j < sides.size() && sides[j] == sides[i]) ++j;
-    uses.emplace_back(sides[i], static_cast<int>(j - i));
+    size_t j = i + 1, backward = sides[i] & 1u;
+    while (j < sides.size() && (sides[j] >> 1) == (sides[i] >> 1)) backward += sides[j++] & 1u;
+    const auto first = static_cast<uint32_t>(3 * (sides[i] >> 33));
+    const auto second = static_cast<uint32_t>(3 * ((sides[i] >> 1) & 0xFFFFFFFFu));
+    uses.emplace_back(sideKey(first, second), static_cast<int>(j - i));
     if ((j - i) % 2 == 1) {
-      const auto first = static_cast<uint32_t>(sides[i] >> 32), second = static_cast<uint32_t>(sides[i]);
       odd[first].push_back(second);
       odd[second].push_back(first);
     }
+    if (2 * backward != j - i) uneven.insert(uneven.end(), {first, second});
     i = j;
   }
-  if (odd.empty()) return;
+  // Without point numbers the sides cannot be told apart that way.
+  if (!numbered) uneven.clear();
+  if (odd.empty()) {
+    CloseOrientedCracks(uneven);
+    return;
+  }
   std::vector<uint64_t>().swap(sides);
   auto usesOf = [&](uint32_t u, uint32_t v) {
     const uint64_t key = u < v ? sideKey(u, v) : sideKey(v, u);
@@ -285,6 +300,165 @@ void Solid::FillTriangularCracks() {
     face->m_aClasses.resize(face->m_aTriangles.size() + 1, kClassNone);
     face->m_aClasses.erase(face->m_aClasses.begin() + static_cast<std::ptrdiff_t>(t));
   }
+  CloseOrientedCracks(uneven);
+}
+
+void Solid::CloseOrientedCracks(std::vector<uint32_t> uneven) {
+  if (uneven.empty()) return;
+  // The repairs above change only triangles of points at odd sides, whose
+  // sides are among the uneven ones: every other side stays even, so only
+  // the sides between two such points are counted again.
+  std::sort(uneven.begin(), uneven.end());
+  uneven.erase(std::unique(uneven.begin(), uneven.end()), uneven.end());
+  auto suspect = [&](uint32_t p) { return std::binary_search(uneven.begin(), uneven.end(), p); };
+  using Edge = std::pair<uint32_t, uint32_t>;
+  // Every use of a side, by its points (the smaller first), with +1 for a
+  // use from the smaller to the larger, -1 the other way.
+  struct Use {
+    uint64_t m_ullKey;
+    int32_t m_iWay;
+  };
+  std::vector<Use> uses;
+  for (const Face* face : m_aFaces)
+    if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face))
+      for (const TriangleVertexIndices& tri : triangles->m_aTriangles)
+        for (int j = 0; j < 3; ++j) {
+          const uint32_t u = tri.Point(j), v = tri.Point((j + 1) % 3);
+          if (u == v || !suspect(u) || !suspect(v)) continue;
+          uses.push_back({u < v ? (uint64_t{u} << 32) | v : (uint64_t{v} << 32) | u, u < v ? 1 : -1});
+        }
+  SpacePartition::StableSortByKey(uses.data(), uses.size(), [](const Use& use) { return use.m_ullKey; });
+  // The open sides: a side used n times more from u to v than back is n
+  // open sides u -> v, by their start.
+  std::map<uint32_t, std::vector<uint32_t>> open;
+  for (size_t i = 0; i < uses.size();) {
+    size_t j = i;
+    int32_t way = 0;
+    for (; j < uses.size() && uses[j].m_ullKey == uses[i].m_ullKey; ++j) way += uses[j].m_iWay;
+    const auto low = static_cast<uint32_t>(uses[i].m_ullKey >> 32), high = static_cast<uint32_t>(uses[i].m_ullKey);
+    for (int32_t k = 0; k < std::abs(way); ++k) {
+      if (way > 0)
+        open[low].push_back(high);
+      else
+        open[high].push_back(low);
+    }
+    i = j;
+  }
+  if (open.empty() || open.size() > 64) return;
+  std::vector<Use>().swap(uses);
+  auto take = [&](uint32_t from, uint32_t to) {
+    const auto at = open.find(from);
+    if (at == open.end()) return false;
+    const auto it = std::find(at->second.begin(), at->second.end(), to);
+    if (it == at->second.end()) return false;
+    at->second.erase(it);
+    return true;
+  };
+  auto has = [&](uint32_t from, uint32_t to) {
+    const auto at = open.find(from);
+    return at != open.end() && std::find(at->second.begin(), at->second.end(), to) != at->second.end();
+  };
+  // The face and triangle of each directed side at an open side's points.
+  std::map<Edge, FaceTriangle*> owner;
+  std::map<std::array<uint32_t, 3>, std::pair<FaceTriangle*, size_t>> byTurn;
+  std::vector<uint32_t> openPoints;
+  for (const auto& [from, ends] : open) {
+    openPoints.push_back(from);
+    openPoints.insert(openPoints.end(), ends.begin(), ends.end());
+  }
+  std::sort(openPoints.begin(), openPoints.end());
+  auto isOpenPoint = [&](uint32_t p) { return std::binary_search(openPoints.begin(), openPoints.end(), p); };
+  // A triangle by its corners in turn, the smallest first.
+  auto turned = [](uint32_t a, uint32_t b, uint32_t c) {
+    if (b < a && b < c) return std::array<uint32_t, 3>{b, c, a};
+    if (c < a && c < b) return std::array<uint32_t, 3>{c, a, b};
+    return std::array<uint32_t, 3>{a, b, c};
+  };
+  for (Face* face : m_aFaces)
+    if (auto* triangles = dynamic_cast<FaceTriangle*>(face))
+      for (size_t t = 0; t < triangles->m_aTriangles.size(); ++t) {
+        const TriangleVertexIndices& tri = triangles->m_aTriangles[t];
+        const bool corner[3] = {isOpenPoint(tri.Point(0)), isOpenPoint(tri.Point(1)), isOpenPoint(tri.Point(2))};
+        for (int j = 0; j < 3; ++j)
+          if (corner[j] && corner[(j + 1) % 3]) owner[Edge(tri.Point(j), tri.Point((j + 1) % 3))] = triangles;
+        if (corner[0] && corner[1] && corner[2])
+          byTurn.emplace(turned(tri.Point(0), tri.Point(1), tri.Point(2)), std::make_pair(triangles, t));
+      }
+  std::vector<std::pair<FaceTriangle*, size_t>> removed;
+  // A loop a -> b -> c -> a of open sides is closed by the triangle
+  // (a, c, b); one the result holds as (a, b, c) goes instead.
+  auto close = [&](uint32_t a, uint32_t b, uint32_t c) {
+    const auto held = byTurn.find(turned(a, b, c));
+    if (held != byTurn.end()) {
+      removed.push_back(held->second);
+      byTurn.erase(held);
+      return;
+    }
+    const auto at = owner.find(Edge(a, b));
+    if (at == owner.end()) return;
+    TriangleVertexIndices piece;
+    piece.Point(0) = a;
+    piece.Point(1) = c;
+    piece.Point(2) = b;
+    at->second->m_aTriangles.push_back(piece);
+    at->second->m_aClasses.resize(at->second->m_aTriangles.size(), kClassNone);
+  };
+  // A loop of open sides of the given length from a, its points in
+  // loop[0..length), each point once; false when there is none.
+  std::array<uint32_t, 4> loop{};
+  std::function<bool(size_t, size_t)> extend = [&](size_t at, size_t length) {
+    if (at == length) return has(loop[length - 1], loop[0]);
+    const std::vector<uint32_t> next = open[loop[at - 1]];
+    for (const uint32_t p : next) {
+      if (std::find(loop.begin(), loop.begin() + static_cast<std::ptrdiff_t>(at), p) !=
+          loop.begin() + static_cast<std::ptrdiff_t>(at))
+        continue;
+      loop[at] = p;
+      if (extend(at + 1, length)) return true;
+    }
+    return false;
+  };
+  std::vector<uint32_t> starts;
+  for (const auto& entry : open) starts.push_back(entry.first);
+  // Loops of three first, then of four: two triangles along the shorter
+  // diagonal.
+  for (const size_t length : {size_t{3}, size_t{4}})
+    for (const uint32_t a : starts)
+      for (loop[0] = a; extend(1, length);) {
+        const uint32_t b = loop[1], c = loop[2];
+        if (length == 3) {
+          take(a, b), take(b, c), take(c, a);
+          close(a, b, c);
+          continue;
+        }
+        const uint32_t d = loop[3];
+        if (owner.find(Edge(a, b)) == owner.end()) break;
+        take(a, b), take(b, c), take(c, d), take(d, a);
+        QmgVector3d p[4];
+        GetPoint(a, p[0]);
+        GetPoint(b, p[1]);
+        GetPoint(c, p[2]);
+        GetPoint(d, p[3]);
+        FaceTriangle* const face = owner[Edge(a, b)];
+        if ((p[2] - p[0]).SquaredLength() <= (p[3] - p[1]).SquaredLength()) {
+          owner[Edge(a, c)] = owner[Edge(c, a)] = face;
+          close(a, b, c);
+          close(a, c, d);
+        } else {
+          owner[Edge(b, d)] = owner[Edge(d, b)] = face;
+          close(a, b, d);
+          close(b, c, d);
+        }
+      }
+  std::sort(removed.begin(), removed.end(), [](const auto& l, const auto& r) {
+    return l.first != r.first ? l.first < r.first : l.second > r.second;
+  });
+  removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
+  for (const auto& [face, t] : removed) {
+    face->m_aTriangles.erase(face->m_aTriangles.begin() + static_cast<std::ptrdiff_t>(t));
+    face->m_aClasses.resize(face->m_aTriangles.size() + 1, kClassNone);
+    face->m_aClasses.erase(face->m_aClasses.begin() + static_cast<std::ptrdiff_t>(t));
+  }
 }
 
 int32_t Solid::CleanUpTriangleFaces() {
@@ -303,7 +477,7 @@ int32_t Solid::CleanUpTriangleFaces() {
   for (size_t i = 0; i < m_aFaces.size(); ++i) {
     m_aFaces[i]->m_iIndex = static_cast<int32_t>(i);
     if (auto* face = dynamic_cast<FaceTriangle*>(m_aFaces[i])) {
-      face->ComputeEdgeIntersects();
+      face->ClearChains();
       face->ComputeLoopIntersects();
     }
   }

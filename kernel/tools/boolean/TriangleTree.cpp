@@ -79,7 +79,8 @@ bool TriangleTree::CollectFaceTrianglesInBox(const FaceTriangle& face, const Qmg
 int32_t TriangleTree::CollectTriangles(const QmgVector3d& point, const QmgVector3d& direction, bool ray,
                                        double tolerance, std::vector<uint32_t>& out) {
   out.clear();
-  std::vector<SpacePartition::TreeNode*> leaves;
+  std::vector<SpacePartition::TreeNode*>& leaves = m_aLeaves;
+  leaves.clear();
   const int32_t status = ray ? CollectLeavesAlongRay(point, direction, tolerance, leaves)
                              : CollectLeavesAlongLine(point, direction, tolerance, leaves);
   if (status != 0) {

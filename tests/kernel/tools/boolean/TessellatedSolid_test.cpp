@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "core/QmCstPtr.h"
@@ -150,6 +153,61 @@ TEST(TessellatedSolid, PiecesTakeTheClassOfTheirNeighbourAcrossEdgesOffTheCuts) 
     ASSERT_EQ(face->ClassifyTriangles(*box, classes), 0);
     EXPECT_EQ(face->m_aClasses[0], 2);
     EXPECT_EQ(face->m_aClasses[1], row.expected);
+  }
+}
+
+// Whether every side of the result's triangles is used once each way.
+bool ClosedAndOriented(const Qm3DTessData& tess) {
+  std::map<std::pair<uint32_t, uint32_t>, int> balance;
+  for (uint32_t f = 0; f < tess.GetNumberOfFaces(); ++f) {
+    QmTArray<unsigned int> points, normals;
+    tess.CollectFaceTriangles(f, points, normals, nullptr);
+    for (uint32_t t = 0; t + 2 < points.GetCount(); t += 3)
+      for (uint32_t k = 0; k < 3; ++k) {
+        const uint32_t u = points[t + k], v = points[t + (k + 1) % 3];
+        balance[{std::min(u, v), std::max(u, v)}] += u < v ? 1 : -1;
+      }
+  }
+  for (const auto& [side, count] : balance)
+    if (count != 0) return false;
+  return !balance.empty();
+}
+
+// The clean-up after an operation closes the cracks the cuts can leave
+// in a result's triangles, here made by hand in a cube of triangle faces:
+// a triangle turned the wrong way round (every side still used twice), a
+// triangle missing, and a turned triangle beside a missing one. Each
+// result is closed, consistently oriented and of the cube's volume.
+TEST(TessellatedSolid, CleanUpClosesCracksOfTheResult) {
+  struct Row {
+    const char* name;
+    int turned;   // face of the triangle turned round, or -1
+    int missing;  // face of the triangle taken out, or -1
+  } rows[] = {{"a triangle turned", 0, -1}, {"a triangle missing", -1, 2}, {"turned beside missing", 4, 4}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QmCstPtr<Solid> cube = MakeSolid(Box(0, 0, 0, 1, 1, 1));
+    ASSERT_NE(cube.Get(), nullptr);
+    for (auto* face : cube->m_aFaces) {
+      auto* triangles = static_cast<FaceTriangle*>(face);
+      triangles->m_aTriangles = triangles->m_aSourceTriangles;
+      triangles->m_aClasses.assign(triangles->m_aTriangles.size(), 4);
+    }
+    if (row.turned >= 0) {
+      auto& t = static_cast<FaceTriangle*>(cube->m_aFaces[row.turned])->m_aTriangles[0];
+      std::swap(t.Point(1), t.Point(2));
+    }
+    if (row.missing >= 0) {
+      auto* face = static_cast<FaceTriangle*>(cube->m_aFaces[row.missing]);
+      face->m_aTriangles.pop_back();
+      face->m_aClasses.pop_back();
+    }
+    ASSERT_EQ(cube->CleanUpTriangleFaces(), 0);
+    QmCstPtr<Qm3DTessData> result;
+    ASSERT_EQ(cube->BuildResultTessellation(result), 0);
+    ASSERT_NE(result.Get(), nullptr);
+    EXPECT_TRUE(ClosedAndOriented(*result));
+    EXPECT_NEAR(Volume(*result), 1.0, 1e-9);
   }
 }
 
