@@ -258,6 +258,46 @@ TEST(QmGxTopologyQueries, RaysHitTheBodiesAtTheFirstAnalyticPoint) {
   }
 }
 
+TEST(QmGxTopologyQueries, RaysHitAFaceOnlyInsideItsLoops) {
+  // Faces alone on their surfaces whose loops leave out part of their
+  // boxes: the cylinder's caps (disks in squares) and the plate [0, 4]^2
+  // with the hole [1, 3]^2.
+  QmCstPtr<QmBrepData> plateData(CreateSampleFaceWithHole());
+  GxBrep* made = nullptr;
+  ASSERT_EQ(CreateGxBrepFromBrepData(plateData.Get(), 0, &made), 0u);
+  const std::unique_ptr<GxBrep> plate(made);
+  const std::unique_ptr<GxBrep> cylinder = MakeBody(Body::Cylinder, Vec3(0, 0, 0));
+  ASSERT_TRUE(plate && cylinder);
+  struct Case {
+    const char* name;
+    GxBrep* brep;
+    Vec3 origin;
+    Vec3 direction;
+    bool hits;
+    Vec3 hit;
+  } cases[] = {
+      {"cap, inside the disk", cylinder.get(), Vec3(0.3, 0.4, 5), Vec3(0, 0, -1), true, Vec3(0.3, 0.4, 2)},
+      {"caps' boxes beside the disks", cylinder.get(), Vec3(0.95, 0.95, 5), Vec3(0, 0, -1), false, Vec3()},
+      {"bottom cap's box beside the disk, upwards", cylinder.get(), Vec3(-0.9, 0.9, -3), Vec3(0, 0, 1), false,
+       Vec3()},
+      // Through the top cap's box beside the disk, then into the side.
+      {"past the top cap into the side", cylinder.get(), Vec3(0.9, 0.9, 3), Vec3(-0.1, -0.1, -1), true,
+       Vec3(std::sqrt(0.5), std::sqrt(0.5), 3 - (0.9 - std::sqrt(0.5)) / 0.1)},
+      {"plate", plate.get(), Vec3(2, 0.5, 5), Vec3(0, 0, -1), true, Vec3(2, 0.5, 0)},
+      {"plate from below", plate.get(), Vec3(3.5, 3.5, -1), Vec3(0, 0, 1), true, Vec3(3.5, 3.5, 0)},
+      {"through the hole", plate.get(), Vec3(2, 2, 5), Vec3(0, 0, -1), false, Vec3()},
+      {"through the hole near its corner", plate.get(), Vec3(1.02, 2.98, 5), Vec3(0, 0, -1), false, Vec3()},
+      {"beside the plate", plate.get(), Vec3(4.5, 2, 5), Vec3(0, 0, -1), false, Vec3()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Vec3 untouched(9, 9, 9);
+    Vec3 hit = untouched;
+    ASSERT_EQ(CastRayOnTopology(c.origin, c.direction, c.brep, 1e-7, hit), 0);
+    ExpectNear(hit, c.hits ? c.hit : untouched, 1e-9);
+  }
+}
+
 TEST(QmGxTopologyQueries, RaysHitMovedBodiesWhereTheyHitThemAtRest) {
   const double tolerance = 1e-7;
   const Vec3 offset(3, -4, 0.5);
