@@ -19,6 +19,7 @@
 #include "geomlib/topology/GxSolutionOperandPoint.h"
 #include "geomlib/topology/GxTopologySolver.h"
 #include "qmkgeom/QmKGeomLineRoutines.h"
+#include "zrlibwrapper/QmGxClosedFormNearest.h"
 
 namespace {
 
@@ -175,6 +176,9 @@ int32_t Guarded(Query query) {
 int32_t GetClosestPointsOfTopologies(GxBrep* a, GxBrep* b, double tolerance, QmTArray<QmgVector3d>& points) {
   return Guarded([&] {
     if (a == nullptr || b == nullptr) return -1;
+    bool decided = false;
+    if (GetClosestPointsInClosedForm(a, b, tolerance, &decided, points) != 0) return -1;
+    if (decided) return 0;
     GxSolutionArray solutions;
     if (GxTopologySolver::SolveBreps(a, b, kClosestPoints, 0, tolerance, kNoBound, nullptr, solutions) !=
         kGxSuccess)
