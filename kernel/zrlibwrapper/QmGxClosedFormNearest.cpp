@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "geomlib/adapters/GxQmgCurve.h"
@@ -44,27 +45,36 @@ struct Nearest {
 
   // The bound a candidate must come within to count.
   double Reach() const { return best + tolerance; }
-  // p on the first B-rep, q on the second.
+  // p on the first B-rep, q on the second. The pairs a nearer one leaves
+  // behind go once they are as many again as those kept.
   void Offer(const GxVector3d& p, const GxVector3d& q) {
     const double d = (p - q).Length();
     if (!(d <= Reach())) return;
-    best = std::min(best, d);
+    if (d < best) {
+      best = d;
+      if (pairs.size() >= 2 * kept + 64) Compact();
+    }
     pairs.push_back({p, q, d});
   }
-  void Append(QmTArray<QmgVector3d>& points) const {
-    std::vector<const Pair*> kept;
-    for (const Pair& pair : pairs) {
-      if (pair.distance > Reach()) continue;
-      bool again = false;
-      for (const Pair* k : kept)
-        again = again || ((k->a - pair.a).SquaredLength() < 1e-24 && (k->b - pair.b).SquaredLength() < 1e-24);
-      if (!again) kept.push_back(&pair);
-    }
-    for (const Pair* k : kept) {
-      points.Append(QmgVector3d(k->a.x, k->a.y, k->a.z));
-      points.Append(QmgVector3d(k->b.x, k->b.y, k->b.z));
+  void Compact() {
+    const double reach = Reach();
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [reach](const Pair& x) { return x.distance > reach; }),
+                pairs.end());
+    kept = pairs.size();
+  }
+  // The pairs within the tolerance of the smallest distance, each once.
+  void Append(QmTArray<QmgVector3d>& points) {
+    Compact();
+    const auto key = [](const Pair& x) { return std::make_tuple(x.a.x, x.a.y, x.a.z, x.b.x, x.b.y, x.b.z); };
+    std::sort(pairs.begin(), pairs.end(), [&](const Pair& x, const Pair& y) { return key(x) < key(y); });
+    pairs.erase(std::unique(pairs.begin(), pairs.end(), [&](const Pair& x, const Pair& y) { return key(x) == key(y); }),
+                pairs.end());
+    for (const Pair& k : pairs) {
+      points.Append(QmgVector3d(k.a.x, k.a.y, k.a.z));
+      points.Append(QmgVector3d(k.b.x, k.b.y, k.b.z));
     }
   }
+  size_t kept = 0;
 };
 
 template <typename T>
