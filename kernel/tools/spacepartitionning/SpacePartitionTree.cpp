@@ -446,8 +446,9 @@ __attribute__((target("avx2,avx512f"))) bool WidePassSingle(const TreeArray<floa
 // The same pass over the boxes in single precision with the 256-bit
 // instructions alone, eight elements at a time, for processors without the
 // 512-bit ones: the same counts and bounds (a zero's sign aside). The
-// columns are read element by element; a value's part bounds are grown
-// one axis at a time, so that they stay in registers.
+// columns are read element by element (where the elements lie in a row,
+// as they lie); a value's part bounds are grown one axis at a time, so
+// that they stay in registers.
 __attribute__((target("avx2"))) bool WidePassSingle256(const TreeArray<float>& boxes,
                                                        const std::vector<uint32_t>& elements, const double value[6],
                                                        int values, size_t belowCount[6], size_t aboveCount[6],
@@ -474,7 +475,14 @@ __attribute__((target("avx2"))) bool WidePassSingle256(const TreeArray<float>& b
     if (start % 1024 == 0 && IsProgressStopRequested(&g_PrintFunctions)) return false;
     const size_t inBlock = std::min(kBlock, n - start);
     const size_t chunks = (inBlock + 7) / 8;
-    for (size_t i = 0; i < inBlock; ++i) {
+    // A block of whole chunks of elements in a row (a root's) is read where
+    // it lies; any other is copied into the columns.
+    const uint32_t first = elements[start];
+    bool inRow = inBlock % 8 == 0 && first <= count && inBlock <= count - first;
+    for (size_t i = 1; inRow && i < inBlock; ++i) inRow = elements[start + i] == first + i;
+    const float* from[6];
+    for (int b = 0; b < 6; ++b) from[b] = inRow ? base + b * count + first : column[b];
+    for (size_t i = 0; i < (inRow ? 0 : inBlock); ++i) {
       const uint32_t e = elements[start + i];
       if (e >= count) ThrowStrongAssertFailed();
       for (int b = 0; b < 6; ++b) column[b][i] = base[b * count + e];
@@ -486,7 +494,7 @@ __attribute__((target("avx2"))) bool WidePassSingle256(const TreeArray<float>& b
       const int left = static_cast<int>(std::min<size_t>(8, inBlock - 8 * q));
       const __m256 lanes = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(left), ladder));
       __m256 c[6];
-      for (int b = 0; b < 6; ++b) c[b] = _mm256_load_ps(&column[b][8 * q]);
+      for (int b = 0; b < 6; ++b) c[b] = _mm256_loadu_ps(from[b] + 8 * q);
       lanesOf[q] = lanes;
       validOf[q] = _mm256_and_ps(lanes, _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(c[0], c[3], _CMP_LE_OQ),
                                                                       _mm256_cmp_ps(c[1], c[4], _CMP_LE_OQ)),
@@ -500,9 +508,9 @@ __attribute__((target("avx2"))) bool WidePassSingle256(const TreeArray<float>& b
       // below it).
       for (size_t q = 0; q < chunks; ++q) {
         const __m256 below =
-            _mm256_and_ps(lanesOf[q], _mm256_cmp_ps(_mm256_load_ps(&column[3 + axis][8 * q]), vBelow, _CMP_LE_OQ));
+            _mm256_and_ps(lanesOf[q], _mm256_cmp_ps(_mm256_loadu_ps(from[3 + axis] + 8 * q), vBelow, _CMP_LE_OQ));
         const __m256 above =
-            _mm256_and_ps(lanesOf[q], _mm256_cmp_ps(_mm256_load_ps(&column[axis][8 * q]), vAbove, _CMP_GE_OQ));
+            _mm256_and_ps(lanesOf[q], _mm256_cmp_ps(_mm256_loadu_ps(from[axis] + 8 * q), vAbove, _CMP_GE_OQ));
         belowHere += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(below))));
         aboveHere += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(above))));
         grows[0][q] = _mm256_and_ps(below, validOf[q]);
@@ -519,7 +527,7 @@ __attribute__((target("avx2"))) bool WidePassSingle256(const TreeArray<float>& b
           h[part] = accHi[k][part][x];
         }
         for (size_t q = 0; q < chunks; ++q) {
-          const __m256 cl = _mm256_load_ps(&column[x][8 * q]), ch = _mm256_load_ps(&column[3 + x][8 * q]);
+          const __m256 cl = _mm256_loadu_ps(from[x] + 8 * q), ch = _mm256_loadu_ps(from[3 + x] + 8 * q);
 #pragma GCC unroll 3
           for (int part = 0; part < 3; ++part) {
             l[part] = _mm256_min_ps(_mm256_blendv_ps(up, cl, grows[part][q]), l[part]);
