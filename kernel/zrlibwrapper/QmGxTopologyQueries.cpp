@@ -14,10 +14,12 @@
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxClassRecord.h"
 #include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxFaceSampledLoops.h"
 #include "geomlib/topology/GxOwningTopology.h"
 #include "geomlib/topology/GxSolutionOperandPoint.h"
 #include "geomlib/topology/GxTopologySolver.h"
 #include "qmkgeom/QmKGeomLineRoutines.h"
+#include "zrlibwrapper/QmGxClosedFormNearest.h"
 
 namespace {
 
@@ -78,8 +80,8 @@ bool AnswersLinesInClosedForm(const GxSurface* surface) {
 // The ray's first hit from the faces alone, where every face's surface
 // meets a line in closed form: each hit of a face's surface within the
 // face's box, classified against the face (inside or on its boundary
-// kept) where the surface carries other faces too, as the general solve
-// does; the nearest along the ray taken. A hit on an edge or a vertex is
+// kept): by the face's sampled loops where they tell, else by the face's
+// own classification; the nearest along the ray taken. A hit on an edge or a vertex is
 // a hit on the faces around it. decided false (the general solve answers)
 // for a B-rep with other surfaces or too many faces, one being edited, a
 // tolerance the general solve refuses, a line lying in a surface, or a
@@ -104,41 +106,50 @@ GxStatus FirstHitOnFaces(GxBrep* brep, const GxVector3d& origin, const GxVector3
   double bestU = 0.0, bestV = 0.0;
   for (uint32_t i = 0; i < faces.GetCount(); ++i) {
     GxFace* face = faces[i];
-    GxTA<GxFace*> sharing;
-    GxBrep::GetFacesOfSurface(face->GetSurface(), sharing);
-    const bool shared = sharing.GetCount() > 1;
-    // A face alone on its surface holds every hit in its box: the first
-    // is all it can give.
-    GxSolutionArray met;
-    GxStatus status = face->GetSurface()->IntersectLine(origin, unit, &reach, !shared, face->GetParameterBox(),
-                                                        tolerance + face->GetTolerance(), met);
-    if (status != kGxSuccess) return status;
-    for (uint32_t k = 0; k < met.GetCount(); ++k) {
-      const GxSolution& s = met[k];
-      if (s.kind != kGxSolutionPoint) return kGxSuccess;
-      const double t = s.a.t1;
-      if (t < behind || (bestFace != nullptr && t >= best)) continue;
-      if (!shared) {
+    // Whether the hit lies in the face (inside or on its boundary): the
+    // sampled loops where they tell, else the face's classification;
+    // settled false when that fails.
+    bool settled = true;
+    const auto inFace = [&](double u, double v) {
+      const GxSampledSide quick = GxClassifyBySampledLoops(*face, u, v);
+      if (quick != GxSampledSide::kUndecided) return quick == GxSampledSide::kInside;
+      GxClassRecord record;
+      double within = tolerance;
+      GxStatus classified = face->ClassifyParameterPoint(u, v, 1, 0, &record, &within, nullptr);
+      if (classified != kGxSuccess) {
+        record = GxClassRecord{};
+        within = 100.0 * tolerance;
+        classified = face->ClassifyParameterPoint(u, v, 1, 0, &record, &within, nullptr);
+      }
+      settled = classified == kGxSuccess;
+      return settled && record.m_uiKind != kGxClassUnclassified;
+    };
+    // Even a face alone on its surface may leave out hits of its box (a
+    // disk in its square): every hit is classified. The first hit in the
+    // box is asked for first, the others only when it falls outside.
+    double after = -HUGE_VAL;
+    for (const bool first : {true, false}) {
+      GxSolutionArray met;
+      const GxStatus status = face->GetSurface()->IntersectLine(origin, unit, &reach, first, face->GetParameterBox(),
+                                                                tolerance + face->GetTolerance(), met);
+      if (status != kGxSuccess) return status;
+      bool kept = false;
+      for (uint32_t k = 0; k < met.GetCount() && !kept; ++k) {
+        const GxSolution& s = met[k];
+        if (s.kind != kGxSolutionPoint) return kGxSuccess;
+        const double t = s.a.t1;
+        if (t <= after) continue;
+        after = t;
+        if (t < behind || (bestFace != nullptr && t >= best)) continue;
+        kept = inFace(s.a.t2, s.a.extra[0]);
+        if (!settled) return kGxSuccess;
+        if (!kept) continue;
         best = t;
         bestFace = face;
         bestU = s.a.t2;
         bestV = s.a.extra[0];
-        continue;
       }
-      GxClassRecord record;
-      double within = tolerance;
-      status = face->ClassifyParameterPoint(s.a.t2, s.a.extra[0], 1, 0, &record, &within, nullptr);
-      if (status != kGxSuccess) {
-        record = GxClassRecord{};
-        within = 100.0 * tolerance;
-        status = face->ClassifyParameterPoint(s.a.t2, s.a.extra[0], 1, 0, &record, &within, nullptr);
-      }
-      if (status != kGxSuccess) return kGxSuccess;
-      if (record.m_uiKind == kGxClassUnclassified) continue;
-      best = t;
-      bestFace = face;
-      bestU = s.a.t2;
-      bestV = s.a.extra[0];
+      if (kept || (first && met.GetCount() == 0)) break;
     }
   }
   if (bestFace != nullptr) {
@@ -165,6 +176,9 @@ int32_t Guarded(Query query) {
 int32_t GetClosestPointsOfTopologies(GxBrep* a, GxBrep* b, double tolerance, QmTArray<QmgVector3d>& points) {
   return Guarded([&] {
     if (a == nullptr || b == nullptr) return -1;
+    bool decided = false;
+    if (GetClosestPointsInClosedForm(a, b, tolerance, &decided, points) != 0) return -1;
+    if (decided) return 0;
     GxSolutionArray solutions;
     if (GxTopologySolver::SolveBreps(a, b, kClosestPoints, 0, tolerance, kNoBound, nullptr, solutions) !=
         kGxSuccess)

@@ -94,6 +94,10 @@ class QM_GEOMLIB_API GxQmgSurface : public GxQmSurface {
   // Whether IntersectLine takes the closed form here (a kernel cylinder or
   // sphere without scale, the adapter's placement invertible).
   bool AnswersLinesInClosedForm() const;
+  // The centre (library space) and radius of a kernel sphere without
+  // scale whose adapter placement keeps lengths (every scale of magnitude
+  // 1); false for any other surface.
+  bool GetSphere(GxVector3d* centre, double* radius) const;
 
   // --- kernel plane section and intersection callbacks
   //     (GxQmgSurfaceIntersection.cpp) ---------------------------------------

@@ -138,6 +138,20 @@ bool GxQmgSurface::AnswersLinesInClosedForm() const {
   return GetRoundDefinition(*m_pSurface, &placement, &radius, &cylinder);
 }
 
+bool GxQmgSurface::GetSphere(GxVector3d* centre, double* radius) const {
+  if (!m_pSurface) return false;
+  QmgAxis2Placement placement;
+  bool cylinder = false;
+  if (!GetRoundDefinition(*m_pSurface, &placement, radius, &cylinder) || cylinder) return false;
+  *centre = {placement.m_origin.m_dX, placement.m_origin.m_dY, placement.m_origin.m_dZ};
+  if (!HasTransformation()) return true;
+  for (const double scale : GetTransformation().m_adScales)
+    if (!(std::fabs(std::fabs(scale) - 1.0) <= 1e-12)) return false;
+  const GxVector3d local = *centre;
+  GetTransformation().MapPoint(local, centre);
+  return true;
+}
+
 GxStatus GxQmgSurface::IntersectLine(const GxVector3d& point, const GxVector3d& direction,
                                      const GxExtent1d* interval, bool firstHit, const GxExtent2d& extent,
                                      double tolerance, GxSolutionArray& solutions) const {

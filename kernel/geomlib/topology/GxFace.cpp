@@ -7,6 +7,7 @@
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxCFace.h"
 #include "geomlib/topology/GxEdge.h"
+#include "geomlib/topology/GxFaceSampledLoops.h"
 #include "geomlib/topology/GxFaceuse.h"
 #include "geomlib/topology/GxLoop.h"
 #include "geomlib/topology/GxLoopuse.h"
@@ -14,6 +15,7 @@
 #include "geomlib/topology/GxVertex.h"
 
 GxFace::~GxFace() {
+  SetSampledLoops(nullptr);
   if (m_pSurface != nullptr) {
     GxObject* owner = GxGetGeometryOwner(m_pSurface);
     if (owner == this) {
@@ -29,6 +31,7 @@ GxFace::~GxFace() {
 void GxFace::Notify(uint32_t event, void* argument1, void* argument2) {
   if (event == kGxEventAboutToChange) {
     m_uiLoopless = 0;
+    SetSampledLoops(nullptr);
     // A trimmed cache is marked, not deleted: a build or a caller may be
     // using it, and the manager replaces it on the next request. Any other
     // entry cannot be told it is out of date and goes.
@@ -39,6 +42,12 @@ void GxFace::Notify(uint32_t event, void* argument1, void* argument2) {
       GxGlobalCache::Invalidate(kGxCacheKindTrimmedSurface, m_pSurface);
   }
   GxAObject::Notify(event, argument1, argument2);
+}
+
+void GxFace::SetSampledLoops(GxSampledLoops* loops) {
+  if (loops == m_pSampledLoops) return;
+  delete m_pSampledLoops;
+  m_pSampledLoops = loops;
 }
 
 GxBrep* GxFace::GetBrep() const {

@@ -15,6 +15,7 @@ class GxEdge;
 struct GxFaceCopyMaps;
 class GxEdgeuse;
 class GxFaceuse;
+struct GxSampledLoops;
 class GxLoop;
 class GxBSplineCurve;
 class GxContext;
@@ -53,7 +54,10 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   // each loop's part holds no repeat. Emptied first.
   virtual void GetVertices(GxTA<GxVertex*>& vertices) const;
   virtual void GetEdges(GxTA<GxEdge*>& edges) const;
-  virtual void SetSurface(GxSurface* surface) { m_pSurface = surface; }
+  virtual void SetSurface(GxSurface* surface) {
+    m_pSurface = surface;
+    SetSampledLoops(nullptr);
+  }
 
   void GetLoops(GxTA<GxLoop*>& loops) const;
   // Puts the loop's loop-use into the side-1 face-use and its mate into
@@ -247,7 +251,16 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   void SetLoopless(uint32_t loopless) { m_uiLoopless = loopless; }
   GxSurface* GetSurface() const { return m_pSurface; }
   const GxExtent2d& GetParameterBox() const { return m_oBox; }
-  void SetParameterBox(const GxExtent2d& box) { m_oBox = box; }
+  void SetParameterBox(const GxExtent2d& box) {
+    m_oBox = box;
+    SetSampledLoops(nullptr);
+  }
+  // The memo of the loops sampled in the parameter plane
+  // (GxFaceSampledLoops.h), dropped when the geometry or the loops change
+  // (event 3), the surface or the box; null until made.
+  const GxSampledLoops* GetSampledLoops() const { return m_pSampledLoops; }
+  // Takes the memo, deleting the one held before.
+  void SetSampledLoops(GxSampledLoops* loops);
   double GetTolerance() const { return m_dTolerance; }
   void SetTolerance(double tolerance) { m_dTolerance = tolerance; }
 
@@ -260,6 +273,7 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   GxFaceuse* m_pFaceuse = nullptr;
   uint32_t m_uiLoopless = 0;
   GxSurface* m_pSurface = nullptr;
+  GxSampledLoops* m_pSampledLoops = nullptr;
   GxExtent2d m_oBox;
   double m_dTolerance = 0.0;
 };

@@ -17,6 +17,7 @@
 #include "geomlib/topology/GxClassRecord.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxFaceSampledLoops.h"
 #include "geomlib/topology/GxFaceTouchAlongLine.h"
 #include "geomlib/topology/GxTopologySolver.h"
 #include "geomlib/topology/GxVertex.h"
@@ -319,10 +320,9 @@ struct PairSolve {
   }
 
   // The hits of the line through the point with the face: the surface's
-  // line intersection over the face's box, the value the line parameter.
-  // Where the line runs on the surface, or the surface is shared by other
-  // faces (its box then reaches past this face), the hit is kept only when
-  // it lies inside the face; always so with inFaceOnly. The value is the
+  // line intersection over the face's box, the value the line parameter,
+  // each kept only when it lies inside the face (on its boundary too with
+  // inFaceOnly; the edge passes find the rest). The value is the
   // line parameter, or 0 with zeroValue (the point seen along the line lies
   // on the face).
   GxStatus LineFace(const Operand& point, const Operand& face, const GxVector3d& direction, bool ray,
@@ -345,7 +345,16 @@ struct PairSolve {
       GxSolution s = found[i];
       const double t = s.a.t1;
       if (ray && t < BehindRayStart(point.point)) continue;
-      if (s.kind == kGxSolutionRange || shared || inFaceOnly) {
+      // A point hit of a face alone on its surface may still fall outside
+      // the face (a disk in its square): the sampled loops tell where they
+      // can, the face's classification where they cannot.
+      bool classify = s.kind == kGxSolutionRange || shared || inFaceOnly;
+      if (!classify) {
+        const GxSampledSide quick = GxClassifyBySampledLoops(*face.face, s.a.t2, s.a.extra[0]);
+        if (quick == GxSampledSide::kOutside) continue;
+        classify = quick == GxSampledSide::kUndecided;
+      }
+      if (classify) {
         GxClassRecord record;
         const GxVector3d hit = point.point + t * direction;
         status = face.face->ClassifyPoint(hit, tolerance, 1, &record);
@@ -354,7 +363,9 @@ struct PairSolve {
           status = face.face->ClassifyPoint(hit, 100.0 * tolerance, 1, &record);
         }
         if (status != kGxSuccess || record.m_uiKind == kGxClassUnclassified) continue;
-        if (!inFaceOnly && record.m_uiKind != kGxClassInside) continue;
+        // A face alone on its surface keeps a hit on its boundary too.
+        const bool alone = !shared && s.kind != kGxSolutionRange;
+        if (!inFaceOnly && !alone && record.m_uiKind != kGxClassInside) continue;
       }
       // The record: the value t, the parameters the face's (u, v).
       s.kind = kGxSolutionPoint;

@@ -72,6 +72,10 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
   double rootLoX = HUGE_VAL, rootLoY = HUGE_VAL, rootLoZ = HUGE_VAL;
   double rootHiX = -HUGE_VAL, rootHiY = -HUGE_VAL, rootHiZ = -HUGE_VAL;
   double sumX = 0.0, sumY = 0.0, sumZ = 0.0;
+  // Written in place (the arrays hold n each): no call inside the loop,
+  // whose values can then stay in registers.
+  QmgBox* boxAt = boxes.data();
+  QmgVector3d* centreAt = centres.data();
   for (size_t t = 0; t < n; ++t) {
     const float* q0 = xyz + corners[3 * t];
     const float* q1 = xyz + corners[3 * t + 1];
@@ -82,7 +86,7 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
     const double sx = x0 + x1 + x2, sy = y0 + y1 + y2, sz = z0 + z1 + z2;
     const double third = 0.3333333333333333;
     const double cx = sx * third, cy = sy * third, cz = sz * third;
-    centres.emplace_back(cx, cy, cz);
+    centreAt[t] = QmgVector3d(cx, cy, cz);
     sumX += cx;
     sumY += cy;
     sumZ += cz;
@@ -95,7 +99,7 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
     const double loZ = Lower(z0, z1, z2), hiZ = Upper(z0, z1, z2);
     const bool finite = (loX <= hiX) & (loY <= hiY) & (loZ <= hiZ) & (sx == sx) & (sy == sy) & (sz == sz);
     if (finite) [[likely]] {
-      boxes.emplace_back(loX, loY, loZ, hiX, hiY, hiZ);
+      boxAt[t] = QmgBox(loX, loY, loZ, hiX, hiY, hiZ);
       // Bounds of float corners: floats again, exactly.
       single[t] = static_cast<float>(loX);
       single[n + t] = static_cast<float>(loY);
@@ -113,7 +117,7 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
       // A corner that is not a number: the box grown point by point, as
       // the box type grows it (such a corner starts it afresh).
       const double p[3][3] = {{x0, y0, z0}, {x1, y1, z1}, {x2, y2, z2}};
-      const QmgBox& box = boxes.emplace_back(BoxOf(p));
+      const QmgBox& box = boxAt[t] = BoxOf(p);
       const double bounds[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
                                 box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
       for (int b = 0; b < 6; ++b) single[b * n + t] = static_cast<float>(bounds[b]);
@@ -199,12 +203,12 @@ int32_t FaceTriangleTree::Initialize(Qm3DTessData& tessellation, const QmMatrix*
     }
   }
   const size_t n = m_aFaceIndices.size();
-  // Each array written once (reserved, then appended to).
+  // Each array sized once, then written in place.
   m_aBoxes.clear();
   m_aCentres.clear();
   m_aSingleBoxes.clear();
-  m_aBoxes.reserve(n);
-  m_aCentres.reserve(n);
+  m_aBoxes.resize(n);
+  m_aCentres.resize(n);
   m_aSingleBoxes.resize(6 * n);
   m_pRoot = new TreeNode;
   // The root's elements: every triangle, in order.

@@ -443,8 +443,130 @@ __attribute__((target("avx2,avx512f"))) bool WidePassSingle(const TreeArray<floa
 }
 #pragma GCC diagnostic pop
 
+// The same pass over the boxes in single precision with the 256-bit
+// instructions alone, eight elements at a time, for processors without the
+// 512-bit ones: the same counts and bounds (a zero's sign aside). The
+// columns are read element by element (where the elements lie in a row,
+// as they lie); a value's part bounds are grown one axis at a time, so
+// that they stay in registers.
+__attribute__((target("avx2"))) bool WidePassSingle256(const TreeArray<float>& boxes,
+                                                       const std::vector<uint32_t>& elements, const double value[6],
+                                                       int values, size_t belowCount[6], size_t aboveCount[6],
+                                                       double lo[6][3][3], double hi[6][3][3]) {
+  __m256 accLo[6][3][3], accHi[6][3][3];
+  for (int k = 0; k < 6; ++k)
+    for (int part = 0; part < 3; ++part)
+      for (int axis = 0; axis < 3; ++axis) {
+        accLo[k][part][axis] = _mm256_set1_ps(HUGE_VALF);
+        accHi[k][part][axis] = _mm256_set1_ps(-HUGE_VALF);
+      }
+  float belowAt[6], aboveAt[6];
+  for (int k = 0; k < values; ++k) FloatThresholds(value[k], belowAt[k], aboveAt[k]);
+  const float* base = boxes.data();
+  const size_t count = boxes.size() / 6;  // the length of a column
+  const size_t n = elements.size();
+  constexpr size_t kBlock = 256;
+  static_assert(1024 % kBlock == 0, "a stop check falls on a block's start");
+  alignas(32) float column[6][kBlock];
+  __m256 lanesOf[kBlock / 8], validOf[kBlock / 8], grows[3][kBlock / 8];
+  const __m256 up = _mm256_set1_ps(HUGE_VALF), down = _mm256_set1_ps(-HUGE_VALF);
+  const __m256i ladder = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  for (size_t start = 0; start < n; start += kBlock) {
+    if (start % 1024 == 0 && IsProgressStopRequested(&g_PrintFunctions)) return false;
+    const size_t inBlock = std::min(kBlock, n - start);
+    const size_t chunks = (inBlock + 7) / 8;
+    // A block of whole chunks of elements in a row (a root's) is read where
+    // it lies; any other is copied into the columns.
+    const uint32_t first = elements[start];
+    bool inRow = inBlock % 8 == 0 && first <= count && inBlock <= count - first;
+    for (size_t i = 1; inRow && i < inBlock; ++i) inRow = elements[start + i] == first + i;
+    const float* from[6];
+    for (int b = 0; b < 6; ++b) from[b] = inRow ? base + b * count + first : column[b];
+    for (size_t i = 0; i < (inRow ? 0 : inBlock); ++i) {
+      const uint32_t e = elements[start + i];
+      if (e >= count) ThrowStrongAssertFailed();
+      for (int b = 0; b < 6; ++b) column[b][i] = base[b * count + e];
+    }
+    // Lanes past the block's elements hold numbers, and count nowhere.
+    for (size_t i = inBlock; i < 8 * chunks; ++i)
+      for (int b = 0; b < 6; ++b) column[b][i] = 0.0f;
+    for (size_t q = 0; q < chunks; ++q) {
+      const int left = static_cast<int>(std::min<size_t>(8, inBlock - 8 * q));
+      const __m256 lanes = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(left), ladder));
+      __m256 c[6];
+      for (int b = 0; b < 6; ++b) c[b] = _mm256_loadu_ps(from[b] + 8 * q);
+      lanesOf[q] = lanes;
+      validOf[q] = _mm256_and_ps(lanes, _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(c[0], c[3], _CMP_LE_OQ),
+                                                                      _mm256_cmp_ps(c[1], c[4], _CMP_LE_OQ)),
+                                                        _mm256_cmp_ps(c[2], c[5], _CMP_LE_OQ)));
+    }
+    for (int k = 0; k < values; ++k) {
+      const int axis = k % 3;
+      const __m256 vBelow = _mm256_set1_ps(belowAt[k]), vAbove = _mm256_set1_ps(aboveAt[k]);
+      size_t belowHere = 0, aboveHere = 0;
+      // The parts each valid box grows (a valid box above a value is not
+      // below it).
+      for (size_t q = 0; q < chunks; ++q) {
+        const __m256 below =
+            _mm256_and_ps(lanesOf[q], _mm256_cmp_ps(_mm256_loadu_ps(from[3 + axis] + 8 * q), vBelow, _CMP_LE_OQ));
+        const __m256 above =
+            _mm256_and_ps(lanesOf[q], _mm256_cmp_ps(_mm256_loadu_ps(from[axis] + 8 * q), vAbove, _CMP_GE_OQ));
+        belowHere += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(below))));
+        aboveHere += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(above))));
+        grows[0][q] = _mm256_and_ps(below, validOf[q]);
+        grows[1][q] = _mm256_and_ps(above, validOf[q]);
+        grows[2][q] = _mm256_andnot_ps(_mm256_or_ps(below, above), validOf[q]);
+      }
+      belowCount[k] += belowHere;
+      aboveCount[k] += aboveHere;
+      // One axis at a time, its six part bounds in registers.
+      for (int x = 0; x < 3; ++x) {
+        __m256 l[3], h[3];
+        for (int part = 0; part < 3; ++part) {
+          l[part] = accLo[k][part][x];
+          h[part] = accHi[k][part][x];
+        }
+        for (size_t q = 0; q < chunks; ++q) {
+          const __m256 cl = _mm256_loadu_ps(from[x] + 8 * q), ch = _mm256_loadu_ps(from[3 + x] + 8 * q);
+#pragma GCC unroll 3
+          for (int part = 0; part < 3; ++part) {
+            l[part] = _mm256_min_ps(_mm256_blendv_ps(up, cl, grows[part][q]), l[part]);
+            h[part] = _mm256_max_ps(_mm256_blendv_ps(down, ch, grows[part][q]), h[part]);
+          }
+        }
+        for (int part = 0; part < 3; ++part) {
+          accLo[k][part][x] = l[part];
+          accHi[k][part][x] = h[part];
+        }
+      }
+    }
+  }
+  for (int k = 0; k < values; ++k)
+    for (int part = 0; part < 3; ++part)
+      for (int x = 0; x < 3; ++x) {
+        alignas(32) float l[8], h[8];
+        _mm256_store_ps(l, accLo[k][part][x]);
+        _mm256_store_ps(h, accHi[k][part][x]);
+        float a = l[0], b = h[0];
+        for (int j = 1; j < 8; ++j) {
+          a = l[j] < a ? l[j] : a;
+          b = h[j] > b ? h[j] : b;
+        }
+        lo[k][part][x] = a;
+        hi[k][part][x] = b;
+      }
+  return true;
+}
+
 bool HasWidePass() {
   static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// The 256-bit pass over single-precision boxes where the 512-bit ones are
+// missing.
+bool HasWidePass256() {
+  static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
 
@@ -581,12 +703,15 @@ int32_t Tree::SplitNode(TreeNode& node) {
   uint32_t untilStopCheck = 0;
 #ifdef QM_TREE_WIDE_PASS
   // Element numbers times six must fit the gather's 32-bit offsets.
-  const bool wide = n >= kWidePassFrom && HasWidePass() && m_aBoxes.size() < (size_t{1} << 28) && !TreeWidePassOff();
+  const bool single = m_aSingleBoxes.size() == 6 * m_aBoxes.size();
+  const bool fits = n >= kWidePassFrom && m_aBoxes.size() < (size_t{1} << 28) && !TreeWidePassOff();
+  const bool wide512 = fits && HasWidePass();
+  const bool wide = wide512 || (fits && single && HasWidePass256());
   if (wide) {
     double lo[6][3][3], hi[6][3][3];
-    const bool single = m_aSingleBoxes.size() == 6 * m_aBoxes.size();
-    if (!(single ? WidePassSingle(m_aSingleBoxes, node.m_aElements, value, values, belowCount, aboveCount, lo, hi)
-                 : WidePass(m_aBoxes, node.m_aElements, value, values, belowCount, aboveCount, lo, hi)))
+    if (!(!wide512 ? WidePassSingle256(m_aSingleBoxes, node.m_aElements, value, values, belowCount, aboveCount, lo, hi)
+          : single ? WidePassSingle(m_aSingleBoxes, node.m_aElements, value, values, belowCount, aboveCount, lo, hi)
+                   : WidePass(m_aBoxes, node.m_aElements, value, values, belowCount, aboveCount, lo, hi)))
       return Trace(300, __LINE__, 300);
     for (int k = 0; k < values; ++k)
       for (int part = 0; part < 3; ++part) partBoxes[0][k][part] = PackedBounds(lo[k][part], hi[k][part]);

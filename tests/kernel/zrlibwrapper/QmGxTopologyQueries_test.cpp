@@ -22,6 +22,8 @@
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxOwningTopology.h"
+#include "geomlib/topology/GxTopologySolver.h"
+#include "geomlib/curves/GxSolutionArray.h"
 #include "qmkgeom/QmgCurve.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmEdge.h"
@@ -140,6 +142,11 @@ TEST(QmGxTopologyQueries, ClosestPointsOfTwoBodiesAreAtTheAnalyticDistance) {
       {"cylinder and sphere", Body::Cylinder, Body::Sphere, Vec3(4, 0, 1), 2.0},
       {"sphere and sphere", Body::Sphere, Body::Sphere, Vec3(3, 4, 0), 3.0},
       {"sphere and cube, edge nearest", Body::Sphere, Body::Cube, Vec3(2, 2, -0.5), 2 * std::sqrt(2.0) - 1},
+      {"cubes corner to corner", Body::Cube, Body::Cube, Vec3(2, 2, 2), std::sqrt(3.0)},
+      {"cubes edge to edge", Body::Cube, Body::Cube, Vec3(2, 2, 0.5), std::sqrt(2.0)},
+      {"cubes corner to corner, near", Body::Cube, Body::Cube, Vec3(1.5, 1.5, 1.5), std::sqrt(0.75)},
+      {"cubes crossing", Body::Cube, Body::Cube, Vec3(0.5, 0.3, 0.2), 0.0},
+      {"sphere below the cylinder's bottom", Body::Sphere, Body::Cylinder, Vec3(0.5, 0, 3.5), 2.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,6 +167,35 @@ TEST(QmGxTopologyQueries, ClosestPointsOfTwoBodiesAreAtTheAnalyticDistance) {
     for (const Vec3& p : SampleBoundary(c.a, Vec3(0, 0, 0)))
       nearest = std::min(nearest, DistanceToBody(c.b, c.offsetB, p));
     EXPECT_GE(nearest, c.distance - 1e-9);
+  }
+}
+
+TEST(QmGxTopologyQueries, ClosestPointsInClosedFormAreTheGeneralSolvesOnes) {
+  // Balls and polyhedra are measured in closed form; the topology
+  // solver's general search must find the same distance.
+  struct Case {
+    const char* name;
+    Body a;
+    Body b;
+    Vec3 offsetB;
+  } cases[] = {
+      {"cube and cube, faces overlapping", Body::Cube, Body::Cube, Vec3(3, 0.2, 0.4)},
+      {"cube and cube, skew", Body::Cube, Body::Cube, Vec3(1.5, 1.7, 1.2)},
+      {"sphere and cube", Body::Sphere, Body::Cube, Vec3(1.4, -0.3, 0.8)},
+      {"cylinder and sphere", Body::Cylinder, Body::Sphere, Vec3(1.5, 1.5, 2.5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<GxBrep> a = MakeBody(c.a, Vec3(0, 0, 0)), b = MakeBody(c.b, c.offsetB);
+    ASSERT_TRUE(a && b);
+    QmTArray<Vec3> points;
+    ASSERT_EQ(GetClosestPointsOfTopologies(a.get(), b.get(), 1e-7, points), 0);
+    ASSERT_GE(points.GetCount(), 2u);
+    GxSolutionArray solutions;
+    ASSERT_EQ(GxTopologySolver::SolveBreps(a.get(), b.get(), 3, 0, 1e-7, 1e20, nullptr, solutions), kGxSuccess);
+    ASSERT_GT(solutions.GetCount(), 0u);
+    for (uint32_t i = 0; i < points.GetCount(); i += 2)
+      EXPECT_NEAR(Length(points[i] - points[i + 1]), solutions[0].a.value, 1e-7);
   }
 }
 
@@ -255,6 +291,46 @@ TEST(QmGxTopologyQueries, RaysHitTheBodiesAtTheFirstAnalyticPoint) {
     }
     ExpectNear(hit, c.hit, c.precision);
     EXPECT_NEAR(DistanceToBoundary(c.body, Vec3(0, 0, 0), hit), 0.0, 1e-7);
+  }
+}
+
+TEST(QmGxTopologyQueries, RaysHitAFaceOnlyInsideItsLoops) {
+  // Faces alone on their surfaces whose loops leave out part of their
+  // boxes: the cylinder's caps (disks in squares) and the plate [0, 4]^2
+  // with the hole [1, 3]^2.
+  QmCstPtr<QmBrepData> plateData(CreateSampleFaceWithHole());
+  GxBrep* made = nullptr;
+  ASSERT_EQ(CreateGxBrepFromBrepData(plateData.Get(), 0, &made), 0u);
+  const std::unique_ptr<GxBrep> plate(made);
+  const std::unique_ptr<GxBrep> cylinder = MakeBody(Body::Cylinder, Vec3(0, 0, 0));
+  ASSERT_TRUE(plate && cylinder);
+  struct Case {
+    const char* name;
+    GxBrep* brep;
+    Vec3 origin;
+    Vec3 direction;
+    bool hits;
+    Vec3 hit;
+  } cases[] = {
+      {"cap, inside the disk", cylinder.get(), Vec3(0.3, 0.4, 5), Vec3(0, 0, -1), true, Vec3(0.3, 0.4, 2)},
+      {"caps' boxes beside the disks", cylinder.get(), Vec3(0.95, 0.95, 5), Vec3(0, 0, -1), false, Vec3()},
+      {"bottom cap's box beside the disk, upwards", cylinder.get(), Vec3(-0.9, 0.9, -3), Vec3(0, 0, 1), false,
+       Vec3()},
+      // Through the top cap's box beside the disk, then into the side.
+      {"past the top cap into the side", cylinder.get(), Vec3(0.9, 0.9, 3), Vec3(-0.1, -0.1, -1), true,
+       Vec3(std::sqrt(0.5), std::sqrt(0.5), 3 - (0.9 - std::sqrt(0.5)) / 0.1)},
+      {"plate", plate.get(), Vec3(2, 0.5, 5), Vec3(0, 0, -1), true, Vec3(2, 0.5, 0)},
+      {"plate from below", plate.get(), Vec3(3.5, 3.5, -1), Vec3(0, 0, 1), true, Vec3(3.5, 3.5, 0)},
+      {"through the hole", plate.get(), Vec3(2, 2, 5), Vec3(0, 0, -1), false, Vec3()},
+      {"through the hole near its corner", plate.get(), Vec3(1.02, 2.98, 5), Vec3(0, 0, -1), false, Vec3()},
+      {"beside the plate", plate.get(), Vec3(4.5, 2, 5), Vec3(0, 0, -1), false, Vec3()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Vec3 untouched(9, 9, 9);
+    Vec3 hit = untouched;
+    ASSERT_EQ(CastRayOnTopology(c.origin, c.direction, c.brep, 1e-7, hit), 0);
+    ExpectNear(hit, c.hits ? c.hit : untouched, 1e-9);
   }
 }
 

@@ -458,6 +458,47 @@ TEST(GxTopologySolver, HitsAlongARayOrALineFromAPointAreTheAnalyticOnes) {
   }
 }
 
+TEST(GxTopologySolver, ARayHitsAFaceOnlyInsideItsLoops) {
+  // A face alone on its surface: the holed sheet [0, 4]^2 with the hole
+  // [1, 3]^2, and the cylinder's caps, disks in square boxes; without
+  // parameter curves (the faces' classification answers) and with them
+  // (their sampled loops do).
+  struct RayCase {
+    const char* name;
+    bool sheet;
+    GxVector3d point;
+    std::vector<double> expected;  // the parameter of the first hit (none: no hit)
+  };
+  const RayCase cases[] = {
+      {"through the sheet", true, {2, 0.5, 5}, {5.0}},
+      {"through the hole", true, {2, 2, 5}, {}},
+      {"through the hole near its corner", true, {1.05, 2.95, 5}, {}},
+      {"through the cap", false, {0.3, 0.4, 5}, {3.0}},
+      {"through the caps' boxes beside the disks", false, {0.95, 0.95, 5}, {}},
+  };
+  for (const bool curves : {false, true})
+  for (const RayCase& c : cases) {
+    SCOPED_TRACE(curves ? "with parameter curves" : "without parameter curves");
+    auto context = MakeContext();
+    const gxtest::BuiltBrep sheet = c.sheet ? gxtest::BuildSheetWithHole(context.get()) : gxtest::BuiltBrep{};
+    GxBrep* brep = c.sheet ? sheet.brep : MakeBody(context.get(), Body::Cylinder, {0, 0, 0});
+    ASSERT_NE(brep, nullptr) << c.name;
+    uint32_t failed = 0;
+    if (curves) {
+      EXPECT_EQ(brep->ComputeFaceCurvesOnSurface(&failed), kGxSuccess) << c.name;
+    }
+    EXPECT_EQ(failed, 0u) << c.name;
+    const double down[3] = {0, 0, -1};
+    GxSolutionArray solutions;
+    ASSERT_EQ(GxTopologySolver::SolvePointBrep(brep, c.point, 8, 0, 1e-6, kGxNoBound, down, solutions), kGxSuccess)
+        << c.name;
+    const std::vector<double> values = DistinctValues(solutions);
+    delete brep;
+    ASSERT_EQ(values.size(), c.expected.size()) << c.name;
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], c.expected[i], 1e-6) << c.name;
+  }
+}
+
 TEST(GxTopologySolver, TheLineTypesNeedADirection) {
   auto context = MakeContext();
   GxBrep* brep = MakeBody(context.get(), Body::Block, {0, 0, 0});
