@@ -791,9 +791,11 @@ int32_t HLRFace::RunPairTest(HLRFace& b) {
         if (const int32_t status = test(j); status != 0) return Fail(status, __LINE__);
     }
   }
-  // Faces of separate models may pass through each other; those of one
-  // model meet only along their edges.
-  if (a.m_pObjectData != b.m_pObjectData) {
+  // An edge may pass through a face in depth: a face of another model, or
+  // one of its own model's unless that model is a solid, whose faces meet
+  // only along their edges (sheets and bodies that share one mesh may pass
+  // through each other).
+  if (a.m_pObjectData != b.m_pObjectData || !a.IsOfSolid()) {
     for (size_t i = 0; i < edgesA.size(); ++i)
       if (edgesA[i] != nullptr)
         if (const int32_t status = PierceFace(*edgesA[i], b, onA[i]); status != 0) return Fail(status, __LINE__);

@@ -471,6 +471,64 @@ TEST_F(HLRMapTest, AnEdgePiercingAFaceChangesVisibilityWhereItPierces) {
   }
 }
 
+// The same depth crossing where the quad and the face it pierces are two
+// faces of one model (a square z = 1 over [0, 1]^2 seen from above): only
+// its own faces can split the quad's sides there.
+TEST_F(HLRMapTest, AnEdgePiercingAFaceOfItsOwnModelChangesVisibilityWhereItPierces) {
+  using metrictest::V;
+  const struct {
+    const char* name;
+    double x0, x1, pierce;
+    double visible, hidden;  // the quad's lengths
+  } cases[] = {
+      // Behind the square over [0.7, 1], in the open from x = 1.
+      {"out over the square's side", 0.2, 1.2, 0.7, 2 * (0.5 + 0.2) + 1.0, 2 * 0.3},
+      {"inside the square", 0.2, 0.8, 0.4, 2 * 0.2 + 0.5, 2 * 0.4 + 0.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto z = [&](double x) { return 1.0 + 0.5 * (c.pierce - x); };
+    const std::vector<V> points = {V(0, 0, 1),
+                                   V(1, 0, 1),
+                                   V(1, 1, 1),
+                                   V(0, 1, 1),
+                                   V(c.x0, 0.25, z(c.x0)),
+                                   V(c.x1, 0.25, z(c.x1)),
+                                   V(c.x1, 0.75, z(c.x1)),
+                                   V(c.x0, 0.75, z(c.x0))};
+    auto mesh = metrictest::Mesh(
+        points, {metrictest::Face{{{0, 1, 2}, {0, 2, 3}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
+                 metrictest::Face{{{4, 5, 6}, {4, 6, 7}}, {{4, 5}, {5, 6}, {6, 7}, {7, 4}}}});
+    auto model = metrictest::PolyBrep(mesh.Get(), QmPolyBrepModel::kFacetedSurface);
+    HLRMap map;
+    map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+    const std::vector<HLRResult*> results = Run(map, {{model.Get(), nullptr}});
+    ASSERT_EQ(results.size(), 1u);
+    double squareVisible = 0.0, quadVisible = 0.0, quadHidden = 0.0;
+    for (const Stretch& s : StretchesOf(*results[0])) {
+      const bool ofSquare = s.piece->m_uFace1Number == 0;
+      if (ofSquare) {
+        EXPECT_EQ(s.piece->m_uState, kHLRVisible);
+        squareVisible += s.Length();
+        continue;
+      }
+      (s.piece->m_uState == kHLRHidden ? quadHidden : quadVisible) += s.Length();
+      // Each long side changes state at the depth crossing.
+      if (std::fabs(s.points.front().y - s.points.back().y) > 1e-9) continue;
+      const double lo = std::fmin(s.points.front().x, s.points.back().x);
+      const double hi = std::fmax(s.points.front().x, s.points.back().x);
+      if (s.piece->m_uState == kHLRHidden) {
+        EXPECT_NEAR(lo, c.pierce, 1e-5);
+      } else {
+        EXPECT_TRUE(hi <= c.pierce + 1e-5 || lo >= 1.0 - 1e-5) << lo << " " << hi;
+      }
+    }
+    EXPECT_NEAR(squareVisible, 4.0, 1e-6);
+    EXPECT_NEAR(quadVisible, c.visible, 1e-5);
+    EXPECT_NEAR(quadHidden, c.hidden, 1e-5);
+  }
+}
+
 // A seam that runs from the front of its face to the back is hidden on
 // the back by the front of its own face: the sphere's seam meridian seen
 // along the axis (its near half visible, its far half hidden right behind
