@@ -467,12 +467,13 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     std::string name;
     TopoDS_Shape shape;
     double deflection;
+    const Body* body;  // a sample body, whose exact silhouettes are known
   };
   std::vector<Row> rows;
-  for (Body body : kBodies) {
+  for (const Body& body : kBodies) {
     std::string name = BodyName(body);
     name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    rows.push_back({name, SampleShape(body), kDeflection});
+    rows.push_back({name, SampleShape(body), kDeflection, &body});
   }
   for (const char* name : kPartNames) {
     const TopoDS_Shape* read = realparts::PartShape(name);
@@ -480,7 +481,7 @@ void CheckAgreement(occtbench::Agreement& agreement) {
       std::printf("  %-13s left out: not found in %s (occt-misc is not installed?)\n", name, realparts::kPartFolder);
       continue;
     }
-    rows.push_back({name, *read, 0.0});
+    rows.push_back({name, *read, 0.0, nullptr});
   }
   // Each body: read into the plain form, built and meshed on our side, its
   // lengths and its row; the mesh given to a copy of the shape, whose
@@ -533,9 +534,21 @@ void CheckAgreement(occtbench::Agreement& agreement) {
       agreement.Check(label, std::fabs(our.edgesVisible - theirs.edgesVisible) / picture, kEdgeAgreement);
       std::snprintf(label, sizeof label, "%s: hidden edges, difference / picture", view);
       agreement.Check(label, std::fabs(our.edgesHidden - theirs.edgesHidden) / picture, kEdgeAgreement);
+      // Open CASCADE's silhouette of a sample body off the exact one: ours
+      // is held to the exact length.
+      double reference = theirs.silhouettes;
       std::snprintf(label, sizeof label, "%s: silhouettes, relative difference", view);
-      agreement.Check(label, std::fabs(our.silhouettes - theirs.silhouettes) / std::fmax(theirs.silhouettes, 1e-9),
-                      kSilhouetteAgreement);
+      if (row.body != nullptr) {
+        const double exact = ExactSilhouette(*row.body, kViews[v]);
+        if (std::fabs(theirs.silhouettes - exact) > kSilhouetteAgreement * std::fmax(exact, 1e-9)) {
+          std::printf("  %-21s exact silhouettes %.6f: Open CASCADE's is %+.2f%% off them, ours %+.2f%%\n", view, exact,
+                      100.0 * (theirs.silhouettes - exact) / std::fmax(exact, 1e-9),
+                      100.0 * (our.silhouettes - exact) / std::fmax(exact, 1e-9));
+          reference = exact;
+          std::snprintf(label, sizeof label, "%s: silhouettes against the exact", view);
+        }
+      }
+      agreement.Check(label, std::fabs(our.silhouettes - reference) / std::fmax(reference, 1e-9), kSilhouetteAgreement);
     }
     benchmark::RegisterBenchmark(("BM_Occt_HiddenLines/" + row.name).c_str(), [shape](benchmark::State& state) {
       for (auto _ : state) benchmark::DoNotOptimize(Picture(shape, false));
