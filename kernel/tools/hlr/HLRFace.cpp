@@ -304,9 +304,18 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
     }
     segments.Append(Pair(ends[0], ends[1]));
   }
-  // Normals on one side while the triangles turn away (one normal for a
-  // folded face) tell nothing; a face seen edge-on all over has none.
-  return segments.GetCount() != 0 || std::all_of(depths.begin(), depths.end(), [](double d) { return d == 0.0; });
+  // One normal for a face whose triangles turn both ways (a folded face)
+  // tells nothing. Normals that differ yet turn square to the view nowhere
+  // inside the face (at most along its edges, which draw that outline)
+  // say it has no outline: triangles that turn away beside its edges,
+  // where it meets a wall seen edge-on, fold only in the mesh. A face seen
+  // edge-on all over has none.
+  if (segments.GetCount() != 0 || corners.empty()) return true;
+  const float* n0 = &normals[corners[0]];
+  return std::any_of(corners.begin(), corners.end(), [&](uint32_t c) {
+    const float* n = &normals[c];
+    return n[0] != n0[0] || n[1] != n0[1] || n[2] != n0[2];
+  }) || std::all_of(depths.begin(), depths.end(), [](double d) { return d == 0.0; });
 }
 
 }  // namespace
@@ -547,26 +556,6 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
     std::vector<uint32_t>& side = area * sign > 0.0 ? front : back;
     side.insert(side.end(), &m_aTriangles[t], &m_aTriangles[t] + 3);
   }
-  if (front.empty()) {
-    m_uState = kHLRHidden;
-    return 0;
-  }
-  if (back.empty()) {
-    m_uState = kHLRVisible;
-    return 0;
-  }
-  QmTArray<IndexPair> frontBoundary, backBoundary, silhouettes;
-  for (size_t t = 0; t + 2 < front.size(); t += 3) AddSides(&front[t], frontBoundary);
-  for (size_t t = 0; t + 2 < back.size(); t += 3) AddSides(&back[t], backBoundary);
-  SpacePartition::KeepUnpairedSegments(frontBoundary);
-  SpacePartition::KeepUnpairedSegments(backBoundary);
-  for (uint32_t k = 0; k < frontBoundary.GetCount(); ++k) silhouettes.Append(frontBoundary[k]);
-  for (uint32_t k = 0; k < backBoundary.GetCount(); ++k) silhouettes.Append(backBoundary[k]);
-  SpacePartition::KeepPairedSegments(silhouettes);
-  // The outline follows the surface where the normals allow; what hides
-  // it is decided on the outline along the mesh edges.
-  QmTArray<IndexPair> outline;
-  std::shared_ptr<std::vector<double>> meshOutline;
   QmTArray<IndexPair> edgeSegments;
   std::unique_ptr<BoundaryLookup> edgeLookup;
   auto isOnEdge = [&](const IndexPair& s) {
@@ -582,6 +571,37 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
     }
     return edgeLookup->Matches(s);
   };
+  if (front.empty() || back.empty()) {
+    m_uState = front.empty() ? kHLRHidden : kHLRVisible;
+    // The triangles all turn one way, yet the normals at their corners may
+    // turn square to the view inside the face (past the outline by less
+    // than a row of triangles): the outline runs across them, on this
+    // face alone.
+    QmTArray<IndexPair> outline;
+    if (!BuildSmoothOutline(*m_pObjectData, m_aTriangles, m_aNormals, isOnEdge, outline) || outline.GetCount() == 0)
+      return 0;
+    std::vector<HLREdge*> contour;
+    if (const int32_t status = BuildEdgesFromSegments(outline, nullptr, contour); status != 0)
+      return Fail(status, __LINE__);
+    for (HLREdge* edge : contour) {
+      edge->m_pFace1 = this;
+      edge->m_bSilhouette = 1;
+      m_aSilhouettes.push_back(edge);
+    }
+    return 0;
+  }
+  QmTArray<IndexPair> frontBoundary, backBoundary, silhouettes;
+  for (size_t t = 0; t + 2 < front.size(); t += 3) AddSides(&front[t], frontBoundary);
+  for (size_t t = 0; t + 2 < back.size(); t += 3) AddSides(&back[t], backBoundary);
+  SpacePartition::KeepUnpairedSegments(frontBoundary);
+  SpacePartition::KeepUnpairedSegments(backBoundary);
+  for (uint32_t k = 0; k < frontBoundary.GetCount(); ++k) silhouettes.Append(frontBoundary[k]);
+  for (uint32_t k = 0; k < backBoundary.GetCount(); ++k) silhouettes.Append(backBoundary[k]);
+  SpacePartition::KeepPairedSegments(silhouettes);
+  // The outline follows the surface where the normals allow; what hides
+  // it is decided on the outline along the mesh edges.
+  QmTArray<IndexPair> outline;
+  std::shared_ptr<std::vector<double>> meshOutline;
   if (BuildSmoothOutline(*m_pObjectData, m_aTriangles, m_aNormals, isOnEdge, outline)) {
     meshOutline = std::make_shared<std::vector<double>>();
     meshOutline->reserve(6 * size_t{silhouettes.GetCount()});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -604,6 +605,56 @@ TEST_F(HLRMapTest, OutlinesFollowTheSurface) {
       outline += s.Length();
     }
     EXPECT_NEAR(outline, c.outline, 0.01 * c.outline);
+  }
+}
+
+// The outline of one face seen from +z follows the normals at its
+// triangles' corners (one each point here), not the way the triangles
+// turn: the unit square whose normals turn past square to the view at
+// x = 0.8502 (a face that passes its outline by less than a row of
+// triangles) has an outline there although its triangles all face the
+// viewer; the same square with one triangle turned (folded in the mesh
+// only, beside a wall seen edge-on) and normals that nowhere turn square
+// has none, where the fold between the two triangles was drawn.
+TEST_F(HLRMapTest, OutlinesFollowTheNormalsOfTheirFace) {
+  using metrictest::V;
+  const double a = 0.6, b = 0.8, c = 0.99, d = -0.141;
+  const struct {
+    const char* name;
+    std::vector<std::array<uint32_t, 3>> triangles;
+    std::vector<V> normals;  // one a point
+    double outline;
+  } cases[] = {
+      {"all facing the viewer, past the outline", {{0, 1, 2}, {0, 2, 3}}, {V(-a, 0, b), V(c, 0, d), V(c, 0, d), V(-a, 0, b)}, 1.0},
+      {"folded in the mesh, never square", {{0, 1, 2}, {0, 3, 2}}, {V(0, 0, 1), V(a, 0, b), V(a, 0, b), V(0, 0, 1)}, 0.0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<V> points = {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)};
+    auto mesh = metrictest::Mesh(points, {metrictest::Face{k.triangles, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}}});
+    // Each corner takes its point's normal.
+    QmTArray<float>& normals = mesh->GetNormalsForWrite();
+    for (const V& n : k.normals)
+      for (double x : {n.m_dX, n.m_dY, n.m_dZ}) normals.Append(static_cast<float>(x));
+    QmTArray<unsigned int>& corners = mesh->m_aTriangulatedIndexes;
+    for (uint32_t i = 0; i + 1 < corners.GetCount(); i += 2) corners[i] = corners[i + 1] + 3;
+    auto model = metrictest::PolyBrep(mesh.Get(), QmPolyBrepModel::kFacetedSurface);
+    HLRMap map;
+    map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+    const std::vector<HLRResult*> results = Run(map, {{model.Get(), nullptr}});
+    ASSERT_EQ(results.size(), 1u);
+    double outline = 0.0, edges = 0.0;
+    for (const Stretch& s : StretchesOf(*results[0])) {
+      EXPECT_EQ(s.piece->m_uState, kHLRVisible);
+      if (s.piece->m_uWireId != kHLRNone) {
+        edges += s.Length();
+        continue;
+      }
+      outline += s.Length();
+      for (const P2& p : s.points) EXPECT_NEAR(p.x, b / (b - d), 1e-4);
+    }
+    EXPECT_NEAR(outline, k.outline, 1e-5);
+    EXPECT_NEAR(edges, 4.0, 1e-6);
   }
 }
 
