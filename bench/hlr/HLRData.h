@@ -47,32 +47,6 @@ struct Lengths {
   double silhouettes = 0.0;
 };
 
-// The exact length of the silhouettes of a sample body from the view,
-// found on its surface (where the normal is square to the view), leaving
-// out where a seam lies on it (the seam draws it). The sphere's outline is
-// a great circle, and its seam meridian (in the plane y = 0, x > 0) lies on
-// it seen along y. The cylinder's outline is its two generators whose
-// normals are square to the view, each of length h times the sine of the
-// angle between the axis and the view, none seen along the axis; the seam
-// (x = 1, y = 0) is one of them seen along y.
-inline double ExactSilhouette(Body body, const ViewDirection& view) {
-  constexpr double kPi = 3.14159265358979323846;
-  const double* w0 = view.toViewer;
-  const double wl = std::sqrt(w0[0] * w0[0] + w0[1] * w0[1] + w0[2] * w0[2]);
-  const double w[3] = {w0[0] / wl, w0[1] / wl, w0[2] / wl};
-  const bool alongY = std::fabs(w[0]) < 1e-12 && std::fabs(w[2]) < 1e-12;
-  switch (body) {
-    case Body::Cube: return 0.0;
-    case Body::Cylinder: {
-      const double sine = std::sqrt(std::fmax(0.0, 1.0 - w[2] * w[2]));
-      if (sine < 1e-12) return 0.0;
-      return (alongY ? 1.0 : 2.0) * 2.0 * sine;
-    }
-    case Body::Sphere: return alongY ? kPi : 2.0 * kPi;
-  }
-  return 0.0;
-}
-
 // The chord height of the sample bodies' mesh.
 inline constexpr double kDeflection = 0.01;
 
@@ -113,11 +87,12 @@ struct SharedMesh {
 // CASCADE's). Both draw a curved face's silhouette across the triangles,
 // where the normals interpolated along their sides turn square to the
 // view: the lengths agree within a hundredth of Open CASCADE's (both
-// printed). Where Open CASCADE's silhouette of a sample body is farther
-// than that from the exact one (the sphere seen across its axis: it leaves
-// out the outline over the triangles at the poles, an eighth of it), ours
-// is compared with the exact length instead, within the same hundredth,
-// and the row says so.
+// printed). Where they differ by more, the exact silhouettes are found on
+// the surfaces (OcctHLR.cc) and printed; where Open CASCADE's are farther
+// than that from them (the sphere seen across its axis: it leaves out the
+// outline over the triangles at the poles, an eighth of it), ours are held
+// to the exact length instead, within the same hundredth, and the row
+// says so.
 inline constexpr double kEdgeAgreement = 0.01;
 inline constexpr double kSilhouetteAgreement = 0.01;
 
