@@ -168,6 +168,7 @@ int32_t HLRCurve::ComputeHiddenIntervals(const HLRGrid* grid) {
     double mid[3];
     GetProbePoint(0.5 * (interval.m_dStart + interval.m_dEnd), mid);
     bool missed = true;
+    faces.clear();
     if (grid != nullptr) {
       const double up[3] = {0.0, 0.0, 1.0};
       if (const int32_t status = grid->FindFacesAlongRay(mid, up, missed, faces); status != 0)

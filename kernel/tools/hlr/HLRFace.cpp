@@ -859,13 +859,31 @@ bool HLRFace::IsPointHidden(const double p[3]) const {
   const double dx = m_sBox.m_max.m_dX - m_sBox.m_min.m_dX, dy = m_sBox.m_max.m_dY - m_sBox.m_min.m_dY,
                dz = m_sBox.m_max.m_dZ - m_sBox.m_min.m_dZ;
   const double tol = std::min(std::sqrt(dx * dx + dy * dy + dz * dz) / 100.0, 0.001);
-  std::vector<SpacePartition::TreeNode*> leaves;
+  // The leaves' list keeps its room from call to call on each thread.
+  thread_local std::vector<SpacePartition::TreeNode*> leaves;
+  leaves.clear();
   m_sTriangleTree.CollectNodesNearPoint(p, tol, leaves);
   for (const SpacePartition::TreeNode* leaf : leaves)
     for (uint32_t t : leaf->m_aElements) {
       if (t >= m_sTriangleTree.m_aBoxes.size() || !HLRIsPointNearBox(m_sTriangleTree.m_aBoxes[t], p, tol)) continue;
       double v[3][3];
       m_sTriangleTree.GetTrianglePoints(t, v);
+      // A point off the triangle in the picture by more than a billionth
+      // neither lies on it within the tests below (which leave it alone)
+      // nor is hidden by it: its foot on the triangle's plane is at least
+      // as far off the triangle. A triangle seen edge-on is left to them.
+      const double area = (v[1][0] - v[0][0]) * (v[2][1] - v[0][1]) - (v[1][1] - v[0][1]) * (v[2][0] - v[0][0]);
+      if (std::fabs(area) > 1e-24) {
+        bool off = false;
+        for (int k = 0; k < 3 && !off; ++k) {
+          const double* a = v[k];
+          const double* b = v[(k + 1) % 3];
+          const double ex = b[0] - a[0], ey = b[1] - a[1];
+          const double w = (ex * (p[1] - a[1]) - ey * (p[0] - a[0])) * (area > 0.0 ? 1.0 : -1.0);
+          off = w < 0.0 && w * w > 1e-18 * (ex * ex + ey * ey);
+        }
+        if (off) continue;
+      }
       const double e0[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
       const double e1[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
       double n[3] = {e0[1] * e1[2] - e0[2] * e1[1], e0[2] * e1[0] - e0[0] * e1[2], e0[0] * e1[1] - e0[1] * e1[0]};
