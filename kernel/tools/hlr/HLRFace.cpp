@@ -105,39 +105,60 @@ int32_t CrossEdges(const HLREdge& a, const HLREdge& b, std::vector<double>& onA,
     whole.Add(runs[r].xHi, runs[r].yHi);
     whole.walk = whole.walk || runs[r].walk;
   }
-  for (uint32_t i = 0; i + 1 < na; ++i) {
-    const double* a0 = pa + 3 * size_t{i};
-    const double* a1 = a0 + 3;
-    const double da[2] = {a1[0] - a0[0], a1[1] - a0[1]};
-    if (da[0] * da[0] + da[1] * da[1] <= 1e-24) continue;
-    const double xLo = std::min(a0[0], a1[0]) - 1e-12, xHi = std::max(a0[0], a1[0]) + 1e-12;
-    const double yLo = std::min(a0[1], a1[1]) - 1e-12, yHi = std::max(a0[1], a1[1]) + 1e-12;
-    if (whole.Off(xLo, xHi, yLo, yHi)) continue;
-    for (uint32_t j = 0; j + 1 < nb; ++j) {
-      if (j % kRun == 0 && runs[j / kRun].Off(xLo, xHi, yLo, yHi)) {
-        j += kRun - 1;
-        continue;
+  // The edge's own segments go in runs of kRun too: a run of them meets
+  // only the other's runs that its box meets, found once for the run.
+  uint32_t nearOnStack[kRunsOnStack];
+  std::vector<uint32_t> nearOnHeap;
+  uint32_t* nearRuns = nearOnStack;
+  if (runCount > kRunsOnStack) {
+    nearOnHeap.resize(runCount);
+    nearRuns = nearOnHeap.data();
+  }
+  for (uint32_t i0 = 0; i0 + 1 < na; i0 += kRun) {
+    const uint32_t i1 = std::min<uint32_t>(na - 1, i0 + kRun);
+    RunBox block;
+    block.Reset();
+    for (uint32_t k = i0; k <= i1; ++k) block.Add(pa[3 * size_t{k}], pa[3 * size_t{k} + 1]);
+    const double bxLo = block.xLo - 1e-12, bxHi = block.xHi + 1e-12, byLo = block.yLo - 1e-12, byHi = block.yHi + 1e-12;
+    if (!block.walk && whole.Off(bxLo, bxHi, byLo, byHi)) continue;
+    size_t nearCount = 0;
+    for (size_t r = 0; r < runCount; ++r)
+      if (block.walk || !runs[r].Off(bxLo, bxHi, byLo, byHi)) nearRuns[nearCount++] = static_cast<uint32_t>(r);
+    for (uint32_t i = i0; i < i1 && nearCount != 0; ++i) {
+      const double* a0 = pa + 3 * size_t{i};
+      const double* a1 = a0 + 3;
+      const double da[2] = {a1[0] - a0[0], a1[1] - a0[1]};
+      if (da[0] * da[0] + da[1] * da[1] <= 1e-24) continue;
+      const double xLo = std::min(a0[0], a1[0]) - 1e-12, xHi = std::max(a0[0], a1[0]) + 1e-12;
+      const double yLo = std::min(a0[1], a1[1]) - 1e-12, yHi = std::max(a0[1], a1[1]) + 1e-12;
+      if (whole.Off(xLo, xHi, yLo, yHi)) continue;
+      for (size_t q = 0; q < nearCount; ++q) {
+        const uint32_t r = nearRuns[q];
+        if (runs[r].Off(xLo, xHi, yLo, yHi)) continue;
+        const uint32_t jEnd = std::min<uint32_t>(nb - 1, (r + 1) * kRun);
+        for (uint32_t j = r * kRun; j < jEnd; ++j) {
+          const double* b0 = pb + 3 * size_t{j};
+          const double* b1 = b0 + 3;
+          if (std::max(b0[0], b1[0]) < xLo || std::min(b0[0], b1[0]) > xHi || std::max(b0[1], b1[1]) < yLo ||
+              std::min(b0[1], b1[1]) > yHi)
+            continue;
+          const double db[2] = {b1[0] - b0[0], b1[1] - b0[1]};
+          const double lb = db[0] * db[0] + db[1] * db[1];
+          if (lb <= 1e-24) continue;
+          const HLRSegmentContact contact = IntersectSegments2d(a0, da, b0, db);
+          if (contact.m_eKind == HLRSegmentContact::kNone) continue;
+          auto record = [&](double s) {
+            const double px = a0[0] + s * da[0], py = a0[1] + s * da[1];
+            const double t = ((px - b0[0]) * db[0] + (py - b0[1]) * db[1]) / lb;
+            const double za = a0[2] + s * (a1[2] - a0[2]), zb = b0[2] + t * (b1[2] - b0[2]);
+            const double dz = zb - za;
+            if (std::fabs(dz) < 1e-12 || dz > 0.0) onA.push_back(i + s);
+            if (std::fabs(dz) < 1e-12 || dz < 0.0) onB.push_back(j + t);
+          };
+          record(contact.m_dS);
+          if (contact.m_eKind == HLRSegmentContact::kOverlap) record(contact.m_dS1);
+        }
       }
-      const double* b0 = pb + 3 * size_t{j};
-      const double* b1 = b0 + 3;
-      if (std::max(b0[0], b1[0]) < xLo || std::min(b0[0], b1[0]) > xHi || std::max(b0[1], b1[1]) < yLo ||
-          std::min(b0[1], b1[1]) > yHi)
-        continue;
-      const double db[2] = {b1[0] - b0[0], b1[1] - b0[1]};
-      const double lb = db[0] * db[0] + db[1] * db[1];
-      if (lb <= 1e-24) continue;
-      const HLRSegmentContact contact = IntersectSegments2d(a0, da, b0, db);
-      if (contact.m_eKind == HLRSegmentContact::kNone) continue;
-      auto record = [&](double s) {
-        const double px = a0[0] + s * da[0], py = a0[1] + s * da[1];
-        const double t = ((px - b0[0]) * db[0] + (py - b0[1]) * db[1]) / lb;
-        const double za = a0[2] + s * (a1[2] - a0[2]), zb = b0[2] + t * (b1[2] - b0[2]);
-        const double dz = zb - za;
-        if (std::fabs(dz) < 1e-12 || dz > 0.0) onA.push_back(i + s);
-        if (std::fabs(dz) < 1e-12 || dz < 0.0) onB.push_back(j + t);
-      };
-      record(contact.m_dS);
-      if (contact.m_eKind == HLRSegmentContact::kOverlap) record(contact.m_dS1);
     }
   }
   return 0;
