@@ -54,6 +54,18 @@ int32_t HLRCurve::BuildPoints(const std::vector<float>& projected) {
     for (int c = 0; c < 3; ++c) m_aPoints[3 * size_t{i} + c] = projected[k + c];
     m_sBox.Extend(QmgVector3d(m_aPoints[3 * size_t{i}], m_aPoints[3 * size_t{i} + 1], m_aPoints[3 * size_t{i} + 2]));
   }
+  m_aRuns.assign((n - 1 + kRunLength - 1) / kRunLength, RunBox{});
+  m_sRunsWhole.Reset();
+  for (size_t r = 0; r < m_aRuns.size(); ++r) {
+    RunBox& run = m_aRuns[r];
+    run.Reset();
+    const uint32_t last = std::min<uint32_t>(n - 1, static_cast<uint32_t>(r + 1) * kRunLength);
+    for (uint32_t k = static_cast<uint32_t>(r) * kRunLength; k <= last; ++k)
+      run.Add(m_aPoints[3 * size_t{k}], m_aPoints[3 * size_t{k} + 1]);
+    m_sRunsWhole.Add(run.xLo, run.yLo);
+    m_sRunsWhole.Add(run.xHi, run.yHi);
+    m_sRunsWhole.walk = m_sRunsWhole.walk || run.walk;
+  }
   if (!m_pIntervals) m_pIntervals = std::make_unique<HLRIntervalList>(static_cast<double>(n - 1));
   m_ucFlags |= kPointsBuilt;
   return 0;

@@ -61,50 +61,19 @@ int32_t CrossEdges(const HLREdge& a, const HLREdge& b, std::vector<double>& onA,
   if (!HLRBoxesOverlapInPlane(a.m_sBox, b.m_sBox) || na < 2) return 0;
   const double* pa = a.m_aPoints.data();
   const double* pb = b.m_aPoints.data();
-  // The other edge's segments in runs of kRun, each run's points bounded
-  // in the plane, and all of them: a segment wholly off the edge's bounds
-  // meets none of its segments, and a run wholly off a segment's box is
-  // passed over, as each of its segments would be. Bounds with a point
-  // that is not a number exclude nothing.
-  constexpr uint32_t kRun = 8;
-  struct RunBox {
-    double xLo, xHi, yLo, yHi;
-    bool walk;
-    void Reset() {
-      xLo = yLo = HUGE_VAL;
-      xHi = yHi = -HUGE_VAL;
-      walk = false;
-    }
-    void Add(double x, double y) {
-      walk = walk || x != x || y != y;
-      xLo = x < xLo ? x : xLo;
-      xHi = x > xHi ? x : xHi;
-      yLo = y < yLo ? y : yLo;
-      yHi = y > yHi ? y : yHi;
-    }
-    bool Off(double x0, double x1, double y0, double y1) const {
-      return !walk && (xHi < x0 || xLo > x1 || yHi < y0 || yLo > y1);
-    }
-  };
+  // Each edge's segments in runs, each run's points bounded in the plane,
+  // and all of them (made with the points): a segment wholly off the other
+  // edge's bounds meets none of its segments, and a run wholly off a
+  // segment's box is passed over, as each of its segments would be.
+  // Bounds with a point that is not a number exclude nothing.
+  using RunBox = HLRCurve::RunBox;
+  constexpr uint32_t kRun = HLRCurve::kRunLength;
   constexpr size_t kRunsOnStack = 64;
-  RunBox runsOnStack[kRunsOnStack];
-  std::vector<RunBox> runsOnHeap;
-  const size_t runCount = (nb - 1 + kRun - 1) / kRun;
-  RunBox* runs = runsOnStack;
-  if (runCount > kRunsOnStack) {
-    runsOnHeap.resize(runCount);
-    runs = runsOnHeap.data();
-  }
-  RunBox whole;
-  whole.Reset();
-  for (size_t r = 0; r < runCount; ++r) {
-    runs[r].Reset();
-    const uint32_t last = std::min<uint32_t>(nb - 1, static_cast<uint32_t>(r + 1) * kRun);
-    for (uint32_t k = static_cast<uint32_t>(r) * kRun; k <= last; ++k) runs[r].Add(pb[3 * size_t{k}], pb[3 * size_t{k} + 1]);
-    whole.Add(runs[r].xLo, runs[r].yLo);
-    whole.Add(runs[r].xHi, runs[r].yHi);
-    whole.walk = whole.walk || runs[r].walk;
-  }
+  const RunBox* runs = b.m_aRuns.data();
+  const size_t runCount = b.m_aRuns.size();
+  const RunBox& whole = b.m_sRunsWhole;
+  if (runCount != (nb - 1 + kRun - 1) / kRun || a.m_aRuns.size() != (na - 1 + kRun - 1) / kRun)
+    return Fail(-1, __LINE__);
   // The edge's own segments go in runs of kRun too: a run of them meets
   // only the other's runs that its box meets, found once for the run.
   uint32_t nearOnStack[kRunsOnStack];
@@ -116,9 +85,7 @@ int32_t CrossEdges(const HLREdge& a, const HLREdge& b, std::vector<double>& onA,
   }
   for (uint32_t i0 = 0; i0 + 1 < na; i0 += kRun) {
     const uint32_t i1 = std::min<uint32_t>(na - 1, i0 + kRun);
-    RunBox block;
-    block.Reset();
-    for (uint32_t k = i0; k <= i1; ++k) block.Add(pa[3 * size_t{k}], pa[3 * size_t{k} + 1]);
+    const RunBox& block = a.m_aRuns[i0 / kRun];
     const double bxLo = block.xLo - 1e-12, bxHi = block.xHi + 1e-12, byLo = block.yLo - 1e-12, byHi = block.yHi + 1e-12;
     if (!block.walk && whole.Off(bxLo, bxHi, byLo, byHi)) continue;
     size_t nearCount = 0;
@@ -812,13 +779,32 @@ int32_t HLRFace::RunPairTest(HLRFace& b) {
   std::vector<std::vector<double>> onA(edgesA.size()), onB(edgesB.size());
   const bool useTree = b.m_sEdgeTree.HasValidBox();
   std::vector<SpacePartition::TreeNode*> leaves;
+  // Whether two boxes are apart in the picture (a bound that is not a
+  // number keeps them together); the bounds of all of b's edges: an edge
+  // of a apart from them crosses none of them.
+  auto apart = [](const QmgBox& p, const QmgBox& q) {
+    return p.m_min.m_dX > q.m_max.m_dX || q.m_min.m_dX > p.m_max.m_dX || p.m_min.m_dY > q.m_max.m_dY ||
+           q.m_min.m_dY > p.m_max.m_dY;
+  };
+  QmgBox boundsB(HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
+  bool boundedB = true;
+  for (const HLREdge* eb : edgesB) {
+    if (eb == nullptr) continue;
+    const QmgBox& e = eb->m_sBox;
+    boundedB = boundedB && e.m_min.m_dX == e.m_min.m_dX && e.m_max.m_dX == e.m_max.m_dX &&
+               e.m_min.m_dY == e.m_min.m_dY && e.m_max.m_dY == e.m_max.m_dY;
+    boundsB.m_min.m_dX = std::fmin(boundsB.m_min.m_dX, e.m_min.m_dX);
+    boundsB.m_min.m_dY = std::fmin(boundsB.m_min.m_dY, e.m_min.m_dY);
+    boundsB.m_max.m_dX = std::fmax(boundsB.m_max.m_dX, e.m_max.m_dX);
+    boundsB.m_max.m_dY = std::fmax(boundsB.m_max.m_dY, e.m_max.m_dY);
+  }
   for (size_t i = 0; i < edgesA.size(); ++i) {
     if (IsProgressStopRequested(&g_PrintFunctions)) return Fail(300, __LINE__);
     HLREdge* ea = edgesA[i];
-    if (ea == nullptr) continue;
+    if (ea == nullptr || (boundedB && apart(ea->m_sBox, boundsB))) continue;
     auto test = [&](size_t j) -> int32_t {
       HLREdge* eb = edgesB[j];
-      if (eb == nullptr || eb == ea) return 0;
+      if (eb == nullptr || eb == ea || apart(ea->m_sBox, eb->m_sBox)) return 0;
       return CrossEdges(*ea, *eb, onA[i], onB[j]);
     };
     if (useTree) {
