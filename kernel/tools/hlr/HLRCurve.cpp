@@ -142,10 +142,20 @@ int32_t HLRCurve::ClipToView(const HLRMap& map) {
 
 int32_t HLRCurve::ClassifyPoint(const std::vector<HLRFace*>& faces, const double p[3], bool& hidden) const {
   hidden = false;
+  // The face that hid the last point asked about on this thread is asked
+  // first when it is among these: neighbouring stretches are mostly hidden
+  // by the same face.
+  thread_local const HLRFace* lastHiding = nullptr;
+  const bool lastAmong = lastHiding != nullptr && std::find(faces.begin(), faces.end(), lastHiding) != faces.end();
+  if (lastAmong && !IsOnFace(lastHiding) && lastHiding->IsPointHidden(p)) {
+    hidden = true;
+    return 0;
+  }
   for (const HLRFace* face : faces) {
-    if (face == nullptr || IsOnFace(face)) continue;
+    if (face == nullptr || (lastAmong && face == lastHiding) || IsOnFace(face)) continue;
     if (face->IsPointHidden(p)) {
       hidden = true;
+      lastHiding = face;
       break;
     }
   }
