@@ -186,12 +186,15 @@ int32_t PierceFace(const HLREdge& edge, HLRFace& face, std::vector<double>& out)
 // point where the normal interpolated along the side is square to it (a
 // corner whose normal is square to it is taken itself); the segments join
 // the two such points of each triangle. The points are appended to the
-// projected coordinates. False with nothing made in a perspective view,
-// when a corner has no normal, or when no triangle is crossed though some
-// normal is not square to the view.
+// projected coordinates. Without throughCorners, a segment that joins two
+// corners square to the view is left out (the surface may only touch
+// square there). False with nothing made in a perspective view, when a
+// corner has no normal, or when no triangle is crossed though some normal
+// is not square to the view.
 template <class OnEdge>
 bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& triangles,
-                        const std::vector<uint32_t>& corners, OnEdge isOnEdge, QmTArray<IndexPair>& segments) {
+                        const std::vector<uint32_t>& corners, OnEdge isOnEdge, bool throughCorners,
+                        QmTArray<IndexPair>& segments) {
   segments.m_uiCount = 0;
   const HLRMap* map = object.m_pMap;
   Qm3DTessData* tessellation = object.m_pTessellation;
@@ -286,6 +289,7 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
     // An outline along an edge of the face (a seam or a boundary seen
     // edge-on) is drawn by the edge.
     if (atCorner[0] && atCorner[1]) {
+      if (!throughCorners) continue;
       const uint32_t c0 = static_cast<uint32_t>(keys[(ends[0] - first) / 3] >> 32);
       const uint32_t c1 = static_cast<uint32_t>(keys[(ends[1] - first) / 3] >> 32);
       if (isOnEdge(Pair(c0, c1))) continue;
@@ -564,9 +568,12 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
     // The triangles all turn one way, yet the normals at their corners may
     // turn square to the view inside the face (past the outline by less
     // than a row of triangles): the outline runs across them, on this
-    // face alone.
+    // face alone, where the normals pass from one side of the view to the
+    // other along the triangles' sides (not where they only reach square
+    // at corners).
     QmTArray<IndexPair> outline;
-    if (!BuildSmoothOutline(*m_pObjectData, m_aTriangles, m_aNormals, isOnEdge, outline) || outline.GetCount() == 0)
+    if (!BuildSmoothOutline(*m_pObjectData, m_aTriangles, m_aNormals, isOnEdge, false, outline) ||
+        outline.GetCount() == 0)
       return 0;
     std::vector<HLREdge*> contour;
     if (const int32_t status = BuildEdgesFromSegments(outline, nullptr, contour); status != 0)
@@ -590,7 +597,7 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
   // it is decided on the outline along the mesh edges.
   QmTArray<IndexPair> outline;
   std::shared_ptr<std::vector<double>> meshOutline;
-  if (BuildSmoothOutline(*m_pObjectData, m_aTriangles, m_aNormals, isOnEdge, outline)) {
+  if (BuildSmoothOutline(*m_pObjectData, m_aTriangles, m_aNormals, isOnEdge, true, outline)) {
     meshOutline = std::make_shared<std::vector<double>>();
     meshOutline->reserve(6 * size_t{silhouettes.GetCount()});
     for (uint32_t k = 0; k < silhouettes.GetCount(); ++k)

@@ -615,7 +615,9 @@ TEST_F(HLRMapTest, OutlinesFollowTheSurface) {
 // triangles) has an outline there although its triangles all face the
 // viewer; the same square with one triangle turned (folded in the mesh
 // only, beside a wall seen edge-on) and normals that nowhere turn square
-// has none, where the fold between the two triangles was drawn.
+// has none, where the fold between the two triangles was drawn; and the
+// square facing the viewer whose normals reach square to the view only at
+// two corners has none along the side between them.
 TEST_F(HLRMapTest, OutlinesFollowTheNormalsOfTheirFace) {
   using metrictest::V;
   const double a = 0.6, b = 0.8, c = 0.99, d = -0.141;
@@ -627,6 +629,9 @@ TEST_F(HLRMapTest, OutlinesFollowTheNormalsOfTheirFace) {
   } cases[] = {
       {"all facing the viewer, past the outline", {{0, 1, 2}, {0, 2, 3}}, {V(-a, 0, b), V(c, 0, d), V(c, 0, d), V(-a, 0, b)}, 1.0},
       {"folded in the mesh, never square", {{0, 1, 2}, {0, 3, 2}}, {V(0, 0, 1), V(a, 0, b), V(a, 0, b), V(0, 0, 1)}, 0.0},
+      // Square to the view only at the ends of the diagonal: the surface
+      // touches square there and turns nowhere.
+      {"all facing the viewer, square at two corners", {{0, 1, 2}, {0, 2, 3}}, {V(1, 0, 0), V(0, 0, 1), V(0, 1, 0), V(0, 0, 1)}, 0.0},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
