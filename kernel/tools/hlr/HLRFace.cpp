@@ -220,11 +220,13 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
   for (size_t k = 0; k < corners.size(); ++k) {
     if (uint64_t{corners[k]} + 3 > normals.GetCount()) return false;
     const float* n = &normals[corners[k]];
-    // A normal within single precision noise of square to the view is
-    // square to it: a face seen edge-on has no outline across it.
+    // A normal within the noise of a mesher's single precision normals
+    // (a hundred-thousandth) of square to the view is square to it: a face
+    // seen edge-on has no outline across it, nor one beside a wall seen
+    // edge-on along which the normals only waver about square.
     const double d = n[0] * w[0] + n[1] * w[1] + n[2] * w[2];
     const double squared = double{n[0]} * n[0] + double{n[1]} * n[1] + double{n[2]} * n[2];
-    depths[k] = d * d < 1e-12 * squared ? 0.0 : d;
+    depths[k] = d * d < 1e-10 * squared ? 0.0 : d;
     positive[k] = depths[k] > 0.0 ? 1 : 0;
   }
   // The crossed sides (a corner twice where the crossing is within a

@@ -617,7 +617,7 @@ TEST_F(HLRMapTest, OutlinesFollowTheSurface) {
 // only, beside a wall seen edge-on) and normals that nowhere turn square
 // has none, where the fold between the two triangles was drawn; and the
 // square facing the viewer whose normals reach square to the view only at
-// two corners has none along the side between them.
+// two corners, or waver about square along a side, has none there.
 TEST_F(HLRMapTest, OutlinesFollowTheNormalsOfTheirFace) {
   using metrictest::V;
   const double a = 0.6, b = 0.8, c = 0.99, d = -0.141;
@@ -632,6 +632,9 @@ TEST_F(HLRMapTest, OutlinesFollowTheNormalsOfTheirFace) {
       // Square to the view only at the ends of the diagonal: the surface
       // touches square there and turns nowhere.
       {"all facing the viewer, square at two corners", {{0, 1, 2}, {0, 2, 3}}, {V(1, 0, 0), V(0, 0, 1), V(0, 1, 0), V(0, 0, 1)}, 0.0},
+      // Along the side x = 1 the normals waver about square by the noise of
+      // single precision normals: they are square there.
+      {"normals wavering about square along a side", {{0, 1, 2}, {0, 2, 3}}, {V(0, 0, 1), V(1, 0, 3e-6), V(1, 0, -3e-6), V(0, 0, 1)}, 0.0},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
