@@ -87,7 +87,12 @@ struct SharedMesh {
 // CASCADE's). Both draw a curved face's silhouette across the triangles,
 // where the normals interpolated along their sides turn square to the
 // view: the lengths agree within a hundredth of Open CASCADE's (both
-// printed).
+// printed). Where they differ by more, the exact silhouettes are found on
+// the surfaces (OcctHLR.cc) and printed; where Open CASCADE's are farther
+// than that from them (the sphere seen across its axis: it leaves out the
+// outline over the triangles at the poles, an eighth of it), ours are held
+// to the exact length instead, within the same hundredth, and the row
+// says so.
 inline constexpr double kEdgeAgreement = 0.01;
 inline constexpr double kSilhouetteAgreement = 0.01;
 

@@ -22,12 +22,14 @@
 // packages are installed.
 #include <benchmark/benchmark.h>
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepTools.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -45,6 +47,7 @@
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Vertex.hxx>
@@ -120,6 +123,73 @@ Lengths Picture(const TopoDS_Shape& shape, bool measure, const ViewDirection& vi
   return out;
 }
 
+// The exact length in the picture of the shape's silhouettes seen from the
+// view, found on its faces' surfaces: the line where the surface normal is
+// square to the view, traced cell by cell over a fine grid of each face's
+// parameter range (the normal's component along the view, linear in each
+// cell's sides), kept where it lies inside the face. On the face's
+// boundary (a seam or an edge on the outline) the edge draws the line; a
+// face seen edge-on all over has none.
+double ExactSilhouettes(const TopoDS_Shape& shape, const ViewDirection& view) {
+  gp_Vec w(view.toViewer[0], view.toViewer[1], view.toViewer[2]);
+  w.Normalize();
+  constexpr int kCells = 192;
+  double total = 0.0;
+  std::vector<double> f((kCells + 1) * (kCells + 1));
+  for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(e.Current());
+    const BRepAdaptor_Surface surface(face);
+    if (surface.GetType() == GeomAbs_Plane) continue;
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    const double du = (u1 - u0) / kCells, dv = (v1 - v0) / kCells;
+    double largest = 0.0;
+    for (int i = 0; i <= kCells; ++i)
+      for (int j = 0; j <= kCells; ++j) {
+        double u = u0 + i * du, v = v0 + j * dv;
+        gp_Pnt p;
+        gp_Vec su, sv;
+        surface.D1(u, v, p, su, sv);
+        gp_Vec normal = su ^ sv;
+        // At a pole or an apex the normal is taken a little inside.
+        if (normal.Magnitude() <= 1e-12 * (su.Magnitude() * sv.Magnitude() + 1e-300)) {
+          u += (i == kCells ? -1e-4 : 1e-4) * du;
+          v += (j == kCells ? -1e-4 : 1e-4) * dv;
+          surface.D1(u, v, p, su, sv);
+          normal = su ^ sv;
+        }
+        const double m = normal.Magnitude();
+        const double value = m > 0.0 ? normal.Dot(w) / m : 0.0;
+        f[i * (kCells + 1) + j] = value;
+        largest = std::fmax(largest, std::fabs(value));
+      }
+    if (largest < 1e-6) continue;
+    BRepTopAdaptor_FClass2d inside(face, 1e-6 * std::fmax(u1 - u0, v1 - v0));
+    auto at = [&](int i, int j) { return f[i * (kCells + 1) + j]; };
+    for (int i = 0; i < kCells; ++i)
+      for (int j = 0; j < kCells; ++j) {
+        const int corner[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
+        gp_Pnt2d crossing[4];
+        int count = 0;
+        for (int k = 0; k < 4; ++k) {
+          const int* a = corner[k];
+          const int* b = corner[(k + 1) % 4];
+          const double fa = at(a[0], a[1]), fb = at(b[0], b[1]);
+          if ((fa >= 0.0) == (fb >= 0.0)) continue;
+          const double t = fa / (fa - fb);
+          crossing[count++] = gp_Pnt2d(u0 + (a[0] + t * (b[0] - a[0])) * du, v0 + (a[1] + t * (b[1] - a[1])) * dv);
+        }
+        for (int k = 0; k + 1 < count; k += 2) {
+          const gp_Pnt2d mid((crossing[k].X() + crossing[k + 1].X()) / 2, (crossing[k].Y() + crossing[k + 1].Y()) / 2);
+          if (inside.Perform(mid) != TopAbs_IN) continue;
+          const gp_Vec d(surface.Value(crossing[k].X(), crossing[k].Y()),
+                         surface.Value(crossing[k + 1].X(), crossing[k + 1].Y()));
+          total += (d - w * d.Dot(w)).Magnitude();
+        }
+      }
+  }
+  return total;
+}
 
 // The triangle count of the face's triangulation, read from Open CASCADE's
 // own text of it; -1 without one.
@@ -533,9 +603,21 @@ void CheckAgreement(occtbench::Agreement& agreement) {
       agreement.Check(label, std::fabs(our.edgesVisible - theirs.edgesVisible) / picture, kEdgeAgreement);
       std::snprintf(label, sizeof label, "%s: hidden edges, difference / picture", view);
       agreement.Check(label, std::fabs(our.edgesHidden - theirs.edgesHidden) / picture, kEdgeAgreement);
+      // Where the two differ, the exact silhouettes from the surfaces; where
+      // Open CASCADE's are off them, ours are held to them instead.
+      double reference = theirs.silhouettes;
       std::snprintf(label, sizeof label, "%s: silhouettes, relative difference", view);
-      agreement.Check(label, std::fabs(our.silhouettes - theirs.silhouettes) / std::fmax(theirs.silhouettes, 1e-9),
-                      kSilhouetteAgreement);
+      if (std::fabs(our.silhouettes - theirs.silhouettes) > kSilhouetteAgreement * std::fmax(theirs.silhouettes, 1e-9)) {
+        const double exact = ExactSilhouettes(row.shape, kViews[v]);
+        std::printf("  %-21s exact silhouettes %.6f: Open CASCADE's %+.2f%% off them, ours %+.2f%%\n", view, exact,
+                    100.0 * (theirs.silhouettes - exact) / std::fmax(exact, 1e-9),
+                    100.0 * (our.silhouettes - exact) / std::fmax(exact, 1e-9));
+        if (std::fabs(theirs.silhouettes - exact) > kSilhouetteAgreement * std::fmax(exact, 1e-9)) {
+          reference = exact;
+          std::snprintf(label, sizeof label, "%s: silhouettes against the exact", view);
+        }
+      }
+      agreement.Check(label, std::fabs(our.silhouettes - reference) / std::fmax(reference, 1e-9), kSilhouetteAgreement);
     }
     benchmark::RegisterBenchmark(("BM_Occt_HiddenLines/" + row.name).c_str(), [shape](benchmark::State& state) {
       for (auto _ : state) benchmark::DoNotOptimize(Picture(shape, false));

@@ -54,6 +54,18 @@ int32_t HLRCurve::BuildPoints(const std::vector<float>& projected) {
     for (int c = 0; c < 3; ++c) m_aPoints[3 * size_t{i} + c] = projected[k + c];
     m_sBox.Extend(QmgVector3d(m_aPoints[3 * size_t{i}], m_aPoints[3 * size_t{i} + 1], m_aPoints[3 * size_t{i} + 2]));
   }
+  m_aRuns.assign((n - 1 + kRunLength - 1) / kRunLength, RunBox{});
+  m_sRunsWhole.Reset();
+  for (size_t r = 0; r < m_aRuns.size(); ++r) {
+    RunBox& run = m_aRuns[r];
+    run.Reset();
+    const uint32_t last = std::min<uint32_t>(n - 1, static_cast<uint32_t>(r + 1) * kRunLength);
+    for (uint32_t k = static_cast<uint32_t>(r) * kRunLength; k <= last; ++k)
+      run.Add(m_aPoints[3 * size_t{k}], m_aPoints[3 * size_t{k} + 1]);
+    m_sRunsWhole.Add(run.xLo, run.yLo);
+    m_sRunsWhole.Add(run.xHi, run.yHi);
+    m_sRunsWhole.walk = m_sRunsWhole.walk || run.walk;
+  }
   if (!m_pIntervals) m_pIntervals = std::make_unique<HLRIntervalList>(static_cast<double>(n - 1));
   m_ucFlags |= kPointsBuilt;
   return 0;
@@ -130,10 +142,20 @@ int32_t HLRCurve::ClipToView(const HLRMap& map) {
 
 int32_t HLRCurve::ClassifyPoint(const std::vector<HLRFace*>& faces, const double p[3], bool& hidden) const {
   hidden = false;
+  // The face that hid the last point asked about on this thread is asked
+  // first when it is among these: neighbouring stretches are mostly hidden
+  // by the same face.
+  thread_local const HLRFace* lastHiding = nullptr;
+  const bool lastAmong = lastHiding != nullptr && std::find(faces.begin(), faces.end(), lastHiding) != faces.end();
+  if (lastAmong && !IsOnFace(lastHiding) && lastHiding->IsPointHidden(p)) {
+    hidden = true;
+    return 0;
+  }
   for (const HLRFace* face : faces) {
-    if (face == nullptr || IsOnFace(face)) continue;
+    if (face == nullptr || (lastAmong && face == lastHiding) || IsOnFace(face)) continue;
     if (face->IsPointHidden(p)) {
       hidden = true;
+      lastHiding = face;
       break;
     }
   }
@@ -168,6 +190,7 @@ int32_t HLRCurve::ComputeHiddenIntervals(const HLRGrid* grid) {
     double mid[3];
     GetProbePoint(0.5 * (interval.m_dStart + interval.m_dEnd), mid);
     bool missed = true;
+    faces.clear();
     if (grid != nullptr) {
       const double up[3] = {0.0, 0.0, 1.0};
       if (const int32_t status = grid->FindFacesAlongRay(mid, up, missed, faces); status != 0)

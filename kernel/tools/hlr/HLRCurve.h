@@ -4,6 +4,7 @@
 // the viewer), given by the coordinate offsets of its points in the
 // projected coordinates of its model, with the interval list that records
 // which of its stretches are visible, hidden or outside the view.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -75,9 +76,36 @@ class QM_KERNEL_API HLRCurve : public HLRElement {
   // Face numbers, wire id and flags of the pieces.
   virtual void FillPieceTemplate(HLRCurvePiece& piece) const;
 
+  // The bounds in the picture of a run of segments; with a point that is
+  // not a number they exclude nothing.
+  struct RunBox {
+    double xLo, xHi, yLo, yHi;
+    bool walk;
+    void Reset() {
+      xLo = yLo = HUGE_VAL;
+      xHi = yHi = -HUGE_VAL;
+      walk = false;
+    }
+    void Add(double x, double y) {
+      walk = walk || x != x || y != y;
+      xLo = x < xLo ? x : xLo;
+      xHi = x > xHi ? x : xHi;
+      yLo = y < yLo ? y : yLo;
+      yHi = y > yHi ? y : yHi;
+    }
+    bool Off(double x0, double x1, double y0, double y1) const {
+      return !walk && (xHi < x0 || xLo > x1 || yHi < y0 || yLo > y1);
+    }
+  };
+  static constexpr uint32_t kRunLength = 8;
+
   uint8_t m_ucFlags = 0;
   std::vector<uint32_t> m_aPointIndices;
   std::vector<double> m_aPoints;  // three per point
+  // The bounds of the segments kRunLength at a time, and of all of them
+  // (made with the points).
+  std::vector<RunBox> m_aRuns;
+  RunBox m_sRunsWhole{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL, false};
   std::unique_ptr<HLRIntervalList> m_pIntervals;
   QmgBox m_sBox;
 };

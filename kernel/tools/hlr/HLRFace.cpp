@@ -61,83 +61,71 @@ int32_t CrossEdges(const HLREdge& a, const HLREdge& b, std::vector<double>& onA,
   if (!HLRBoxesOverlapInPlane(a.m_sBox, b.m_sBox) || na < 2) return 0;
   const double* pa = a.m_aPoints.data();
   const double* pb = b.m_aPoints.data();
-  // The other edge's segments in runs of kRun, each run's points bounded
-  // in the plane, and all of them: a segment wholly off the edge's bounds
-  // meets none of its segments, and a run wholly off a segment's box is
-  // passed over, as each of its segments would be. Bounds with a point
-  // that is not a number exclude nothing.
-  constexpr uint32_t kRun = 8;
-  struct RunBox {
-    double xLo, xHi, yLo, yHi;
-    bool walk;
-    void Reset() {
-      xLo = yLo = HUGE_VAL;
-      xHi = yHi = -HUGE_VAL;
-      walk = false;
-    }
-    void Add(double x, double y) {
-      walk = walk || x != x || y != y;
-      xLo = x < xLo ? x : xLo;
-      xHi = x > xHi ? x : xHi;
-      yLo = y < yLo ? y : yLo;
-      yHi = y > yHi ? y : yHi;
-    }
-    bool Off(double x0, double x1, double y0, double y1) const {
-      return !walk && (xHi < x0 || xLo > x1 || yHi < y0 || yLo > y1);
-    }
-  };
+  // Each edge's segments in runs, each run's points bounded in the plane,
+  // and all of them (made with the points): a segment wholly off the other
+  // edge's bounds meets none of its segments, and a run wholly off a
+  // segment's box is passed over, as each of its segments would be.
+  // Bounds with a point that is not a number exclude nothing.
+  using RunBox = HLRCurve::RunBox;
+  constexpr uint32_t kRun = HLRCurve::kRunLength;
   constexpr size_t kRunsOnStack = 64;
-  RunBox runsOnStack[kRunsOnStack];
-  std::vector<RunBox> runsOnHeap;
-  const size_t runCount = (nb - 1 + kRun - 1) / kRun;
-  RunBox* runs = runsOnStack;
+  const RunBox* runs = b.m_aRuns.data();
+  const size_t runCount = b.m_aRuns.size();
+  const RunBox& whole = b.m_sRunsWhole;
+  if (runCount != (nb - 1 + kRun - 1) / kRun || a.m_aRuns.size() != (na - 1 + kRun - 1) / kRun)
+    return Fail(-1, __LINE__);
+  // The edge's own segments go in runs of kRun too: a run of them meets
+  // only the other's runs that its box meets, found once for the run.
+  uint32_t nearOnStack[kRunsOnStack];
+  std::vector<uint32_t> nearOnHeap;
+  uint32_t* nearRuns = nearOnStack;
   if (runCount > kRunsOnStack) {
-    runsOnHeap.resize(runCount);
-    runs = runsOnHeap.data();
+    nearOnHeap.resize(runCount);
+    nearRuns = nearOnHeap.data();
   }
-  RunBox whole;
-  whole.Reset();
-  for (size_t r = 0; r < runCount; ++r) {
-    runs[r].Reset();
-    const uint32_t last = std::min<uint32_t>(nb - 1, static_cast<uint32_t>(r + 1) * kRun);
-    for (uint32_t k = static_cast<uint32_t>(r) * kRun; k <= last; ++k) runs[r].Add(pb[3 * size_t{k}], pb[3 * size_t{k} + 1]);
-    whole.Add(runs[r].xLo, runs[r].yLo);
-    whole.Add(runs[r].xHi, runs[r].yHi);
-    whole.walk = whole.walk || runs[r].walk;
-  }
-  for (uint32_t i = 0; i + 1 < na; ++i) {
-    const double* a0 = pa + 3 * size_t{i};
-    const double* a1 = a0 + 3;
-    const double da[2] = {a1[0] - a0[0], a1[1] - a0[1]};
-    if (da[0] * da[0] + da[1] * da[1] <= 1e-24) continue;
-    const double xLo = std::min(a0[0], a1[0]) - 1e-12, xHi = std::max(a0[0], a1[0]) + 1e-12;
-    const double yLo = std::min(a0[1], a1[1]) - 1e-12, yHi = std::max(a0[1], a1[1]) + 1e-12;
-    if (whole.Off(xLo, xHi, yLo, yHi)) continue;
-    for (uint32_t j = 0; j + 1 < nb; ++j) {
-      if (j % kRun == 0 && runs[j / kRun].Off(xLo, xHi, yLo, yHi)) {
-        j += kRun - 1;
-        continue;
+  for (uint32_t i0 = 0; i0 + 1 < na; i0 += kRun) {
+    const uint32_t i1 = std::min<uint32_t>(na - 1, i0 + kRun);
+    const RunBox& block = a.m_aRuns[i0 / kRun];
+    const double bxLo = block.xLo - 1e-12, bxHi = block.xHi + 1e-12, byLo = block.yLo - 1e-12, byHi = block.yHi + 1e-12;
+    if (!block.walk && whole.Off(bxLo, bxHi, byLo, byHi)) continue;
+    size_t nearCount = 0;
+    for (size_t r = 0; r < runCount; ++r)
+      if (block.walk || !runs[r].Off(bxLo, bxHi, byLo, byHi)) nearRuns[nearCount++] = static_cast<uint32_t>(r);
+    for (uint32_t i = i0; i < i1 && nearCount != 0; ++i) {
+      const double* a0 = pa + 3 * size_t{i};
+      const double* a1 = a0 + 3;
+      const double da[2] = {a1[0] - a0[0], a1[1] - a0[1]};
+      if (da[0] * da[0] + da[1] * da[1] <= 1e-24) continue;
+      const double xLo = std::min(a0[0], a1[0]) - 1e-12, xHi = std::max(a0[0], a1[0]) + 1e-12;
+      const double yLo = std::min(a0[1], a1[1]) - 1e-12, yHi = std::max(a0[1], a1[1]) + 1e-12;
+      if (whole.Off(xLo, xHi, yLo, yHi)) continue;
+      for (size_t q = 0; q < nearCount; ++q) {
+        const uint32_t r = nearRuns[q];
+        if (runs[r].Off(xLo, xHi, yLo, yHi)) continue;
+        const uint32_t jEnd = std::min<uint32_t>(nb - 1, (r + 1) * kRun);
+        for (uint32_t j = r * kRun; j < jEnd; ++j) {
+          const double* b0 = pb + 3 * size_t{j};
+          const double* b1 = b0 + 3;
+          if (std::max(b0[0], b1[0]) < xLo || std::min(b0[0], b1[0]) > xHi || std::max(b0[1], b1[1]) < yLo ||
+              std::min(b0[1], b1[1]) > yHi)
+            continue;
+          const double db[2] = {b1[0] - b0[0], b1[1] - b0[1]};
+          const double lb = db[0] * db[0] + db[1] * db[1];
+          if (lb <= 1e-24) continue;
+          const HLRSegmentContact contact = IntersectSegments2d(a0, da, b0, db);
+          if (contact.m_eKind == HLRSegmentContact::kNone) continue;
+          auto record = [&](double s) {
+            const double px = a0[0] + s * da[0], py = a0[1] + s * da[1];
+            const double t = ((px - b0[0]) * db[0] + (py - b0[1]) * db[1]) / lb;
+            const double za = a0[2] + s * (a1[2] - a0[2]), zb = b0[2] + t * (b1[2] - b0[2]);
+            const double dz = zb - za;
+            if (std::fabs(dz) < 1e-12 || dz > 0.0) onA.push_back(i + s);
+            if (std::fabs(dz) < 1e-12 || dz < 0.0) onB.push_back(j + t);
+          };
+          record(contact.m_dS);
+          if (contact.m_eKind == HLRSegmentContact::kOverlap) record(contact.m_dS1);
+        }
       }
-      const double* b0 = pb + 3 * size_t{j};
-      const double* b1 = b0 + 3;
-      if (std::max(b0[0], b1[0]) < xLo || std::min(b0[0], b1[0]) > xHi || std::max(b0[1], b1[1]) < yLo ||
-          std::min(b0[1], b1[1]) > yHi)
-        continue;
-      const double db[2] = {b1[0] - b0[0], b1[1] - b0[1]};
-      const double lb = db[0] * db[0] + db[1] * db[1];
-      if (lb <= 1e-24) continue;
-      const HLRSegmentContact contact = IntersectSegments2d(a0, da, b0, db);
-      if (contact.m_eKind == HLRSegmentContact::kNone) continue;
-      auto record = [&](double s) {
-        const double px = a0[0] + s * da[0], py = a0[1] + s * da[1];
-        const double t = ((px - b0[0]) * db[0] + (py - b0[1]) * db[1]) / lb;
-        const double za = a0[2] + s * (a1[2] - a0[2]), zb = b0[2] + t * (b1[2] - b0[2]);
-        const double dz = zb - za;
-        if (std::fabs(dz) < 1e-12 || dz > 0.0) onA.push_back(i + s);
-        if (std::fabs(dz) < 1e-12 || dz < 0.0) onB.push_back(j + t);
-      };
-      record(contact.m_dS);
-      if (contact.m_eKind == HLRSegmentContact::kOverlap) record(contact.m_dS1);
     }
   }
   return 0;
@@ -198,12 +186,15 @@ int32_t PierceFace(const HLREdge& edge, HLRFace& face, std::vector<double>& out)
 // point where the normal interpolated along the side is square to it (a
 // corner whose normal is square to it is taken itself); the segments join
 // the two such points of each triangle. The points are appended to the
-// projected coordinates. False with nothing made in a perspective view,
-// when a corner has no normal, or when no triangle is crossed though some
-// normal is not square to the view.
+// projected coordinates. Without throughCorners, a segment that joins two
+// corners square to the view is left out (the surface may only touch
+// square there). False with nothing made in a perspective view, when a
+// corner has no normal, or when no triangle is crossed though some normal
+// is not square to the view.
 template <class OnEdge>
 bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& triangles,
-                        const std::vector<uint32_t>& corners, OnEdge isOnEdge, QmTArray<IndexPair>& segments) {
+                        const std::vector<uint32_t>& corners, OnEdge isOnEdge, bool throughCorners,
+                        QmTArray<IndexPair>& segments) {
   segments.m_uiCount = 0;
   const HLRMap* map = object.m_pMap;
   Qm3DTessData* tessellation = object.m_pTessellation;
@@ -229,11 +220,13 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
   for (size_t k = 0; k < corners.size(); ++k) {
     if (uint64_t{corners[k]} + 3 > normals.GetCount()) return false;
     const float* n = &normals[corners[k]];
-    // A normal within single precision noise of square to the view is
-    // square to it: a face seen edge-on has no outline across it.
+    // A normal within the noise of a mesher's single precision normals
+    // (a hundred-thousandth) of square to the view is square to it: a face
+    // seen edge-on has no outline across it, nor one beside a wall seen
+    // edge-on along which the normals only waver about square.
     const double d = n[0] * w[0] + n[1] * w[1] + n[2] * w[2];
     const double squared = double{n[0]} * n[0] + double{n[1]} * n[1] + double{n[2]} * n[2];
-    depths[k] = d * d < 1e-12 * squared ? 0.0 : d;
+    depths[k] = d * d < 1e-10 * squared ? 0.0 : d;
     positive[k] = depths[k] > 0.0 ? 1 : 0;
   }
   // The crossed sides (a corner twice where the crossing is within a
@@ -298,15 +291,25 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
     // An outline along an edge of the face (a seam or a boundary seen
     // edge-on) is drawn by the edge.
     if (atCorner[0] && atCorner[1]) {
+      if (!throughCorners) continue;
       const uint32_t c0 = static_cast<uint32_t>(keys[(ends[0] - first) / 3] >> 32);
       const uint32_t c1 = static_cast<uint32_t>(keys[(ends[1] - first) / 3] >> 32);
       if (isOnEdge(Pair(c0, c1))) continue;
     }
     segments.Append(Pair(ends[0], ends[1]));
   }
-  // Normals on one side while the triangles turn away (one normal for a
-  // folded face) tell nothing; a face seen edge-on all over has none.
-  return segments.GetCount() != 0 || std::all_of(depths.begin(), depths.end(), [](double d) { return d == 0.0; });
+  // One normal for a face whose triangles turn both ways (a folded face)
+  // tells nothing. Normals that differ yet turn square to the view nowhere
+  // inside the face (at most along its edges, which draw that outline)
+  // say it has no outline: triangles that turn away beside its edges,
+  // where it meets a wall seen edge-on, fold only in the mesh. A face seen
+  // edge-on all over has none.
+  if (segments.GetCount() != 0 || corners.empty()) return true;
+  const float* n0 = &normals[corners[0]];
+  return std::any_of(corners.begin(), corners.end(), [&](uint32_t c) {
+    const float* n = &normals[c];
+    return n[0] != n0[0] || n[1] != n0[1] || n[2] != n0[2];
+  }) || std::all_of(depths.begin(), depths.end(), [](double d) { return d == 0.0; });
 }
 
 }  // namespace
@@ -547,26 +550,6 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
     std::vector<uint32_t>& side = area * sign > 0.0 ? front : back;
     side.insert(side.end(), &m_aTriangles[t], &m_aTriangles[t] + 3);
   }
-  if (front.empty()) {
-    m_uState = kHLRHidden;
-    return 0;
-  }
-  if (back.empty()) {
-    m_uState = kHLRVisible;
-    return 0;
-  }
-  QmTArray<IndexPair> frontBoundary, backBoundary, silhouettes;
-  for (size_t t = 0; t + 2 < front.size(); t += 3) AddSides(&front[t], frontBoundary);
-  for (size_t t = 0; t + 2 < back.size(); t += 3) AddSides(&back[t], backBoundary);
-  SpacePartition::KeepUnpairedSegments(frontBoundary);
-  SpacePartition::KeepUnpairedSegments(backBoundary);
-  for (uint32_t k = 0; k < frontBoundary.GetCount(); ++k) silhouettes.Append(frontBoundary[k]);
-  for (uint32_t k = 0; k < backBoundary.GetCount(); ++k) silhouettes.Append(backBoundary[k]);
-  SpacePartition::KeepPairedSegments(silhouettes);
-  // The outline follows the surface where the normals allow; what hides
-  // it is decided on the outline along the mesh edges.
-  QmTArray<IndexPair> outline;
-  std::shared_ptr<std::vector<double>> meshOutline;
   QmTArray<IndexPair> edgeSegments;
   std::unique_ptr<BoundaryLookup> edgeLookup;
   auto isOnEdge = [&](const IndexPair& s) {
@@ -582,7 +565,41 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
     }
     return edgeLookup->Matches(s);
   };
-  if (BuildSmoothOutline(*m_pObjectData, m_aTriangles, m_aNormals, isOnEdge, outline)) {
+  if (front.empty() || back.empty()) {
+    m_uState = front.empty() ? kHLRHidden : kHLRVisible;
+    // The triangles all turn one way, yet the normals at their corners may
+    // turn square to the view inside the face (past the outline by less
+    // than a row of triangles): the outline runs across them, on this
+    // face alone, where the normals pass from one side of the view to the
+    // other along the triangles' sides (not where they only reach square
+    // at corners).
+    QmTArray<IndexPair> outline;
+    if (!BuildSmoothOutline(*m_pObjectData, m_aTriangles, m_aNormals, isOnEdge, false, outline) ||
+        outline.GetCount() == 0)
+      return 0;
+    std::vector<HLREdge*> contour;
+    if (const int32_t status = BuildEdgesFromSegments(outline, nullptr, contour); status != 0)
+      return Fail(status, __LINE__);
+    for (HLREdge* edge : contour) {
+      edge->m_pFace1 = this;
+      edge->m_bSilhouette = 1;
+      m_aSilhouettes.push_back(edge);
+    }
+    return 0;
+  }
+  QmTArray<IndexPair> frontBoundary, backBoundary, silhouettes;
+  for (size_t t = 0; t + 2 < front.size(); t += 3) AddSides(&front[t], frontBoundary);
+  for (size_t t = 0; t + 2 < back.size(); t += 3) AddSides(&back[t], backBoundary);
+  SpacePartition::KeepUnpairedSegments(frontBoundary);
+  SpacePartition::KeepUnpairedSegments(backBoundary);
+  for (uint32_t k = 0; k < frontBoundary.GetCount(); ++k) silhouettes.Append(frontBoundary[k]);
+  for (uint32_t k = 0; k < backBoundary.GetCount(); ++k) silhouettes.Append(backBoundary[k]);
+  SpacePartition::KeepPairedSegments(silhouettes);
+  // The outline follows the surface where the normals allow; what hides
+  // it is decided on the outline along the mesh edges.
+  QmTArray<IndexPair> outline;
+  std::shared_ptr<std::vector<double>> meshOutline;
+  if (BuildSmoothOutline(*m_pObjectData, m_aTriangles, m_aNormals, isOnEdge, true, outline)) {
     meshOutline = std::make_shared<std::vector<double>>();
     meshOutline->reserve(6 * size_t{silhouettes.GetCount()});
     for (uint32_t k = 0; k < silhouettes.GetCount(); ++k)
@@ -771,13 +788,32 @@ int32_t HLRFace::RunPairTest(HLRFace& b) {
   std::vector<std::vector<double>> onA(edgesA.size()), onB(edgesB.size());
   const bool useTree = b.m_sEdgeTree.HasValidBox();
   std::vector<SpacePartition::TreeNode*> leaves;
+  // Whether two boxes are apart in the picture (a bound that is not a
+  // number keeps them together); the bounds of all of b's edges: an edge
+  // of a apart from them crosses none of them.
+  auto apart = [](const QmgBox& p, const QmgBox& q) {
+    return p.m_min.m_dX > q.m_max.m_dX || q.m_min.m_dX > p.m_max.m_dX || p.m_min.m_dY > q.m_max.m_dY ||
+           q.m_min.m_dY > p.m_max.m_dY;
+  };
+  QmgBox boundsB(HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
+  bool boundedB = true;
+  for (const HLREdge* eb : edgesB) {
+    if (eb == nullptr) continue;
+    const QmgBox& e = eb->m_sBox;
+    boundedB = boundedB && e.m_min.m_dX == e.m_min.m_dX && e.m_max.m_dX == e.m_max.m_dX &&
+               e.m_min.m_dY == e.m_min.m_dY && e.m_max.m_dY == e.m_max.m_dY;
+    boundsB.m_min.m_dX = std::fmin(boundsB.m_min.m_dX, e.m_min.m_dX);
+    boundsB.m_min.m_dY = std::fmin(boundsB.m_min.m_dY, e.m_min.m_dY);
+    boundsB.m_max.m_dX = std::fmax(boundsB.m_max.m_dX, e.m_max.m_dX);
+    boundsB.m_max.m_dY = std::fmax(boundsB.m_max.m_dY, e.m_max.m_dY);
+  }
   for (size_t i = 0; i < edgesA.size(); ++i) {
     if (IsProgressStopRequested(&g_PrintFunctions)) return Fail(300, __LINE__);
     HLREdge* ea = edgesA[i];
-    if (ea == nullptr) continue;
+    if (ea == nullptr || (boundedB && apart(ea->m_sBox, boundsB))) continue;
     auto test = [&](size_t j) -> int32_t {
       HLREdge* eb = edgesB[j];
-      if (eb == nullptr || eb == ea) return 0;
+      if (eb == nullptr || eb == ea || apart(ea->m_sBox, eb->m_sBox)) return 0;
       return CrossEdges(*ea, *eb, onA[i], onB[j]);
     };
     if (useTree) {
@@ -791,9 +827,11 @@ int32_t HLRFace::RunPairTest(HLRFace& b) {
         if (const int32_t status = test(j); status != 0) return Fail(status, __LINE__);
     }
   }
-  // Faces of separate models may pass through each other; those of one
-  // model meet only along their edges.
-  if (a.m_pObjectData != b.m_pObjectData) {
+  // An edge may pass through a face in depth: a face of another model, or
+  // one of its own model's unless that model is a solid, whose faces meet
+  // only along their edges (sheets and bodies that share one mesh may pass
+  // through each other).
+  if (a.m_pObjectData != b.m_pObjectData || !a.IsOfSolid()) {
     for (size_t i = 0; i < edgesA.size(); ++i)
       if (edgesA[i] != nullptr)
         if (const int32_t status = PierceFace(*edgesA[i], b, onA[i]); status != 0) return Fail(status, __LINE__);
@@ -837,13 +875,31 @@ bool HLRFace::IsPointHidden(const double p[3]) const {
   const double dx = m_sBox.m_max.m_dX - m_sBox.m_min.m_dX, dy = m_sBox.m_max.m_dY - m_sBox.m_min.m_dY,
                dz = m_sBox.m_max.m_dZ - m_sBox.m_min.m_dZ;
   const double tol = std::min(std::sqrt(dx * dx + dy * dy + dz * dz) / 100.0, 0.001);
-  std::vector<SpacePartition::TreeNode*> leaves;
+  // The leaves' list keeps its room from call to call on each thread.
+  thread_local std::vector<SpacePartition::TreeNode*> leaves;
+  leaves.clear();
   m_sTriangleTree.CollectNodesNearPoint(p, tol, leaves);
   for (const SpacePartition::TreeNode* leaf : leaves)
     for (uint32_t t : leaf->m_aElements) {
       if (t >= m_sTriangleTree.m_aBoxes.size() || !HLRIsPointNearBox(m_sTriangleTree.m_aBoxes[t], p, tol)) continue;
       double v[3][3];
       m_sTriangleTree.GetTrianglePoints(t, v);
+      // A point off the triangle in the picture by more than a billionth
+      // neither lies on it within the tests below (which leave it alone)
+      // nor is hidden by it: its foot on the triangle's plane is at least
+      // as far off the triangle. A triangle seen edge-on is left to them.
+      const double area = (v[1][0] - v[0][0]) * (v[2][1] - v[0][1]) - (v[1][1] - v[0][1]) * (v[2][0] - v[0][0]);
+      if (std::fabs(area) > 1e-24) {
+        bool off = false;
+        for (int k = 0; k < 3 && !off; ++k) {
+          const double* a = v[k];
+          const double* b = v[(k + 1) % 3];
+          const double ex = b[0] - a[0], ey = b[1] - a[1];
+          const double w = (ex * (p[1] - a[1]) - ey * (p[0] - a[0])) * (area > 0.0 ? 1.0 : -1.0);
+          off = w < 0.0 && w * w > 1e-18 * (ex * ex + ey * ey);
+        }
+        if (off) continue;
+      }
       const double e0[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
       const double e1[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
       double n[3] = {e0[1] * e1[2] - e0[2] * e1[1], e0[2] * e1[0] - e0[0] * e1[2], e0[0] * e1[1] - e0[1] * e1[0]};

@@ -8,7 +8,8 @@
 // goes detaches its edges: an edge of which it is the first face is
 // destroyed when it has no second face, else the second becomes the first;
 // the second face is cleared. Silhouettes belong to the front-facing half,
-// which destroys them; the back-facing half only refers to them.
+// which destroys them; the back-facing half only refers to them. A face
+// whose triangles all turn one way owns the outline across them alone.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>

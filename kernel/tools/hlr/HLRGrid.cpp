@@ -1,6 +1,8 @@
 #include "tools/hlr/HLRGrid.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "geomlib/adapters/GxQmgValueConversion.h"
 #include "geomlib/cache/GxGrid.h"
@@ -17,6 +19,18 @@ HLRGrid::~HLRGrid() { delete m_pGrid; }
 
 HLRGrid* HLRGrid::Create(const QmgBox& box, const uint32_t counts[3], const std::vector<HLRElement*>& elements,
                          const std::vector<QmgBox>& boxes) {
+  size_t count = 0;
+  for (size_t k = 0; k < elements.size() && k < boxes.size(); ++k)
+    if (elements[k] != nullptr && boxes[k].IsValid()) ++count;
+  if (count != 0 && count <= kListedFaces) {
+    HLRGrid* out = new HLRGrid;
+    const QmgVector3d size = box.m_max - box.m_min;
+    out->m_dSlack = 1e-6 * std::sqrt(size.m_dX * size.m_dX + size.m_dY * size.m_dY + size.m_dZ * size.m_dZ) + 1e-12;
+    for (size_t k = 0; k < elements.size() && k < boxes.size(); ++k)
+      if (elements[k] != nullptr && boxes[k].IsValid())
+        out->m_aListed.emplace_back(static_cast<HLRFace*>(elements[k]), boxes[k]);
+    return out;
+  }
   GxGrid* grid = new (GxBridgeContext()) GxGrid(ConvertKernelBox(box), counts);
   if (grid == nullptr) return nullptr;
   if (!grid->IsUsable()) {
@@ -38,6 +52,30 @@ HLRGrid* HLRGrid::Create(const QmgBox& box, const uint32_t counts[3], const std:
 int32_t HLRGrid::FindFacesAlongRay(const double p[3], const double direction[3], bool& missed,
                                    std::vector<HLRFace*>& faces) const {
   missed = true;
+  if (m_pGrid == nullptr && !m_aListed.empty()) {
+    missed = false;
+    for (const auto& [face, box] : m_aListed) {
+      // The ray's stretch inside the grown box, by slabs; a coordinate
+      // that is not a number excludes nothing.
+      const double lo[3] = {box.m_min.m_dX - m_dSlack, box.m_min.m_dY - m_dSlack, box.m_min.m_dZ - m_dSlack};
+      const double hi[3] = {box.m_max.m_dX + m_dSlack, box.m_max.m_dY + m_dSlack, box.m_max.m_dZ + m_dSlack};
+      double t0 = 0.0, t1 = HUGE_VAL;
+      bool meets = true;
+      for (int c = 0; c < 3 && meets; ++c) {
+        if (direction[c] == 0.0) {
+          meets = !(p[c] < lo[c] || p[c] > hi[c]);
+          continue;
+        }
+        double a = (lo[c] - p[c]) / direction[c], b = (hi[c] - p[c]) / direction[c];
+        if (a > b) std::swap(a, b);
+        t0 = std::fmax(t0, a);
+        t1 = std::fmin(t1, b);
+        meets = !(t0 > t1);
+      }
+      if (meets && std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(face);
+    }
+    return 0;
+  }
   if (m_pGrid == nullptr) {
     QmKGeomTraceError(200, kUnit, __LINE__, 0);
     return 200;

@@ -5,6 +5,7 @@
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "base/QmStrongAssertFailed.h"
 #include "base/TPrintFunctions.h"
@@ -15,6 +16,7 @@
 #include "representation/QmRepresentationItem.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tools/hlr/HLREdge.h"
+#include "tools/hlr/HLREdge2DTree.h"
 #include "tools/hlr/HLRFace.h"
 #include "tools/hlr/HLRGrid.h"
 #include "tools/hlr/HLRObjectData.h"
@@ -266,12 +268,27 @@ int32_t HLRMap::Compute() {
         for (HLRElement* element : m_aElements)
           if (element != nullptr)
             if (const int32_t status = element->ClipToView(*this); status != 0) return Fail(status, __LINE__);
-        for (size_t i = 0; i < m_aElements.size(); ++i) {
-          if (m_aElements[i] == nullptr) continue;
-          for (size_t j = i + 1; j < m_aElements.size(); ++j)
-            if (m_aElements[j] != nullptr)
-              if (const int32_t status = m_aElements[i]->ComputeVisibilityAgainst(m_aElements[j]); status != 0)
-                return Fail(status, __LINE__);
+        // A pair of faces of which one cannot hide, or whose boxes lie apart
+        // in the picture, has nothing to test: each face's state and box
+        // are read once, as most pairs are such.
+        const size_t count = m_aElements.size();
+        std::vector<const QmgBox*> faceBoxes(count, nullptr);  // faces that can hide
+        std::vector<uint8_t> faces(count, 0);
+        for (size_t i = 0; i < count; ++i)
+          if (HLRElement* element = m_aElements[i]; element != nullptr && element->IsKindOf(kHLRClassFace)) {
+            faces[i] = 1;
+            if (element->CanHide()) faceBoxes[i] = element->GetBoundingBox();
+          }
+        for (size_t i = 0; i < count; ++i) {
+          if (m_aElements[i] == nullptr || (faces[i] != 0 && faceBoxes[i] == nullptr)) continue;
+          for (size_t j = i + 1; j < count; ++j) {
+            if (m_aElements[j] == nullptr) continue;
+            if (faces[i] != 0 && faces[j] != 0 &&
+                (faceBoxes[j] == nullptr || !HLRBoxesOverlapInPlane(*faceBoxes[i], *faceBoxes[j])))
+              continue;
+            if (const int32_t status = m_aElements[i]->ComputeVisibilityAgainst(m_aElements[j]); status != 0)
+              return Fail(status, __LINE__);
+          }
         }
         for (HLRElement* element : m_aElements)
           if (element != nullptr)

@@ -84,8 +84,9 @@ int32_t HLRTriangleTree::Build() {
 int32_t HLRTriangleTree::CollectNodesNearPoint(const double p[3], double tolerance,
                                                std::vector<SpacePartition::TreeNode*>& leaves) const {
   if (m_pRoot == nullptr) return 0;
-  std::vector<const SpacePartition::TreeNode*> stack;
-  stack.reserve(2 * size_t{m_uiLevelCount} + 2);
+  // The stack keeps its room from query to query on each thread.
+  thread_local std::vector<const SpacePartition::TreeNode*> stack;
+  stack.clear();
   stack.push_back(m_pRoot);
   while (!stack.empty()) {
     const SpacePartition::TreeNode* node = stack.back();

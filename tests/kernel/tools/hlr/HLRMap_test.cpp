@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -471,6 +472,64 @@ TEST_F(HLRMapTest, AnEdgePiercingAFaceChangesVisibilityWhereItPierces) {
   }
 }
 
+// The same depth crossing where the quad and the face it pierces are two
+// faces of one model (a square z = 1 over [0, 1]^2 seen from above): only
+// its own faces can split the quad's sides there.
+TEST_F(HLRMapTest, AnEdgePiercingAFaceOfItsOwnModelChangesVisibilityWhereItPierces) {
+  using metrictest::V;
+  const struct {
+    const char* name;
+    double x0, x1, pierce;
+    double visible, hidden;  // the quad's lengths
+  } cases[] = {
+      // Behind the square over [0.7, 1], in the open from x = 1.
+      {"out over the square's side", 0.2, 1.2, 0.7, 2 * (0.5 + 0.2) + 1.0, 2 * 0.3},
+      {"inside the square", 0.2, 0.8, 0.4, 2 * 0.2 + 0.5, 2 * 0.4 + 0.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto z = [&](double x) { return 1.0 + 0.5 * (c.pierce - x); };
+    const std::vector<V> points = {V(0, 0, 1),
+                                   V(1, 0, 1),
+                                   V(1, 1, 1),
+                                   V(0, 1, 1),
+                                   V(c.x0, 0.25, z(c.x0)),
+                                   V(c.x1, 0.25, z(c.x1)),
+                                   V(c.x1, 0.75, z(c.x1)),
+                                   V(c.x0, 0.75, z(c.x0))};
+    auto mesh = metrictest::Mesh(
+        points, {metrictest::Face{{{0, 1, 2}, {0, 2, 3}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
+                 metrictest::Face{{{4, 5, 6}, {4, 6, 7}}, {{4, 5}, {5, 6}, {6, 7}, {7, 4}}}});
+    auto model = metrictest::PolyBrep(mesh.Get(), QmPolyBrepModel::kFacetedSurface);
+    HLRMap map;
+    map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+    const std::vector<HLRResult*> results = Run(map, {{model.Get(), nullptr}});
+    ASSERT_EQ(results.size(), 1u);
+    double squareVisible = 0.0, quadVisible = 0.0, quadHidden = 0.0;
+    for (const Stretch& s : StretchesOf(*results[0])) {
+      const bool ofSquare = s.piece->m_uFace1Number == 0;
+      if (ofSquare) {
+        EXPECT_EQ(s.piece->m_uState, kHLRVisible);
+        squareVisible += s.Length();
+        continue;
+      }
+      (s.piece->m_uState == kHLRHidden ? quadHidden : quadVisible) += s.Length();
+      // Each long side changes state at the depth crossing.
+      if (std::fabs(s.points.front().y - s.points.back().y) > 1e-9) continue;
+      const double lo = std::fmin(s.points.front().x, s.points.back().x);
+      const double hi = std::fmax(s.points.front().x, s.points.back().x);
+      if (s.piece->m_uState == kHLRHidden) {
+        EXPECT_NEAR(lo, c.pierce, 1e-5);
+      } else {
+        EXPECT_TRUE(hi <= c.pierce + 1e-5 || lo >= 1.0 - 1e-5) << lo << " " << hi;
+      }
+    }
+    EXPECT_NEAR(squareVisible, 4.0, 1e-6);
+    EXPECT_NEAR(quadVisible, c.visible, 1e-5);
+    EXPECT_NEAR(quadHidden, c.hidden, 1e-5);
+  }
+}
+
 // A seam that runs from the front of its face to the back is hidden on
 // the back by the front of its own face: the sphere's seam meridian seen
 // along the axis (its near half visible, its far half hidden right behind
@@ -546,6 +605,64 @@ TEST_F(HLRMapTest, OutlinesFollowTheSurface) {
       outline += s.Length();
     }
     EXPECT_NEAR(outline, c.outline, 0.01 * c.outline);
+  }
+}
+
+// The outline of one face seen from +z follows the normals at its
+// triangles' corners (one each point here), not the way the triangles
+// turn: the unit square whose normals turn past square to the view at
+// x = 0.8502 (a face that passes its outline by less than a row of
+// triangles) has an outline there although its triangles all face the
+// viewer; the same square with one triangle turned (folded in the mesh
+// only, beside a wall seen edge-on) and normals that nowhere turn square
+// has none, where the fold between the two triangles was drawn; and the
+// square facing the viewer whose normals reach square to the view only at
+// two corners, or waver about square along a side, has none there.
+TEST_F(HLRMapTest, OutlinesFollowTheNormalsOfTheirFace) {
+  using metrictest::V;
+  const double a = 0.6, b = 0.8, c = 0.99, d = -0.141;
+  const struct {
+    const char* name;
+    std::vector<std::array<uint32_t, 3>> triangles;
+    std::vector<V> normals;  // one a point
+    double outline;
+  } cases[] = {
+      {"all facing the viewer, past the outline", {{0, 1, 2}, {0, 2, 3}}, {V(-a, 0, b), V(c, 0, d), V(c, 0, d), V(-a, 0, b)}, 1.0},
+      {"folded in the mesh, never square", {{0, 1, 2}, {0, 3, 2}}, {V(0, 0, 1), V(a, 0, b), V(a, 0, b), V(0, 0, 1)}, 0.0},
+      // Square to the view only at the ends of the diagonal: the surface
+      // touches square there and turns nowhere.
+      {"all facing the viewer, square at two corners", {{0, 1, 2}, {0, 2, 3}}, {V(1, 0, 0), V(0, 0, 1), V(0, 1, 0), V(0, 0, 1)}, 0.0},
+      // Along the side x = 1 the normals waver about square by the noise of
+      // single precision normals: they are square there.
+      {"normals wavering about square along a side", {{0, 1, 2}, {0, 2, 3}}, {V(0, 0, 1), V(1, 0, 3e-6), V(1, 0, -3e-6), V(0, 0, 1)}, 0.0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<V> points = {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)};
+    auto mesh = metrictest::Mesh(points, {metrictest::Face{k.triangles, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}}});
+    // Each corner takes its point's normal.
+    QmTArray<float>& normals = mesh->GetNormalsForWrite();
+    for (const V& n : k.normals)
+      for (double x : {n.m_dX, n.m_dY, n.m_dZ}) normals.Append(static_cast<float>(x));
+    QmTArray<unsigned int>& corners = mesh->m_aTriangulatedIndexes;
+    for (uint32_t i = 0; i + 1 < corners.GetCount(); i += 2) corners[i] = corners[i + 1] + 3;
+    auto model = metrictest::PolyBrep(mesh.Get(), QmPolyBrepModel::kFacetedSurface);
+    HLRMap map;
+    map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+    const std::vector<HLRResult*> results = Run(map, {{model.Get(), nullptr}});
+    ASSERT_EQ(results.size(), 1u);
+    double outline = 0.0, edges = 0.0;
+    for (const Stretch& s : StretchesOf(*results[0])) {
+      EXPECT_EQ(s.piece->m_uState, kHLRVisible);
+      if (s.piece->m_uWireId != kHLRNone) {
+        edges += s.Length();
+        continue;
+      }
+      outline += s.Length();
+      for (const P2& p : s.points) EXPECT_NEAR(p.x, b / (b - d), 1e-4);
+    }
+    EXPECT_NEAR(outline, k.outline, 1e-5);
+    EXPECT_NEAR(edges, 4.0, 1e-6);
   }
 }
 
