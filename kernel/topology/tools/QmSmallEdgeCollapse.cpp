@@ -308,6 +308,20 @@ uint32_t stCollapseSmallEdge(const QmCstPtr<QmCoEdge>& coEdge, const QmCountedPt
   return 0;
 }
 
+// Whether taking the edge of these co-edges out of their loops would leave
+// one of them with fewer than two co-edges: the last sides of a face
+// smaller than the tolerance stay, so that it keeps its place between its
+// neighbours instead of falling off the shell.
+bool FoldsALoop(const QmCountedPtrArray<QmCoEdge>& edgeCoEdges) {
+  for (uint32_t i = 0; i < edgeCoEdges.GetCount(); ++i) {
+    const QmLoop* loop = edgeCoEdges.GetAt(i)->GetLoop();
+    uint32_t own = 0;
+    for (uint32_t j = 0; j < edgeCoEdges.GetCount(); ++j) own += edgeCoEdges.GetAt(j)->GetLoop() == loop ? 1 : 0;
+    if (loop != nullptr && loop->GetCoEdgeCount() < own + 2) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace QmKernelTools {
@@ -337,6 +351,7 @@ uint32_t RemoveSmallEdges(QmBrepData* body, uint8_t useVertexTolerances, double 
     QmCountedPtrArray<QmCoEdge> edgeCoEdges;
     coEdge->GetNeighbours(edgeCoEdges);
     edgeCoEdges.Append(coEdge.Get());
+    if (FoldsALoop(edgeCoEdges)) continue;
     if (!IsSmall(*coEdge, edgeCoEdges, tolerance, threshold)) continue;
     if (stCollapseSmallEdge(coEdge, edgeCoEdges, tolerance) != 0)
       QmToolDebugEvent("QMKERNEL_REMOVESMALLEDGES_FAILURE");
