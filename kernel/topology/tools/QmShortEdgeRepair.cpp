@@ -111,19 +111,6 @@ bool stCallsForCollapse(const QmCoEdge& x) {
   return nx != nullptr && np != nullptr && nx->GetLoop() == np->GetLoop();
 }
 
-// Whether taking the ring's edge out of its loops would leave one of them
-// with fewer than two co-edges: the last sides of a face smaller than the
-// tolerance stay, so that it keeps its place between its neighbours.
-bool stFoldsALoop(const QmCountedPtrArray<QmCoEdge>& ring) {
-  for (uint32_t i = 0; i < ring.GetCount(); ++i) {
-    const QmLoop* loop = ring.GetAt(i)->GetLoop();
-    uint32_t own = 0;
-    for (uint32_t j = 0; j < ring.GetCount(); ++j) own += ring.GetAt(j)->GetLoop() == loop ? 1 : 0;
-    if (loop != nullptr && loop->GetCoEdgeCount() < own + 2) return true;
-  }
-  return false;
-}
-
 // Widens the unique vertex (a little beyond) to the point.
 void stWidenTo(QmVertex* vertex, const QmgVector3d& p) {
   auto* unique = dynamic_cast<QmUniqueVertex*>(vertex);
@@ -174,7 +161,7 @@ uint32_t stRemoveSmallEdges(QmBrepData& body, double tolerance) {
     visited.insert(edge);
     QmCountedPtrArray<QmCoEdge> ring;
     stRingOf(*c, ring);
-    if (stFoldsALoop(ring)) continue;
+    if (QmBrepDataTools::RemovalFoldsALoop(ring)) continue;
 
     bool measured = false, small = true, collapse = false;
     for (uint32_t k = 0; k < ring.GetCount() && small; ++k) {
@@ -325,6 +312,16 @@ uint32_t stCheckBody(const QmBrepData* body) {
 }  // namespace
 
 namespace QmBrepDataTools {
+
+bool RemovalFoldsALoop(const QmCountedPtrArray<QmCoEdge>& ring) {
+  for (uint32_t i = 0; i < ring.GetCount(); ++i) {
+    const QmLoop* loop = ring.GetAt(i)->GetLoop();
+    uint32_t own = 0;
+    for (uint32_t j = 0; j < ring.GetCount(); ++j) own += ring.GetAt(j)->GetLoop() == loop ? 1 : 0;
+    if (loop != nullptr && loop->GetCoEdgeCount() < own + 2) return true;
+  }
+  return false;
+}
 
 uint32_t RemoveSmallEdges(QmBrepData* body, double tolerance) {
   return QmToolGuarded(kUnit, __LINE__, [&]() -> uint32_t {

@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCountedPtrLists.h"
 
 class QmBrepData;
+class QmCoEdge;
 
 namespace QmBrepDataTools {
 
@@ -41,5 +43,10 @@ QM_KERNEL_API uint32_t RemoveSmallEdges(QmBrepData* body, double tolerance);
 // failure of reading a B-spline (the curves edited before stay, the
 // vertices are not rebuilt).
 QM_KERNEL_API uint32_t RepairShortEdges(QmBrepData* body);
+
+// Internal to the edge repairs: whether taking the edge of the ring (its
+// co-edges) out of their loops would leave one of them with fewer than two
+// co-edges, which would fold a face smaller than the tolerance away.
+bool RemovalFoldsALoop(const QmCountedPtrArray<QmCoEdge>& ring);
 
 }  // namespace QmBrepDataTools
