@@ -239,6 +239,21 @@ QmBrepData* CreateSampleBodyFromShell(QmShell& shell) {
 
 QmBrepData* CreateSampleUnitCube() { return BuildPolyhedron(CubeCorners(), CubeFaces()); }
 
+QmBrepData* CreateSampleCubeWithCutCorner(double cut) {
+  if (!(cut > 0.0 && cut < 1.0)) return nullptr;
+  // The cube's corners but the last, then the cut's corners on the edges
+  // from (1, 1, 1) towards (0, 1, 1), (1, 0, 1) and (1, 1, 0).
+  std::vector<Vec3> points = CubeCorners();
+  points.pop_back();
+  points.insert(points.end(), {Vec3(1 - cut, 1, 1), Vec3(1, 1 - cut, 1), Vec3(1, 1, 1 - cut)});
+  std::vector<PlanarFace> faces = CubeFaces();
+  faces[2].loops = {{2, 6, 7, 9, 3}};
+  faces[4].loops = {{1, 3, 9, 8, 5}};
+  faces[5].loops = {{4, 5, 8, 7, 6}};
+  faces.push_back({Vec3(1 - cut, 1, 1), Vec3(1, -1, 0), Vec3(1, 1, -2), {{7, 8, 9}}});
+  return BuildPolyhedron(points, faces);
+}
+
 QmBrepData* CreateSampleCubeWithCurvelessEdge() {
   QmBrepData* cube = CreateSampleUnitCube();
   if (cube == nullptr) return nullptr;

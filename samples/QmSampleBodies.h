@@ -27,6 +27,11 @@ QmBrepData* CreateSampleBodyFromShell(QmShell& shell);
 // A unit cube [0, 1]^3: one connex, one closed shell of six planar faces,
 // each face one loop of four co-edges; 12 edges, 8 vertices.
 QmBrepData* CreateSampleUnitCube();
+// The unit cube with its corner (1, 1, 1) cut off by the plane through the
+// three points at the distance cut from it along its edges: seven planar
+// faces (three of them pentagons, the cut a triangle of side cut * sqrt 2),
+// 15 edges, 10 vertices; null unless 0 < cut < 1.
+QmBrepData* CreateSampleCubeWithCutCorner(double cut);
 // A cylinder of radius 1 and height 2 around the z axis, base at z = 0:
 // one closed shell of three faces (lateral face with one loop of four
 // co-edges: bottom circle, seam, top circle, seam again; two planar caps

@@ -30,6 +30,7 @@
 #include "../../tessellation/MeshPeer.h"
 #include "../../physicalproperties/occt/OcctGProps.h"
 #include "../RealPartData.h"
+#include "../RealPartHealing.h"
 #include "OcctPartReader.h"
 
 namespace realparts {
@@ -251,6 +252,11 @@ void CheckAgreement(occtbench::Agreement& agreement) {
       }
     }
 
+    // The healing tools, each on a fresh build of the part: the body stays
+    // consistent and within its tolerance.
+    std::snprintf(label, sizeof label, "%s: healing rows that broke the body", name);
+    agreement.CheckNone(label, CheckPartHealing(part, kSewToleranceOfDiagonal * PartDiagonal(part)));
+
     // The meshes: ours must keep the deflection; both sides' triangles and
     // largest deviations are printed.
     const double deflection = kMeshDeflectionOfDiagonal * PartDiagonal(part);
@@ -303,6 +309,7 @@ void CheckAgreement(occtbench::Agreement& agreement) {
                    1.001);
     }
   }
+  agreement.CheckNone("broken sample bodies: healing rows that broke the body", CheckBrokenBodyHealing());
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <map>
+#include <set>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -48,6 +51,21 @@ struct ImprintState {
   std::map<QmEdge*, QmBrepData*> edgeBody;
   std::vector<QmVertex*> vertices;
   std::unordered_set<QmVertex*> seen;
+  // The two ends of every free edge collected: a vertex near an end it
+  // shares a free edge with may still split the edge there, since the
+  // merges keep the two apart.
+  std::set<std::pair<QmVertex*, QmVertex*>> sides;
+
+  // The vertex each split made stands for the vertex imprinted there.
+  std::map<QmVertex*, QmVertex*> imprinted;
+
+  QmVertex* Source(QmVertex* v) const {
+    const auto found = imprinted.find(v);
+    return found != imprinted.end() ? found->second : v;
+  }
+  bool AreSideEnds(QmVertex* a, QmVertex* b) const {
+    return sides.count(std::minmax(Source(a), Source(b), std::less<QmVertex*>())) != 0;
+  }
 
   void AddVertex(QmVertex* vertex) {
     if (vertex != nullptr && seen.insert(vertex).second) vertices.push_back(vertex);
@@ -77,6 +95,8 @@ uint32_t stCollect(QmCstPtr<QmBrepData>* bodies, uint32_t count, bool freeEdgesO
         state.AddEdge(edge, coEdge, body);
         state.AddVertex(edge->GetStartVertex());
         state.AddVertex(edge->GetEndVertex());
+        if (stIsFree(*coEdge) && edge->GetCurve() != nullptr && edge->GetStartVertex() != edge->GetEndVertex())
+          state.sides.insert(std::minmax(edge->GetStartVertex(), edge->GetEndVertex(), std::less<QmVertex*>()));
       }
     }
   }
@@ -86,14 +106,18 @@ uint32_t stCollect(QmCstPtr<QmBrepData>* bodies, uint32_t count, bool freeEdgesO
 // Tries to split the edge at the candidate: the solutions of its
 // projection in order, the first that lies inside the interval and clear
 // of both ends. Whether a split was made; status is the last attempt's.
-bool stTrySplit(QmEdge* edge, QmBrepData* body, const QmgCurve& curve, const QmgInterval& interval,
-                const QmgVector3d& p, double tolerance, ImprintState& state, uint32_t& status) {
+bool stTrySplit(QmEdge* edge, QmBrepData* body, const QmgCurve& curve, const QmgInterval& interval, QmVertex& vertex,
+                double tolerance, ImprintState& state, uint32_t& status) {
+  const QmgVector3d p = stPoint(vertex);
   const QmgVector3d start = stPoint(*edge->GetStartVertex()), end = stPoint(*edge->GetEndVertex());
   const double tol2 = tolerance * tolerance;
-  const double startClear = edge->GetStartVertex()->GetToleranceSquared() + tol2;
-  const double endClear = edge->GetEndVertex()->GetToleranceSquared() + tol2;
+  const double startClear = edge->GetStartVertex()->GetToleranceSquared() +
+                            (state.AreSideEnds(&vertex, edge->GetStartVertex()) ? 0.0 : tol2);
+  const double endClear =
+      edge->GetEndVertex()->GetToleranceSquared() + (state.AreSideEnds(&vertex, edge->GetEndVertex()) ? 0.0 : tol2);
   QmgArray<QmgCurvePointResult> solutions;
   const double precision = 1e-8;
+  QmVertex* const ends[2] = {edge->GetStartVertex(), edge->GetEndVertex()};
   status = curve.Project(&interval, p, false, nullptr, &precision, 0, &solutions);
   if (status != 0) return false;
   for (uint32_t s = 0; s < solutions.Count(); ++s) {
@@ -106,6 +130,8 @@ bool stTrySplit(QmEdge* edge, QmBrepData* body, const QmgCurve& curve, const Qmg
     status = QmKernelTools::SplitEdge(body->GetTopoContext(), edge, &t, &at, &created, false);
     if (status != 0 || !created || created->GetEdge() == nullptr || created->GetEdge() == edge) continue;
     QmEdge* piece = created->GetEdge();
+    for (QmVertex* made : {piece->GetStartVertex(), piece->GetEndVertex()})
+      if (made != nullptr && made != ends[0] && made != ends[1]) state.imprinted[made] = state.Source(&vertex);
     state.AddEdge(piece, created.Get(), body);
     // The first piece comes back to the queue as well.
     state.queue.push_back(edge);
@@ -157,10 +183,10 @@ uint32_t stImprint(QmCstPtr<QmBrepData>* bodies, uint32_t count, double toleranc
       if (v == vs || v == ve) continue;
       const QmgVector3d p = stPoint(*v);
       if (!stInBox(box, p)) continue;
-      if ((p - start).SquaredLength() <= vs->GetToleranceSquared() + tol2 ||
-          (p - end).SquaredLength() <= ve->GetToleranceSquared() + tol2)
+      if ((p - start).SquaredLength() <= vs->GetToleranceSquared() + (state.AreSideEnds(v, vs) ? 0.0 : tol2) ||
+          (p - end).SquaredLength() <= ve->GetToleranceSquared() + (state.AreSideEnds(v, ve) ? 0.0 : tol2))
         continue;
-      if (stTrySplit(edge, body, *curve, interval, p, tolerance, state, status)) {
+      if (stTrySplit(edge, body, *curve, interval, *v, tolerance, state, status)) {
         ++made;
         break;
       }

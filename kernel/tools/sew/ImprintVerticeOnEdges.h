@@ -5,7 +5,9 @@
 // examined first in, first out; a split edge is examined again through
 // its two pieces. A vertex counts when it is farther than its own
 // tolerance plus the tolerance from both ends of the edge, and so does its
-// projection.
+// projection; from an end that a free edge joins it to (or that a split
+// made for such a vertex), farther than their tolerances is enough: the
+// merges keep the two apart, and the free edge pairs with the piece.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

@@ -380,6 +380,152 @@ std::vector<std::vector<uint32_t>> stClustersWithinTolerance(const std::vector<d
   return clusters;
 }
 
+// A free edge side between two free vertices (their indices among the
+// points), with the loop it bounds.
+struct FreeSide {
+  uint32_t m_uiStart = 0;
+  uint32_t m_uiEnd = 0;
+  const void* m_pLoop = nullptr;
+};
+
+// A cluster larger than this is merged whole: splitting it compares every
+// pair of its sides.
+constexpr size_t kLargestSplitCluster = 64;
+
+// The clusters, each that holds every vertex of a loop (of two vertices
+// or more) split so that the loop keeps its sides. Where a face is smaller
+// than the tolerance (a corner blend of a few hundredths between fillets),
+// its own vertices lie as close to each other as to their copies across
+// the gaps: merging the whole cluster folded the face onto a point and
+// dropped it. Such a cluster is split by the sides that would pair: two
+// sides of different loops whose ends lie within the tolerance of each
+// other suggest merging their ends two by two, the suggestion the better
+// the less the move between the first ends differs from the move between
+// the second (copies moved apart by a gap move alike). The suggestions are
+// taken best first, then the other pairs within the tolerance nearest
+// first, each unless it would put both ends of a side of the cluster into
+// one vertex; a vertex that no suggestion names joins its nearest
+// neighbour whatever it folds, as before. Other clusters merge whole.
+std::vector<std::vector<uint32_t>> stSplitFoldingClusters(std::vector<std::vector<uint32_t>> clusters,
+                                                          const std::vector<double>& points,
+                                                          const std::vector<FreeSide>& sides,
+                                                          const std::vector<std::vector<uint32_t>>& loops,
+                                                          double tolerance) {
+  const size_t n = points.size() / 3;
+  std::vector<uint32_t> clusterOf(n, 0);
+  for (size_t c = 0; c < clusters.size(); ++c)
+    for (const uint32_t i : clusters[c]) clusterOf[i] = static_cast<uint32_t>(c);
+  std::vector<std::vector<uint32_t>> sidesAt(n);
+  std::vector<bool> folding(clusters.size(), false);
+  for (size_t k = 0; k < sides.size(); ++k) {
+    const FreeSide& side = sides[k];
+    if (side.m_uiStart >= n || side.m_uiEnd >= n || side.m_uiStart == side.m_uiEnd) continue;
+    sidesAt[side.m_uiStart].push_back(static_cast<uint32_t>(k));
+    sidesAt[side.m_uiEnd].push_back(static_cast<uint32_t>(k));
+  }
+  for (const std::vector<uint32_t>& loop : loops) {
+    bool inOne = !loop.empty();
+    for (const uint32_t v : loop) inOne = inOne && v < n && clusterOf[v] == clusterOf[loop.front()];
+    if (inOne) folding[clusterOf[loop.front()]] = true;
+  }
+  auto distance = [&points](uint32_t i, uint32_t j) {
+    const double x = points[3 * j] - points[3 * i], y = points[3 * j + 1] - points[3 * i + 1],
+                 z = points[3 * j + 2] - points[3 * i + 2];
+    return std::sqrt(x * x + y * y + z * z);
+  };
+  auto farEnd = [&sides](uint32_t side, uint32_t at) {
+    return sides[side].m_uiStart == at ? sides[side].m_uiEnd : sides[side].m_uiStart;
+  };
+  std::vector<std::vector<uint32_t>> out;
+  out.reserve(clusters.size());
+  for (size_t c = 0; c < clusters.size(); ++c) {
+    std::vector<uint32_t>& members = clusters[c];
+    if (!folding[c] || members.size() < 2 || members.size() > kLargestSplitCluster) {
+      out.push_back(std::move(members));
+      continue;
+    }
+    std::map<uint32_t, size_t> local;
+    for (size_t i = 0; i < members.size(); ++i) local.emplace(members[i], i);
+    // The sides whose two ends lie in the cluster: their ends stay apart.
+    std::vector<std::pair<size_t, size_t>> apart;
+    for (const uint32_t v : members)
+      for (const uint32_t k : sidesAt[v])
+        if (sides[k].m_uiStart == v && clusterOf[sides[k].m_uiEnd] == c)
+          apart.emplace_back(local[v], local[sides[k].m_uiEnd]);
+    // The suggestions, the best score of each pair of members.
+    std::map<std::pair<size_t, size_t>, double> suggested;
+    for (size_t i = 0; i < members.size(); ++i)
+      for (size_t j = i + 1; j < members.size(); ++j) {
+        const uint32_t v = members[i], w = members[j];
+        if (distance(v, w) > tolerance) continue;
+        double best = HUGE_VAL;
+        for (const uint32_t a : sidesAt[v])
+          for (const uint32_t b : sidesAt[w]) {
+            if (sides[a].m_pLoop == sides[b].m_pLoop) continue;
+            const uint32_t fa = farEnd(a, v), fb = farEnd(b, w);
+            if (fa == w || fb == v || (fa != fb && distance(fa, fb) > tolerance)) continue;
+            double mismatch = 0.0;
+            for (int x = 0; x < 3; ++x) {
+              const double d = (points[3 * w + x] - points[3 * v + x]) - (points[3 * fb + x] - points[3 * fa + x]);
+              mismatch += d * d;
+            }
+            best = std::min(best, std::sqrt(mismatch));
+          }
+        if (best < HUGE_VAL) suggested[{i, j}] = best;
+      }
+    struct Candidate {
+      bool m_bSuggested;
+      double m_dScore;
+      double m_dDistance;
+      size_t m_uiFirst, m_uiSecond;
+    };
+    std::vector<Candidate> candidates;
+    for (size_t i = 0; i < members.size(); ++i)
+      for (size_t j = i + 1; j < members.size(); ++j) {
+        const double d = distance(members[i], members[j]);
+        if (d > tolerance) continue;
+        const auto found = suggested.find({i, j});
+        candidates.push_back({found != suggested.end(), found != suggested.end() ? found->second : 0.0, d, i, j});
+      }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+      if (x.m_bSuggested != y.m_bSuggested) return x.m_bSuggested;
+      if (x.m_dScore != y.m_dScore) return x.m_dScore < y.m_dScore;
+      return x.m_dDistance < y.m_dDistance;
+    });
+    std::vector<size_t> parent(members.size()), size(members.size(), 1);
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+    auto root = [&parent](size_t i) {
+      while (parent[i] != i) i = parent[i] = parent[parent[i]];
+      return i;
+    };
+    auto folds = [&](size_t ra, size_t rb) {
+      for (const auto& [x, y] : apart) {
+        const size_t rx = root(x), ry = root(y);
+        if ((rx == ra && ry == rb) || (rx == rb && ry == ra)) return true;
+      }
+      return false;
+    };
+    std::vector<bool> joined(members.size(), false);
+    for (const auto& entry : suggested) joined[entry.first.first] = joined[entry.first.second] = true;
+    for (const Candidate& candidate : candidates) {
+      const size_t ra = root(candidate.m_uiFirst), rb = root(candidate.m_uiSecond);
+      if (ra == rb) continue;
+      // A vertex no suggestion names may fold a side, as before.
+      const bool alone =
+          (size[ra] == 1 && !joined[candidate.m_uiFirst]) || (size[rb] == 1 && !joined[candidate.m_uiSecond]);
+      if (!alone && folds(ra, rb)) continue;
+      parent[ra] = rb;
+      size[rb] += size[ra];
+    }
+    std::map<size_t, size_t> pieceOfRoot;
+    for (size_t i = 0; i < members.size(); ++i) {
+      const auto [at, added] = pieceOfRoot.emplace(root(i), out.size());
+      if (added) out.emplace_back();
+      out[at->second].push_back(members[i]);
+    }
+  }
+  return out;
+}
 }  // namespace
 
 uint32_t Sewer::BuildMaps() {
@@ -517,7 +663,43 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       v->GetPoint(p);
       points.insert(points.end(), {p.m_dX, p.m_dY, p.m_dZ});
     }
-    const std::vector<std::vector<uint32_t>> clusters = stClustersWithinTolerance(points, m_dCurrentTolerance);
+    // The free sides between two free vertices, and the loops whose every
+    // vertex is free (at least two of them): a cluster that holds all of a
+    // loop's vertices would fold it onto a point.
+    std::vector<FreeSide> sides;
+    std::vector<std::vector<uint32_t>> foldableLoops;
+    {
+      std::unordered_map<const QmVertex*, uint32_t> indexOf;
+      for (uint32_t i = 0; i < m_aFreeVertices.size(); ++i) indexOf.emplace(m_aFreeVertices[i].Get(), i);
+      std::set<const QmLoop*> loops;
+      for (QmCoEdge* coEdge : m_aFreeCoEdges) {
+        QmVertex* start = nullptr;
+        QmVertex* end = nullptr;
+        if (coEdge->GetLoop() != nullptr) loops.insert(coEdge->GetLoop());
+        if (!stEnds(*coEdge, start, end) || start == end || coEdge->GetEdge()->GetCurve() == nullptr) continue;
+        const auto s = indexOf.find(start), e = indexOf.find(end);
+        if (s != indexOf.end() && e != indexOf.end()) sides.push_back({s->second, e->second, coEdge->GetLoop()});
+      }
+      for (const QmLoop* loop : loops) {
+        std::set<uint32_t> vertices;
+        bool free = true;
+        for (uint32_t k = 0; free && k < loop->GetCoEdgeCount(); ++k) {
+          QmVertex* start = nullptr;
+          QmVertex* end = nullptr;
+          const QmCoEdge* coEdge = loop->GetCoEdge(k);
+          if (coEdge == nullptr || !stEnds(*coEdge, start, end)) continue;
+          for (const QmVertex* v : {start, end}) {
+            const auto found = indexOf.find(v);
+            free = found != indexOf.end();
+            if (!free) break;
+            vertices.insert(found->second);
+          }
+        }
+        if (free && vertices.size() >= 2) foldableLoops.emplace_back(vertices.begin(), vertices.end());
+      }
+    }
+    const std::vector<std::vector<uint32_t>> clusters = stSplitFoldingClusters(
+        stClustersWithinTolerance(points, m_dCurrentTolerance), points, sides, foldableLoops, m_dCurrentTolerance);
 
     auto bodyOfVertex = [&](QmVertex* v) -> QmBrepData* {
       auto it = m_oVertexToFreeCoEdges.find(v);

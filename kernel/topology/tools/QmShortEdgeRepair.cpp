@@ -18,6 +18,7 @@
 #include "topology/tools/QmAdaptTolerancesToEdgeLengths.h"
 #include "topology/tools/QmCoEdgesAroundVertex.h"
 #include "topology/tools/QmCurveEndEditing.h"
+#include "topology/tools/QmPreciseTolerance.h"
 #include "topology/tools/QmToolGuard.h"
 #include "topology/tools/QmToolStatus.h"
 #include "topology/tools/QmVertexRebuild.h"
@@ -110,10 +111,48 @@ bool stCallsForCollapse(const QmCoEdge& x) {
   return nx != nullptr && np != nullptr && nx->GetLoop() == np->GetLoop();
 }
 
+// Widens the unique vertex (a little beyond) to the point.
+void stWidenTo(QmVertex* vertex, const QmgVector3d& p) {
+  auto* unique = dynamic_cast<QmUniqueVertex*>(vertex);
+  QmgVector3d q;
+  if (unique == nullptr) return;
+  const double d = Distance(p, unique->GetPoint(q));
+  if (std::isfinite(d) && d * (1.0 + 1e-9) > unique->GetTolerance()) unique->SetTolerance(d * (1.0 + 1e-9));
+}
+
+// Every unique vertex widened to the ends of the edge curves and of the
+// parameter curves (mapped onto their surfaces) that meet at it: the
+// curves that met a removed edge at its far end still end there.
+void stWidenVerticesToCurveEnds(QmBrepData& body) {
+  QmCountedPtrArray<QmCoEdge> coEdges;
+  body.GetCoEdges(coEdges, nullptr);
+  for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
+    const QmCoEdge& c = *coEdges.GetAt(i);
+    const QmEdge* edge = c.GetEdge();
+    if (edge == nullptr || c.GetLoop() == nullptr || c.GetLoop()->IsVertexLoop()) continue;
+    QmgVector3d start, end;
+    if (c.GetEdgeCurveEnds(start, end) == 0) {
+      stWidenTo(edge->GetStartVertex(), start);
+      stWidenTo(edge->GetEndVertex(), end);
+    }
+    const QmgCurve* uv = c.GetUVCurve();
+    const QmgSurface* surface = c.GetLoop()->GetSurface();
+    QmgVector3d ends[2];
+    if (uv == nullptr || surface == nullptr || uv->GetEndPoints(&ends[0], &ends[1]) != 0) continue;
+    const bool sameSense = c.GetUVOrientation() == c.GetOrientation();
+    for (uint8_t uvEnd : {0, 1}) {
+      QmgVector3d p;
+      if (stOnSurface(*surface, ends[uvEnd], p) == 0)
+        stWidenTo(sameSense == (uvEnd == 0) ? edge->GetStartVertex() : edge->GetEndVertex(), p);
+    }
+  }
+}
+
 uint32_t stRemoveSmallEdges(QmBrepData& body, double tolerance) {
   QmCountedPtrArray<QmCoEdge> coEdges;
   body.GetCoEdges(coEdges, nullptr);
   std::unordered_set<const QmEdge*> visited;
+  bool removed = false;
   for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
     const QmCstPtr<QmCoEdge> c(coEdges.GetAt(i));
     QmEdge* edge = c->GetEdge();
@@ -122,6 +161,7 @@ uint32_t stRemoveSmallEdges(QmBrepData& body, double tolerance) {
     visited.insert(edge);
     QmCountedPtrArray<QmCoEdge> ring;
     stRingOf(*c, ring);
+    if (QmBrepDataTools::RemovalFoldsALoop(ring)) continue;
 
     bool measured = false, small = true, collapse = false;
     for (uint32_t k = 0; k < ring.GetCount() && small; ++k) {
@@ -155,10 +195,20 @@ uint32_t stRemoveSmallEdges(QmBrepData& body, double tolerance) {
     }
     for (uint32_t k = 0; k < ring.GetCount(); ++k) {
       QmCoEdge* x = ring.GetAt(k);
-      if (QmLoop* loop = x->GetLoop(); loop != nullptr && loop->GetCoEdgeCount() > 1) loop->RemoveChild(x);
+      if (QmLoop* loop = x->GetLoop(); loop != nullptr && loop->GetCoEdgeCount() > 1) {
+        loop->RemoveChild(x);
+        removed = true;
+      }
     }
   }
   body.ClearEdgeCoEdgeMap();
+  // The co-edges on either side of a removed edge now meet in their loops
+  // at its two vertices: the vertices are found again from the co-edge
+  // ends and widened to the curve ends they take.
+  if (!removed) return 0;
+  if (const uint32_t r = QmKernelTools::ComputePreciseTolerance(&body, false, 8); r != 0)
+    return QmToolTrace(r, kUnit, __LINE__);
+  stWidenVerticesToCurveEnds(body);
   return 0;
 }
 
@@ -262,6 +312,16 @@ uint32_t stCheckBody(const QmBrepData* body) {
 }  // namespace
 
 namespace QmBrepDataTools {
+
+bool RemovalFoldsALoop(const QmCountedPtrArray<QmCoEdge>& ring) {
+  for (uint32_t i = 0; i < ring.GetCount(); ++i) {
+    const QmLoop* loop = ring.GetAt(i)->GetLoop();
+    uint32_t own = 0;
+    for (uint32_t j = 0; j < ring.GetCount(); ++j) own += ring.GetAt(j)->GetLoop() == loop ? 1 : 0;
+    if (loop != nullptr && loop->GetCoEdgeCount() < own + 2) return true;
+  }
+  return false;
+}
 
 uint32_t RemoveSmallEdges(QmBrepData* body, double tolerance) {
   return QmToolGuarded(kUnit, __LINE__, [&]() -> uint32_t {

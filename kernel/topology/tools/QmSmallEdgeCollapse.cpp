@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgBSplineCurve.h"
@@ -18,6 +19,8 @@
 #include "topology/QmVertex.h"
 #include "topology/tools/QmCoEdgesAroundVertex.h"
 #include "topology/tools/QmCurveEndEditing.h"
+#include "topology/tools/QmPreciseTolerance.h"
+#include "topology/tools/QmShortEdgeRepair.h"
 #include "topology/tools/QmToolDebugEvent.h"
 #include "topology/tools/QmToolStatus.h"
 
@@ -321,6 +324,7 @@ uint32_t RemoveSmallEdges(QmBrepData* body, uint8_t useVertexTolerances, double 
   QmCountedPtrArray<QmCoEdge> coEdges;
   body->GetCoEdges(coEdges, nullptr);
   std::unordered_set<const QmEdge*> visited;
+  std::vector<QmCstPtr<QmCoEdge>> bent;
   for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
     const QmCstPtr<QmCoEdge> coEdge(coEdges.GetAt(i));
     QmEdge* edge = coEdge->GetEdge();
@@ -337,11 +341,31 @@ uint32_t RemoveSmallEdges(QmBrepData* body, uint8_t useVertexTolerances, double 
     QmCountedPtrArray<QmCoEdge> edgeCoEdges;
     coEdge->GetNeighbours(edgeCoEdges);
     edgeCoEdges.Append(coEdge.Get());
+    // The last sides of a face smaller than the threshold stay.
+    if (QmBrepDataTools::RemovalFoldsALoop(edgeCoEdges)) continue;
     if (!IsSmall(*coEdge, edgeCoEdges, tolerance, threshold)) continue;
+    // The co-edges around both ends, whose curves the collapse bends.
+    for (uint8_t end : {0, 1}) {
+      Fan fan;
+      if (GetFan(coEdge, end, fan) == 0)
+        for (uint32_t k = 0; k < fan.coEdges.GetCount(); ++k) bent.emplace_back(fan.coEdges.GetAt(k));
+    }
     if (stCollapseSmallEdge(coEdge, edgeCoEdges, tolerance) != 0)
       QmToolDebugEvent("QMKERNEL_REMOVESMALLEDGES_FAILURE");
   }
   body->ClearEdgeCoEdgeMap();
+  // A curve bent at one end and a parameter curve bent at the same end run
+  // apart between their ends: each bent edge's tolerance grows to the gap
+  // between its curves, so that the body tells how far its curves agree.
+  std::unordered_set<const QmEdge*> measured;
+  for (const QmCstPtr<QmCoEdge>& c : bent) {
+    QmEdge* edge = c->GetEdge();
+    if (edge == nullptr || c->GetLoop() == nullptr || !measured.insert(edge).second) continue;
+    double gap = 0.0;
+    if (QmKernelTools::ComputePreciseToleranceOfEdge(c, contextTolerance, gap, 8) == 0 && std::isfinite(gap) &&
+        gap > edge->GetTolerance())
+      edge->SetTolerance(gap);
+  }
   return 0;
 }
 

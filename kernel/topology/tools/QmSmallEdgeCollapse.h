@@ -4,7 +4,9 @@
 // through its middle) are within the threshold is collapsed onto one
 // vertex: the curves that met at its start are bent or trimmed to reach its
 // end, both its vertices become one merged vertex, and its co-edges leave
-// their loops.
+// their loops. An edge whose collapse would leave a loop with fewer than
+// two co-edges stays: a face smaller than the threshold keeps its last two
+// sides and its place between its neighbours.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

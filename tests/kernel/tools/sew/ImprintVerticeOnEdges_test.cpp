@@ -1,6 +1,7 @@
 // Imprinting of vertices on edges: a vertex inside another face's edge
 // within the tolerance splits that edge, once per vertex; vertices near
-// an end, beyond the tolerance or on paired edges (free edges only) do not.
+// an end, beyond the tolerance or on paired edges (free edges only) do not,
+// unless a free edge joins the vertex to the end it lies near.
 #include "tools/sew/ImprintVerticeOnEdges.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,10 @@ TEST_F(ImprintVertices, SplitsEachEdgeOnceAtEveryVertexInsideIt) {
        1e-3, 0, {4, 4}},
       {"a corner along an edge beyond the tolerance of its end", {{0, 0, 0, 2, 2}, {2 - 2e-3, 2, 0, 2, 2}}, true,
        1e-3, 2, {5, 5}},
+      // A free edge shorter than the tolerance along another: its second
+      // end lies near the piece its first end made, yet splits it, since
+      // the merges keep the two ends apart.
+      {"both ends of a shorter edge along an edge", {{0, 0, 0, 2, 2}, {0, 1.5, 0, 5e-4, 1}}, true, 1e-3, 2, {6, 4}},
       {"four corners on one edge", {{0, 0, 0, 4, 2}, {-1, 1.5, 0, 1, 1}, {1, 1.5, 0, 1, 1}}, true, 1e-3, 4,
        {8, 4, 4}},
       {"disjoint squares", {{0, 0, 0, 1, 1}, {5, 5, 0, 1, 1}}, true, 1e-3, 0, {4, 4}},

@@ -258,6 +258,53 @@ TEST_F(Sewing, ASliverBoundedByTwoCloseEdgesOfOneLoopIsKept) {
   EXPECT_EQ(sewtest::FreeCoEdges(*sewn.models[0]), 2);
 }
 
+// A face smaller than the tolerance between larger ones (the cut corner of
+// a cube, a triangle of side 0.07 at a tolerance of 0.1, as real parts hold
+// corner blends between fillets): with every face moved by a gap below the
+// tolerance, the triangle's vertices lie as close to each other as to
+// their copies on the other faces. The sewing keeps the triangle and sews
+// it to its three neighbours; with a neighbour moved beyond the tolerance,
+// the triangle is still kept.
+TEST_F(Sewing, AFaceSmallerThanTheToleranceIsKeptAndSewnWhenTheFacesMove) {
+  const double tolerance = 0.1;
+  const struct {
+    const char* name;
+    int beyond;  // the face moved beyond the tolerance, or -1
+  } cases[] = {{"gaps below", -1}, {"a neighbour of the corner beyond", 5}, {"a far face beyond", 0}};
+  QmCstPtr<QmBrepData> cube(CreateSampleCubeWithCutCorner(0.05));
+  ASSERT_TRUE(cube);
+  ASSERT_EQ(cube->CountFaces(), 7u);
+  for (const auto& c : cases)
+    for (const uint32_t seed : {3u, 5u, 8u, 13u}) {
+      SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+      std::mt19937 random(seed);
+      std::vector<QmCstPtr<QmBrepModel>> inputs;
+      for (uint32_t i = 0; i < cube->CountFaces(); ++i)
+        inputs.push_back(DetachedFace(*cube, i, static_cast<int>(i) == c.beyond
+                                                    ? QmgVector3d(0.0, 0.0, 5.0 * tolerance)
+                                                    : RandomGap(random, 0.3 * tolerance)));
+      const SewnResult sewn = SewModels(inputs, tolerance);
+      ASSERT_EQ(sewn.status, 0u);
+      uint32_t faces = 0;
+      long freeCoEdges = 0;
+      for (const auto& model : sewn.models) {
+        faces += model->GetBrepData()->CountFaces();
+        freeCoEdges += sewtest::FreeCoEdges(*model);
+        EXPECT_EQ(model->GetBrepData()->CheckConsistency(0, nullptr), 0u);
+      }
+      EXPECT_EQ(faces, 7u);
+      if (c.beyond < 0) {
+        ASSERT_EQ(sewn.models.size(), 1u);
+        EXPECT_TRUE(sewn.models[0]->GetBrepData()->IsClosed());
+        EXPECT_EQ(freeCoEdges, 0);
+      } else {
+        // The moved face's sides and those of its neighbours, at most.
+        const long sides = static_cast<long>(cube->GetFace(c.beyond, nullptr, nullptr)->GetLoop(0)->GetCoEdgeCount());
+        EXPECT_LE(freeCoEdges, 2 * sides);
+      }
+    }
+}
+
 // A tolerance at which one pass folds every vertex of a face into one
 // (the faces far smaller than the tolerance), or a body so far out that
 // its size is below the rounding of its coordinates: the vertex merges

@@ -16,7 +16,6 @@
 #include "topology/QmTopoContext.h"
 #include "topology/tools/QmCurveEndEditing.h"
 #include "topology/tools/QmShortEdgeRepair.h"
-#include "topology/tools/QmVertexRebuild.h"
 
 namespace {
 
@@ -77,9 +76,8 @@ class SmallEdgeRemoval : public ::testing::TestWithParam<RemovalCase> {};
 // The small edge between two faces leaves both loops; the other co-edges
 // stay and run where they ran (sampled): the UV ends that met the small
 // edge at its far end move onto its near end where they lay more than the
-// tolerance from it, that is by its length at most. Rebuilding the
-// vertices then closes the cube again: eight vertices and a consistent
-// body.
+// tolerance from it, that is by its length at most. The removal finds the
+// vertices again: eight vertices and a consistent body.
 TEST_P(SmallEdgeRemoval, RemovesOnlySmallEdges) {
   const RemovalCase& c = GetParam();
   QmCstPtr<QmBrepData> cube(SplineCube());
@@ -103,10 +101,8 @@ TEST_P(SmallEdgeRemoval, RemovesOnlySmallEdges) {
     ++j;
   }
   if (!c.removed) return;
-  ASSERT_EQ(QmBrepDataTools::RecomputeVertices(cube.Get(), 1), 0u);
   EXPECT_EQ(VerticesOf(*cube).size(), 8u);
-  const uint32_t check = cube->CheckConsistency(0, nullptr);
-  EXPECT_TRUE(check == 0 || check == 6) << check;
+  EXPECT_EQ(cube->CheckConsistency(0, nullptr), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SmallEdgeRemoval, ::testing::ValuesIn(kRemovalCases),

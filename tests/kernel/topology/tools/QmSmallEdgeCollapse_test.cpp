@@ -10,6 +10,7 @@
 #include "SplitCubeEdge.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "topology/QmTopoContext.h"
+#include "topology/tools/QmShortEdgeRepair.h"
 #include "topology/tools/QmSmallEdgeCollapse.h"
 
 namespace {
@@ -109,6 +110,37 @@ TEST_P(SmallEdgeCollapse, CollapsesOnlySmallEdges) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SmallEdgeCollapse, ::testing::ValuesIn(kSmallEdgeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A face smaller than the tolerance (the cube's corner cut off by a
+// triangle of side 0.07, every side below twice the tolerance of 0.05):
+// the small-edge collapse and the small-edge removal take one of its sides
+// and keep the last two, so that the face stays between its three
+// neighbours; the body passes the check without a vertex rebuild. Taking
+// every side left the face on its own, off the shell (code 21).
+TEST(SmallEdgeCollapseCases, AFaceSmallerThanTheToleranceKeepsTwoSides) {
+  const struct {
+    const char* name;
+    uint32_t (*heal)(QmBrepData*, double);
+  } tools[] = {{"collapse", [](QmBrepData* b, double t) { return QmKernelTools::RemoveSmallEdges(b, 0, t, 0, 0.0); }},
+               {"removal", &QmBrepDataTools::RemoveSmallEdges}};
+  for (const auto& tool : tools) {
+    SCOPED_TRACE(tool.name);
+    QmCstPtr<QmBrepData> cube(CreateSampleCubeWithCutCorner(0.05));
+    ASSERT_TRUE(cube);
+    ASSERT_EQ(cube->CheckConsistency(0, nullptr), 0u);
+    ASSERT_EQ(tool.heal(cube.Get(), 0.05), 0u);
+    EXPECT_EQ(cube->CheckConsistency(0, nullptr), 0u);
+    ASSERT_EQ(cube->CountFaces(), 7u);
+    uint32_t triangleSides = 0;
+    for (uint32_t f = 0; f < cube->CountFaces(); ++f) {
+      const QmLoop* loop = cube->GetFace(f, nullptr, nullptr)->GetLoop(0);
+      EXPECT_GE(loop->GetCoEdgeCount(), 2u) << "face " << f;
+      if (f == 6) triangleSides = loop->GetCoEdgeCount();
+    }
+    EXPECT_EQ(triangleSides, 2u);
+    EXPECT_EQ(VerticesOf(*cube).size(), 9u);
+  }
+}
 
 // A shared context is refused before anything changes; no context is a
 // status.
