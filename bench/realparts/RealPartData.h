@@ -94,7 +94,9 @@ struct Part {
   std::vector<Vertex> vertices;
   std::vector<Edge> edges;
   std::vector<Face> faces;
-  std::vector<std::vector<Shell>> connexes;  // one per solid; loose shells and faces one each
+  // One per solid; loose shells one each; the loose faces one, an open
+  // shell for each set of them joined by their edges.
+  std::vector<std::vector<Shell>> connexes;
 };
 
 // Where a part comes from: a file of Open CASCADE's own format, or a STEP

@@ -259,6 +259,37 @@ bool ReadSurface(const TopoDS_Face& face, Surface& out, std::string& why) {
   return true;
 }
 
+// The faces of the shape outside its shells, in sets joined by shared
+// edges (each set in the order the faces come, the sets in the order of
+// their first faces).
+std::vector<std::vector<TopoDS_Face>> LooseFaceSets(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Face> faces;
+  for (TopExp_Explorer f(shape, TopAbs_FACE, TopAbs_SHELL); f.More(); f.Next())
+    faces.push_back(TopoDS::Face(f.Current()));
+  std::vector<std::size_t> root(faces.size());
+  for (std::size_t i = 0; i < root.size(); ++i) root[i] = i;
+  const auto find = [&root](std::size_t i) {
+    while (root[i] != i) i = root[i] = root[root[i]];
+    return i;
+  };
+  TopTools_IndexedMapOfShape edges;
+  std::map<int, std::size_t> firstFace;
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    for (TopExp_Explorer e(faces[i], TopAbs_EDGE); e.More(); e.Next()) {
+      const int edge = edges.Add(e.Current());
+      auto [at, added] = firstFace.emplace(edge, i);
+      if (!added) root[find(i)] = find(at->second);
+    }
+  std::vector<std::vector<TopoDS_Face>> sets;
+  std::map<std::size_t, std::size_t> setOf;
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    auto [at, added] = setOf.emplace(find(i), sets.size());
+    if (added) sets.emplace_back();
+    sets[at->second].push_back(faces[i]);
+  }
+  return sets;
+}
+
 class Reader {
  public:
   explicit Reader(const TopoDS_Shape& shape) {
@@ -298,12 +329,17 @@ class Reader {
       if (!ReadShell(h.Current(), part, connex, why)) return false;
       part.connexes.push_back(std::move(connex));
     }
-    Shell loose;
-    for (TopExp_Explorer f(shape, TopAbs_FACE, TopAbs_SHELL); f.More(); f.Next()) {
-      loose.faces.push_back(static_cast<int>(part.faces.size()));
-      if (!ReadFace(TopoDS::Face(f.Current()), part, why)) return false;
+    // Faces outside shells: an open shell for each set of them joined by
+    // their edges.
+    std::vector<Shell> loose;
+    for (const std::vector<TopoDS_Face>& joined : LooseFaceSets(shape)) {
+      loose.emplace_back();
+      for (const TopoDS_Face& face : joined) {
+        loose.back().faces.push_back(static_cast<int>(part.faces.size()));
+        if (!ReadFace(face, part, why)) return false;
+      }
     }
-    if (!loose.faces.empty()) part.connexes.push_back({loose});
+    if (!loose.empty()) part.connexes.push_back(std::move(loose));
     // A wire part (edges alone) reads into its vertices and edges.
     if (part.faces.empty() && part.edges.empty()) {
       why = "no face and no edge";
@@ -512,14 +548,14 @@ void PartFacesAndEdges(const TopoDS_Shape& shape, std::vector<TopoDS_Face>& face
   TopExp::MapShapes(shape, TopAbs_EDGE, edgeMap);
   for (int i = 1; i <= edgeMap.Extent(); ++i) edges.push_back(TopoDS::Edge(edgeMap(i).Oriented(TopAbs_FORWARD)));
   // Reader::Read's walk: the solids' shells, the shells outside solids,
-  // the faces outside shells.
+  // the faces outside shells set by set.
   for (TopExp_Explorer s(shape, TopAbs_SOLID); s.More(); s.Next())
     for (TopExp_Explorer h(s.Current(), TopAbs_SHELL); h.More(); h.Next())
       for (TopExp_Explorer f(h.Current(), TopAbs_FACE); f.More(); f.Next()) faces.push_back(TopoDS::Face(f.Current()));
   for (TopExp_Explorer h(shape, TopAbs_SHELL, TopAbs_SOLID); h.More(); h.Next())
     for (TopExp_Explorer f(h.Current(), TopAbs_FACE); f.More(); f.Next()) faces.push_back(TopoDS::Face(f.Current()));
-  for (TopExp_Explorer f(shape, TopAbs_FACE, TopAbs_SHELL); f.More(); f.Next())
-    faces.push_back(TopoDS::Face(f.Current()));
+  for (const std::vector<TopoDS_Face>& joined : LooseFaceSets(shape))
+    faces.insert(faces.end(), joined.begin(), joined.end());
 }
 
 // The diagonal of the box of the part's vertices.
