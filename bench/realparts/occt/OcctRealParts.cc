@@ -233,8 +233,14 @@ void CheckAgreement(occtbench::Agreement& agreement) {
       std::printf("  %-14s cannot be read: %s\n", name, why.c_str());
       char label[160];
       std::snprintf(label, sizeof label, "%s: read through Open CASCADE", name);
+      // A part whose file is missing (occt-misc not installed) or whose
+      // format this build cannot read is left out; the table's check
+      // counts the files missing where the folder is there.
+      std::error_code error;
       if (PartLeftOutByBuild(source))
         std::printf("  %-14s left out: this build has no reader of its format\n", name);
+      else if (!std::filesystem::exists(std::string(kPartDataFolder) + source.file, error))
+        std::printf("  %-14s left out: its file is missing\n", name);
       else
         agreement.CheckNone(label, 1);
       continue;
