@@ -5,7 +5,10 @@
 // by BRepGProp at the same accuracy; ours also of the body converted to
 // NURBS as the quadtree mesher converts it), the meshes, and the sewing of the
 // part's faces detached each into a shell of its own (ours against
-// BRepBuilderAPI_Sewing, free edges compared first). Before the run each
+// BRepBuilderAPI_Sewing, free edges compared first), the round trip
+// through the NURBS library's B-rep and the point classification of its
+// faces (RealPartBridge.cpp, against BRepClass_FaceClassifier). The parts
+// are every one of occt-misc (RealPartData.h's table). Before the run each
 // part is checked: its kernel body meshes and the mesh's area and volume
 // agree with Open CASCADE's; a part that cannot be built is named with the
 // reason. The quadtree method's mesh of each part is checked too (its

@@ -2,10 +2,11 @@
 // occt-misc, read into the plain form of RealPartData.h by
 // OcctPartReader.cc, and the peer rows on the same shapes: BRepGProp's
 // surface and volume properties, BRepMesh's meshes, and
-// BRepBuilderAPI_Sewing of the part's faces, each copied on its own. Built
-// only where Open CASCADE's development packages are installed; a part that
-// is missing or holds geometry the plain form has no kind for is named and
-// left out.
+// BRepBuilderAPI_Sewing of the part's faces, each copied on its own; the
+// bridge and classification checks are OcctRealPartBridge.cc's. Built only
+// where Open CASCADE's development packages are installed; a part whose
+// file is missing is named and left out, one that cannot be read fails the
+// program with the reason.
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_Copy.hxx>
