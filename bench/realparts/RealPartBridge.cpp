@@ -62,6 +62,21 @@ TopologyCounts CountsOf(QmBrepData& body) {
   return c;
 }
 
+// The largest tolerance of the body and of its faces, edges and vertices.
+double LargestTolerance(QmBrepData& body) {
+  double largest = body.GetTolerance();
+  QmTArray<QmFace*> faces;
+  body.GetFaces(faces, nullptr);
+  for (uint32_t i = 0; i < faces.m_uiCount; ++i) largest = std::max(largest, faces.m_pData[i]->GetTolerance());
+  QmCountedPtrArray<QmEdge> edges;
+  body.GetEdges(edges, nullptr);
+  for (uint32_t i = 0; i < edges.GetCount(); ++i) largest = std::max(largest, edges.GetAt(i)->GetTolerance());
+  QmCountedPtrArray<QmVertex> vertices;
+  body.GetVertices(vertices, nullptr);
+  for (uint32_t i = 0; i < vertices.GetCount(); ++i) largest = std::max(largest, vertices.GetAt(i)->GetTolerance());
+  return largest;
+}
+
 // A point placed on a library face: the face and our parameters there.
 struct PlacedPoint {
   GxFace* face = nullptr;
@@ -115,13 +130,23 @@ bool OurBridgeRoundTrip(const Part& part, double accuracy, BridgeFigures& out, s
     return true;
   }
   out.validity = brep->Validate() == kGxSuccess ? 0 : brep->Validate();
+  out.largestBefore = LargestTolerance(*body);
+  // The classification rows ask the B-rep as the conversion made it: one of
+  // its own, since the way back's tolerance pass changes the B-rep it reads.
   LibraryPart library;
-  if (GxOwningTopology* list = brep->GetFaceList(); list != nullptr) {
-    GxTA<GxFace*> all;
-    list->GetChildrenAs(all);
-    for (uint32_t i = 0; i < all.GetCount(); ++i) library.faces.push_back(all[i]);
+  if (QmBrepData* again = BuildBody(part, why); again != nullptr) {
+    library.body = QmCstPtr<QmBrepData>(again);
+    GxBrep* own = nullptr;
+    if (CreateGxBrepFromBrepData(library.body.Get(), 0, &own) == 0 && own != nullptr) library.brep.reset(own);
   }
+  if (library.brep)
+    if (GxOwningTopology* list = library.brep->GetFaceList(); list != nullptr) {
+      GxTA<GxFace*> all;
+      list->GetChildrenAs(all);
+      for (uint32_t i = 0; i < all.GetCount(); ++i) library.faces.push_back(all[i]);
+    }
   out.libraryFaces = static_cast<long>(library.faces.size());
+  LibraryParts()[part.name] = std::move(library);
   QmCstPtr<QmTopoContext> context;
   out.back = QmTopoContext::CreateFrom(body->GetTopoContext(), context);
   QmCstPtr<QmBrepData> back;
@@ -131,11 +156,9 @@ bool OurBridgeRoundTrip(const Part& part, double accuracy, BridgeFigures& out, s
     if (out.back != 0) PrintFailure(part.name, "the conversion back from the library's B-rep", out.back);
   }
   if (out.back == 0 && !back) out.back = 200;
-  library.body = body;
-  library.brep = std::move(brep);
-  LibraryParts()[part.name] = std::move(library);
   if (out.back != 0) return true;
   out.after = CountsOf(*back);
+  out.largestAfter = LargestTolerance(*back);
   QmCstPtr<QmBrepModel> model(new QmBrepModel());
   model->SetBrepData(back.Get());
   QmPhysicalPropertiesRecord r;

@@ -36,6 +36,9 @@ struct BridgeFigures {
   uint32_t toLibrary = 0, validity = 0, back = 0;
   long libraryFaces = 0;
   TopologyCounts before, after;
+  // The largest tolerance of the body (its own, its faces', edges' and
+  // vertices') before and after.
+  double largestBefore = 0.0, largestAfter = 0.0;
   bool measured = false;
   double area = 0.0, volume = 0.0;
 };
@@ -57,7 +60,8 @@ inline const char* FaceStateName(FaceState state) {
                                                  : state == FaceState::OnBoundary ? "on the boundary" : "no answer";
 }
 // Our side: the points placed on the faces of the part's library B-rep
-// (made by OurBridgeRoundTrip and kept by name): for each point whether
+// (made by OurBridgeRoundTrip from a body of its own, as the conversion
+// makes it, and kept by name): for each point whether
 // its parameters, mapped into ours, land on its position within the
 // distance (a point whose face's surface the bridge moved by a period is
 // looked for a period away); the placed ones are kept for the row.

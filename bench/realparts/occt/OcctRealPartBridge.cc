@@ -42,6 +42,8 @@ constexpr int kGrid = 6;
 // A point whose answers differ is accepted within this part of the
 // diagonal (or ten times the nearest edge's tolerance) from the boundary.
 constexpr double kBoundaryReach = 1e-6;
+// The round trip may raise the body's largest tolerance this many times.
+constexpr double kToleranceGrowth = 10.0;
 
 TopologyCounts TheirTopology(const TopoDS_Shape& shape) {
   TopologyCounts c;
@@ -114,7 +116,7 @@ void BM_Occt_RealPartClassify(benchmark::State& state, std::string name) {
 }
 
 struct Summary {
-  int parts = 0, roundTripsKept = 0, valid = 0, measuresAgreeing = 0;
+  int parts = 0, roundTripsKept = 0, valid = 0, measuresAgreeing = 0, tolerancesKept = 0;
   long points = 0, placed = 0, agreeing = 0, nearBoundary = 0, apart = 0;
 };
 Summary& Totals() {
@@ -143,8 +145,8 @@ void CheckBridge(occtbench::Agreement& agreement, const Part& part, const Proper
   PrintCounts("Open CASCADE", peer);
   PrintCounts(", before", ours.before);
   PrintCounts(", back", ours.after);
-  std::printf("; statuses %u, valid %u, back %u; library faces %ld", ours.toLibrary, ours.validity, ours.back,
-              ours.libraryFaces);
+  std::printf("; statuses %u, valid %u, back %u; library faces %ld; largest tolerance %.3g, back %.3g",
+              ours.toLibrary, ours.validity, ours.back, ours.libraryFaces, ours.largestBefore, ours.largestAfter);
   bool closed = !part.connexes.empty();
   for (const auto& connex : part.connexes)
     for (const Shell& shell : connex) closed = closed && shell.closed;
@@ -169,10 +171,16 @@ void CheckBridge(occtbench::Agreement& agreement, const Part& part, const Proper
   agreement.CheckNone(label, differing(ours.before, peer));
   std::snprintf(label, sizeof label, "%s: entity counts the round trip changes", name.c_str());
   agreement.CheckNone(label, ours.back == 0 ? differing(ours.after, peer) : 5);
+  // The way back keeps the tolerances within a tenfold of the body's.
+  std::snprintf(label, sizeof label, "%s: largest tolerance back over the body's", name.c_str());
+  const bool cameBack = ours.toLibrary == 0 && ours.back == 0;
+  agreement.Check(label, cameBack ? ours.largestAfter / std::max(ours.largestBefore, 1e-300) : 1e300,
+                  kToleranceGrowth);
   std::snprintf(label, sizeof label, "%s: area and volume back against Open CASCADE", name.c_str());
   agreement.Check(label, std::max(areaDifference, volumeDifference), kExactAgreement);
   if (ours.toLibrary == 0 && ours.back == 0 && differing(ours.after, peer) == 0) ++Totals().roundTripsKept;
   if (ours.toLibrary == 0 && ours.validity == 0) ++Totals().valid;
+  if (cameBack && ours.largestAfter <= kToleranceGrowth * ours.largestBefore) ++Totals().tolerancesKept;
   if (std::max(areaDifference, volumeDifference) <= kExactAgreement) ++Totals().measuresAgreeing;
 }
 
@@ -257,9 +265,10 @@ void CheckClassification(occtbench::Agreement& agreement, const Part& part) {
 void PrintBridgeSummary() {
   const Summary& t = Totals();
   std::printf("  bridge round trips: %d parts, entities kept on %d, library B-rep valid on %d, area and volume "
-              "agreeing on %d; classification: %ld points, %ld placed, %ld same answer, %ld within reach of the "
-              "boundary, %ld apart\n",
-              t.parts, t.roundTripsKept, t.valid, t.measuresAgreeing, t.points, t.placed, t.agreeing, t.nearBoundary,
+              "agreeing on %d, tolerances kept within %g times on %d; classification: %ld points, %ld placed, %ld "
+              "same answer, %ld within reach of the boundary, %ld apart\n",
+              t.parts, t.roundTripsKept, t.valid, t.measuresAgreeing, kToleranceGrowth, t.tolerancesKept, t.points,
+              t.placed, t.agreeing, t.nearBoundary,
               t.apart);
 }
 
