@@ -4,7 +4,8 @@
 #   --bench   also the packages only the benchmarks use (Open CASCADE's
 #             development packages, which the surface and B-rep mesh
 #             benchmarks compare with, and its sample parts (occt-misc),
-#             which the real-parts benchmark reads, Draco's, which the mesh read
+#             which the real-parts benchmark reads, its STEP and IGES parts
+#             through the data-exchange package, Draco's, which the mesh read
 #             benchmark compares with, CGAL's, which the constrained
 #             Delaunay, clash, boolean, Hausdorff, metric and point-cloud
 #             benchmarks compare with, and CGAL's demo meshes (libcgal-demo:
@@ -31,7 +32,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "$bench" -eq 1 ]; then
-  packages+=(libocct-modeling-data-dev libocct-modeling-algorithms-dev occt-misc libdraco-dev libcgal-dev libcgal-demo nodejs)
+  packages+=(libocct-modeling-data-dev libocct-modeling-algorithms-dev libocct-data-exchange-dev occt-misc libdraco-dev libcgal-dev libcgal-demo nodejs)
   # Debian's npm package; a node that brings its own npm (as other
   # packagings of nodejs do, which conflict with it) needs none.
   if ! command -v npm >/dev/null 2>&1; then

@@ -153,6 +153,12 @@ void ExtendByCurve(const QmgCurve& curve, QmgDomain& box, bool& empty) {
 }  // namespace
 
 // The kernel's body of the part; null with the reason.
+void KernelParameters(const Surface& surface, double u, double v, double& kernelU, double& kernelV) {
+  const ParameterScale scale = ScaleOf(surface);
+  kernelU = u * scale.u;
+  kernelV = v * scale.v;
+}
+
 QmBrepData* BuildBody(const Part& part, std::string& why) {
   std::vector<QmCstPtr<QmVertex>> vertices;
   double tolerance = 1e-6;

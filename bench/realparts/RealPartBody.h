@@ -15,4 +15,8 @@ namespace realparts {
 // own); null with the reason.
 QmBrepData* BuildBody(const Part& part, std::string& why);
 
+// The kernel's parameters of a point of the surface given in Open
+// CASCADE's.
+void KernelParameters(const Surface& surface, double u, double v, double& kernelU, double& kernelV);
+
 }  // namespace realparts

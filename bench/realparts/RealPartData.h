@@ -94,15 +94,77 @@ struct Part {
   std::vector<Vertex> vertices;
   std::vector<Edge> edges;
   std::vector<Face> faces;
-  std::vector<std::vector<Shell>> connexes;  // one per solid; loose shells and faces one each
+  // One per solid; loose shells one each; the loose faces one, an open
+  // shell for each set of them joined by their edges.
+  std::vector<std::vector<Shell>> connexes;
 };
 
-// The parts the rows measure (files of occt-misc's data/occ folder).
-inline const char* const kPartNames[] = {"solid", "Motor-c", "mal_vis", "Pump_Nut", "Pump_TopCover",
-                                         "bottle", "CrankArm", "Ball", "Bottom", "Top", "Axis_of_bearing"};
+// Where a part comes from: a file of Open CASCADE's own format, or a STEP
+// or IGES file read through its data-exchange readers.
+enum class PartFormat { Brep, Step, Iges };
+struct PartSource {
+  const char* name;  // the rows' name
+  const char* file;  // in kPartDataFolder
+  PartFormat format;
+};
 
-// The folder of occt-misc's sample parts.
+// The folder of occt-misc's sample data, and its folder of .brep parts.
+inline const char* kPartDataFolder = "/usr/share/opencascade/data/";
 inline const char* kPartFolder = "/usr/share/opencascade/data/occ/";
+
+// Every part the rows measure, each row iterating this table: every .brep
+// file of occt-misc's occ folder (the eleven first, the parts measured
+// longest) and its STEP and IGES parts.
+inline constexpr PartSource kParts[] = {
+    {"solid", "occ/solid.brep", PartFormat::Brep},
+    {"Motor-c", "occ/Motor-c.brep", PartFormat::Brep},
+    {"mal_vis", "occ/mal_vis.brep", PartFormat::Brep},
+    {"Pump_Nut", "occ/Pump_Nut.brep", PartFormat::Brep},
+    {"Pump_TopCover", "occ/Pump_TopCover.brep", PartFormat::Brep},
+    {"bottle", "occ/bottle.brep", PartFormat::Brep},
+    {"CrankArm", "occ/CrankArm.brep", PartFormat::Brep},
+    {"Ball", "occ/Ball.brep", PartFormat::Brep},
+    {"Bottom", "occ/Bottom.brep", PartFormat::Brep},
+    {"Top", "occ/Top.brep", PartFormat::Brep},
+    {"Axis_of_bearing", "occ/Axis_of_bearing.brep", PartFormat::Brep},
+    {"MAT", "occ/MAT.brep", PartFormat::Brep},
+    {"MODERN_Chair_1", "occ/MODERN_Chair_1.brep", PartFormat::Brep},
+    {"MODERN_Cooker_1", "occ/MODERN_Cooker_1.brep", PartFormat::Brep},
+    {"MODERN_Cooker_1_opened", "occ/MODERN_Cooker_1_opened.brep", PartFormat::Brep},
+    {"MODERN_Exhaust_1", "occ/MODERN_Exhaust_1.brep", PartFormat::Brep},
+    {"MODERN_MVCooker_1", "occ/MODERN_MVCooker_1.brep", PartFormat::Brep},
+    {"MODERN_MVCooker_1_opened", "occ/MODERN_MVCooker_1_opened.brep", PartFormat::Brep},
+    {"MODERN_Refrigerator_1", "occ/MODERN_Refrigerator_1.brep", PartFormat::Brep},
+    {"MODERN_Refrigerator_1_opened", "occ/MODERN_Refrigerator_1_opened.brep", PartFormat::Brep},
+    {"MODERN_Sink_1", "occ/MODERN_Sink_1.brep", PartFormat::Brep},
+    {"MODERN_Sink_1_opened", "occ/MODERN_Sink_1_opened.brep", PartFormat::Brep},
+    {"MODERN_Table_1", "occ/MODERN_Table_1.brep", PartFormat::Brep},
+    {"Room", "occ/Room.brep", PartFormat::Brep},
+    {"asahi", "occ/asahi.brep", PartFormat::Brep},
+    {"edge", "occ/edge.brep", PartFormat::Brep},
+    {"face", "occ/face.brep", PartFormat::Brep},
+    {"face1", "occ/face1.brep", PartFormat::Brep},
+    {"face2", "occ/face2.brep", PartFormat::Brep},
+    {"fuse", "occ/fuse.brep", PartFormat::Brep},
+    {"hammer", "occ/hammer.brep", PartFormat::Brep},
+    {"mal_ecrou", "occ/mal_ecrou.brep", PartFormat::Brep},
+    {"mal_tige", "occ/mal_tige.brep", PartFormat::Brep},
+    {"shell1", "occ/shell1.brep", PartFormat::Brep},
+    {"terrain", "occ/terrain.brep", PartFormat::Brep},
+    {"wedge_ok", "occ/wedge_ok.brep", PartFormat::Brep},
+    {"wing", "occ/wing.brep", PartFormat::Brep},
+    {"linkrods.step", "step/linkrods.step", PartFormat::Step},
+    {"screw.step", "step/screw.step", PartFormat::Step},
+    {"bearing.iges", "iges/bearing.iges", PartFormat::Iges},
+    {"hammer.iges", "iges/hammer.iges", PartFormat::Iges},
+};
+
+// The part of the table by name; null for a name it has not.
+inline const PartSource* FindPart(const std::string& name) {
+  for (const PartSource& part : kParts)
+    if (name == part.name) return &part;
+  return nullptr;
+}
 
 // The relative accuracy asked of both sides' exact properties, and the
 // agreements checked before the run: the exact properties within 1e-6 of

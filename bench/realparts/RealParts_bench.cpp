@@ -5,7 +5,10 @@
 // by BRepGProp at the same accuracy; ours also of the body converted to
 // NURBS as the quadtree mesher converts it), the meshes, and the sewing of the
 // part's faces detached each into a shell of its own (ours against
-// BRepBuilderAPI_Sewing, free edges compared first). Before the run each
+// BRepBuilderAPI_Sewing, free edges compared first), the round trip
+// through the NURBS library's B-rep and the point classification of its
+// faces (RealPartBridge.cpp, against BRepClass_FaceClassifier). The parts
+// are every one of occt-misc (RealPartData.h's table). Before the run each
 // part is checked: its kernel body meshes and the mesh's area and volume
 // agree with Open CASCADE's; a part that cannot be built is named with the
 // reason. The quadtree method's mesh of each part is checked too (its
@@ -24,6 +27,7 @@
 #include "../physicalproperties/OurPropertiesRecord.h"
 #include "../tessellation/OurMeshFigures.h"
 #include "RealPartBody.h"
+#include "RealPartBridge.h"
 #include "RealPartData.h"
 #include "core/QmCstPtr.h"
 #include "product/QmKernelStart.h"
@@ -64,6 +68,19 @@
 
 namespace realparts {
 
+// What failed, for the report: the status and the last places traced.
+void PrintFailure(const std::string& name, const char* what, uint32_t status, std::size_t places) {
+  std::fprintf(stderr, "%s: %s answer %d; last traced:", name.c_str(), what, static_cast<int32_t>(status));
+  QmKGeomTraceEntry entries[kQmKGeomTraceCapacity];
+  const std::size_t n = QmKGeomGetTrace(entries, kQmKGeomTraceCapacity);
+  for (std::size_t i = n > places ? n - places : 0; i < n; ++i) {
+    std::string source;
+    for (const char16_t* c = entries[i].source; *c != 0; ++c) source += static_cast<char>(*c);
+    std::fprintf(stderr, " %s:%d (%d)", source.c_str(), entries[i].line, static_cast<int32_t>(entries[i].status));
+  }
+  std::fprintf(stderr, "\n");
+}
+
 namespace {
 
 bool KernelStarted() {
@@ -92,19 +109,6 @@ struct ConvertedModel {
 std::map<std::string, ConvertedModel>& ConvertedModels() {
   static std::map<std::string, ConvertedModel> models;
   return models;
-}
-
-// What failed, for the report: the status and the last places traced.
-void PrintFailure(const std::string& name, const char* what, uint32_t status, std::size_t places = 4) {
-  std::fprintf(stderr, "%s: %s answer %d; last traced:", name.c_str(), what, static_cast<int32_t>(status));
-  QmKGeomTraceEntry entries[kQmKGeomTraceCapacity];
-  const std::size_t n = QmKGeomGetTrace(entries, kQmKGeomTraceCapacity);
-  for (std::size_t i = n > places ? n - places : 0; i < n; ++i) {
-    std::string source;
-    for (const char16_t* c = entries[i].source; *c != 0; ++c) source += static_cast<char>(*c);
-    std::fprintf(stderr, " %s:%d (%d)", source.c_str(), entries[i].line, static_cast<int32_t>(entries[i].status));
-  }
-  std::fprintf(stderr, "\n");
 }
 
 // The source model converted as the quadtree mesher converts it: a copy of

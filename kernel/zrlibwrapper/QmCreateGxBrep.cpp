@@ -17,10 +17,12 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmConnex.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
+#include "topology/QmVertex.h"
 #include "topology/tools/QmRepairBrepConsistency.h"
 #include "topology/tools/QmToolDebugEvent.h"
 #include "zrlibwrapper/QmGxAttributeTransfer.h"
@@ -300,6 +302,24 @@ double stBrepTolerance(const QmBrepData& body, const QmTopoContext& topoContext)
   return kFallback;
 }
 
+// The largest tolerance a face, edge or vertex of the body sets itself.
+double stLargestOwnTolerance(QmBrepData& body) {
+  double largest = 0.0;
+  const auto take = [&largest](double t) {
+    if (std::isfinite(t)) largest = std::max(largest, t);
+  };
+  QmTArray<QmFace*> faces;
+  body.GetFaces(faces, nullptr);
+  for (uint32_t i = 0; i < faces.m_uiCount; ++i) take(faces.m_pData[i]->GetTolerance());
+  QmCountedPtrArray<QmEdge> edges;
+  body.GetEdges(edges, nullptr);
+  for (uint32_t i = 0; i < edges.GetCount(); ++i) take(edges.GetAt(i)->GetTolerance());
+  QmCountedPtrArray<QmVertex> vertices;
+  body.GetVertices(vertices, nullptr);
+  for (uint32_t i = 0; i < vertices.GetCount(); ++i) take(vertices.GetAt(i)->GetTolerance());
+  return largest;
+}
+
 // The conversion proper; the B-rep it makes is in *made from its start
 // on, so that the caller deletes it whatever ends the conversion.
 uint32_t stCreate(QmBrepData& body, uint8_t split, uint8_t splitOption, int64_t splitArgument, GxBrep** made) {
@@ -313,7 +333,12 @@ uint32_t stCreate(QmBrepData& body, uint8_t split, uint8_t splitOption, int64_t 
 
   QmGxBrepConversionContext context;
   context.m_pTopoContext = topoContext;
-  const double tolerance = stBrepTolerance(body, *topoContext);
+  // The library holds every tolerance within its band of the B-rep's: a
+  // body with an entity far looser than itself (a peer's edge of a
+  // tolerance a thousand times the body's) is held at the tolerance that
+  // band asks, its tighter entities raised to it.
+  const double tolerance = std::max(stBrepTolerance(body, *topoContext),
+                                    stLargestOwnTolerance(body) / kGxToleranceBand * (1.0 + 1e-9));
   context.m_dFloorTolerance = tolerance;
   context.m_oMaker.Init();
   GxBrep* brep = context.m_oMaker.MakeBrep(GxBridgeContext(), tolerance);

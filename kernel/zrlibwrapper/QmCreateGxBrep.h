@@ -11,7 +11,10 @@
 // connex index, shell index, closed flag, orientation of the first face;
 // attribute 10004 on the B-rep of an open body; attribute 108 on faces
 // that met a non-manifold edge), and source links carry the graphics,
-// modeller attributes and typed records (QmGxAttributeTransfer.h).
+// modeller attributes and typed records (QmGxAttributeTransfer.h). The
+// B-rep's tolerance is the body's (the session's for a body without one),
+// raised so that no face, edge or vertex is looser than the library's band
+// of it (kGxToleranceBand) allows.
 //
 // The body is changed in place: its context is marked modified, its uv
 // curves may be clamped, the repairs may change it, and each face's outer

@@ -1,12 +1,18 @@
 // Open CASCADE's reading of a real part: a sample part of occt-misc read by
-// BRepTools (once per name) and written into the plain form of
-// RealPartData.h; a part that is missing or holds geometry the plain form
-// has no kind for is refused with the reason. Shared by the benchmarks that
-// measure real parts; built only where Open CASCADE's development packages
-// are installed.
+// BRepTools, or by the STEP or IGES reader (once per name), and written
+// into the plain form of RealPartData.h. A shape holding geometry the plain
+// form has no kind for (surfaces of revolution, of extrusion, offset ones,
+// curves likewise) is converted to B-splines by Open CASCADE first
+// (BRepBuilderAPI_NurbsConvert, which keeps its topology and brings the
+// parameter curves along); a part that is missing or still cannot be read
+// is refused with the reason. Shared by the benchmarks that measure real
+// parts; built only where Open CASCADE's development packages are
+// installed, the STEP and IGES readers only with QM_BENCH_WITH_OCCT_EXCHANGE
+// (where its data-exchange packages are).
 #include "OcctPartReader.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepGProp.hxx>
 #include <BRepTools.hxx>
@@ -16,11 +22,16 @@
 #include <GProp_GProps.hxx>
 #include <Geom2dConvert.hxx>
 #include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_BoundedCurve.hxx>
+#include <Geom2d_Conic.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_BoundedCurve.hxx>
+#include <Geom_Conic.hxx>
+#include <Geom_ElementarySurface.hxx>
 #include <Geom_BezierSurface.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
@@ -36,10 +47,15 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <Standard_Failure.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Mat.hxx>
+#if QM_BENCH_WITH_OCCT_EXCHANGE
+#include <IGESControl_Reader.hxx>
+#include <STEPControl_Reader.hxx>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -243,6 +259,37 @@ bool ReadSurface(const TopoDS_Face& face, Surface& out, std::string& why) {
   return true;
 }
 
+// The faces of the shape outside its shells, in sets joined by shared
+// edges (each set in the order the faces come, the sets in the order of
+// their first faces).
+std::vector<std::vector<TopoDS_Face>> LooseFaceSets(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Face> faces;
+  for (TopExp_Explorer f(shape, TopAbs_FACE, TopAbs_SHELL); f.More(); f.Next())
+    faces.push_back(TopoDS::Face(f.Current()));
+  std::vector<std::size_t> root(faces.size());
+  for (std::size_t i = 0; i < root.size(); ++i) root[i] = i;
+  const auto find = [&root](std::size_t i) {
+    while (root[i] != i) i = root[i] = root[root[i]];
+    return i;
+  };
+  TopTools_IndexedMapOfShape edges;
+  std::map<int, std::size_t> firstFace;
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    for (TopExp_Explorer e(faces[i], TopAbs_EDGE); e.More(); e.Next()) {
+      const int edge = edges.Add(e.Current());
+      auto [at, added] = firstFace.emplace(edge, i);
+      if (!added) root[find(i)] = find(at->second);
+    }
+  std::vector<std::vector<TopoDS_Face>> sets;
+  std::map<std::size_t, std::size_t> setOf;
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    auto [at, added] = setOf.emplace(find(i), sets.size());
+    if (added) sets.emplace_back();
+    sets[at->second].push_back(faces[i]);
+  }
+  return sets;
+}
+
 class Reader {
  public:
   explicit Reader(const TopoDS_Shape& shape) {
@@ -282,14 +329,20 @@ class Reader {
       if (!ReadShell(h.Current(), part, connex, why)) return false;
       part.connexes.push_back(std::move(connex));
     }
-    Shell loose;
-    for (TopExp_Explorer f(shape, TopAbs_FACE, TopAbs_SHELL); f.More(); f.Next()) {
-      loose.faces.push_back(static_cast<int>(part.faces.size()));
-      if (!ReadFace(TopoDS::Face(f.Current()), part, why)) return false;
+    // Faces outside shells: an open shell for each set of them joined by
+    // their edges.
+    std::vector<Shell> loose;
+    for (const std::vector<TopoDS_Face>& joined : LooseFaceSets(shape)) {
+      loose.emplace_back();
+      for (const TopoDS_Face& face : joined) {
+        loose.back().faces.push_back(static_cast<int>(part.faces.size()));
+        if (!ReadFace(face, part, why)) return false;
+      }
     }
-    if (!loose.faces.empty()) part.connexes.push_back({loose});
-    if (part.faces.empty()) {
-      why = "no face";
+    if (!loose.empty()) part.connexes.push_back(std::move(loose));
+    // A wire part (edges alone) reads into its vertices and edges.
+    if (part.faces.empty() && part.edges.empty()) {
+      why = "no face and no edge";
       return false;
     }
     return true;
@@ -348,30 +401,137 @@ class Reader {
   TopTools_IndexedMapOfShape m_edges;
 };
 
-}  // namespace
-
-// The shapes read, by part name (read once).
-const TopoDS_Shape* PartShape(const std::string& name) {
-  static std::map<std::string, TopoDS_Shape> shapes;
-  auto found = shapes.find(name);
-  if (found == shapes.end()) {
-    TopoDS_Shape shape;
-    BRep_Builder builder;
-    if (!BRepTools::Read(shape, (std::string(kPartFolder) + name + ".brep").c_str(), builder)) shape.Nullify();
-    found = shapes.emplace(name, shape).first;
+// Whether the geometry of the shape is all of kinds the plain form holds
+// (or converts exactly, as B-splines over the used range): analytic
+// surfaces, B-spline and Bezier ones, trimmed ones of these; curves of the
+// edges and faces likewise.
+bool HasPlainKinds(const TopoDS_Shape& shape) {
+  const auto plainSurface = [](Handle(Geom_Surface) s) {
+    while (!s.IsNull() && s->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface)))
+      s = Handle(Geom_RectangularTrimmedSurface)::DownCast(s)->BasisSurface();
+    return !s.IsNull() && (s->IsKind(STANDARD_TYPE(Geom_ElementarySurface)) ||
+                           s->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) || s->IsKind(STANDARD_TYPE(Geom_BezierSurface)));
+  };
+  const auto plainCurve = [](Handle(Geom_Curve) c) {
+    while (!c.IsNull() && c->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+      c = Handle(Geom_TrimmedCurve)::DownCast(c)->BasisCurve();
+    return c.IsNull() || c->IsKind(STANDARD_TYPE(Geom_Conic)) || c->IsKind(STANDARD_TYPE(Geom_Line)) ||
+           c->IsKind(STANDARD_TYPE(Geom_BoundedCurve));
+  };
+  const auto plainCurve2d = [](Handle(Geom2d_Curve) c) {
+    while (!c.IsNull() && c->IsKind(STANDARD_TYPE(Geom2d_TrimmedCurve)))
+      c = Handle(Geom2d_TrimmedCurve)::DownCast(c)->BasisCurve();
+    return c.IsNull() || c->IsKind(STANDARD_TYPE(Geom2d_Conic)) || c->IsKind(STANDARD_TYPE(Geom2d_Line)) ||
+           c->IsKind(STANDARD_TYPE(Geom2d_BoundedCurve));
+  };
+  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(f.Current());
+    if (!plainSurface(BRep_Tool::Surface(face))) return false;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+      double first = 0, last = 0;
+      if (!plainCurve2d(BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Current()), face, first, last))) return false;
+    }
   }
-  return found->second.IsNull() ? nullptr : &found->second;
+  for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) {
+    double first = 0, last = 0;
+    if (!plainCurve(BRep_Tool::Curve(TopoDS::Edge(e.Current()), first, last))) return false;
+  }
+  return true;
 }
 
-bool ReadPart(const std::string& name, Part& out, std::string& why) {
-  const TopoDS_Shape* shape = PartShape(name);
-  if (shape == nullptr) {
-    out = Part();
-    out.name = name;
-    why = std::string("not found in ") + kPartFolder + " (occt-misc is not installed?)";
+// The shape of the part's file; null with the reason.
+bool ReadFile(const PartSource& source, TopoDS_Shape& shape, std::string& why) {
+  const std::string path = std::string(kPartDataFolder) + source.file;
+  try {
+    if (source.format == PartFormat::Brep) {
+      BRep_Builder builder;
+      if (!BRepTools::Read(shape, path.c_str(), builder) || shape.IsNull()) {
+        why = "not found or not read in " + path + " (occt-misc is not installed?)";
+        return false;
+      }
+      return true;
+    }
+#if QM_BENCH_WITH_OCCT_EXCHANGE
+    const auto transfer = [&](XSControl_Reader& reader) {
+      if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) {
+        why = "not found or not read in " + path + " (occt-misc is not installed?)";
+        return false;
+      }
+      if (reader.TransferRoots() == 0 || (shape = reader.OneShape()).IsNull()) {
+        why = "the reader transfers no shape from " + path;
+        return false;
+      }
+      return true;
+    };
+    if (source.format == PartFormat::Step) {
+      STEPControl_Reader reader;
+      return transfer(reader);
+    }
+    IGESControl_Reader reader;
+    return transfer(reader);
+#else
+    why = "built without Open CASCADE's STEP and IGES readers (libocct-data-exchange-dev is not installed; "
+          "scripts/install-deps.sh --bench installs it)";
+    return false;
+#endif
+  } catch (const Standard_Failure& e) {
+    why = std::string("Open CASCADE fails reading ") + path + ": " + e.GetMessageString();
     return false;
   }
-  return ReadShape(*shape, name, out, why);
+}
+
+struct ReadShapeEntry {
+  TopoDS_Shape shape;
+  std::string why;  // when the shape is null
+  bool converted = false;
+};
+
+// The shapes read, by part name (read once); a name the table has not is
+// a .brep file of the occ folder.
+const ReadShapeEntry& PartShapeEntry(const std::string& name) {
+  static std::map<std::string, ReadShapeEntry> shapes;
+  auto found = shapes.find(name);
+  if (found != shapes.end()) return found->second;
+  ReadShapeEntry entry;
+  const std::string file = "occ/" + name + ".brep";
+  const PartSource own{name.c_str(), file.c_str(), PartFormat::Brep};
+  const PartSource* source = FindPart(name);
+  if (ReadFile(source != nullptr ? *source : own, entry.shape, entry.why) && !HasPlainKinds(entry.shape)) {
+    try {
+      BRepBuilderAPI_NurbsConvert convert(entry.shape, true);
+      entry.shape = convert.IsDone() ? convert.Shape() : TopoDS_Shape();
+    } catch (const Standard_Failure&) {
+      entry.shape.Nullify();
+    }
+    entry.converted = true;
+    if (entry.shape.IsNull()) entry.why = "Open CASCADE's conversion of its geometry to B-splines fails";
+  }
+  return shapes.emplace(name, std::move(entry)).first->second;
+}
+
+}  // namespace
+
+const TopoDS_Shape* PartShape(const std::string& name) {
+  const ReadShapeEntry& entry = PartShapeEntry(name);
+  return entry.shape.IsNull() ? nullptr : &entry.shape;
+}
+
+bool PartConvertedToNurbs(const std::string& name) { return PartShapeEntry(name).converted; }
+
+bool ReadPart(const std::string& name, Part& out, std::string& why) {
+  const ReadShapeEntry& entry = PartShapeEntry(name);
+  if (entry.shape.IsNull()) {
+    out = Part();
+    out.name = name;
+    why = entry.why;
+    return false;
+  }
+  try {
+    return ReadShape(entry.shape, name, out, why);
+  } catch (const Standard_Failure& e) {
+    why = std::string("Open CASCADE fails reading its geometry: ") + e.GetMessageString();
+    return false;
+  }
 }
 
 bool ReadShape(const TopoDS_Shape& shape, const std::string& name, Part& out, std::string& why) {
@@ -388,14 +548,14 @@ void PartFacesAndEdges(const TopoDS_Shape& shape, std::vector<TopoDS_Face>& face
   TopExp::MapShapes(shape, TopAbs_EDGE, edgeMap);
   for (int i = 1; i <= edgeMap.Extent(); ++i) edges.push_back(TopoDS::Edge(edgeMap(i).Oriented(TopAbs_FORWARD)));
   // Reader::Read's walk: the solids' shells, the shells outside solids,
-  // the faces outside shells.
+  // the faces outside shells set by set.
   for (TopExp_Explorer s(shape, TopAbs_SOLID); s.More(); s.Next())
     for (TopExp_Explorer h(s.Current(), TopAbs_SHELL); h.More(); h.Next())
       for (TopExp_Explorer f(h.Current(), TopAbs_FACE); f.More(); f.Next()) faces.push_back(TopoDS::Face(f.Current()));
   for (TopExp_Explorer h(shape, TopAbs_SHELL, TopAbs_SOLID); h.More(); h.Next())
     for (TopExp_Explorer f(h.Current(), TopAbs_FACE); f.More(); f.Next()) faces.push_back(TopoDS::Face(f.Current()));
-  for (TopExp_Explorer f(shape, TopAbs_FACE, TopAbs_SHELL); f.More(); f.Next())
-    faces.push_back(TopoDS::Face(f.Current()));
+  for (const std::vector<TopoDS_Face>& joined : LooseFaceSets(shape))
+    faces.insert(faces.end(), joined.begin(), joined.end());
 }
 
 // The diagonal of the box of the part's vertices.

@@ -11,9 +11,14 @@
 
 namespace realparts {
 
-// The part's shape as BRepTools reads it from occt-misc's folder (read
-// once per name); null when the file is missing or does not read.
+// The part's shape as Open CASCADE reads it from occt-misc's folder (the
+// file of the part table's entry, a name the table has not as a .brep file
+// of the occ folder; read once per name), converted to B-splines where its
+// geometry has kinds the plain form has not; null when the file is missing
+// or does not read.
 const TopoDS_Shape* PartShape(const std::string& name);
+// Whether the part's shape was converted to B-splines after reading.
+bool PartConvertedToNurbs(const std::string& name);
 
 // The plain form of a shape, as ReadPart gives a file's.
 bool ReadShape(const TopoDS_Shape& shape, const std::string& name, Part& out, std::string& why);

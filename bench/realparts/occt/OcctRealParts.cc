@@ -2,10 +2,11 @@
 // occt-misc, read into the plain form of RealPartData.h by
 // OcctPartReader.cc, and the peer rows on the same shapes: BRepGProp's
 // surface and volume properties, BRepMesh's meshes, and
-// BRepBuilderAPI_Sewing of the part's faces, each copied on its own. Built
-// only where Open CASCADE's development packages are installed; a part that
-// is missing or holds geometry the plain form has no kind for is named and
-// left out.
+// BRepBuilderAPI_Sewing of the part's faces, each copied on its own; the
+// bridge and classification checks are OcctRealPartBridge.cc's. Built only
+// where Open CASCADE's development packages are installed; a part whose
+// file is missing is named and left out, one that cannot be read fails the
+// program with the reason.
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_Copy.hxx>
@@ -24,14 +25,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <memory>
 
 #include "../../OcctComparison.h"
 #include "../../tessellation/MeshPeer.h"
+#include "../../tessellation/occt/OcctMesherOfShape.h"
 #include "../../physicalproperties/occt/OcctGProps.h"
 #include "../RealPartData.h"
 #include "../RealPartHealing.h"
 #include "OcctPartReader.h"
+#include "OcctRealPartChecks.h"
 
 namespace realparts {
 
@@ -105,10 +110,19 @@ void BM_Occt_RealPartProperties(benchmark::State& state, std::string name) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The peer mesher of the part's shape as read; null with the reason.
+std::unique_ptr<meshpeer::PeerMesher> PeerMesherOf(const std::string& name, double deflection, std::string& failure) {
+  const TopoDS_Shape* shape = PartShape(name);
+  if (shape == nullptr) {
+    failure = "the part could not be read";
+    return nullptr;
+  }
+  return meshpeer::MakePeerMesherOfShape(*shape, deflection, kMeshAngleDegrees * M_PI / 180.0, failure);
+}
+
 void BM_Occt_RealPartMesh(benchmark::State& state, std::string name, double deflection) {
   std::string failure;
-  auto mesher = meshpeer::MakePeerMesherOfFile(std::string(kPartFolder) + name + ".brep", deflection,
-                                               kMeshAngleDegrees * M_PI / 180.0, failure);
+  auto mesher = PeerMesherOf(name, deflection, failure);
   if (!mesher) {
     state.SkipWithError(failure.c_str());
     return;
@@ -151,15 +165,94 @@ void CheckOrKnown(occtbench::Agreement& agreement, const char* part, Check check
   }
 }
 
+// Every .brep file of the occ folder is a part of the table, and every
+// part of the table names a file that is there (where occt-misc is).
+void CheckPartTable(occtbench::Agreement& agreement) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(kPartFolder, error)) {
+    std::printf("  the part folder %s is missing (occt-misc is not installed?)\n", kPartFolder);
+    return;
+  }
+  long missing = 0, absent = 0;
+  for (const auto& file : std::filesystem::directory_iterator(kPartFolder, error)) {
+    if (file.path().extension() != ".brep") continue;
+    bool listed = false;
+    for (const PartSource& part : kParts)
+      listed = listed || std::filesystem::path(part.file).filename() == file.path().filename();
+    if (!listed) {
+      std::printf("  %s is no part of the table\n", file.path().c_str());
+      ++missing;
+    }
+  }
+  for (const PartSource& part : kParts)
+    if (!std::filesystem::exists(std::string(kPartDataFolder) + part.file, error)) {
+      std::printf("  %s%s is missing\n", kPartDataFolder, part.file);
+      ++absent;
+    }
+  agreement.CheckNone("parts of the occ folder the table leaves out", missing);
+  agreement.CheckNone("parts of the table whose file is missing", absent);
+}
+
+// Whether some shell of the part is open (loose faces among them).
+bool OpenPart(const Part& part) {
+  for (const auto& connex : part.connexes)
+    for (const Shell& shell : connex)
+      if (!shell.closed) return true;
+  return false;
+}
+
+// Our properties with the volume's taken from theirs where the part is
+// open, so that only the surface's are compared.
+Properties SurfaceOnlyIf(bool open, Properties ours, const Properties& theirs) {
+  if (open) {
+    ours.volume = theirs.volume;
+    ours.volumeCentre = theirs.volumeCentre;
+    ours.volumeInertia = theirs.volumeInertia;
+  }
+  return ours;
+}
+
+// Whether the build leaves the part's format out (no reader of it).
+bool PartLeftOutByBuild(const PartSource& source) {
+#if QM_BENCH_WITH_OCCT_EXCHANGE
+  (void)source;
+  return false;
+#else
+  return source.format != PartFormat::Brep;
+#endif
+}
+
 // Every part is converted and checked; the rows of both sides are
 // registered for the parts that convert, the others are named with the
 // reason.
 void CheckAgreement(occtbench::Agreement& agreement) {
-  for (const char* name : kPartNames) {
+  CheckPartTable(agreement);
+  for (const PartSource& source : kParts) {
+    const char* name = source.name;
     Part part;
     std::string why;
     if (!ReadPart(name, part, why)) {
-      std::printf("  %-14s left out: %s\n", name, why.c_str());
+      std::printf("  %-14s cannot be read: %s\n", name, why.c_str());
+      char label[160];
+      std::snprintf(label, sizeof label, "%s: read through Open CASCADE", name);
+      // A part whose file is missing (occt-misc not installed) or whose
+      // format this build cannot read is left out; the table's check
+      // counts the files missing where the folder is there.
+      std::error_code error;
+      if (PartLeftOutByBuild(source))
+        std::printf("  %-14s left out: this build has no reader of its format\n", name);
+      else if (!std::filesystem::exists(std::string(kPartDataFolder) + source.file, error))
+        std::printf("  %-14s left out: its file is missing\n", name);
+      else
+        agreement.CheckNone(label, 1);
+      continue;
+    }
+    if (PartConvertedToNurbs(name))
+      std::printf("  %-14s read after Open CASCADE converted its geometry to B-splines\n", name);
+    if (part.faces.empty()) {
+      // A wire part: its edges read, but no face for the rows to measure.
+      std::printf("  %-14s %zu edges, %zu vertices and no face: nothing for the face rows\n", name,
+                  part.edges.size(), part.vertices.size());
       continue;
     }
     ConvertedFigures figures;
@@ -172,16 +265,21 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     }
     Properties theirs, ours;
     TheirProperties(name, kAccuracy, theirs);
-    const double size = std::cbrt(std::max(std::fabs(theirs.volume), 1e-300));
+    // A part with an open shell bounds no volume: its surface alone is
+    // compared, centroids to its diagonal.
+    const bool open = OpenPart(part);
+    const double size = open ? PartDiagonal(part) : std::cbrt(std::max(std::fabs(theirs.volume), 1e-300));
     std::printf("  %-14s %zu faces, %zu edges; area ours %.10g, Open CASCADE %.10g; volume ours %.10g, "
                 "Open CASCADE %.10g\n",
                 name, part.faces.size(), part.edges.size(), figures.meshArea, theirs.area, figures.meshVolume,
                 theirs.volume);
     char label[160];
     std::snprintf(label, sizeof label, "%s: mesh area and volume against Open CASCADE", name);
+    if (open) std::printf("  %-14s has open shells or loose faces: its volume is not compared\n", name);
     const double meshDifference =
         std::max(std::fabs(figures.meshArea - theirs.area) / theirs.area,
-                 std::fabs(figures.meshVolume - theirs.volume) / std::max(std::fabs(theirs.volume), 1e-300));
+                 open ? 0.0
+                      : std::fabs(figures.meshVolume - theirs.volume) / std::max(std::fabs(theirs.volume), 1e-300));
     CheckOrKnown(agreement, name, Check::MeshArea, label, meshDifference, kMeshAgreement);
     for (const auto& [index, area] : figures.facesApart)
       std::printf("    face %d (surface kind %d): our mesh's area %.10g, Open CASCADE's exact area %.10g\n", index,
@@ -189,7 +287,12 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     std::snprintf(label, sizeof label, "%s: exact properties against Open CASCADE", name);
     const bool computed = OurProperties(name, kAccuracy, ours);
     CheckOrKnown(agreement, name, Check::ExactProperties, label,
-                 computed ? physbench::LargestDifference(ours, theirs, size) : 1e300, kExactAgreement);
+                 computed ? physbench::LargestDifference(SurfaceOnlyIf(open, ours, theirs), theirs, size) : 1e300,
+                 kExactAgreement);
+    // Through the library's B-rep and back, and the point-in-face
+    // classification of its faces.
+    CheckBridge(agreement, part, theirs);
+    CheckClassification(agreement, part);
     const std::string row = name;
     if (computed) {
       benchmark::RegisterBenchmark(("BM_RealPartProperties/" + row).c_str(), OurPropertiesRow, row);
@@ -200,7 +303,8 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     ConvertedProperties converted;
     const bool convertedFound = OurConvertedProperties(name, kAccuracy, converted);
     const double convertedDifference = convertedFound && converted.conversion == 0 && converted.computed
-                                           ? physbench::LargestDifference(converted.properties, theirs, size)
+                                           ? physbench::LargestDifference(
+                                                 SurfaceOnlyIf(open, converted.properties, theirs), theirs, size)
                                            : 1e300;
     std::printf("  %-14s converted to NURBS: status %u, exact properties %s, largest difference %.3g\n", name,
                 converted.conversion, converted.computed ? "computed" : "not computed", convertedDifference);
@@ -262,8 +366,7 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     const double deflection = kMeshDeflectionOfDiagonal * PartDiagonal(part);
     MeshFigures ourMesh;
     std::string failure;
-    auto peer = meshpeer::MakePeerMesherOfFile(std::string(kPartFolder) + name + ".brep", deflection,
-                                               kMeshAngleDegrees * M_PI / 180.0, failure);
+    auto peer = PeerMesherOf(name, deflection, failure);
     if (!OurMesh(name, deflection, ourMesh) || !peer || peer->Mesh() == 0) {
       std::printf("  %-14s mesh rows left out: %s\n", name, peer ? "a mesher failed" : failure.c_str());
       continue;
@@ -310,6 +413,7 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     }
   }
   agreement.CheckNone("broken sample bodies: healing rows that broke the body", CheckBrokenBodyHealing());
+  PrintBridgeSummary();
 }
 
 }  // namespace

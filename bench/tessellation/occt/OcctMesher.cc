@@ -8,8 +8,10 @@
 // the other headers compile). Built only where Open CASCADE's development
 // packages are installed.
 #include "../MeshPeer.h"
+#include "OcctMesherOfShape.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -258,6 +260,21 @@ std::unique_ptr<PeerMesher> MakePeerMesherOfFile(const std::string& path, double
       return nullptr;
     }
     return std::make_unique<OcctMesher>(std::move(shape), deflection, angleRadians);
+  } catch (const Standard_Failure& e) {
+    failure = std::string("Open CASCADE: ") + e.GetMessageString();
+    return nullptr;
+  }
+}
+
+std::unique_ptr<PeerMesher> MakePeerMesherOfShape(const TopoDS_Shape& shape, double deflection, double angleRadians,
+                                                  std::string& failure) {
+  try {
+    TopoDS_Shape copy = BRepBuilderAPI_Copy(shape, Standard_True).Shape();
+    if (copy.IsNull()) {
+      failure = "Open CASCADE cannot copy the shape";
+      return nullptr;
+    }
+    return std::make_unique<OcctMesher>(std::move(copy), deflection, angleRadians);
   } catch (const Standard_Failure& e) {
     failure = std::string("Open CASCADE: ") + e.GetMessageString();
     return nullptr;

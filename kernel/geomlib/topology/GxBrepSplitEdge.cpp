@@ -72,9 +72,9 @@ bool stWithinVertex(const GxCurve& curve, const GxExtent1d& part, const GxVertex
 // it the point nearest the new vertex. A parameter curve runs over its own
 // interval as the edge runs over its interval (a use evaluates both at
 // the same fraction), so t is mapped through the two intervals, and the
-// pieces are re-parameterised to meet at the mapped t: each then runs
-// over its part of the parameter curve's interval as its edge runs over
-// its part of the edge's.
+// pieces are re-parameterised onto their edges' parts of the edge's
+// interval: each then runs over the interval its edge runs over, as the
+// validity check asks (GxEdge::CheckEndVertices).
 GxStatus stCutParameterCurve(GxContext* context, const GxEdgeuse& use, bool keepsStart, const GxExtent1d& edgeInterval,
                              double edgeT, const GxVector3d& point, double tolerance, CurvePieces& pieces) {
   const GxCurve* curve = use.GetParameterCurve();
@@ -116,7 +116,7 @@ GxStatus stCutParameterCurve(GxContext* context, const GxEdgeuse& use, bool keep
     return kGxSuccess;
   }
   const GxExtent1d low{natural.m_dMin, cut}, high{cut, natural.m_dMax};
-  const GxExtent1d lowMapped{natural.m_dMin, t}, highMapped{t, natural.m_dMax};
+  const GxExtent1d lowMapped{edgeInterval.m_dMin, edgeT}, highMapped{edgeT, edgeInterval.m_dMax};
   GxCurve* kept = nullptr;
   status = curve->Copy(context, &kept);
   if (status == kGxSuccess && kept == nullptr) status = kGxOutOfMemory;

@@ -168,7 +168,8 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   // and outside leaves at once, a leaf crossed by one edge by the point's
   // side of it (within the edge's tolerance counts as inside). Otherwise rays from the point to
   // the box's sides (straight in the parameter plane with inParameterSpace,
-  // else iso-curves on the surface), then towards the face's vertices and
+  // else iso-curves on the surface; a side at a pole is traded for the
+  // opposite one), then towards the face's vertices and
   // edges (or along the hint edge), are classified until one succeeds; the
   // ray's first piece gives the answer. With a mode other than 0 a point on
   // the boundary reached by a ray of a single piece answers its boundary

@@ -136,21 +136,32 @@ GxStatus GxFace::ClassifyParameterPoint(double u, double v, uint32_t mode, uint3
         skipped[k] = true;
         continue;
       }
-      const bool upper = k == 1 ? std::fabs(v - m_oBox.VMin()) <= std::fabs(v - m_oBox.VMax())
-                                : std::fabs(u - m_oBox.UMin()) <= std::fabs(u - m_oBox.UMax());
+      bool upper = k == 1 ? std::fabs(v - m_oBox.VMin()) <= std::fabs(v - m_oBox.VMax())
+                          : std::fabs(u - m_oBox.UMin()) <= std::fabs(u - m_oBox.UMax());
+      // A ray would end at a pole, where it meets no edge: it runs to the
+      // other bound instead (a face between two poles has no such ray).
+      const auto endsAtPole = [&](bool up) {
+        const double farU = k == 1 ? u : (up ? m_oBox.UMax() : m_oBox.UMin());
+        const double farV = k == 1 ? (up ? m_oBox.VMax() : m_oBox.VMin()) : v;
+        return m_pSurface->IsDegenerateAt(farU, farV, nullptr, nullptr, false) == 1;
+      };
+      const bool turned = endsAtPole(upper);
+      if (turned) {
+        if (endsAtPole(!upper)) continue;
+        upper = !upper;
+      }
       GxCurve* made = nullptr;
       const GxStatus status = m_pSurface->CreateIsoCurveToBoundary(GetContext(), m_oBox, u, v, inParameterSpace != 0,
                                                                    upper, k == 1 ? 0 : 1, r / 3, &made);
       ray.reset(made);
+      // The point on the bound the turned ray runs to: the other rays.
+      if (turned && status == kGxDegenerate) continue;
       if (status != kGxSuccess) return status;
       if (ray == nullptr) return kGxOutOfMemory;
-      const double farU = k == 1 ? u : (upper ? m_oBox.UMax() : m_oBox.UMin());
-      const double farV = k == 1 ? (upper ? m_oBox.VMax() : m_oBox.VMin()) : v;
       GxVector3d start;
       GxExtent1d interval;
       ray->GetNaturalInterval(&interval);
       if (GxStatus e = ray->EvaluatePoint(interval.m_dMin, &start); e != kGxSuccess) return e;
-      if (m_pSurface->IsDegenerateAt(farU, farV, nullptr, nullptr, false) == 1) continue;
     } else {
       const uint32_t j = k - 3;
       GxVector3d target;

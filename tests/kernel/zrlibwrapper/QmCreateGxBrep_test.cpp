@@ -230,6 +230,54 @@ TEST(QmCreateGxBrep, ARepairableBodyIsRepairedAndConverted) {
   EXPECT_EQ(brep->GetVertexList()->GetChildCount(), 8u);
 }
 
+// A face, edge or vertex far looser than its body (a real part's edge of
+// tolerance 1.57 in a body of 2.4e-5) converts into a B-rep that passes the
+// library's check, held at the tolerance the library's band asks, and comes
+// back with that entity's tolerance kept.
+TEST(QmCreateGxBrep, AnEntityFarLooserThanItsBodyRaisesTheBrepTolerance) {
+  constexpr double kBody = 2.4e-5, kLoose = 1.5708;
+  struct Case {
+    const char* name;
+    std::function<void(QmBrepData&)> loosen;
+    std::function<double(QmBrepData&)> largest;
+  };
+  const auto largestEdge = [](QmBrepData& body) {
+    QmCountedPtrArray<QmEdge> edges;
+    body.GetEdges(edges, nullptr);
+    double largest = 0.0;
+    for (uint32_t i = 0; i < edges.GetCount(); ++i) largest = std::max(largest, edges.GetAt(i)->GetTolerance());
+    return largest;
+  };
+  const Case cases[] = {
+      {"edge", [](QmBrepData& body) { FaceAt(body, 2)->GetLoop(0)->GetCoEdge(0)->GetEdge()->SetTolerance(kLoose); },
+       largestEdge},
+      {"face", [](QmBrepData& body) { FaceAt(body, 3)->SetTolerance(kLoose); },
+       [](QmBrepData& body) {
+         double largest = 0.0;
+         for (uint32_t i = 0; i < body.CountFaces(); ++i) largest = std::max(largest, FaceAt(body, i)->GetTolerance());
+         return largest;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+    ASSERT_EQ(body->SetTolerance(kBody), 0u);
+    c.loosen(*body);
+    GxBrep* made = nullptr;
+    ASSERT_EQ(CreateGxBrepFromBrepData(body.Get(), 0, &made), 0u);
+    const BrepPtr brep(made);
+    EXPECT_EQ(brep->Validate(), kGxSuccess);
+    EXPECT_GE(brep->GetTolerance() * kGxToleranceBand, kLoose);
+    EXPECT_LE(brep->GetTolerance(), 2.0 * kLoose / kGxToleranceBand);
+    QmCstPtr<QmBrepData> back;
+    ASSERT_EQ(RebuildBrepDataThroughGx(body.Get(), back), 0u);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->CountFaces(), 6u);
+    EXPECT_EQ(c.largest(*back), kLoose);
+    EXPECT_EQ(back->CheckConsistency(0, nullptr), 0u);
+  }
+}
+
 // Bodies the conversion cannot take: a status, the output null.
 TEST(QmCreateGxBrep, BadBodiesGiveAStatusAndNoBrep) {
   struct Case {

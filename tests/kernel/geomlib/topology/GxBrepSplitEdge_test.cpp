@@ -140,7 +140,8 @@ TEST(GxBrepSplitEdge, ParameterCurvesOfAClosedFaceAreCutToBothIntervals) {
 
 // Parameter curves over intervals of their own (not their edges'): a use
 // evaluates both at the same fraction of their intervals, so the cut is
-// mapped through them and each piece runs along its own edge's part.
+// mapped through them and each piece runs along its own edge's part, over
+// that part's interval.
 TEST(GxBrepSplitEdge, ParameterCurvesOverOtherIntervalsAreCutWhereTheEdgeIs) {
   auto context = MakeContext();
   gxtest::CylinderFace cylinder = gxtest::BuildCylinderFace(context.get());
@@ -173,6 +174,8 @@ TEST(GxBrepSplitEdge, ParameterCurvesOverOtherIntervalsAreCutWhereTheEdgeIs) {
       for (uint32_t k = 0; k < uses.GetCount(); ++k) EXPECT_EQ(uses[k]->CheckParameterCurveAlongEdge(), kGxSuccess);
     }
   }
+  // Each piece runs over its edge's interval: the B-rep is valid again.
+  EXPECT_EQ(cylinder.brep->Validate(), kGxSuccess);
   delete cylinder.brep;
 }
 
