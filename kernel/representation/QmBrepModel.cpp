@@ -769,6 +769,8 @@ uint32_t QmBrepModel::RunTessellator(QmGraphicParameters& parameters, const QmTA
     if (computed != 0 && computed != kQmTessRequestUnmet) return computed;
     QmArrayOfTessData& faces = *parameters.GetFaceTessellations();
     const double scale = GetScale();
+    auto* takeSplitLoopFaces = tessellators.takeSplitLoopFaces;
+    if (takeSplitLoopFaces != nullptr) takeSplitLoopFaces();
     // A face whose record gets no triangles is a skipped face, unless it is
     // a thread-like face on a closed surface made empty on purpose.
     bool skipped = false;
@@ -782,6 +784,15 @@ uint32_t QmBrepModel::RunTessellator(QmGraphicParameters& parameters, const QmTA
         skipped = true;
     }
     if (skipped) parameters.m_uiFaceSkipStatus = 1;
+    // A face whose loop segments took points on their way through its
+    // triangulation (loops crossing in its parameters, or inner points on a
+    // loop) keeps its triangles, but its neighbours lack those points: the
+    // mesh leaves gaps there and the request is not met.
+    if (takeSplitLoopFaces != nullptr && takeSplitLoopFaces() != 0) {
+      if (g_PrintFunctions.m_warning != nullptr)
+        g_PrintFunctions.m_warning(MessageContext(*this), u"%s", u"Faces meshed over points put on their loops\n");
+      return kQmTessRequestUnmet;
+    }
     return computed;
   }
 

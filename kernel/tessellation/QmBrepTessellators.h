@@ -66,6 +66,10 @@ struct QmBrepTessellators {
   // tessellation's most intervals short of the request since the last call
   // (the count starts again from 0).
   uint32_t (*takeCappedCurves)() = nullptr;
+  // The faces of this thread whose loop segments the triangulation had to
+  // put points on since the last call (the count starts again from 0):
+  // their meshes leave gaps along those segments.
+  uint32_t (*takeSplitLoopFaces)() = nullptr;
   // Sets the same-sense byte of a face record from its face's orientation
   // in the shell (true: not reversed). The triangles made afterwards face
   // by it.

@@ -135,6 +135,10 @@ class QM_KERNEL_API DelaunayFaceRun {
   // The loops' segments go in by flips (see InsertBoundaryConstraints);
   // false for the run that follows when that insertion failed.
   bool m_bLoopsByFlips = true;
+  // The points the loops' segments took on their way (see
+  // DelaunayMesh::PointsPutOnConstraints): none is a point of the
+  // neighbouring face's edge, whose mesh then does not meet this one there.
+  uint64_t m_uiPointsPutOnLoops = 0;
   // The surface closes in u, in v (as its closure test answers).
   bool m_bSurfaceClosedU = false;
   bool m_bSurfaceClosedV = false;
@@ -195,6 +199,11 @@ class QM_KERNEL_API DelaunayFaceRun {
 QM_KERNEL_API int TriangulateFaceDomain(QmSolidFaceTessData& face, const QmgSurface* surface,
                                         const FaceTriangulationSettings& settings, double modelScale,
                                         bool crossingCheck, const FaceTriangulationOutputs& outputs);
+
+// The faces of this thread whose loop segments took points on their way
+// since the last call (the count starts again from 0): their meshes do not
+// meet their neighbours' along those segments.
+QM_KERNEL_API uint32_t TakeSplitLoopFaceCount();
 
 // Appends one triangle record with all indices unset.
 QM_KERNEL_API QmFaceTriangle& AppendSixIndexRecord(QmTArray<QmFaceTriangle>& records);

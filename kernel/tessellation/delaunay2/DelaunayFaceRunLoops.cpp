@@ -323,6 +323,7 @@ void DelaunayFaceRun::InsertBoundaryConstraints() {
   m_mesh.stConstraintVertexLimit =
       std::max<uint64_t>(kConstraintVerticesAtLeast, kConstraintVerticesPerVertex * uint64_t{m_mesh.VertexCount()});
   const std::vector<int64_t>& ids = m_loopVertexIds;
+  const uint64_t pointsBefore = m_mesh.PointsPutOnConstraints();
   if (!ids.empty()) {
     int64_t direction = ids[0];
     for (size_t p = 1; p + 1 < ids.size();) {
@@ -342,6 +343,7 @@ void DelaunayFaceRun::InsertBoundaryConstraints() {
       ++p;
     }
   }
+  m_uiPointsPutOnLoops = m_mesh.PointsPutOnConstraints() - pointsBefore;
   const std::vector<int64_t>& lines = m_singularLineIds;
   if (lines.size() >= 2) {
     int64_t lineFirst = lines[0];

@@ -203,6 +203,10 @@ class QM_KERNEL_API DelaunayMesh {
   static bool IsDead(const DelaunayVertex* v) { return v->m_id == kDeadVertex; }
   void RenumberVertices();
   uint32_t VertexCount() const { return m_uiVertexCount; }
+  // The points constraint insertions put on their segments since the mesh
+  // was made: midpoints and crossings added, and vertices met on the way
+  // moved onto a segment's chord.
+  uint64_t PointsPutOnConstraints() const { return m_uiPointsPutOnConstraints; }
   // The module's reproducible pseudo-random choice in 0 .. choices - 1.
   uint32_t RandomChoice(uint32_t choices);
 
@@ -459,6 +463,7 @@ class QM_KERNEL_API DelaunayMesh {
   bool m_bPlaceIndex = false;
   DelaunayPlaceIndex m_placeIndex;
   uint32_t m_uiSplitVertices = 0;  // midpoints of the constraint being inserted
+  uint64_t m_uiPointsPutOnConstraints = 0;  // see PointsPutOnConstraints
   int m_iReroutes = 0;              // nesting of re-routed constraints
   static constexpr int kRerouteLimit = 8;
   static constexpr uint32_t kSplitVertexLimit = 1000000;

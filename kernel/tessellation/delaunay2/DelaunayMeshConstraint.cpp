@@ -120,6 +120,7 @@ void DelaunayMesh::ProjectOntoConstraint3d(DelaunayVertex* w, QmPoolOfPoints* po
   w->x = a->x + s * d[0];
   w->y = a->y + s * d[1];
   w->z = a->z + s * d[2];
+  ++m_uiPointsPutOnConstraints;
   if (pool == nullptr || pool->GetCoordinates() == nullptr) return;
   if (w->m_pointIndex == kNoPoint || uint64_t{w->m_pointIndex} + 3 > pool->GetCoordinates()->GetCount()) return;
   float* f = pool->GetPointData(w->m_pointIndex);
@@ -156,6 +157,7 @@ void DelaunayMesh::RerouteSliverConstraint(const OrientedTriangle& c, DelaunaySe
   } else {
     if (result == InsertOnSegment && InsertVertex(w, t, SegmentOf(t)) != InsertSuccess) ThrowDelaunayFailure();
     w->m_pointIndex = AddPoolPoint(pool, w->x, w->y, w->z);
+    ++m_uiPointsPutOnConstraints;
   }
   // ...and the two halves are inserted in the directions the retired
   // record was marked from.
@@ -269,6 +271,8 @@ bool DelaunayMesh::SplitAtSegmentCrossing(OrientedTriangle& c, DelaunaySegment* 
     c = (w == a) ? c : Lnext(c);
   } else if (InsertVertex(w, c, crossed) != InsertSuccess) {
     ThrowDelaunayFailure();
+  } else {
+    ++m_uiPointsPutOnConstraints;
   }
   return towardsStart();
 }
@@ -381,6 +385,7 @@ void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second
   } else {
     if (result == InsertOnSegment && InsertVertex(m, t, SegmentOf(t)) != InsertSuccess) ThrowDelaunayFailure();
     m->m_pointIndex = AddPoolPoint(pool, x, y, z);
+    ++m_uiPointsPutOnConstraints;
   }
   if (m == first || m == second) {
     // The ends are too close for a midpoint between them: make their edge

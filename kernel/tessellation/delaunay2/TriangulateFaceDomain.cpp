@@ -71,6 +71,9 @@ void ExportToPublishedRefinement(DelaunayFaceRun& run) {
 // written: the face is triangulated again with split points.
 constexpr int kFaceLoopsByFlipsFailed = -2;
 
+// The faces of this thread triangulated over loop segments that took points.
+thread_local uint32_t tlSplitLoopFaces = 0;
+
 int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTriangulationSettings& settings,
             double modelScale, bool crossingCheck, const FaceTriangulationOutputs& outputs, bool retry,
             bool loopsByFlips) {
@@ -142,6 +145,7 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
     raw = run.WriteTriangulation(outputs, outputs.regionNumbers != nullptr && numbered ? &regions : nullptr);
     if (!settings.sameSense) run.ReverseOutputOrientation(outputs.uvIndices);
     if (raw == 0) ExportToPublishedRefinement(run);
+    if (raw == 0 && run.m_uiPointsPutOnLoops != 0) ++tlSplitLoopFaces;
   } catch (const QmDelaunayException& e) {
     if (e.IsCrossing()) return kFaceCrossing;
     if (!retry && mesh.stScaleU / mesh.stScaleV > 1e6)
@@ -154,6 +158,12 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
 }
 
 }  // namespace
+
+uint32_t TakeSplitLoopFaceCount() {
+  const uint32_t count = tlSplitLoopFaces;
+  tlSplitLoopFaces = 0;
+  return count;
+}
 
 int TriangulateFaceDomain(QmSolidFaceTessData& face, const QmgSurface* surface,
                           const FaceTriangulationSettings& settings, double modelScale, bool crossingCheck,

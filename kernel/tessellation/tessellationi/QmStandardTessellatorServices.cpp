@@ -17,6 +17,7 @@
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmProductTessellation.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/delaunay2/DelaunayFaceRun.h"
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/tessellationi/QmPartTessellation.h"
 #include "tessellation/tessellationi/QmStandardTessellationDriver.h"
@@ -32,6 +33,7 @@ void RegisterStandardTessellatorServices() {
   QmBrepTessellators& t = BrepTessellators();
   t.tessellateFaces = &ComputeBrepTessellation;
   t.takeCappedCurves = &qmtessi::TakeCappedCurveCount;
+  t.takeSplitLoopFaces = &qmdelaunay::TakeSplitLoopFaceCount;
   t.tessellationHook = [](QmRepresentationItem& item, QmGraphicParameters& parameters) {
     return static_cast<uint32_t>(CallTessellationHook(&item, &parameters));
   };

@@ -401,6 +401,37 @@ TEST(DelaunayMesh, CrossingConstraintsMeetAtANewVertexWithInterpolatedPoint) {
   delaunaytest::ExpectConstraintPresent(mesh, {4, 0}, {1, 4});
 }
 
+// A face's loop segment that takes a point on its way (a crossing, a
+// midpoint, or a vertex met on it moved onto its chord) gets a point its
+// neighbouring face lacks: the mesh counts them, and the face driver
+// answers that such a mesh does not meet its request.
+TEST(DelaunayMesh, PointsPutOnConstraintsAreCounted) {
+  struct Case {
+    const char* what;
+    std::vector<P2> points;
+    std::vector<std::pair<uint32_t, uint32_t>> segments;
+    bool flips;  // segments imposed by flips
+    bool counted;
+  };
+  const Case cases[] = {
+      {"an edge of the triangulation", {{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 2}}, false, false},
+      {"a diagonal imposed by flips", {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {2.1, 2.0}, {1.9, 2.0}}, {{1, 3}}, true, false},
+      {"a vertex met on the way", {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {2, 0}}, {{1, 2}}, false, true},
+      {"two segments crossing", {{0, 0}, {4, 0}, {4, 4}, {1, 4}, {1, 2}, {3, 2.5}, {0, 4}}, {{1, 3}, {2, 4}}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DelaunayMesh mesh;
+    Load(mesh, c.points);
+    ASSERT_EQ(mesh.TriangulateVertices(), 0);
+    mesh.stProjectCollinear = true;
+    mesh.stFlipConstraints = c.flips;
+    for (const auto& [a, b] : c.segments) EXPECT_EQ(mesh.InsertConstraintSegment(a, b, nullptr, nullptr), 0);
+    EXPECT_EQ(mesh.PointsPutOnConstraints() != 0, c.counted) << mesh.PointsPutOnConstraints();
+    delaunaytest::CheckTriangulation(mesh);
+  }
+}
+
 TEST(DelaunayMesh, InsertionReportsDuplicatesAndConstraintEdges) {
   DelaunayMesh mesh;
   Load(mesh, {{0, 0}, {2, 0}, {2, 2}, {0, 2}});
