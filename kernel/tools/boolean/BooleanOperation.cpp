@@ -190,6 +190,11 @@ int32_t Operation::ComputeSteps(double tolerance, uint32_t constructionMode, boo
     // A result left open (points merged within a tolerance too large for
     // the operands' triangles) is no solid: a status, never a success.
     if (const int32_t closed = CheckResultClosure(*stepResult); closed != 0) return TraceBoolean(closed, kUnit, __LINE__);
+    // Cracks the clean-up closed may have closed it across itself: such a
+    // result is checked as an operand is (only then: the crossing test
+    // costs a good part of an operation).
+    if (m_sBase.m_pSolid->CracksRepaired() && CheckOperand(*stepResult, nullptr) != 0)
+      return TraceBoolean(kQmBooleanRepairedResultUnsound, kUnit, __LINE__);
     m_sBase.m_pTessellation = stepResult;
     m_sBase.m_pSolid = nullptr;
     item.m_pSolid = nullptr;

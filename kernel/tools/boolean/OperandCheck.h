@@ -36,6 +36,9 @@ inline constexpr int32_t kQmBooleanOperandEnclosesNoVolume = -4504;
 inline constexpr int32_t kQmBooleanOperandSelfIntersecting = -4505;
 // A result whose sides do not pair up as a closed, oriented solid's.
 inline constexpr int32_t kQmBooleanResultNotClosed = -4506;
+// A result whose cracks the clean-up closed, and that then crosses itself
+// or has a triangle turned.
+inline constexpr int32_t kQmBooleanRepairedResultUnsound = -4507;
 
 // 0 for a sound operand, else the status of its first defect (traced).
 QM_KERNEL_API int32_t CheckOperand(const Qm3DTessData& tessellation, const QmMatrix* placement);

@@ -164,6 +164,9 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   // way round goes instead of being added). uneven: the point offsets of
   // the sides found uneven before the repairs; nothing is done without.
   void CloseOrientedCracks(std::vector<uint32_t> uneven);
+  // Whether the clean-up's crack repairs changed triangles of the result.
+  bool CracksRepaired() const { return m_bCracksRepaired; }
+  bool m_bCracksRepaired = false;
 
   const Qm3DTessData* m_pSourceTessellation = nullptr;
   QmCstPtr<QmPoolOfPointsFastFind> m_pPool;

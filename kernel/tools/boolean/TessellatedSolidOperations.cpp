@@ -170,6 +170,7 @@ void Solid::FillTriangularCracks() {
     CloseOrientedCracks(uneven);
     return;
   }
+  m_bCracksRepaired = true;
   std::vector<uint64_t>().swap(sides);
   auto usesOf = [&](uint32_t u, uint32_t v) {
     const uint64_t key = u < v ? sideKey(u, v) : sideKey(v, u);
@@ -389,6 +390,7 @@ void Solid::CloseOrientedCracks(std::vector<uint32_t> uneven) {
   // (a, c, b); one the result holds as (a, b, c) goes instead.
   auto close = [&](uint32_t a, uint32_t b, uint32_t c) {
     const auto held = byTurn.find(turned(a, b, c));
+    m_bCracksRepaired = true;
     if (held != byTurn.end()) {
       removed.push_back(held->second);
       byTurn.erase(held);

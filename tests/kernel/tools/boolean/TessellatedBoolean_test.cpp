@@ -406,11 +406,14 @@ TEST(TessellatedBooleanOperation, DefectiveOperandsGiveAStatus) {
 // Two overlapping unit spheres at tolerances up to their triangles' sides
 // (at 1e-3 points merged within it left hundreds of sides unpaired, and
 // the call answered success): every result the driver answers with
-// success is closed and oriented; an open one is the result status.
+// success is closed, oriented and crosses itself nowhere; an open one, or
+// one whose closed cracks cross it (24 rings at 1e-3), is a status.
 TEST(TessellatedBooleanOperation, AResultLeftOpenByTheToleranceIsAStatus) {
   using QmKernelTools::Boolean::Tessellated::CheckOperand;
+  using QmKernelTools::Boolean::Tessellated::kQmBooleanRepairedResultUnsound;
   using QmKernelTools::Boolean::Tessellated::kQmBooleanResultNotClosed;
   EXPECT_STRNE(QmStatusText(kQmBooleanResultNotClosed), "Unknown status");
+  EXPECT_STRNE(QmStatusText(kQmBooleanRepairedResultUnsound), "Unknown status");
   int refused = 0;
   for (const uint32_t rings : {24u, 48u}) {
     const auto a = Item(Sphere(0, 0, 0, 1, rings, 2 * rings));
@@ -425,7 +428,7 @@ TEST(TessellatedBooleanOperation, AResultLeftOpenByTheToleranceIsAStatus) {
         QmCstPtr<Qm3DTessData> result;
         const int32_t status = operation.Compute(tolerance, 1, false, result);
         if (status != 0) {
-          EXPECT_EQ(status, kQmBooleanResultNotClosed);
+          EXPECT_TRUE(status == kQmBooleanResultNotClosed || status == kQmBooleanRepairedResultUnsound) << status;
           EXPECT_EQ(result.Get(), nullptr);
           ++refused;
           continue;
