@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgDeserialization.h"
@@ -368,6 +369,8 @@ struct VJQm3DTessDataReader::Impl {
   bool gateKnown = false;
   PrcPt gateDirection;  // the gate's unit a - b
   PrcPt sides[3];
+  // The angles' cosines and sines by code, when the normals are many.
+  std::unique_ptr<VJAngleTable> angles;
   std::vector<std::vector<uint16_t>> faceStyles;
   std::vector<uint8_t> faceSeen;     // a triangle of the face record was decoded
   std::vector<uint8_t> flatSeen;     // by face index
@@ -509,7 +512,8 @@ struct VJQm3DTessDataReader::Impl {
     VJCornerFrame frame;
     frame.orientation = static_cast<uint32_t>(o);
     if (ComputeCornerFrameFromSides(sides[0], sides[1], sides[2], nullptr, frame) != 0) return false;
-    out = NormalFromAngles(frame, theta, phi, static_cast<uint32_t>(s0) | (static_cast<uint32_t>(s1) << 1));
+    const uint32_t signs = static_cast<uint32_t>(s0) | (static_cast<uint32_t>(s1) << 1);
+    out = angles ? angles->Normal(frame, theta, phi, signs) : NormalFromAngles(frame, theta, phi, signs);
     return true;
   }
   // Primary normal number k (from the first) of the vertex.
@@ -723,6 +727,8 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   m.faceSeen.assign(faceEntries, 0);
   m.flatSeen.assign(m_uiFaceCount, 0);
   m.faceNormal.resize(m_uiFaceCount);
+  if (!m_bRecompute && m_aNormalCodes.size() / 4 > GetNormalAngleMax())
+    m.angles = std::make_unique<VJAngleTable>(GetNormalAngleMax());
   const PrcPt origin = m_oOrigin;
 
   for (;;) {
