@@ -115,10 +115,13 @@ bool ReadFloat32(QmgDeserialization& s, double& out) {
 bool ReadBits(QmgDeserialization& s, uint32_t count, std::vector<uint8_t>& out) {
   out.clear();
   out.reserve(std::min(count, kReserveCap));
-  for (uint32_t i = 0; i < count; ++i) {
-    bool b = false;
-    if (!s.ReadBit(&b)) return false;
-    out.push_back(b ? 1 : 0);
+  // Up to 32 bits a read, the first one most significant.
+  for (uint32_t i = 0; i < count;) {
+    const uint32_t n = std::min<uint32_t>(count - i, 32);
+    uint32_t bits = 0;
+    if (!s.ReadBits(n, &bits)) return false;
+    for (uint32_t b = n; b-- > 0;) out.push_back(static_cast<uint8_t>((bits >> b) & 1u));
+    i += n;
   }
   return true;
 }
