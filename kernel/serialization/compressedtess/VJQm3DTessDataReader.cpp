@@ -877,6 +877,8 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   }
   QmTArray<unsigned int>& index = tess.m_aTriangulatedIndexes;
   index.SetCapacity(0);
+  // Written in place below: the count must fit the array.
+  if (uint64_t{triangleCount} * 6 + uint64_t{texturedTriangles} * 3 + 1 > 0xFFFFFFFFu) return VJ_FAIL();
   index.SetCapacity(triangleCount * 6 + texturedTriangles * 3 + 1);
   QmFaceTessData* records = tess.SetNumberOfFaces(faceEntries);
   // The behaviour of every record, those without triangles too: the
@@ -911,18 +913,21 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     static constexpr int kSwapped[3] = {0, 2, 1};
     static constexpr int kKept[3] = {0, 1, 2};
     const int* written = t.swapped ? kSwapped : kKept;
+    // The entries go straight into the array, whose capacity holds them.
+    unsigned int* entry = index.GetData() + index.GetCount();
     for (int j = 0; j < 3; ++j) {
       const int k = written[j];
-      index.Append(9 * ord + 3 * static_cast<uint32_t>(k));
-      if (textured) index.Append(static_cast<uint32_t>(textureBase[ord]) * 6 + 2 * static_cast<uint32_t>(k));
-      index.Append(3 * static_cast<uint32_t>(t.c[k]));
+      *entry++ = 9 * ord + 3 * static_cast<uint32_t>(k);
+      if (textured) *entry++ = static_cast<uint32_t>(textureBase[ord]) * 6 + 2 * static_cast<uint32_t>(k);
+      *entry++ = 3 * static_cast<uint32_t>(t.c[k]);
       if (t.colour >= 0) {
         const uint8_t* colour = &m.colours[static_cast<size_t>(t.colour)];
         const bool alpha = colour[0] != 0;
         for (int b = 1; b <= (alpha ? 4 : 3); ++b) rec.m_aucRGBAVertices.Append(colour[5 * k + b]);
       }
     }
-    rec.m_aSizesTriangulated[0] += 1;
+    index.m_uiCount = static_cast<uint32_t>(entry - index.GetData());
+    rec.m_aSizesTriangulated.GetData()[0] += 1;
   }
   tess.m_usFlags = static_cast<uint16_t>((tess.m_usFlags & ~0x3u) | (m_bIsCalculated ? 2u : 0u) |
                                          (m_bHasFaces ? 1u : 0u));
