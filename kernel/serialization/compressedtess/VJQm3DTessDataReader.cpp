@@ -296,13 +296,14 @@ struct VertexNormals {
 struct MeshEdge {
   int32_t v[2] = {-1, -1};
   int32_t tri[2] = {-1, -1};
+  int32_t opposite = -1;  // the third vertex of the first triangle
   uint8_t pushed = 0;
 };
 
 // The first edges from a vertex to higher-numbered ones: those vertices
 // and the edge numbers.
-struct alignas(64) VertexSides {
-  static constexpr uint32_t kHeld = 7;
+struct alignas(32) VertexSides {
+  static constexpr uint32_t kHeld = 3;
   int32_t hi[kHeld];
   int32_t edge[kHeld];
   uint32_t count = 0;
@@ -433,9 +434,10 @@ struct VJQm3DTessDataReader::Impl {
     edges.push_back(edge);
     return e;
   }
-  // The edge (a, b), created when missing; the new triangle goes on its
-  // first free side. -1 for an edge that has two triangles already.
-  int32_t AddSide(int32_t a, int32_t b, int32_t triangle) {
+  // The edge (a, b), created when missing; the new triangle, whose third
+  // vertex is third, goes on its first free side. -1 for an edge that has
+  // two triangles already.
+  int32_t AddSide(int32_t a, int32_t b, int32_t triangle, int32_t third) {
     const int32_t lo = std::min(a, b), hi = std::max(a, b);
     VertexSides& near = vertexSides[static_cast<size_t>(lo)];
     int32_t e = -1;
@@ -455,12 +457,14 @@ struct VJQm3DTessDataReader::Impl {
       }
     }
     MeshEdge& edge = edges[static_cast<size_t>(e)];
-    if (edge.tri[0] < 0)
+    if (edge.tri[0] < 0) {
       edge.tri[0] = triangle;
-    else if (edge.tri[1] < 0)
+      edge.opposite = third;
+    } else if (edge.tri[1] < 0) {
       edge.tri[1] = triangle;
-    else
+    } else {
       return -1;
+    }
     return e;
   }
   // A corner event: the vertex it names, or -1. New vertices are placed
@@ -773,19 +777,17 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
       t.c[1] = c1;
       t.c[2] = c2;
       const int32_t a = std::min(c0, c1), b = std::max(c0, c1);
-      if (m.AddSide(c0, c1, ti) < 0) return VJ_FAIL();
-      const int32_t ea = m.AddSide(a, c2, ti);
-      const int32_t eb = m.AddSide(b, c2, ti);
+      if (m.AddSide(c0, c1, ti, c2) < 0) return VJ_FAIL();
+      const int32_t ea = m.AddSide(a, c2, ti, b);
+      const int32_t eb = m.AddSide(b, c2, ti, a);
       if (ea < 0 || eb < 0) return VJ_FAIL();
       if (!m.Attributes(ti, a, b, c2, c0 > c1 ? 1u : 0u, ea, eb)) return VJ_FAIL();
       continue;
     }
     const MeshEdge g = m.edges[static_cast<size_t>(gate)];
     const int32_t a = g.v[0], b = g.v[1];
-    const DecodedTriangle& across = m.triangles[static_cast<size_t>(g.tri[0])];
-    int32_t o = -1;
-    for (int k = 0; k < 3; ++k)
-      if (across.c[k] != a && across.c[k] != b) o = across.c[k];
+    // The vertex across the gate (its triangle's vertices are distinct).
+    const int32_t o = g.opposite;
     if (o < 0) return VJ_FAIL();
     const PrcPt pa = m.positions[static_cast<size_t>(a)];
     const PrcPt pb = m.positions[static_cast<size_t>(b)];
@@ -820,8 +822,8 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     t.c[0] = a;
     t.c[1] = b;
     t.c[2] = c;
-    const int32_t ea = m.AddSide(a, c, ti);
-    const int32_t eb = m.AddSide(b, c, ti);
+    const int32_t ea = m.AddSide(a, c, ti, b);
+    const int32_t eb = m.AddSide(b, c, ti, a);
     if (ea < 0 || eb < 0) return VJ_FAIL();
     if (!m.Attributes(ti, a, b, c, 0u, ea, eb)) return VJ_FAIL();
   }
