@@ -689,10 +689,21 @@ struct VJQm3DTessDataReader::Impl {
     PrcPt n[3];
     for (int i = 0; i < 3; ++i) n[CornerOf(t, abc[i])] = corner[i];
     QmTArray<float>& out = normals.p->m_aValues;
-    for (int k = 0; k < 3; ++k) {
-      out.Append(static_cast<float>(n[k].x));
-      out.Append(static_cast<float>(n[k].y));
-      out.Append(static_cast<float>(n[k].z));
+    if (out.GetCapacity() - out.GetCount() >= 9) {
+      // The array was made for every triangle: written in place.
+      float* to = out.GetData() + out.GetCount();
+      for (int k = 0; k < 3; ++k) {
+        to[3 * k] = static_cast<float>(n[k].x);
+        to[3 * k + 1] = static_cast<float>(n[k].y);
+        to[3 * k + 2] = static_cast<float>(n[k].z);
+      }
+      out.m_uiCount += 9;
+    } else {
+      for (int k = 0; k < 3; ++k) {
+        out.Append(static_cast<float>(n[k].x));
+        out.Append(static_cast<float>(n[k].y));
+        out.Append(static_cast<float>(n[k].z));
+      }
     }
     {
       const PrcPt& p0 = positions[static_cast<size_t>(t.c[0])];
@@ -841,13 +852,16 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   Qm3DTessData& tess = m_rTarget;
   QmTArray<float>& coords = tess.GetCoordinatesForWrite();
   coords.SetCapacity(0);
+  if (uint64_t{placeCount} * 3 + 1 > 0xFFFFFFFFu) return VJ_FAIL();  // written in place below
   coords.SetCapacity(placeCount * 3 + 1);
+  float* coordinate = coords.GetData();
   for (uint32_t i = 0; i < placeCount; ++i) {
     const PrcPt& p = m.positions[i];
-    coords.Append(static_cast<float>(p.x));
-    coords.Append(static_cast<float>(p.y));
-    coords.Append(static_cast<float>(p.z));
+    *coordinate++ = static_cast<float>(p.x);
+    *coordinate++ = static_cast<float>(p.y);
+    *coordinate++ = static_cast<float>(p.z);
   }
+  coords.m_uiCount = placeCount * 3;
   tess.m_aWireIndexes.SetCapacity(0);
   const uint32_t triangleCount = static_cast<uint32_t>(m.triangles.size());
   std::vector<uint32_t> order(triangleCount);
