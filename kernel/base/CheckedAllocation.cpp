@@ -1,19 +1,18 @@
 #include "base/CheckedAllocation.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
 #include "base/QmStrongAssertFailed.h"
 #include "base/QmuMallocException.h"
 
 void* AllocateZeroed(uint64_t size) {
-  void* block = std::malloc(static_cast<std::size_t>(size));
+  // calloc: a large block comes as fresh pages, zero without a pass over them.
+  void* block = std::calloc(1, static_cast<std::size_t>(size));
   if (block == nullptr) {
     if (size == 0) return nullptr;  // the C runtime may give null for 0
     throw QmuMallocException{size};
   }
-  std::memset(block, 0, static_cast<std::size_t>(size));
   return block;
 }
 

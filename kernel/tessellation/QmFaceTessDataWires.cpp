@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
@@ -251,7 +252,7 @@ void PrimitiveBoundaries(const QmFaceTessData& record, const Qm3DTessData& t, st
   counts.reserve(counts.size() + triangles);
   ForEachBoundary(record, t, [&](const int32_t* points, size_t count) {
     if (count != 0) {
-      all.insert(all.end(), points, points + count);
+      for (size_t i = 0; i < count; ++i) all.push_back(points[i]);
       counts.push_back(static_cast<uint32_t>(count));
     }
   });
@@ -272,8 +273,20 @@ uint32_t QmFaceTessData::ComputeWiresFromPrimitiveEdges(Qm3DTessData& tessellati
   if (uint64_t{m_aSizesWire.GetCount()} + counts.size() <= 0xFFFFFFFFu &&
       m_aSizesWire.GetCapacity() < m_aSizesWire.GetCount() + counts.size())
     m_aSizesWire.SetCapacity(m_aSizesWire.GetCount() + static_cast<uint32_t>(counts.size()));
-  for (int32_t p : points) tessellation.m_aWireIndexes.Append(static_cast<uint32_t>(p));
-  for (uint32_t n : counts) m_aSizesWire.Append((n & 0xFFFFu) | kQmTessClosedWire);
+  // Straight into the arrays where their capacity holds the entries.
+  if (uint64_t{wires.GetCapacity()} >= uint64_t{wires.GetCount()} + points.size()) {
+    std::memcpy(wires.GetData() + wires.GetCount(), points.data(), points.size() * sizeof(int32_t));
+    wires.m_uiCount += static_cast<uint32_t>(points.size());
+  } else {
+    for (int32_t p : points) wires.Append(static_cast<uint32_t>(p));
+  }
+  if (uint64_t{m_aSizesWire.GetCapacity()} >= uint64_t{m_aSizesWire.GetCount()} + counts.size()) {
+    uint32_t* sizes = m_aSizesWire.GetData() + m_aSizesWire.GetCount();
+    for (uint32_t n : counts) *sizes++ = (n & 0xFFFFu) | kQmTessClosedWire;
+    m_aSizesWire.m_uiCount += static_cast<uint32_t>(counts.size());
+  } else {
+    for (uint32_t n : counts) m_aSizesWire.Append((n & 0xFFFFu) | kQmTessClosedWire);
+  }
   return 0;
 }
 

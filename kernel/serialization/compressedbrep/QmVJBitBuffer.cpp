@@ -53,16 +53,13 @@ bool QmVJBitBuffer::ReadFromStream(QmgDeserialization& stream) {
   uint32_t count = 0;
   if (!stream.ReadUnsignedInteger(&count)) return false;
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t word = 0;
-    for (int b = 0; b < 4; ++b) {
-      uint32_t byte = 0;
-      if (!stream.ReadBits(8, &byte)) {
-        Clear();
-        return false;
-      }
-      word |= byte << (8 * b);
+    // Four bytes, the first one lowest, in one read.
+    uint32_t bytes = 0;
+    if (!stream.ReadBits(32, &bytes)) {
+      Clear();
+      return false;
     }
-    m_aWords.push_back(word);
+    m_aWords.push_back(__builtin_bswap32(bytes));
   }
   uint32_t last = 0;
   if (!stream.ReadUnsignedInteger(&last) || last > 32 || (count == 0 && last != 0)) {

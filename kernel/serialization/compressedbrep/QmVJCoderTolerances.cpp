@@ -87,18 +87,6 @@ void WriteVJLengthedValue(QmgSerialization& stream, uint32_t value) {
   WriteVJUnsignedBits(stream, value, n);
 }
 
-bool ReadVJSignedValue(QmgDeserialization& stream, int32_t width, int32_t* value) {
-  if (width < 1 || width > 32) return false;
-  // The sign bit, then width - 1 bits of magnitude, most significant first:
-  // one read of the whole field.
-  uint32_t field = 0;
-  if (!stream.ReadBits(static_cast<uint32_t>(width), &field)) return false;
-  const uint32_t top = 1u << (width - 1);
-  const uint32_t magnitude = field & (top - 1u);
-  *value = (field & top) != 0 ? static_cast<int32_t>(0u - magnitude) : static_cast<int32_t>(magnitude);
-  return true;
-}
-
 bool ReadVJSizedUnsigned(QmgDeserialization& stream, uint32_t* value) {
   uint32_t n = 0;
   if (!stream.ReadBits(5, &n)) return false;

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "qmkgeom/QmgDeserialization.h"
 
 class QmgSerialization;
-class QmgDeserialization;
 
 QM_KERNEL_API void SetVJEpsilon(double value);
 // base / 100, base, base / 10 and the shared base / 100 slot.
@@ -51,5 +51,16 @@ QM_KERNEL_API void WriteVJLengthedValue(QmgSerialization& stream, uint32_t value
 
 // The reading twins. ReadVJSignedValue: width 1 to 32 (a width of 1 gives
 // 0); false at the end of the data or for a width outside 1 to 32.
-QM_KERNEL_API bool ReadVJSignedValue(QmgDeserialization& stream, int32_t width, int32_t* value);
+// Inline: a tessellation's coordinates are read by it one by one.
+inline bool ReadVJSignedValue(QmgDeserialization& stream, int32_t width, int32_t* value) {
+  if (width < 1 || width > 32) return false;
+  // The sign bit, then width - 1 bits of magnitude, most significant first:
+  // one read of the whole field.
+  uint32_t field = 0;
+  if (!stream.ReadBits(static_cast<uint32_t>(width), &field)) return false;
+  const uint32_t top = 1u << (width - 1);
+  const uint32_t magnitude = field & (top - 1u);
+  *value = (field & top) != 0 ? static_cast<int32_t>(0u - magnitude) : static_cast<int32_t>(magnitude);
+  return true;
+}
 QM_KERNEL_API bool ReadVJSizedUnsigned(QmgDeserialization& stream, uint32_t* value);

@@ -227,16 +227,40 @@ void NormalToAngles(const PrcPt& n, const VJCornerFrame& frame, double& theta, d
   if (std::fabs(phi - kHalfPi) <= g_dStep) theta = 0.0;
 }
 
-PrcPt NormalFromAngles(const VJCornerFrame& frame, uint32_t codeTheta, uint32_t codePhi, uint32_t signs) {
-  double theta = 0, phi = 0;
-  DequantizeAngles(codeTheta, codePhi, theta, phi);
-  const double cosPhi = SeriesCos(phi);
-  double x = SeriesCos(theta) * cosPhi;
-  double y = SeriesSin(theta) * cosPhi;
-  const double z = SeriesSin(phi);
+namespace {
+// The normal of the angles with these cosines and sines in the frame.
+PrcPt NormalFromCosSin(const VJCornerFrame& frame, double cosTheta, double sinTheta, double cosPhi, double sinPhi,
+                       uint32_t signs) {
+  double x = cosTheta * cosPhi;
+  double y = sinTheta * cosPhi;
+  const double z = sinPhi;
   if ((signs & 1u) != 0) x = -x;
   if ((signs & 2u) != 0) y = -y;
   PrcPt n = frame.e1 * x + frame.e2 * y + frame.e3 * z;
   n.Normalize();
   return n;
+}
+}  // namespace
+
+PrcPt NormalFromAngles(const VJCornerFrame& frame, uint32_t codeTheta, uint32_t codePhi, uint32_t signs) {
+  double theta = 0, phi = 0;
+  DequantizeAngles(codeTheta, codePhi, theta, phi);
+  return NormalFromCosSin(frame, SeriesCos(theta), SeriesSin(theta), SeriesCos(phi), SeriesSin(phi), signs);
+}
+
+VJAngleTable::VJAngleTable(uint32_t max) : m_aCosSin(2 * (std::size_t{max} + 1)) {
+  for (uint32_t code = 0; code <= max; ++code) {
+    double angle = 0, unused = 0;
+    DequantizeAngles(code, 0, angle, unused);
+    m_aCosSin[2 * code] = SeriesCos(angle);
+    m_aCosSin[2 * code + 1] = SeriesSin(angle);
+  }
+}
+
+PrcPt VJAngleTable::Normal(const VJCornerFrame& frame, uint32_t codeTheta, uint32_t codePhi, uint32_t signs) const {
+  const std::size_t codes = m_aCosSin.size() / 2;
+  if (codeTheta >= codes || codePhi >= codes) return NormalFromAngles(frame, codeTheta, codePhi, signs);
+  const double* t = &m_aCosSin[2 * std::size_t{codeTheta}];
+  const double* p = &m_aCosSin[2 * std::size_t{codePhi}];
+  return NormalFromCosSin(frame, t[0], t[1], p[0], p[1], signs);
 }

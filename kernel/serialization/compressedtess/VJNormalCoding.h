@@ -6,6 +6,7 @@
 // two quantised angles with their sign bits. Writer and reader use these
 // same routines so that a coded normal is rebuilt bit for bit.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "serialization/compressedtess/PrcPt.h"
@@ -55,3 +56,18 @@ QM_KERNEL_API void NormalToAngles(const PrcPt& n, const VJCornerFrame& frame, do
                                   uint32_t& signs);
 QM_KERNEL_API PrcPt NormalFromAngles(const VJCornerFrame& frame, uint32_t codeTheta, uint32_t codePhi,
                                      uint32_t signs);
+
+// The series cosine and sine of the dequantised angle of every code up to
+// a maximum, for a decoder of many normals: the same values NormalFromAngles
+// computes, looked up instead of four series a normal.
+class QM_KERNEL_API VJAngleTable {
+ public:
+  // The table of the codes up to max (GetNormalAngleMax of the run).
+  explicit VJAngleTable(uint32_t max);
+  // The unit normal of NormalFromAngles(frame, codeTheta, codePhi, signs),
+  // bit for bit; codes past the maximum are computed as it does.
+  PrcPt Normal(const VJCornerFrame& frame, uint32_t codeTheta, uint32_t codePhi, uint32_t signs) const;
+
+ private:
+  std::vector<double> m_aCosSin;  // cosine and sine by code
+};

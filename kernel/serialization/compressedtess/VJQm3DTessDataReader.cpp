@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgDeserialization.h"
@@ -114,10 +115,13 @@ bool ReadFloat32(QmgDeserialization& s, double& out) {
 bool ReadBits(QmgDeserialization& s, uint32_t count, std::vector<uint8_t>& out) {
   out.clear();
   out.reserve(std::min(count, kReserveCap));
-  for (uint32_t i = 0; i < count; ++i) {
-    bool b = false;
-    if (!s.ReadBit(&b)) return false;
-    out.push_back(b ? 1 : 0);
+  // Up to 32 bits a read, the first one most significant.
+  for (uint32_t i = 0; i < count;) {
+    const uint32_t n = std::min<uint32_t>(count - i, 32);
+    uint32_t bits = 0;
+    if (!s.ReadBits(n, &bits)) return false;
+    for (uint32_t b = n; b-- > 0;) out.push_back(static_cast<uint8_t>((bits >> b) & 1u));
+    i += n;
   }
   return true;
 }
@@ -292,13 +296,14 @@ struct VertexNormals {
 struct MeshEdge {
   int32_t v[2] = {-1, -1};
   int32_t tri[2] = {-1, -1};
+  int32_t opposite = -1;  // the third vertex of the first triangle
   uint8_t pushed = 0;
 };
 
 // The first edges from a vertex to higher-numbered ones: those vertices
 // and the edge numbers.
-struct alignas(64) VertexSides {
-  static constexpr uint32_t kHeld = 7;
+struct alignas(32) VertexSides {
+  static constexpr uint32_t kHeld = 3;
   int32_t hi[kHeld];
   int32_t edge[kHeld];
   uint32_t count = 0;
@@ -368,6 +373,8 @@ struct VJQm3DTessDataReader::Impl {
   bool gateKnown = false;
   PrcPt gateDirection;  // the gate's unit a - b
   PrcPt sides[3];
+  // The angles' cosines and sines by code, when the normals are many.
+  std::unique_ptr<VJAngleTable> angles;
   std::vector<std::vector<uint16_t>> faceStyles;
   std::vector<uint8_t> faceSeen;     // a triangle of the face record was decoded
   std::vector<uint8_t> flatSeen;     // by face index
@@ -427,9 +434,10 @@ struct VJQm3DTessDataReader::Impl {
     edges.push_back(edge);
     return e;
   }
-  // The edge (a, b), created when missing; the new triangle goes on its
-  // first free side. -1 for an edge that has two triangles already.
-  int32_t AddSide(int32_t a, int32_t b, int32_t triangle) {
+  // The edge (a, b), created when missing; the new triangle, whose third
+  // vertex is third, goes on its first free side. -1 for an edge that has
+  // two triangles already.
+  int32_t AddSide(int32_t a, int32_t b, int32_t triangle, int32_t third) {
     const int32_t lo = std::min(a, b), hi = std::max(a, b);
     VertexSides& near = vertexSides[static_cast<size_t>(lo)];
     int32_t e = -1;
@@ -449,12 +457,14 @@ struct VJQm3DTessDataReader::Impl {
       }
     }
     MeshEdge& edge = edges[static_cast<size_t>(e)];
-    if (edge.tri[0] < 0)
+    if (edge.tri[0] < 0) {
       edge.tri[0] = triangle;
-    else if (edge.tri[1] < 0)
+      edge.opposite = third;
+    } else if (edge.tri[1] < 0) {
       edge.tri[1] = triangle;
-    else
+    } else {
       return -1;
+    }
     return e;
   }
   // A corner event: the vertex it names, or -1. New vertices are placed
@@ -509,7 +519,8 @@ struct VJQm3DTessDataReader::Impl {
     VJCornerFrame frame;
     frame.orientation = static_cast<uint32_t>(o);
     if (ComputeCornerFrameFromSides(sides[0], sides[1], sides[2], nullptr, frame) != 0) return false;
-    out = NormalFromAngles(frame, theta, phi, static_cast<uint32_t>(s0) | (static_cast<uint32_t>(s1) << 1));
+    const uint32_t signs = static_cast<uint32_t>(s0) | (static_cast<uint32_t>(s1) << 1);
+    out = angles ? angles->Normal(frame, theta, phi, signs) : NormalFromAngles(frame, theta, phi, signs);
     return true;
   }
   // Primary normal number k (from the first) of the vertex.
@@ -678,10 +689,21 @@ struct VJQm3DTessDataReader::Impl {
     PrcPt n[3];
     for (int i = 0; i < 3; ++i) n[CornerOf(t, abc[i])] = corner[i];
     QmTArray<float>& out = normals.p->m_aValues;
-    for (int k = 0; k < 3; ++k) {
-      out.Append(static_cast<float>(n[k].x));
-      out.Append(static_cast<float>(n[k].y));
-      out.Append(static_cast<float>(n[k].z));
+    if (out.GetCapacity() - out.GetCount() >= 9) {
+      // The array was made for every triangle: written in place.
+      float* to = out.GetData() + out.GetCount();
+      for (int k = 0; k < 3; ++k) {
+        to[3 * k] = static_cast<float>(n[k].x);
+        to[3 * k + 1] = static_cast<float>(n[k].y);
+        to[3 * k + 2] = static_cast<float>(n[k].z);
+      }
+      out.m_uiCount += 9;
+    } else {
+      for (int k = 0; k < 3; ++k) {
+        out.Append(static_cast<float>(n[k].x));
+        out.Append(static_cast<float>(n[k].y));
+        out.Append(static_cast<float>(n[k].z));
+      }
     }
     {
       const PrcPt& p0 = positions[static_cast<size_t>(t.c[0])];
@@ -723,6 +745,8 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   m.faceSeen.assign(faceEntries, 0);
   m.flatSeen.assign(m_uiFaceCount, 0);
   m.faceNormal.resize(m_uiFaceCount);
+  if (!m_bRecompute && m_aNormalCodes.size() / 4 > GetNormalAngleMax())
+    m.angles = std::make_unique<VJAngleTable>(GetNormalAngleMax());
   const PrcPt origin = m_oOrigin;
 
   for (;;) {
@@ -764,19 +788,17 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
       t.c[1] = c1;
       t.c[2] = c2;
       const int32_t a = std::min(c0, c1), b = std::max(c0, c1);
-      if (m.AddSide(c0, c1, ti) < 0) return VJ_FAIL();
-      const int32_t ea = m.AddSide(a, c2, ti);
-      const int32_t eb = m.AddSide(b, c2, ti);
+      if (m.AddSide(c0, c1, ti, c2) < 0) return VJ_FAIL();
+      const int32_t ea = m.AddSide(a, c2, ti, b);
+      const int32_t eb = m.AddSide(b, c2, ti, a);
       if (ea < 0 || eb < 0) return VJ_FAIL();
       if (!m.Attributes(ti, a, b, c2, c0 > c1 ? 1u : 0u, ea, eb)) return VJ_FAIL();
       continue;
     }
     const MeshEdge g = m.edges[static_cast<size_t>(gate)];
     const int32_t a = g.v[0], b = g.v[1];
-    const DecodedTriangle& across = m.triangles[static_cast<size_t>(g.tri[0])];
-    int32_t o = -1;
-    for (int k = 0; k < 3; ++k)
-      if (across.c[k] != a && across.c[k] != b) o = across.c[k];
+    // The vertex across the gate (its triangle's vertices are distinct).
+    const int32_t o = g.opposite;
     if (o < 0) return VJ_FAIL();
     const PrcPt pa = m.positions[static_cast<size_t>(a)];
     const PrcPt pb = m.positions[static_cast<size_t>(b)];
@@ -811,8 +833,8 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     t.c[0] = a;
     t.c[1] = b;
     t.c[2] = c;
-    const int32_t ea = m.AddSide(a, c, ti);
-    const int32_t eb = m.AddSide(b, c, ti);
+    const int32_t ea = m.AddSide(a, c, ti, b);
+    const int32_t eb = m.AddSide(b, c, ti, a);
     if (ea < 0 || eb < 0) return VJ_FAIL();
     if (!m.Attributes(ti, a, b, c, 0u, ea, eb)) return VJ_FAIL();
   }
@@ -830,13 +852,16 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   Qm3DTessData& tess = m_rTarget;
   QmTArray<float>& coords = tess.GetCoordinatesForWrite();
   coords.SetCapacity(0);
+  if (uint64_t{placeCount} * 3 + 1 > 0xFFFFFFFFu) return VJ_FAIL();  // written in place below
   coords.SetCapacity(placeCount * 3 + 1);
+  float* coordinate = coords.GetData();
   for (uint32_t i = 0; i < placeCount; ++i) {
     const PrcPt& p = m.positions[i];
-    coords.Append(static_cast<float>(p.x));
-    coords.Append(static_cast<float>(p.y));
-    coords.Append(static_cast<float>(p.z));
+    *coordinate++ = static_cast<float>(p.x);
+    *coordinate++ = static_cast<float>(p.y);
+    *coordinate++ = static_cast<float>(p.z);
   }
+  coords.m_uiCount = placeCount * 3;
   tess.m_aWireIndexes.SetCapacity(0);
   const uint32_t triangleCount = static_cast<uint32_t>(m.triangles.size());
   std::vector<uint32_t> order(triangleCount);
@@ -868,6 +893,8 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   }
   QmTArray<unsigned int>& index = tess.m_aTriangulatedIndexes;
   index.SetCapacity(0);
+  // Written in place below: the count must fit the array.
+  if (uint64_t{triangleCount} * 6 + uint64_t{texturedTriangles} * 3 + 1 > 0xFFFFFFFFu) return VJ_FAIL();
   index.SetCapacity(triangleCount * 6 + texturedTriangles * 3 + 1);
   QmFaceTessData* records = tess.SetNumberOfFaces(faceEntries);
   // The behaviour of every record, those without triangles too: the
@@ -902,18 +929,21 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     static constexpr int kSwapped[3] = {0, 2, 1};
     static constexpr int kKept[3] = {0, 1, 2};
     const int* written = t.swapped ? kSwapped : kKept;
+    // The entries go straight into the array, whose capacity holds them.
+    unsigned int* entry = index.GetData() + index.GetCount();
     for (int j = 0; j < 3; ++j) {
       const int k = written[j];
-      index.Append(9 * ord + 3 * static_cast<uint32_t>(k));
-      if (textured) index.Append(static_cast<uint32_t>(textureBase[ord]) * 6 + 2 * static_cast<uint32_t>(k));
-      index.Append(3 * static_cast<uint32_t>(t.c[k]));
+      *entry++ = 9 * ord + 3 * static_cast<uint32_t>(k);
+      if (textured) *entry++ = static_cast<uint32_t>(textureBase[ord]) * 6 + 2 * static_cast<uint32_t>(k);
+      *entry++ = 3 * static_cast<uint32_t>(t.c[k]);
       if (t.colour >= 0) {
         const uint8_t* colour = &m.colours[static_cast<size_t>(t.colour)];
         const bool alpha = colour[0] != 0;
         for (int b = 1; b <= (alpha ? 4 : 3); ++b) rec.m_aucRGBAVertices.Append(colour[5 * k + b]);
       }
     }
-    rec.m_aSizesTriangulated[0] += 1;
+    index.m_uiCount = static_cast<uint32_t>(entry - index.GetData());
+    rec.m_aSizesTriangulated.GetData()[0] += 1;
   }
   tess.m_usFlags = static_cast<uint16_t>((tess.m_usFlags & ~0x3u) | (m_bIsCalculated ? 2u : 0u) |
                                          (m_bHasFaces ? 1u : 0u));

@@ -371,3 +371,27 @@ TEST(VJCornerFrame, FromSidesKnownTheOtherWayRoundIsTheTrianglesFrame) {
   }
   EXPECT_GT(compared, 30000);
 }
+
+// The angle table gives the normal NormalFromAngles gives, bit for bit, for
+// every code pair and sign of several widths, and codes past the table's
+// maximum (a stream may carry them) as NormalFromAngles makes them.
+TEST_F(VJNormalCoding, AngleTableRebuildsTheNormalsBitForBit) {
+  VJCornerFrame f;
+  ASSERT_EQ(ComputeCornerFrame(PrcPt(0.3, -1, 2), PrcPt(1.7, 0.1, 2.5), PrcPt(0.2, 0.9, -0.4), nullptr, f), 0);
+  auto same = [](const PrcPt& a, const PrcPt& b) {
+    return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+           std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y) &&
+           std::bit_cast<uint64_t>(a.z) == std::bit_cast<uint64_t>(b.z);
+  };
+  for (uint32_t width : {1u, 4u, 7u, 15u}) {
+    SetNormalAngleBits(width);
+    const uint32_t max = GetNormalAngleMax();
+    const VJAngleTable table(max);
+    const uint32_t stride = max > 200 ? max / 97 : 1;
+    for (uint32_t t = 0; t <= max + 2; t += (t + stride > max && t < max) ? max - t : stride)
+      for (uint32_t p = 0; p <= max + 2; p += (p + stride > max && p < max) ? max - p : stride)
+        for (uint32_t signs = 0; signs < 4; ++signs)
+          ASSERT_TRUE(same(table.Normal(f, t, p, signs), NormalFromAngles(f, t, p, signs)))
+              << width << " " << t << " " << p << " " << signs;
+  }
+}
