@@ -35,6 +35,13 @@ class Agreement {
     std::printf("  %-58s %10ld%s\n", what, count, count == 0 ? "" : "  FAILED");
     if (count != 0) ++m_failures;
   }
+  // A figure that must reach a least value (a speed ratio against its
+  // target).
+  void CheckAtLeast(const char* what, double value, double least) {
+    const bool ok = value >= least;
+    std::printf("  %-58s %10.3g  (at least %.2g)%s\n", what, value, least, ok ? "" : "  FAILED");
+    if (!ok) ++m_failures;
+  }
   bool Failed() const { return m_failures != 0; }
   // The exit status of the program: the benchmark run counts for nothing
   // when the answers differ.
@@ -70,6 +77,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
     }
   }
+  // The ratio of our row's calls per second to its peer row's (median), or
+  // 0 when either was not measured.
+  double Ratio(const std::string& ours) const {
+    auto a = m_rates.find(ours);
+    auto b = m_rates.find("BM_Occt_" + ours.substr(ours.rfind("BM_", 0) == 0 ? 3 : 0));
+    if (a == m_rates.end() || b == m_rates.end() || Median(b->second) <= 0) return 0.0;
+    return Median(a->second) / Median(b->second);
+  }
   // One line a pair: our time per call, the peer's, and the ratio of our
   // calls per second to theirs (above 1: we are faster).
   void PrintRatios() const {
@@ -98,9 +113,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 // The main of a compared program: the checks first, then the timed run;
-// a failed check stops before the run and fails the program.
-template <typename Checks>
-int RunCompared(int argc, char** argv, Checks checks) {
+// a failed check stops before the run and fails the program. The checks
+// of the measured ratios after the run (a speed target) fail it alike.
+template <typename Checks, typename RatioChecks>
+int RunCompared(int argc, char** argv, Checks checks, RatioChecks ratioChecks) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Agreement agreement;
@@ -111,7 +127,14 @@ int RunCompared(int argc, char** argv, Checks checks) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();
+  ratioChecks(reporter, agreement);
   return agreement.Finish();
+}
+
+// Without checks of the ratios.
+template <typename Checks>
+int RunCompared(int argc, char** argv, Checks checks) {
+  return RunCompared(argc, argv, checks, [](const RatioReporter&, Agreement&) {});
 }
 
 }  // namespace occtbench

@@ -227,11 +227,20 @@ bool OurConvertedProperties(const std::string& name, double accuracy, ConvertedP
 void OurConvertedPropertiesRow(benchmark::State& state, std::string name);
 
 // The mesh rows: both sides mesh the part at a linear deflection of a
-// thousandth of its diagonal and this angle (our standard method against
-// Open CASCADE's incremental mesh); the agreement checked is that our
-// mesh keeps the deflection.
+// thousandth of its diagonal, and again at a share of it, and this angle
+// (our standard method against Open CASCADE's incremental mesh); the
+// agreement checked is that our mesh keeps the deflection. Both meshes'
+// deviations are measured alike (Open CASCADE's measure of its own mesh);
+// where ours is the larger, our row meshes at a deflection lowered until
+// it is not, so that each pair of rows compares meshes of equal measured
+// deviation, and our row must run at least kMeshSpeedTarget times as
+// fast as the peer's.
 inline constexpr double kMeshDeflectionOfDiagonal = 1e-3;
+inline constexpr double kFineMeshDeflectionShare = 0.25;
 inline constexpr double kMeshAngleDegrees = 20.0;
+inline constexpr double kMeshSpeedTarget = 3.0;
+// The most lowerings of our deflection looking for the peer's deviation.
+inline constexpr int kMostDeflectionLowerings = 8;
 struct MeshFigures {
   uint32_t status = 0;
   uint64_t triangles = 0;
@@ -244,6 +253,9 @@ struct MeshFigures {
   // request's default angle, with which the hidden-line benchmark meshes.
   long differingEdges = 0;
   long differingEdgesAtDefaultAngle = 0;
+  // The mesh's triangles, one list a face in the body's order (three
+  // corners of x, y, z a triangle), for the peer's measure.
+  std::vector<std::vector<double>> faceCorners;
 };
 bool OurMesh(const std::string& name, double deflection, MeshFigures& out);
 // The quadtree method's mesh of the part at the same deflection and angle

@@ -357,6 +357,11 @@ std::vector<std::pair<int, double>> FacesBeyond(const QmBrepModel& model, double
   return beyond;
 }
 
+const QmBrepModel* MeshModelOf(const std::string& name) {
+  auto found = MeshModels().find(name);
+  return found != MeshModels().end() ? found->second.Get() : nullptr;
+}
+
 bool OurMesh(const std::string& name, double deflection, MeshFigures& out) {
   auto found = MeshModels().find(name);
   if (found == MeshModels().end()) return false;
@@ -368,6 +373,22 @@ bool OurMesh(const std::string& name, double deflection, MeshFigures& out) {
   out.deviation = meshfigures::LargestDeviation(models);
   out.facesBeyond = FacesBeyond(*found->second, deflection);
   out.differingEdges = meshfigures::DifferingEdges(models);
+  out.faceCorners.clear();
+  // The iterator takes the tessellation as changeable; it only reads it.
+  if (auto* t = const_cast<Qm3DTessData*>(static_cast<const Qm3DTessData*>(found->second->GetTessellation()));
+      t != nullptr) {
+    const QmTArray<float>& xyz = t->GetCoordinates();
+    for (uint32_t f = 0; f < t->GetNumberOfFaces(); ++f) {
+      std::vector<double>& corners = out.faceCorners.emplace_back();
+      const QmFaceTessData* record = t->GetFaceTessData(f);
+      if (record == nullptr) continue;
+      QmTessDataIteratorTriangleNormal triangles(*record, *t, 0xFFFF, 1);
+      uint32_t v[6];
+      while (triangles.NextIndices(v) == 0)
+        for (int k = 0; k < 3; ++k)
+          for (int c = 0; c < 3; ++c) corners.push_back(xyz[v[2 * k] + c]);
+    }
+  }
   found->second->RemoveTessellation(true);
   meshfigures::Tessellate(models, 0, deflection, QmGraphicParameters::kDefaultAngle);
   out.differingEdgesAtDefaultAngle = meshfigures::DifferingEdges(models);

@@ -65,6 +65,10 @@ class PeerMesher {
   virtual uint64_t Mesh() = 0;
   // The figures of the last mesh.
   virtual PeerMesh Measure() = 0;
+  // The largest deviation of other triangles by the same measure, one list
+  // per face of the solid in the peer's order (three corners of x, y, z a
+  // triangle); -1 when the lists do not match the faces.
+  virtual double MeasureTriangles(const std::vector<std::vector<double>>& faceCorners) = 0;
 };
 
 // The peer's name in the reports, or empty when no peer is built in.

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "MeshReportRun.h"
 #include "QmSampleBodies.h"
 #include "base/QmString.h"
 #include "core/QmCstPtr.h"
@@ -45,17 +46,11 @@
 
 namespace {
 
-using Items = std::vector<QmCstPtr<QmBrepModel>>;
-using Clock = std::chrono::steady_clock;
+using meshreport::Input;
+using meshreport::Items;
 
 // The height of the wavy sheet the patches tile, over [0, n] x [0, n].
 double Height(double x, double y) { return 0.5 * std::sin(0.9 * x) * std::cos(0.6 * y); }
-
-// The items of one run, with the file that holds them when they were read.
-struct Input {
-  QmModelFile file;
-  Items items;
-};
 
 // n x n bicubic Bezier patches over the unit cells of [0, n]^2, their poles
 // on the sheet: one B-rep item of one face without loops each.
@@ -82,77 +77,10 @@ bool GeneratedPatches(uint32_t n, Input& out) {
   return true;
 }
 
-// The B-rep items of the file's part definitions, each once.
-bool ReadCorpusFile(const std::string& path, Input& out) {
-  QmReadParameters parameters;
-  parameters.m_oTessellation.m_usMode = static_cast<uint16_t>(parameters.m_oTessellation.m_usMode & 0xFF00u);
-  QmInfoLoadFile info;
-  info.m_pReadParameters = &parameters;
-  Utf8ToQmString(path.c_str(), info.m_oFileName);
-  if (PrcLoad(info, out.file) != 0) return false;
-  QmCountedPtrArray<QmPartDefinition> parts;
-  out.file.GetPartDefinitions(parts);
-  for (uint32_t p = 0; p < parts.GetCount(); ++p)
-    if (QmPartDefinition* part = parts.GetAt(p))
-      for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
-        QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
-        if (item != nullptr && item->IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>()))
-          out.items.emplace_back(static_cast<QmBrepModel*>(item));
-      }
-  return true;
-}
-
-// One run of the report over the items: what it took and what it found.
-struct ReportRun {
-  double meshSeconds = 0.0, measureSeconds = 0.0;
-  uint64_t triangles = 0, faces = 0, measured = 0, failed = 0, global = 0;
-  uint32_t refused = 0;
-  std::vector<double> largest;  // per item meshed
-};
-
-ReportRun RunReport(const Items& items) {
-  ReportRun run;
-  for (const QmCstPtr<QmBrepModel>& item : items) {
-    QmBrepData* body = item->GetBrepData();
-    if (body == nullptr || body->CountFaces() == 0) continue;
-    QmTessellationRequest request;
-    QmCstPtr<Qm3DTessData> mesh(new Qm3DTessData());
-    const Clock::time_point start = Clock::now();
-    const uint32_t status = item->TessellateBody(request, mesh.Get());
-    const Clock::time_point meshed = Clock::now();
-    run.meshSeconds += std::chrono::duration<double>(meshed - start).count();
-    if (status != 0 && status != kQmTessRequestUnmet) continue;
-    run.triangles += mesh->GetNumberOfTriangles();
-    const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
-    double largest = 0.0;
-    for (uint32_t i = 0; i < body->CountFaces(); ++i) {
-      const QmFace* face = body->GetFace(i, nullptr, nullptr);
-      const QmTessData* record = faces != nullptr && i < faces->GetCount() ? faces->GetAt(i) : nullptr;
-      if (face == nullptr || face->GetSurface() == nullptr || record == nullptr ||
-          !record->IsKindOf(qm::ident::QmSolidFaceTessData::id))
-        continue;
-      QmTessDeviation deviation;
-      if (QmMeasureTessDeviation(*static_cast<const QmSolidFaceTessData*>(record), *face->GetSurface(),
-                                 item->GetScale(), deviation) != 0) {
-        ++run.refused;
-        continue;
-      }
-      ++run.faces;
-      run.measured += deviation.m_uiMeasured;
-      run.failed += deviation.m_uiFailed;
-      run.global += deviation.m_uiGlobal;
-      largest = std::fmax(largest, deviation.m_dLargest);
-    }
-    run.measureSeconds += std::chrono::duration<double>(Clock::now() - meshed).count();
-    run.largest.push_back(largest);
-  }
-  return run;
-}
-
 // Each run meshes items made or read anew (untimed): meshing an item again
 // need not give the mesh it gave first.
 void ReportRow(benchmark::State& state, const std::function<bool(Input&)>& make) {
-  ReportRun total, first;
+  meshreport::ReportRun total, first;
   bool steady = true, started = false;
   for (auto _ : state) {
     state.PauseTiming();
@@ -163,7 +91,7 @@ void ReportRow(benchmark::State& state, const std::function<bool(Input&)>& make)
       state.SkipWithError(made ? "no B-rep items" : "the input cannot be made or read");
       return;
     }
-    const ReportRun run = RunReport(input->items);
+    const meshreport::ReportRun run = meshreport::RunReport(input->items);
     if (!started) {
       first = run;
       started = true;
@@ -218,7 +146,7 @@ const bool kRegistered = [] {
     benchmark::RegisterBenchmark(("MeshReport/corpus/" + name).c_str(),
                                  [name](benchmark::State& state) {
                                    ReportRow(state, [&name](Input& in) {
-                                     return ReadCorpusFile(std::string(QM_TEST_DATA_DIR) + "/" + name, in);
+                                     return meshreport::ReadModelFile(std::string(QM_TEST_DATA_DIR) + "/" + name, in);
                                    });
                                  })
         ->Unit(benchmark::kMillisecond);

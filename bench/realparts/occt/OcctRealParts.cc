@@ -35,6 +35,7 @@
 #include "../../physicalproperties/occt/OcctGProps.h"
 #include "../RealPartData.h"
 #include "../RealPartHealing.h"
+#include "../RealPartMainJob.h"
 #include "OcctPartReader.h"
 #include "OcctRealPartChecks.h"
 
@@ -222,6 +223,104 @@ bool PartLeftOutByBuild(const PartSource& source) {
 #endif
 }
 
+// Our mesh rows, for the speed check after the run.
+std::vector<std::string>& MeshRows() {
+  static std::vector<std::string> rows;
+  return rows;
+}
+
+// Both sides mesh the part at the deflection, both meshes measured by the
+// peer's measure; where our deviation is the larger, ours meshes again at
+// a lowered deflection until it is not. The figures are printed, our mesh
+// at the deflection is checked (the deflection kept, no crack) and the
+// rows registered (named after the part and the tag, when there is one):
+// the peer's at the deflection, ours at the deflection found. False
+// (nothing registered) when a mesher failed.
+bool CompareMeshes(occtbench::Agreement& agreement, const char* name, const Part& part, double deflection,
+                   const std::string& tag) {
+  const std::string row = tag.empty() ? name : std::string(name) + "/" + tag;
+  const std::string suffix = tag.empty() ? "" : " (" + tag + ")";
+  std::string failure;
+  auto peer = PeerMesherOf(name, deflection, failure);
+  MeshFigures ourMesh;
+  if (!OurMesh(name, deflection, ourMesh) || !peer || peer->Mesh() == 0) {
+    std::printf("  %-14s mesh rows at %.4g left out: %s\n", name, deflection,
+                peer ? "a mesher failed" : failure.c_str());
+    return false;
+  }
+  const meshpeer::PeerMesh theirMesh = peer->Measure();
+  const double theirs = theirMesh.largestDeviation;
+  double ours = peer->MeasureTriangles(ourMesh.faceCorners);
+  std::printf("  %-14s mesh at %.4g: Open CASCADE %llu triangles, deviation %.4g; ours %llu (status %u), "
+              "deviation %.4g (%.4g by our measure)\n",
+              name, deflection, static_cast<unsigned long long>(theirMesh.triangles), theirs,
+              static_cast<unsigned long long>(ourMesh.triangles), ourMesh.status, ours, ourMesh.deviation);
+  for (const auto& [index, distance] : ourMesh.facesBeyond)
+    std::printf("    face %d (surface kind %d): mesh up to %.4g from it\n", index,
+                static_cast<int>(part.faces[index].surface.kind), distance);
+  char label[160];
+  std::snprintf(label, sizeof label, "%s: our mesh's deviation over the deflection%s", name, suffix.c_str());
+  CheckOrKnown(agreement, name, Check::MeshDeflection, label,
+               ourMesh.status == 0 && ourMesh.deviation >= 0.0 ? ourMesh.deviation / deflection : 1e300, 1.001);
+  // Both faces of an edge meet on the same points (no crack), at the mesh
+  // rows' angle and at the default one.
+  const auto edges = [](long count) { return count < 0 ? 1e300 : static_cast<double>(count); };
+  std::snprintf(label, sizeof label, "%s: edges whose wires differ between faces%s", name, suffix.c_str());
+  CheckOrKnown(agreement, name, Check::MeshWires, label, edges(ourMesh.differingEdges), 0.0);
+  std::snprintf(label, sizeof label, "%s: the same at the default angle%s", name, suffix.c_str());
+  CheckOrKnown(agreement, name, Check::MeshWires, label, edges(ourMesh.differingEdgesAtDefaultAngle), 0.0);
+  // Where ours deviates more, the deflection at which it does not.
+  double ourDeflection = deflection;
+  MeshFigures lowered;
+  uint64_t ourTriangles = ourMesh.triangles;
+  // A lowering that leaves the peer's measure of our mesh where it was
+  // meets a floor of that measure (points whose nearest foot its
+  // projection misses), not of the mesh: the search stops there and our
+  // own measure decides.
+  double ownMeasure = ourMesh.deviation;
+  bool floor = false;
+  for (int k = 0; k < kMostDeflectionLowerings && ours > theirs && theirs > 0.0 && !floor; ++k) {
+    const double lower = ourDeflection * std::max(0.5, 0.95 * theirs / ours);
+    if (!OurMesh(name, lower, lowered)) break;
+    const double measured = peer->MeasureTriangles(lowered.faceCorners);
+    floor = measured > 0.9 * ours && ownMeasure <= theirs;
+    if (floor) break;
+    ourDeflection = lower;
+    ours = measured;
+    ownMeasure = lowered.deviation;
+    ourTriangles = lowered.triangles;
+  }
+  if (floor)
+    std::printf("    Open CASCADE's measure of our mesh stays at %.4g at a lower deflection; our own measure %.4g "
+                "decides\n",
+                ours, ownMeasure);
+  if (ourDeflection != deflection)
+    std::printf("    ours at %.4g for a deviation no larger: %llu triangles, deviation %.4g (%.4g by our measure)\n",
+                ourDeflection, static_cast<unsigned long long>(ourTriangles), ours, ownMeasure);
+  if (floor) ours = ownMeasure;
+  if (ourTriangles > theirMesh.triangles)
+    std::printf("    ours has %.3g times Open CASCADE's triangles at a deviation no larger\n",
+                static_cast<double>(ourTriangles) / static_cast<double>(std::max<uint64_t>(theirMesh.triangles, 1)));
+  std::snprintf(label, sizeof label, "%s: our deviation over Open CASCADE's at the deflection found%s", name,
+                suffix.c_str());
+  if (!(ours <= theirs)) agreement.Check(label, theirs > 0.0 ? ours / theirs : 1e300, 1.0);
+  benchmark::RegisterBenchmark(("BM_RealPartMesh/" + row).c_str(), OurMeshRow, std::string(name), ourDeflection);
+  benchmark::RegisterBenchmark(("BM_Occt_RealPartMesh/" + row).c_str(), BM_Occt_RealPartMesh, std::string(name),
+                               deflection);
+  MeshRows().push_back("BM_RealPartMesh/" + row);
+  return true;
+}
+
+// Each mesh row at least the target ratio.
+void CheckMeshSpeed(const occtbench::RatioReporter& reporter, occtbench::Agreement& agreement) {
+  std::printf("mesh speed against Open CASCADE at equal measured deviation:\n");
+  for (const std::string& row : MeshRows()) {
+    const double ratio = reporter.Ratio(row);
+    if (ratio == 0.0) continue;  // not run (filtered out)
+    agreement.CheckAtLeast(row.c_str(), ratio, kMeshSpeedTarget);
+  }
+}
+
 // Every part is converted and checked; the rows of both sides are
 // registered for the parts that convert, the others are named with the
 // reason.
@@ -361,40 +460,32 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     std::snprintf(label, sizeof label, "%s: healing rows that broke the body", name);
     agreement.CheckNone(label, CheckPartHealing(part, kSewToleranceOfDiagonal * PartDiagonal(part)));
 
-    // The meshes: ours must keep the deflection; both sides' triangles and
-    // largest deviations are printed.
+    // The meshes at both deflections: ours must keep the deflection and
+    // leave no crack; both sides' figures are printed and the rows
+    // registered at equal measured deviation.
     const double deflection = kMeshDeflectionOfDiagonal * PartDiagonal(part);
-    MeshFigures ourMesh;
-    std::string failure;
-    auto peer = PeerMesherOf(name, deflection, failure);
-    if (!OurMesh(name, deflection, ourMesh) || !peer || peer->Mesh() == 0) {
-      std::printf("  %-14s mesh rows left out: %s\n", name, peer ? "a mesher failed" : failure.c_str());
+    if (!CompareMeshes(agreement, name, part, deflection, "") ||
+        !CompareMeshes(agreement, name, part, kFineMeshDeflectionShare * deflection, "fine"))
       continue;
+
+    // The main job on the part's PRC file: its report's measure no slower
+    // than its meshing on the largest parts.
+    MainJobFigures job;
+    std::string jobFailure;
+    if (!RunMainJob(name, job, jobFailure)) {
+      std::printf("  %-14s main job on its PRC file failed: %s\n", name, jobFailure.c_str());
+      std::snprintf(label, sizeof label, "%s: the main job on its PRC file", name);
+      agreement.CheckNone(label, 1);
+    } else {
+      std::printf("  %-14s main job on its PRC file: %llu faces, %llu triangles, largest distance %.4g; meshing %.2f ms, "
+                  "the report's measure %.2f ms\n",
+                  name, static_cast<unsigned long long>(job.faces), static_cast<unsigned long long>(job.triangles),
+                  job.largest, 1e3 * job.meshSeconds, 1e3 * job.measureSeconds);
+      if (part.faces.size() >= kMainJobLargestFaces) {
+        std::snprintf(label, sizeof label, "%s: the main job's measure over its meshing", name);
+        agreement.Check(label, job.meshSeconds > 0.0 ? job.measureSeconds / job.meshSeconds : 1e300, 1.0);
+      }
     }
-    const meshpeer::PeerMesh theirMesh = peer->Measure();
-    std::printf("  %-14s mesh at %.4g: ours %llu triangles (status %u), deviation %.4g; Open CASCADE %llu, %.4g\n",
-                name, deflection, static_cast<unsigned long long>(ourMesh.triangles), ourMesh.status,
-                ourMesh.deviation, static_cast<unsigned long long>(theirMesh.triangles), theirMesh.largestDeviation);
-    // Both deviations are measured alike (triangle centres and edge
-    // midpoints to the face's surface): where ours is the larger the rows
-    // do not compare like meshes, which the report says.
-    if (theirMesh.largestDeviation > 0.0 && ourMesh.deviation > theirMesh.largestDeviation)
-      std::printf("    our deviation is %.3g times Open CASCADE's\n", ourMesh.deviation / theirMesh.largestDeviation);
-    for (const auto& [index, distance] : ourMesh.facesBeyond)
-      std::printf("    face %d (surface kind %d): mesh up to %.4g from it\n", index,
-                  static_cast<int>(part.faces[index].surface.kind), distance);
-    std::snprintf(label, sizeof label, "%s: our mesh's deviation over the deflection", name);
-    CheckOrKnown(agreement, name, Check::MeshDeflection, label,
-                 ourMesh.status == 0 && ourMesh.deviation >= 0.0 ? ourMesh.deviation / deflection : 1e300, 1.001);
-    // Both faces of an edge meet on the same points (no crack), at the mesh
-    // rows' angle and at the default one.
-    const auto edges = [](long count) { return count < 0 ? 1e300 : static_cast<double>(count); };
-    std::snprintf(label, sizeof label, "%s: edges whose wires differ between faces", name);
-    CheckOrKnown(agreement, name, Check::MeshWires, label, edges(ourMesh.differingEdges), 0.0);
-    std::snprintf(label, sizeof label, "%s: the same at the default angle", name);
-    CheckOrKnown(agreement, name, Check::MeshWires, label, edges(ourMesh.differingEdgesAtDefaultAngle), 0.0);
-    benchmark::RegisterBenchmark(("BM_RealPartMesh/" + row).c_str(), OurMeshRow, row, deflection);
-    benchmark::RegisterBenchmark(("BM_Occt_RealPartMesh/" + row).c_str(), BM_Occt_RealPartMesh, row, deflection);
 
     // The quadtree method on the same part and request (not timed): it must
     // answer 0 and keep the deflection.
@@ -418,4 +509,4 @@ void CheckAgreement(occtbench::Agreement& agreement) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return occtbench::RunCompared(argc, argv, CheckAgreement); }
+int main(int argc, char** argv) { return occtbench::RunCompared(argc, argv, CheckAgreement, CheckMeshSpeed); }

@@ -23,7 +23,9 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Extrema_GenLocateExtPS.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <Geom2d_Circle.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Precision.hxx>
@@ -159,36 +161,89 @@ class OcctMesher : public PeerMesher {
       std::vector<int> triangles;
       if (!ReadTriangulation(face, nodes, triangles)) continue;
       out.triangles += triangles.size() / 3;
-      Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
-      double u0, u1, v0, v1;
-      surface->Bounds(u0, u1, v0, v1);
-      if (Precision::IsInfinite(u0) || Precision::IsInfinite(u1) || Precision::IsInfinite(v0) ||
-          Precision::IsInfinite(v1)) {
-        // Unbounded directions (the cylinders): the face's range, widened.
-        double fu0, fu1, fv0, fv1;
-        BRepTools::UVBounds(face, fu0, fu1, fv0, fv1);
-        if (Precision::IsInfinite(u0) || Precision::IsInfinite(u1)) u0 = fu0 - 1, u1 = fu1 + 1;
-        if (Precision::IsInfinite(v0) || Precision::IsInfinite(v1)) v0 = fv0 - 1, v1 = fv1 + 1;
-      }
-      GeomAPI_ProjectPointOnSurf projector;
-      projector.Init(surface, u0, u1, v0, v1);
-      auto distance = [&](const gp_Pnt& p) {
-        projector.Perform(p);
-        return projector.NbPoints() > 0 ? projector.LowerDistance() : 0.0;
-      };
-      for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-        gp_Pnt p[3];
-        for (int k = 0; k < 3; ++k) p[k] = nodes[static_cast<size_t>(triangles[i + k])];
-        const gp_Pnt centre((p[0].XYZ() + p[1].XYZ() + p[2].XYZ()) / 3.0);
-        double d = distance(centre);
-        for (int k = 0; k < 3; ++k) d = std::max(d, distance(gp_Pnt((p[k].XYZ() + p[(k + 1) % 3].XYZ()) / 2.0)));
-        out.largestDeviation = std::max(out.largestDeviation, d);
-      }
+      out.largestDeviation = std::max(out.largestDeviation, LargestDeviation(face, nodes, triangles));
     }
     return out;
   }
 
+  double MeasureTriangles(const std::vector<std::vector<double>>& faceCorners) override {
+    double largest = 0.0;
+    size_t f = 0;
+    for (TopExp_Explorer e(m_shape, TopAbs_FACE); e.More(); e.Next(), ++f) {
+      if (f >= faceCorners.size()) return -1.0;
+      const std::vector<double>& corners = faceCorners[f];
+      std::vector<gp_Pnt> nodes;
+      std::vector<int> triangles;
+      for (size_t i = 0; i + 2 < corners.size(); i += 3) {
+        nodes.emplace_back(corners[i], corners[i + 1], corners[i + 2]);
+        triangles.push_back(static_cast<int>(triangles.size()));
+      }
+      largest = std::max(largest, LargestDeviation(TopoDS::Face(e.Current()), nodes, triangles));
+    }
+    return f == faceCorners.size() ? largest : -1.0;
+  }
+
  private:
+  // The largest distance of a triangle centre or edge midpoint to the
+  // face's surface: the nearer of Open CASCADE's projection over the
+  // surface's bounds and its local search from the mean of the corners'
+  // parameters (the projection's sampled start misses the nearest foot of
+  // some points on a thin B-spline face, whose distance then stays at a
+  // tenth of a millimetre however fine the mesh).
+  static double LargestDeviation(const TopoDS_Face& face, const std::vector<gp_Pnt>& nodes,
+                                 const std::vector<int>& triangles) {
+    double largest = 0.0;
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    double u0, u1, v0, v1;
+    surface->Bounds(u0, u1, v0, v1);
+    if (Precision::IsInfinite(u0) || Precision::IsInfinite(u1) || Precision::IsInfinite(v0) ||
+        Precision::IsInfinite(v1)) {
+      // Unbounded directions (the cylinders): the face's range, widened.
+      double fu0, fu1, fv0, fv1;
+      BRepTools::UVBounds(face, fu0, fu1, fv0, fv1);
+      if (Precision::IsInfinite(u0) || Precision::IsInfinite(u1)) u0 = fu0 - 1, u1 = fu1 + 1;
+      if (Precision::IsInfinite(v0) || Precision::IsInfinite(v1)) v0 = fv0 - 1, v1 = fv1 + 1;
+    }
+    GeomAPI_ProjectPointOnSurf projector;
+    projector.Init(surface, u0, u1, v0, v1);
+    const GeomAdaptor_Surface adaptor(surface, u0, u1, v0, v1);
+    Extrema_GenLocateExtPS local(adaptor);
+    // The distance, and the foot's parameters when one was found.
+    auto project = [&](const gp_Pnt& p, double* uv) {
+      projector.Perform(p);
+      if (projector.NbPoints() == 0) return 0.0;
+      if (uv != nullptr) projector.LowerDistanceParameters(uv[0], uv[1]);
+      return projector.LowerDistance();
+    };
+    auto distance = [&](const gp_Pnt& p, const double* uv) {
+      double d = project(p, nullptr);
+      try {
+        local.Perform(p, uv[0], uv[1]);
+        if (local.IsDone()) d = std::min(d, std::sqrt(local.SquareDistance()));
+      } catch (const Standard_Failure&) {
+      }
+      return d;
+    };
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+      gp_Pnt p[3];
+      double uv[3][2] = {};
+      for (int k = 0; k < 3; ++k) {
+        p[k] = nodes[static_cast<size_t>(triangles[i + k])];
+        project(p[k], uv[k]);
+      }
+      const gp_Pnt centre((p[0].XYZ() + p[1].XYZ() + p[2].XYZ()) / 3.0);
+      const double mean[2] = {(uv[0][0] + uv[1][0] + uv[2][0]) / 3.0, (uv[0][1] + uv[1][1] + uv[2][1]) / 3.0};
+      double d = distance(centre, mean);
+      for (int k = 0; k < 3; ++k) {
+        const int n = (k + 1) % 3;
+        const double middle[2] = {0.5 * (uv[k][0] + uv[n][0]), 0.5 * (uv[k][1] + uv[n][1])};
+        d = std::max(d, distance(gp_Pnt((p[k].XYZ() + p[n].XYZ()) / 2.0), middle));
+      }
+      largest = std::max(largest, d);
+    }
+    return largest;
+  }
+
   // The face's triangulation from the shape writer's text: after the line
   // "Triangulations 1", the counts of nodes and triangles, whether UV nodes
   // follow, the deflection; the nodes (x y z), the UV nodes (u v) when

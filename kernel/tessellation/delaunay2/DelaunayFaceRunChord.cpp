@@ -15,11 +15,17 @@
 // height of the quartic through those, the middle and its ends (zero
 // there) is confirmed by the chord point's distance there.
 //
+// A triangle's centre sags farther than its sides' middles (by up to a
+// third over a quadric): the centres of the triangles on a loop segment,
+// and of those with a side near the height, are measured too and split
+// alike.
+//
 // Work is bounded: a few rounds, and at most as many new points as the
 // mesh had vertices (and a thousand more) in all.
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "qmkgeom/QmgDomain.h"
@@ -38,6 +44,12 @@ constexpr uint64_t kChordPointsAtLeast = 1000;
 // chord's sag is concave between its ends and so nowhere more than twice
 // its middle's.
 constexpr double kQuarterPointsFrom = 0.5;
+
+// The share of the height a side's middle must pass before the centres
+// of its triangles are measured: over a quadric through its corners a
+// triangle's centre sags by 4/9 of the sum of its sides' middles, so by
+// no more than 4/3 of the largest.
+constexpr double kCentreFrom = 0.75;
 
 // The quartic's largest size is looked for at sixteenths of the edge.
 constexpr int kPeakSteps = 16;
@@ -108,6 +120,9 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
   if (pool == nullptr) return;
   uint64_t budget = kChordPointsAtLeast + uint64_t{m_mesh.VertexCount()};
   std::vector<ChordSplit> splits;
+  // The triangles beside a side whose middle passes kCentreFrom of the
+  // height, in a round.
+  std::unordered_set<const DelaunayTriangle*> nearHeight;
   for (int round = 0; round < kChordRounds && budget > 0; ++round) {
     splits.clear();
     m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
@@ -130,6 +145,10 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
         const double middle[3] = {0.5 * (a->x + b->x), 0.5 * (a->y + b->y), 0.5 * (a->z + b->z)};
         double h2 = 0.0;
         if (!ChordPointHeight(surfacePoint, s.uv, middle, s.xyz, h2)) continue;
+        if (std::fabs(h2) > kCentreFrom * chordHeight) {
+          nearHeight.insert(t);
+          nearHeight.insert(n);
+        }
         if (!(std::fabs(h2) > kQuarterPointsFrom * chordHeight)) continue;
         // Confirmed by the distance to the surface of the chord's point
         // (at a pole or an apex the parameter middle of an edge is not the
@@ -162,6 +181,28 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
         if (DistanceToSurface(chord, uv) > chordHeight) splits.push_back(s);
       }
     });
+    // The centres: of the triangles on a loop segment (whose chord is not
+    // measured here) and of those with a side whose middle comes near the
+    // height. Split by the surface's point there when beyond it.
+    m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+      if (t->m_bExterior) return;
+      bool measure = nearHeight.count(t) != 0;
+      for (int e = 0; e < 3 && !measure; ++e) measure = t->m_segment[e] != nullptr;
+      if (!measure) return;
+      DelaunayVertex* a = t->m_corner[0];
+      double corners[3][2];
+      for (int k = 0; k < 3; ++k) m_mesh.NearCopy(t->m_corner[k], a->UV(), corners[k]);
+      ChordSplit s{a, {0.0, 0.0}, {0.0, 0.0, 0.0}};
+      s.uv[0] = m_mesh.WrapCoordinate((corners[0][0] + corners[1][0] + corners[2][0]) / 3.0, 0);
+      s.uv[1] = m_mesh.WrapCoordinate((corners[0][1] + corners[1][1] + corners[2][1]) / 3.0, 1);
+      const DelaunayVertex* b = t->m_corner[1];
+      const DelaunayVertex* c = t->m_corner[2];
+      const double centre[3] = {(a->x + b->x + c->x) / 3.0, (a->y + b->y + c->y) / 3.0, (a->z + b->z + c->z) / 3.0};
+      double h = 0.0;
+      if (!ChordPointHeight(surfacePoint, s.uv, centre, s.xyz, h) || !(std::fabs(h) > chordHeight)) return;
+      if (DistanceToSurface(centre, s.uv) > chordHeight) splits.push_back(s);
+    });
+    nearHeight.clear();
     if (splits.empty()) return;
     bool inserted = false;
     for (const ChordSplit& s : splits) {

@@ -29,6 +29,16 @@ double Angle3d(const DelaunayVertex* c, const DelaunayVertex* a, const DelaunayV
   return sine == 0.0 && cosine == 0.0 ? 0.0 : std::atan2(sine, cosine);
 }
 
+// Whether the angle at c between a and b is at most the angle whose
+// cosine is given (negative: an obtuse limit), without the angle itself.
+bool AngleAtMostObtuse(const DelaunayVertex* c, const DelaunayVertex* a, const DelaunayVertex* b, double cosine) {
+  const double ax = a->x - c->x, ay = a->y - c->y, az = a->z - c->z;
+  const double bx = b->x - c->x, by = b->y - c->y, bz = b->z - c->z;
+  const double dot = ax * bx + ay * by + az * bz;
+  if (dot >= 0.0) return true;
+  return dot * dot <= cosine * cosine * (ax * ax + ay * ay + az * az) * (bx * bx + by * by + bz * bz);
+}
+
 // A pair of triangles whose corners off their shared edge see it, in
 // space, at angles that sum to more than a half turn by this much is far
 // from the space's Delaunay pair: the parameter plane's metric strays from
@@ -37,6 +47,9 @@ double Angle3d(const DelaunayVertex* c, const DelaunayVertex* a, const DelaunayV
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSpaceFlipMargin = 0.35;  // about 20 degrees
 constexpr uint32_t kSpaceFlipPasses = 8;
+// A pair's angles both at most half the sum that asks for a flip cannot
+// sum to more: the cosine of that half.
+const double kHalfFlipSumCosine = std::cos(0.5 * (kPi + kSpaceFlipMargin));
 
 // How far the middle of the segment between two vertices (at the given
 // parameters) lies off the surface: along the surface's normal at the
@@ -134,6 +147,9 @@ void DelaunayMesh::FlipTowardsSpaceDelaunay(const SurfacePointAt& surfacePoint) 
         const DelaunayVertex* apex = Apex(ot);
         const DelaunayVertex* far = Apex(n);
         if (org == dest || org == apex || org == far || dest == apex || dest == far || apex == far) continue;
+        if (AngleAtMostObtuse(apex, org, dest, kHalfFlipSumCosine) &&
+            AngleAtMostObtuse(far, dest, org, kHalfFlipSumCosine))
+          continue;
         const double now = Angle3d(apex, org, dest) + Angle3d(far, dest, org);
         if (!(now > kPi + kSpaceFlipMargin)) continue;
         const double then = Angle3d(org, far, apex) + Angle3d(dest, apex, far);

@@ -307,8 +307,11 @@ bool ParameterChordKeepsToChord(const QmEdgeTessPoint& a, const QmEdgeTessPoint&
     }
   if (test.m_pSurface == nullptr || test.m_pCurve == nullptr || test.m_pDomain == nullptr) return true;
   if (a.m_oUV.m_dX == kQmNoUV || b.m_oUV.m_dX == kQmNoUV) return true;
-  const bool closed[2] = {test.m_bPeriodicU && test.m_pSurface->IsClosedInDirection(true),
-                          test.m_bPeriodicV && test.m_pSurface->IsClosedInDirection(false)};
+  const auto closedAlong = [&test](int k) {
+    if (test.m_aiClosed[k] < 0) test.m_aiClosed[k] = test.m_pSurface->IsClosedInDirection(k == 0) ? 1 : 0;
+    return test.m_aiClosed[k] == 1;
+  };
+  const bool closed[2] = {test.m_bPeriodicU && closedAlong(0), test.m_bPeriodicV && closedAlong(1)};
   // The period is the surface's, whatever part of it the face's domain is.
   return SegmentImageKeepsToChord(*test.m_pSurface, test.m_pSurface->GetDomain(), closed, a.m_oUV, b.m_oUV,
                                   a.m_oPoint, b.m_oPoint, tol);

@@ -147,6 +147,9 @@ struct QmMidpointTest {
   bool m_bParameterLine = false;
   // The faces that mesh with the points (see QmSharedParameterCurves).
   const QmSharedParameterCurves* m_pShared = nullptr;
+  // Whether the surface is closed along u and v, worked out by the first
+  // interval that asks (-1: not yet; it costs evaluations of the surface).
+  mutable int8_t m_aiClosed[2] = {-1, -1};
 };
 QM_KERNEL_API int NeedsSplitAtMidpoint(const QmEdgeTessPoint& a, const QmEdgeTessPoint& b, const QmEdgeTessPoint& p,
                                        const QmgVector3d* tangent, const QmCurveTessTolerances& tolerances,

@@ -343,14 +343,16 @@ int TessellateSphereInside(const QmgSurface& surface, const QmgDomain& domain, c
   // round the poles between its loops or round one pole inside its loop:
   // its u seam lies inside it.
   g.seamInsideU = (closedU && SeamsInsideFace(face, closedU, true)) || StartsOnSeamInsideFace(face, surface, domain, 0);
-  // A whole sphere framed by its seam edge, from pole to pole: the fewest
-  // lines each way, and rows of constant latitude that take the points
+  // The fewest lines each way. A whole sphere framed by its seam edge, from
+  // pole to pole, also takes rows of constant latitude with the points
   // their own circle needs (fewer towards the poles). Other faces keep the
-  // even grid of powers of two: their loops inside the domain lean on its
-  // slack.
+  // lines even: the triangles between their loops and the grid are held
+  // to the height by the chord pass of the triangulation, not by a grid
+  // finer than the step (a power of two each way gave up to four times
+  // the points).
   const bool ownRows = closedU && !g.seamInsideU && std::fabs(spanV - kPi) <= 1e-9 * kPi;
-  g.u = ownRows ? FewestGridSubdivision(spanU, step) : InteriorGridSubdivision(spanU, step);
-  g.v = ownRows ? FewestGridSubdivision(spanV, step) : InteriorGridSubdivision(spanV, step);
+  g.u = FewestGridSubdivision(spanU, step);
+  g.v = FewestGridSubdivision(spanV, step);
   g.rowsOfConstantV = g.v.m_dPower < g.u.m_dPower;
   std::vector<uint32_t> rowCounts;
   // Fewer than 8 rows: too few to save on, the even grid.
@@ -410,12 +412,13 @@ int TessellateTorusInside(const QmgSurface& surface, const QmgDomain& domain, co
   const bool rest = SeamsInsideFace(face, closedU, closedV);
   g.seamInsideU = (rest && closedU) || StartsOnSeamInsideFace(face, surface, domain, 0);
   g.seamInsideV = (rest && closedV) || StartsOnSeamInsideFace(face, surface, domain, 1);
-  // A whole torus framed by its seam edges takes rows of their own counts.
-  // Other faces keep the even grid of powers of two: their loops inside
-  // the domain (holes, circles the face is cut along) lean on its slack.
+  // The fewest lines each way; a whole torus framed by its seam edges
+  // takes rows of their own counts. Other faces keep the lines even (the
+  // chord pass of the triangulation holds the triangles at their loops to
+  // the height).
   const bool ownRows = closedU && closedV && !g.seamInsideU && !g.seamInsideV;
-  g.u = ownRows ? FewestGridSubdivision(spanU, stepU) : InteriorGridSubdivision(spanU, stepU);
-  g.v = ownRows ? FewestGridSubdivision(spanV, stepV) : InteriorGridSubdivision(spanV, stepV);
+  g.u = FewestGridSubdivision(spanU, stepU);
+  g.v = FewestGridSubdivision(spanV, stepV);
   g.rowsOfConstantV = g.u.m_dPower > g.v.m_dPower;
   std::vector<uint32_t> rowCounts;
   if (ownRows) {

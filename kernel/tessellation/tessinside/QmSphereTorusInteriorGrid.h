@@ -20,12 +20,13 @@ class QmSolidFaceTessData;
 inline constexpr int kQmInteriorBadArgument = 200;
 
 // The two pole points (at the middle u of the domain, on its v bounds) as
-// a first stripe, then the grid; both counters become 1. On a whole sphere
-// framed by its seam edge the grid takes the fewest lines each way, and
-// each row of constant latitude the points its own circle needs with what
-// the spacing across leaves of the height, as the finest rows' count or
-// its half (no row half a step inside a pole); other faces, and grids of
-// fewer than 8 rows, the even grid of powers of two. -1 for a radius
+// a first stripe, then the grid; both counters become 1. The grid takes
+// the fewest lines each way; on a whole sphere framed by its seam edge
+// each row of constant latitude takes the points its own circle needs with
+// what the spacing across leaves of the height, as the finest rows' count
+// or its half (no row half a step inside a pole); other faces keep the
+// lines even, and such a whole sphere of fewer than 8 rows takes the even
+// grid of powers of two. -1 for a radius
 // of 0 or a missing parameter map; a failed evaluation's status (nothing
 // stored, the counters untouched).
 QM_KERNEL_API int TessellateSphereInside(const QmgSurface& surface, const QmgDomain& domain,
@@ -38,7 +39,7 @@ QM_KERNEL_API int TessellateSphereInside(const QmgSurface& surface, const QmgDom
 // height (a row where the surface bends little along it, or the other way
 // than across, takes fewer), as the finest rows' count or its half; a row
 // and a point half a step inside each border the loops hold. Other faces:
-// the even grid of powers of two. The counters receive the finest rows'
+// the fewest even lines each way. The counters receive the finest rows'
 // counts.
 QM_KERNEL_API int TessellateTorusInside(const QmgSurface& surface, const QmgDomain& domain,
                                         const QmGraphicParameters& request, QmSolidFaceTessData& face,

@@ -161,19 +161,19 @@ bool UVCurveAt(const QmCoEdge& coEdge, const QmgCurve& uvCurve, double p0, doubl
 // layer near the fold, and the walk round the loop may start on, or step
 // onto, the wrong one. With a UV curve, each point takes the foot nearest
 // the UV curve's image of it when that foot is clearly nearer to it than
-// the walk's; then a point is put where the fold crosses the co-edge, into
-// the points this face offers to the edge map, so that every face sharing
-// the edge ends its fold there. Points whose UVs are final stay as they
-// are.
+// the walk's (unless every point was already found from its image); then
+// a point is put where the fold crosses the co-edge, into the points this
+// face offers to the edge map, so that every face sharing the edge ends
+// its fold there. Points whose UVs are final stay as they are.
 int PlaceOnUVCurveLayer(CoEdgePolyline& line, const QmCoEdge& coEdge, const LoopStripeContext& c, double pt,
-                        double ct) {
+                        double ct, bool onImageLayer) {
   const QmgCurve* uvCurve = coEdge.GetUVCurve();
   QmEdgeTessPointArray& p = line.m_aPoints;
   if (uvCurve == nullptr || !line.m_bFrom3DCurve || p.m_uiCount < 2 ||
       !MayFoldAcrossLines(*c.m_pSurface, c.m_bClosedU, c.m_bClosedV))
     return 0;
   const double p0 = p[0].m_dParameter, pn = p[p.m_uiCount - 1].m_dParameter;
-  for (uint32_t i = 0; i < p.m_uiCount; ++i) {
+  for (uint32_t i = 0; i < p.m_uiCount && !onImageLayer; ++i) {
     QmgVector2d image, foot;
     if (!UVCurveAt(coEdge, *uvCurve, p0, pn, p[i].m_dParameter, image)) return 0;
     const int status = ProjectNear(c, p[i].m_oPoint, image, pt, ct, foot);
@@ -192,6 +192,38 @@ int PlaceOnUVCurveLayer(CoEdgePolyline& line, const QmCoEdge& coEdge, const Loop
       return UVCurveAt(mapping.coEdge, mapping.uvCurve, mapping.p0, mapping.pn, s, uv);
     }, p);
   return 0;
+}
+
+// On a surface where the Newton projection from a hint applies, a co-edge
+// with a UV curve finds each 3D point's UV from the point's image on the
+// UV curve: the image lies next to the foot on the curve's layer, so the
+// search converges in a step or two where a start from the neighbour's UV
+// takes several, and no second pass onto the image's layer is needed.
+// False (the points' UVs left to the walk) when a point is not found so.
+bool ProjectFromUVCurveImages(CoEdgePolyline& line, const QmCoEdge& coEdge, const LoopStripeContext& c, double pt) {
+  const QmgCurve* uvCurve = coEdge.GetUVCurve();
+  QmEdgeTessPointArray& p = line.m_aPoints;
+  if (uvCurve == nullptr || !line.m_bFrom3DCurve || p.m_uiCount < 2 ||
+      !MayFoldAcrossLines(*c.m_pSurface, c.m_bClosedU, c.m_bClosedV))
+    return false;
+  const double p0 = p[0].m_dParameter, pn = p[p.m_uiCount - 1].m_dParameter;
+  const QmgDomain d = c.m_pSurface->GetDomain();
+  for (uint32_t i = 0; i < p.m_uiCount; ++i) {
+    QmgVector2d image, foot;
+    if (!UVCurveAt(coEdge, *uvCurve, p0, pn, p[i].m_dParameter, image)) return false;
+    // An image inside the domain whose surface point is the 3D point within
+    // the projection tolerance is its UV as well as the foot is.
+    QmgVector3d at;
+    if (image.m_dX >= d.m_min.m_dX && image.m_dX <= d.m_max.m_dX && image.m_dY >= d.m_min.m_dY &&
+        image.m_dY <= d.m_max.m_dY && c.m_pSurface->Evaluate(image, &at) == 0 &&
+        (at - p[i].m_oPoint).SquaredLength() <= pt * pt) {
+      p[i].m_oUV = image;
+      continue;
+    }
+    if (!ProjectFromHint(c, p[i].m_oPoint, image, pt, foot)) return false;
+    p[i].m_oUV = foot;
+  }
+  return true;
 }
 
 // The image on the co-edge's UV curve of its polyline's first point,
@@ -393,8 +425,10 @@ int PropagateLoopUVs(LoopStripeContext& c) {
       // along the seam would otherwise take either (the side away from the
       // face, which closes the loop across the whole period).
       if (!havePrevious) havePrevious = StartOfUVCurve(c, *loop.GetCoEdge(k), line, previous);
-      if (ProjectCoEdgePolyline(line, havePrevious ? &previous : nullptr, c, c.m_dProjectionTolerance, t) != 0 ||
-          PlaceOnUVCurveLayer(line, *loop.GetCoEdge(k), c, c.m_dProjectionTolerance, t) != 0)
+      const bool onImageLayer = ProjectFromUVCurveImages(line, *loop.GetCoEdge(k), c, c.m_dProjectionTolerance);
+      if ((!onImageLayer &&
+           ProjectCoEdgePolyline(line, havePrevious ? &previous : nullptr, c, c.m_dProjectionTolerance, t) != 0) ||
+          PlaceOnUVCurveLayer(line, *loop.GetCoEdge(k), c, c.m_dProjectionTolerance, t, onImageLayer) != 0)
         return -1;
     }
     if (line.m_aPoints.m_uiCount != 0) {

@@ -29,14 +29,16 @@ void AddWithTwins(const QmgSurface& surface, const QmgDomain& domain, const QmgV
   candidates.Append(uv);
   const double pu = domain.m_max.m_dX - domain.m_min.m_dX, pv = domain.m_max.m_dY - domain.m_min.m_dY;
   const double eu = 1e-9 * std::fabs(pu), ev = 1e-9 * std::fabs(pv);
-  if (surface.IsClosedInDirection(true)) {
-    if (std::fabs(uv.m_dX - domain.m_min.m_dX) <= eu) candidates.Append(QmgVector2d(domain.m_max.m_dX, uv.m_dY));
-    else if (std::fabs(uv.m_dX - domain.m_max.m_dX) <= eu) candidates.Append(QmgVector2d(domain.m_min.m_dX, uv.m_dY));
-  }
-  if (surface.IsClosedInDirection(false)) {
-    if (std::fabs(uv.m_dY - domain.m_min.m_dY) <= ev) candidates.Append(QmgVector2d(uv.m_dX, domain.m_max.m_dY));
-    else if (std::fabs(uv.m_dY - domain.m_max.m_dY) <= ev) candidates.Append(QmgVector2d(uv.m_dX, domain.m_min.m_dY));
-  }
+  // The bounds first: whether a direction is closed costs evaluations of
+  // the surface.
+  const bool atMinU = std::fabs(uv.m_dX - domain.m_min.m_dX) <= eu;
+  const bool atMaxU = !atMinU && std::fabs(uv.m_dX - domain.m_max.m_dX) <= eu;
+  if ((atMinU || atMaxU) && surface.IsClosedInDirection(true))
+    candidates.Append(QmgVector2d(atMinU ? domain.m_max.m_dX : domain.m_min.m_dX, uv.m_dY));
+  const bool atMinV = std::fabs(uv.m_dY - domain.m_min.m_dY) <= ev;
+  const bool atMaxV = !atMinV && std::fabs(uv.m_dY - domain.m_max.m_dY) <= ev;
+  if ((atMinV || atMaxV) && surface.IsClosedInDirection(false))
+    candidates.Append(QmgVector2d(uv.m_dX, atMinV ? domain.m_max.m_dY : domain.m_min.m_dY));
 }
 
 // The point's UV candidates: the foot the Newton projection reaches from

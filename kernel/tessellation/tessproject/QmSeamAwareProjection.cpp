@@ -31,7 +31,15 @@ double Of(const QmgVector2d& uv, bool u) { return u ? uv.m_dX : uv.m_dY; }
 void IntoDomainByPeriods(const QmgSurface& surface, const QmgDomain& domain, QmUVCandidates& candidates) {
   const QmgDomain own = surface.GetDomain();
   for (const bool u : {true, false}) {
-    if (!surface.IsClosedInDirection(u)) continue;
+    // A candidate outside the domain first: whether the direction is closed
+    // costs evaluations of the surface.
+    const double below = u ? domain.m_min.m_dX : domain.m_min.m_dY, above = u ? domain.m_max.m_dX : domain.m_max.m_dY;
+    bool outside = false;
+    for (uint32_t k = 0; k < candidates.GetCount() && !outside; ++k) {
+      const double x = u ? candidates[k].m_dX : candidates[k].m_dY;
+      outside = std::isfinite(x) && !(x >= below && x <= above);
+    }
+    if (!outside || !surface.IsClosedInDirection(u)) continue;
     const double period = u ? own.m_max.m_dX - own.m_min.m_dX : own.m_max.m_dY - own.m_min.m_dY;
     const double lo = u ? domain.m_min.m_dX : domain.m_min.m_dY, hi = u ? domain.m_max.m_dX : domain.m_max.m_dY;
     if (!(period > 0.0) || !std::isfinite(period) || !(hi >= lo) || !std::isfinite(hi - lo)) continue;

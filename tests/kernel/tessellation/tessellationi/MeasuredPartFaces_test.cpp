@@ -145,6 +145,11 @@ TEST(MeasuredPartFaces, TheStandardMeshKeepsToTheFace) {
       // (they were all dropped, and the triangles spanned the face from
       // side to side, up to 0.46 from it).
       {"bspline-triangle-with-a-pole-loop.face", 0.1, false},
+      // A sphere corner of radius 1.9 at a fine deflection: the triangles
+      // between its loops and the grid kept the chord height at their
+      // sides' middles and passed it at their centres (0.0108 against
+      // 0.01).
+      {"sphere-corner-with-centres-past-the-chord.face", 0.01, false},
   };
   for (const MeasuredFaces& c : cases) ExpectMeshKeepsToFaces(c);
 }

@@ -135,6 +135,42 @@ TEST(QmSphereTorusInteriorGrid, ACappedGridStillSpansItsWholeDomain) {
   }
 }
 
+// A face that is no whole sphere or torus (a cap, a fillet) takes the
+// fewest lines its step needs each way: the next power of two gave such
+// faces of real parts up to four times the points. At 40 degrees a span of
+// 200 degrees takes 5 parts (4 inner lines, not 7) and one of 90 degrees 3.
+TEST(QmSphereTorusInteriorGrid, PartialFacesTakeTheFewestLines) {
+  struct Case {
+    const char* name;
+    QmgCountedPtr<QmgSurface> surface;
+    bool sphere;
+    QmgDomain domain;
+    size_t lines[2];  // inner lines along u and v
+  };
+  const Case cases[] = {
+      {"sphere zone", Sphere(2.0), true, QmgDomain(0.0, 0.0, 200.0, 90.0), {4, 2}},
+      {"torus patch", Torus(3.0, 1.0), false, QmgDomain(0.0, 0.0, 200.0, 200.0), {4, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto face = facetest::Face({});
+    const QmGraphicParameters request = Request(100.0, 40.0);
+    const int status = c.sphere ? TessellateSphereInside(*c.surface, c.domain, request, *face, false, false)
+                                : TessellateTorusInside(*c.surface, c.domain, request, *face, false, false);
+    ASSERT_EQ(status, 0);
+    std::set<long> us, vs;
+    const std::vector<GridPoint> points = InteriorPoints(*face);
+    // The sphere's first two points are its pole points, on the v bounds.
+    for (size_t i = c.sphere ? 2 : 0; i < points.size(); ++i) {
+      us.insert(std::lround(points[i].uv.m_dX * 1e6));
+      vs.insert(std::lround(points[i].uv.m_dY * 1e6));
+    }
+    EXPECT_EQ(us.size(), c.lines[0]);
+    EXPECT_EQ(vs.size(), c.lines[1]);
+    EXPECT_EQ(points.size() - (c.sphere ? 2 : 0), c.lines[0] * c.lines[1]);
+  }
+}
+
 TEST(QmSphereTorusInteriorGrid, FullSphereHasEachPoleOnceAndNoPointOnTheSeam) {
   auto sphere = Sphere(2.0);
   auto face = facetest::Face({});
