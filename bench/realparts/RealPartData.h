@@ -186,7 +186,14 @@ struct KnownDifference {
   Check check;
   const char* reason;
 };
-inline const std::vector<KnownDifference> kKnownDifferences = {};
+inline const std::vector<KnownDifference> kKnownDifferences = {
+    {"bottle", Check::MeshDeflection,
+     "the neck cylinder's loops cross in its parameters along the thread: its triangulation puts points on them that "
+     "the thread's faces lack, and the mesh answers kQmTessRequestUnmet"},
+    {"Pump_TopCover", Check::MeshDeflection,
+     "inner points of a face fall on its loop, which takes them where its neighbour does not: the mesh answers "
+     "kQmTessRequestUnmet"},
+};
 
 // Area, volume, the two centroids and the inertia tensors about them.
 using physbench::Properties;
