@@ -92,12 +92,21 @@ inline int32_t FlatPointDistance(const QmgSurface& surface, const QmgVector2d& a
   QmgSurfacePointResult foot;
   uint8_t found = 0;
   const double tolerance = 1e-3 * chordHeight;
+  bool footInside = false;
   if (surface.ProjectPointLocal(nullptr, flat, at, &tolerance, 0, 0, &found, &foot) == 0 && found != 0 &&
       std::isfinite(foot.m_dU) && std::isfinite(foot.m_dV)) {
     const double d = Distance(flat, foot.m_point);
     if (d < distance) distance = d, uv = QmgVector2d(foot.m_dU, foot.m_dV);
+    // A foot strictly inside the domain is where the distance stops
+    // falling from the triangle's own position: the patch the triangle
+    // stands for lies no nearer, and a farther part of the surface passing
+    // nearer does not make the triangle follow its own patch.
+    const double du = 1e-9 * (domain.m_max.m_dX - domain.m_min.m_dX);
+    const double dv = 1e-9 * (domain.m_max.m_dY - domain.m_min.m_dY);
+    footInside = !domain.IsEmpty() && foot.m_dU > domain.m_min.m_dX + du && foot.m_dU < domain.m_max.m_dX - du &&
+                 foot.m_dV > domain.m_min.m_dY + dv && foot.m_dV < domain.m_max.m_dY - dv;
   }
-  if (distance > chordHeight && NearestWithin(surface, flat, distance, foot)) {
+  if (distance > chordHeight && !footInside && NearestWithin(surface, flat, distance, foot)) {
     const double d = Distance(flat, foot.m_point);
     if (d < distance) distance = d, uv = QmgVector2d(foot.m_dU, foot.m_dV);
   }

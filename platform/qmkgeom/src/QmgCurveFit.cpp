@@ -27,6 +27,44 @@ uint32_t PointAt(const QmgCurve& curve, double t, QmgVector3d* p) {
   return curve.EvaluateDerivativesAt(t, 0, 0.0, false, p);
 }
 
+// The point of the B-spline of the degree on the knots and controls (three
+// doubles each) at t, in the knot span [knots[i], knots[i + 1]] that holds
+// it.
+QmgVector3d SplinePointInSpan(uint32_t p, const double* knots, const double* controls, uint32_t i, double t) {
+  double basis[kQmgBSplineMaxDegree + 1], left[kQmgBSplineMaxDegree + 1], right[kQmgBSplineMaxDegree + 1];
+  basis[0] = 1.0;
+  for (uint32_t j = 1; j <= p; ++j) {
+    left[j] = t - knots[i + 1 - j];
+    right[j] = knots[i + j] - t;
+    double saved = 0.0;
+    for (uint32_t r = 0; r < j; ++r) {
+      const double temp = basis[r] / (right[r + 1] + left[j - r]);
+      basis[r] = saved + right[r + 1] * temp;
+      saved = left[j - r] * temp;
+    }
+    basis[j] = saved;
+  }
+  double x = 0.0, y = 0.0, z = 0.0;
+  const double* c = controls + 3 * (i - p);
+  for (uint32_t r = 0; r <= p; ++r, c += 3) {
+    x += basis[r] * c[0];
+    y += basis[r] * c[1];
+    z += basis[r] * c[2];
+  }
+  return QmgVector3d(x, y, z);
+}
+
+// The pieces a span missing the tolerance by its measured error is cut
+// into: the error of a fit of degree p falls as the span's length to the
+// power p + 1, so the pieces that bring it within the tolerance at once
+// (at least two, at most a bound that keeps one round's growth modest).
+uint8_t PiecesFor(double error, double tolerance, uint32_t p) {
+  constexpr double kMostPieces = 8.0;
+  const double pieces = std::ceil(std::pow(error / tolerance, 1.0 / (p + 1)));
+  if (!(pieces > 2.0)) return 2;
+  return static_cast<uint8_t>(std::min(pieces, kMostPieces));
+}
+
 }  // namespace
 
 // The starting breaks: the curve's own breaks inside the interval (with
@@ -67,7 +105,7 @@ uint32_t QmgCurveFit::Fit(const QmgCurve& curve, const QmgInterval& iv, uint32_t
   if (degree == 0 || degree > kQmgBSplineMaxDegree || !(tolerance > 0.0) || !std::isfinite(tolerance) ||
       !std::isfinite(iv.m_dMin) || !std::isfinite(iv.m_dMax) || !(iv.m_dMin < iv.m_dMax))
     return QMG_CURVE_FAIL(kQmgCurveBadArgument);
-  QmgArray<double> breaks, knots, params, values, controls;
+  QmgArray<double> breaks, knots, params, values, controls, spanErrors;
   QmgArray<uint8_t> corner, marked;
   uint32_t status = StartingBreaks(curve, iv, &breaks, &corner);
   if (status != 0) return status;
@@ -108,42 +146,62 @@ uint32_t QmgCurveFit::Fit(const QmgCurve& curve, const QmgInterval& iv, uint32_t
     QmgArray<QmgVector3d> points;
     if (!points.SetSize(n)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
     for (uint32_t i = 0; i < n; ++i) points[i] = QmgVector3d(controls[3 * i], controls[3 * i + 1], controls[3 * i + 2]);
-    QmgCountedPtr<QmgBSplineCurve> fit;
-    status = QmgBSplineCurve::CreateWithFullKnots(points.Data(), n, nullptr, knots.Data(), knots.Count(), p,
-                                                  curve.GetDimension(), &fit);
-    if (status != 0 || !fit) return QMG_CURVE_FAIL(kQmgCurveNoSolution);
 
     // The measure, span by span: the distance to the source's point of
     // the same parameter. The source's nearest point to the fit's point is
     // never farther, so this bounds how far the fit strays from the
-    // source.
+    // source. The fit is evaluated in the knot span the breaks' span
+    // stands for (the last knot of its first break).
     const uint32_t spans = breaks.Count() - 1;
-    if (!marked.SetSize(spans)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+    if (!marked.SetSize(spans) || !spanErrors.SetSize(spans)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
     double worst = 0.0;
     bool missed = false;
+    uint32_t span = p;
     for (uint32_t s = 0; s < spans; ++s) {
       const double a = breaks[s], b = breaks[s + 1];
+      while (span + 1 < n && !(knots[span + 1] > a)) ++span;
       double spanWorst = 0.0;
       for (uint32_t k = 0; k <= kMeasuresPerSpan; ++k) {
         const double t = a + (b - a) * (k + 0.5 * (k < kMeasuresPerSpan ? 1.0 : 0.0)) / kMeasuresPerSpan;
-        QmgVector3d source, fitted;
-        if (sourceAt(t, &source) != 0 || PointAt(*fit, t, &fitted) != 0)
-          return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+        QmgVector3d source;
+        if (sourceAt(t, &source) != 0) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+        const QmgVector3d fitted = SplinePointInSpan(p, knots.Data(), controls.Data(), span, t);
         const double d = Distance(source, fitted);
         if (!std::isfinite(d)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
         spanWorst = std::max(spanWorst, d);
       }
-      marked[s] = spanWorst > tolerance ? 1 : 0;
+      spanErrors[s] = spanWorst;
+      marked[s] = spanWorst > tolerance ? PiecesFor(spanWorst, tolerance, p) : 0;
       missed = missed || marked[s] != 0;
       worst = std::max(worst, spanWorst);
     }
+    // Spans cut into unequal numbers of pieces leave steps in the span
+    // length, and the fit misses by most at a step: a run of spans near
+    // the tolerance beside a split span would shed one span a round. The
+    // spans of such a run beyond four fifths of the tolerance are halved
+    // with it.
+    for (int pass = 0; pass < 2 && missed; ++pass)
+      for (uint32_t k = 0; k < spans; ++k) {
+        const uint32_t s = pass == 0 ? k : spans - 1 - k;
+        const uint32_t beside = pass == 0 ? s - 1 : s + 1;
+        if (marked[s] == 0 && beside < spans && marked[beside] != 0 && spanErrors[s] > 0.8 * tolerance) marked[s] = 2;
+      }
     if (!missed) {
+      QmgCountedPtr<QmgBSplineCurve> fit;
+      status = QmgBSplineCurve::CreateWithFullKnots(points.Data(), n, nullptr, knots.Data(), knots.Count(), p,
+                                                    curve.GetDimension(), &fit);
+      if (status != 0 || !fit) return QMG_CURVE_FAIL(kQmgCurveNoSolution);
       *out = fit;
       if (error != nullptr) *error = worst;
       return 0;
     }
     QmgArray<double> next;
-    if (!QmgBSplineFit::SplitSpans(breaks, marked, &next, &corner)) return QMG_CURVE_FAIL(kQmgCurveNoSolution);
+    if (!QmgBSplineFit::SplitSpans(breaks, marked, &next, &corner)) {
+      // Past the largest count of spans with the estimated pieces: halving
+      // may still fit.
+      for (uint32_t s = 0; s < spans; ++s) marked[s] = marked[s] != 0 ? 1 : 0;
+      if (!QmgBSplineFit::SplitSpans(breaks, marked, &next, &corner)) return QMG_CURVE_FAIL(kQmgCurveNoSolution);
+    }
     breaks = next;
   }
   return QMG_CURVE_FAIL(kQmgCurveNoSolution);

@@ -79,6 +79,8 @@ uint32_t QmgCurveOnSurface::EvaluateOwn(double s, uint32_t order, QmgVector3d* o
   QmgVector3d uv[kQmgSurfaceMaxDerivativeOrder + 1];
   uint32_t status = m_uvCurve->EvaluateDerivativesAt(s, m, 0.0, true, uv, fromAbove);
   if (status != 0) return status;
+  // The point alone: the surface's point, no composition of derivatives.
+  if (m == 0) return m_surface->EvaluateDerivativesAt(QmgVector2d(uv[0].m_dX, uv[0].m_dY), 0, nullptr, 0, out);
   QmgVector3d partials[kQmgSurfaceMaxDerivativeCount];
   status = m_surface->EvaluateDerivativesAt(QmgVector2d(uv[0].m_dX, uv[0].m_dY), m, nullptr, 0, partials);
   if (status != 0) return status;
