@@ -1,9 +1,7 @@
 #include "QmgCurveFit.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <unordered_map>
 
 #include "QmgBSplineFit.h"
 #include "qmkgeom/QmgBSplineBasis.h"
@@ -110,30 +108,42 @@ uint32_t QmgCurveFit::Fit(const QmgCurve& curve, const QmgInterval& iv, uint32_t
   uint32_t status = StartingBreaks(curve, iv, &breaks, &corner);
   if (status != 0) return status;
   const uint32_t p = degree;
-  // The source's points by parameter: a span left whole by a round keeps
-  // its sample and measure parameters, so later rounds evaluate the
-  // source only on the spans they split.
-  std::unordered_map<uint64_t, QmgVector3d> sourcePoints;
-  const auto sourceAt = [&](double t, QmgVector3d* q) -> uint32_t {
-    const auto found = sourcePoints.find(std::bit_cast<uint64_t>(t));
-    if (found != sourcePoints.end()) {
-      *q = found->second;
-      return 0;
-    }
-    if (const uint32_t s = PointAt(curve, t, q); s != 0) return s;
-    sourcePoints.emplace(std::bit_cast<uint64_t>(t), *q);
-    return 0;
-  };
+  // The source's points, span by span: its samples and then its measuring
+  // points. A span left whole by a round keeps its parameters and so its
+  // points: later rounds evaluate the source only on the spans they cut.
+  const uint32_t perSpan = std::max(kSamplesPerSpan, p + 2);
+  const uint32_t stride = perSpan + kMeasuresPerSpan + 1;
+  QmgArray<QmgVector3d> cached, nextCached;
+  QmgArray<uint8_t> known, nextKnown;
+  QmgVector3d last;
+  if (const uint32_t s = PointAt(curve, breaks[breaks.Count() - 1], &last); s != 0 || !qmg_curve::IsFinite(last))
+    return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+  if (!cached.SetSize((breaks.Count() - 1) * stride) || !known.SetSize(breaks.Count() - 1))
+    return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+  for (uint32_t s = 0; s + 1 < breaks.Count(); ++s) known[s] = 0;
   for (uint32_t round = 0; round < QmgBSplineFit::kMaxRounds; ++round) {
     // The samples and their least-squares fit.
     if (!QmgBSplineFit::ClampedKnots(breaks, &corner, p, &knots) ||
-        !QmgBSplineFit::SpanSamples(breaks, std::max(kSamplesPerSpan, p + 2), &params) ||
-        !values.SetSize(params.Count() * 3))
+        !QmgBSplineFit::SpanSamples(breaks, perSpan, &params) || !values.SetSize(params.Count() * 3))
       return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+    const uint32_t spans = breaks.Count() - 1;
+    // The source on the spans not yet known.
+    for (uint32_t s = 0; s < spans; ++s) {
+      if (known[s] != 0) continue;
+      const double a = breaks[s], b = breaks[s + 1];
+      QmgVector3d* block = cached.Data() + s * stride;
+      for (uint32_t k = 0; k < perSpan; ++k)
+        if (PointAt(curve, params[s * perSpan + k], block + k) != 0 || !qmg_curve::IsFinite(block[k]))
+          return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+      for (uint32_t k = 0; k <= kMeasuresPerSpan; ++k) {
+        const double t = a + (b - a) * (k + 0.5 * (k < kMeasuresPerSpan ? 1.0 : 0.0)) / kMeasuresPerSpan;
+        if (PointAt(curve, t, block + perSpan + k) != 0) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+      }
+      known[s] = 1;
+    }
     QmgBox extent;
     for (uint32_t i = 0; i < params.Count(); ++i) {
-      QmgVector3d q;
-      if (sourceAt(params[i], &q) != 0 || !qmg_curve::IsFinite(q)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+      const QmgVector3d& q = i + 1 < params.Count() ? cached[(i / perSpan) * stride + i % perSpan] : last;
       values[3 * i] = q.m_dX;
       values[3 * i + 1] = q.m_dY;
       values[3 * i + 2] = q.m_dZ;
@@ -152,7 +162,6 @@ uint32_t QmgCurveFit::Fit(const QmgCurve& curve, const QmgInterval& iv, uint32_t
     // never farther, so this bounds how far the fit strays from the
     // source. The fit is evaluated in the knot span the breaks' span
     // stands for (the last knot of its first break).
-    const uint32_t spans = breaks.Count() - 1;
     if (!marked.SetSize(spans) || !spanErrors.SetSize(spans)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
     double worst = 0.0;
     bool missed = false;
@@ -163,8 +172,7 @@ uint32_t QmgCurveFit::Fit(const QmgCurve& curve, const QmgInterval& iv, uint32_t
       double spanWorst = 0.0;
       for (uint32_t k = 0; k <= kMeasuresPerSpan; ++k) {
         const double t = a + (b - a) * (k + 0.5 * (k < kMeasuresPerSpan ? 1.0 : 0.0)) / kMeasuresPerSpan;
-        QmgVector3d source;
-        if (sourceAt(t, &source) != 0) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+        const QmgVector3d& source = cached[s * stride + perSpan + k];
         const QmgVector3d fitted = SplinePointInSpan(p, knots.Data(), controls.Data(), span, t);
         const double d = Distance(source, fitted);
         if (!std::isfinite(d)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
@@ -202,6 +210,20 @@ uint32_t QmgCurveFit::Fit(const QmgCurve& curve, const QmgInterval& iv, uint32_t
       for (uint32_t s = 0; s < spans; ++s) marked[s] = marked[s] != 0 ? 1 : 0;
       if (!QmgBSplineFit::SplitSpans(breaks, marked, &next, &corner)) return QMG_CURVE_FAIL(kQmgCurveNoSolution);
     }
+    // The points of the spans kept whole move to their new places.
+    if (!nextCached.SetSize((next.Count() - 1) * stride) || !nextKnown.SetSize(next.Count() - 1))
+      return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+    for (uint32_t s = 0, to = 0; s < spans; ++s) {
+      const uint32_t pieces = marked[s] == 0 ? 1 : std::max<uint32_t>(2, marked[s]);
+      for (uint32_t k = 0; k < pieces; ++k) nextKnown[to + k] = 0;
+      if (pieces == 1) {
+        std::copy(cached.Data() + s * stride, cached.Data() + (s + 1) * stride, nextCached.Data() + to * stride);
+        nextKnown[to] = 1;
+      }
+      to += pieces;
+    }
+    std::swap(cached, nextCached);
+    std::swap(known, nextKnown);
     breaks = next;
   }
   return QMG_CURVE_FAIL(kQmgCurveNoSolution);
