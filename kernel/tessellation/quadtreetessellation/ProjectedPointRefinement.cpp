@@ -56,6 +56,7 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
   };
   // The triangle's samples beyond the chord height, the farthest first, and
   // its largest deviation.
+  std::unordered_map<uint64_t, Sample> middles;
   const auto measure = [&](const TriangleIndices& t, std::vector<Sample>& beyond, double& worst) -> int32_t {
     const auto& p = t.GetPointIndices();
     const EvaluatedSurfacePoint* c[3] = {&pool[p[0]], &pool[p[1]], &pool[p[2]]};
@@ -72,7 +73,17 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
       if (uses.Of(p[k], p[(k + 1) % 3]) != 2) continue;  // the boundary: the edge's own tessellation
       const EvaluatedSurfacePoint& a = *c[k];
       const EvaluatedSurfacePoint& b = *c[(k + 1) % 3];
-      if (const int32_t r = sample(refinement::Middle(a.uv, b.uv), (a.point + b.point) * 0.5, k, s); r != 0) return r;
+      // Both triangles of an inner edge measure its middle: the answer of
+      // the first is kept (the same points give the same answer).
+      const uint64_t key = refinement::EdgeKey(p[k], p[(k + 1) % 3]);
+      if (const auto known = middles.find(key); known != middles.end()) {
+        s = known->second;
+        s.at = k;
+      } else {
+        if (const int32_t r = sample(refinement::Middle(a.uv, b.uv), (a.point + b.point) * 0.5, k, s); r != 0)
+          return r;
+        middles.emplace(key, s);
+      }
       worst = std::max(worst, s.distance);
       if (s.distance > chordHeight) beyond.push_back(s);
     }
