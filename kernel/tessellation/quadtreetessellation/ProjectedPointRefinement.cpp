@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <unordered_map>
 #include <vector>
 
@@ -50,9 +51,11 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
   const auto project = [&](const QmgVector3d& flat, double bound, QmgSurfacePointResult& foot) {
     return refinement::NearestWithin(surface, flat, bound, foot);
   };
-  const auto sample = [&](const QmgVector2d& uv, const QmgVector3d& flat, int at, Sample& out) -> int32_t {
+  const auto sample = [&](const QmgVector2d& uv, const QmgVector3d& flat, int at, Sample& out,
+                          std::initializer_list<QmgVector2d> corners) -> int32_t {
     out.at = at;
-    return refinement::FlatPointDistance(surface, uv, flat, chordHeight, out.distance, out.uv);
+    return refinement::FlatPointDistance(surface, uv, flat, chordHeight, out.distance, out.uv, corners.begin(),
+                                         static_cast<int>(corners.size()));
   };
   // The triangle's samples beyond the chord height, the farthest first, and
   // its largest deviation.
@@ -64,7 +67,8 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
     worst = 0.0;
     Sample s;
     if (const int32_t r = sample(refinement::Centre(c[0]->uv, c[1]->uv, c[2]->uv),
-                                 (c[0]->point + c[1]->point + c[2]->point) * (1.0 / 3.0), 3, s);
+                                 (c[0]->point + c[1]->point + c[2]->point) * (1.0 / 3.0), 3, s,
+                                 {c[0]->uv, c[1]->uv, c[2]->uv});
         r != 0)
       return r;
     worst = s.distance;
@@ -80,7 +84,8 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
         s = known->second;
         s.at = k;
       } else {
-        if (const int32_t r = sample(refinement::Middle(a.uv, b.uv), (a.point + b.point) * 0.5, k, s); r != 0)
+        if (const int32_t r = sample(refinement::Middle(a.uv, b.uv), (a.point + b.point) * 0.5, k, s, {a.uv, b.uv});
+            r != 0)
           return r;
         middles.emplace(key, s);
       }
