@@ -105,16 +105,9 @@ int32_t AdaptiveSurfaceTessellator::SampleGrid(const QuadTreeTessellationParamet
   grid.assign(v.size(), std::vector<EvaluatedSurfacePoint>(u.size()));
   for (size_t j = 0; j < v.size(); ++j) {
     for (size_t i = 0; i < u.size(); ++i) {
-      EvaluatedSurfacePoint& e = grid[j][i];
-      e.uv = QmgVector2d(u[i], v[j]);
-      QmgVector3d d[4];
-      if (const uint32_t s = m_pSurface->EvaluateDerivatives(e.uv, 1, &m_dTolerance, d); s != 0)
-        return Traced(static_cast<int32_t>(s), __LINE__);
-      if (const uint32_t s = m_pSurface->EvaluateNormal(e.uv, &m_dTolerance, &e.normal); s != 0)
-        return Traced(static_cast<int32_t>(s), __LINE__);
-      e.point = d[0];
-      e.dv = d[1];
-      e.du = d[2];
+      if (const int32_t s = EvaluateSurfacePoint(*m_pSurface, QmgVector2d(u[i], v[j]), m_dTolerance, grid[j][i]);
+          s != 0)
+        return Traced(s, __LINE__);
     }
   }
   return 0;

@@ -145,9 +145,17 @@ int32_t EdgeTessellation::ProjectCoEdge(const ICoEdge& coEdge) {
       return Traced(kTessellation, s != 0 ? static_cast<int32_t>(s) : 200, __LINE__);
     const bool along = RunsWithEdge(coEdge);
     double guess = interval.m_dMin;
+    // The foot before the last one, and the step between their points.
+    double earlier = interval.m_dMin, earlierStep = 0.0;
     for (size_t k = 1; k + 1 < n; ++k) {
       const QmgVector3d& target = points[along ? k : n - 1 - k];
       const QmgVector3d& before = points[along ? k - 1 : n - k];
+      // The guess goes on from the last foot as the feet went before, in
+      // proportion to the step between the points: fewer Newton steps.
+      const double step = std::sqrt((target - before).SquaredLength());
+      const double last = guess;
+      if (earlierStep > 0.0 && last > earlier)
+        guess = std::clamp(last + (last - earlier) * (step / earlierStep), interval.m_dMin, interval.m_dMax);
       bool converged = false;
       double t = guess;
       if (const uint32_t s = onSurface->ProjectPointLocal(target, guess, &interval, nullptr, &converged, &t); s != 0)
@@ -182,6 +190,8 @@ int32_t EdgeTessellation::ProjectCoEdge(const ICoEdge& coEdge) {
       }
       if (const int32_t s = UVAt(*uvCurve, t, p); s != 0) return Traced(kTessellation, s, __LINE__);
       uv.push_back(p);
+      earlier = last;
+      earlierStep = step;
       guess = t;
     }
   }

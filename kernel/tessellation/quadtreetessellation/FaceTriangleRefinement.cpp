@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <unordered_map>
 #include <vector>
 
@@ -42,9 +43,11 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   // projection (a triangle whose corners the parametrisation spreads
   // unevenly, near a pole, lies nearer the surface than the point at its
   // parameter centre tells).
-  const auto deviation = [&](const QmgVector2d& uv, const QmgVector3d& flat, double& out) -> int32_t {
+  const auto deviation = [&](const QmgVector2d& uv, const QmgVector3d& flat, double& out,
+                             std::initializer_list<QmgVector2d> corners) -> int32_t {
     QmgVector2d foot;
-    return refinement::FlatPointDistance(surface, uv, flat, chordHeight, out, foot);
+    return refinement::FlatPointDistance(surface, uv, flat, chordHeight, out, foot, corners.begin(),
+                                         static_cast<int>(corners.size()));
   };
   // Whether a pool point lies where the surface is singular (a pole), by
   // point index, evaluated once.
@@ -108,7 +111,8 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
     const EvaluatedSurfacePoint* c[3] = {&pool[p[0]], &pool[p[1]], &pool[p[2]]};
     double d = 0.0;
     if (const int32_t s = deviation(Centre(c[0]->uv, c[1]->uv, c[2]->uv),
-                                    (c[0]->point + c[1]->point + c[2]->point) * (1.0 / 3.0), d);
+                                    (c[0]->point + c[1]->point + c[2]->point) * (1.0 / 3.0), d,
+                                    {c[0]->uv, c[1]->uv, c[2]->uv});
         s != 0)
       return s;
     worst = d;
@@ -122,7 +126,8 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
       if (const auto known = atMiddle.find(key); known != atMiddle.end()) {
         d = known->second;
       } else {
-        if (const int32_t s = deviation(Middle(a.uv, b.uv), (a.point + b.point) * 0.5, d); s != 0) return s;
+        if (const int32_t s = deviation(Middle(a.uv, b.uv), (a.point + b.point) * 0.5, d, {a.uv, b.uv}); s != 0)
+          return s;
         atMiddle.emplace(key, d);
       }
       worst = std::max(worst, d);

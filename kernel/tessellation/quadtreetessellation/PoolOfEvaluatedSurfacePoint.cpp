@@ -1,5 +1,6 @@
 #include "tessellation/quadtreetessellation/PoolOfEvaluatedSurfacePoint.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "qmkgeom/QmKGeomTrace.h"
@@ -17,6 +18,30 @@ uint64_t Quantize(double value, double reciprocal) {
   return static_cast<uint64_t>(std::llround(q));
 }
 }  // namespace
+
+int32_t EvaluateSurfacePoint(const QmgSurface& surface, const QmgVector2d& uv, double normalTolerance,
+                             EvaluatedSurfacePoint& out) {
+  out.uv = uv;
+  QmgVector3d d[4];  // the point, d/dv, d/du, d2/dudv
+  const double tolerance = 1e-6;
+  if (const uint32_t status = surface.EvaluateDerivatives(uv, 1, &tolerance, d); status != 0)
+    return static_cast<int32_t>(status);
+  out.point = d[0];
+  out.dv = d[1];
+  out.du = d[2];
+  // The surface's own test of a normal from the partials.
+  const double lu = std::sqrt(d[2].SquaredLength()), lv = std::sqrt(d[1].SquaredLength());
+  const double ref = std::max({lu, lv, std::sqrt(d[3].SquaredLength()), 1e-300});
+  const QmgVector3d n = d[2].Cross(d[1]);
+  const double ln = std::sqrt(n.SquaredLength());
+  if (lu > 1e-9 * ref && lv > 1e-9 * ref && ln > 1e-12 * lu * lv) {
+    out.normal = n * (1.0 / ln);
+    return 0;
+  }
+  if (const uint32_t status = surface.EvaluateNormal(uv, &normalTolerance, &out.normal); status != 0)
+    return static_cast<int32_t>(status);
+  return 0;
+}
 
 uint64_t HashQuantizedUV(const QmgVector2d& uv, double quantum) {
   const double r = 1.0 / quantum;
@@ -58,17 +83,8 @@ int32_t PoolOfEvaluatedSurfacePoint::AddPoint(const QmgVector2d& uv, const QmgSu
     return 0;
   }
   EvaluatedSurfacePoint record;
-  record.uv = uv;
-  QmgVector3d d[4];
-  const double tolerance = 1e-6;
   ++m_uiEvaluations;
-  if (const uint32_t status = surface.EvaluateDerivatives(uv, 1, &tolerance, d); status != 0)
-    return static_cast<int32_t>(status);
-  if (const uint32_t status = surface.EvaluateNormal(uv, &normalTolerance, &record.normal); status != 0)
-    return static_cast<int32_t>(status);
-  record.point = d[0];
-  record.dv = d[1];
-  record.du = d[2];
+  if (const int32_t status = EvaluateSurfacePoint(surface, uv, normalTolerance, record); status != 0) return status;
   index = static_cast<uint32_t>(m_aPoints.size());
   m_index.emplace(uv, index);
   m_aPoints.push_back(record);

@@ -24,6 +24,12 @@ struct EvaluatedSurfacePoint {
   QmgVector3d normal;
 };
 
+// A point of the surface with its first partials and normal. The normal
+// comes from the partials where they span a plane (as the surface's own
+// normal does); elsewhere (a pole, an apex) the surface gives its limit.
+QM_KERNEL_API int32_t EvaluateSurfacePoint(const QmgSurface& surface, const QmgVector2d& uv, double normalTolerance,
+                                           EvaluatedSurfacePoint& out);
+
 // A bit per point.
 struct UsedPointBits {
   std::vector<uint32_t> words;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <unordered_map>
 #include <vector>
 
@@ -50,12 +51,15 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
   const auto project = [&](const QmgVector3d& flat, double bound, QmgSurfacePointResult& foot) {
     return refinement::NearestWithin(surface, flat, bound, foot);
   };
-  const auto sample = [&](const QmgVector2d& uv, const QmgVector3d& flat, int at, Sample& out) -> int32_t {
+  const auto sample = [&](const QmgVector2d& uv, const QmgVector3d& flat, int at, Sample& out,
+                          std::initializer_list<QmgVector2d> corners) -> int32_t {
     out.at = at;
-    return refinement::FlatPointDistance(surface, uv, flat, chordHeight, out.distance, out.uv);
+    return refinement::FlatPointDistance(surface, uv, flat, chordHeight, out.distance, out.uv, corners.begin(),
+                                         static_cast<int>(corners.size()));
   };
   // The triangle's samples beyond the chord height, the farthest first, and
   // its largest deviation.
+  std::unordered_map<uint64_t, Sample> middles;
   const auto measure = [&](const TriangleIndices& t, std::vector<Sample>& beyond, double& worst) -> int32_t {
     const auto& p = t.GetPointIndices();
     const EvaluatedSurfacePoint* c[3] = {&pool[p[0]], &pool[p[1]], &pool[p[2]]};
@@ -63,7 +67,8 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
     worst = 0.0;
     Sample s;
     if (const int32_t r = sample(refinement::Centre(c[0]->uv, c[1]->uv, c[2]->uv),
-                                 (c[0]->point + c[1]->point + c[2]->point) * (1.0 / 3.0), 3, s);
+                                 (c[0]->point + c[1]->point + c[2]->point) * (1.0 / 3.0), 3, s,
+                                 {c[0]->uv, c[1]->uv, c[2]->uv});
         r != 0)
       return r;
     worst = s.distance;
@@ -72,7 +77,18 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
       if (uses.Of(p[k], p[(k + 1) % 3]) != 2) continue;  // the boundary: the edge's own tessellation
       const EvaluatedSurfacePoint& a = *c[k];
       const EvaluatedSurfacePoint& b = *c[(k + 1) % 3];
-      if (const int32_t r = sample(refinement::Middle(a.uv, b.uv), (a.point + b.point) * 0.5, k, s); r != 0) return r;
+      // Both triangles of an inner edge measure its middle: the answer of
+      // the first is kept (the same points give the same answer).
+      const uint64_t key = refinement::EdgeKey(p[k], p[(k + 1) % 3]);
+      if (const auto known = middles.find(key); known != middles.end()) {
+        s = known->second;
+        s.at = k;
+      } else {
+        if (const int32_t r = sample(refinement::Middle(a.uv, b.uv), (a.point + b.point) * 0.5, k, s, {a.uv, b.uv});
+            r != 0)
+          return r;
+        middles.emplace(key, s);
+      }
       worst = std::max(worst, s.distance);
       if (s.distance > chordHeight) beyond.push_back(s);
     }

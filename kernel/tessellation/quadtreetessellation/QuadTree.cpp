@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSurface.h"
@@ -106,6 +107,7 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
   std::vector<uint32_t> current;
   current.swap(innerCells);
   const QmgSurface& surface = *m_pSurface;
+  std::unordered_map<uint64_t, QmgVector3d> sideMiddles;
   while (!current.empty()) {
     std::vector<uint32_t> next;
     for (const uint32_t c : current) {
@@ -120,12 +122,11 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
       const EvaluatedSurfacePoint &A = corner[0], &B = corner[1], &C = corner[2], &D = corner[3];
       const QmgVector2d m((A.uv.m_dX + B.uv.m_dX + C.uv.m_dX + D.uv.m_dX) / 4.0,
                           (A.uv.m_dY + B.uv.m_dY + C.uv.m_dY + D.uv.m_dY) / 4.0);
-      QmgVector3d dm[4];
-      if (const uint32_t s = surface.EvaluateDerivatives(m, 1, &tolerance, dm); s != 0)
-        return Traced(static_cast<int32_t>(s), __LINE__);
-      const QmgVector3d& M = dm[0];
-      const QmgVector3d& Mv = dm[1];
-      const QmgVector3d& Mu = dm[2];
+      EvaluatedSurfacePoint centre;
+      if (const int32_t s = EvaluateSurfacePoint(surface, m, tolerance, centre); s != 0) return Traced(s, __LINE__);
+      const QmgVector3d& M = centre.point;
+      const QmgVector3d& Mv = centre.dv;
+      const QmgVector3d& Mu = centre.du;
       const QmgVector3d n1 = (B.point - A.point).Cross(C.point - A.point);
       const QmgVector3d n2 = (B.point - C.point).Cross(D.point - C.point);
 
@@ -136,6 +137,21 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
       // height: the turn tells of bends the sag at the midpoint misses (an
       // S along the side), not of bends the chord allows.
       int32_t failure = 0;
+      // The surface point at the middle of the side between two corners
+      // (by their place in the cell), kept for the neighbour on that side.
+      const auto sideMiddle = [&](int from, int to, const EvaluatedSurfacePoint& a, const EvaluatedSurfacePoint& b,
+                                  QmgVector3d& out) -> int32_t {
+        const uint32_t i = cells[c].corners[static_cast<size_t>(from)];
+        const uint32_t j = cells[c].corners[static_cast<size_t>(to)];
+        const uint64_t key = (uint64_t{std::min(i, j)} << 32) | uint64_t{std::max(i, j)};
+        if (const auto known = sideMiddles.find(key); known != sideMiddles.end()) {
+          out = known->second;
+          return 0;
+        }
+        if (const uint32_t s = surface.Evaluate(Mid(a.uv, b.uv), &out); s != 0) return static_cast<int32_t>(s);
+        sideMiddles.emplace(key, out);
+        return 0;
+      };
       // Per direction (u, v): the longer side along it, the larger sag of
       // those sides, and whether the test failed only on the centre's turn
       // against a corner, which sees the bend across the cell as well.
@@ -165,12 +181,12 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
           if (!(cosA <= c) && !(ArcSag(2.0 * Angle(c), side) <= chord)) centreOnly[d] = true;
         }
         QmgVector3d s1, s2;
-        if (const uint32_t s = surface.Evaluate(Mid(p1.uv, q1.uv), &s1); s != 0) {
-          failure = static_cast<int32_t>(s);
+        if (const int32_t s = sideMiddle(0, u ? 1 : 2, p1, q1, s1); s != 0) {
+          failure = s;
           return false;
         }
-        if (const uint32_t s = surface.Evaluate(Mid(p2.uv, q2.uv), &s2); s != 0) {
-          failure = static_cast<int32_t>(s);
+        if (const int32_t s = sideMiddle(u ? 2 : 1, 3, p2, q2, s2); s != 0) {
+          failure = s;
           return false;
         }
         sag[d] = std::max(DistanceFromLine(p1.point, q1.point, s1), DistanceFromLine(p2.point, q2.point, s2));
@@ -195,11 +211,7 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
         const double e2 = d2.Dot(n2);
         bool flat = e1 * e1 <= chord * chord * n1.SquaredLength() && e2 * e2 <= chord * chord * n2.SquaredLength();
         if (flat) {
-          QmgVector3d normal;
-          const double normalTolerance = 1e-6;
-          if (const uint32_t s = surface.EvaluateNormal(m, &normalTolerance, &normal); s != 0)
-            return Traced(static_cast<int32_t>(s), __LINE__);
-          flat = std::min(Cosine(normal, n1), Cosine(normal, n2)) >= cosN;
+          flat = std::min(Cosine(centre.normal, n1), Cosine(centre.normal, n2)) >= cosN;
         }
         if (!vGood)
           mode = 1;

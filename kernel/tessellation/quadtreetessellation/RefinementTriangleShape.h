@@ -45,6 +45,15 @@ inline bool NearestWithin(const QmgSurface& surface, const QmgVector3d& flat, do
   return std::isfinite(foot.m_dU) && std::isfinite(foot.m_dV);
 }
 
+// Whether a foot lies strictly inside the domain (off its border by more
+// than a billionth of its size).
+inline bool Inside(const QmgDomain& domain, const QmgSurfacePointResult& foot) {
+  const double du = 1e-9 * (domain.m_max.m_dX - domain.m_min.m_dX);
+  const double dv = 1e-9 * (domain.m_max.m_dY - domain.m_min.m_dY);
+  return foot.m_dU > domain.m_min.m_dX + du && foot.m_dU < domain.m_max.m_dX - du &&
+         foot.m_dV > domain.m_min.m_dY + dv && foot.m_dV < domain.m_max.m_dY - dv;
+}
+
 // How far a flat point lies from the surface, the point at its parameter
 // position giving a bound from above: where that bound is beyond the chord
 // height, the flat point is projected, first by Newton steps from that
@@ -53,7 +62,8 @@ inline bool NearestWithin(const QmgSurface& surface, const QmgVector3d& flat, do
 // is kept, with its foot's parameters in uv (else uv is the position
 // itself).
 inline int32_t FlatPointDistance(const QmgSurface& surface, const QmgVector2d& at, const QmgVector3d& flat,
-                                 double chordHeight, double& distance, QmgVector2d& uv) {
+                                 double chordHeight, double& distance, QmgVector2d& uv,
+                                 const QmgVector2d* corners = nullptr, int cornerCount = 0) {
   QmgVector3d s;
   if (const uint32_t status = surface.EvaluatePoint(at, &s); status != 0) return static_cast<int32_t>(status);
   distance = Distance(s, flat);
@@ -92,12 +102,30 @@ inline int32_t FlatPointDistance(const QmgSurface& surface, const QmgVector2d& a
   QmgSurfacePointResult foot;
   uint8_t found = 0;
   const double tolerance = 1e-3 * chordHeight;
+  bool footInside = false;
   if (surface.ProjectPointLocal(nullptr, flat, at, &tolerance, 0, 0, &found, &foot) == 0 && found != 0 &&
       std::isfinite(foot.m_dU) && std::isfinite(foot.m_dV)) {
     const double d = Distance(flat, foot.m_point);
     if (d < distance) distance = d, uv = QmgVector2d(foot.m_dU, foot.m_dV);
+    // A foot strictly inside the domain is where the distance stops
+    // falling from the triangle's own position: the patch the triangle
+    // stands for lies no nearer, and a farther part of the surface passing
+    // nearer does not make the triangle follow its own patch.
+    footInside = !domain.IsEmpty() && Inside(domain, foot);
   }
-  if (distance > chordHeight && NearestWithin(surface, flat, distance, foot)) {
+  // A foot on the border (a pole, where the parametrisation turns about
+  // the point) may be no foot of the flat point: the searches from the
+  // triangle's corners look for one inside first.
+  for (int k = 0; k < cornerCount && distance > chordHeight && !footInside && !domain.IsEmpty(); ++k) {
+    uint8_t reached = 0;
+    if (surface.ProjectPointLocal(nullptr, flat, corners[k], &tolerance, 0, 0, &reached, &foot) != 0 || reached == 0 ||
+        !std::isfinite(foot.m_dU) || !std::isfinite(foot.m_dV) || !Inside(domain, foot))
+      continue;
+    footInside = true;
+    const double d = Distance(flat, foot.m_point);
+    if (d < distance) distance = d, uv = QmgVector2d(foot.m_dU, foot.m_dV);
+  }
+  if (distance > chordHeight && !footInside && NearestWithin(surface, flat, distance, foot)) {
     const double d = Distance(flat, foot.m_point);
     if (d < distance) distance = d, uv = QmgVector2d(foot.m_dU, foot.m_dV);
   }

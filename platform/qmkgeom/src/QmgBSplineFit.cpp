@@ -127,16 +127,19 @@ bool QmgBSplineFit::SplitSpans(const QmgArray<double>& breaks, const QmgArray<ui
                                QmgArray<double>* outBreaks, QmgArray<uint8_t>* corner) {
   outBreaks->m_uiCount = 0;
   QmgArray<uint8_t> flags;
-  uint32_t added = 0;
-  for (uint32_t i = 0; i + 1 < breaks.Count() && i < marked.Count(); ++i) added += marked[i] != 0 ? 1u : 0u;
-  const uint32_t spans = breaks.Count() - 1 + added;
+  const auto piecesOf = [&](uint32_t i) -> uint32_t {
+    return i + 1 < breaks.Count() && i < marked.Count() && marked[i] != 0 ? std::max<uint32_t>(2, marked[i]) : 1;
+  };
+  uint32_t spans = 0;
+  for (uint32_t i = 0; i + 1 < breaks.Count(); ++i) spans += piecesOf(i);
   if (breaks.Count() < 2 || spans > kMaxSpans) return false;
   if (!outBreaks->Reserve(spans + 1) || !flags.Reserve(spans + 1)) return false;
   for (uint32_t i = 0; i < breaks.Count(); ++i) {
     outBreaks->Append(breaks[i]);
     flags.Append(corner != nullptr && i < corner->Count() ? (*corner)[i] : 0);
-    if (i + 1 < breaks.Count() && i < marked.Count() && marked[i] != 0) {
-      outBreaks->Append(0.5 * (breaks[i] + breaks[i + 1]));
+    const uint32_t pieces = piecesOf(i);
+    for (uint32_t k = 1; k < pieces; ++k) {
+      outBreaks->Append(breaks[i] + (breaks[i + 1] - breaks[i]) * k / pieces);
       flags.Append(0);
     }
   }

@@ -36,8 +36,8 @@ struct QmgBSplineFit {
   static bool FitWithFixedEnds(uint32_t degree, const QmgArray<double>& knots, const QmgArray<double>& params,
                                const double* values, uint32_t dimension, QmgArray<double>* controls);
   // The breaks with every marked span (marked[i] for [breaks[i],
-  // breaks[i + 1]]) halved, corner flags following (new breaks are not
-  // corners). false when the result would exceed kMaxSpans or no memory.
+  // breaks[i + 1]]) cut into marked[i] equal pieces (1: halved), corner
+  // flags following (new breaks are not corners). false when the result would exceed kMaxSpans or no memory.
   static bool SplitSpans(const QmgArray<double>& breaks, const QmgArray<uint8_t>& marked, QmgArray<double>* outBreaks,
                          QmgArray<uint8_t>* corner);
 };

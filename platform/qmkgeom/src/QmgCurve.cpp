@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "QmgCurveUtil.h"
 #include "QmgCurveFit.h"
@@ -249,7 +250,11 @@ uint32_t QmgCurve::EvaluateDerivativesAt(double t, uint32_t order, double tolera
   const double a = m_map->GetScale();
   const double s = m_map->Map(t);
   if (!std::isfinite(s)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
-  QmgVector3d local[kQmgCurveMaxDerivativeOrder + 1];
+  // Only the order + 1 entries in use are cleared (most calls ask the
+  // point or the first derivative).
+  alignas(QmgVector3d) unsigned char localStorage[sizeof(QmgVector3d) * (kQmgCurveMaxDerivativeOrder + 1)];
+  QmgVector3d* local = reinterpret_cast<QmgVector3d*>(localStorage);
+  for (uint32_t k = 0; k <= order; ++k) new (local + k) QmgVector3d();
   uint32_t status = EvaluateOwn(s, order, local, a >= 0.0 ? fromAbove : !fromAbove);
   if (status != 0) return status;
   double factor = 1.0;

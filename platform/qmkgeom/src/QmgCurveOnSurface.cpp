@@ -79,9 +79,29 @@ uint32_t QmgCurveOnSurface::EvaluateOwn(double s, uint32_t order, QmgVector3d* o
   QmgVector3d uv[kQmgSurfaceMaxDerivativeOrder + 1];
   uint32_t status = m_uvCurve->EvaluateDerivativesAt(s, m, 0.0, true, uv, fromAbove);
   if (status != 0) return status;
+  // The point alone: the surface's point, no composition of derivatives.
+  if (m == 0) return m_surface->EvaluateDerivativesAt(QmgVector2d(uv[0].m_dX, uv[0].m_dY), 0, nullptr, 0, out);
   QmgVector3d partials[kQmgSurfaceMaxDerivativeCount];
   status = m_surface->EvaluateDerivativesAt(QmgVector2d(uv[0].m_dX, uv[0].m_dY), m, nullptr, 0, partials);
   if (status != 0) return status;
+  // The first and second derivatives by the chain rule, as the general
+  // composition below gives them (partials[i * (m + 1) + j] is
+  // d^(i+j)S / du^i dv^j).
+  if (m <= 2) {
+    const double u1 = uv[1].m_dX, v1 = uv[1].m_dY;
+    const QmgVector3d& su = partials[m + 1];
+    const QmgVector3d& sv = partials[1];
+    out[0] = partials[0];
+    out[1] = su * u1 + sv * v1;
+    if (m == 2) {
+      const double u2 = uv[2].m_dX, v2 = uv[2].m_dY;
+      const QmgVector3d& suu = partials[2 * 3];
+      const QmgVector3d& suv = partials[3 + 1];
+      const QmgVector3d& svv = partials[2];
+      out[2] = suu * (u1 * u1) + suv * (2.0 * u1 * v1) + svv * (v1 * v1) + su * u2 + sv * v2;
+    }
+    return 0;
+  }
   // Taylor coefficients of du(h), dv(h) (no constant term).
   double du[kQmgSurfaceMaxDerivativeOrder + 1] = {0};
   double dv[kQmgSurfaceMaxDerivativeOrder + 1] = {0};

@@ -2,6 +2,7 @@
 // differences, seams, reversal, parameter maps, intervals and placements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "QmgCurveTestHelpers.h"
@@ -106,6 +107,30 @@ TEST(QmgCurveEvaluate, HigherOrdersMatchDifferencesOfTheOrderBelow) {
       EXPECT_EQ(c.EvaluateDerivativesAt(iv.m_dMin + 0.5 * iv.Length(), top + 1, 0.0, false, d),
                 kQmgCurveNotAvailable)
           << nc.name;
+    }
+  }
+}
+
+TEST(QmgCurveEvaluate, LowOrdersAgreeWithTheHighestOrderEvaluation) {
+  // Every kind, and a curve on a surface in particular, answers the point
+  // and the first two derivatives alike whether asked for them alone or
+  // with the orders above (a kind may take a shorter path for the low
+  // orders).
+  for (const NamedCurve& nc : AllKinds()) {
+    const QmgCurve& c = *nc.curve;
+    const QmgInterval iv = c.GetInterval();
+    const uint32_t top = HighestOrder(c);
+    for (double f : {0.0, 0.23, 0.58, 1.0}) {
+      const double t = iv.m_dMin + f * iv.Length();
+      QmgVector3d all[kQmgCurveMaxDerivativeOrder + 1];
+      ASSERT_EQ(c.EvaluateDerivativesAt(t, top, 0.0, false, all), 0u) << nc.name;
+      for (uint32_t order = 0; order <= std::min(2u, top); ++order) {
+        QmgVector3d low[kQmgCurveMaxDerivativeOrder + 1];
+        ASSERT_EQ(c.EvaluateDerivativesAt(t, order, 0.0, false, low), 0u) << nc.name;
+        for (uint32_t k = 0; k <= order; ++k)
+          EXPECT_LE(Dist(low[k], all[k]), 1e-12 * std::max(1.0, Dist(all[k], QmgVector3d())))
+              << nc.name << " order " << k << " asked " << order << " at t = " << t;
+      }
     }
   }
 }
