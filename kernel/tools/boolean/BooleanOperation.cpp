@@ -193,7 +193,10 @@ int32_t Operation::ComputeSteps(double tolerance, uint32_t constructionMode, boo
     // Cracks the clean-up closed may have closed it across itself: such a
     // result is checked as an operand is (only then: the crossing test
     // costs a good part of an operation).
-    if (m_sBase.m_pSolid->CracksRepaired() && CheckOperand(*stepResult, nullptr) != 0)
+    // An empty result (the repairs took its last triangles) is an empty
+    // solid, as without repairs.
+    if (m_sBase.m_pSolid->CracksRepaired() && stepResult->GetNumberOfTriangles() != 0 &&
+        CheckOperand(*stepResult, nullptr) != 0)
       return TraceBoolean(kQmBooleanRepairedResultUnsound, kUnit, __LINE__);
     m_sBase.m_pTessellation = stepResult;
     m_sBase.m_pSolid = nullptr;
