@@ -254,6 +254,16 @@ void QmString::InitFromWide(const char16_t* text) {
 void QmString::InitFromNarrow(const char* text) {
   char16_t* buffer = nullptr;
   if (text != nullptr) {
+    // Plain ASCII is the same in every code page: widened unit by unit.
+    size_t length = 0;
+    while (text[length] != '\0' && static_cast<unsigned char>(text[length]) < 0x80) ++length;
+    if (text[length] == '\0') {
+      buffer = AllocUnits(length + 1);
+      for (size_t i = 0; i < length; ++i) buffer[i] = static_cast<char16_t>(text[i]);
+      std::memset(buffer + length, 0, 2 * sizeof(char16_t));
+      m_pBody = NewBody(buffer);
+      return;
+    }
     // Measure (terminator included), then convert into a zero-filled buffer.
     const int n = qmos::MultiByteToWide(qmos::kCodePageAnsi, 0, text, -1, nullptr, 0);
     const uint64_t units = n > 0 ? static_cast<uint64_t>(n) : 1;

@@ -1,5 +1,6 @@
 #include "zrlibwrapper/QmCopyAndConvertBrepModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/DebugStatistics.h"
@@ -23,11 +24,13 @@
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
+#include "topology/tools/QmAnalyticUVCurves.h"
 #include "topology/tools/QmCheckUVCurves.h"
 #include "topology/tools/QmClampUVCurvesOnSurfaceDomain.h"
 #include "topology/tools/QmConvertBrepDataGeometry.h"
 #include "topology/tools/QmCorrectUVCurves.h"
 #include "topology/tools/QmMakeGeneralTransform.h"
+#include "topology/tools/QmPlanarUVCurves.h"
 #include "zrlibwrapper/QmBrepModelBridge.h"
 #include "zrlibwrapper/QmSplitFaces.h"
 
@@ -85,11 +88,27 @@ uint32_t BakeModelScale(QmBrepModel& model, double factor) {
 
 uint32_t ComputeMissingUVCurvesWithoutSplit(QmBrepData& body) {
   const double bodyTolerance = body.GetTolerance();
+  // Planes and the analytic kinds give the images of lines and circles in
+  // closed form, each checked against its edge; a seam's two images leave
+  // its co-edges without, as the general projection would.
+  QmTArray<QmFace*> faces;
+  if (const uint32_t status = body.GetFaces(faces, nullptr); status != 0) return Traced(status, __LINE__);
+  QmTArray<const QmCoEdge*> seams;
+  for (uint32_t f = 0; f < faces.GetCount(); ++f) {
+    if (faces[f] == nullptr) continue;
+    QmKernelTools::MakeExactPlanarUVCurves(*faces[f]);
+    QmKernelTools::MakeExactAnalyticUVCurves(*faces[f], nullptr, &seams);
+  }
+  std::sort(seams.m_pData, seams.m_pData + seams.m_uiCount);
   QmCountedPtrArray<QmCoEdge> coEdges;
   if (const uint32_t status = body.GetCoEdges(coEdges, nullptr); status != 0) return Traced(status, __LINE__);
   for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
     QmCoEdge* coEdge = coEdges.GetAt(i);
     if (coEdge->GetUVCurve() != nullptr || !HasEdgeCurve(*coEdge)) continue;
+    if (std::binary_search(seams.m_pData, seams.m_pData + seams.m_uiCount, static_cast<const QmCoEdge*>(coEdge))) {
+      RecordEvent("QMKERNEL_COMPUTEUVNOSPLIT_FAILURE");
+      continue;
+    }
     QmFace* face = nullptr;
     const QmLoop* loop = coEdge->GetLoop();
     if (loop == nullptr || loop->GetFace(&body, face) != 0 || face == nullptr || face->GetSurface() == nullptr) {

@@ -17,8 +17,11 @@ namespace QmKernelTools {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-// Points of the edge compared with its image on the plane.
-constexpr int kSamples = 16;
+// Steps between the points of the edge compared with its image: a line's
+// image is exact once its ends and middle meet the edge (both maps are
+// affine), a conic's is checked more densely.
+constexpr int kLineSamples = 2;
+constexpr int kCircleSamples = 8;
 // The relative distance within which the image stands for the edge.
 constexpr double kRelativeAgreement = 1e-9;
 
@@ -119,8 +122,9 @@ QmgCountedPtr<QmgCurve> LineImage(const PlaneFrame& plane, const QmgCurve& line,
 // parameters within the agreement.
 bool ImageMeetsTheEdge(const QmgSurface& surface, const QmgCurve& curve, const QmgCurve& image,
                        const QmgInterval& interval, double size) {
-  for (int i = 0; i <= kSamples; ++i) {
-    const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * i / kSamples;
+  const int samples = curve.GetType() == kQmgTypeLine ? kLineSamples : kCircleSamples;
+  for (int i = 0; i <= samples; ++i) {
+    const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * i / samples;
     QmgVector3d p, uv, q;
     if (curve.EvaluatePoint(t, &p) != 0 || image.EvaluatePoint(t, &uv) != 0 ||
         surface.Evaluate(QmgVector2d(uv.m_dX, uv.m_dY), &q) != 0)
