@@ -3,9 +3,11 @@
 // the items_per_second counter). Our builders make no parameter curves;
 // the peer makes one for every co-edge, so the rows paired with it
 // (BM_CylinderBody, BM_PlaneBody) compute the uv curves of every co-edge
-// after the build (the seam line of the cylinder has two images on its
-// surface, computed and timed, which the pass leaves unassigned), and the rows ...WithoutUVCurves time the builders alone (ours
-// only, the work the peer does not stop at). With Open CASCADE installed
+// after the build (lines and circles on planes and cylinders in closed
+// form; the seam line of the cylinder has two images on its surface, one
+// per side, found and left unassigned by the pass), and the rows
+// ...WithoutUVCurves time the builders alone (ours only, the work the peer
+// does not stop at). With Open CASCADE installed
 // the same bodies are built by it in the same run (occt/OcctPrimitives.cc),
 // both sides' areas and volumes and our co-edges' uv curves checked first
 // and the ratios printed.
