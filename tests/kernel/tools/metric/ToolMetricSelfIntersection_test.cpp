@@ -309,6 +309,56 @@ TEST_F(SelfIntersection, CrossingGridsAgainstEveryPair) {
   EXPECT_EQ(Total(mesh.Get()), expected);
 }
 
+// Flat grids, where every neighbour lies in the other's plane and most
+// pairs are told apart by the planes through their edges: a tilted grid
+// far from the origin with jittered points, some cells folded over their
+// neighbours and a second grid overlapping part of it in the same plane;
+// the count equals the exact test of every pair, at any scale.
+TEST_F(SelfIntersection, FlatGridsAgainstEveryPair) {
+  const int n = 12;
+  for (const double scale : {1.0, 1e-3, 1e3}) {
+    SCOPED_TRACE(scale);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> jitter(-0.2, 0.2);
+    const double origin[3] = {1e3, -2e3, 5e2};
+    const double du[3] = {0.6, 0.8, 0.0}, dv[3] = {0.0, 0.6, 0.8};
+    const auto place = [&](double u, double v) {
+      return V(origin[0] + scale * (u * du[0] + v * dv[0]), origin[1] + scale * (u * du[1] + v * dv[1]),
+               origin[2] + scale * (u * du[2] + v * dv[2]));
+    };
+    std::vector<V> points;
+    std::vector<std::array<uint32_t, 3>> triangles;
+    for (int grid = 0; grid < 2; ++grid) {
+      const auto first = static_cast<uint32_t>(points.size());
+      const double shift = grid == 0 ? 0.0 : 0.5 * n;
+      for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) {
+          const bool border = i == 0 || j == 0 || i == n || j == n;
+          const double ju = border ? 0.0 : jitter(random), jv = border ? 0.0 : jitter(random);
+          points.push_back(place(shift + i + ju, shift * 0.5 + j + jv));
+        }
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+          const uint32_t a = first + i * (n + 1) + j, b = a + 1, c = a + n + 1, d = c + 1;
+          triangles.push_back({a, c, b});
+          // One cell in seven folded: its second triangle reaches back over
+          // the cell before it instead of closing its own.
+          const bool folded = i > 0 && (i * n + j) % 7 == 3;
+          triangles.push_back(folded ? std::array<uint32_t, 3>{b, c, a - (n + 1)} : std::array<uint32_t, 3>{b, c, d});
+        }
+    }
+    auto mesh = Mesh(points, triangles);
+    QmKernelTools::SpacePartition::FaceTriangleTree tree;
+    ASSERT_EQ(tree.Initialize(*mesh, nullptr), 0);
+    int64_t expected = 0;
+    for (uint32_t a = 0; a < tree.GetTriangleCount(); ++a)
+      for (uint32_t b = a + 1; b < tree.GetTriangleCount(); ++b)
+        if (ToolMetricSelfIntersection::IsIntersecting(tree, a, b)) ++expected;
+    EXPECT_GT(expected, n * n / 4);
+    EXPECT_EQ(Total(mesh.Get()), expected);
+  }
+}
+
 // The count goes under the surface class of the later triangle's face; the
 // results are those of the last item.
 TEST_F(SelfIntersection, SurfaceClassesAndTheLastItem) {

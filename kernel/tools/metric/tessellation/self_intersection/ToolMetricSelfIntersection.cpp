@@ -101,9 +101,9 @@ bool ToolMetricSelfIntersection::IsIntersecting(const FaceTriangleTree& tree, ui
 
 uint32_t ToolMetricSelfIntersection::CountSelfIntersections(Qm3DTessData& tessellation, QmBrepModel* model) {
   FaceTriangleTree tree;
+  // The pairs come from the triangles' boxes: the tree is not split.
   int32_t status = tree.Initialize(tessellation, nullptr);
   if (status == 0 && !tree.HasValidBox()) status = -1;
-  if (status == 0) status = tree.Build(nullptr);
   if (status != 0) {
     QmKGeomTraceError(static_cast<uint32_t>(status), kSource, __LINE__, 0);
     return static_cast<uint32_t>(status);
@@ -171,6 +171,43 @@ void ToolMetricSelfIntersection::VisitCrossingPairs(const FaceTriangleTree& tree
     }
     return side != 0;
   };
+  // A plane through an edge of one triangle along its normal separates
+  // the pair when that triangle's third corner lies clearly on one side
+  // and every corner of the other clearly on the other side, or is a
+  // shared corner on the edge: each triangle lies in its closed half-space
+  // and they can meet in the plane only at what they share. Most pairs on
+  // flat stretches of a mesh, which lie in one another's planes, and most
+  // neighbours sharing an edge or a corner are settled by it; the bound is
+  // that of the planes' test.
+  const auto separatedByAnEdgePlane = [&](uint32_t t, uint32_t o) {
+    const uint32_t* ct = CornersOf(tree, t);
+    const uint32_t* co = CornersOf(tree, o);
+    const double* n = planes[t].normal;
+    const double nScale = 1e-12 * (std::fabs(n[0]) + std::fabs(n[1]) + std::fabs(n[2]));
+    for (uint32_t k = 0; k < 3; ++k) {
+      const uint32_t u0 = ct[k], u1 = ct[(k + 1) % 3], r = ct[(k + 2) % 3];
+      if (u0 == u1 || u0 == r || u1 == r) return false;
+      const float* s0 = xyz + u0;
+      const float* s1 = xyz + u1;
+      const double e[3] = {double{s1[0]} - s0[0], double{s1[1]} - s0[1], double{s1[2]} - s0[2]};
+      const double scale = nScale * (std::fabs(e[0]) + std::fabs(e[1]) + std::fabs(e[2]));
+      const auto side = [&](uint32_t corner) {
+        const float* q = xyz + corner;
+        const double w[3] = {double{q[0]} - s0[0], double{q[1]} - s0[1], double{q[2]} - s0[2]};
+        const double c[3] = {e[1] * w[2] - e[2] * w[1], e[2] * w[0] - e[0] * w[2], e[0] * w[1] - e[1] * w[0]};
+        const double d = c[0] * n[0] + c[1] * n[1] + c[2] * n[2];
+        const double margin = scale * (std::fabs(w[0]) + std::fabs(w[1]) + std::fabs(w[2]));
+        return d > margin ? 1 : (d < -margin ? -1 : 0);
+      };
+      const int own = side(r);
+      if (own == 0) continue;
+      bool separated = true;
+      for (uint32_t m = 0; m < 3 && separated; ++m)
+        separated = co[m] == u0 || co[m] == u1 || side(co[m]) == -own;
+      if (separated) return true;
+    }
+    return false;
+  };
   // The pairs of meeting triangle boxes through a grid over the boxes
   // (each pair once where the boxes fit one run, else found both ways and
   // each box with itself), for one run of
@@ -190,7 +227,10 @@ void ToolMetricSelfIntersection::VisitCrossingPairs(const FaceTriangleTree& tree
       Boolean::Tessellated::CollectMeetingBoxPairs(run, boxes, pairs);
     for (const auto& [at, b] : pairs) {
       const auto a = static_cast<uint32_t>(first + at);
-      if (b > a && !clearOfPlane(a, b) && !clearOfPlane(b, a) && IsIntersecting(tree, a, b) && !visit(a, b)) return;
+      if (b > a && !clearOfPlane(a, b) && !clearOfPlane(b, a) && !separatedByAnEdgePlane(a, b) &&
+          !separatedByAnEdgePlane(b, a) &&
+          IsIntersecting(tree, a, b) && !visit(a, b))
+        return;
     }
   }
 }
