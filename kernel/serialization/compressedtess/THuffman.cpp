@@ -248,9 +248,12 @@ bool THuffman<T>::BuildDecodingTree() {
 
 namespace {
 // The bits a lookup takes at most, and the symbol count from which the
-// lookup table pays for its making.
+// lookup table pays for its making; the wider lookup (fewer codes left to
+// walk bit by bit) from the count that pays for its larger table.
 constexpr uint32_t kLookupBits = 10;
 constexpr uint32_t kLookupMinSymbols = 1024;
+constexpr uint32_t kWideLookupBits = 12;
+constexpr uint32_t kWideLookupMinSymbols = 16384;
 }  // namespace
 
 template <class T>
@@ -265,7 +268,7 @@ template <class T>
 bool THuffman<T>::DecodeByTable(uint32_t n, uint32_t& k) {
   uint32_t longest = 0;
   for (const HuffmanCodeEntry& e : m_aTable) longest = std::max<uint32_t>(longest, e.m_ucLength);
-  const uint32_t width = std::min(longest, kLookupBits);
+  const uint32_t width = std::min(longest, n - k >= kWideLookupMinSymbols ? kWideLookupBits : kLookupBits);
   if (width == 0) return true;
   // For every run of width bits (the first in bit 0): the node the walk
   // from the root reaches, the bits it took and whether that node ends the
