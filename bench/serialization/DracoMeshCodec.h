@@ -3,6 +3,7 @@
 // built in where Draco's development package is installed.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct DracoMeshResult {
@@ -25,3 +26,7 @@ DracoMeshResult DracoAtError(const std::vector<float>& points, const std::vector
 // beside its own work in every iteration; -1 when the decode fails or does
 // not give the point count expected, 0 without Draco.
 double DracoDecodeSeconds(const DracoMeshResult& coded, std::size_t points);
+// The time of one read of the file at path (the coded mesh as written by
+// the caller) into memory and its decode, the peer of a file load; -1 when
+// the read or the decode fails, 0 without Draco.
+double DracoFileDecodeSeconds(const std::string& path, std::size_t points);

@@ -8,4 +8,5 @@ DracoMeshResult DracoAtError(const std::vector<float>&, const std::vector<float>
   return {};
 }
 double DracoDecodeSeconds(const DracoMeshResult&, std::size_t) { return 0; }
+double DracoFileDecodeSeconds(const std::string&, std::size_t) { return 0; }
 #endif

@@ -5,17 +5,20 @@
 // timed beside our work in every iteration, so that both sides see the
 // same load of the machine.
 //   BM_DecodeBumpySphere        our type-173 decode over Draco's decode
-//                               ("ratio", target at most 2); "size_ratio":
+//                               ("ratio", target at most 1.5); "size_ratio":
 //                               our compressed bytes over Draco's.
 //   BM_LoadBumpySphereCompressed  PrcLoad of a file holding the mesh as
 //                               type 173, with the load record as
 //                               constructed (the session's read
 //                               parameters, which ask for the product
-//                               tessellation), over Draco's decode
-//                               ("ratio", target at most 3); "bare_ratio":
-//                               a load of the same file with read
-//                               parameters that ask for no product
-//                               tessellation, over Draco's decode;
+//                               tessellation), over Draco's read of its
+//                               own file of the mesh and decode of it
+//                               ("ratio", target at most 1.5; ours does
+//                               more: it also inflates the file's
+//                               sections, draws the wires and builds the
+//                               model); "bare_ratio": a load of the same
+//                               file with read parameters that ask for no
+//                               product tessellation, over the same;
 //                               "default_over_bare": the one over the
 //                               other; "peak_ratio": the heap the read held
 //                               at its peak over what the points and
@@ -312,19 +315,40 @@ bool IsTheMesh(QmAnyTessData* t) {
   return t != nullptr && IsTheMesh(t->GetNumberOfTriangles(), t->GetCoordinates(), t->GetNumberOfCoordinates());
 }
 
-// Draco's decode timed once more into dracoSeconds; false when it failed.
-bool TimeDraco(double& dracoSeconds) {
+// Draco's decode timed once more into dracoSeconds (of its buffer, or with
+// a file path, the read of that file and the decode); false when it failed.
+bool TimeDraco(double& dracoSeconds, const std::string& file = std::string()) {
   const Peer& p = PeerAtOurError();
   if (!p.draco.available) return true;
-  const double s = DracoDecodeSeconds(p.draco, BumpySphere().points.size() / 3);
+  const std::size_t points = BumpySphere().points.size() / 3;
+  const double s = file.empty() ? DracoDecodeSeconds(p.draco, points) : DracoFileDecodeSeconds(file, points);
   if (s < 0) return false;
   dracoSeconds += s;
   return true;
 }
 
+// Draco's coded mesh in a file of the temporary directory beside ours; its
+// path, empty without Draco or when the write failed.
+std::string WriteDracoFile() {
+  const Peer& p = PeerAtOurError();
+  if (!p.draco.available) return {};
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string path = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/qmbench-" +
+                           std::to_string(static_cast<long>(::getpid())) + "-draco.drc";
+  std::ofstream out(path, std::ios::binary);
+  out.write(p.draco.encoded.data(), static_cast<std::streamsize>(p.draco.encoded.size()));
+  out.close();
+  if (!out) {
+    std::remove(path.c_str());
+    return {};
+  }
+  return path;
+}
+
 // The peer's figures; "ratio" is ourSeconds over dracoSeconds, both means
-// over the same iterations.
-void ReportPeer(benchmark::State& state, double ourSeconds, double dracoSeconds) {
+// over the same iterations; the peer's time goes to the counter named.
+void ReportPeer(benchmark::State& state, double ourSeconds, double dracoSeconds,
+                const char* peerCounter = "draco_decode_ms") {
   const Peer& p = PeerAtOurError();
   state.counters["our_error"] = p.ourError;
   state.counters["our_bytes"] = static_cast<double>(p.ours);
@@ -332,7 +356,7 @@ void ReportPeer(benchmark::State& state, double ourSeconds, double dracoSeconds)
   state.counters["draco_error"] = p.draco.largestError;
   state.counters["draco_bits"] = p.draco.positionBits;
   state.counters["draco_bytes"] = static_cast<double>(p.draco.bytes);
-  state.counters["draco_decode_ms"] = 1e3 * dracoSeconds;
+  state.counters[peerCounter] = 1e3 * dracoSeconds;
   state.counters["size_ratio"] = static_cast<double>(p.ours) / static_cast<double>(p.draco.bytes);
   state.counters["ratio"] = dracoSeconds > 0 ? ourSeconds / dracoSeconds : 0;
 }
@@ -380,6 +404,13 @@ void BM_LoadBumpySphereCompressed(benchmark::State& state) {
   }
   QmCstPtr<Qm3DTessData> t = Tessellation(true);
   const std::string path = WriteModel(*t, true, "compressed");
+  const std::string dracoPath = WriteDracoFile();
+  if (PeerAtOurError().draco.available && dracoPath.empty()) {
+    StopKernel();
+    std::remove(path.c_str());
+    state.SkipWithError("Draco's file was not written");
+    return;
+  }
   QmReadParameters bare;
   bare.m_oTessellation.m_usMode = static_cast<uint16_t>(bare.m_oTessellation.m_usMode & 0xFF00u);
   double seconds = 0, bareSeconds = 0, dracoSeconds = 0;
@@ -410,13 +441,14 @@ void BM_LoadBumpySphereCompressed(benchmark::State& state) {
       break;
     }
     checked = true;
-    if (!TimeDraco(dracoSeconds)) {
-      state.SkipWithError("Draco did not decode");
+    if (!TimeDraco(dracoSeconds, dracoPath)) {
+      state.SkipWithError("Draco did not read and decode its file");
       break;
     }
   }
   StopKernel();
   std::remove(path.c_str());
+  if (!dracoPath.empty()) std::remove(dracoPath.c_str());
   const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   seconds /= n;
   bareSeconds /= n;
@@ -429,7 +461,7 @@ void BM_LoadBumpySphereCompressed(benchmark::State& state) {
   if (dracoSeconds > 0) state.counters["bare_ratio"] = bareSeconds / dracoSeconds;
   state.counters["peak_bytes"] = static_cast<double>(peak);
   state.counters["peak_ratio"] = static_cast<double>(peak) / needed;
-  ReportPeer(state, seconds, dracoSeconds);
+  ReportPeer(state, seconds, dracoSeconds, "draco_file_decode_ms");
 }
 BENCHMARK(BM_LoadBumpySphereCompressed)->Unit(benchmark::kMillisecond);
 

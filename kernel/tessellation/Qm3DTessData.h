@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "base/QmString.h"
@@ -83,8 +84,10 @@ class QM_KERNEL_API Qm3DTessData : public QmBaseTessData {
   // The rework a reader runs on a tessellation decoded from the compressed
   // form (options 32): the wires of the faces are rebuilt from their
   // triangles (ComputeWires, method 0x20, existing wires kept). 0, or the
-  // status of the wire rebuild.
-  uint32_t Rework(uint32_t options);
+  // status of the wire rebuild. closedRecords (one flag per face record, as
+  // the decoder gives them) marks the records none of whose edges is free,
+  // whose wires are then drawn without searching for free edges.
+  uint32_t Rework(uint32_t options, const std::vector<uint8_t>* closedRecords = nullptr);
   static constexpr uint32_t kReworkAfterCompressedRead = 32;
   QmSharedFloatArray* GetNormalsHolder() const { return m_pNormals; }
   QmSharedFloatArray* GetTextureCoordinatesHolder() const { return m_pTextureCoordinates; }
@@ -148,6 +151,10 @@ class QM_KERNEL_API Qm3DTessData : public QmBaseTessData {
   uint32_t ComputeWires(bool checkClosed, uint8_t* closed, bool removeExisting, uint16_t method);
   // The same without the closedness check.
   uint32_t ComputeWires(bool removeExisting, uint16_t method);
+  // ComputeWires(false, nullptr, false, 0x20) where the records flagged in
+  // closedRecords (one flag per record) are known to have no free edge:
+  // they take the wires of their primitives' edges without the search.
+  uint32_t ComputeBoundaryWires(const std::vector<uint8_t>& closedRecords);
 
   // Appends the point, normal and (with textures given and a textured
   // face) texture indexes of every triangle of face record face, fans and

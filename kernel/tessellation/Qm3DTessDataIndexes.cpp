@@ -139,9 +139,13 @@ uint32_t Qm3DTessData::RemoveDuplicatedVertices(double tolerance, bool useSmalle
   return normalStatus;
 }
 
-uint32_t Qm3DTessData::Rework(uint32_t options) {
+uint32_t Qm3DTessData::Rework(uint32_t options, const std::vector<uint8_t>* closedRecords) {
   // The compressed form carries no wires: they are drawn again from the
   // faces' triangles.
-  if ((options & kReworkAfterCompressedRead) != 0) return ComputeWires(false, nullptr, false, 0x20);
+  if ((options & kReworkAfterCompressedRead) != 0) {
+    if (closedRecords != nullptr && closedRecords->size() == m_uiFaceRecordCount)
+      return ComputeBoundaryWires(*closedRecords);
+    return ComputeWires(false, nullptr, false, 0x20);
+  }
   return 0;
 }

@@ -86,6 +86,26 @@ uint32_t Qm3DTessData::ComputeWires(bool checkClosed, uint8_t* closed, bool remo
   return 0;
 }
 
+uint32_t Qm3DTessData::ComputeBoundaryWires(const std::vector<uint8_t>& closedRecords) {
+  QmFaceTessData* records = m_pFaceRecords;
+  const uint32_t faces = records != nullptr ? m_uiFaceRecordCount : 0;
+  if (closedRecords.size() != faces) return ComputeWires(false, nullptr, false, kWiresFromBoundary);
+  const QmSharedFloatArray* holder = GetCoordinatesHolder();
+  const float* coordinates = holder != nullptr ? holder->m_aValues.GetData() : nullptr;
+  const uint32_t floats = holder != nullptr ? holder->m_aValues.GetCount() : 0;
+  for (uint32_t f = 0; f < faces; ++f) {
+    MakeWiresLast(records[f], m_aWireIndexes);
+    if (closedRecords[f] != 0) {
+      // What the boundary builder gives a record without free edges.
+      if (records[f].GetTriangleCount() != 0) records[f].ComputeWiresFromPrimitiveEdges(*this);
+      continue;
+    }
+    const uint32_t status = records[f].ComputeWiresFromBoundary(*this, coordinates, floats, 30.0, nullptr);
+    if (status != 0) return status;
+  }
+  return 0;
+}
+
 uint32_t Qm3DTessData::ComputeWires(bool removeExisting, uint16_t method) {
   return ComputeWires(false, nullptr, removeExisting, method);
 }

@@ -242,51 +242,37 @@ std::vector<std::vector<int32_t>> TraceLoops(const std::vector<QmTessEdgeRecord>
   return loops;
 }
 
-// The point indexes around each primitive, one after the other, and the
-// count of each.
-void PrimitiveBoundaries(const QmFaceTessData& record, const Qm3DTessData& t, std::vector<int32_t>& all,
-                         std::vector<uint32_t>& counts) {
-  // Reserved no further than the index array can hold.
-  const uint64_t triangles = std::min<uint64_t>(record.GetTriangleCount(), t.m_aTriangulatedIndexes.GetCount());
-  all.reserve(all.size() + 3 * triangles);
-  counts.reserve(counts.size() + triangles);
-  ForEachBoundary(record, t, [&](const int32_t* points, size_t count) {
-    if (count != 0) {
-      for (size_t i = 0; i < count; ++i) all.push_back(points[i]);
-      counts.push_back(static_cast<uint32_t>(count));
-    }
-  });
-}
-
 }  // namespace
 
 uint32_t QmFaceTessData::ComputeWiresFromPrimitiveEdges(Qm3DTessData& tessellation) {
-  std::vector<int32_t> points;
-  std::vector<uint32_t> counts;
-  PrimitiveBoundaries(*this, tessellation, points, counts);
-  if (counts.empty()) return 0xFFFFFFFFu;
-  if (m_aSizesWire.GetCount() == 0) m_uiStartWire = tessellation.m_aWireIndexes.GetCount();
   QmTArray<unsigned int>& wires = tessellation.m_aWireIndexes;
-  if (uint64_t{wires.GetCount()} + points.size() <= 0xFFFFFFFFu &&
-      wires.GetCapacity() < wires.GetCount() + points.size())
-    wires.SetCapacity(wires.GetCount() + static_cast<uint32_t>(points.size()));
-  if (uint64_t{m_aSizesWire.GetCount()} + counts.size() <= 0xFFFFFFFFu &&
-      m_aSizesWire.GetCapacity() < m_aSizesWire.GetCount() + counts.size())
-    m_aSizesWire.SetCapacity(m_aSizesWire.GetCount() + static_cast<uint32_t>(counts.size()));
-  // Straight into the arrays where their capacity holds the entries.
-  if (uint64_t{wires.GetCapacity()} >= uint64_t{wires.GetCount()} + points.size()) {
-    std::memcpy(wires.GetData() + wires.GetCount(), points.data(), points.size() * sizeof(int32_t));
-    wires.m_uiCount += static_cast<uint32_t>(points.size());
-  } else {
-    for (int32_t p : points) wires.Append(static_cast<uint32_t>(p));
+  const uint32_t start = wires.GetCount();
+  const uint32_t sizesBefore = m_aSizesWire.GetCount();
+  // Room for every wire up front: a primitive has at least one triangle
+  // and no more points round it than three per triangle, each an entry of
+  // the index array.
+  const uint64_t entries = std::min(uint64_t{tessellation.m_aTriangulatedIndexes.GetCount()},
+                                 3 * uint64_t{GetTriangleCount()});
+  const uint64_t primitives = std::min(entries, uint64_t{GetTriangleCount()});
+  if (uint64_t{start} + entries <= 0xFFFFFFFFu && wires.GetCapacity() < start + entries)
+    wires.SetCapacity(start + static_cast<uint32_t>(entries));
+  if (uint64_t{sizesBefore} + primitives <= 0xFFFFFFFFu && m_aSizesWire.GetCapacity() < sizesBefore + primitives)
+    m_aSizesWire.SetCapacity(sizesBefore + static_cast<uint32_t>(primitives));
+  // The points go straight into the wire array; a record found malformed
+  // on the way leaves the arrays as they were.
+  try {
+    ForEachBoundary(*this, tessellation, [&](const int32_t* points, size_t count) {
+      if (count == 0) return;
+      for (size_t i = 0; i < count; ++i) wires.Append(static_cast<uint32_t>(points[i]));
+      m_aSizesWire.Append((static_cast<uint32_t>(count) & 0xFFFFu) | kQmTessClosedWire);
+    });
+  } catch (...) {
+    wires.m_uiCount = start;
+    m_aSizesWire.m_uiCount = sizesBefore;
+    throw;
   }
-  if (uint64_t{m_aSizesWire.GetCapacity()} >= uint64_t{m_aSizesWire.GetCount()} + counts.size()) {
-    uint32_t* sizes = m_aSizesWire.GetData() + m_aSizesWire.GetCount();
-    for (uint32_t n : counts) *sizes++ = (n & 0xFFFFu) | kQmTessClosedWire;
-    m_aSizesWire.m_uiCount += static_cast<uint32_t>(counts.size());
-  } else {
-    for (uint32_t n : counts) m_aSizesWire.Append((n & 0xFFFFu) | kQmTessClosedWire);
-  }
+  if (m_aSizesWire.GetCount() == sizesBefore) return 0xFFFFFFFFu;
+  if (sizesBefore == 0) m_uiStartWire = start;
   return 0;
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include <draco/compression/decode.h>
@@ -91,4 +93,19 @@ double DracoDecodeSeconds(const DracoMeshResult& coded, std::size_t points) {
   double seconds = 0;
   if (!DecodedPoints(buffer, decoded, &seconds) || decoded.size() != 3 * points) return -1;
   return seconds;
+}
+
+double DracoFileDecodeSeconds(const std::string& path, std::size_t points) {
+  const auto t0 = std::chrono::steady_clock::now();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return -1;
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty()) return -1;
+  draco::DecoderBuffer buffer;
+  buffer.Init(bytes.data(), bytes.size());
+  draco::Decoder decoder;
+  auto decoded = decoder.DecodeMeshFromBuffer(&buffer);
+  const auto t1 = std::chrono::steady_clock::now();
+  if (!decoded.ok() || decoded.value()->num_points() != points) return -1;
+  return std::chrono::duration<double>(t1 - t0).count();
 }

@@ -13,7 +13,8 @@
 #include "serialization/compressedtess/VJQm3DTessDataWriter.h"
 #include "tessellation/Qm3DTessData.h"
 
-int32_t ReadCompressed3DTessData(QmDeserialization& reader, Qm3DTessData& tessellation) {
+int32_t ReadCompressed3DTessData(QmDeserialization& reader, Qm3DTessData& tessellation,
+                                 std::vector<uint8_t>* closedRecords) {
   VJQm3DTessDataReader decoder(reader, tessellation);
   QmDeserializationHelper* readData = reader.GetFileReadData();
   decoder.SetStyleMap([readData](uint32_t value) -> uint16_t {
@@ -26,7 +27,9 @@ int32_t ReadCompressed3DTessData(QmDeserialization& reader, Qm3DTessData& tessel
     if (decoder.ReadContent() != 0) return -1;
     // Content the file's schema declares for the type beyond these fields.
     (void)reader.SkipSchemaContent(173);
-    return decoder.DecodeMesh() != 0 ? -1 : 0;
+    if (decoder.DecodeMesh() != 0) return -1;
+    if (closedRecords != nullptr) *closedRecords = decoder.GetClosedRecords();
+    return 0;
   } catch (const QmStrongAssertFailed&) {
     return -1;
   } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 // Qm3DTessData in this form when asked and reads the form wherever it
 // appears.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 
@@ -33,5 +34,8 @@ QM_KERNEL_API int32_t WriteCompressedTessData(QmSerialization& writer, Qm3DTessD
 // Reads the compressed content that follows the type code 173 into an
 // empty tessellation: 0 on success; -1 when the content is malformed or
 // truncated (what was read stays in the tessellation). The caller marks the
-// tessellation (bit 0x80 of its flags) and runs its post-read step.
-QM_KERNEL_API int32_t ReadCompressed3DTessData(QmDeserialization& reader, Qm3DTessData& tessellation);
+// tessellation (bit 0x80 of its flags) and runs its post-read step; with
+// closedRecords, it receives one flag per face record, 1 for a record none
+// of whose edges is free, which that step takes instead of finding them.
+QM_KERNEL_API int32_t ReadCompressed3DTessData(QmDeserialization& reader, Qm3DTessData& tessellation,
+                                               std::vector<uint8_t>* closedRecords = nullptr);

@@ -19,8 +19,8 @@ uint32_t WriteCompressed(QmSerialization& writer, Qm3DTessData& tessellation,
   return WriteCompressedTessData(writer, tessellation, parameters) == 1 ? 1u : 0u;
 }
 
-uint32_t ReadCompressed(QmDeserialization& reader, Qm3DTessData& tessellation) {
-  return ReadCompressed3DTessData(reader, tessellation) == 0 ? 0u : 0xFFFFFFFFu;
+uint32_t ReadCompressed(QmDeserialization& reader, Qm3DTessData& tessellation, std::vector<uint8_t>* closedRecords) {
+  return ReadCompressed3DTessData(reader, tessellation, closedRecords) == 0 ? 0u : 0xFFFFFFFFu;
 }
 
 void RegisterCompressedTessServices() {

@@ -248,9 +248,12 @@ bool THuffman<T>::BuildDecodingTree() {
 
 namespace {
 // The bits a lookup takes at most, and the symbol count from which the
-// lookup table pays for its making.
+// lookup table pays for its making; the wider lookup (fewer codes left to
+// walk bit by bit) from the count that pays for its larger table.
 constexpr uint32_t kLookupBits = 10;
 constexpr uint32_t kLookupMinSymbols = 1024;
+constexpr uint32_t kWideLookupBits = 12;
+constexpr uint32_t kWideLookupMinSymbols = 16384;
 }  // namespace
 
 template <class T>
@@ -265,7 +268,7 @@ template <class T>
 bool THuffman<T>::DecodeByTable(uint32_t n, uint32_t& k) {
   uint32_t longest = 0;
   for (const HuffmanCodeEntry& e : m_aTable) longest = std::max<uint32_t>(longest, e.m_ucLength);
-  const uint32_t width = std::min(longest, kLookupBits);
+  const uint32_t width = std::min(longest, n - k >= kWideLookupMinSymbols ? kWideLookupBits : kLookupBits);
   if (width == 0) return true;
   // For every run of width bits (the first in bit 0): the node the walk
   // from the root reaches, the bits it took and whether that node ends the
@@ -305,31 +308,69 @@ bool THuffman<T>::DecodeByTable(uint32_t n, uint32_t& k) {
   const uint64_t total = m_oBits.GetBitCount();
   const uint64_t mask = (uint64_t{1} << width) - 1;
   uint64_t at = m_oBits.GetReadPosition();
-  // Two whole words from the read position on.
-  for (; k < n && at + 64 <= total; ++k) {
+  // The symbols go to their place through a pointer of their own (a store
+  // through a character pointer would otherwise make the compiler reload
+  // the cursors after every symbol); the count is cut back to the symbols
+  // decoded on the way out.
+  const std::size_t first = m_aSymbols.size();
+  m_aSymbols.resize(first + (n - k));
+  T* out = m_aSymbols.data() + first;
+  const uint32_t from = k;
+  bool ok = true;
+  // Two whole words from the read position on: a window of at least 33
+  // bits, from which symbols are taken as long as a whole lookup is left.
+  while (k < n && at + 64 <= total) {
     const std::size_t w = static_cast<std::size_t>(at / 32);
-    const uint64_t window = ((static_cast<uint64_t>(words[w + 1]) << 32) | words[w]) >> (at % 32);
-    const Step& step = steps[static_cast<std::size_t>(window & mask)];
-    if (step.node < 0) return false;
-    at += step.bits;
-    if (step.ends) {
-      m_aSymbols.push_back(step.symbol);
-      continue;
+    const uint32_t skip = static_cast<uint32_t>(at % 32);
+    const uint64_t window = ((static_cast<uint64_t>(words[w + 1]) << 32) | words[w]) >> skip;
+    const uint32_t valid = 64 - skip;
+    uint32_t used = 0;
+    while (k < n && used + width <= valid) {
+      const Step& step = steps[static_cast<std::size_t>((window >> used) & mask)];
+      if (step.node < 0) {
+        ok = false;
+        break;
+      }
+      if (!step.ends) break;
+      used += step.bits;
+      *out++ = step.symbol;
+      ++k;
     }
-    // A code longer than the lookup: the rest of its path bit by bit.
-    int32_t node = step.node;
-    for (;;) {
-      const Node& cur = m_aNodes[static_cast<std::size_t>(node)];
-      if (cur.child[0] < 0 && cur.child[1] < 0) break;
-      if (at >= total) return false;
-      const uint32_t bit = (words[static_cast<std::size_t>(at / 32)] >> (at % 32)) & 1u;
-      ++at;
-      node = cur.child[bit];
-      if (node < 0) return false;
+    at += used;
+    if (!ok || k >= n || at + 64 > total) break;
+    if (used + width <= valid) {
+      // A code longer than the lookup: its first bits by the lookup, the
+      // rest of its path bit by bit.
+      const std::size_t wi = static_cast<std::size_t>(at / 32);
+      const uint64_t win = ((static_cast<uint64_t>(words[wi + 1]) << 32) | words[wi]) >> (at % 32);
+      const Step& step = steps[static_cast<std::size_t>(win & mask)];
+      at += step.bits;
+      int32_t node = step.node;
+      for (;;) {
+        const Node& cur = m_aNodes[static_cast<std::size_t>(node)];
+        if (cur.child[0] < 0 && cur.child[1] < 0) break;
+        if (at >= total) {
+          ok = false;
+          break;
+        }
+        const uint32_t bit = (words[static_cast<std::size_t>(at / 32)] >> (at % 32)) & 1u;
+        ++at;
+        node = cur.child[bit];
+        if (node < 0) {
+          ok = false;
+          break;
+        }
+      }
+      if (!ok || node == 0) {
+        ok = false;
+        break;
+      }
+      *out++ = SymbolOf(node);
+      ++k;
     }
-    if (node == 0) return false;
-    m_aSymbols.push_back(SymbolOf(node));
   }
+  m_aSymbols.resize(first + (k - from));
+  if (!ok) return false;
   m_oBits.SetReadPosition(at);
   return true;
 }

@@ -69,7 +69,7 @@ bool ReadShortSection(QmgDeserialization& s, uint8_t width, std::vector<uint16_t
     if (!bits.ReadFromStream(s)) return false;
     THuffman<short> h(width, true, bits);
     if (!h.Decode()) return false;
-    for (short v : h.GetSymbols()) out.push_back(static_cast<uint16_t>(v));
+    out.assign(h.GetSymbols().begin(), h.GetSymbols().end());
     return true;
   }
   uint32_t n = 0;
@@ -115,12 +115,15 @@ bool ReadFloat32(QmgDeserialization& s, double& out) {
 bool ReadBits(QmgDeserialization& s, uint32_t count, std::vector<uint8_t>& out) {
   out.clear();
   out.reserve(std::min(count, kReserveCap));
-  // Up to 32 bits a read, the first one most significant.
+  // Up to 32 bits a read, the first one most significant; the array grows
+  // by what each read gave.
   for (uint32_t i = 0; i < count;) {
     const uint32_t n = std::min<uint32_t>(count - i, 32);
     uint32_t bits = 0;
     if (!s.ReadBits(n, &bits)) return false;
-    for (uint32_t b = n; b-- > 0;) out.push_back(static_cast<uint8_t>((bits >> b) & 1u));
+    out.resize(out.size() + n);
+    uint8_t* to = out.data() + out.size() - n;
+    for (uint32_t b = n; b-- > 0;) *to++ = static_cast<uint8_t>((bits >> b) & 1u);
     i += n;
   }
   return true;
@@ -295,9 +298,9 @@ struct VertexNormals {
 
 struct MeshEdge {
   int32_t v[2] = {-1, -1};
-  int32_t tri[2] = {-1, -1};
   int32_t opposite = -1;  // the third vertex of the first triangle
-  uint8_t pushed = 0;
+  uint8_t triangles = 0;  // on its sides (0 to 2)
+  uint8_t pushed = 0;     // 1: pushed as a gate, 2: a triangle was placed across it
 };
 
 // The first edges from a vertex to higher-numbered ones: those vertices
@@ -361,6 +364,10 @@ struct VJQm3DTessDataReader::Impl {
   std::vector<VertexSides> vertexSides;  // by lower vertex
   std::vector<int32_t> edgeTable;  // the other edge numbers by hash of their vertices, open addressing
   size_t tableEdges = 0;
+  // Edges that took a second triangle, and whether one took a third (as
+  // the triangle across a gate and on its free side both).
+  size_t pairedEdges = 0;
+  bool tripledEdge = false;
   std::vector<DecodedTriangle> triangles;
   std::vector<uint8_t> colours;    // 15 bytes per coloured triangle
   FloatHolder normals, uvs;        // the output arrays, 9 and 6 floats per triangle
@@ -437,7 +444,7 @@ struct VJQm3DTessDataReader::Impl {
   // The edge (a, b), created when missing; the new triangle, whose third
   // vertex is third, goes on its first free side. -1 for an edge that has
   // two triangles already.
-  int32_t AddSide(int32_t a, int32_t b, int32_t triangle, int32_t third) {
+  int32_t AddSide(int32_t a, int32_t b, int32_t third) {
     const int32_t lo = std::min(a, b), hi = std::max(a, b);
     VertexSides& near = vertexSides[static_cast<size_t>(lo)];
     int32_t e = -1;
@@ -457,11 +464,13 @@ struct VJQm3DTessDataReader::Impl {
       }
     }
     MeshEdge& edge = edges[static_cast<size_t>(e)];
-    if (edge.tri[0] < 0) {
-      edge.tri[0] = triangle;
+    if (edge.triangles == 0) {
+      edge.triangles = 1;
       edge.opposite = third;
-    } else if (edge.tri[1] < 0) {
-      edge.tri[1] = triangle;
+    } else if (edge.triangles == 1) {
+      edge.triangles = 2;
+      ++pairedEdges;
+      if (edge.pushed == 2) tripledEdge = true;
     } else {
       return -1;
     }
@@ -484,7 +493,7 @@ struct VJQm3DTessDataReader::Impl {
     const double q0 = r.m_aCoordinates[at] * t, q1 = r.m_aCoordinates[at + 1] * t, q2 = r.m_aCoordinates[at + 2] * t;
     PrcPt p;
     if (!place(q0, q1, q2, p)) return -1;
-    positions[nextVertex] = p;
+    positions.push_back(p);  // the vertex nextVertex: reserved, never zeroed first
     return static_cast<int32_t>(nextVertex++);
   }
   int32_t NormalBit() {
@@ -735,7 +744,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   Impl m(*this);
   const uint32_t placeCount = static_cast<uint32_t>(m_aCoordinates.size() / 3);
   const uint32_t faceEntries = m_bHasFaces ? m_uiFaceCount : 1u;
-  m.positions.resize(placeCount);
+  m.positions.reserve(placeCount);
   m.vertexNormals.resize(placeCount);
   if (std::any_of(m_aTexFlags.begin(), m_aTexFlags.end(), [](uint32_t x) { return x != 0; })) m.tex.resize(placeCount);
   m.triangles.reserve(m_aFaceIndices.size());
@@ -756,7 +765,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     while (!m.gates.empty()) {
       const int32_t e = m.gates.back();
       m.gates.pop_back();
-      if (m.edges[static_cast<size_t>(e)].tri[1] < 0) {
+      if (m.edges[static_cast<size_t>(e)].triangles < 2) {
         gate = e;
         break;
       }
@@ -788,13 +797,15 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
       t.c[1] = c1;
       t.c[2] = c2;
       const int32_t a = std::min(c0, c1), b = std::max(c0, c1);
-      if (m.AddSide(c0, c1, ti, c2) < 0) return VJ_FAIL();
-      const int32_t ea = m.AddSide(a, c2, ti, b);
-      const int32_t eb = m.AddSide(b, c2, ti, a);
+      if (m.AddSide(c0, c1, c2) < 0) return VJ_FAIL();
+      const int32_t ea = m.AddSide(a, c2, b);
+      const int32_t eb = m.AddSide(b, c2, a);
       if (ea < 0 || eb < 0) return VJ_FAIL();
       if (!m.Attributes(ti, a, b, c2, c0 > c1 ? 1u : 0u, ea, eb)) return VJ_FAIL();
       continue;
     }
+    m.edges[static_cast<size_t>(gate)].pushed = 2;
+    ++m.pairedEdges;
     const MeshEdge g = m.edges[static_cast<size_t>(gate)];
     const int32_t a = g.v[0], b = g.v[1];
     // The vertex across the gate (its triangle's vertices are distinct).
@@ -833,11 +844,17 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     t.c[0] = a;
     t.c[1] = b;
     t.c[2] = c;
-    const int32_t ea = m.AddSide(a, c, ti, b);
-    const int32_t eb = m.AddSide(b, c, ti, a);
+    const int32_t ea = m.AddSide(a, c, b);
+    const int32_t eb = m.AddSide(b, c, a);
     if (ea < 0 || eb < 0) return VJ_FAIL();
     if (!m.Attributes(ti, a, b, c, 0u, ea, eb)) return VJ_FAIL();
   }
+
+  // A tessellation of one face record is closed when every edge has two
+  // triangles: its record has no free edge. Records of several are left
+  // to the wire rebuild's search (flag 0).
+  m_aClosedRecords.assign(faceEntries, 0);
+  if (faceEntries == 1 && !m.tripledEdge && m.pairedEdges == m.edges.size()) m_aClosedRecords[0] = 1;
 
   // What only the traversal needed goes before the output is assembled.
   std::vector<MeshEdge>().swap(m.edges);
@@ -864,25 +881,34 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   coords.m_uiCount = placeCount * 3;
   tess.m_aWireIndexes.SetCapacity(0);
   const uint32_t triangleCount = static_cast<uint32_t>(m.triangles.size());
-  std::vector<uint32_t> order(triangleCount);
-  std::vector<int32_t> textureBase(triangleCount, -1);
-  uint32_t texRunning = 0;
+  // The texture base of each triangle, made only when a face is textured.
+  std::vector<int32_t> textureBase;
   uint32_t texturedTriangles = 0;
-  for (uint32_t i = 0; i < triangleCount; ++i) {
-    order[i] = i;
-    const uint32_t f = m_bHasFaces ? static_cast<uint32_t>(m.triangles[i].face) : 0u;
-    if (m_aTexFlags[f] != 0) {
-      textureBase[i] = static_cast<int32_t>(texRunning);
-      ++texturedTriangles;
+  if (std::any_of(m_aTexFlags.begin(), m_aTexFlags.end(), [](uint32_t x) { return x != 0; })) {
+    textureBase.assign(triangleCount, -1);
+    uint32_t texRunning = 0;
+    for (uint32_t i = 0; i < triangleCount; ++i) {
+      const uint32_t f = m_bHasFaces ? static_cast<uint32_t>(m.triangles[i].face) : 0u;
+      if (m_aTexFlags[f] != 0) {
+        textureBase[i] = static_cast<int32_t>(texRunning);
+        ++texturedTriangles;
+      }
+      texRunning += m_aTexFlags[f];
     }
-    texRunning += m_aTexFlags[f];
   }
-  // Triangles by face, in decoding order within a face (already so when
-  // the faces come one after the other).
-  auto byFace = [&](uint32_t x, uint32_t y) {
-    return (m_bHasFaces ? m.triangles[x].face : 0) < (m_bHasFaces ? m.triangles[y].face : 0);
-  };
-  if (!std::is_sorted(order.begin(), order.end(), byFace)) std::stable_sort(order.begin(), order.end(), byFace);
+  // Triangles by face, in decoding order within a face; the order is made
+  // only when the faces do not come one after the other already.
+  std::vector<uint32_t> order;
+  if (m_bHasFaces) {
+    bool sorted = true;
+    for (uint32_t i = 1; i < triangleCount && sorted; ++i) sorted = m.triangles[i - 1].face <= m.triangles[i].face;
+    if (!sorted) {
+      order.resize(triangleCount);
+      for (uint32_t i = 0; i < triangleCount; ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(),
+                       [&](uint32_t x, uint32_t y) { return m.triangles[x].face < m.triangles[y].face; });
+    }
+  }
   // The corner normals and texture coordinates were written in triangle
   // order while decoding.
   m.normals.p->m_aValues.SetCapacity(triangleCount * 9 + 1);
@@ -906,7 +932,8 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   }
   std::vector<uint8_t> faceStarted(faceEntries, 0);
   std::vector<size_t> styleUsed(faceEntries, 0);
-  for (uint32_t ord : order) {
+  for (uint32_t n = 0; n < triangleCount; ++n) {
+    const uint32_t ord = order.empty() ? n : order[n];
     const DecodedTriangle& t = m.triangles[ord];
     const uint32_t f = m_bHasFaces ? static_cast<uint32_t>(t.face) : 0u;
     QmFaceTessData& rec = records[f];

@@ -41,6 +41,10 @@ class QM_KERNEL_API VJQm3DTessDataReader {
   // the references, 0: a new vertex).
   const std::vector<uint8_t>& GetNewVertexFlags() const { return m_aNewVertexFlags; }
   const std::vector<int32_t>& GetReferences() const { return m_aReferences; }
+  // After DecodeMesh: one flag per face record, 1 where no edge of the
+  // record's triangles is free (each is shared by two of its triangles),
+  // 0 where that is not known.
+  const std::vector<uint8_t>& GetClosedRecords() const { return m_aClosedRecords; }
 
  private:
   struct Impl;
@@ -73,6 +77,7 @@ class QM_KERNEL_API VJQm3DTessDataReader {
   std::vector<int32_t> m_aTexQuantised;
   std::vector<uint32_t> m_aTexFlags;
   std::vector<uint8_t> m_aBehaviours;
+  std::vector<uint8_t> m_aClosedRecords;
   bool m_bHasBehaviours = false;
   bool m_bIsCalculated = false;
   bool m_bHasFaces = false;

@@ -5,6 +5,7 @@
 // factory call them: an unregistered writer answers 0 (the plain form is
 // written instead), an unregistered reader 0xFFFFFFFF (the read fails).
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 
@@ -29,8 +30,10 @@ struct QmCompressedTessellationServices {
   uint32_t (*writeCompressed)(QmSerialization& writer, Qm3DTessData& tessellation,
                               const QmCompressedTessellationParameters& parameters) = nullptr;
   // Reads the content after the type code 173 into the new tessellation;
-  // 0 on success.
-  uint32_t (*readCompressed)(QmDeserialization& reader, Qm3DTessData& tessellation) = nullptr;
+  // 0 on success. closedRecords (may be null) receives the flags of the
+  // face records without free edges, for Qm3DTessData::Rework.
+  uint32_t (*readCompressed)(QmDeserialization& reader, Qm3DTessData& tessellation,
+                             std::vector<uint8_t>* closedRecords) = nullptr;
 };
 
 // The process-wide table (entries null until the coder registers).

@@ -410,9 +410,10 @@ int QmTessDataPRCReader::ReadTessellation(QmDeserialization& reader, QmCstPtr<Qm
     case kType3DCompressed: {
       QmCstPtr<Qm3DTessData> t(new Qm3DTessData);
       auto read = CompressedTessellationServices().readCompressed;
-      if (read == nullptr || read(reader, *t) != 0) return Corrupt(reader, __LINE__);
+      std::vector<uint8_t> closed;
+      if (read == nullptr || read(reader, *t, &closed) != 0) return Corrupt(reader, __LINE__);
       t->m_usFlags = static_cast<uint16_t>(t->m_usFlags | kCompressedFormFlag);
-      if (t->Rework(Qm3DTessData::kReworkAfterCompressedRead) != 0) return Corrupt(reader, __LINE__);
+      if (t->Rework(Qm3DTessData::kReworkAfterCompressedRead, &closed) != 0) return Corrupt(reader, __LINE__);
       out = t.Get();
       return 1;
     }

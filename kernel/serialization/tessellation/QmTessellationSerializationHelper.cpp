@@ -321,7 +321,7 @@ int QmTessellationSerializationHelper::ReadNativeSection(QmDeserialization& read
     if (compressed) {
       QmCstPtr<Qm3DTessData> t(new Qm3DTessData);
       auto read = CompressedTessellationServices().readCompressed;
-      if (read == nullptr || read(reader, *t) != 0) return Fail(reader, __LINE__);
+      if (read == nullptr || read(reader, *t, nullptr) != 0) return Fail(reader, __LINE__);
       t->m_usFlags = static_cast<uint16_t>(t->m_usFlags | kCompressedFormFlag);
       entry = t.Get();
     } else {
