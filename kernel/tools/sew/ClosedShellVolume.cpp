@@ -60,7 +60,8 @@ constexpr double kToleranceOfScale[4] = {1e-2, 1e-3, 1e-5, 1e-7};
 // part of the face's parameter box, closed by a segment; a wider gap is
 // closed so only where the surface takes the segment to one point (a
 // pole) or near one: within a thousandth of the diagonal of the face's
-// box, the strip this leaves out being counted in the error.
+// box or of the shell's, the strip this leaves out being counted in the
+// error.
 constexpr double kGapOfBox = 1e-4;
 constexpr double kPointOfBox = 1e-3;
 constexpr double kPrecision = 5e-9;
@@ -302,6 +303,8 @@ bool stIsPointOnSurface(const QmgSurface& surface, const QmgVector2d& a, const Q
   return true;
 }
 
+// The face's surface, sign and boxes; false when the face does not lend
+// itself to the computation.
 bool stPlanFace(const QmShell& shell, uint32_t index, FacePlan& plan) {
   const QmFace* face = shell.GetFace(index);
   // The loops run in the surface's parameters: the face's side in the
@@ -341,8 +344,18 @@ bool stPlanFace(const QmShell& shell, uint32_t index, FacePlan& plan) {
         return false;
       plan.m_oBox.Extend(p);
     }
+  return true;
+}
+
+// The face's curves, loop by loop, gaps closed. A wide gap counts as one
+// point where the surface takes it within a thousandth of the shell's
+// diagonal: a face far thinner than the shell whose short sides were
+// sewn to a point (a sliver between two fillets) keeps its ends there,
+// and the strip counts in the error at the face's own size.
+bool stPlanFaceCurves(const QmShell& shell, uint32_t index, double shellDiagonal, FacePlan& plan) {
+  const QmFace* face = shell.GetFace(index);
   const double diagonal = std::sqrt((plan.m_oBox.m_max - plan.m_oBox.m_min).SquaredLength());
-  const double point = kPointOfBox * diagonal;
+  const double point = kPointOfBox * std::max(diagonal, shellDiagonal);
   const double uGap = kGapOfBox * (plan.m_oUVBox.m_max.m_dX - plan.m_oUVBox.m_min.m_dX);
   const double vGap = kGapOfBox * (plan.m_oUVBox.m_max.m_dY - plan.m_oUVBox.m_min.m_dY);
   for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
@@ -390,9 +403,12 @@ int32_t ComputeClosedShellVolume(const QmShell& shell, uint64_t budget, ClosedSh
   for (uint32_t i = 0; i < faces; ++i) {
     if (!stPlanFace(shell, i, plans[i])) return -1;
     box.Extend(plans[i].m_oBox);
-    curves += plans[i].m_aCurves.size();
   }
   const double diagonal = std::sqrt((box.m_max - box.m_min).SquaredLength());
+  for (uint32_t i = 0; i < faces; ++i) {
+    if (!stPlanFaceCurves(shell, i, diagonal, plans[i])) return -1;
+    curves += plans[i].m_aCurves.size();
+  }
   out.m_dScale = diagonal * diagonal * diagonal;
   if (!(out.m_dScale > 0.0) || !std::isfinite(out.m_dScale) || curves == 0) return -1;
   const double reference = 0.5 * (box.m_min.m_dZ + box.m_max.m_dZ);
