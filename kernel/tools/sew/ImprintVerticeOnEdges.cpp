@@ -100,7 +100,7 @@ uint32_t stCollect(QmCstPtr<QmBrepData>* bodies, uint32_t count, bool freeEdgesO
         state.AddVertex(edge->GetEndVertex());
         if (stIsFree(*coEdge) && edge->GetCurve() != nullptr && edge->GetStartVertex() != edge->GetEndVertex())
           state.sides.insert(std::minmax(edge->GetStartVertex(), edge->GetEndVertex(), std::less<QmVertex*>()));
-        if (stIsFree(*coEdge) && edge->GetCurve() != nullptr && edge->GetStartVertex() != nullptr) {
+        if (stIsFree(*coEdge) && edge->GetStartVertex() != nullptr) {
           state.freeEdgesAt[edge->GetStartVertex()].push_back({edge, body});
           if (edge->GetEndVertex() != edge->GetStartVertex())
             state.freeEdgesAt[edge->GetEndVertex()].push_back({edge, body});
@@ -209,6 +209,13 @@ bool stTrySplit(QmEdge* edge, QmBrepData* body, const QmgCurve& curve, const Qmg
     for (QmVertex* made : {piece->GetStartVertex(), piece->GetEndVertex()})
       if (made != nullptr && made != ends[0] && made != ends[1]) state.imprinted[made] = state.Source(&vertex);
     state.AddEdge(piece, created.Get(), body);
+    // Both pieces run from the new vertex, the second to the old end.
+    if (stIsFree(*created)) {
+      state.freeEdgesAt[piece->GetStartVertex()].push_back({edge, body});
+      state.freeEdgesAt[piece->GetStartVertex()].push_back({piece, body});
+      if (piece->GetEndVertex() != piece->GetStartVertex())
+        state.freeEdgesAt[piece->GetEndVertex()].push_back({piece, body});
+    }
     // The first piece comes back to the queue as well.
     state.queue.push_back(edge);
     body->ClearEdgeCoEdgeMap();
