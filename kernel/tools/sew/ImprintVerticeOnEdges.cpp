@@ -154,8 +154,17 @@ bool stRunsAlong(const ImprintState& state, QmVertex& vertex, const QmEdge* edge
     if (range.IsEmpty() || !std::isfinite(range.m_dMin) || !std::isfinite(range.m_dMax)) continue;
     double length = 0.0;
     if (along->ComputeLength(&range, precision, &length) != 0 || !(length > 0.0)) continue;
+    // The end of the curve at the vertex: a curve made from a parameter
+    // curve need not run from the edge's start; a closed edge is read
+    // from both ends.
+    QmgVector3d first, last;
+    if (along->EvaluatePoint(range.m_dMin, &first, 5e-9) != 0 || along->EvaluatePoint(range.m_dMax, &last, 5e-9) != 0)
+      continue;
+    const QmgVector3d here = stPoint(vertex);
+    const bool closed = other->GetStartVertex() == other->GetEndVertex();
+    const bool startNearer = (first - here).SquaredLength() <= (last - here).SquaredLength();
     for (const bool fromStart : {true, false}) {
-      if ((fromStart ? other->GetStartVertex() : other->GetEndVertex()) != &vertex) continue;
+      if (!closed && fromStart != startNearer) continue;
       // The point of the free edge a share of its length from the vertex.
       auto pointAt = [&](double share, QmgVector3d& point) {
         const double step = std::min(share, 1.0) * (range.m_dMax - range.m_dMin);
