@@ -12,9 +12,11 @@
 #include "qmkgeom/QmgVector2d.h"
 #include "tools/sew/SewingShared.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
+#include "topology/QmVertex.h"
 
 namespace QmKernelTools::Sewing {
 
@@ -347,11 +349,21 @@ bool stPlanFace(const QmShell& shell, uint32_t index, FacePlan& plan) {
   return true;
 }
 
+// The tolerance of the vertex at which the co-edge starts in its loop; 0
+// when it cannot be told.
+double stStartVertexTolerance(const QmCoEdge& coEdge) {
+  const QmEdge* edge = coEdge.GetEdge();
+  if (edge == nullptr || coEdge.GetOrientation() > 1) return 0.0;
+  const QmVertex* vertex = coEdge.GetOrientation() == 1 ? edge->GetStartVertex() : edge->GetEndVertex();
+  return vertex != nullptr ? vertex->GetTolerance() : 0.0;
+}
+
 // The face's curves, loop by loop, gaps closed. A wide gap counts as one
 // point where the surface takes it within a thousandth of the shell's
-// diagonal: a face far thinner than the shell whose short sides were
-// sewn to a point (a sliver between two fillets) keeps its ends there,
-// and the strip counts in the error at the face's own size.
+// diagonal or within the tolerance of the vertex where the two co-edges
+// meet: a face far thinner than the shell whose short sides were sewn to
+// a point (a sliver between two fillets) keeps its ends there, and the
+// strip counts in the error at the face's own size.
 bool stPlanFaceCurves(const QmShell& shell, uint32_t index, double shellDiagonal, FacePlan& plan) {
   const QmFace* face = shell.GetFace(index);
   const double diagonal = std::sqrt((plan.m_oBox.m_max - plan.m_oBox.m_min).SquaredLength());
@@ -375,7 +387,8 @@ bool stPlanFaceCurves(const QmShell& shell, uint32_t index, double shellDiagonal
         // Where the point is not quite one, the strip between the segment
         // and the face's true side is at most that wide.
         double spread = 0.0;
-        if (!stIsPointOnSurface(*plan.m_pSurface, end, start, point, spread)) return false;
+        if (!stIsPointOnSurface(*plan.m_pSurface, end, start, std::max(point, stStartVertexTolerance(*c)), spread))
+          return false;
         plan.m_dGapArea += spread * diagonal;
       }
       if (du > 0.0 || dv > 0.0) plan.m_aCurves.push_back(PlaneCurve{nullptr, end, start, loopSign});
