@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -194,6 +195,15 @@ void CheckPartTable(occtbench::Agreement& agreement) {
   agreement.CheckNone("parts of the table whose file is missing", absent);
 }
 
+// Whether the part is among those QM_REALPARTS_ONLY names (a list of part
+// names separated by commas); every part when it is unset or empty.
+bool PartChosen(const std::string& name) {
+  const char* chosen = std::getenv("QM_REALPARTS_ONLY");
+  if (chosen == nullptr || *chosen == '\0') return true;
+  const std::string list = std::string(",") + chosen + ",";
+  return list.find("," + name + ",") != std::string::npos;
+}
+
 // Whether some shell of the part is open (loose faces among them).
 bool OpenPart(const Part& part) {
   for (const auto& connex : part.connexes)
@@ -328,6 +338,7 @@ void CheckAgreement(occtbench::Agreement& agreement) {
   CheckPartTable(agreement);
   for (const PartSource& source : kParts) {
     const char* name = source.name;
+    if (!PartChosen(name)) continue;
     Part part;
     std::string why;
     if (!ReadPart(name, part, why)) {

@@ -12,9 +12,11 @@
 #include "qmkgeom/QmgVector2d.h"
 #include "tools/sew/SewingShared.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
+#include "topology/QmVertex.h"
 
 namespace QmKernelTools::Sewing {
 
@@ -60,7 +62,8 @@ constexpr double kToleranceOfScale[4] = {1e-2, 1e-3, 1e-5, 1e-7};
 // part of the face's parameter box, closed by a segment; a wider gap is
 // closed so only where the surface takes the segment to one point (a
 // pole) or near one: within a thousandth of the diagonal of the face's
-// box, the strip this leaves out being counted in the error.
+// box or of the shell's, the strip this leaves out being counted in the
+// error.
 constexpr double kGapOfBox = 1e-4;
 constexpr double kPointOfBox = 1e-3;
 constexpr double kPrecision = 5e-9;
@@ -302,6 +305,8 @@ bool stIsPointOnSurface(const QmgSurface& surface, const QmgVector2d& a, const Q
   return true;
 }
 
+// The face's surface, sign and boxes; false when the face does not lend
+// itself to the computation.
 bool stPlanFace(const QmShell& shell, uint32_t index, FacePlan& plan) {
   const QmFace* face = shell.GetFace(index);
   // The loops run in the surface's parameters: the face's side in the
@@ -341,8 +346,28 @@ bool stPlanFace(const QmShell& shell, uint32_t index, FacePlan& plan) {
         return false;
       plan.m_oBox.Extend(p);
     }
+  return true;
+}
+
+// The tolerance of the vertex at which the co-edge starts in its loop; 0
+// when it cannot be told.
+double stStartVertexTolerance(const QmCoEdge& coEdge) {
+  const QmEdge* edge = coEdge.GetEdge();
+  if (edge == nullptr || coEdge.GetOrientation() > 1) return 0.0;
+  const QmVertex* vertex = coEdge.GetOrientation() == 1 ? edge->GetStartVertex() : edge->GetEndVertex();
+  return vertex != nullptr ? vertex->GetTolerance() : 0.0;
+}
+
+// The face's curves, loop by loop, gaps closed. A wide gap counts as one
+// point where the surface takes it within a thousandth of the shell's
+// diagonal or within the tolerance of the vertex where the two co-edges
+// meet: a face far thinner than the shell whose short sides were sewn to
+// a point (a sliver between two fillets) keeps its ends there, and the
+// strip counts in the error at the face's own size.
+bool stPlanFaceCurves(const QmShell& shell, uint32_t index, double shellDiagonal, FacePlan& plan) {
+  const QmFace* face = shell.GetFace(index);
   const double diagonal = std::sqrt((plan.m_oBox.m_max - plan.m_oBox.m_min).SquaredLength());
-  const double point = kPointOfBox * diagonal;
+  const double point = kPointOfBox * std::max(diagonal, shellDiagonal);
   const double uGap = kGapOfBox * (plan.m_oUVBox.m_max.m_dX - plan.m_oUVBox.m_min.m_dX);
   const double vGap = kGapOfBox * (plan.m_oUVBox.m_max.m_dY - plan.m_oUVBox.m_min.m_dY);
   for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
@@ -362,7 +387,8 @@ bool stPlanFace(const QmShell& shell, uint32_t index, FacePlan& plan) {
         // Where the point is not quite one, the strip between the segment
         // and the face's true side is at most that wide.
         double spread = 0.0;
-        if (!stIsPointOnSurface(*plan.m_pSurface, end, start, point, spread)) return false;
+        if (!stIsPointOnSurface(*plan.m_pSurface, end, start, std::max(point, stStartVertexTolerance(*c)), spread))
+          return false;
         plan.m_dGapArea += spread * diagonal;
       }
       if (du > 0.0 || dv > 0.0) plan.m_aCurves.push_back(PlaneCurve{nullptr, end, start, loopSign});
@@ -390,9 +416,12 @@ int32_t ComputeClosedShellVolume(const QmShell& shell, uint64_t budget, ClosedSh
   for (uint32_t i = 0; i < faces; ++i) {
     if (!stPlanFace(shell, i, plans[i])) return -1;
     box.Extend(plans[i].m_oBox);
-    curves += plans[i].m_aCurves.size();
   }
   const double diagonal = std::sqrt((box.m_max - box.m_min).SquaredLength());
+  for (uint32_t i = 0; i < faces; ++i) {
+    if (!stPlanFaceCurves(shell, i, diagonal, plans[i])) return -1;
+    curves += plans[i].m_aCurves.size();
+  }
   out.m_dScale = diagonal * diagonal * diagonal;
   if (!(out.m_dScale > 0.0) || !std::isfinite(out.m_dScale) || curves == 0) return -1;
   const double reference = 0.5 * (box.m_min.m_dZ + box.m_max.m_dZ);

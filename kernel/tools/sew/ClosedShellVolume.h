@@ -40,8 +40,11 @@ struct QM_KERNEL_API ClosedShellVolume {
 // curve, consecutive parameter curves of a loop that neither meet within
 // a ten-thousandth of the face's parameter box nor are joined by a
 // segment that the surface takes to one point within a thousandth of the
-// face's size (as a pole; the sides of a closed surface without seam
-// edges are not), an evaluation that fails, or more than `budget`
+// face's size or of the shell's, or within the tolerance of the vertex
+// where the two co-edges meet (as a pole, or the short side of a sliver
+// sewn to a point; the sides of a closed surface without seam edges are
+// not, unless the face is that small), an evaluation that fails, or more
+// than `budget`
 // surface evaluations.
 QM_KERNEL_API int32_t ComputeClosedShellVolume(const QmShell& shell, uint64_t budget, ClosedShellVolume& out);
 

@@ -1,5 +1,6 @@
 #include "tools/sew/ImprintVerticeOnEdges.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -55,6 +56,8 @@ struct ImprintState {
   // shares a free edge with may still split the edge there, since the
   // merges keep the two apart.
   std::set<std::pair<QmVertex*, QmVertex*>> sides;
+  // The free edges with a curve at each vertex, with their bodies.
+  std::map<QmVertex*, std::vector<std::pair<QmEdge*, QmBrepData*>>> freeEdgesAt;
 
   // The vertex each split made stands for the vertex imprinted there.
   std::map<QmVertex*, QmVertex*> imprinted;
@@ -97,10 +100,90 @@ uint32_t stCollect(QmCstPtr<QmBrepData>* bodies, uint32_t count, bool freeEdgesO
         state.AddVertex(edge->GetEndVertex());
         if (stIsFree(*coEdge) && edge->GetCurve() != nullptr && edge->GetStartVertex() != edge->GetEndVertex())
           state.sides.insert(std::minmax(edge->GetStartVertex(), edge->GetEndVertex(), std::less<QmVertex*>()));
+        if (stIsFree(*coEdge) && edge->GetStartVertex() != nullptr) {
+          state.freeEdgesAt[edge->GetStartVertex()].push_back({edge, body});
+          if (edge->GetEndVertex() != edge->GetStartVertex())
+            state.freeEdgesAt[edge->GetEndVertex()].push_back({edge, body});
+        }
       }
     }
   }
   return 0;
+}
+
+// Whether a split of the edge at parameter t for the vertex can give a
+// piece to pair: some free edge at the vertex runs along the edge's curve
+// there. Its points along the stretch it may share with the piece it runs
+// towards (the shorter of itself and that piece) must lie within the
+// tolerance of the curve; the piece is the one towards which its
+// point a tolerance away from the vertex projects. A closed free edge is
+// read from both its ends; a vertex without a free edge that has a curve,
+// or lengths that cannot be had, are not judged. A face moved a few
+// tolerances away along its neighbour's edge brings a corner within the
+// tolerance of that edge while its own edges run beside it: the split
+// there pairs nothing and only leaves one more free edge.
+// Where the free edge is tried along the stretch it may share with the
+// piece, as parts of the stretch (short of its end, as the parameter
+// steps only follow the length).
+constexpr double kSharedSamples[] = {0.5, 0.9};
+
+bool stRunsAlong(const ImprintState& state, QmVertex& vertex, const QmEdge* edge, const QmgCurve& curve,
+                 const QmgInterval& interval, double t, double tolerance) {
+  const auto found = state.freeEdgesAt.find(&vertex);
+  if (found == state.freeEdgesAt.end() || found->second.empty()) return true;
+  const double precision = 1e-8;
+  double before = 0.0, after = 0.0;
+  const QmgInterval first(interval.m_dMin, t), second(t, interval.m_dMax);
+  if (curve.ComputeLength(&first, precision, &before) != 0 || curve.ComputeLength(&second, precision, &after) != 0)
+    return true;
+  // The distance from the curve of the point, and the parameter of its
+  // nearest point; false when it cannot be had.
+  auto nearest = [&](const QmgVector3d& point, double& distance, double& at) {
+    QmgArray<QmgCurvePointResult> feet;
+    if (curve.Project(&interval, point, true, nullptr, &precision, 0, &feet) != 0 || feet.Count() == 0) return false;
+    distance = feet[0].m_dValue;
+    at = feet[0].m_dParameter;
+    return true;
+  };
+  bool judged = false;
+  for (const auto& [other, body] : found->second) {
+    if (other == edge) continue;
+    QmgCurve* along = nullptr;
+    if (other->GetOrComputeCurve(body, along) != 0 || along == nullptr) continue;
+    const QmgInterval range = other->GetInterval().IsEmpty() ? along->GetInterval() : other->GetInterval();
+    if (range.IsEmpty() || !std::isfinite(range.m_dMin) || !std::isfinite(range.m_dMax)) continue;
+    double length = 0.0;
+    if (along->ComputeLength(&range, precision, &length) != 0 || !(length > 0.0)) continue;
+    // The end of the curve at the vertex: a curve made from a parameter
+    // curve need not run from the edge's start; a closed edge is read
+    // from both ends.
+    QmgVector3d first, last;
+    if (along->EvaluatePoint(range.m_dMin, &first, 5e-9) != 0 || along->EvaluatePoint(range.m_dMax, &last, 5e-9) != 0)
+      continue;
+    const QmgVector3d here = stPoint(vertex);
+    const bool closed = other->GetStartVertex() == other->GetEndVertex();
+    const bool startNearer = (first - here).SquaredLength() <= (last - here).SquaredLength();
+    for (const bool fromStart : {true, false}) {
+      if (!closed && fromStart != startNearer) continue;
+      // The point of the free edge a share of its length from the vertex.
+      auto pointAt = [&](double share, QmgVector3d& point) {
+        const double step = std::min(share, 1.0) * (range.m_dMax - range.m_dMin);
+        return along->EvaluatePoint(fromStart ? range.m_dMin + step : range.m_dMax - step, &point, 5e-9) == 0;
+      };
+      QmgVector3d near;
+      double distance = 0.0, at = 0.0;
+      if (!pointAt(std::min(0.5, tolerance / length), near) || !nearest(near, distance, at)) continue;
+      judged = true;
+      const double shared = std::min(length, at >= t ? after : before);
+      bool runs = true;
+      for (const double share : kSharedSamples) {
+        QmgVector3d sample;
+        runs = runs && pointAt(share * shared / length, sample) && nearest(sample, distance, at) && distance <= tolerance;
+      }
+      if (runs) return true;
+    }
+  }
+  return !judged;
 }
 
 // Tries to split the edge at the candidate: the solutions of its
@@ -120,12 +203,14 @@ bool stTrySplit(QmEdge* edge, QmBrepData* body, const QmgCurve& curve, const Qmg
   QmVertex* const ends[2] = {edge->GetStartVertex(), edge->GetEndVertex()};
   status = curve.Project(&interval, p, false, nullptr, &precision, 0, &solutions);
   if (status != 0) return false;
+
   for (uint32_t s = 0; s < solutions.Count(); ++s) {
     const QmgCurvePointResult& solution = solutions[s];
     const double t = solution.m_dParameter;
     const QmgVector3d& at = solution.m_vectors[0];
     if (!(solution.m_dValue <= tolerance) || !(t > interval.m_dMin && t < interval.m_dMax)) continue;
     if ((at - start).SquaredLength() <= startClear || (at - end).SquaredLength() <= endClear) continue;
+    if (!stRunsAlong(state, vertex, edge, curve, interval, t, tolerance)) continue;
     QmCstPtr<QmCoEdge> created;
     status = QmKernelTools::SplitEdge(body->GetTopoContext(), edge, &t, &at, &created, false);
     if (status != 0 || !created || created->GetEdge() == nullptr || created->GetEdge() == edge) continue;
@@ -133,6 +218,13 @@ bool stTrySplit(QmEdge* edge, QmBrepData* body, const QmgCurve& curve, const Qmg
     for (QmVertex* made : {piece->GetStartVertex(), piece->GetEndVertex()})
       if (made != nullptr && made != ends[0] && made != ends[1]) state.imprinted[made] = state.Source(&vertex);
     state.AddEdge(piece, created.Get(), body);
+    // Both pieces run from the new vertex, the second to the old end.
+    if (stIsFree(*created)) {
+      state.freeEdgesAt[piece->GetStartVertex()].push_back({edge, body});
+      state.freeEdgesAt[piece->GetStartVertex()].push_back({piece, body});
+      if (piece->GetEndVertex() != piece->GetStartVertex())
+        state.freeEdgesAt[piece->GetEndVertex()].push_back({piece, body});
+    }
     // The first piece comes back to the queue as well.
     state.queue.push_back(edge);
     body->ClearEdgeCoEdgeMap();

@@ -7,7 +7,12 @@
 // tolerance plus the tolerance from both ends of the edge, and so does its
 // projection; from an end that a free edge joins it to (or that a split
 // made for such a vertex), farther than their tolerances is enough: the
-// merges keep the two apart, and the free edge pairs with the piece.
+// merges keep the two apart, and the free edge pairs with the piece. A
+// vertex with free edges splits an edge only where one of them (or a piece
+// an earlier split made of one) runs along it over the stretch it may
+// share with the piece it runs towards: a corner that only comes within
+// the tolerance, its own edges leaving the edge, would leave one more free
+// edge and pair nothing.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

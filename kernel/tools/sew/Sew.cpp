@@ -16,6 +16,7 @@
 #include "representation/QmBrepModel.h"
 #include "representation/QmNewPureFace.h"
 #include "tools/sew/ImprintVerticeOnEdges.h"
+#include "tools/sew/JoinBreakPieces.h"
 #include "tools/sew/OrientSewnShells.h"
 #include "tools/sew/Sewer.h"
 #include "tools/sew/SewingShared.h"
@@ -189,6 +190,14 @@ uint32_t Sewer::Run() {
   }
   Log("[SEW] FINAL: Pass %d, Merged Vertices: %d, Merged CoEdges: %d, Deleted Edge: %d\n\n", m_iPassNumber,
       totals[0], totals[1], totals[2]);
+  uint32_t rejoined = 0;
+  for (uint32_t i = 0; i < m_aWorkingBodies.GetCount(); ++i) {
+    uint32_t joined = 0;
+    if (const uint32_t r = JoinFreeBreakPieces(*m_aWorkingBodies.GetAt(i), m_oBreakCuts, &joined); r != 0)
+      return QmToolTrace(r, kSewUnit, __LINE__);
+    rejoined += joined;
+  }
+  if (rejoined != 0) Log("[SEW] Free pieces joined again at breaks: %d\n\n", static_cast<int32_t>(rejoined));
 
   // The shells, each with the input models it was sewn from.
   struct SourcedShell {

@@ -31,6 +31,7 @@
 #include "core/QmCstPtr.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
+#include "tools/sew/JoinBreakPieces.h"
 #include "tools/sew/SewTimings.h"
 #include "tools/sew/SewingLevel.h"
 #include "tools/sew/SewingOptions.h"
@@ -129,6 +130,10 @@ class QM_KERNEL_API Sewer {
   // collapsed) while the pass still walks the list.
   std::vector<QmCstPtr<QmVertex>> m_aFreeVertices;
   std::vector<QmCoEdge*> m_aFreeCoEdges;
+  // The vertices the preparation made where it cut free edges at the
+  // breaks of their curves: the pieces left free are joined again after
+  // the passes.
+  BreakCuts m_oBreakCuts;
   // One entry per direction of every comparison made in this call; the
   // entries hold both co-edges, so that no address is reused while cached.
   struct Comparison {

@@ -173,6 +173,20 @@ void stCascadeGraphics(const QmBrepModel& model, QmCascadedAttributes& bodyState
   faceState.FillGraphics(*block);
 }
 
+// The vertices at the ends of the body's edges.
+std::set<QmVertex*> stVertices(QmBrepData& body) {
+  std::set<QmVertex*> out;
+  QmCountedPtrArray<QmCoEdge> coEdges;
+  body.GetCoEdges(coEdges, nullptr);
+  for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
+    const QmEdge* edge = coEdges.GetAt(i)->GetEdge();
+    if (edge == nullptr) continue;
+    for (QmVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
+      if (vertex != nullptr) out.insert(vertex);
+  }
+  return out;
+}
+
 }  // namespace
 
 uint32_t Sewer::PrepareBody(QmBrepModel& model, QmBrepData*& out) {
@@ -220,6 +234,15 @@ uint32_t Sewer::PrepareBody(QmBrepModel& model, QmBrepData*& out) {
     if (const uint32_t r = stResolveLoopPairs(*copy, *face, tolerance, faces); r != 0) return r;
   }
 
+  const std::set<QmVertex*> uncut = stVertices(*copy);
+  std::vector<std::pair<QmCstPtr<QmCoEdge>, QmgCountedPtr<QmgCurve>>> uvCurves;
+  {
+    QmCountedPtrArray<QmCoEdge> coEdges;
+    copy->GetCoEdges(coEdges, nullptr);
+    for (uint32_t i = 0; i < coEdges.GetCount(); ++i)
+      if (QmCoEdge* coEdge = coEdges.GetAt(i); !SewHasNeighbour(*coEdge) && coEdge->GetUVCurve() != nullptr)
+        uvCurves.emplace_back(coEdge, QmgCountedPtr<QmgCurve>(coEdge->GetUVCurve()));
+  }
   if (const uint32_t r = SplitBrepCoEdges(copy.Get(), FindBSplineBreakParameters, true, false, false); r != 0)
     return QmToolTrace(r, kSewUnit, __LINE__);
   if (const uint32_t r = SplitBrepEdges(copy.Get(), FindBSplineBreakParameters, true, false); r != 0)
@@ -227,6 +250,11 @@ uint32_t Sewer::PrepareBody(QmBrepModel& model, QmBrepData*& out) {
   copy->ClearEdgeCoEdgeMap();
   if (const uint32_t r = QmBrepDataTools::ReplaceMultipleVertices(copy.Get(), nullptr); r != 0)
     return QmToolTrace(r, kSewUnit, __LINE__);
+  for (QmVertex* vertex : stVertices(*copy))
+    if (uncut.count(vertex) == 0) m_oBreakCuts.m_aVertices.emplace_back(vertex);
+  // The co-edges the cuts gave a piece of their curve.
+  for (auto& [coEdge, curve] : uvCurves)
+    if (coEdge->GetUVCurve() != curve.Get()) m_oBreakCuts.m_oUVCurves[coEdge.Get()] = {coEdge, curve};
   out = QmHandOut(copy);
   return 0;
 }

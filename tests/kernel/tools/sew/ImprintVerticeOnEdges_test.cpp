@@ -1,7 +1,8 @@
 // Imprinting of vertices on edges: a vertex inside another face's edge
 // within the tolerance splits that edge, once per vertex; vertices near
 // an end, beyond the tolerance or on paired edges (free edges only) do not,
-// unless a free edge joins the vertex to the end it lies near.
+// unless a free edge joins the vertex to the end it lies near, and neither
+// do vertices whose own free edges leave the edge.
 #include "tools/sew/ImprintVerticeOnEdges.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,40 @@ TEST_F(ImprintVertices, SplitsEachEdgeOnceAtEveryVertexInsideIt) {
     EXPECT_EQ(ImprintVerticeOnEdges(bodies.data(), static_cast<uint32_t>(bodies.size()), c.tolerance, c.freeOnly,
                                     &imprints, nullptr, nullptr),
               0u);
+    EXPECT_EQ(imprints, c.imprints);
+    for (size_t b = 0; b < bodies.size(); ++b) EXPECT_EQ(EdgeCount(*bodies[b]), c.edges[b]) << "body " << b;
+  }
+}
+
+TEST_F(ImprintVertices, ACornerWhoseOwnEdgesLeaveTheEdgeSplitsNothing) {
+  // The square [-1, 1] x [-1, 1] and a square of side 2 turned about z
+  // whose lowest corner lies within the tolerance of the middle of the
+  // first's edge y = 1: turned by 45 degrees its edges leave that edge at
+  // once, as the edges of a face moved a few tolerances away leave its
+  // neighbour's edge; a split there would pair nothing. Unturned, its
+  // lower edge runs along the first's edge and both are split.
+  const struct {
+    const char* name;
+    double degrees;
+    uint32_t imprints;
+    std::vector<uint32_t> edges;
+  } cases[] = {
+      {"its edges leave the edge", 45.0, 0, {4, 4}},
+      {"its lower edge runs along the edge", 0.0, 2, {5, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double a = c.degrees * 3.14159265358979323846 / 180.0;
+    const QmgVector3d x(std::cos(a), std::sin(a), 0), y(-std::sin(a), std::cos(a), 0);
+    // The corner centre - x - y (the lowest, or the lower left one
+    // unturned) at (0, 1 + 4e-4).
+    const QmgVector3d centre = QmgVector3d(0, 1 + 4e-4, 0) + x + y;
+    QmCstPtr<QmBrepModel> turned;
+    ASSERT_EQ(CreatePlaneBody(SampleFrame(centre, x, y), 2, 2, turned), 0u);
+    m_aModels.push_back(turned);
+    std::vector<QmCstPtr<QmBrepData>> bodies = {Plane({0, 0, 0, 2, 2}), QmCstPtr<QmBrepData>(turned->GetBrepData())};
+    uint32_t imprints = 99;
+    EXPECT_EQ(ImprintVerticeOnEdges(bodies.data(), 2, 1e-3, true, &imprints, nullptr, nullptr), 0u);
     EXPECT_EQ(imprints, c.imprints);
     for (size_t b = 0; b < bodies.size(); ++b) EXPECT_EQ(EdgeCount(*bodies[b]), c.edges[b]) << "body " << b;
   }

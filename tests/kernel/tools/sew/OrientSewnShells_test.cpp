@@ -289,6 +289,59 @@ TEST_F(OrientSewnShells, TheShellOfAVoidPointsIntoTheVoid) {
     EXPECT_EQ(voidShell->GetFaceOrientation(i), 1 - cubeOutward[i]) << i;
 }
 
+// A face whose short side was sewn to a point keeps a gap between its
+// parameter curves there, as wide as that side: a gap the surface takes
+// within a thousandth of the shell's diagonal, or within the tolerance of
+// the vertex there, counts as one point, its strip in the error, even
+// where it is wider than a thousandth of the face (a sliver far smaller
+// than its shell); a wider one is refused.
+TEST_F(OrientSewnShells, AGapOfAThousandthOfTheShellOrWithinItsVertexStillGivesItsVolume) {
+  const struct {
+    const char* name;
+    double gap;
+    double vertexTolerance;
+    bool measured;
+  } cases[] = {
+      // The unit cube: a face's diagonal sqrt 2, the shell's sqrt 3.
+      {"beyond a thousandth of the face, within one of the shell", 1.6e-3, 0.0, true},
+      {"beyond a thousandth of the shell", 5e-3, 0.0, false},
+      {"beyond a thousandth of the shell, within the vertex's tolerance", 5e-3, 6e-3, true},
+      {"beyond the vertex's tolerance", 5e-3, 4e-3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+    QmShell& shell = FirstShell(*body);
+    QmCoEdge* coEdge = shell.GetFace(0)->GetLoop(0)->GetCoEdge(0);
+    const QmgCurve* uv = coEdge->GetUVCurve();
+    ASSERT_NE(uv, nullptr);
+    const QmgInterval interval = uv->GetInterval();
+    QmgVector3d from, to;
+    ASSERT_EQ(uv->EvaluatePoint(interval.m_dMin, &from, 1e-12), 0u);
+    ASSERT_EQ(uv->EvaluatePoint(interval.m_dMax, &to, 1e-12), 0u);
+    const QmgVector3d along = to - from;
+    const QmgVector3d shortened = to - along * (c.gap / std::sqrt(along.SquaredLength()));
+    QmgCountedPtr<QmgCurve> cut;
+    ASSERT_EQ(QmKGeomCreateLineCurve(from, shortened, 2, &cut), 0u);
+    coEdge->SetUVCurve(cut.Get());
+    // The vertex at which the next co-edge starts, where the gap lies.
+    const QmCoEdge* next = shell.GetFace(0)->GetLoop(0)->GetCoEdge(1);
+    QmVertex* junction =
+        next->GetOrientation() == 1 ? next->GetEdge()->GetStartVertex() : next->GetEdge()->GetEndVertex();
+    ASSERT_NE(dynamic_cast<QmUniqueVertex*>(junction), nullptr);
+    static_cast<QmUniqueVertex*>(junction)->SetTolerance(c.vertexTolerance);
+    ClosedShellVolume volume;
+    const int32_t status = ComputeClosedShellVolume(shell, 1000000, volume);
+    if (!c.measured) {
+      EXPECT_EQ(status, -1);
+      continue;
+    }
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(volume.IsClear());
+    EXPECT_LE(std::fabs(volume.m_dVolume - 1.0), volume.m_dError + 1e-12) << volume.m_dVolume;
+  }
+}
+
 TEST_F(OrientSewnShells, AShellWhoseVolumeCannotBeMeasuredIsRefused) {
   const struct {
     const char* name;

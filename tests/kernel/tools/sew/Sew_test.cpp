@@ -211,15 +211,16 @@ TEST_F(Sewing, UntrimmedPatchesOfOneObjectSewIntoIt) {
   }
 }
 
-// A spline of degree one through the points.
-QmCstPtr<QmgCurve> Polyline(const std::vector<QmgVector3d>& points) {
+// A spline of degree one through the points (in the plane of their x and
+// y with dimension 2).
+QmCstPtr<QmgCurve> Polyline(const std::vector<QmgVector3d>& points, uint32_t dimension = 3) {
   const uint32_t n = static_cast<uint32_t>(points.size());
   std::vector<double> knots(n);
   std::vector<uint32_t> multiplicities(n, 1);
   for (uint32_t i = 0; i < n; ++i) knots[i] = i;
   multiplicities.front() = multiplicities.back() = 2;
   QmgCountedPtr<QmgBSplineCurve> out;
-  EXPECT_EQ(QmgBSplineCurve::Create(points.data(), n, nullptr, knots.data(), multiplicities.data(), n, 1, 3, 0, &out),
+  EXPECT_EQ(QmgBSplineCurve::Create(points.data(), n, nullptr, knots.data(), multiplicities.data(), n, 1, dimension, 0, &out),
             0u);
   return QmCstPtr<QmgCurve>(out.Get());
 }
@@ -256,6 +257,71 @@ TEST_F(Sewing, ASliverBoundedByTwoCloseEdgesOfOneLoopIsKept) {
   ASSERT_EQ(sewn.models.size(), 1u);
   EXPECT_EQ(sewn.models[0]->GetBrepData()->CountFaces(), 1u);
   EXPECT_EQ(sewtest::FreeCoEdges(*sewn.models[0]), 2);
+}
+
+// A planar face whose side is one curve with a corner (a break the
+// preparation cuts free edges at, so that the side may pair with two edges
+// of a neighbour), sewn alone: nothing pairs, and the side comes back one
+// edge over its whole curve, with or without parameter curves, as the
+// source had it.
+TEST_F(Sewing, AFreeSideCutAtTheBreakOfItsCurveComesBackWhole) {
+  for (const bool uvCurves : {false, true}) {
+    SCOPED_TRACE(uvCurves ? "with parameter curves" : "without parameter curves");
+    const std::vector<QmgVector3d> corners = {QmgVector3d(0, 0, 0), QmgVector3d(2, 0, 0), QmgVector3d(2, 2, 0),
+                                              QmgVector3d(0, 2, 0)};
+    std::vector<QmCstPtr<QmVertex>> vertices;
+    for (const QmgVector3d& p : corners) vertices.emplace_back(new QmUniqueVertex(p, 0.0));
+    // The last side bends at (-0.5, 1).
+    const std::vector<std::vector<QmgVector3d>> sides = {{corners[0], corners[1]},
+                                                         {corners[1], corners[2]},
+                                                         {corners[2], corners[3]},
+                                                         {corners[3], QmgVector3d(-0.5, 1, 0), corners[0]}};
+    QmCstPtr<QmLoop> loop(new QmLoop(1));
+    std::vector<QmCstPtr<QmEdge>> edges;
+    for (size_t i = 0; i < sides.size(); ++i) {
+      QmCstPtr<QmgCurve> curve = Polyline(sides[i]);
+      edges.emplace_back(
+          new QmEdge(vertices[i].Get(), vertices[(i + 1) % 4].Get(), curve.Get(), curve->GetInterval(), 0.0));
+      QmCstPtr<QmCoEdge> c(new QmCoEdge());
+      c->SetOrientation(1);
+      ASSERT_EQ(c->SetEdge(edges.back().Get()), 0u);
+      if (uvCurves) {
+        // The plane's parameters are its x and y.
+        QmCstPtr<QmgCurve> uv = Polyline(sides[i], 2);
+        c->SetUVOrientation(1);
+        c->SetUVCurve(uv.Get());
+      }
+      ASSERT_EQ(loop->AddCoEdge(c.Get()), 0u);
+    }
+    QmCstPtr<QmFace> face;
+    ASSERT_EQ(kernel::tools::face_creator::CreatePlanarFace(QmgVector3d(0, 0, 0), QmgVector3d(0, 0, 1), face), 0u);
+    ASSERT_EQ(face->AddLoop(loop), 0u);
+    QmCstPtr<QmShell> shell(new QmShell());
+    ASSERT_EQ(shell->AddFace(face, 1), 0u);
+    QmCstPtr<QmBrepData> body(CreateSampleBodyFromShell(*shell));
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->CheckConsistency(0, nullptr), 0u);
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(body.Get(), 1000028, made), 0u);
+    const SewnResult sewn = SewModels({QmCstPtr<QmBrepModel>(made)}, 1e-3);
+    ASSERT_EQ(sewn.status, 0u);
+    ASSERT_EQ(sewn.models.size(), 1u);
+    QmBrepData& result = *sewn.models[0]->GetBrepData();
+    EXPECT_EQ(sewtest::FreeCoEdges(*sewn.models[0]), 4);
+    QmCountedPtrArray<QmCoEdge> coEdges;
+    result.GetCoEdges(coEdges, nullptr);
+    ASSERT_EQ(coEdges.GetCount(), 4u);
+    for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
+      const QmEdge* edge = coEdges.GetAt(i)->GetEdge();
+      ASSERT_NE(edge, nullptr);
+      EXPECT_EQ(edge->GetInterval().m_dMin, edge->GetCurve()->GetInterval().m_dMin) << i;
+      EXPECT_EQ(edge->GetInterval().m_dMax, edge->GetCurve()->GetInterval().m_dMax) << i;
+      if (uvCurves) {
+        EXPECT_NE(coEdges.GetAt(i)->GetUVCurve(), nullptr) << i;
+      }
+    }
+    EXPECT_EQ(result.CheckConsistency(0, nullptr), 0u);
+  }
 }
 
 // A face smaller than the tolerance between larger ones (the cut corner of
