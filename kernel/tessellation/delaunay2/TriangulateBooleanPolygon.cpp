@@ -12,6 +12,7 @@
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmPoolPointGrid.h"
 #include "tessellation/delaunay2/DelaunayMesh.h"
+#include "tessellation/delaunay2/DelaunayPredicates.h"
 
 namespace {
 
@@ -222,15 +223,13 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   }
 
   const uint32_t m = segments.GetCount();
-  // Pools sized for the outline and the cuts: most cut triangles have a
-  // handful of points.
-  DelaunayMesh mesh(std::max(16u, n + m + 8));
-  mesh.stScaleU = mesh.stScaleV = scale;
   std::vector<double> outlineUV(2 * size_t{n});
   std::vector<uint32_t> outlinePool(n), outlineVertex(n);
+  std::vector<QmgVector3d> outlineRounded(n);
   for (uint32_t i = 0; i < n; ++i) {
     frame.Local(outline[i], &outlineUV[2 * i]);
     const QmgVector3d p = Rounded(outline[i]);
+    outlineRounded[i] = p;
     uint32_t index = 0xFFFFFFFFu;
     // A corner the caller knows to be the only pool point at its place is
     // the point the search would find.
@@ -242,20 +241,21 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     }
     if (index == 0xFFFFFFFFu && !pool->FindPoint(p, tol, index)) index = pool->AddPoint(p);
     outlinePool[i] = index;
-    const float xyz[3] = {float(p.m_dX), float(p.m_dY), float(p.m_dZ)};
-    bool same = false;
-    outlineVertex[i] = mesh.CreateVertexChecked(&outlineUV[2 * i], xyz, index, same);
   }
 
-  // The first outline position and the first mesh vertex of each pool
-  // point, looked up by the pool index rather than by walking the outline.
-  FirstOf outlinePositionOf, outlineVertexOf;
-  for (uint32_t k = 0; k < n; ++k) {
-    outlinePositionOf.Add(outlinePool[k], k);
-    if (outlineVertex[k] != 0) outlineVertexOf.Add(outlinePool[k], outlineVertex[k]);
-  }
+  // The first outline position of each pool point, looked up by the pool
+  // index rather than by walking the outline.
+  FirstOf outlinePositionOf;
+  for (uint32_t k = 0; k < n; ++k) outlinePositionOf.Add(outlinePool[k], k);
+  auto outlinePosition = [&](uint32_t poolIndex) -> int64_t {
+    const uint32_t at = outlinePositionOf.Find(poolIndex);
+    return at != kNotFound ? int64_t{at} : -1;
+  };
 
-  std::vector<uint32_t> segmentPool(m, 0xFFFFFFFFu), segmentVertex(m, 0);
+  std::vector<uint32_t> segmentPool(m, 0xFFFFFFFFu);
+  // Whether the segment point was appended to the pool (no point was found
+  // for it).
+  std::vector<uint8_t> segmentAppended(m, 0);
   QmTArray<uint32_t> localMap;
   QmTArray<uint32_t>& map = segmentPointMap != nullptr ? *segmentPointMap : localMap;
   map.m_uiCount = 0;
@@ -265,11 +265,8 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   // grid, which finds the same first one.
   QmTArray<float> taken;
   QmPoolPointGrid takenGrid(&taken);
-  FirstOf segmentVertexOf;
   for (uint32_t i = 0; i < m; ++i) {
     const QmgVector3d p = Rounded(segments[i]);
-    double uv[2];
-    frame.Local(segments[i], uv);
     const float xyz[3] = {float(p.m_dX), float(p.m_dY), float(p.m_dZ)};
     uint32_t index = 0xFFFFFFFFu;
     uint32_t earlier = 0;
@@ -279,24 +276,127 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     if (index == 0xFFFFFFFFu) {
       const double xyzd[3] = {segments[i].m_dX, segments[i].m_dY, segments[i].m_dZ};
       index = pool->AddPoint(xyzd);
-    } else if (const uint32_t o = outlineVertexOf.Find(index); o != kNotFound) {
-      segmentVertex[i] = o;
-    } else if (const uint32_t s = segmentVertexOf.Find(index); s != kNotFound) {
-      segmentVertex[i] = s;
+      segmentAppended[i] = 1;
     }
-    if (segmentVertex[i] == 0) segmentVertex[i] = mesh.CreateVertex(uv, xyz, index);
     segmentPool[i] = index;
-    if (segmentVertex[i] != 0) segmentVertexOf.Add(index, segmentVertex[i]);
     const float* kept = pool->GetPointData(index);
     for (int k = 0; k < 3; ++k) taken.Append(kept[k]);
     map.Append(index);
   }
 
-  mesh.TriangulateVertices();  // too few vertices show in the constraints below
-  auto outlinePosition = [&](uint32_t poolIndex) -> int64_t {
-    const uint32_t at = outlinePositionOf.Find(poolIndex);
-    return at != kNotFound ? int64_t{at} : -1;
+  // Whether a triangle of the triangulation is one of the face's pieces:
+  // not flat, and, when all its corners lie on the outline, inside it and
+  // not along one side (the corners in the triangle's order).
+  auto isPiece = [&](uint32_t i1, uint32_t i2, uint32_t i0) {
+    if (IsDegenerateTriangle3d(i1, i2, i0, pool)) return false;
+    double uv[3][2];
+    const uint32_t idx[3] = {i1, i2, i0};
+    for (int i = 0; i < 3; ++i) frame.Local(PoolPoint(pool, idx[i]), uv[i]);
+    double smallest = 1e308;
+    for (int i = 0; i < 3; ++i)
+      smallest = std::min(smallest, SquaredDistanceToLine(uv[i], uv[(i + 1) % 3], uv[(i + 2) % 3]));
+    if (smallest < 1e-24) return false;
+    const int64_t p0 = outlinePosition(i1), p1 = outlinePosition(i2), p2 = outlinePosition(i0);
+    if (p0 >= 0 && p1 >= 0 && p2 >= 0) {
+      const double c[2] = {(outlineUV[2 * p0] + outlineUV[2 * p1] + outlineUV[2 * p2]) / 3.0,
+                           (outlineUV[2 * p0 + 1] + outlineUV[2 * p1 + 1] + outlineUV[2 * p2 + 1]) / 3.0};
+      if (!InsidePolygon(outlineUV, c)) return false;
+      auto within = [](int64_t x, int64_t lo, int64_t hi) { return x >= lo && x <= hi; };
+      if (within(p0, a0, a1) && within(p1, a0, a1) && within(p2, a0, a1)) return false;
+      if (within(p0, a1, a2) && within(p1, a1, a2) && within(p2, a1, a2)) return false;
+      auto strictly = [&](int64_t x) { return x > int64_t{a0} && x < int64_t{a2}; };
+      if (!strictly(p0) && !strictly(p1) && !strictly(p2)) return false;
+    }
+    return true;
   };
+
+  // The most common cut: one segment from a point on one side to a point
+  // on another, the outline its ends and the corners. The segment cuts a
+  // triangle off the corner between those sides and leaves a convex
+  // quadrilateral, split along the diagonal the constrained Delaunay
+  // triangulation takes (the one whose triangles leave the fourth corner
+  // off their circle). Taken only where the triangulation would keep the
+  // five points apart and every piece is kept.
+  if (n == 5 && m == 2 && segmentPool[0] != segmentPool[1]) {
+    const int64_t i = outlinePosition(segmentPool[0]), j = outlinePosition(segmentPool[1]);
+    auto isCorner = [&](int64_t k) { return k == a0 || k == a1 || k == a2; };
+    bool simple = i >= 0 && j >= 0 && !isCorner(i) && !isCorner(j) && (i + 1) % 5 != j && (j + 1) % 5 != i;
+    double scaled[5][2];
+    for (uint32_t k = 0; k < 5 && simple; ++k) {
+      scaled[k][0] = outlineUV[2 * k] * scale;
+      scaled[k][1] = outlineUV[2 * k + 1] * scale;
+      for (uint32_t l = 0; l < k && simple; ++l) {
+        const double du = scaled[k][0] - scaled[l][0], dv = scaled[k][1] - scaled[l][1];
+        simple = outlinePool[k] != outlinePool[l] && du * du + dv * dv > 4e-12;
+      }
+    }
+    if (simple) {
+      // From the segment's first end round to its other end, and back.
+      const int64_t from = std::min(i, j), to = std::max(i, j);
+      std::vector<uint32_t> one, other;
+      for (int64_t k = from; k <= to; ++k) one.push_back(static_cast<uint32_t>(k));
+      for (int64_t k = to; k != from + 5; ++k) other.push_back(static_cast<uint32_t>(k % 5));
+      other.push_back(static_cast<uint32_t>(from));
+      const std::vector<uint32_t>& cap = one.size() == 3 ? one : other;
+      const std::vector<uint32_t>& quad = one.size() == 3 ? other : one;
+      uint32_t pieces[3][3] = {{cap[0], cap[1], cap[2]}, {quad[0], quad[1], quad[2]}, {quad[0], quad[2], quad[3]}};
+      if (cap.size() == 3 && quad.size() == 4) {
+        if (qmdelaunay::InCircle2d(scaled[quad[0]], scaled[quad[1]], scaled[quad[2]], scaled[quad[3]]) > 0.0) {
+          const uint32_t turned[2][3] = {{quad[0], quad[1], quad[3]}, {quad[1], quad[2], quad[3]}};
+          for (int t = 0; t < 2; ++t)
+            for (int k = 0; k < 3; ++k) pieces[1 + t][k] = turned[t][k];
+        }
+        bool kept = true;
+        for (int t = 0; t < 3 && kept; ++t)
+          kept = isPiece(outlinePool[pieces[t][0]], outlinePool[pieces[t][1]], outlinePool[pieces[t][2]]);
+        if (kept) {
+          output.SetCapacity(3);
+          for (const auto& piece : pieces) {
+            QmFaceTriangle record;
+            for (int k = 0; k < 3; ++k) record.m_aVertices[k] = {outlinePool[piece[k]], 0xFFFFFFFFu};
+            output.Append(record);
+          }
+          return 0;
+        }
+      }
+    }
+  }
+
+  // Pools sized for the outline and the cuts: most cut triangles have a
+  // handful of points.
+  DelaunayMesh mesh(std::max(16u, n + m + 8));
+  mesh.stScaleU = mesh.stScaleV = scale;
+  for (uint32_t i = 0; i < n; ++i) {
+    const QmgVector3d& p = outlineRounded[i];
+    const float xyz[3] = {float(p.m_dX), float(p.m_dY), float(p.m_dZ)};
+    bool same = false;
+    outlineVertex[i] = mesh.CreateVertexChecked(&outlineUV[2 * i], xyz, outlinePool[i], same);
+  }
+  // The first mesh vertex of each pool point.
+  FirstOf outlineVertexOf;
+  for (uint32_t k = 0; k < n; ++k)
+    if (outlineVertex[k] != 0) outlineVertexOf.Add(outlinePool[k], outlineVertex[k]);
+  std::vector<uint32_t> segmentVertex(m, 0);
+  FirstOf segmentVertexOf;
+  for (uint32_t i = 0; i < m; ++i) {
+    const uint32_t index = segmentPool[i];
+    if (segmentAppended[i] == 0) {
+      if (const uint32_t o = outlineVertexOf.Find(index); o != kNotFound)
+        segmentVertex[i] = o;
+      else if (const uint32_t s = segmentVertexOf.Find(index); s != kNotFound)
+        segmentVertex[i] = s;
+    }
+    if (segmentVertex[i] == 0) {
+      const QmgVector3d p = Rounded(segments[i]);
+      double uv[2];
+      frame.Local(segments[i], uv);
+      const float xyz[3] = {float(p.m_dX), float(p.m_dY), float(p.m_dZ)};
+      segmentVertex[i] = mesh.CreateVertex(uv, xyz, index);
+    }
+    if (segmentVertex[i] != 0) segmentVertexOf.Add(index, segmentVertex[i]);
+  }
+
+  mesh.TriangulateVertices();  // too few vertices show in the constraints below
   for (uint32_t k = 0; k + 1 < m; k += 2) {
     const uint32_t p = segmentPool[k], q = segmentPool[k + 1];
     if (p == q) continue;
@@ -328,25 +428,7 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
     const uint32_t i1 = t->m_corner[1]->m_pointIndex, i2 = t->m_corner[2]->m_pointIndex,
                    i0 = t->m_corner[0]->m_pointIndex;
-    if (t->m_bExterior || IsDegenerateTriangle3d(i1, i2, i0, pool)) return;
-    double uv[3][2];
-    const uint32_t idx[3] = {i1, i2, i0};
-    for (int i = 0; i < 3; ++i) frame.Local(PoolPoint(pool, idx[i]), uv[i]);
-    double smallest = 1e308;
-    for (int i = 0; i < 3; ++i)
-      smallest = std::min(smallest, SquaredDistanceToLine(uv[i], uv[(i + 1) % 3], uv[(i + 2) % 3]));
-    if (smallest < 1e-24) return;
-    const int64_t p0 = outlinePosition(i1), p1 = outlinePosition(i2), p2 = outlinePosition(i0);
-    if (p0 >= 0 && p1 >= 0 && p2 >= 0) {
-      const double c[2] = {(outlineUV[2 * p0] + outlineUV[2 * p1] + outlineUV[2 * p2]) / 3.0,
-                           (outlineUV[2 * p0 + 1] + outlineUV[2 * p1 + 1] + outlineUV[2 * p2 + 1]) / 3.0};
-      if (!InsidePolygon(outlineUV, c)) return;
-      auto within = [](int64_t x, int64_t lo, int64_t hi) { return x >= lo && x <= hi; };
-      if (within(p0, a0, a1) && within(p1, a0, a1) && within(p2, a0, a1)) return;
-      if (within(p0, a1, a2) && within(p1, a1, a2) && within(p2, a1, a2)) return;
-      auto strictly = [&](int64_t x) { return x > int64_t{a0} && x < int64_t{a2}; };
-      if (!strictly(p0) && !strictly(p1) && !strictly(p2)) return;
-    }
+    if (t->m_bExterior || !isPiece(i1, i2, i0)) return;
     QmFaceTriangle record;
     record.m_aVertices[0] = {i1, 0xFFFFFFFFu};
     record.m_aVertices[1] = {i2, 0xFFFFFFFFu};

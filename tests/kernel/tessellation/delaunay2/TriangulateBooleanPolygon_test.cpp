@@ -169,6 +169,74 @@ TEST(TriangulateBooleanPolygon, RandomCrossingCutsCoverTheFaceTriangle) {
   }
 }
 
+// A single chord from one side to another: the corner cut off and the
+// quadrilateral left split along its Delaunay diagonal, the same pieces
+// (by pool point) as the chord given twice, which the triangulation takes
+// the long way, on every pair of sides and at either diagonal.
+TEST(TriangulateBooleanPolygon, SingleChordGivesTheConstrainedDelaunayPieces) {
+  struct Chord {
+    const char* name;
+    int first, second;  // the sides (from corner k to corner k + 1)
+    double s, t;        // where along them
+  };
+  const Chord chords[] = {
+      {"sides 0 and 1 near their corner", 0, 1, 0.9, 0.1}, {"sides 0 and 1 far from it", 0, 1, 0.15, 0.8},
+      {"sides 1 and 2 skewed", 1, 2, 0.3, 0.95},          {"sides 1 and 2 skewed the other way", 1, 2, 0.9, 0.2},
+      {"sides 2 and 0 near their corner", 2, 0, 0.85, 0.1}, {"sides 2 and 0 far from it", 2, 0, 0.1, 0.7},
+  };
+  const QmgVector3d corner[3] = {{0.3, -0.2, 1.0}, {2.3, 0.3, 1.1}, {-0.1, 1.3, 1.7}};
+  const QmgVector3d n = (corner[1] - corner[0]).Cross(corner[2] - corner[0]);
+  const double normal[3] = {n.m_dX, n.m_dY, n.m_dZ}, tol = 1e-7;
+  auto along = [&](int side, double f) { return corner[side] + (corner[(side + 1) % 3] - corner[side]) * f; };
+  // The pieces as sorted pool offsets, in sorted order.
+  auto pieces = [](const QmTArray<QmFaceTriangle>& out) {
+    std::vector<std::vector<uint32_t>> all;
+    for (uint32_t t = 0; t < out.GetCount(); ++t) {
+      std::vector<uint32_t> p{out[t].m_aVertices[0].m_uiPoint, out[t].m_aVertices[1].m_uiPoint,
+                              out[t].m_aVertices[2].m_uiPoint};
+      std::sort(p.begin(), p.end());
+      all.push_back(p);
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  for (const Chord& c : chords) {
+    SCOPED_TRACE(c.name);
+    const QmgVector3d p = along(c.first, c.s), q = along(c.second, c.t);
+    std::vector<QmgVector3d> outline;
+    uint32_t corners[3];
+    for (int k = 0; k < 3; ++k) {
+      corners[k] = uint32_t(outline.size());
+      outline.push_back(corner[k]);
+      if (k == c.first) outline.push_back(p);
+      if (k == c.second) outline.push_back(q);
+    }
+    QmTArray<QmFaceTriangle> once, twice;
+    QmCstPtr<QmPoolOfPoints> poolOnce(new QmPoolOfPoints), poolTwice(new QmPoolOfPoints);
+    QmPoolOfPoints* rawOnce = poolOnce.Get();
+    QmPoolOfPoints* rawTwice = poolTwice.Get();
+    ASSERT_EQ(TriangulateBooleanPolygon(&rawOnce, normal, nullptr, corners, &tol, ToArray(outline), ToArray({p, q}),
+                                        once, nullptr),
+              0);
+    ASSERT_EQ(TriangulateBooleanPolygon(&rawTwice, normal, nullptr, corners, &tol, ToArray(outline),
+                                        ToArray({p, q, p, q}), twice, nullptr),
+              0);
+    ASSERT_EQ(once.GetCount(), 3u);
+    EXPECT_EQ(pieces(once), pieces(twice));
+    EXPECT_EQ(rawOnce->GetNumberOfPoints(), rawTwice->GetNumberOfPoints());
+    double area = 0.0;
+    for (uint32_t t = 0; t < once.GetCount(); ++t) {
+      const QmgVector3d a = At(rawOnce, once[t].m_aVertices[0].m_uiPoint),
+                        b = At(rawOnce, once[t].m_aVertices[1].m_uiPoint),
+                        d = At(rawOnce, once[t].m_aVertices[2].m_uiPoint);
+      const double signedArea = (b - a).Cross(d - a).Dot(n) / std::sqrt(n.SquaredLength());
+      EXPECT_GT(signedArea, 0.0) << "piece " << t << " turned against the normal";
+      area += signedArea;
+    }
+    EXPECT_NEAR(area, std::sqrt(n.SquaredLength()), 1e-5);
+  }
+}
+
 TEST(TriangulateBooleanPolygon, SegmentEndsOnTheOutlineReuseItsPoints) {
   QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
   QmPoolOfPoints* raw = pool.Get();
