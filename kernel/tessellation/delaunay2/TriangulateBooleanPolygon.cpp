@@ -3,6 +3,7 @@
 #include "tessellation/delaunay2/TriangulateBooleanPolygon.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 #include <utility>
@@ -117,6 +118,112 @@ bool FirstWithin(const QmTArray<float>& points, const float q[3], double toleran
     }
   }
   return false;
+}
+
+// The triangulation of a cut whose segments all join outline points (by
+// their pool points, those of the outline at its positions): the outline
+// split along them, each piece triangulated by the Delaunay rule (a convex
+// polygon's: each side's apex the point whose circle with the side holds
+// no other), every triangle counterclockwise in the plane frame. False,
+// with the output untouched, where a segment end is no outline point, two
+// segments cross, two outline points are one or too close for the
+// triangulator to keep apart, or a triangle made is no piece.
+template <class IsPiece>
+bool TriangulateAlongChords(const std::vector<uint32_t>& outlinePool, const std::vector<double>& outlineUV,
+                            double scale, uint32_t a0, uint32_t a1, uint32_t a2,
+                            const std::vector<uint32_t>& segmentPool, const IsPiece& isPiece,
+                            QmTArray<QmFaceTriangle>& output) {
+  const auto n = static_cast<uint32_t>(outlinePool.size());
+  // Few points: the measures below are quadratic in them.
+  constexpr uint32_t kLargest = 48;
+  if (n < 4 || n > kLargest || segmentPool.size() < 2) return false;
+  std::vector<double> scaled(2 * size_t{n});
+  for (size_t k = 0; k < scaled.size(); ++k) scaled[k] = outlineUV[k] * scale;
+  for (uint32_t k = 0; k < n; ++k)
+    for (uint32_t l = 0; l < k; ++l) {
+      const double du = scaled[2 * k] - scaled[2 * l], dv = scaled[2 * k + 1] - scaled[2 * l + 1];
+      if (outlinePool[k] == outlinePool[l] || !(du * du + dv * dv > 4e-12)) return false;
+    }
+  const double turn = qmdelaunay::Orientation2d(&scaled[2 * a0], &scaled[2 * a1], &scaled[2 * a2]);
+  if (turn == 0.0 || !std::isfinite(turn)) return false;
+  auto positionOf = [&](uint32_t poolIndex) -> int64_t {
+    for (uint32_t k = 0; k < n; ++k)
+      if (outlinePool[k] == poolIndex) return k;
+    return -1;
+  };
+  // The chords by their outline positions, the smaller first; segments of
+  // one point and those along the outline add none.
+  std::vector<std::pair<uint32_t, uint32_t>> chords;
+  for (size_t k = 0; k + 1 < segmentPool.size(); k += 2) {
+    if (segmentPool[k] == segmentPool[k + 1]) continue;
+    const int64_t i = positionOf(segmentPool[k]), j = positionOf(segmentPool[k + 1]);
+    if (i < 0 || j < 0) return false;
+    const auto lo = static_cast<uint32_t>(std::min(i, j)), hi = static_cast<uint32_t>(std::max(i, j));
+    if (hi - lo == 1 || (lo == 0 && hi == n - 1)) continue;
+    chords.emplace_back(lo, hi);
+  }
+  if (chords.empty()) return false;
+  std::sort(chords.begin(), chords.end());
+  chords.erase(std::unique(chords.begin(), chords.end()), chords.end());
+  for (size_t k = 0; k < chords.size(); ++k)
+    for (size_t l = 0; l < k; ++l) {
+      const auto [a, b] = chords[l];
+      const auto [c, d] = chords[k];
+      if ((a < c && c < b && b < d) || (c < a && a < d && d < b)) return false;
+    }
+  // The pieces as outline positions in the outline's order, split chord by
+  // chord: a chord's ends are corners of one piece, not beside each other.
+  std::vector<std::vector<uint32_t>> pieces(1);
+  for (uint32_t k = 0; k < n; ++k) pieces[0].push_back(k);
+  for (const auto& [from, to] : chords) {
+    bool split = false;
+    for (size_t p = 0; p < pieces.size() && !split; ++p) {
+      const std::vector<uint32_t>& piece = pieces[p];
+      const auto at = std::find(piece.begin(), piece.end(), from), end = std::find(piece.begin(), piece.end(), to);
+      if (at == piece.end() || end == piece.end()) continue;
+      const auto i = static_cast<size_t>(at - piece.begin()), j = static_cast<size_t>(end - piece.begin());
+      const size_t first = std::min(i, j), last = std::max(i, j);
+      if (last - first < 2 || (first == 0 && last + 1 == piece.size())) continue;
+      std::vector<uint32_t> inner(piece.begin() + static_cast<std::ptrdiff_t>(first),
+                                  piece.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+      std::vector<uint32_t> outer(piece.begin() + static_cast<std::ptrdiff_t>(last), piece.end());
+      outer.insert(outer.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(first) + 1);
+      pieces[p] = std::move(inner);
+      pieces.push_back(std::move(outer));
+      split = true;
+    }
+    if (!split) return false;
+  }
+  std::vector<std::array<uint32_t, 3>> made;
+  made.reserve(n - 2);
+  std::vector<std::pair<size_t, size_t>> ranges;
+  for (std::vector<uint32_t>& piece : pieces) {
+    // Counterclockwise in the frame.
+    if (turn < 0.0) std::reverse(piece.begin(), piece.end());
+    ranges.assign(1, {0, piece.size() - 1});
+    while (!ranges.empty()) {
+      const auto [lo, hi] = ranges.back();
+      ranges.pop_back();
+      const double* a = &scaled[2 * size_t{piece[lo]}];
+      const double* b = &scaled[2 * size_t{piece[hi]}];
+      size_t apex = lo + 1;
+      for (size_t j = lo + 2; j < hi; ++j)
+        if (qmdelaunay::InCircle2d(a, &scaled[2 * size_t{piece[apex]}], b, &scaled[2 * size_t{piece[j]}]) > 0.0)
+          apex = j;
+      made.push_back({piece[lo], piece[apex], piece[hi]});
+      if (apex - lo >= 2) ranges.emplace_back(lo, apex);
+      if (hi - apex >= 2) ranges.emplace_back(apex, hi);
+    }
+  }
+  for (const auto& t : made)
+    if (!isPiece(outlinePool[t[0]], outlinePool[t[1]], outlinePool[t[2]])) return false;
+  output.SetCapacity(static_cast<uint32_t>(made.size()));
+  for (const auto& t : made) {
+    QmFaceTriangle record;
+    for (int k = 0; k < 3; ++k) record.m_aVertices[k] = {outlinePool[t[k]], 0xFFFFFFFFu};
+    output.Append(record);
+  }
+  return true;
 }
 
 }  // namespace
@@ -310,57 +417,14 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     return true;
   };
 
-  // The most common cut: one segment from a point on one side to a point
-  // on another, the outline its ends and the corners. The segment cuts a
-  // triangle off the corner between those sides and leaves a convex
-  // quadrilateral, split along the diagonal the constrained Delaunay
-  // triangulation takes (the one whose triangles leave the fourth corner
-  // off their circle). Taken only where the triangulation would keep the
-  // five points apart and every piece is kept.
-  if (n == 5 && m == 2 && segmentPool[0] != segmentPool[1]) {
-    const int64_t i = outlinePosition(segmentPool[0]), j = outlinePosition(segmentPool[1]);
-    auto isCorner = [&](int64_t k) { return k == a0 || k == a1 || k == a2; };
-    bool simple = i >= 0 && j >= 0 && !isCorner(i) && !isCorner(j) && (i + 1) % 5 != j && (j + 1) % 5 != i;
-    double scaled[5][2];
-    for (uint32_t k = 0; k < 5 && simple; ++k) {
-      scaled[k][0] = outlineUV[2 * k] * scale;
-      scaled[k][1] = outlineUV[2 * k + 1] * scale;
-      for (uint32_t l = 0; l < k && simple; ++l) {
-        const double du = scaled[k][0] - scaled[l][0], dv = scaled[k][1] - scaled[l][1];
-        simple = outlinePool[k] != outlinePool[l] && du * du + dv * dv > 4e-12;
-      }
-    }
-    if (simple) {
-      // From the segment's first end round to its other end, and back.
-      const int64_t from = std::min(i, j), to = std::max(i, j);
-      std::vector<uint32_t> one, other;
-      for (int64_t k = from; k <= to; ++k) one.push_back(static_cast<uint32_t>(k));
-      for (int64_t k = to; k != from + 5; ++k) other.push_back(static_cast<uint32_t>(k % 5));
-      other.push_back(static_cast<uint32_t>(from));
-      const std::vector<uint32_t>& cap = one.size() == 3 ? one : other;
-      const std::vector<uint32_t>& quad = one.size() == 3 ? other : one;
-      uint32_t pieces[3][3] = {{cap[0], cap[1], cap[2]}, {quad[0], quad[1], quad[2]}, {quad[0], quad[2], quad[3]}};
-      if (cap.size() == 3 && quad.size() == 4) {
-        if (qmdelaunay::InCircle2d(scaled[quad[0]], scaled[quad[1]], scaled[quad[2]], scaled[quad[3]]) > 0.0) {
-          const uint32_t turned[2][3] = {{quad[0], quad[1], quad[3]}, {quad[1], quad[2], quad[3]}};
-          for (int t = 0; t < 2; ++t)
-            for (int k = 0; k < 3; ++k) pieces[1 + t][k] = turned[t][k];
-        }
-        bool kept = true;
-        for (int t = 0; t < 3 && kept; ++t)
-          kept = isPiece(outlinePool[pieces[t][0]], outlinePool[pieces[t][1]], outlinePool[pieces[t][2]]);
-        if (kept) {
-          output.SetCapacity(3);
-          for (const auto& piece : pieces) {
-            QmFaceTriangle record;
-            for (int k = 0; k < 3; ++k) record.m_aVertices[k] = {outlinePool[piece[k]], 0xFFFFFFFFu};
-            output.Append(record);
-          }
-          return 0;
-        }
-      }
-    }
-  }
+  // Cuts whose every segment runs between two outline points (the most
+  // common: one segment from a point on one side to a point on another)
+  // split the outline, a convex polygon, into convex pieces along chords
+  // that do not cross. The constrained Delaunay triangulation is then the
+  // Delaunay triangulation of each piece, made here directly. Taken only
+  // where the triangulation would keep the outline's points apart and
+  // every triangle made is a piece.
+  if (TriangulateAlongChords(outlinePool, outlineUV, scale, a0, a1, a2, segmentPool, isPiece, output)) return 0;
 
   // Pools sized for the outline and the cuts: most cut triangles have a
   // handful of points.

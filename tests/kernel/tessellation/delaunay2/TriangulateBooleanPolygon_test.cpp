@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/QmCstPtr.h"
@@ -169,72 +172,122 @@ TEST(TriangulateBooleanPolygon, RandomCrossingCutsCoverTheFaceTriangle) {
   }
 }
 
-// A single chord from one side to another: the corner cut off and the
-// quadrilateral left split along its Delaunay diagonal, the same pieces
-// (by pool point) as the chord given twice, which the triangulation takes
-// the long way, on every pair of sides and at either diagonal.
-TEST(TriangulateBooleanPolygon, SingleChordGivesTheConstrainedDelaunayPieces) {
-  struct Chord {
-    const char* name;
-    int first, second;  // the sides (from corner k to corner k + 1)
-    double s, t;        // where along them
+// Chords from side to side that do not cross: the outline's points alone,
+// the chords as edges, and every other inner edge locally Delaunay (the
+// fourth point of its two triangles off their circle); on every pair of
+// sides, at either diagonal, with several chords and one from a corner,
+// about either normal.
+TEST(TriangulateBooleanPolygon, ChordsGiveTheConstrainedDelaunayPieces) {
+  struct End {
+    int side;  // from corner k to corner k + 1
+    double at;
   };
-  const Chord chords[] = {
-      {"sides 0 and 1 near their corner", 0, 1, 0.9, 0.1}, {"sides 0 and 1 far from it", 0, 1, 0.15, 0.8},
-      {"sides 1 and 2 skewed", 1, 2, 0.3, 0.95},          {"sides 1 and 2 skewed the other way", 1, 2, 0.9, 0.2},
-      {"sides 2 and 0 near their corner", 2, 0, 0.85, 0.1}, {"sides 2 and 0 far from it", 2, 0, 0.1, 0.7},
+  struct Chords {
+    const char* name;
+    std::vector<std::pair<End, End>> chords;
+  };
+  const std::vector<Chords> cases = {
+      {"sides 0 and 1 near their corner", {{{0, 0.9}, {1, 0.1}}}},
+      {"sides 0 and 1 far from it", {{{0, 0.15}, {1, 0.8}}}},
+      {"sides 1 and 2 skewed", {{{1, 0.3}, {2, 0.95}}}},
+      {"sides 1 and 2 skewed the other way", {{{1, 0.9}, {2, 0.2}}}},
+      {"sides 2 and 0 near their corner", {{{2, 0.85}, {0, 0.1}}}},
+      {"sides 2 and 0 far from it", {{{2, 0.1}, {0, 0.7}}}},
+      {"two chords across a thin triangle", {{{1, 0.2}, {2, 0.75}}, {{1, 0.7}, {2, 0.3}}}},
+      {"three chords fanning from side 0", {{{0, 0.3}, {1, 0.4}}, {{0, 0.6}, {1, 0.2}}, {{0, 0.3}, {2, 0.5}}}},
+      {"a chord from a corner", {{{0, 0.0}, {1, 0.45}}}},
   };
   const QmgVector3d corner[3] = {{0.3, -0.2, 1.0}, {2.3, 0.3, 1.1}, {-0.1, 1.3, 1.7}};
   const QmgVector3d n = (corner[1] - corner[0]).Cross(corner[2] - corner[0]);
-  const double normal[3] = {n.m_dX, n.m_dY, n.m_dZ}, tol = 1e-7;
-  auto along = [&](int side, double f) { return corner[side] + (corner[(side + 1) % 3] - corner[side]) * f; };
-  // The pieces as sorted pool offsets, in sorted order.
-  auto pieces = [](const QmTArray<QmFaceTriangle>& out) {
-    std::vector<std::vector<uint32_t>> all;
-    for (uint32_t t = 0; t < out.GetCount(); ++t) {
-      std::vector<uint32_t> p{out[t].m_aVertices[0].m_uiPoint, out[t].m_aVertices[1].m_uiPoint,
-                              out[t].m_aVertices[2].m_uiPoint};
-      std::sort(p.begin(), p.end());
-      all.push_back(p);
+  const double tol = 1e-7;
+  auto along = [&](const End& e) { return corner[e.side] + (corner[(e.side + 1) % 3] - corner[e.side]) * e.at; };
+  // The points in the triangle's plane, the axes turned with the normal.
+  const QmgVector3d e1 = (corner[1] - corner[0]) * (1.0 / std::sqrt((corner[1] - corner[0]).SquaredLength()));
+  const QmgVector3d e2 = n.Cross(e1) * (1.0 / std::sqrt(n.SquaredLength()));
+  // Positive when d lies inside the circle of the counterclockwise a, b, c.
+  auto inCircle = [](const double a[2], const double b[2], const double c[2], const double d[2]) {
+    const double m[3][3] = {{a[0] - d[0], a[1] - d[1], 0}, {b[0] - d[0], b[1] - d[1], 0}, {c[0] - d[0], c[1] - d[1], 0}};
+    double det = 0.0;
+    for (int r = 0; r < 3; ++r) {
+      const double* x = m[r];
+      const double* y = m[(r + 1) % 3];
+      const double* z = m[(r + 2) % 3];
+      det += (x[0] * x[0] + x[1] * x[1]) * (y[0] * z[1] - y[1] * z[0]);
     }
-    std::sort(all.begin(), all.end());
-    return all;
+    return det;
   };
-  for (const Chord& c : chords) {
-    SCOPED_TRACE(c.name);
-    const QmgVector3d p = along(c.first, c.s), q = along(c.second, c.t);
-    std::vector<QmgVector3d> outline;
-    uint32_t corners[3];
-    for (int k = 0; k < 3; ++k) {
-      corners[k] = uint32_t(outline.size());
-      outline.push_back(corner[k]);
-      if (k == c.first) outline.push_back(p);
-      if (k == c.second) outline.push_back(q);
+  for (const double sense : {1.0, -1.0})
+    for (const Chords& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (sense > 0 ? "" : ", the normal turned"));
+      const double normal[3] = {sense * n.m_dX, sense * n.m_dY, sense * n.m_dZ};
+      // The outline: each corner, then the chord ends inside its side in
+      // order.
+      std::vector<QmgVector3d> outline, segments;
+      uint32_t corners[3];
+      for (int k = 0; k < 3; ++k) {
+        corners[k] = uint32_t(outline.size());
+        outline.push_back(corner[k]);
+        std::vector<double> at;
+        for (const auto& [from, to] : c.chords)
+          for (const End& e : {from, to})
+            if (e.side == k && e.at > 0.0) at.push_back(e.at);
+        std::sort(at.begin(), at.end());
+        at.erase(std::unique(at.begin(), at.end()), at.end());
+        for (const double f : at) outline.push_back(along({k, f}));
+      }
+      for (const auto& [from, to] : c.chords) {
+        segments.push_back(along(from));
+        segments.push_back(along(to));
+      }
+      QmTArray<QmFaceTriangle> once;
+      QmCstPtr<QmPoolOfPoints> poolOnce(new QmPoolOfPoints);
+      QmPoolOfPoints* rawOnce = poolOnce.Get();
+      ASSERT_EQ(TriangulateBooleanPolygon(&rawOnce, normal, nullptr, corners, &tol, ToArray(outline), ToArray(segments),
+                                          once, nullptr),
+                0);
+      ASSERT_EQ(once.GetCount(), outline.size() - 2);
+      EXPECT_EQ(rawOnce->GetNumberOfPoints(), outline.size());
+      // Each inner edge by its points, with the triangles' third points.
+      std::map<std::pair<uint32_t, uint32_t>, std::vector<std::array<uint32_t, 3>>> sides;
+      for (uint32_t t = 0; t < once.GetCount(); ++t)
+        for (int k = 0; k < 3; ++k) {
+          const uint32_t a = once[t].m_aVertices[k].m_uiPoint, b = once[t].m_aVertices[(k + 1) % 3].m_uiPoint;
+          sides[std::minmax(a, b)].push_back({a, b, once[t].m_aVertices[(k + 2) % 3].m_uiPoint});
+        }
+      auto plane = [&](uint32_t offset, double uv[2]) {
+        const QmgVector3d d = At(rawOnce, offset) - corner[0];
+        uv[0] = d.Dot(e1);
+        uv[1] = sense * d.Dot(e2);
+      };
+      auto isChord = [&](const QmgVector3d& p, const QmgVector3d& q) {
+        for (size_t k = 0; k + 1 < segments.size(); k += 2)
+          if (((p - segments[k]).SquaredLength() < 1e-12 && (q - segments[k + 1]).SquaredLength() < 1e-12) ||
+              ((q - segments[k]).SquaredLength() < 1e-12 && (p - segments[k + 1]).SquaredLength() < 1e-12))
+            return true;
+        return false;
+      };
+      for (const auto& [edge, around] : sides) {
+        if (around.size() != 2 || isChord(At(rawOnce, edge.first), At(rawOnce, edge.second))) continue;
+        double a[2], b[2], c[2], d[2];
+        plane(around[0][0], a);
+        plane(around[0][1], b);
+        plane(around[0][2], c);
+        plane(around[1][2], d);
+        EXPECT_LE(inCircle(a, b, c, d), 1e-12) << "an inner edge not locally Delaunay";
+      }
+      double area = 0.0;
+      for (uint32_t t = 0; t < once.GetCount(); ++t) {
+        const QmgVector3d a = At(rawOnce, once[t].m_aVertices[0].m_uiPoint),
+                          b = At(rawOnce, once[t].m_aVertices[1].m_uiPoint),
+                          d = At(rawOnce, once[t].m_aVertices[2].m_uiPoint);
+        const double signedArea = sense * (b - a).Cross(d - a).Dot(n) / std::sqrt(n.SquaredLength());
+        EXPECT_GT(signedArea, 0.0) << "piece " << t << " turned against the normal";
+        area += signedArea;
+      }
+      EXPECT_NEAR(area, std::sqrt(n.SquaredLength()), 1e-5);
+      for (size_t k = 0; k + 1 < segments.size(); k += 2)
+        EXPECT_TRUE(SegmentCovered(rawOnce, once, segments[k], segments[k + 1], 1e-6)) << "chord " << k / 2;
     }
-    QmTArray<QmFaceTriangle> once, twice;
-    QmCstPtr<QmPoolOfPoints> poolOnce(new QmPoolOfPoints), poolTwice(new QmPoolOfPoints);
-    QmPoolOfPoints* rawOnce = poolOnce.Get();
-    QmPoolOfPoints* rawTwice = poolTwice.Get();
-    ASSERT_EQ(TriangulateBooleanPolygon(&rawOnce, normal, nullptr, corners, &tol, ToArray(outline), ToArray({p, q}),
-                                        once, nullptr),
-              0);
-    ASSERT_EQ(TriangulateBooleanPolygon(&rawTwice, normal, nullptr, corners, &tol, ToArray(outline),
-                                        ToArray({p, q, p, q}), twice, nullptr),
-              0);
-    ASSERT_EQ(once.GetCount(), 3u);
-    EXPECT_EQ(pieces(once), pieces(twice));
-    EXPECT_EQ(rawOnce->GetNumberOfPoints(), rawTwice->GetNumberOfPoints());
-    double area = 0.0;
-    for (uint32_t t = 0; t < once.GetCount(); ++t) {
-      const QmgVector3d a = At(rawOnce, once[t].m_aVertices[0].m_uiPoint),
-                        b = At(rawOnce, once[t].m_aVertices[1].m_uiPoint),
-                        d = At(rawOnce, once[t].m_aVertices[2].m_uiPoint);
-      const double signedArea = (b - a).Cross(d - a).Dot(n) / std::sqrt(n.SquaredLength());
-      EXPECT_GT(signedArea, 0.0) << "piece " << t << " turned against the normal";
-      area += signedArea;
-    }
-    EXPECT_NEAR(area, std::sqrt(n.SquaredLength()), 1e-5);
-  }
 }
 
 TEST(TriangulateBooleanPolygon, SegmentEndsOnTheOutlineReuseItsPoints) {
