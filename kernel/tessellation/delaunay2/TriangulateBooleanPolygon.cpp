@@ -120,107 +120,233 @@ bool FirstWithin(const QmTArray<float>& points, const float q[3], double toleran
   return false;
 }
 
-// The triangulation of a cut whose segments all join outline points (by
-// their pool points, those of the outline at its positions): the outline
-// split along them, each piece triangulated by the Delaunay rule (a convex
-// polygon's: each side's apex the point whose circle with the side holds
-// no other), every triangle counterclockwise in the plane frame. False,
-// with the output untouched, where a segment end is no outline point, two
-// segments cross, two outline points are one or too close for the
-// triangulator to keep apart, or a triangle made is no piece.
-template <class IsPiece>
-bool TriangulateAlongChords(const std::vector<uint32_t>& outlinePool, const std::vector<double>& outlineUV,
-                            double scale, uint32_t a0, uint32_t a1, uint32_t a2,
-                            const std::vector<uint32_t>& segmentPool, const IsPiece& isPiece,
-                            QmTArray<QmFaceTriangle>& output) {
-  const auto n = static_cast<uint32_t>(outlinePool.size());
-  // Few points: the measures below are quadratic in them.
-  constexpr uint32_t kLargest = 48;
-  if (n < 4 || n > kLargest || segmentPool.size() < 2) return false;
-  std::vector<double> scaled(2 * size_t{n});
-  for (size_t k = 0; k < scaled.size(); ++k) scaled[k] = outlineUV[k] * scale;
-  for (uint32_t k = 0; k < n; ++k)
-    for (uint32_t l = 0; l < k; ++l) {
-      const double du = scaled[2 * k] - scaled[2 * l], dv = scaled[2 * k + 1] - scaled[2 * l + 1];
-      if (outlinePool[k] == outlinePool[l] || !(du * du + dv * dv > 4e-12)) return false;
-    }
-  const double turn = qmdelaunay::Orientation2d(&scaled[2 * a0], &scaled[2 * a1], &scaled[2 * a2]);
-  if (turn == 0.0 || !std::isfinite(turn)) return false;
-  auto positionOf = [&](uint32_t poolIndex) -> int64_t {
-    for (uint32_t k = 0; k < n; ++k)
-      if (outlinePool[k] == poolIndex) return k;
-    return -1;
+// Whether the segments pq and rs meet (an end on the other segment counts),
+// by exact orientations.
+bool SegmentsMeet(const double* p, const double* q, const double* r, const double* s) {
+  const double o1 = qmdelaunay::Orientation2d(p, q, r), o2 = qmdelaunay::Orientation2d(p, q, s);
+  const double o3 = qmdelaunay::Orientation2d(r, s, p), o4 = qmdelaunay::Orientation2d(r, s, q);
+  if (((o1 > 0.0 && o2 < 0.0) || (o1 < 0.0 && o2 > 0.0)) && ((o3 > 0.0 && o4 < 0.0) || (o3 < 0.0 && o4 > 0.0)))
+    return true;
+  auto onSegment = [](const double* a, const double* b, const double* c) {
+    return std::min(a[0], b[0]) <= c[0] && c[0] <= std::max(a[0], b[0]) && std::min(a[1], b[1]) <= c[1] &&
+           c[1] <= std::max(a[1], b[1]);
   };
-  // The chords by their outline positions, the smaller first; segments of
-  // one point and those along the outline add none.
-  std::vector<std::pair<uint32_t, uint32_t>> chords;
+  return (o1 == 0.0 && onSegment(p, q, r)) || (o2 == 0.0 && onSegment(p, q, s)) || (o3 == 0.0 && onSegment(r, s, p)) ||
+         (o4 == 0.0 && onSegment(r, s, q));
+}
+
+// The constrained Delaunay triangulation of a small counterclockwise
+// polygon (its points by number into uv): each side's apex, from the base
+// side of the part left, the point whose circle with that side holds no
+// other point that could be the apex. A point can be where it makes a
+// counterclockwise triangle whose two new sides are sides of the part or
+// diagonals of it; a convex polygon has every point so. False when a part
+// has no such point.
+bool TriangulatePolygon(const std::vector<uint32_t>& polygon, const std::vector<double>& uv, bool convex,
+                        std::vector<std::array<uint32_t, 3>>& made) {
+  auto at = [&](size_t k) { return &uv[2 * size_t{polygon[k]}]; };
+  // Whether the segment between places a and b of the part lo..hi (a
+  // closed polygon) is a side of it or a diagonal inside it.
+  auto inside = [&](size_t lo, size_t hi, size_t a, size_t b) {
+    if (b == a + 1 || (a == lo && b == hi)) return true;
+    const size_t count = hi - lo + 1;
+    auto previous = [&](size_t k) { return k == lo ? hi : k - 1; };
+    auto next = [&](size_t k) { return k == hi ? lo : k + 1; };
+    // Within the angle at each end.
+    for (const auto& [from, to] : {std::pair<size_t, size_t>(a, b), std::pair<size_t, size_t>(b, a)}) {
+      const double* v = at(from);
+      const double* w = at(to);
+      const double* before = at(previous(from));
+      const double* after = at(next(from));
+      const bool convexCorner = qmdelaunay::Orientation2d(v, after, before) >= 0.0;
+      const bool within = convexCorner ? qmdelaunay::Orientation2d(v, w, before) > 0.0 &&
+                                             qmdelaunay::Orientation2d(w, v, after) > 0.0
+                                       : !(qmdelaunay::Orientation2d(v, w, after) >= 0.0 &&
+                                           qmdelaunay::Orientation2d(w, v, before) >= 0.0);
+      if (!within) return false;
+    }
+    for (size_t k = 0; k < count; ++k) {
+      const size_t e0 = lo + k, e1 = next(lo + k);
+      if (e0 == a || e0 == b || e1 == a || e1 == b) continue;
+      if (SegmentsMeet(at(a), at(b), at(e0), at(e1))) return false;
+    }
+    return true;
+  };
+  std::vector<std::pair<size_t, size_t>> ranges(1, {0, polygon.size() - 1});
+  while (!ranges.empty()) {
+    const auto [lo, hi] = ranges.back();
+    ranges.pop_back();
+    const double* a = at(lo);
+    const double* b = at(hi);
+    size_t apex = 0;
+    for (size_t j = lo + 1; j < hi; ++j) {
+      if (!convex && !(qmdelaunay::Orientation2d(a, at(j), b) > 0.0 && inside(lo, hi, lo, j) && inside(lo, hi, j, hi)))
+        continue;
+      if (apex == 0 || qmdelaunay::InCircle2d(a, at(apex), b, at(j)) > 0.0) apex = j;
+    }
+    if (apex == 0) return false;
+    made.push_back({polygon[lo], polygon[apex], polygon[hi]});
+    if (apex - lo >= 2) ranges.emplace_back(lo, apex);
+    if (hi - apex >= 2) ranges.emplace_back(apex, hi);
+  }
+  return true;
+}
+
+// The triangulation of a cut whose segments make lines from an outline
+// point to another, through points inside the face triangle that each
+// line passes once (by their pool points, those of the outline at its
+// positions; the inner points at segmentUV, their first segment place's):
+// the outline, a convex polygon, split along the lines that do not cross,
+// and each piece triangulated by the constrained Delaunay rule, every
+// triangle counterclockwise in the plane frame. False, with the output
+// untouched, where the segments make no such lines, two of them cross or
+// touch, two points are one or too close for the triangulator to keep
+// apart, or a triangle made is no piece.
+template <class IsPiece>
+bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::vector<double>& outlineUV,
+                          double scale, uint32_t a0, uint32_t a1, uint32_t a2, const std::vector<uint32_t>& segmentPool,
+                          const std::vector<double>& segmentUV, const IsPiece& isPiece,
+                          QmTArray<QmFaceTriangle>& output) {
+  const auto n = static_cast<uint32_t>(outlinePool.size());
+  // Few points: the measures below are quadratic in them, and more within
+  // the pieces of inner points.
+  constexpr uint32_t kLargest = 48;
+  constexpr size_t kLargestWithInner = 16;
+  if (n < 3 || n > kLargest || segmentPool.size() < 2) return false;
+  // The points: the outline's, then the inner ones by their pool points.
+  std::vector<uint32_t> pool(outlinePool);
+  std::vector<double> uv(outlineUV);
+  auto numberOf = [&](uint32_t poolIndex) -> uint32_t {
+    for (uint32_t k = 0; k < pool.size(); ++k)
+      if (pool[k] == poolIndex) return k;
+    return 0xFFFFFFFFu;
+  };
+  std::vector<std::pair<uint32_t, uint32_t>> segments;
   for (size_t k = 0; k + 1 < segmentPool.size(); k += 2) {
     if (segmentPool[k] == segmentPool[k + 1]) continue;
-    const int64_t i = positionOf(segmentPool[k]), j = positionOf(segmentPool[k + 1]);
-    if (i < 0 || j < 0) return false;
-    const auto lo = static_cast<uint32_t>(std::min(i, j)), hi = static_cast<uint32_t>(std::max(i, j));
-    if (hi - lo == 1 || (lo == 0 && hi == n - 1)) continue;
-    chords.emplace_back(lo, hi);
-  }
-  if (chords.empty()) return false;
-  std::sort(chords.begin(), chords.end());
-  chords.erase(std::unique(chords.begin(), chords.end()), chords.end());
-  for (size_t k = 0; k < chords.size(); ++k)
-    for (size_t l = 0; l < k; ++l) {
-      const auto [a, b] = chords[l];
-      const auto [c, d] = chords[k];
-      if ((a < c && c < b && b < d) || (c < a && a < d && d < b)) return false;
+    uint32_t ends[2];
+    for (int e = 0; e < 2; ++e) {
+      ends[e] = numberOf(segmentPool[k + e]);
+      if (ends[e] == 0xFFFFFFFFu) {
+        if (pool.size() >= kLargest) return false;
+        ends[e] = static_cast<uint32_t>(pool.size());
+        pool.push_back(segmentPool[k + e]);
+        uv.push_back(segmentUV[2 * (k + e)]);
+        uv.push_back(segmentUV[2 * (k + e) + 1]);
+      }
     }
-  // The pieces as outline positions in the outline's order, split chord by
-  // chord: a chord's ends are corners of one piece, not beside each other.
+    const uint32_t lo = std::min(ends[0], ends[1]), hi = std::max(ends[0], ends[1]);
+    // Along the outline: no cut.
+    if (hi < n && (hi - lo == 1 || (lo == 0 && hi == n - 1))) continue;
+    segments.emplace_back(lo, hi);
+  }
+  if (segments.empty()) return false;
+  std::sort(segments.begin(), segments.end());
+  segments.erase(std::unique(segments.begin(), segments.end()), segments.end());
+  const auto count = static_cast<uint32_t>(pool.size());
+  for (double& value : uv) value *= scale;
+  for (uint32_t k = 0; k < count; ++k)
+    for (uint32_t l = 0; l < k; ++l) {
+      const double du = uv[2 * k] - uv[2 * l], dv = uv[2 * k + 1] - uv[2 * l + 1];
+      if (!(du * du + dv * dv > 4e-12)) return false;
+    }
+  const double turn = qmdelaunay::Orientation2d(&uv[2 * a0], &uv[2 * a1], &uv[2 * a2]);
+  if (turn == 0.0 || !std::isfinite(turn)) return false;
+  // Segments meet only at their common ends; an inner point ends two.
+  for (size_t k = 0; k < segments.size(); ++k)
+    for (size_t l = 0; l < k; ++l) {
+      const auto [a, b] = segments[k];
+      const auto [c, d] = segments[l];
+      if (a == c || a == d || b == c || b == d) continue;
+      if (SegmentsMeet(&uv[2 * a], &uv[2 * b], &uv[2 * c], &uv[2 * d])) return false;
+    }
+  std::vector<std::vector<uint32_t>> around(count);
+  for (const auto& [a, b] : segments) {
+    around[a].push_back(b);
+    around[b].push_back(a);
+  }
+  for (uint32_t k = n; k < count; ++k)
+    if (around[k].size() != 2) return false;
+  // The lines, each from an outline point through inner points to another.
+  std::vector<std::vector<uint32_t>> lines;
+  std::vector<uint8_t> walked(segments.size(), 0);
+  auto segmentOf = [&](uint32_t a, uint32_t b) {
+    const auto key = std::minmax(a, b);
+    return static_cast<size_t>(std::lower_bound(segments.begin(), segments.end(), std::make_pair(key.first, key.second)) -
+                               segments.begin());
+  };
+  for (uint32_t start = 0; start < n; ++start)
+    for (const uint32_t first : around[start]) {
+      if (walked[segmentOf(start, first)] != 0) continue;
+      std::vector<uint32_t> line{start};
+      uint32_t previous = start, at = first;
+      walked[segmentOf(start, first)] = 1;
+      while (at >= n) {
+        line.push_back(at);
+        const uint32_t next = around[at][0] == previous ? around[at][1] : around[at][0];
+        if (walked[segmentOf(at, next)] != 0) return false;
+        walked[segmentOf(at, next)] = 1;
+        previous = at;
+        at = next;
+      }
+      if (at == start) return false;
+      line.push_back(at);
+      lines.push_back(std::move(line));
+    }
+  // Inner points on no line from the outline: a closed loop.
+  for (const uint8_t w : walked)
+    if (w == 0) return false;
   std::vector<std::vector<uint32_t>> pieces(1);
   for (uint32_t k = 0; k < n; ++k) pieces[0].push_back(k);
-  for (const auto& [from, to] : chords) {
+  if (turn < 0.0) std::reverse(pieces[0].begin(), pieces[0].end());
+  for (const std::vector<uint32_t>& line : lines) {
+    const uint32_t from = line.front(), to = line.back();
+    // The piece the line runs in: both its ends are points of it and the
+    // middle of its first segment lies inside it.
+    const double middle[2] = {(uv[2 * line[0]] + uv[2 * line[1]]) / 2, (uv[2 * line[0] + 1] + uv[2 * line[1] + 1]) / 2};
     bool split = false;
     for (size_t p = 0; p < pieces.size() && !split; ++p) {
       const std::vector<uint32_t>& piece = pieces[p];
-      const auto at = std::find(piece.begin(), piece.end(), from), end = std::find(piece.begin(), piece.end(), to);
-      if (at == piece.end() || end == piece.end()) continue;
-      const auto i = static_cast<size_t>(at - piece.begin()), j = static_cast<size_t>(end - piece.begin());
-      const size_t first = std::min(i, j), last = std::max(i, j);
-      if (last - first < 2 || (first == 0 && last + 1 == piece.size())) continue;
-      std::vector<uint32_t> inner(piece.begin() + static_cast<std::ptrdiff_t>(first),
-                                  piece.begin() + static_cast<std::ptrdiff_t>(last) + 1);
-      std::vector<uint32_t> outer(piece.begin() + static_cast<std::ptrdiff_t>(last), piece.end());
-      outer.insert(outer.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(first) + 1);
-      pieces[p] = std::move(inner);
-      pieces.push_back(std::move(outer));
+      const auto i = std::find(piece.begin(), piece.end(), from), j = std::find(piece.begin(), piece.end(), to);
+      if (i == piece.end() || j == piece.end()) continue;
+      std::vector<double> ring;
+      for (const uint32_t v : piece) ring.insert(ring.end(), {uv[2 * v], uv[2 * v + 1]});
+      if (!InsidePolygon(ring, middle)) continue;
+      // From the line's start round the piece to its end, then back along
+      // the line; and from its end round to its start, then along it.
+      std::vector<uint32_t> one, other;
+      for (auto k = j;; ) {
+        one.push_back(*k);
+        if (k == i) break;
+        k = k + 1 == piece.end() ? piece.begin() : k + 1;
+      }
+      one.insert(one.end(), line.begin() + 1, line.end() - 1);
+      for (auto k = i;; ) {
+        other.push_back(*k);
+        if (k == j) break;
+        k = k + 1 == piece.end() ? piece.begin() : k + 1;
+      }
+      other.insert(other.end(), line.rbegin() + 1, line.rend() - 1);
+      if (one.size() < 3 || other.size() < 3) return false;
+      pieces[p] = std::move(one);
+      pieces.push_back(std::move(other));
       split = true;
     }
     if (!split) return false;
   }
   std::vector<std::array<uint32_t, 3>> made;
-  made.reserve(n - 2);
-  std::vector<std::pair<size_t, size_t>> ranges;
-  for (std::vector<uint32_t>& piece : pieces) {
-    // Counterclockwise in the frame.
-    if (turn < 0.0) std::reverse(piece.begin(), piece.end());
-    ranges.assign(1, {0, piece.size() - 1});
-    while (!ranges.empty()) {
-      const auto [lo, hi] = ranges.back();
-      ranges.pop_back();
-      const double* a = &scaled[2 * size_t{piece[lo]}];
-      const double* b = &scaled[2 * size_t{piece[hi]}];
-      size_t apex = lo + 1;
-      for (size_t j = lo + 2; j < hi; ++j)
-        if (qmdelaunay::InCircle2d(a, &scaled[2 * size_t{piece[apex]}], b, &scaled[2 * size_t{piece[j]}]) > 0.0)
-          apex = j;
-      made.push_back({piece[lo], piece[apex], piece[hi]});
-      if (apex - lo >= 2) ranges.emplace_back(lo, apex);
-      if (hi - apex >= 2) ranges.emplace_back(apex, hi);
-    }
+  made.reserve(count);
+  for (const std::vector<uint32_t>& piece : pieces) {
+    const bool convex = std::all_of(piece.begin(), piece.end(), [n](uint32_t v) { return v < n; });
+    if (!convex && piece.size() > kLargestWithInner) return false;
+    if (!TriangulatePolygon(piece, uv, convex, made)) return false;
   }
   for (const auto& t : made)
-    if (!isPiece(outlinePool[t[0]], outlinePool[t[1]], outlinePool[t[2]])) return false;
+    if (!isPiece(pool[t[0]], pool[t[1]], pool[t[2]])) return false;
   output.SetCapacity(static_cast<uint32_t>(made.size()));
   for (const auto& t : made) {
     QmFaceTriangle record;
-    for (int k = 0; k < 3; ++k) record.m_aVertices[k] = {outlinePool[t[k]], 0xFFFFFFFFu};
+    for (int k = 0; k < 3; ++k) record.m_aVertices[k] = {pool[t[k]], 0xFFFFFFFFu};
     output.Append(record);
   }
   return true;
@@ -417,14 +543,18 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     return true;
   };
 
-  // Cuts whose every segment runs between two outline points (the most
-  // common: one segment from a point on one side to a point on another)
-  // split the outline, a convex polygon, into convex pieces along chords
-  // that do not cross. The constrained Delaunay triangulation is then the
-  // Delaunay triangulation of each piece, made here directly. Taken only
-  // where the triangulation would keep the outline's points apart and
-  // every triangle made is a piece.
-  if (TriangulateAlongChords(outlinePool, outlineUV, scale, a0, a1, a2, segmentPool, isPiece, output)) return 0;
+  // Cuts whose segments make lines from side to side (the most common: one
+  // segment from a point on one side to a point on another, or two through
+  // a point inside) split the outline into pieces along lines that do not
+  // cross. The constrained Delaunay triangulation is then that of each
+  // piece, made here directly. Taken only where the triangulation would
+  // keep the points apart and every triangle made is a piece.
+  {
+    std::vector<double> segmentUV(2 * size_t{m});
+    for (uint32_t i = 0; i < m; ++i) frame.Local(segments[i], &segmentUV[2 * i]);
+    if (TriangulateAlongCuts(outlinePool, outlineUV, scale, a0, a1, a2, segmentPool, segmentUV, isPiece, output))
+      return 0;
+  }
 
   // Pools sized for the outline and the cuts: most cut triangles have a
   // handful of points.
