@@ -3,6 +3,7 @@
 #include "tessellation/delaunay2/TriangulateBooleanPolygon.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmPoolPointGrid.h"
 #include "tessellation/delaunay2/DelaunayMesh.h"
+#include "tessellation/delaunay2/DelaunayPredicates.h"
 
 namespace {
 
@@ -118,6 +120,238 @@ bool FirstWithin(const QmTArray<float>& points, const float q[3], double toleran
   return false;
 }
 
+// Whether the segments pq and rs meet (an end on the other segment counts),
+// by exact orientations.
+bool SegmentsMeet(const double* p, const double* q, const double* r, const double* s) {
+  const double o1 = qmdelaunay::Orientation2d(p, q, r), o2 = qmdelaunay::Orientation2d(p, q, s);
+  const double o3 = qmdelaunay::Orientation2d(r, s, p), o4 = qmdelaunay::Orientation2d(r, s, q);
+  if (((o1 > 0.0 && o2 < 0.0) || (o1 < 0.0 && o2 > 0.0)) && ((o3 > 0.0 && o4 < 0.0) || (o3 < 0.0 && o4 > 0.0)))
+    return true;
+  auto onSegment = [](const double* a, const double* b, const double* c) {
+    return std::min(a[0], b[0]) <= c[0] && c[0] <= std::max(a[0], b[0]) && std::min(a[1], b[1]) <= c[1] &&
+           c[1] <= std::max(a[1], b[1]);
+  };
+  return (o1 == 0.0 && onSegment(p, q, r)) || (o2 == 0.0 && onSegment(p, q, s)) || (o3 == 0.0 && onSegment(r, s, p)) ||
+         (o4 == 0.0 && onSegment(r, s, q));
+}
+
+// The constrained Delaunay triangulation of a small counterclockwise
+// polygon (its points by number into uv): each side's apex, from the base
+// side of the part left, the point whose circle with that side holds no
+// other point that could be the apex. A point can be where it makes a
+// counterclockwise triangle whose two new sides are sides of the part or
+// diagonals of it; a convex polygon has every point so. False when a part
+// has no such point.
+bool TriangulatePolygon(const std::vector<uint32_t>& polygon, const std::vector<double>& uv, bool convex,
+                        std::vector<std::array<uint32_t, 3>>& made) {
+  auto at = [&](size_t k) { return &uv[2 * size_t{polygon[k]}]; };
+  // Whether the segment between places a and b of the part lo..hi (a
+  // closed polygon) is a side of it or a diagonal inside it.
+  auto inside = [&](size_t lo, size_t hi, size_t a, size_t b) {
+    if (b == a + 1 || (a == lo && b == hi)) return true;
+    const size_t count = hi - lo + 1;
+    auto previous = [&](size_t k) { return k == lo ? hi : k - 1; };
+    auto next = [&](size_t k) { return k == hi ? lo : k + 1; };
+    // Within the angle at each end.
+    for (const auto& [from, to] : {std::pair<size_t, size_t>(a, b), std::pair<size_t, size_t>(b, a)}) {
+      const double* v = at(from);
+      const double* w = at(to);
+      const double* before = at(previous(from));
+      const double* after = at(next(from));
+      const bool convexCorner = qmdelaunay::Orientation2d(v, after, before) >= 0.0;
+      const bool within = convexCorner ? qmdelaunay::Orientation2d(v, w, before) > 0.0 &&
+                                             qmdelaunay::Orientation2d(w, v, after) > 0.0
+                                       : !(qmdelaunay::Orientation2d(v, w, after) >= 0.0 &&
+                                           qmdelaunay::Orientation2d(w, v, before) >= 0.0);
+      if (!within) return false;
+    }
+    for (size_t k = 0; k < count; ++k) {
+      const size_t e0 = lo + k, e1 = next(lo + k);
+      if (e0 == a || e0 == b || e1 == a || e1 == b) continue;
+      if (SegmentsMeet(at(a), at(b), at(e0), at(e1))) return false;
+    }
+    return true;
+  };
+  std::vector<std::pair<size_t, size_t>> ranges(1, {0, polygon.size() - 1});
+  while (!ranges.empty()) {
+    const auto [lo, hi] = ranges.back();
+    ranges.pop_back();
+    const double* a = at(lo);
+    const double* b = at(hi);
+    size_t apex = 0;
+    for (size_t j = lo + 1; j < hi; ++j) {
+      if (!convex && !(qmdelaunay::Orientation2d(a, at(j), b) > 0.0 && inside(lo, hi, lo, j) && inside(lo, hi, j, hi)))
+        continue;
+      if (apex == 0 || qmdelaunay::InCircle2d(a, at(apex), b, at(j)) > 0.0) apex = j;
+    }
+    if (apex == 0) return false;
+    made.push_back({polygon[lo], polygon[apex], polygon[hi]});
+    if (apex - lo >= 2) ranges.emplace_back(lo, apex);
+    if (hi - apex >= 2) ranges.emplace_back(apex, hi);
+  }
+  return true;
+}
+
+// The triangulation of a cut whose segments make lines from an outline
+// point to another, through points inside the face triangle that each
+// line passes once (by their pool points, those of the outline at its
+// positions; the inner points at segmentUV, their first segment place's):
+// the outline, a convex polygon, split along the lines that do not cross,
+// and each piece triangulated by the constrained Delaunay rule, every
+// triangle counterclockwise in the plane frame. False, with the output
+// untouched, where the segments make no such lines, two of them cross or
+// touch, two points are one or too close for the triangulator to keep
+// apart, or a triangle made is no piece.
+template <class IsPiece>
+bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::vector<double>& outlineUV,
+                          double scale, uint32_t a0, uint32_t a1, uint32_t a2, const std::vector<uint32_t>& segmentPool,
+                          const std::vector<double>& segmentUV, const IsPiece& isPiece,
+                          QmTArray<QmFaceTriangle>& output) {
+  const auto n = static_cast<uint32_t>(outlinePool.size());
+  // Few points: the measures below are quadratic in them, and more within
+  // the pieces of inner points.
+  constexpr uint32_t kLargest = 48;
+  constexpr size_t kLargestWithInner = 16;
+  if (n < 3 || n > kLargest || segmentPool.size() < 2) return false;
+  // The points: the outline's, then the inner ones by their pool points.
+  std::vector<uint32_t> pool(outlinePool);
+  std::vector<double> uv(outlineUV);
+  auto numberOf = [&](uint32_t poolIndex) -> uint32_t {
+    for (uint32_t k = 0; k < pool.size(); ++k)
+      if (pool[k] == poolIndex) return k;
+    return 0xFFFFFFFFu;
+  };
+  std::vector<std::pair<uint32_t, uint32_t>> segments;
+  for (size_t k = 0; k + 1 < segmentPool.size(); k += 2) {
+    if (segmentPool[k] == segmentPool[k + 1]) continue;
+    uint32_t ends[2];
+    for (int e = 0; e < 2; ++e) {
+      ends[e] = numberOf(segmentPool[k + e]);
+      if (ends[e] == 0xFFFFFFFFu) {
+        if (pool.size() >= kLargest) return false;
+        ends[e] = static_cast<uint32_t>(pool.size());
+        pool.push_back(segmentPool[k + e]);
+        uv.push_back(segmentUV[2 * (k + e)]);
+        uv.push_back(segmentUV[2 * (k + e) + 1]);
+      }
+    }
+    const uint32_t lo = std::min(ends[0], ends[1]), hi = std::max(ends[0], ends[1]);
+    // Along the outline: no cut.
+    if (hi < n && (hi - lo == 1 || (lo == 0 && hi == n - 1))) continue;
+    segments.emplace_back(lo, hi);
+  }
+  if (segments.empty()) return false;
+  std::sort(segments.begin(), segments.end());
+  segments.erase(std::unique(segments.begin(), segments.end()), segments.end());
+  const auto count = static_cast<uint32_t>(pool.size());
+  for (double& value : uv) value *= scale;
+  for (uint32_t k = 0; k < count; ++k)
+    for (uint32_t l = 0; l < k; ++l) {
+      const double du = uv[2 * k] - uv[2 * l], dv = uv[2 * k + 1] - uv[2 * l + 1];
+      if (!(du * du + dv * dv > 4e-12)) return false;
+    }
+  const double turn = qmdelaunay::Orientation2d(&uv[2 * a0], &uv[2 * a1], &uv[2 * a2]);
+  if (turn == 0.0 || !std::isfinite(turn)) return false;
+  // Segments meet only at their common ends; an inner point ends two.
+  for (size_t k = 0; k < segments.size(); ++k)
+    for (size_t l = 0; l < k; ++l) {
+      const auto [a, b] = segments[k];
+      const auto [c, d] = segments[l];
+      if (a == c || a == d || b == c || b == d) continue;
+      if (SegmentsMeet(&uv[2 * a], &uv[2 * b], &uv[2 * c], &uv[2 * d])) return false;
+    }
+  std::vector<std::vector<uint32_t>> around(count);
+  for (const auto& [a, b] : segments) {
+    around[a].push_back(b);
+    around[b].push_back(a);
+  }
+  for (uint32_t k = n; k < count; ++k)
+    if (around[k].size() != 2) return false;
+  // The lines, each from an outline point through inner points to another.
+  std::vector<std::vector<uint32_t>> lines;
+  std::vector<uint8_t> walked(segments.size(), 0);
+  auto segmentOf = [&](uint32_t a, uint32_t b) {
+    const auto key = std::minmax(a, b);
+    return static_cast<size_t>(std::lower_bound(segments.begin(), segments.end(), std::make_pair(key.first, key.second)) -
+                               segments.begin());
+  };
+  for (uint32_t start = 0; start < n; ++start)
+    for (const uint32_t first : around[start]) {
+      if (walked[segmentOf(start, first)] != 0) continue;
+      std::vector<uint32_t> line{start};
+      uint32_t previous = start, at = first;
+      walked[segmentOf(start, first)] = 1;
+      while (at >= n) {
+        line.push_back(at);
+        const uint32_t next = around[at][0] == previous ? around[at][1] : around[at][0];
+        if (walked[segmentOf(at, next)] != 0) return false;
+        walked[segmentOf(at, next)] = 1;
+        previous = at;
+        at = next;
+      }
+      if (at == start) return false;
+      line.push_back(at);
+      lines.push_back(std::move(line));
+    }
+  // Inner points on no line from the outline: a closed loop.
+  for (const uint8_t w : walked)
+    if (w == 0) return false;
+  std::vector<std::vector<uint32_t>> pieces(1);
+  for (uint32_t k = 0; k < n; ++k) pieces[0].push_back(k);
+  if (turn < 0.0) std::reverse(pieces[0].begin(), pieces[0].end());
+  for (const std::vector<uint32_t>& line : lines) {
+    const uint32_t from = line.front(), to = line.back();
+    // The piece the line runs in: both its ends are points of it and the
+    // middle of its first segment lies inside it.
+    const double middle[2] = {(uv[2 * line[0]] + uv[2 * line[1]]) / 2, (uv[2 * line[0] + 1] + uv[2 * line[1] + 1]) / 2};
+    bool split = false;
+    for (size_t p = 0; p < pieces.size() && !split; ++p) {
+      const std::vector<uint32_t>& piece = pieces[p];
+      const auto i = std::find(piece.begin(), piece.end(), from), j = std::find(piece.begin(), piece.end(), to);
+      if (i == piece.end() || j == piece.end()) continue;
+      std::vector<double> ring;
+      for (const uint32_t v : piece) ring.insert(ring.end(), {uv[2 * v], uv[2 * v + 1]});
+      if (!InsidePolygon(ring, middle)) continue;
+      // From the line's start round the piece to its end, then back along
+      // the line; and from its end round to its start, then along it.
+      std::vector<uint32_t> one, other;
+      for (auto k = j;; ) {
+        one.push_back(*k);
+        if (k == i) break;
+        k = k + 1 == piece.end() ? piece.begin() : k + 1;
+      }
+      one.insert(one.end(), line.begin() + 1, line.end() - 1);
+      for (auto k = i;; ) {
+        other.push_back(*k);
+        if (k == j) break;
+        k = k + 1 == piece.end() ? piece.begin() : k + 1;
+      }
+      other.insert(other.end(), line.rbegin() + 1, line.rend() - 1);
+      if (one.size() < 3 || other.size() < 3) return false;
+      pieces[p] = std::move(one);
+      pieces.push_back(std::move(other));
+      split = true;
+    }
+    if (!split) return false;
+  }
+  std::vector<std::array<uint32_t, 3>> made;
+  made.reserve(count);
+  for (const std::vector<uint32_t>& piece : pieces) {
+    const bool convex = std::all_of(piece.begin(), piece.end(), [n](uint32_t v) { return v < n; });
+    if (!convex && piece.size() > kLargestWithInner) return false;
+    if (!TriangulatePolygon(piece, uv, convex, made)) return false;
+  }
+  for (const auto& t : made)
+    if (!isPiece(pool[t[0]], pool[t[1]], pool[t[2]])) return false;
+  output.SetCapacity(static_cast<uint32_t>(made.size()));
+  for (const auto& t : made) {
+    QmFaceTriangle record;
+    for (int k = 0; k < 3; ++k) record.m_aVertices[k] = {pool[t[k]], 0xFFFFFFFFu};
+    output.Append(record);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsDegenerateTriangle3d(uint32_t a, uint32_t b, uint32_t c, QmPoolOfPoints* pool) {
@@ -222,15 +456,13 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   }
 
   const uint32_t m = segments.GetCount();
-  // Pools sized for the outline and the cuts: most cut triangles have a
-  // handful of points.
-  DelaunayMesh mesh(std::max(16u, n + m + 8));
-  mesh.stScaleU = mesh.stScaleV = scale;
   std::vector<double> outlineUV(2 * size_t{n});
   std::vector<uint32_t> outlinePool(n), outlineVertex(n);
+  std::vector<QmgVector3d> outlineRounded(n);
   for (uint32_t i = 0; i < n; ++i) {
     frame.Local(outline[i], &outlineUV[2 * i]);
     const QmgVector3d p = Rounded(outline[i]);
+    outlineRounded[i] = p;
     uint32_t index = 0xFFFFFFFFu;
     // A corner the caller knows to be the only pool point at its place is
     // the point the search would find.
@@ -242,20 +474,21 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     }
     if (index == 0xFFFFFFFFu && !pool->FindPoint(p, tol, index)) index = pool->AddPoint(p);
     outlinePool[i] = index;
-    const float xyz[3] = {float(p.m_dX), float(p.m_dY), float(p.m_dZ)};
-    bool same = false;
-    outlineVertex[i] = mesh.CreateVertexChecked(&outlineUV[2 * i], xyz, index, same);
   }
 
-  // The first outline position and the first mesh vertex of each pool
-  // point, looked up by the pool index rather than by walking the outline.
-  FirstOf outlinePositionOf, outlineVertexOf;
-  for (uint32_t k = 0; k < n; ++k) {
-    outlinePositionOf.Add(outlinePool[k], k);
-    if (outlineVertex[k] != 0) outlineVertexOf.Add(outlinePool[k], outlineVertex[k]);
-  }
+  // The first outline position of each pool point, looked up by the pool
+  // index rather than by walking the outline.
+  FirstOf outlinePositionOf;
+  for (uint32_t k = 0; k < n; ++k) outlinePositionOf.Add(outlinePool[k], k);
+  auto outlinePosition = [&](uint32_t poolIndex) -> int64_t {
+    const uint32_t at = outlinePositionOf.Find(poolIndex);
+    return at != kNotFound ? int64_t{at} : -1;
+  };
 
-  std::vector<uint32_t> segmentPool(m, 0xFFFFFFFFu), segmentVertex(m, 0);
+  std::vector<uint32_t> segmentPool(m, 0xFFFFFFFFu);
+  // Whether the segment point was appended to the pool (no point was found
+  // for it).
+  std::vector<uint8_t> segmentAppended(m, 0);
   QmTArray<uint32_t> localMap;
   QmTArray<uint32_t>& map = segmentPointMap != nullptr ? *segmentPointMap : localMap;
   map.m_uiCount = 0;
@@ -265,11 +498,8 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   // grid, which finds the same first one.
   QmTArray<float> taken;
   QmPoolPointGrid takenGrid(&taken);
-  FirstOf segmentVertexOf;
   for (uint32_t i = 0; i < m; ++i) {
     const QmgVector3d p = Rounded(segments[i]);
-    double uv[2];
-    frame.Local(segments[i], uv);
     const float xyz[3] = {float(p.m_dX), float(p.m_dY), float(p.m_dZ)};
     uint32_t index = 0xFFFFFFFFu;
     uint32_t earlier = 0;
@@ -279,24 +509,88 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     if (index == 0xFFFFFFFFu) {
       const double xyzd[3] = {segments[i].m_dX, segments[i].m_dY, segments[i].m_dZ};
       index = pool->AddPoint(xyzd);
-    } else if (const uint32_t o = outlineVertexOf.Find(index); o != kNotFound) {
-      segmentVertex[i] = o;
-    } else if (const uint32_t s = segmentVertexOf.Find(index); s != kNotFound) {
-      segmentVertex[i] = s;
+      segmentAppended[i] = 1;
     }
-    if (segmentVertex[i] == 0) segmentVertex[i] = mesh.CreateVertex(uv, xyz, index);
     segmentPool[i] = index;
-    if (segmentVertex[i] != 0) segmentVertexOf.Add(index, segmentVertex[i]);
     const float* kept = pool->GetPointData(index);
     for (int k = 0; k < 3; ++k) taken.Append(kept[k]);
     map.Append(index);
   }
 
-  mesh.TriangulateVertices();  // too few vertices show in the constraints below
-  auto outlinePosition = [&](uint32_t poolIndex) -> int64_t {
-    const uint32_t at = outlinePositionOf.Find(poolIndex);
-    return at != kNotFound ? int64_t{at} : -1;
+  // Whether a triangle of the triangulation is one of the face's pieces:
+  // not flat, and, when all its corners lie on the outline, inside it and
+  // not along one side (the corners in the triangle's order).
+  auto isPiece = [&](uint32_t i1, uint32_t i2, uint32_t i0) {
+    if (IsDegenerateTriangle3d(i1, i2, i0, pool)) return false;
+    double uv[3][2];
+    const uint32_t idx[3] = {i1, i2, i0};
+    for (int i = 0; i < 3; ++i) frame.Local(PoolPoint(pool, idx[i]), uv[i]);
+    double smallest = 1e308;
+    for (int i = 0; i < 3; ++i)
+      smallest = std::min(smallest, SquaredDistanceToLine(uv[i], uv[(i + 1) % 3], uv[(i + 2) % 3]));
+    if (smallest < 1e-24) return false;
+    const int64_t p0 = outlinePosition(i1), p1 = outlinePosition(i2), p2 = outlinePosition(i0);
+    if (p0 >= 0 && p1 >= 0 && p2 >= 0) {
+      const double c[2] = {(outlineUV[2 * p0] + outlineUV[2 * p1] + outlineUV[2 * p2]) / 3.0,
+                           (outlineUV[2 * p0 + 1] + outlineUV[2 * p1 + 1] + outlineUV[2 * p2 + 1]) / 3.0};
+      if (!InsidePolygon(outlineUV, c)) return false;
+      auto within = [](int64_t x, int64_t lo, int64_t hi) { return x >= lo && x <= hi; };
+      if (within(p0, a0, a1) && within(p1, a0, a1) && within(p2, a0, a1)) return false;
+      if (within(p0, a1, a2) && within(p1, a1, a2) && within(p2, a1, a2)) return false;
+      auto strictly = [&](int64_t x) { return x > int64_t{a0} && x < int64_t{a2}; };
+      if (!strictly(p0) && !strictly(p1) && !strictly(p2)) return false;
+    }
+    return true;
   };
+
+  // Cuts whose segments make lines from side to side (the most common: one
+  // segment from a point on one side to a point on another, or two through
+  // a point inside) split the outline into pieces along lines that do not
+  // cross. The constrained Delaunay triangulation is then that of each
+  // piece, made here directly. Taken only where the triangulation would
+  // keep the points apart and every triangle made is a piece.
+  {
+    std::vector<double> segmentUV(2 * size_t{m});
+    for (uint32_t i = 0; i < m; ++i) frame.Local(segments[i], &segmentUV[2 * i]);
+    if (TriangulateAlongCuts(outlinePool, outlineUV, scale, a0, a1, a2, segmentPool, segmentUV, isPiece, output))
+      return 0;
+  }
+
+  // Pools sized for the outline and the cuts: most cut triangles have a
+  // handful of points.
+  DelaunayMesh mesh(std::max(16u, n + m + 8));
+  mesh.stScaleU = mesh.stScaleV = scale;
+  for (uint32_t i = 0; i < n; ++i) {
+    const QmgVector3d& p = outlineRounded[i];
+    const float xyz[3] = {float(p.m_dX), float(p.m_dY), float(p.m_dZ)};
+    bool same = false;
+    outlineVertex[i] = mesh.CreateVertexChecked(&outlineUV[2 * i], xyz, outlinePool[i], same);
+  }
+  // The first mesh vertex of each pool point.
+  FirstOf outlineVertexOf;
+  for (uint32_t k = 0; k < n; ++k)
+    if (outlineVertex[k] != 0) outlineVertexOf.Add(outlinePool[k], outlineVertex[k]);
+  std::vector<uint32_t> segmentVertex(m, 0);
+  FirstOf segmentVertexOf;
+  for (uint32_t i = 0; i < m; ++i) {
+    const uint32_t index = segmentPool[i];
+    if (segmentAppended[i] == 0) {
+      if (const uint32_t o = outlineVertexOf.Find(index); o != kNotFound)
+        segmentVertex[i] = o;
+      else if (const uint32_t s = segmentVertexOf.Find(index); s != kNotFound)
+        segmentVertex[i] = s;
+    }
+    if (segmentVertex[i] == 0) {
+      const QmgVector3d p = Rounded(segments[i]);
+      double uv[2];
+      frame.Local(segments[i], uv);
+      const float xyz[3] = {float(p.m_dX), float(p.m_dY), float(p.m_dZ)};
+      segmentVertex[i] = mesh.CreateVertex(uv, xyz, index);
+    }
+    if (segmentVertex[i] != 0) segmentVertexOf.Add(index, segmentVertex[i]);
+  }
+
+  mesh.TriangulateVertices();  // too few vertices show in the constraints below
   for (uint32_t k = 0; k + 1 < m; k += 2) {
     const uint32_t p = segmentPool[k], q = segmentPool[k + 1];
     if (p == q) continue;
@@ -328,25 +622,7 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
     const uint32_t i1 = t->m_corner[1]->m_pointIndex, i2 = t->m_corner[2]->m_pointIndex,
                    i0 = t->m_corner[0]->m_pointIndex;
-    if (t->m_bExterior || IsDegenerateTriangle3d(i1, i2, i0, pool)) return;
-    double uv[3][2];
-    const uint32_t idx[3] = {i1, i2, i0};
-    for (int i = 0; i < 3; ++i) frame.Local(PoolPoint(pool, idx[i]), uv[i]);
-    double smallest = 1e308;
-    for (int i = 0; i < 3; ++i)
-      smallest = std::min(smallest, SquaredDistanceToLine(uv[i], uv[(i + 1) % 3], uv[(i + 2) % 3]));
-    if (smallest < 1e-24) return;
-    const int64_t p0 = outlinePosition(i1), p1 = outlinePosition(i2), p2 = outlinePosition(i0);
-    if (p0 >= 0 && p1 >= 0 && p2 >= 0) {
-      const double c[2] = {(outlineUV[2 * p0] + outlineUV[2 * p1] + outlineUV[2 * p2]) / 3.0,
-                           (outlineUV[2 * p0 + 1] + outlineUV[2 * p1 + 1] + outlineUV[2 * p2 + 1]) / 3.0};
-      if (!InsidePolygon(outlineUV, c)) return;
-      auto within = [](int64_t x, int64_t lo, int64_t hi) { return x >= lo && x <= hi; };
-      if (within(p0, a0, a1) && within(p1, a0, a1) && within(p2, a0, a1)) return;
-      if (within(p0, a1, a2) && within(p1, a1, a2) && within(p2, a1, a2)) return;
-      auto strictly = [&](int64_t x) { return x > int64_t{a0} && x < int64_t{a2}; };
-      if (!strictly(p0) && !strictly(p1) && !strictly(p2)) return;
-    }
+    if (t->m_bExterior || !isPiece(i1, i2, i0)) return;
     QmFaceTriangle record;
     record.m_aVertices[0] = {i1, 0xFFFFFFFFu};
     record.m_aVertices[1] = {i2, 0xFFFFFFFFu};

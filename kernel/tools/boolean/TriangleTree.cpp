@@ -48,6 +48,18 @@ int32_t TriangleTree::Initialize(Solid& solid) {
     m_pRoot->m_sBox.Extend(face->m_sBox);
   }
   solid.m_sBox = m_pRoot->m_sBox;
+  // The boxes are those of float points, so floats again exactly: the
+  // split rule's pass reads them in single precision, as columns of the
+  // minima and the maxima.
+  const size_t n = m_aBoxes.size();
+  m_aSingleBoxes.clear();
+  m_aSingleBoxes.resize(6 * n);
+  for (size_t t = 0; t < n; ++t) {
+    const QmgBox& box = m_aBoxes[t];
+    const double bounds[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
+                              box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
+    for (int b = 0; b < 6; ++b) m_aSingleBoxes[b * n + t] = static_cast<float>(bounds[b]);
+  }
   // The nodes split as the queries reach them.
   return 0;
 }

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/QmCstPtr.h"
@@ -167,6 +170,143 @@ TEST(TriangulateBooleanPolygon, RandomCrossingCutsCoverTheFaceTriangle) {
     }
     EXPECT_NEAR(area, std::sqrt(n.SquaredLength()), 1e-4);
   }
+}
+
+// Lines of cuts from side to side that do not cross, straight or through
+// points inside: the outline's and the lines' points alone, the cuts as
+// edges, and every other inner edge locally Delaunay (the fourth point of
+// its two triangles off their circle); on every pair of sides, at either
+// diagonal, with several lines, one from a corner, lines bent either way
+// and through two points, about either normal.
+TEST(TriangulateBooleanPolygon, CutLinesGiveTheConstrainedDelaunayPieces) {
+  // A point of a line: on side k (from corner k to corner k + 1) at f, or
+  // inside (side -1) at corner 0 + s (corner 1 - corner 0) + t (corner 2 -
+  // corner 0).
+  struct Where {
+    int side;
+    double f, s, t;
+  };
+  auto on = [](int side, double f) { return Where{side, f, 0, 0}; };
+  auto in = [](double s, double t) { return Where{-1, 0, s, t}; };
+  struct Cuts {
+    const char* name;
+    std::vector<std::vector<Where>> lines;
+  };
+  const std::vector<Cuts> cases = {
+      {"sides 0 and 1 near their corner", {{on(0, 0.9), on(1, 0.1)}}},
+      {"sides 0 and 1 far from it", {{on(0, 0.15), on(1, 0.8)}}},
+      {"sides 1 and 2 skewed", {{on(1, 0.3), on(2, 0.95)}}},
+      {"sides 1 and 2 skewed the other way", {{on(1, 0.9), on(2, 0.2)}}},
+      {"sides 2 and 0 near their corner", {{on(2, 0.85), on(0, 0.1)}}},
+      {"sides 2 and 0 far from it", {{on(2, 0.1), on(0, 0.7)}}},
+      {"two chords across a thin triangle", {{on(1, 0.2), on(2, 0.75)}, {on(1, 0.7), on(2, 0.3)}}},
+      {"three chords fanning from side 0",
+       {{on(0, 0.3), on(1, 0.4)}, {on(0, 0.6), on(1, 0.2)}, {on(0, 0.3), on(2, 0.5)}}},
+      {"a chord from a corner", {{on(0, 0.0), on(1, 0.45)}}},
+      {"a line bent towards its corner", {{on(0, 0.5), in(0.3, 0.3), on(2, 0.4)}}},
+      {"a line bent away from its corner", {{on(0, 0.3), in(0.15, 0.1), on(2, 0.8)}}},
+      {"a line through two points", {{on(0, 0.6), in(0.4, 0.2), in(0.2, 0.45), on(1, 0.7)}}},
+      {"a bent line and a chord", {{on(0, 0.2), in(0.35, 0.35), on(1, 0.6)}, {on(1, 0.85), on(2, 0.1)}}},
+      {"a line bent deep into the triangle", {{on(1, 0.2), in(0.1, 0.1), on(1, 0.8)}}},
+  };
+  const QmgVector3d corner[3] = {{0.3, -0.2, 1.0}, {2.3, 0.3, 1.1}, {-0.1, 1.3, 1.7}};
+  const QmgVector3d n = (corner[1] - corner[0]).Cross(corner[2] - corner[0]);
+  const double tol = 1e-7;
+  auto at = [&](const Where& w) {
+    if (w.side < 0) return corner[0] + (corner[1] - corner[0]) * w.s + (corner[2] - corner[0]) * w.t;
+    return corner[w.side] + (corner[(w.side + 1) % 3] - corner[w.side]) * w.f;
+  };
+  // The points in the triangle's plane, the axes turned with the normal.
+  const QmgVector3d e1 = (corner[1] - corner[0]) * (1.0 / std::sqrt((corner[1] - corner[0]).SquaredLength()));
+  const QmgVector3d e2 = n.Cross(e1) * (1.0 / std::sqrt(n.SquaredLength()));
+  // Positive when d lies inside the circle of the counterclockwise a, b, c.
+  auto inCircle = [](const double a[2], const double b[2], const double c[2], const double d[2]) {
+    const double m[3][3] = {{a[0] - d[0], a[1] - d[1], 0}, {b[0] - d[0], b[1] - d[1], 0}, {c[0] - d[0], c[1] - d[1], 0}};
+    double det = 0.0;
+    for (int r = 0; r < 3; ++r) {
+      const double* x = m[r];
+      const double* y = m[(r + 1) % 3];
+      const double* z = m[(r + 2) % 3];
+      det += (x[0] * x[0] + x[1] * x[1]) * (y[0] * z[1] - y[1] * z[0]);
+    }
+    return det;
+  };
+  for (const double sense : {1.0, -1.0})
+    for (const Cuts& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (sense > 0 ? "" : ", the normal turned"));
+      const double normal[3] = {sense * n.m_dX, sense * n.m_dY, sense * n.m_dZ};
+      // The outline: each corner, then the line ends inside its side in
+      // order.
+      std::vector<QmgVector3d> outline, segments;
+      uint32_t corners[3];
+      size_t inner = 0;
+      for (int k = 0; k < 3; ++k) {
+        corners[k] = uint32_t(outline.size());
+        outline.push_back(corner[k]);
+        std::vector<double> ends;
+        for (const std::vector<Where>& line : c.lines)
+          for (const Where& w : {line.front(), line.back()})
+            if (w.side == k && w.f > 0.0) ends.push_back(w.f);
+        std::sort(ends.begin(), ends.end());
+        ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+        for (const double f : ends) outline.push_back(at(on(k, f)));
+      }
+      for (const std::vector<Where>& line : c.lines) {
+        inner += line.size() - 2;
+        for (size_t k = 0; k + 1 < line.size(); ++k) {
+          segments.push_back(at(line[k]));
+          segments.push_back(at(line[k + 1]));
+        }
+      }
+      QmTArray<QmFaceTriangle> once;
+      QmCstPtr<QmPoolOfPoints> poolOnce(new QmPoolOfPoints);
+      QmPoolOfPoints* rawOnce = poolOnce.Get();
+      ASSERT_EQ(TriangulateBooleanPolygon(&rawOnce, normal, nullptr, corners, &tol, ToArray(outline), ToArray(segments),
+                                          once, nullptr),
+                0);
+      ASSERT_EQ(once.GetCount(), outline.size() + 2 * inner - 2);
+      EXPECT_EQ(rawOnce->GetNumberOfPoints(), outline.size() + inner);
+      // Each inner edge by its points, with the triangles' third points.
+      std::map<std::pair<uint32_t, uint32_t>, std::vector<std::array<uint32_t, 3>>> sides;
+      for (uint32_t t = 0; t < once.GetCount(); ++t)
+        for (int k = 0; k < 3; ++k) {
+          const uint32_t a = once[t].m_aVertices[k].m_uiPoint, b = once[t].m_aVertices[(k + 1) % 3].m_uiPoint;
+          sides[std::minmax(a, b)].push_back({a, b, once[t].m_aVertices[(k + 2) % 3].m_uiPoint});
+        }
+      auto plane = [&](uint32_t offset, double uv[2]) {
+        const QmgVector3d d = At(rawOnce, offset) - corner[0];
+        uv[0] = d.Dot(e1);
+        uv[1] = sense * d.Dot(e2);
+      };
+      auto isChord = [&](const QmgVector3d& p, const QmgVector3d& q) {
+        for (size_t k = 0; k + 1 < segments.size(); k += 2)
+          if (((p - segments[k]).SquaredLength() < 1e-12 && (q - segments[k + 1]).SquaredLength() < 1e-12) ||
+              ((q - segments[k]).SquaredLength() < 1e-12 && (p - segments[k + 1]).SquaredLength() < 1e-12))
+            return true;
+        return false;
+      };
+      for (const auto& [edge, around] : sides) {
+        if (around.size() != 2 || isChord(At(rawOnce, edge.first), At(rawOnce, edge.second))) continue;
+        double a[2], b[2], c[2], d[2];
+        plane(around[0][0], a);
+        plane(around[0][1], b);
+        plane(around[0][2], c);
+        plane(around[1][2], d);
+        EXPECT_LE(inCircle(a, b, c, d), 1e-12) << "an inner edge not locally Delaunay";
+      }
+      double area = 0.0;
+      for (uint32_t t = 0; t < once.GetCount(); ++t) {
+        const QmgVector3d a = At(rawOnce, once[t].m_aVertices[0].m_uiPoint),
+                          b = At(rawOnce, once[t].m_aVertices[1].m_uiPoint),
+                          d = At(rawOnce, once[t].m_aVertices[2].m_uiPoint);
+        const double signedArea = sense * (b - a).Cross(d - a).Dot(n) / std::sqrt(n.SquaredLength());
+        EXPECT_GT(signedArea, 0.0) << "piece " << t << " turned against the normal";
+        area += signedArea;
+      }
+      EXPECT_NEAR(area, std::sqrt(n.SquaredLength()), 1e-5);
+      for (size_t k = 0; k + 1 < segments.size(); k += 2)
+        EXPECT_TRUE(SegmentCovered(rawOnce, once, segments[k], segments[k + 1], 1e-6)) << "segment " << k / 2;
+    }
 }
 
 TEST(TriangulateBooleanPolygon, SegmentEndsOnTheOutlineReuseItsPoints) {

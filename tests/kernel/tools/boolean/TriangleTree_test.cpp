@@ -85,4 +85,35 @@ TEST(TriangleTree, FaceBoxQueriesFindEveryMeetingTriangleUntilThePointsMove) {
   EXPECT_FALSE(solid->m_pTriangleTree->CollectFaceTrianglesInBox(*first, all, near, status));
 }
 
+// The leaves in order, each with its elements, of a tree split whole.
+std::vector<std::vector<uint32_t>> LeavesOf(const QmKernelTools::SpacePartition::TreeNode* node) {
+  std::vector<std::vector<uint32_t>> leaves;
+  std::vector<const QmKernelTools::SpacePartition::TreeNode*> stack{node};
+  while (!stack.empty()) {
+    const auto* at = stack.back();
+    stack.pop_back();
+    if (at->IsLeaf()) {
+      leaves.push_back(at->m_aElements);
+      continue;
+    }
+    stack.push_back(at->m_pChild1);
+    stack.push_back(at->m_pChild0);
+  }
+  return leaves;
+}
+
+// The tree reads its triangles' boxes in single precision where the
+// processor allows: the same splits as from the double boxes alone.
+TEST(TriangleTree, SinglePrecisionBoxesGiveTheSameTree) {
+  for (const Mesh& mesh : {Sphere(0.1, -0.2, 0.3, 1.3, 40, 56), Box(-1.5, -0.2, -0.3, 1.5, 0.2, 0.3)}) {
+    QmCstPtr<Solid> single = MakeSolid(mesh), doubles = MakeSolid(mesh);
+    ASSERT_TRUE(single.Get() != nullptr && doubles.Get() != nullptr);
+    ASSERT_EQ(single->m_pTriangleTree->m_aSingleBoxes.size(), 6 * single->m_pTriangleTree->m_aBoxes.size());
+    doubles->m_pTriangleTree->m_aSingleBoxes.clear();
+    ASSERT_EQ(single->m_pTriangleTree->Build(nullptr), 0);
+    ASSERT_EQ(doubles->m_pTriangleTree->Build(nullptr), 0);
+    EXPECT_EQ(LeavesOf(single->m_pTriangleTree->GetRoot()), LeavesOf(doubles->m_pTriangleTree->GetRoot()));
+  }
+}
+
 }  // namespace
