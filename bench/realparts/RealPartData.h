@@ -186,14 +186,7 @@ struct KnownDifference {
   Check check;
   const char* reason;
 };
-inline const std::vector<KnownDifference> kKnownDifferences = {
-    {"bottle", Check::MeshDeflection,
-     "the neck cylinder's loops cross in its parameters along the thread: its triangulation puts points on them that "
-     "the thread's faces lack, and the mesh answers kQmTessRequestUnmet"},
-    {"Pump_TopCover", Check::MeshDeflection,
-     "inner points of a face fall on its loop, which takes them where its neighbour does not: the mesh answers "
-     "kQmTessRequestUnmet"},
-};
+inline const std::vector<KnownDifference> kKnownDifferences = {};
 
 // Area, volume, the two centroids and the inertia tensors about them.
 using physbench::Properties;

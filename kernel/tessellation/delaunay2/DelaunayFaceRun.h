@@ -170,9 +170,9 @@ class QM_KERNEL_API DelaunayFaceRun {
     RefinementSegmentIndex index;
   };
   LoopSegments CollectLoopSegments();
-  // The unscaled point lies on a segment (within a thousandth of its
-  // length), or a period away from one.
-  bool LiesOnLoop(const LoopSegments& loops, const double uv[2]) const;
+  // The unscaled point lies on a segment (within the share of its length,
+  // a thousandth by default), or a period away from one.
+  bool LiesOnLoop(const LoopSegments& loops, const double uv[2], double share = 1e-3) const;
   int32_t VertexNormalIndex(DelaunayVertex* v, const double uv[2]);
   // The texture pair of a singular corner (0..2 of the triangle being
   // written) taken from the triangle's two other corners.

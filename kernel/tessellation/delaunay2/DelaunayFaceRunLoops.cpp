@@ -21,6 +21,9 @@ constexpr int64_t kSeparator = -1;
 constexpr int64_t kRecordMarker = -10;
 constexpr uint64_t kConstraintVerticesAtLeast = 65536;
 constexpr uint64_t kConstraintVerticesPerVertex = 64;
+// An interior point this close to a loop's segment (relative to its
+// length) lies on it, as a crossing that close to a vertex is the vertex.
+constexpr double kInteriorPointOnLoopShare = 1e-9;
 
 void Event(const char* name) {
   if (AreDebugStatisticsEnabled()) RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr, name, nullptr, nullptr);
@@ -86,8 +89,12 @@ void DelaunayFaceRun::LoadFaceLoops(bool loopList, const uint8_t* recordFlag) {
   // from a grid over the whole domain, blind to the holes: a grid line may
   // run along a hole's side. A point on a loop would become a point of the
   // loop that the face beyond the hole does not have; such points stay out.
+  // On any other face an interior point right on a loop's segment (within
+  // the share of its length that the constraints take for a point on it)
+  // would be taken into the loop as well, and stays out too.
   LoopSegments onLoops;
-  if (!loopList && m_bCoversRest) onLoops = CollectLoopSegments();
+  if (!loopList) onLoops = CollectLoopSegments();
+  const double onLoopShare = m_bCoversRest ? 1e-3 : kInteriorPointOnLoopShare;
   for (uint32_t i = 0; i < list.m_uiCount; ++i) {
     const QmArrayOfStripes* loop = list.m_pData[i].Get();
     if (loop == nullptr || (loopList && IsPoleLoop(loop))) continue;
@@ -135,7 +142,7 @@ void DelaunayFaceRun::LoadFaceLoops(bool loopList, const uint8_t* recordFlag) {
           havePrevious = true;
           if (!recording) m_loopVertexIds.push_back(id);
         } else {
-          if (!recording && !onLoops.segments.empty() && LiesOnLoop(onLoops, w)) continue;
+          if (!recording && !onLoops.segments.empty() && LiesOnLoop(onLoops, w, onLoopShare)) continue;
           id = m_mesh.CreateVertex(w, xyz, index);
         }
         if (recording) m_loopVertexIds.push_back(id);
@@ -174,7 +181,7 @@ DelaunayFaceRun::LoopSegments DelaunayFaceRun::CollectLoopSegments() {
   return out;
 }
 
-bool DelaunayFaceRun::LiesOnLoop(const LoopSegments& loops, const double uv[2]) const {
+bool DelaunayFaceRun::LiesOnLoop(const LoopSegments& loops, const double uv[2], double share) const {
   const double p[2] = {uv[0] * m_mesh.stScaleU, uv[1] * m_mesh.stScaleV};
   const double periods[2] = {m_mesh.stClosedU ? m_mesh.stPeriodU : 0.0, m_mesh.stClosedV ? m_mesh.stPeriodV : 0.0};
   std::vector<uint64_t> candidates;
@@ -191,8 +198,8 @@ bool DelaunayFaceRun::LiesOnLoop(const LoopSegments& loops, const double uv[2]) 
         const double t = ((q[0] - s[0]) * du + (q[1] - s[1]) * dv) / l2;
         if (t < 0.0 || t > 1.0) continue;
         const double cross = (q[0] - s[0]) * dv - (q[1] - s[1]) * du;
-        // Within a thousandth of the segment's length of its line.
-        if (cross * cross < 1e-6 * l2 * l2) return true;
+        // Within the share of the segment's length of its line.
+        if (cross * cross < share * share * l2 * l2) return true;
       }
     }
   return false;

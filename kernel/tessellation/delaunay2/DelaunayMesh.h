@@ -420,6 +420,16 @@ class QM_KERNEL_API DelaunayMesh {
   // opposite edge): the crossed triangles are replaced by the constrained
   // Delaunay triangulations of the pseudo-polygons on either side.
   void ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second, uint32_t mark, int depth, QmPoolOfPoints* pool);
+  // An edge a segment being forced crosses, with the shift (whole
+  // periods) from its triangle's frame into the frame of the walk.
+  struct CrossedEdge {
+    OrientedTriangle edge;
+    int du = 0, dv = 0;
+  };
+  // Flips one of the crossed edges (in walk order) of the segment from a
+  // to b (in the walk's frame) whose two triangles make a strictly convex
+  // quadrilateral; false when none does.
+  bool FlipCrossedEdge(const std::vector<CrossedEdge>& crossed, const double a[2], const double b[2]);
   void MarkConstraintEdge(const OrientedTriangle& t, uint32_t mark, int directionFlag);
   bool ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, uint32_t mark, QmPoolOfPoints* pool,
                     int directionFlag);

@@ -184,6 +184,34 @@ class PseudoPolygon {
 
 }  // namespace
 
+bool DelaunayMesh::FlipCrossedEdge(const std::vector<CrossedEdge>& crossed, const double a[2], const double b[2]) {
+  // An edge between two crossed triangles whose four corners make a
+  // strictly convex quadrilateral can take the other diagonal; one whose
+  // new diagonal keeps to one side of the segment is taken first, as it
+  // leaves one crossing fewer.
+  const OrientedTriangle* convex = nullptr;
+  for (const CrossedEdge& c : crossed) {
+    const OrientedTriangle& e = c.edge;
+    if (SegmentOf(e) != nullptr || IsDummy(Sym(e).tri) || !CanFlip(e)) continue;
+    double org[2], dest[2], apex[2], far[2];
+    QuadInFrame(e, org, dest, apex, far);
+    const double atOrg = Orientation2d(apex, far, org), atDest = Orientation2d(apex, far, dest);
+    if (!((atOrg > 0.0 && atDest < 0.0) || (atOrg < 0.0 && atDest > 0.0))) continue;
+    // The segment in the frame of e's triangle.
+    const double from[2] = {a[0] - c.du * stPeriodU, a[1] - c.dv * stPeriodV};
+    const double to[2] = {b[0] - c.du * stPeriodU, b[1] - c.dv * stPeriodV};
+    const double sideApex = Orientation2d(from, to, apex), sideFar = Orientation2d(from, to, far);
+    if ((sideApex > 0.0 && sideFar > 0.0) || (sideApex < 0.0 && sideFar < 0.0)) {
+      Flip(e);
+      return true;
+    }
+    if (convex == nullptr) convex = &c.edge;
+  }
+  if (convex == nullptr) return false;
+  Flip(*convex);
+  return true;
+}
+
 void DelaunayMesh::ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second, uint32_t mark, int depth,
                                      QmPoolOfPoints* pool) {
   if (depth > kViaDepthLimit) ThrowDelaunayFailure();
@@ -226,12 +254,14 @@ void DelaunayMesh::ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second,
   std::vector<uint32_t> left{cornerAt(CornerOf(t, 0))}, right{cornerAt(CornerOf(t, 2))};
   OrientedTriangle e = Lnext(t);
   strip.back().crossed = static_cast<uint8_t>(1u << e.orient);
+  std::vector<CrossedEdge> crossedEdges;
   uint32_t stop = last;
   const uint64_t limit = uint64_t{LiveTriangleCount()} + 1;
   for (uint64_t k = 0;; ++k) {
     ++stConstraintSteps;
     ++stConstraintCrossed;
     if (k > limit || SegmentOf(e) != nullptr) ThrowDelaunayFailure();
+    crossedEdges.push_back({e, strip.back().du, strip.back().dv});
     const OrientedTriangle cur = Sym(e);
     if (IsDummy(cur.tri)) ThrowDelaunayFailure();
     int du = 0, dv = 0;
@@ -265,7 +295,15 @@ void DelaunayMesh::ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second,
     for (int o = 0; o < 3; ++o) {
       if ((c.crossed >> o) & 1u) continue;
       const OrientedTriangle side{c.tri, o};
-      if (inside.count(Sym(side).tri) != 0) ThrowDelaunayFailure();
+      if (inside.count(Sym(side).tri) != 0) {
+        // The segment passes round a vertex on one side, crossing every
+        // triangle at it: the crossed triangles close round the vertex and
+        // are no polygon. A flip of one crossed edge opens them; the
+        // segment is then forced again.
+        if (!FlipCrossedEdge(crossedEdges, a, b)) ThrowDelaunayFailure();
+        ForceEdge(corners[first].corner.v, second, mark, depth + 1, pool);
+        return;
+      }
       const uint32_t from = indexOf.at(Org(side)), to = indexOf.at(Dest(side));
       if (!sides.emplace(EdgeKey(from, to), CaptureEdge(side)).second) ThrowDelaunayFailure();
     }

@@ -113,6 +113,10 @@ void DelaunayMesh::ProjectOntoConstraint3d(DelaunayVertex* w, QmPoolOfPoints* po
   if (m_constraintOrg == nullptr || m_constraintDest == nullptr) return;
   const DelaunayVertex* a = m_constraintOrg;
   const DelaunayVertex* b = m_constraintDest;
+  // A second vertex of an end's point (a loop's corner met again a hair
+  // away in the parameters, its co-edges' curves ending apart there) is
+  // that point already: the chain gains no point.
+  if (w->m_pointIndex != kNoPoint && (w->m_pointIndex == a->m_pointIndex || w->m_pointIndex == b->m_pointIndex)) return;
   const double d[3] = {b->x - a->x, b->y - a->y, b->z - a->z};
   if (std::fabs(d[0]) < 1e-12 && std::fabs(d[1]) < 1e-12 && std::fabs(d[2]) < 1e-12) return;
   const double s = ((w->x - a->x) * d[0] + (w->y - a->y) * d[1] + (w->z - a->z) * d[2]) /

@@ -432,6 +432,35 @@ TEST(DelaunayMesh, PointsPutOnConstraintsAreCounted) {
   }
 }
 
+// A segment put in without new points that passes a vertex on one side
+// crossing every triangle at it (the vertex's three neighbours lie round
+// it, the segment runs below it through all three): the crossed triangles
+// close round the vertex instead of making two polygons either side. It
+// went in as a failure (a thread's root curves on a neck cylinder, whose
+// face was then meshed again with points on its loop); a flip of a crossed
+// edge opens them, and the segment goes in with no point added. Mirrored,
+// the same from the other side.
+TEST(DelaunayMesh, SegmentByFlipsPastAVertexAllOfWhoseTrianglesItCrosses) {
+  for (const double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side > 0 ? "vertex above the segment" : "vertex below it");
+    const std::vector<P2> points = {{-6, -0.5 * side}, {-3, -1 * side}, {3, -1 * side},
+                                    {6, -0.5 * side},  {0, 3 * side},   {0, 0}};
+    DelaunayMesh mesh;
+    Load(mesh, points);
+    ASSERT_EQ(mesh.TriangulateVertices(), 0);
+    mesh.stProjectCollinear = true;
+    mesh.stFlipConstraints = true;
+    ASSERT_EQ(mesh.InsertConstraintSegment(1, 4, nullptr, nullptr), 0);
+    EXPECT_EQ(mesh.PointsPutOnConstraints(), 0u);
+    const delaunaytest::MeshSummary sum = delaunaytest::CheckTriangulation(mesh);
+    EXPECT_EQ(sum.constraintEdges, 1u);
+    size_t vertices = 0;
+    mesh.ForEachLiveVertex([&](const DelaunayVertex*) { ++vertices; });
+    EXPECT_EQ(vertices, points.size());
+    delaunaytest::ExpectConstraintPresent(mesh, points[0], points[3]);
+  }
+}
+
 TEST(DelaunayMesh, InsertionReportsDuplicatesAndConstraintEdges) {
   DelaunayMesh mesh;
   Load(mesh, {{0, 0}, {2, 0}, {2, 2}, {0, 2}});

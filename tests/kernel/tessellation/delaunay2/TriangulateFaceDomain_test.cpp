@@ -294,6 +294,69 @@ TEST(TriangulateFaceDomain, InteriorRowsAreMeshedDisplayLinesAreNot) {
   }
 }
 
+// A loop's segments are its edges' polylines, shared with the faces
+// beyond them: a point the triangulation put on one would be a point the
+// neighbour lacks, a crack along the edge. An interior point on a side (or
+// within rounding of it) stays out of the mesh, one off it stays in; a
+// corner whose co-edges' parameter curves end apart along the side before
+// it, one point of the pool, adds nothing to that side. The face
+// driver counts the faces whose loops took points.
+TEST(TriangulateFaceDomain, LoopSidesTakeNoPointsTheEdgesLack) {
+  QmgCountedPtr<QmgSurface> plane = XyPlane();
+  struct Case {
+    const char* what;
+    bool interior;        // an interior point at (u, v)
+    double u, v;
+    bool repeatedCorner;  // the second side starts a hair back along the first
+    bool used;            // the interior point is a corner of the mesh
+  };
+  const Case cases[] = {
+      {"an interior point on a side", true, 2.0, 0.0, false, false},
+      {"an interior point within rounding of a side", true, 2.0, 1e-15, false, false},
+      {"an interior point off a side", true, 2.0, 0.01, false, true},
+      {"a corner met again a thousandth along the side before it", false, 0.0, 0.0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlaneFace f({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, 1);
+    if (c.repeatedCorner) {
+      // The second side's first point: the first side's last, its
+      // parameters a thousandth back along the first side.
+      QmStripe& first = f.face->m_aLoops.m_pData[0]->GetStripe(0);
+      QmStripe& second = f.face->m_aLoops.m_pData[0]->GetStripe(1);
+      second.m_aIndexes[0] = first.m_aIndexes[1];
+      second.m_aParameters[0] = 4.0 - 1e-3;
+    }
+    uint32_t inside = 0xFFFFFFFFu;
+    if (c.interior) {
+      QmCstPtr<QmArrayOfStripes> set(new QmArrayOfStripes);
+      QmCstPtr<QmStripe> row(new QmStripe);
+      inside = f.pool->AddPoint(float(c.u), float(c.v), 0.f);
+      row->m_aIndexes.Append(int(inside));
+      row->m_aParameters.Append(c.u);
+      row->m_aParameters.Append(c.v);
+      // A point well inside keeps the mesh from being the loop's alone.
+      const uint32_t middle = f.pool->AddPoint(2.f, 2.f, 0.f);
+      row->m_aIndexes.Append(int(middle));
+      row->m_aParameters.Append(2.0);
+      row->m_aParameters.Append(2.0);
+      set->Add(row.Get());
+      AddToCountedPtrArray(f.face->m_aInnerWires, set.Get());
+    }
+    TakeSplitLoopFaceCount();
+    ASSERT_EQ(TriangulateFaceDomain(*f.face, plane.Get(), {}, 1.0, false, {}), kFaceTriangulated);
+    EXPECT_EQ(TakeSplitLoopFaceCount(), 0u);
+    bool used = false;
+    double area2 = 0.0;
+    for (uint32_t t = 0; t < f.face->m_aTriangles.GetCount(); ++t) {
+      area2 += f.SignedArea2(t);
+      for (const QmFaceVertex& v : f.face->m_aTriangles[t].m_aVertices) used |= v.m_uiPoint == inside;
+    }
+    EXPECT_EQ(used, c.used);
+    EXPECT_NEAR(std::fabs(area2), 32.0, 1e-4);
+  }
+}
+
 TEST(TriangulateFaceDomain, BadLoopsGiveAStatusAndNeverCrash) {
   QmgCountedPtr<QmgSurface> plane = XyPlane();
   const double nan = std::nan("");

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "FaceFromText.h"
 #include "TessellatorTestSupport.h"
@@ -242,6 +246,98 @@ TEST(MeasuredPartFaces, TheTrimmedPatchKeepsTheChordAtAFineAngle) {
     EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
     EXPECT_LE(deviation.m_dLargest, chord);
     EXPECT_LE(LargestCornerDistance(*mesh, 0, *faces[0]->GetSurface()), 1e-3 * chord);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using Corner = std::array<float, 3>;
+using Side = std::pair<Corner, Corner>;
+
+Side SideOf(const Corner& a, const Corner& b) { return a < b ? Side{a, b} : Side{b, a}; }
+
+Corner CornerAt(const QmTArray<float>& xyz, uint32_t at) { return {xyz[at], xyz[at + 1], xyz[at + 2]}; }
+
+// Each face's triangle sides used once in the face (its rim) that are no
+// piece of one of its wires, the edges' polylines its neighbours share,
+// and, the body being closed, the sides the whole mesh does not use
+// exactly twice: a crack either way. Triangles with two corners at one
+// point span nothing and are passed over.
+void CountCracks(Qm3DTessData& mesh, long& offWires, long& unpaired) {
+  const QmTArray<float>& xyz = mesh.GetCoordinates();
+  const QmTArray<unsigned int>& indexes = mesh.m_aWireIndexes;
+  std::map<Side, int> whole;
+  offWires = unpaired = 0;
+  for (uint32_t f = 0; f < mesh.GetNumberOfFaces(); ++f) {
+    QmFaceTessData* record = mesh.GetFaceTessData(f);
+    if (record == nullptr) continue;
+    std::set<Side> wires;
+    QmTessDataIteratorWire wire(*record, mesh);
+    uint32_t w[5];
+    while (wire.GetNextWire(w) == 0)
+      for (uint32_t i = 0; i + 1 < w[2]; ++i)
+        wires.insert(SideOf(CornerAt(xyz, indexes[w[1] + i]), CornerAt(xyz, indexes[w[1] + i + 1])));
+    std::map<Side, int> own;
+    QmTessDataIteratorTriangleNormal triangles(*record, mesh, 0xFFFF, 1);
+    uint32_t v[6];
+    while (triangles.NextIndices(v) == 0) {
+      const Corner c[3] = {CornerAt(xyz, v[0]), CornerAt(xyz, v[2]), CornerAt(xyz, v[4])};
+      if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0]) continue;
+      for (int k = 0; k < 3; ++k) ++own[SideOf(c[k], c[(k + 1) % 3])];
+    }
+    for (const auto& [side, uses] : own) {
+      if (uses == 1 && wires.count(side) == 0) ++offWires;
+      whole[side] += uses;
+    }
+  }
+  for (const auto& [side, uses] : whole)
+    if (uses != 2) ++unpaired;
+}
+
+// Faces of measured parts whose standard mesh the faces beyond their edges
+// must meet, at the deflections the parts are meshed at (a thousandth of
+// the part's diagonal, and a quarter of that) and an angle of 20 degrees:
+// the mesh answers success and no triangle side runs along a face's rim
+// off its wires. A bottle's neck round its thread's root curves: a root
+// curve's segment put in by flips passed a vertex of the other one on one
+// side, crossing all its triangles, and the face was meshed again with
+// points on both curves its thread's faces lacked. A pump's closed top
+// cover: a sphere's interior points on a loop's side, and a patch's corner
+// met twice along one side, went into the loop (the mesh answered that the
+// request was not met). The closed cover's mesh uses every side twice.
+TEST(MeasuredPartFaces, MeshesMeetAlongTheEdgesTheirFacesShare) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  struct Case {
+    const char* file;
+    double deflection;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"cylinder-neck-round-a-thread-root.face", 0.09051, false},
+      {"cylinder-neck-round-a-thread-root.face", 0.02263, false},
+      {"pump-cover-closed.face", 0.2125, true},
+      {"pump-cover-closed.face", 0.05313, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.deflection));
+    facetext::TextFaces faces = facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/" + c.file);
+    ASSERT_NE(faces.model.Get(), nullptr);
+    QmTessHelperParameters p;
+    p.m_oParameters.m_dChordHeight = c.deflection;
+    p.m_oParameters.m_dAngle = 20.0;
+    p.m_uiMethod = 0;
+    EXPECT_EQ(TessellateBrepModelItem(*faces.model, p), 0u);
+    auto* mesh = static_cast<Qm3DTessData*>(faces.model->GetTessellation());
+    ASSERT_NE(mesh, nullptr);
+    long offWires = -1, unpaired = -1;
+    CountCracks(*mesh, offWires, unpaired);
+    EXPECT_EQ(offWires, 0);
+    if (c.closed) {
+      EXPECT_EQ(unpaired, 0);
+    }
   }
 }
 
