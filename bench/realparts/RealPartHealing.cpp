@@ -32,6 +32,7 @@
 #include "topology/tools/QmCheckUVCurves.h"
 #include "topology/tools/QmCorrectUVCurves.h"
 #include "topology/tools/QmEdgeSplit.h"
+#include "topology/tools/QmNormalizeSurfaceDefinitions.h"
 #include "topology/tools/QmRecomputeOrientations.h"
 #include "topology/tools/QmReduceToleranceBelowEdgeLengths.h"
 #include "topology/tools/QmRemoveDegenerateEdges.h"
@@ -213,6 +214,8 @@ const std::vector<Tool>& Tools() {
       {"UV check", [](M&, B& b, double) { return QmBrepDataTools::CheckUVCurves(&b); }},
       {"UV periods", [](M&, B& b, double) { return QmBrepDataTools::CorrectUVCurves(&b); }},
       {"orientations", [](M& m, B&, double) { return QmBrepDataTools::RecomputeOrientations(&m); }},
+      {"surface definitions",
+       [](M&, B& b, double) { return QmBrepDataTools::NormalizeSurfaceDefinitions(b, b.GetTolerance()); }},
   };
   return tools;
 }
