@@ -32,8 +32,15 @@ bool NormalsMissThePoint(const GxParallelepiped& volume, const GxDirectionCone* 
 
 }  // namespace
 
-GxSPGlobalSolver::GxSPGlobalSolver(GxTree* pointTree, GxSurfaceCache* cache, const GxExtent2d* domain)
-    : GxGlobalSolver(pointTree, cache != nullptr ? cache->GetTree() : nullptr, 1), m_pCache(cache), m_pDomain(domain) {}
+GxSPGlobalSolver::GxSPGlobalSolver(GxTree* pointTree, GxSurfaceCache* cache, const GxExtent2d* domain, bool deferred)
+    : GxGlobalSolver(pointTree,
+                     cache == nullptr ? nullptr
+                     : deferred       ? cache->GetSearchTree()
+                                      : cache->GetTree(),
+                     1),
+      m_pCache(cache),
+      m_pDomain(domain),
+      m_oDeferredSearch(deferred ? cache : nullptr, nullptr) {}
 
 GxSPGlobalSolver::~GxSPGlobalSolver() = default;
 
@@ -72,6 +79,23 @@ GxStatus GxSPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   *splitFurther = 0;
   if (!GxIsSurfaceStepType(m_eProblemType, {0, 3, 4, 5, 6})) return kGxNotAvailable;
   GxTreeNode* node = list.nodes[1];
+  if (GxSurfaceCache::IsDeferredLeaf(node)) {
+    // A patch whose refinement waits: for the nearest points it is dropped
+    // whole where its volume lies beyond the best distance; else it is
+    // refined and, split, searched again as its parts.
+    if (m_pCache == nullptr) return kGxOutOfMemory;
+    if (m_eProblemType == 3) {
+      const double gap = std::max(0.0, GxSurfaceCache::GetPatch(node)->m_oVolume.DistanceToPoint(
+                                           list.nodes[0]->m_oBox.m_oMin) -
+                                           m_dTolerance);
+      if (gap * gap > m_dBestValue) return kGxSuccess;
+    }
+    if (const GxStatus status = m_pCache->RefineDeferred(node); status != kGxSuccess) return status;
+    if (node->HasChildren()) {
+      *splitFurther = 1;
+      return kGxSuccess;
+    }
+  }
   GxPreparedPatch patch;
   bool usable = false;
   GxStatus status = GxPrepareCachePatch(m_pCache, node, m_pDomain, &patch, &usable);

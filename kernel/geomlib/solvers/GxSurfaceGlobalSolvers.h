@@ -28,7 +28,10 @@ class GxSurfaceCache;
 
 class QM_GEOMLIB_API GxSPGlobalSolver : public GxGlobalSolver {
  public:
-  GxSPGlobalSolver(GxTree* pointTree, GxSurfaceCache* cache, const GxExtent2d* domain);
+  // deferred: the surface's tree as it stands, for a run that refines the
+  // patches it reaches (GxSurfaceCache::BuildDeferred); else the whole
+  // tree.
+  GxSPGlobalSolver(GxTree* pointTree, GxSurfaceCache* cache, const GxExtent2d* domain, bool deferred = false);
   ~GxSPGlobalSolver() override;
 
   // The nearest points (type 3) search the nearest patches first
@@ -43,7 +46,8 @@ class QM_GEOMLIB_API GxSPGlobalSolver : public GxGlobalSolver {
   int MayContainSolution(const GxNodeList& list) override;
   // One patch cut to the domain: pruned by the best distance (type 3: its
   // slab volume, then the hull of its control points) or the tolerance
-  // (type 0), then the local solves on the patch: the
+  // (type 0), then the local solves on the patch (a patch whose refinement
+  // waits is refined first and, split, searched again as its parts): the
   // minima of the distance (types 0 and 3), its maxima (type 4), the
   // extrema sought (type 5) and the points at the target distance (type
   // 6). Other types find nothing.
@@ -65,6 +69,9 @@ class QM_GEOMLIB_API GxSPGlobalSolver : public GxGlobalSolver {
   const GxExtent2d* m_pDomain;
   uint32_t m_uiSought = kGxSeekMinima;
   bool m_bUnsearchedBorders = false;
+  // The run holds nodes of the surface's tree: a request for the whole
+  // tree meanwhile keeps its pairing.
+  GxDeferredSearchScope m_oDeferredSearch;
 };
 
 class QM_GEOMLIB_API GxCSGlobalSolver : public GxGlobalSolver {

@@ -380,7 +380,8 @@ GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, cons
   if (!GxHasFiniteTree(*cache)) return kGxBadArgument;
   GxTreeNode pointNode{};
   GxTree pointTree(point, 0.0, &pointNode, nullptr);
-  GxSPGlobalSolver solver(&pointTree, cache, &extent);
+  // The nearest points refine the patches their search reaches.
+  GxSPGlobalSolver solver(&pointTree, cache, &extent, type == 3 && !allSolutions);
   const bool farthest = type == 4;
   uint32_t runType = 3, keepAll = 0;
   double bound = kGxNoBound;
@@ -468,10 +469,15 @@ GxStatus GxSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, 
   const double tol = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 1e-9;
   // The point's places on the surface take no distance.
   if (type == 0) distanceBound = nullptr;
-  GxSurfaceCache* cache = GxGetSolveCache(*this, extent);
   if (type == 0 || type == 3) {
+    // The closed form reads only the cache's trimming state: the patch
+    // tree is built only when the general solve needs it.
+    GxObject* entry = GetEvalCache();
+    const auto* held = entry != nullptr && entry->IsKindOf(kGxClassSurfaceCache)
+                           ? static_cast<const GxSurfaceCache*>(entry)
+                           : nullptr;
     bool answered = false;
-    const GxStatus status = SolvePointInClosedForm(*this, cache, extent, type, point, tol, distanceBound,
+    const GxStatus status = SolvePointInClosedForm(*this, held, extent, type, point, tol, distanceBound,
                                                    allSolutions, &answered, solutions);
     if (status != kGxSuccess || answered) {
       if (status != kGxSuccess) solutions.Empty();
@@ -479,6 +485,7 @@ GxStatus GxSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, 
     }
     solutions.Empty();
   }
+  GxSurfaceCache* cache = GxGetSolveCache(*this, extent, false, type == 3 && !allSolutions);
   if (cache == nullptr) {
     GxStatus status = kGxSuccess;
     if (type == 0) {

@@ -4,17 +4,20 @@
 // edge into the face.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "geomlib/cache/GxPruningPause.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxQmSurface.h"
+#include "geomlib/surfaces/GxPlane.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxEdgeuse.h"
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxFaceuse.h"
+#include "geomlib/topology/GxGeometryOwnerGuard.h"
 
 namespace {
 
@@ -140,18 +143,35 @@ GxStatus GxEdgeuse::EvaluateFrameOnFace(double t, bool force, GxVector3d* point,
     haveUV = true;
   }
   if (!haveUV) {
-    if (surface.GetEvalCache() == nullptr) return kGxOutOfMemory;
     // The projections must see the whole surface, its border included, not
-    // only the face.
-    GxPruningPause pause(const_cast<GxSurface*>(&surface), 1);
+    // only the face. A curved surface is asked as a free one, whose
+    // evaluation cache refines only the patches they reach, where the
+    // face's trimmed cache would be built whole first; a plane projects in
+    // closed form, and its face's trimmed cache, which the classifications
+    // that follow read, is built and paused as the face's.
+    auto* free = const_cast<GxSurface*>(&surface);
+    const bool plane = surface.IsKindOf(kGxClassPlane);
+    if (plane && surface.GetEvalCache() == nullptr) return kGxOutOfMemory;
+    std::optional<GxPruningPause> pause;
+    if (plane) pause.emplace(free, 1);
+    const auto projectOnFree = [&](const GxExtent2d& domain, const GxVector3d& q, double reach,
+                                   GxSolutionArray& found) -> GxStatus {
+      if (plane) return stProject(surface, domain, q, reach, found);
+      GxGeometryOwnerGuard guard(free);
+      GxSetGeometryOwner(free, nullptr);
+      if (surface.GetEvalCache() == nullptr) return kGxOutOfMemory;
+      return stProject(surface, domain, q, reach, found);
+    };
     GxSolutionArray solutions;
     double r = edge->GetTolerance() > 0.0 ? edge->GetTolerance() : 1e-9;
-    const GxExtent2d natural = surface.GetNaturalUVDomain();
-    const GxExtent2d* domains[4] = {&box, &box, &box, kernelSurface ? &natural : nullptr};
-    const double factors[4] = {1.0, 10.0, 10.0, 1.0};
-    for (int k = 0; k < 4 && solutions.GetCount() == 0 && domains[k] != nullptr; ++k) {
-      r *= factors[k];
-      if ((status = stProject(surface, *domains[k], p, r, solutions)) != kGxSuccess) return status;
+    {
+      const GxExtent2d natural = surface.GetNaturalUVDomain();
+      const GxExtent2d* domains[4] = {&box, &box, &box, kernelSurface ? &natural : nullptr};
+      const double factors[4] = {1.0, 10.0, 10.0, 1.0};
+      for (int k = 0; k < 4 && solutions.GetCount() == 0 && domains[k] != nullptr; ++k) {
+        r *= factors[k];
+        if ((status = projectOnFree(*domains[k], p, r, solutions)) != kGxSuccess) return status;
+      }
     }
     if (solutions.GetCount() == 0) {
       if (force) return kGxBadArgument;
@@ -180,7 +200,7 @@ GxStatus GxEdgeuse::EvaluateFrameOnFace(double t, bool force, GxVector3d* point,
         if (b0.SquaredLength() < kDegenerateSquare) return kGxBadArgument;
         const GxVector3d q = p + (1e-6 / b0.Length()) * b0;
         GxSolutionArray inside;
-        if ((status = stProject(surface, box, q, r, inside)) != kGxSuccess) return status;
+        if ((status = projectOnFree(box, q, r, inside)) != kGxSuccess) return status;
         if (inside.GetCount() == 0) return kGxBadArgument;
         const GxVector3d target = stUVOf(inside[0]);
         size_t best = 0;

@@ -1,5 +1,6 @@
 // The classification of a curve and of a 3D point against a face.
 #include <initializer_list>
+#include <optional>
 
 #include "geomlib/base/GxVector3d.h"
 #include "geomlib/cache/GxPruningPause.h"
@@ -11,6 +12,7 @@
 #include "geomlib/topology/GxCurveClass.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxGeometryOwnerGuard.h"
 #include "geomlib/topology/GxVertex.h"
 
 GxStatus GxFace::ClassifyCurve(uint32_t mode, GxCurveClass& classifier) {
@@ -58,8 +60,22 @@ GxStatus GxFace::ClassifyPoint(const GxVector3d& point, double tolerance, uint32
   if (record == nullptr || m_pSurface == nullptr) return kGxOutOfMemory;
   record->m_uiKind = kGxClassUnclassified;
   GxSolutionArray solutions;
-  // The projections must see the whole surface, not only the face.
-  GxPruningPause pause(m_pSurface);
+  // The projections must see the whole surface, not only the face: through
+  // the face's trimmed cache, its pruning paused, which the classification
+  // of the foot then reads; for a face without edges, whose classification
+  // needs no trimming, on the free surface, whose evaluation cache refines
+  // only the patches a search reaches (the trimmed cache would be built
+  // whole first).
+  GxTA<GxEdge*> edges;
+  GetEdges(edges);
+  std::optional<GxPruningPause> pause;
+  std::optional<GxGeometryOwnerGuard> free;
+  if (edges.GetCount() != 0) {
+    pause.emplace(m_pSurface);
+  } else {
+    free.emplace(m_pSurface);
+    GxSetGeometryOwner(m_pSurface, nullptr);
+  }
   for (double scale : {1.0, 10.0, 100.0}) {
     const double reach = scale * tolerance;
     const GxStatus status =
@@ -75,6 +91,7 @@ GxStatus GxFace::ClassifyPoint(const GxVector3d& point, double tolerance, uint32
   }
   const double u = solutions[0].a.t1;
   const double v = solutions[0].a.t2;
-  pause.Restore();
+  pause.reset();
+  free.reset();
   return ClassifyParameterPoint(u, v, mode, 0, record, &tolerance, nullptr);
 }

@@ -159,6 +159,27 @@ uint32_t IntersectFaceWithPlane(SectionContext& context, const GxBrep& brep, con
   return status;
 }
 
+// Whether the face is planar and lies wholly on one side of the plane,
+// farther than the margin: a plane region lies within the box of its
+// boundary, so no corner of that box coming nearer proves it. Any other
+// face, or one without a boundary box, may meet the plane.
+bool PlanarFaceMissesPlane(const QmFace& face, const QmgVector3d& origin, const QmgVector3d& normal, double margin) {
+  const QmgSurface* surface = face.GetSurface();
+  if (surface == nullptr || surface->GetType() != kQmgTypePlane) return false;
+  QmgBox box;
+  if (face.ComputeBoundingBox(box) != 0 || !box.IsValid()) return false;
+  bool below = true, above = true;
+  for (int corner = 0; corner < 8; ++corner) {
+    const QmgVector3d p((corner & 1) != 0 ? box.m_max.m_dX : box.m_min.m_dX,
+                        (corner & 2) != 0 ? box.m_max.m_dY : box.m_min.m_dY,
+                        (corner & 4) != 0 ? box.m_max.m_dZ : box.m_min.m_dZ);
+    const double height = (p - origin).Dot(normal);
+    below = below && height < -margin;
+    above = above && height > margin;
+  }
+  return below || above;
+}
+
 // Every face of the model cut, the pieces joined into the results.
 uint32_t SectionFaces(SectionContext& context, QmBrepModel& model, QmFaceMap& map,
                       const QmCascadedAttributes& attributes, QmCountedPtrArray<QmCurve>& output) {
@@ -181,10 +202,22 @@ uint32_t SectionFaces(SectionContext& context, QmBrepModel& model, QmFaceMap& ma
     if (!Normalise(normal)) normal = QmgVector3d(0, 0, 0);
     placementUsed = true;
   }
+  // A planar face far from the plane is not converted, where the plane is
+  // in the frame of the body's own geometry: the margin is ten times the
+  // coarsest tolerance a face's cut takes (ten times the converted face's,
+  // which is the model's but at least a thousandth over the placement's
+  // scale).
+  const QmCoordinateSystem* system = model.GetCoordinateSystem();
+  const QmTransformation3d* placed = system != nullptr ? system->GetTransformation().Get() : nullptr;
+  const double scale = placed != nullptr ? placed->GetMaxScale() : 1.0;
+  const bool bodyFrame = map.GetTransformation() == nullptr && (placed == nullptr || placementUsed) &&
+                         std::isfinite(scale) && scale > 0.0;
+  const double margin = 100.0 * std::fmax(tolerance, 0.001 / scale);
   uint32_t failed = 0;
   for (int32_t i = 0; i < map.GetFaceCount(); ++i) {
     QmShell* shell = nullptr;
     const QmFace* face = body->GetFace(static_cast<uint32_t>(i), nullptr, &shell);
+    if (face != nullptr && bodyFrame && PlanarFaceMissesPlane(*face, origin, normal, margin)) continue;
     GxBrep* brep = nullptr;
     if (face == nullptr || map.GetGxBrep(i, brep) != 0) {
       ++failed;

@@ -16,6 +16,7 @@
 #include "GxTestSolverSurfaces.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/base/GxInterrupt.h"
+#include "geomlib/cache/GxGlobalCache.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/solvers/GxSolvePointOnPatch.h"
@@ -111,6 +112,51 @@ TEST(GxSPGlobalSolver, NearestPointsAgreeWithDenseSamplingAndTheSampledForm) {
   delete wave;
   delete cone;
   delete cylinder;
+}
+
+// The nearest point of a fresh surface, whose cache refines only the
+// patches the search reaches, is that of the whole cache: each point asked
+// first of the fresh surface, which leaves the cache deferred, again once
+// its tree is whole.
+TEST(GxSPGlobalSolver, DeferredCachesAnswerAsWholeOnes) {
+  GxContext context(0, 0, 0, 0);
+  const auto deferred = [](GxSurface& s) {
+    GxObject* entry = GxGlobalCache::GetOrCreate(kGxCacheKindSurface, &s);
+    return entry != nullptr && static_cast<GxSurfaceCache*>(entry)->IsDeferred();
+  };
+  struct Case {
+    const char* what;
+    GxBSplineSurface* (*make)(GxContext*);
+    GxVector3d point;
+  };
+  const Case cases[] = {
+      {"over the wave", [](GxContext* c) { return MakeWave(c, 0.8); }, {1.7, 2.2, 1.5}},
+      {"under a crest", [](GxContext* c) { return MakeWave(c, 0.8); }, {1.6, 0.2, -0.3}},
+      {"beyond a corner", [](GxContext* c) { return MakeWave(c, 0.8); }, {-1.0, 5.0, 0.4}},
+      {"inside the cylinder", [](GxContext* c) { return MakeCylinder(c, 2.0, 3.0); }, {0.3, -0.4, 2.0}},
+      {"at the seam", [](GxContext* c) { return MakeCylinder(c, 2.0, 3.0); }, {2.5, 0.0, 1.0}},
+      {"near the apex", [](GxContext* c) { return MakeCone(c, 1.0, 2.0); }, {1e-3, -2e-3, -0.05}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GxBSplineSurface* surface = c.make(&context);
+    const GxExtent2d e = surface->GetNaturalUVDomain();
+    ASSERT_TRUE(deferred(*surface));
+    GxSolutionArray first, whole;
+    ASSERT_EQ(surface->SolvePointDistance(e, 3, c.point, 1e-9, nullptr, false, first), kGxSuccess);
+    EXPECT_TRUE(deferred(*surface));
+    ASSERT_NE(GxGetSolveCache(*surface, e, false), nullptr);
+    ASSERT_FALSE(deferred(*surface));
+    ASSERT_EQ(surface->SolvePointDistance(e, 3, c.point, 1e-9, nullptr, false, whole), kGxSuccess);
+    ASSERT_EQ(first.GetCount(), 1u);
+    ASSERT_EQ(whole.GetCount(), 1u);
+    EXPECT_NEAR(first[0].a.value, whole[0].a.value, 1e-12);
+    GxVector3d p, q;
+    ASSERT_EQ(surface->EvaluatePoint(first[0].a.t1, first[0].a.t2, &p), kGxSuccess);
+    ASSERT_EQ(surface->EvaluatePoint(whole[0].a.t1, whole[0].a.t2, &q), kGxSuccess);
+    EXPECT_LT((p - q).Length(), 1e-9);
+    delete surface;
+  }
 }
 
 namespace {

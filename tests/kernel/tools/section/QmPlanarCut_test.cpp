@@ -182,6 +182,12 @@ TEST_F(QmPlanarCutTest, ACurvedBodyGivesTheClosedCurvesOfItsAnalyticFaces) {
       // A small circle about the pole, where every point lies near the seam.
       {"sphere near its pole", &CreateSampleSphere, {{0, 0, 0.999, 0.01, 0, 1}},
        {2 * pi * std::sqrt(1 - 0.999 * 0.999 / (1 + 1e-4))}},
+      // Planes on each side of the axis: a curved face bulges past the box
+      // of its boundary (seam and poles), which one of them at least misses.
+      {"sphere off its axis, x below", &CreateSampleSphere, {{-0.5, 0, 0, 1, 0, 0}}, {2 * pi * std::sqrt(0.75)}},
+      {"sphere off its axis, x above", &CreateSampleSphere, {{0.5, 0, 0, 1, 0, 0}}, {2 * pi * std::sqrt(0.75)}},
+      {"sphere off its axis, y below", &CreateSampleSphere, {{0, -0.5, 0, 0, 1, 0}}, {2 * pi * std::sqrt(0.75)}},
+      {"sphere off its axis, y above", &CreateSampleSphere, {{0, 0.5, 0, 0, 1, 0}}, {2 * pi * std::sqrt(0.75)}},
       {"torus across its tube", &CreateSampleTorus, {{0, 0, 0, 0, 0, 1}}, {2 * pi * 4, 2 * pi * 2}},
       {"torus through its axis", &CreateSampleTorus, {{0, 0, 0, 1, 0, 0}}, {2 * pi, 2 * pi}},
   };
