@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -321,6 +322,15 @@ void CheckMeshSpeed(const occtbench::RatioReporter& reporter, occtbench::Agreeme
   }
 }
 
+// Whether the part is one the run is limited to: QM_REALPARTS names the
+// parts to run, separated by commas; unset or empty, every part runs.
+bool PartSelected(const char* name) {
+  const char* list = std::getenv("QM_REALPARTS");
+  if (list == nullptr || *list == 0) return true;
+  const std::string names = std::string(",") + list + ",";
+  return names.find(std::string(",") + name + ",") != std::string::npos;
+}
+
 // Every part is converted and checked; the rows of both sides are
 // registered for the parts that convert, the others are named with the
 // reason.
@@ -328,6 +338,7 @@ void CheckAgreement(occtbench::Agreement& agreement) {
   CheckPartTable(agreement);
   for (const PartSource& source : kParts) {
     const char* name = source.name;
+    if (!PartSelected(name)) continue;
     Part part;
     std::string why;
     if (!ReadPart(name, part, why)) {
