@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -188,7 +189,8 @@ bool PlaceFacePoints(const std::string& name, const Part& part, const std::vecto
     KernelParameters(part.faces[p.face].surface, p.u, p.v, u, v);
     // Angles are in degrees: the face's box may lie a turn away (the
     // bridge moves a face off its surface's domain by turns); of the
-    // positions that land on the point, the one in the face's box.
+    // positions that land on the point, the one in the face's box, the
+    // fewest turns away (a face winding twice round holds two).
     const Surface::Kind kind = part.faces[p.face].surface.kind;
     const int turnsU = kind != Surface::Kind::Plane && kind != Surface::Kind::Spline ? 2 : 0;
     const int turnsV = kind == Surface::Kind::Torus ? 2 : 0;
@@ -196,8 +198,10 @@ bool PlaceFacePoints(const std::string& name, const Part& part, const std::vecto
     bool on = false;
     PlacedPoint best{face, 0.0, 0.0};
     double outside = 1e300;
-    for (int du = -turnsU; du <= turnsU; ++du)
-      for (int dv = -turnsV; dv <= turnsV; ++dv) {
+    const int order[] = {0, -1, 1, -2, 2};
+    for (const int du : order)
+      for (const int dv : order) {
+        if (std::abs(du) > turnsU || std::abs(dv) > turnsV) continue;
         GxVector3d at;
         const double su = u + 360.0 * du, sv = v + 360.0 * dv;
         if (surface->EvaluatePoint(su, sv, &at) != kGxSuccess) continue;

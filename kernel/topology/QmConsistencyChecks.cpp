@@ -47,6 +47,34 @@ void SetCoEdgeIndex(QmConsistencyReport* report, int32_t index) {
 
 uint32_t Record(QmConsistencyReport* report, uint32_t code) { return QmRecordConsistencyProblem(report, code); }
 
+// The surface point at uv. A uv a hair beyond a bounded range of the
+// surface (exchanged data often ends its parameter curves some 1e-9 of the
+// range past the knots, where the surface refuses to evaluate) is taken at
+// the range's end, within a millionth of the range; the distance from the
+// vertex then decides whether the curve fits.
+uint32_t EvaluateNearRange(const QmgSurface& surface, QmgVector2d uv, const double* tolerance, QmgVector3d* point) {
+  const uint32_t status = surface.Evaluate(uv, tolerance, point);
+  if (status == 0) return 0;
+  const QmgDomain natural = surface.GetNaturalDomain();
+  double* at[2] = {&uv.m_dX, &uv.m_dY};
+  const double low[2] = {natural.m_min.m_dX, natural.m_min.m_dY};
+  const double high[2] = {natural.m_max.m_dX, natural.m_max.m_dY};
+  bool moved = false;
+  for (int d = 0; d < 2; ++d) {
+    if (surface.IsPeriodicInDirection(d == 0)) continue;
+    const double slack = 1e-6 * (high[d] - low[d]);
+    if (!(slack > 0.0) || !std::isfinite(slack)) continue;
+    if (*at[d] < low[d] && *at[d] >= low[d] - slack) {
+      *at[d] = low[d];
+      moved = true;
+    } else if (*at[d] > high[d] && *at[d] <= high[d] + slack) {
+      *at[d] = high[d];
+      moved = true;
+    }
+  }
+  return moved ? surface.Evaluate(uv, tolerance, point) : status;
+}
+
 // The start and the end vertex of the co-edge in its own direction.
 QmVertex* CoEdgeStartVertex(const QmCoEdge& coEdge) {
   const QmEdge* edge = coEdge.GetEdge();
@@ -349,7 +377,7 @@ uint32_t QmCoEdge::CheckConsistency(QmTopoContext* context, QmShell* shell, QmMa
       QmgVector3d uv;
       uvCurve->EvaluatePoint(parameter, &uv, kQmgCurveEvaluationTolerance);
       QmgVector3d point;
-      if (surface->Evaluate(QmgVector2d(uv.m_dX, uv.m_dY), &mapTolerance, &point) != 0) return false;
+      if (EvaluateNearRange(*surface, QmgVector2d(uv.m_dX, uv.m_dY), &mapTolerance, &point) != 0) return false;
       return Distance(point, PointOf(*vertex)) < tolerance;
     };
     uvFits = fits(along ? uvInterval.m_dMin : uvInterval.m_dMax, start, startTolerance) &&

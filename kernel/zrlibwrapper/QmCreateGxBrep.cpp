@@ -6,6 +6,7 @@
 #include "base/QmTArray.h"
 #include "core/QmGraphics.h"
 #include "core/QmTopoContextMemoryGuard.h"
+#include "geomlib/adapters/GxQmgSurface.h"
 #include "geomlib/adapters/GxQmgSurfaceConversion.h"
 #include "geomlib/base/GxAttribute.h"
 #include "geomlib/base/GxErrorReport.h"
@@ -126,11 +127,27 @@ uint32_t stConvertFace(QmGxBrepConversionContext& context, QmFace& face, uint8_t
   QmgDomain domain;
   face.GetUVDomain(domain);
   QmgCountedPtr<QmgSurface> held;
-  if (const uint32_t status = QmSurfaceHoldingFaceBox(face, *context.m_pTopoContext, held, domain); status != 0)
+  bool unrolled[2] = {false, false};
+  if (const uint32_t status = QmSurfaceHoldingFaceBox(face, *context.m_pTopoContext, held, domain, unrolled);
+      status != 0)
     return stTrace(status, __LINE__);
   GxSurface* surface = nullptr;
   if (const uint32_t status = ConvertKernelSurfaceToGx(held, true, true, &surface); status != 0)
     return stTrace(status, __LINE__);
+  // A face winding more than once round a periodic direction lies on its
+  // surface taken as open over the face's range there.
+  if (unrolled[0] || unrolled[1]) {
+    const GxExtent2d box = ConvertKernelDomain(domain);
+    auto* adapter = surface->IsKindOf(kGxClassQmgSurface) ? static_cast<GxQmgSurface*>(surface) : nullptr;
+    for (uint32_t d = 0; d < 2; ++d) {
+      if (!unrolled[d]) continue;
+      const GxExtent1d range = d == 0 ? GxExtent1d{box.UMin(), box.UMax()} : GxExtent1d{box.VMin(), box.VMax()};
+      if (adapter == nullptr || adapter->OpenPeriodicDirection(d, range) != kGxSuccess) {
+        delete surface;
+        return stTrace(kStatusFailure, __LINE__);
+      }
+    }
+  }
   if (const uint32_t status = QmNarrowFaceBoxToGxSurface(face, *context.m_pTopoContext, *surface, domain);
       status != 0) {
     delete surface;

@@ -60,7 +60,8 @@ bool QmBoxInDomain(const QmgDomain& box, const QmgDomain& domain) {
 }
 
 uint32_t QmSurfaceHoldingFaceBox(QmFace& face, QmTopoContext& context, QmgCountedPtr<QmgSurface>& surface,
-                                 QmgDomain& box) {
+                                 QmgDomain& box, bool* unrolled) {
+  if (unrolled != nullptr) unrolled[0] = unrolled[1] = false;
   surface = face.GetSurface();
   if (!surface) return Fail(kQmGxConvMissing, __LINE__);
   const QmgDomain domain = surface->GetDomain();
@@ -84,8 +85,16 @@ uint32_t QmSurfaceHoldingFaceBox(QmFace& face, QmTopoContext& context, QmgCounte
         low = std::max(low, Low(loops, u));
         high = std::min(high, High(loops, u));
         width = high - low;
-        if (!(width > 0.0 && width <= period * (1.0 + 1e-9))) return Fail(kQmGxConvFailure, __LINE__);
+        if (!(width > 0.0)) return Fail(kQmGxConvFailure, __LINE__);
         Set(box, u, low, high);
+        if (width > period * (1.0 + 1e-9)) {
+          // Loops winding more than once round (a thread's face): the
+          // surface stays as it is, the box is the loops' range, and the
+          // library surface is to take the direction as open over it.
+          if (unrolled == nullptr) return Fail(kQmGxConvFailure, __LINE__);
+          unrolled[u ? 0 : 1] = true;
+          continue;
+        }
         if (Within(low, high, from, to)) continue;
       }
       const double span = std::min(period, std::max(to - from, width));
@@ -109,6 +118,10 @@ uint32_t QmSurfaceHoldingFaceBox(QmFace& face, QmTopoContext& context, QmgCounte
     if (!openAbove) wideHigh = std::min(wideHigh, naturalHigh);
     Set(target, u, wideLow, wideHigh);
   }
+  // Only a direction left open for the library: the face's own surface.
+  if (target.m_min.m_dX == domain.m_min.m_dX && target.m_max.m_dX == domain.m_max.m_dX &&
+      target.m_min.m_dY == domain.m_min.m_dY && target.m_max.m_dY == domain.m_max.m_dY)
+    return 0;
   QmgCountedPtr<QmgSurface> copy;
   if (const uint32_t status = surface->Clone(&copy); status != 0 || !copy)
     return Fail(status != 0 ? status : kQmGxConvMissing, __LINE__);

@@ -24,15 +24,20 @@ bool QmBoxInDomain(const QmgDomain& box, const QmgDomain& domain);
 // The kernel surface to convert for the face: the face's own when its
 // domain holds the box (the face's uv domain), else a copy with a domain
 // that does. 0 with surface set; -1 (traced) when no domain of the surface
-// holds the box: a box longer than the period of a periodic direction, or
-// one leaving the range of a bounded direction (a sphere's latitudes, a
+// holds the box: a box longer than the period of a periodic direction
+// whose loops run over more than a period too (unless unrolled is given),
+// or one leaving the range of a bounded direction (a sphere's latitudes, a
 // B-spline's knots) that the face's loops leave too (or whose loops have
 // no uv curves to tell). Where only the box leaves a bounded range and the
 // loops keep within it (to a millionth of the range), the box is narrowed
 // to the range. An end of a direction's range at the unbounded marker
-// bounds nothing. The failure of the copy otherwise.
+// bounds nothing. The failure of the copy otherwise. With unrolled (two
+// flags, u then v), a periodic direction whose loops wind more than once
+// round (a thread's face) is flagged instead, the box set to the loops'
+// range along it and the surface left as it is there: the library surface
+// must then take that direction as open over the box.
 uint32_t QmSurfaceHoldingFaceBox(QmFace& face, QmTopoContext& context, QmgCountedPtr<QmgSurface>& surface,
-                                 QmgDomain& box);
+                                 QmgDomain& box, bool* unrolled = nullptr);
 
 // The box narrowed to the library surface's domain where it leaves it by
 // no more than the face's loops allow (as above): 0; -1 (traced) when the

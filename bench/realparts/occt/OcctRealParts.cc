@@ -195,15 +195,6 @@ void CheckPartTable(occtbench::Agreement& agreement) {
   agreement.CheckNone("parts of the table whose file is missing", absent);
 }
 
-// Whether the part is among those QM_REALPARTS_ONLY names (a list of part
-// names separated by commas); every part when it is unset or empty.
-bool PartChosen(const std::string& name) {
-  const char* chosen = std::getenv("QM_REALPARTS_ONLY");
-  if (chosen == nullptr || *chosen == '\0') return true;
-  const std::string list = std::string(",") + chosen + ",";
-  return list.find("," + name + ",") != std::string::npos;
-}
-
 // Whether some shell of the part is open (loose faces among them).
 bool OpenPart(const Part& part) {
   for (const auto& connex : part.connexes)
@@ -331,6 +322,15 @@ void CheckMeshSpeed(const occtbench::RatioReporter& reporter, occtbench::Agreeme
   }
 }
 
+// Whether the part is one the run is limited to: QM_REALPARTS names the
+// parts to run, separated by commas; unset or empty, every part runs.
+bool PartSelected(const char* name) {
+  const char* list = std::getenv("QM_REALPARTS");
+  if (list == nullptr || *list == 0) return true;
+  const std::string names = std::string(",") + list + ",";
+  return names.find(std::string(",") + name + ",") != std::string::npos;
+}
+
 // Every part is converted and checked; the rows of both sides are
 // registered for the parts that convert, the others are named with the
 // reason.
@@ -338,7 +338,7 @@ void CheckAgreement(occtbench::Agreement& agreement) {
   CheckPartTable(agreement);
   for (const PartSource& source : kParts) {
     const char* name = source.name;
-    if (!PartChosen(name)) continue;
+    if (!PartSelected(name)) continue;
     Part part;
     std::string why;
     if (!ReadPart(name, part, why)) {

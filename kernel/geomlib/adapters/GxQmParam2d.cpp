@@ -122,7 +122,8 @@ GxStatus GxQmParam2d::SetMaps(const GxQmParam1d& u, const GxQmParam1d& v) {
   delete m_pV;
   m_pU = copyU;
   m_pV = copyV;
-  const GxExtent1d iu = u.GetInterval(), iv = v.GetInterval();
+  // From the copies: either source may be one of the maps just replaced.
+  const GxExtent1d iu = copyU->GetInterval(), iv = copyV->GetInterval();
   m_oDomain = GxExtent2d(iu.m_dMin, iv.m_dMin, iu.m_dMax, iv.m_dMax);
   return kGxSuccess;
 }

@@ -67,6 +67,25 @@ bool GxQmgSurface::NeedsReparametrization() const {
            same(kernel.UMax(), natural.UMax()) && same(kernel.VMax(), natural.VMax()));
 }
 
+GxStatus GxQmgSurface::OpenPeriodicDirection(uint32_t direction, const GxExtent1d& range) {
+  const GxQmParam2d& map = GetParamMap();
+  if (!m_pSurface || !map.HasMaps() || map.IsSwapped()) return kGxBadArgument;
+  if (!std::isfinite(range.m_dMin) || !std::isfinite(range.m_dMax) || !(range.m_dMin < range.m_dMax))
+    return kGxBadArgument;
+  const GxQmParam1d* periodic = direction == 0 ? map.GetUMap() : map.GetVMap();
+  if (!periodic->IsPeriodic()) return kGxBadArgument;
+  GxQmParam1d open(range, periodic->GetScale(), periodic->GetOffset());
+  return direction == 0 ? SetParamMaps(open, *map.GetVMap()) : SetParamMaps(*map.GetUMap(), open);
+}
+
+bool GxQmgSurface::IsOpenedPeriodicDirection(uint32_t direction) const {
+  const GxQmParam2d& map = GetParamMap();
+  if (!m_pSurface || !map.HasMaps()) return false;
+  const GxQmParam1d* library = direction == 0 ? map.GetUMap() : map.GetVMap();
+  const bool kernelFirst = (direction == 0) != map.IsSwapped();
+  return !library->IsPeriodic() && m_pSurface->IsPeriodicInDirection(kernelFirst);
+}
+
 GxStatus GxQmgSurface::Copy(GxContext* context, GxSurface** copy) const {
   if (copy == nullptr) return kGxBadArgument;
   auto* made = new (context) GxQmgSurface(*this);

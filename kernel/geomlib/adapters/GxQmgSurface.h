@@ -43,6 +43,16 @@ class QM_GEOMLIB_API GxQmgSurface : public GxQmSurface {
   const QmgSurface* GetKernelSurface() const { return m_pSurface.Get(); }
   // Whether the library parameters differ from the kernel surface's.
   bool NeedsReparametrization() const;
+  // Takes the periodic library direction (0 u, else v) as open over the
+  // range, which may run over more than one period (the face of a thread
+  // winding twice round a cylinder): the direction's map becomes a linear
+  // one of the same scale and offset over the range. kGxBadArgument for a
+  // direction that is not periodic, swapped maps or a range that is
+  // reversed or not finite (the maps then as they were).
+  GxStatus OpenPeriodicDirection(uint32_t direction, const GxExtent1d& range);
+  // Whether a library direction (0 u, else v) is open where the kernel
+  // surface's is periodic.
+  bool IsOpenedPeriodicDirection(uint32_t direction) const;
 
   GxStatus Copy(GxContext* context, GxSurface** copy) const override;
   // The kernel surface's closure in the library direction (0 u, else v)

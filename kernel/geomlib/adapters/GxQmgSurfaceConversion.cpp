@@ -305,7 +305,17 @@ uint32_t UnwrapGxQmgSurface(const GxSurface* surface, QmgCountedPtr<QmgSurface>*
     if (status != 0) return stTrace(status, __LINE__);
     if (map.IsSwapped()) clone->SwapParameters();
     const GxExtent2d natural = adapter->GetNaturalUVDomain();
-    const QmgDomain domain(natural.UMin(), natural.VMin(), natural.UMax(), natural.VMax());
+    QmgDomain domain(natural.UMin(), natural.VMin(), natural.UMax(), natural.VMax());
+    // A periodic direction the adapter took as open over more than a
+    // period (a face winding round twice) stays periodic: its domain is
+    // the period from the range's start, the face keeping its own range.
+    for (const bool u : {true, false}) {
+      if (!adapter->IsOpenedPeriodicDirection(u ? 0 : 1) || !clone->IsPeriodicInDirection(u)) continue;
+      const double period = clone->GetPeriod(u);
+      double& low = u ? domain.m_min.m_dX : domain.m_min.m_dY;
+      double& high = u ? domain.m_max.m_dX : domain.m_max.m_dY;
+      if (period > 0.0 && high - low > period) high = low + period;
+    }
     if (natural.UMin() <= natural.UMax() && natural.VMin() <= natural.VMax()) {
       const QmgDomain current = clone->GetDomain();
       const auto same = [](double a, double b) { return std::fabs(a - b) < (std::fabs(a) + 1.0) * 1e-12; };

@@ -188,6 +188,29 @@ GxStatus GxCPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
     }
   }
 
+  // An end of the solver's interval where the distance grows into the
+  // curve is a nearest point of its own: the local solves, which look for
+  // a stationary distance, may find none from there (a point lying on the
+  // curve at its end leaves them nothing to follow).
+  if (type == 0 || type == 3) {
+    const bool end[2] = {limits.m_dMin >= whole.m_dMin, whole.m_dMax >= limits.m_dMax};
+    for (int k = 0; k < 2; ++k) {
+      if (!end[k]) continue;
+      GxVector3d d[2];
+      const double t = k == 0 ? a : b;
+      if (curve.Evaluate(t, 1, true, d) != kGxSuccess) continue;
+      const double slope = Dot(d[0] - Q, d[1]);
+      if (k == 0 ? slope < 0.0 : slope > 0.0) continue;
+      const double distance = (d[0] - Q).Length();
+      if (type == 0 && distance > tol) continue;
+      GxSolution s{};
+      s.kind = kGxSolutionPoint;
+      s.a.value = distance;
+      s.a.t1 = t;
+      record(s);
+    }
+  }
+
   // 5. The seeds: the foot on the chord, then the middle and the ends.
   double f = 0.0;
   const bool beyondCone = GxPointSegmentEndAngleExceeds(P0, P1, Q, 0.99, 1e-12, cone, &f);

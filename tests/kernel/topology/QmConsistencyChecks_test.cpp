@@ -21,6 +21,8 @@
 #include "topology/QmBrepChecks.h"
 #include "topology/QmConsistencyCodes.h"
 #include "topology/QmConsistencyReport.h"
+#include "qmkgeom/QmgApproximation.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 
 namespace {
 
@@ -179,6 +181,37 @@ TEST(ConsistencyRepair, UVCurveOffIsDroppedAndStaysFixed) {
   EXPECT_NE(square.edges[0]->GetCurve(), nullptr);
   EXPECT_TRUE(square.context->IsModified());
   EXPECT_EQ(Check(*square.body, 0, problems), 0u);
+}
+
+// Parameter curves of exchanged data often end a hair past a B-spline
+// surface's knots, where the surface refuses to evaluate: such an end is
+// measured at the range's end; one well past the range is still out of
+// tolerance.
+TEST(CoEdgeCheck, AUVCurveEndAHairPastABoundedRangeIsMeasuredAtItsEnd) {
+  struct Case {
+    const char* name;
+    double past;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {"1.5e-9 past the knots", 1.5e-9, 0u},
+      {"1e-7 past the knots", 1e-7, 0u},
+      {"a tenth past the knots", 0.1, kQmConsistencyOutOfTolerance},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SquareBody square;
+    const QmgDomain unit(0.0, 0.0, 1.0, 1.0);
+    const QmgApproximation exact;
+    QmgCountedPtr<QmgBSplineSurface> patch;
+    ASSERT_EQ(square.plane->ConvertToNurbs(&unit, &exact, &patch), 0u);
+    ASSERT_TRUE(patch);
+    square.face->SetSurface(patch.Get());
+    std::vector<Problem> problems;
+    ASSERT_EQ(Check(*square.body, 0, problems), 0u);
+    square.coEdges[0]->SetUVCurve(UVLine(0, -c.past, 1, -c.past).Get());
+    EXPECT_EQ(Check(*square.body, 0, problems), c.expected);
+  }
 }
 
 TEST(ConsistencyRepair, WidenedVerticesPassAfterFixVertexTolerances) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../geomlib/topology/GxTestBreps.h"
+#include "QmFaceGxBridgeFixtures.h"
 #include "QmSampleBodies.h"
 #include "core/QmCstPtr.h"
 #include "core/QmGraphics.h"
@@ -454,6 +455,48 @@ TEST(QmCreateGxBrep, AFaceBoxLongerThanATurnIsNarrowedToItsLoops) {
         EXPECT_LE(box.UMax() - box.UMin(), 360.0 + 1e-6) << "face " << i;
       }
     }
+  }
+}
+
+// A face whose loops wind more than once round a periodic direction (a
+// thread's face over two turns) converts on its surface taken as open
+// over the loops' range: the B-rep is valid and the way back keeps the
+// face, its loop, edges and vertices, and the face's range.
+TEST(QmCreateGxBrep, AFaceWindingTwiceRoundItsSurfaceConvertsAndComesBack) {
+  QmCstPtr<QmBrepData> body(qmfacebridgetest::CreateTwoTurnThreadBody());
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(body->CheckConsistency(0, nullptr), 0u);
+  QmCstPtr<QmTopoContext> context;
+  ASSERT_EQ(QmTopoContext::CreateFrom(body->GetTopoContext(), context), 0u);
+  for (const uint8_t flag : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "flag " << int(flag));
+    GxBrep* made = nullptr;
+    ASSERT_EQ(CreateGxBrepFromBrepData(body.Get(), flag, &made), 0u);
+    const BrepPtr brep(made);
+    ASSERT_NE(brep, nullptr);
+    EXPECT_EQ(brep->Validate(), kGxSuccess);
+    if (flag != 0) continue;
+    GxTA<GxFace*> faces;
+    brep->GetFaceList()->GetChildrenAs(faces);
+    ASSERT_EQ(faces.GetCount(), 1u);
+    const GxExtent2d box = faces[0]->GetParameterBox();
+    EXPECT_NEAR(box.UMax() - box.UMin(), 720.0, 1e-6);
+    QmCstPtr<QmBrepData> back;
+    ASSERT_EQ(CreateBrepDataFromGxBrep(brep.get(), context.Get(), back), 0u);
+    ASSERT_EQ(back->CountFaces(), 1u);
+    const QmFace* face = FaceAt(*back, 0);
+    ASSERT_EQ(face->GetNumberOfLoops(), 1u);
+    EXPECT_EQ(face->GetLoop(0)->GetCoEdgeCount(), 4u);
+    QmCountedPtrArray<QmEdge> edges;
+    back->GetEdges(edges, nullptr);
+    EXPECT_EQ(edges.GetCount(), 4u);
+    QmCountedPtrArray<QmVertex> vertices;
+    back->GetVertices(vertices, nullptr);
+    EXPECT_EQ(vertices.GetCount(), 4u);
+    QmgDomain range;
+    FaceAt(*back, 0)->GetUVDomain(range);
+    EXPECT_NEAR(range.m_max.m_dX - range.m_min.m_dX, 720.0, 1e-6);
+    EXPECT_EQ(back->CheckConsistency(0, nullptr), 0u);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgCurveOnSurface.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgPlane.h"
@@ -197,6 +198,31 @@ inline QmBrepData* CreateBandBody(bool torus) {
   const QmgDomain domain(u0, va, u1, vb);
   return MakeOneFaceBody(QmCstPtr<QmgSurface>(surface.Get()), domain,
                          {{{lower.Get(), 1, LineUV(u0, va, u1, va)}}, {{upper.Get(), 0, LineUV(u1, vb, u0, vb)}}});
+}
+
+// A thread's face: the strip of the cylinder of radius 1 between the
+// helices v = u / 360 and v = u / 360 + 0.5 (u in degrees) over two turns,
+// closed by two lines along the axis. Its loop spans 720 degrees of the
+// cylinder's periodic direction; the helices are the images of their uv
+// lines on the cylinder.
+inline QmBrepData* CreateTwoTurnThreadBody() {
+  QmgCountedPtr<QmgSurface> cylinder;
+  if (QmgCylinder::Create(FrameAt(0), 1.0, &cylinder) != 0) return nullptr;
+  const double u0 = cylinder->GetDomain().m_min.m_dX, u1 = u0 + 720.0;
+  const double corners[4][2] = {{u0, 0.0}, {u1, 2.0}, {u1, 2.5}, {u0, 0.5}};
+  QmCstPtr<QmVertex> vertices[4];
+  for (int i = 0; i < 4; ++i) vertices[i] = NewVertex(*cylinder, corners[i][0], corners[i][1]);
+  std::vector<QmCstPtr<QmEdge>> edges;
+  std::vector<CoEdgeSpec> loop;
+  for (int i = 0; i < 4; ++i) {
+    const int j = (i + 1) % 4;
+    const QmCstPtr<QmgCurve> uv = LineUV(corners[i][0], corners[i][1], corners[j][0], corners[j][1]);
+    QmgCountedPtr<QmgCurve> image;
+    if (QmgCurveOnSurface::Create(cylinder.Get(), uv.Get(), &image) != 0 || !image) return nullptr;
+    edges.emplace_back(new QmEdge(vertices[i].Get(), vertices[j].Get(), image.Get(), QmgInterval(), 0.0));
+    loop.push_back({edges.back().Get(), 1, uv});
+  }
+  return MakeOneFaceBody(QmCstPtr<QmgSurface>(cylinder.Get()), QmgDomain(u0, 0.0, u1, 2.5), {loop});
 }
 
 // A square of side 10 in the plane z = 0 with the given number of square

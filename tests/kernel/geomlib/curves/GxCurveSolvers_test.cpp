@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,31 @@ double DenseNearest(const GxCurve& curve, const GxVector3d& point) {
   return best;
 }
 
+// A curve of the fixture file: the degree, the distinct knots, their
+// multiplicities, then x y z weight of each control point.
+GxBSplineCurve* SplineFromFile(GxContext* context, const std::string& name) {
+  std::ifstream in(std::string(QM_TEST_DATA_DIR) + "/curves/" + name);
+  std::string line;
+  std::vector<std::vector<double>> rows;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream values(line);
+    rows.emplace_back();
+    for (double x = 0.0; values >> x;) rows.back().push_back(x);
+  }
+  if (rows.size() < 4 || rows[0].size() != 1) return nullptr;
+  std::vector<unsigned long> multiplicities;
+  for (double m : rows[2]) multiplicities.push_back(static_cast<unsigned long>(m));
+  std::vector<GxVector3d> points;
+  std::vector<double> weights;
+  for (std::size_t i = 3; i < rows.size(); ++i) {
+    if (rows[i].size() != 4) return nullptr;
+    points.push_back({rows[i][0], rows[i][1], rows[i][2]});
+    weights.push_back(rows[i][3]);
+  }
+  return Spline(context, static_cast<uint32_t>(rows[0][0]), points, multiplicities, rows[1], weights);
+}
+
 struct Kind {
   std::string name;
   GxCurve* curve;
@@ -101,6 +128,10 @@ TEST(GxCurveSolvers, ProjectionFindsTheGlobalNearestPointOnEveryKind) {
   GxCircle circle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 270}, 2.0, 3);
   GxEllipse ellipse({1, 1, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 3.0, 1.0, 3);
   Helix helix;
+  // A real part's edge (degree 8, rational, 17 spans): the point at its
+  // start was once answered 15 away at an inner foot.
+  GxBSplineCurve* edge = SplineFromFile(&context, "rational-degree8-edge.txt");
+  ASSERT_NE(edge, nullptr);
   const GxVector3d far{100, 50, 20};
   const std::vector<Kind> kinds = {
       {"cusp", cusp, {{3, 3.5, 0}, {3, 2.9, 0}, {2.5, 2.2, 0.1}, {-1, -0.5, 0}, {7, -0.2, 0}, {6, 0, 0}, far}},
@@ -112,6 +143,9 @@ TEST(GxCurveSolvers, ProjectionFindsTheGlobalNearestPointOnEveryKind) {
       {"circle", &circle, {{0, 0, 0}, {3, 0, 0}, {1, -1.5, 0}, {0.1, -3, 0}, {-1, -1, 2}, far}},
       {"ellipse", &ellipse, {{1, 1, 0}, {1.5, 1.2, 0}, {5, 1, 0}, {1, -3, 0.5}, far}},
       {"helix", &helix, {{1, 0, 0}, {0, 0, 1}, {2, 0, 3}, {0, 0, -4}, far}},
+      {"degree 8 edge", edge,
+       {{-107.99940302816842, -0.099999999999892647, -7.0002000008000032}, {-92.0006, -0.1, -7.0002},
+        {-108.5, 0.0, -7.0}, {-100.0, -9.5, -8.7}, {-100.0, 0.0, 0.0}, far}},
   };
   for (const Kind& kind : kinds) {
     GxExtent1d range;
@@ -191,6 +225,7 @@ TEST(GxCurveSolvers, ProjectionFindsTheGlobalNearestPointOnEveryKind) {
   delete rational;
   delete nine;
   delete line;
+  delete edge;
 }
 
 // The points at a distance halfway between the nearest and the farthest,
