@@ -530,6 +530,45 @@ TEST_F(HLRMapTest, AnEdgePiercingAFaceOfItsOwnModelChangesVisibilityWhereItPierc
   }
 }
 
+// A square z = 0 under the square z = 1 over [0, 1]^2, seen from above:
+// its sides are hidden whether the two are one face (a face whose parts
+// lie over one another) or two, and whether a side lies right under a
+// side of the top square (the top's side is then the one visible line).
+TEST_F(HLRMapTest, EdgesUnderAFaceAreHiddenByItsOwnFaceAndWhereTheyCoincide) {
+  using metrictest::V;
+  const struct {
+    const char* name;
+    bool oneFace;
+    double x0, x1;  // the lower square's x range, y in [0.25, 0.75]
+  } cases[] = {
+      {"one face, under the middle", true, 0.25, 0.75},
+      {"one face, a side under the top's side", true, 0.0, 0.5},
+      {"two faces, under the middle", false, 0.25, 0.75},
+      {"two faces, a side under the top's side", false, 0.0, 0.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<V> points = {V(0, 0, 1),         V(1, 0, 1),         V(1, 1, 1),         V(0, 1, 1),
+                                   V(c.x0, 0.25, 0.0), V(c.x1, 0.25, 0.0), V(c.x1, 0.75, 0.0), V(c.x0, 0.75, 0.0)};
+    const metrictest::Face top{{{0, 1, 2}, {0, 2, 3}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}};
+    const metrictest::Face bottom{{{4, 5, 6}, {4, 6, 7}}, {{4, 5}, {5, 6}, {6, 7}, {7, 4}}};
+    metrictest::Face both = top;
+    both.triangles.insert(both.triangles.end(), bottom.triangles.begin(), bottom.triangles.end());
+    both.wires.insert(both.wires.end(), bottom.wires.begin(), bottom.wires.end());
+    auto mesh = c.oneFace ? metrictest::Mesh(points, {both}) : metrictest::Mesh(points, {top, bottom});
+    auto model = metrictest::PolyBrep(mesh.Get(), QmPolyBrepModel::kFacetedSurface);
+    HLRMap map;
+    map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+    map.SetIncludeHidden(true);
+    const std::vector<HLRResult*> results = Run(map, {{model.Get(), nullptr}});
+    ASSERT_EQ(results.size(), 1u);
+    double visible = 0.0, hidden = 0.0;
+    Lengths(*results[0], visible, hidden);
+    EXPECT_NEAR(visible, 4.0, 1e-6);
+    EXPECT_NEAR(hidden, 2 * (c.x1 - c.x0) + 1.0, 1e-6);
+  }
+}
+
 // A seam that runs from the front of its face to the back is hidden on
 // the back by the front of its own face: the sphere's seam meridian seen
 // along the axis (its near half visible, its far half hidden right behind
