@@ -569,6 +569,46 @@ TEST_F(HLRMapTest, EdgesUnderAFaceAreHiddenByItsOwnFaceAndWhereTheyCoincide) {
   }
 }
 
+// Two unit cubes seen from above, the second beside the first along x:
+// the edges that lie over one another in the picture at x = 1 are drawn
+// once, whether the second's edge is the same line (the cubes touch) or
+// lies right behind the first's, exactly or a rounding apart; the copy
+// behind, or the second model's at one depth, is hidden.
+TEST_F(HLRMapTest, EdgesLyingOverOneAnotherInThePictureAreDrawnOnce) {
+  const struct {
+    const char* name;
+    double x, z;  // the second cube's placement
+  } cases[] = {
+      {"touching: one line at one depth", 1.0, 0.0},
+      {"lower: the second's edge right behind", 1.0, -2.0},
+      {"lower, a rounding apart in the picture", 1.0 + 2e-7, -2.0},
+  };
+  QmCstPtr<QmBrepModel> first = Meshed(CreateSampleUnitCube());
+  QmCstPtr<QmBrepModel> second = Meshed(CreateSampleUnitCube());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QmMatrix placement = Translation(c.x, 0.0, c.z);
+    HLRMap map;
+    map.SetView(ViewFrom(0, 0, 1, 1, 0, 0), QmMatrix(), 0, 0);
+    map.SetIncludeHidden(true);
+    const std::vector<HLRResult*> results = Run(map, {{first.Get(), nullptr}, {second.Get(), &placement}});
+    ASSERT_EQ(results.size(), 2u);
+    double visible = 0.0, hidden = 0.0;
+    for (const HLRResult* result : results) {
+      double v = 0.0, h = 0.0;
+      Lengths(*result, v, h);
+      visible += v;
+      hidden += h;
+    }
+    // Both tops with the line at x = 1 once; both bottoms and the copy.
+    EXPECT_NEAR(visible, 7.0, 1e-5);
+    EXPECT_NEAR(hidden, 9.0, 1e-5);
+    double firstVisible = 0.0, ignored = 0.0;
+    Lengths(*results[0], firstVisible, ignored);
+    EXPECT_NEAR(firstVisible, 4.0, 1e-5);
+  }
+}
+
 // A seam that runs from the front of its face to the back is hidden on
 // the back by the front of its own face: the sphere's seam meridian seen
 // along the axis (its near half visible, its far half hidden right behind

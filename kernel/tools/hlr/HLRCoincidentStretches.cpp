@@ -1,0 +1,177 @@
+#include "tools/hlr/HLRCoincidentStretches.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "base/TPrintFunctions.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tools/hlr/HLREdge.h"
+#include "tools/hlr/HLRFace.h"
+#include "tools/hlr/HLRIntervalList.h"
+
+namespace QmKernelTools::HLR {
+
+namespace {
+
+constexpr const char16_t* kUnit = u"tools/hlr/hlr_coincident";
+
+// The visible part [f0, f1] (fractions) of the k-th segment of an edge,
+// with its end points in view coordinates.
+struct Piece {
+  uint32_t edge;
+  uint32_t segment;
+  double f0, f1;
+  double a[3], b[3];
+};
+
+// A stretch to hide: the parameters [t0, t1] of the edge.
+struct Hiding {
+  uint32_t edge;
+  double t0, t1;
+};
+
+double Length(const Piece& p) { return std::hypot(p.b[0] - p.a[0], p.b[1] - p.a[1]); }
+
+// The fraction along the piece (0 at a, 1 at b) of the point's foot in the
+// picture, and its depth there.
+double FootOn(const Piece& p, double x, double y, double& depth) {
+  const double dx = p.b[0] - p.a[0], dy = p.b[1] - p.a[1], l = dx * dx + dy * dy;
+  const double s = l > 0.0 ? std::clamp(((x - p.a[0]) * dx + (y - p.a[1]) * dy) / l, 0.0, 1.0) : 0.0;
+  depth = p.a[2] + s * (p.b[2] - p.a[2]);
+  return s;
+}
+
+// The edge parameter of a fraction along the piece.
+double ParameterOf(const Piece& p, double s) { return p.segment + p.f0 + s * (p.f1 - p.f0); }
+
+// Whether the pieces lie along one line of the picture over more than the
+// tolerance; the loser's stretch under the other when they do.
+bool Overlap(const Piece& p, const Piece& q, double tolerance, Hiding& hiding, const Piece*& loser) {
+  const bool pLonger = Length(p) >= Length(q);
+  const Piece& along = pLonger ? p : q;
+  const Piece& other = pLonger ? q : p;
+  const double dx = along.b[0] - along.a[0], dy = along.b[1] - along.a[1], l = std::hypot(dx, dy);
+  if (!(l > tolerance)) return false;
+  auto off = [&](const double* r) { return std::fabs(dx * (r[1] - along.a[1]) - dy * (r[0] - along.a[0])) / l; };
+  if (!(off(other.a) <= tolerance && off(other.b) <= tolerance)) return false;
+  auto at = [&](const double* r) { return ((r[0] - along.a[0]) * dx + (r[1] - along.a[1]) * dy) / l; };
+  const double u0 = std::max(0.0, std::min(at(other.a), at(other.b)));
+  const double u1 = std::min(l, std::max(at(other.a), at(other.b)));
+  if (!(u1 - u0 > tolerance)) return false;
+  // The overlap's ends and middle in the picture.
+  const double e0[2] = {along.a[0] + dx * u0 / l, along.a[1] + dy * u0 / l};
+  const double e1[2] = {along.a[0] + dx * u1 / l, along.a[1] + dy * u1 / l};
+  double zp = 0.0, zq = 0.0, ignored = 0.0;
+  FootOn(p, 0.5 * (e0[0] + e1[0]), 0.5 * (e0[1] + e1[1]), zp);
+  FootOn(q, 0.5 * (e0[0] + e1[0]), 0.5 * (e0[1] + e1[1]), zq);
+  // The one behind; at one depth the one met later.
+  if (std::fabs(zp - zq) > tolerance)
+    loser = zp < zq ? &p : &q;
+  else
+    loser = p.edge > q.edge ? &p : &q;
+  const double s0 = FootOn(*loser, e0[0], e0[1], ignored), s1 = FootOn(*loser, e1[0], e1[1], ignored);
+  hiding = {loser->edge, ParameterOf(*loser, std::min(s0, s1)), ParameterOf(*loser, std::max(s0, s1))};
+  return true;
+}
+
+}  // namespace
+
+int32_t HLRHideCoincidentStretches(const std::vector<HLRElement*>& elements) {
+  // The edges in the faces' order, each once.
+  std::vector<HLREdge*> edges;
+  std::unordered_set<const HLREdge*> seen;
+  for (HLRElement* element : elements) {
+    if (element == nullptr || !element->IsKindOf(kHLRClassFace)) continue;
+    const HLRFace& face = *static_cast<const HLRFace*>(element);
+    for (const std::vector<HLREdge*>* list : {&face.m_aEdges, &face.m_aSilhouettes})
+      for (HLREdge* edge : *list)
+        if (edge != nullptr && edge->m_pIntervals && edge->GetNumberOfBuiltPoints() >= 2 && seen.insert(edge).second)
+          edges.push_back(edge);
+  }
+  // The visible pieces and the picture's extent.
+  std::vector<Piece> pieces;
+  double scale = 0.0, lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+  for (uint32_t e = 0; e < edges.size(); ++e) {
+    const HLREdge& edge = *edges[e];
+    const uint32_t last = edge.GetNumberOfBuiltPoints() - 1;
+    for (const HLRInterval& interval : edge.m_pIntervals->m_aIntervals) {
+      if (interval.m_uiState != kHLRVisible) continue;
+      const double t0 = std::clamp(interval.m_dStart, 0.0, static_cast<double>(last));
+      const double t1 = std::clamp(interval.m_dEnd, 0.0, static_cast<double>(last));
+      for (uint32_t k = static_cast<uint32_t>(std::floor(t0)); k < last && k < t1; ++k) {
+        Piece piece{e, k, std::max(t0 - k, 0.0), std::min(t1 - k, 1.0), {}, {}};
+        if (!(piece.f1 > piece.f0)) continue;
+        edge.EvaluateAt(k + piece.f0, piece.a);
+        edge.EvaluateAt(k + piece.f1, piece.b);
+        for (const double* r : {piece.a, piece.b}) {
+          if (!(std::isfinite(r[0]) && std::isfinite(r[1]) && std::isfinite(r[2]))) continue;
+          scale = std::max({scale, std::fabs(r[0]), std::fabs(r[1]), std::fabs(r[2])});
+          for (int c = 0; c < 2; ++c) {
+            lo[c] = std::min(lo[c], r[c]);
+            hi[c] = std::max(hi[c], r[c]);
+          }
+        }
+        pieces.push_back(piece);
+      }
+    }
+  }
+  if (pieces.size() < 2 || !(hi[0] >= lo[0] && hi[1] >= lo[1])) return 0;
+  const double tolerance = std::max(1e-6 * scale, 1e-12);
+  // A grid over the picture, each piece in the cells along it (widened by
+  // the tolerance): two pieces along one line share a cell where they
+  // overlap. The grid's side grows with the square root of the count, so
+  // that the cells a piece crosses stay bounded.
+  const double width = std::max(hi[0] - lo[0], hi[1] - lo[1]) + 4.0 * tolerance;
+  const uint32_t side = std::clamp(static_cast<uint32_t>(2.0 * std::sqrt(double(pieces.size()))), 1u, 1024u);
+  const double cell = std::max(width / side, 4.0 * tolerance);
+  auto cellOf = [&](double v, int c) {
+    return std::clamp(static_cast<int64_t>(std::floor((v - lo[c] + 2.0 * tolerance) / cell)), int64_t{0},
+                      int64_t{side});
+  };
+  std::vector<std::pair<uint64_t, uint32_t>> entries;
+  for (uint32_t k = 0; k < pieces.size(); ++k) {
+    const Piece& p = pieces[k];
+    if (!(std::isfinite(p.a[0]) && std::isfinite(p.a[1]) && std::isfinite(p.b[0]) && std::isfinite(p.b[1]))) continue;
+    const double l = Length(p);
+    const uint32_t steps = static_cast<uint32_t>(std::min(4.0 * l / cell + 1.0, 8.0 * side));
+    const size_t before = entries.size();
+    for (uint32_t i = 0; i <= steps; ++i) {
+      const double s = double(i) / steps;
+      const double x = p.a[0] + s * (p.b[0] - p.a[0]), y = p.a[1] + s * (p.b[1] - p.a[1]);
+      for (const double ox : {-tolerance, tolerance})
+        for (const double oy : {-tolerance, tolerance})
+          entries.emplace_back(uint64_t(cellOf(x + ox, 0)) << 32 | uint64_t(cellOf(y + oy, 1)), k);
+    }
+    std::sort(entries.begin() + static_cast<std::ptrdiff_t>(before), entries.end());
+    entries.erase(std::unique(entries.begin() + static_cast<std::ptrdiff_t>(before), entries.end()), entries.end());
+  }
+  std::sort(entries.begin(), entries.end());
+  std::unordered_set<uint64_t> tested;
+  std::vector<Hiding> hidings;
+  for (size_t first = 0; first < entries.size();) {
+    if (IsProgressStopRequested(&g_PrintFunctions)) {
+      QmKGeomTraceError(300, kUnit, __LINE__, 0);
+      return 300;
+    }
+    size_t end = first + 1;
+    while (end < entries.size() && entries[end].first == entries[first].first) ++end;
+    for (size_t i = first; i < end; ++i)
+      for (size_t j = i + 1; j < end; ++j) {
+        const Piece& p = pieces[entries[i].second];
+        const Piece& q = pieces[entries[j].second];
+        if (p.edge == q.edge) continue;
+        const uint32_t a = std::min(entries[i].second, entries[j].second), b = std::max(entries[i].second, entries[j].second);
+        if (!tested.insert(uint64_t{a} << 32 | b).second) continue;
+        Hiding hiding{};
+        const Piece* loser = nullptr;
+        if (Overlap(p, q, tolerance, hiding, loser)) hidings.push_back(hiding);
+      }
+    first = end;
+  }
+  for (const Hiding& h : hidings) edges[h.edge]->m_pIntervals->HideVisible(h.t0, h.t1);
+  for (HLREdge* edge : edges) edge->m_pIntervals->Merge();
+  return 0;
+}
+
+}  // namespace QmKernelTools::HLR
