@@ -255,6 +255,39 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
       if (positive[a] != positive[b]) keys.push_back(keyOf(a, b, along));
     }
   }
+  // A side between two triangles whose corners' normals there lie on
+  // either side of the view, one triangle's on one side and the other's on
+  // the other (the normals differ across the side, as around a singular
+  // point of the surface or along a fold inside the face): the outline
+  // runs along the side, from corner to corner.
+  struct SideUse {
+    uint64_t key;
+    int8_t sign;  // 1 or -1: the normals at both ends on that side (or square)
+  };
+  std::vector<SideUse> uses;
+  for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+    for (int k = 0; k < 3; ++k) {
+      const size_t a = t + k, b = t + (k + 1) % 3;
+      if (triangles[a] == triangles[b]) continue;
+      const double da = depths[a], db = depths[b];
+      const int8_t sign = da >= 0.0 && db >= 0.0 && (da > 0.0 || db > 0.0)   ? 1
+                          : da <= 0.0 && db <= 0.0 && (da < 0.0 || db < 0.0) ? -1
+                                                                               : 0;
+      uses.push_back({SideKey(Pair(triangles[a], triangles[b])), sign});
+    }
+  std::sort(uses.begin(), uses.end(), [](const SideUse& x, const SideUse& y) { return x.key < y.key; });
+  std::vector<uint64_t> turningSides;
+  for (size_t k = 0; k < uses.size();) {
+    size_t end = k + 1;
+    while (end < uses.size() && uses[end].key == uses[k].key) ++end;
+    if (end - k == 2 && uses[k].sign * uses[k + 1].sign < 0) {
+      turningSides.push_back(uses[k].key);
+      const uint64_t i = uses[k].key >> 32, j = uses[k].key & 0xFFFFFFFFu;
+      keys.push_back(i << 32 | i);
+      keys.push_back(j << 32 | j);
+    }
+    k = end;
+  }
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   std::vector<float>& projected = object.m_aProjected;
@@ -297,6 +330,21 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
       if (isOnEdge(Pair(c0, c1))) continue;
     }
     segments.Append(Pair(ends[0], ends[1]));
+  }
+  auto cornerPoint = [&](uint32_t i) -> uint32_t {
+    const uint64_t key = uint64_t{i} << 32 | i;
+    const size_t n = static_cast<size_t>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
+    const uint32_t at = first + 3 * static_cast<uint32_t>(n);
+    if (made[n] == 0) {
+      for (int c = 0; c < 3; ++c) projected[at + c] = projected[i + c];
+      made[n] = 1;
+    }
+    return at;
+  };
+  for (const uint64_t side : turningSides) {
+    const uint32_t i = static_cast<uint32_t>(side >> 32), j = static_cast<uint32_t>(side);
+    if (isOnEdge(Pair(i, j))) continue;
+    segments.Append(Pair(cornerPoint(i), cornerPoint(j)));
   }
   // One normal for a face whose triangles turn both ways (a folded face)
   // tells nothing. Normals that differ yet turn square to the view nowhere

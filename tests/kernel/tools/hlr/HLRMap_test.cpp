@@ -745,6 +745,51 @@ TEST_F(HLRMapTest, OutlinesFollowTheNormalsOfTheirFace) {
   }
 }
 
+// The unit square seen from +z as two triangles with a normal for each
+// corner, the normals differing across the diagonal (as around a singular
+// point of a surface, where each triangle takes its own): where those of
+// one triangle lie on one side of the view and those of the other on the
+// other, the outline runs along the diagonal; where both lie on one side,
+// there is none.
+TEST_F(HLRMapTest, OutlinesRunAlongASideAcrossWhichTheNormalsTurn) {
+  using metrictest::V;
+  const struct {
+    const char* name;
+    V first, second;  // the normals of the triangles' corners
+    double outline;
+  } cases[] = {
+      {"turning across the diagonal", V(0.6, 0, 0.8), V(0.6, 0, -0.8), std::sqrt(2.0)},
+      {"differing on one side of the view", V(0.6, 0, 0.8), V(-0.6, 0, 0.8), 0.0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<V> points = {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)};
+    auto mesh = metrictest::Mesh(points, {metrictest::Face{{{0, 1, 2}, {0, 2, 3}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}}});
+    QmTArray<float>& normals = mesh->GetNormalsForWrite();
+    for (const V& n : {k.first, k.second})
+      for (double x : {n.m_dX, n.m_dY, n.m_dZ}) normals.Append(static_cast<float>(x));
+    QmTArray<unsigned int>& corners = mesh->m_aTriangulatedIndexes;
+    for (uint32_t i = 0; i + 1 < corners.GetCount(); i += 2) corners[i] = i < 6 ? 3 : 6;
+    auto model = metrictest::PolyBrep(mesh.Get(), QmPolyBrepModel::kFacetedSurface);
+    HLRMap map;
+    map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+    const std::vector<HLRResult*> results = Run(map, {{model.Get(), nullptr}});
+    ASSERT_EQ(results.size(), 1u);
+    double outline = 0.0, edges = 0.0;
+    for (const Stretch& s : StretchesOf(*results[0])) {
+      EXPECT_EQ(s.piece->m_uState, kHLRVisible);
+      if (s.piece->m_uWireId != kHLRNone) {
+        edges += s.Length();
+        continue;
+      }
+      outline += s.Length();
+      for (const P2& p : s.points) EXPECT_NEAR(p.x, p.y, 1e-6);
+    }
+    EXPECT_NEAR(outline, k.outline, 1e-5);
+    EXPECT_NEAR(edges, 4.0, 1e-6);
+  }
+}
+
 // A view, projection or placement that is not finite, or a placement that
 // puts the model past the single precision range, gives a status, never
 // an empty drawing with success.
