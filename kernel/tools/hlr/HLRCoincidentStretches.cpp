@@ -118,37 +118,56 @@ int32_t HLRHideCoincidentStretches(const std::vector<HLRElement*>& elements) {
   }
   if (pieces.size() < 2 || !(hi[0] >= lo[0] && hi[1] >= lo[1])) return 0;
   const double tolerance = std::max(1e-6 * scale, 1e-12);
-  // A grid over the picture, each piece in the cells along it (widened by
-  // the tolerance): two pieces along one line share a cell where they
-  // overlap. The grid's side grows with the square root of the count, so
-  // that the cells a piece crosses stay bounded.
+  // A grid over the picture, each piece in the cells it crosses and those
+  // of its ends widened by the tolerance: two pieces along one line share
+  // a cell where they overlap. The grid's side grows with the square root
+  // of the count, so that the cells a piece crosses stay bounded; its
+  // origin is set off by an odd fraction of a cell, so that the lines of a
+  // view along an axis do not run along the cells' sides.
   const double width = std::max(hi[0] - lo[0], hi[1] - lo[1]) + 4.0 * tolerance;
   const uint32_t side = std::clamp(static_cast<uint32_t>(2.0 * std::sqrt(double(pieces.size()))), 1u, 1024u);
   const double cell = std::max(width / side, 4.0 * tolerance);
-  auto cellOf = [&](double v, int c) {
-    return std::clamp(static_cast<int64_t>(std::floor((v - lo[c] + 2.0 * tolerance) / cell)), int64_t{0},
-                      int64_t{side});
+  const double origin[2] = {lo[0] - 0.3819660113 * cell, lo[1] - 0.3819660113 * cell};
+  const int64_t last = int64_t{side} + 1;
+  auto indexOf = [&](double v, int c) {
+    return std::clamp(static_cast<int64_t>(std::floor((v - origin[c]) / cell)), int64_t{0}, last);
   };
   std::vector<std::pair<uint64_t, uint32_t>> entries;
   for (uint32_t k = 0; k < pieces.size(); ++k) {
     const Piece& p = pieces[k];
     if (!(std::isfinite(p.a[0]) && std::isfinite(p.a[1]) && std::isfinite(p.b[0]) && std::isfinite(p.b[1]))) continue;
-    const double l = Length(p);
-    const uint32_t steps = static_cast<uint32_t>(std::min(4.0 * l / cell + 1.0, 8.0 * side));
+    auto add = [&](int64_t i, int64_t j) { entries.emplace_back(uint64_t(i) << 32 | uint64_t(j), k); };
     const size_t before = entries.size();
-    for (uint32_t i = 0; i <= steps; ++i) {
-      const double s = double(i) / steps;
-      const double x = p.a[0] + s * (p.b[0] - p.a[0]), y = p.a[1] + s * (p.b[1] - p.a[1]);
+    for (const double* end : {p.a, p.b})
       for (const double ox : {-tolerance, tolerance})
-        for (const double oy : {-tolerance, tolerance})
-          entries.emplace_back(uint64_t(cellOf(x + ox, 0)) << 32 | uint64_t(cellOf(y + oy, 1)), k);
+        for (const double oy : {-tolerance, tolerance}) add(indexOf(end[0] + ox, 0), indexOf(end[1] + oy, 1));
+    // The cells the segment crosses, one step at a time.
+    const double x0 = (p.a[0] - origin[0]) / cell, y0 = (p.a[1] - origin[1]) / cell;
+    const double x1 = (p.b[0] - origin[0]) / cell, y1 = (p.b[1] - origin[1]) / cell;
+    int64_t i = indexOf(p.a[0], 0), j = indexOf(p.a[1], 1);
+    const int64_t iEnd = indexOf(p.b[0], 0), jEnd = indexOf(p.b[1], 1);
+    const int64_t di = x1 > x0 ? 1 : -1, dj = y1 > y0 ? 1 : -1;
+    const double dx = std::fabs(x1 - x0), dy = std::fabs(y1 - y0);
+    double nextX = dx > 0.0 ? (di > 0 ? double(i + 1) - x0 : x0 - double(i)) / dx : HUGE_VAL;
+    double nextY = dy > 0.0 ? (dj > 0 ? double(j + 1) - y0 : y0 - double(j)) / dy : HUGE_VAL;
+    const double stepX = dx > 0.0 ? 1.0 / dx : HUGE_VAL, stepY = dy > 0.0 ? 1.0 / dy : HUGE_VAL;
+    const int64_t steps = std::llabs(iEnd - i) + std::llabs(jEnd - j);
+    for (int64_t n = 0; n < steps && (i != iEnd || j != jEnd); ++n) {
+      if (nextX < nextY) {
+        nextX += stepX;
+        i = std::clamp(i + di, int64_t{0}, last);
+      } else {
+        nextY += stepY;
+        j = std::clamp(j + dj, int64_t{0}, last);
+      }
+      add(i, j);
     }
     std::sort(entries.begin() + static_cast<std::ptrdiff_t>(before), entries.end());
     entries.erase(std::unique(entries.begin() + static_cast<std::ptrdiff_t>(before), entries.end()), entries.end());
   }
   std::sort(entries.begin(), entries.end());
-  std::unordered_set<uint64_t> tested;
-  std::vector<Hiding> hidings;
+  // The pairs of pieces of different edges sharing a cell, each once.
+  std::vector<uint64_t> pairs;
   for (size_t first = 0; first < entries.size();) {
     if (IsProgressStopRequested(&g_PrintFunctions)) {
       QmKGeomTraceError(300, kUnit, __LINE__, 0);
@@ -156,18 +175,22 @@ int32_t HLRHideCoincidentStretches(const std::vector<HLRElement*>& elements) {
     }
     size_t end = first + 1;
     while (end < entries.size() && entries[end].first == entries[first].first) ++end;
-    for (size_t i = first; i < end; ++i)
-      for (size_t j = i + 1; j < end; ++j) {
-        const Piece& p = pieces[entries[i].second];
-        const Piece& q = pieces[entries[j].second];
-        if (p.edge == q.edge) continue;
-        const uint32_t a = std::min(entries[i].second, entries[j].second), b = std::max(entries[i].second, entries[j].second);
-        if (!tested.insert(uint64_t{a} << 32 | b).second) continue;
-        Hiding hiding{};
-        const Piece* loser = nullptr;
-        if (Overlap(p, q, tolerance, hiding, loser)) hidings.push_back(hiding);
+    for (size_t a = first; a < end; ++a)
+      for (size_t b = a + 1; b < end; ++b) {
+        const uint32_t u = entries[a].second, v = entries[b].second;
+        if (pieces[u].edge != pieces[v].edge) pairs.push_back(uint64_t{std::min(u, v)} << 32 | std::max(u, v));
       }
     first = end;
+  }
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  std::vector<Hiding> hidings;
+  for (const uint64_t pair : pairs) {
+    const Piece& p = pieces[pair >> 32];
+    const Piece& q = pieces[pair & 0xFFFFFFFFu];
+    Hiding hiding{};
+    const Piece* loser = nullptr;
+    if (Overlap(p, q, tolerance, hiding, loser)) hidings.push_back(hiding);
   }
   for (const Hiding& h : hidings) edges[h.edge]->m_pIntervals->HideVisible(h.t0, h.t1);
   for (HLREdge* edge : edges) edge->m_pIntervals->Merge();

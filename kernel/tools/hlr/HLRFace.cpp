@@ -264,11 +264,42 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
     uint64_t key;
     int8_t sign;  // 1 or -1: the normals at both ends on that side (or square)
   };
+  // Only a side with an end whose corners carry more than one normal can
+  // be such a side, and only in a face whose normals lie on both sides.
+  std::vector<uint32_t> several;  // such ends, sorted
+  const bool bothSides = std::any_of(depths.begin(), depths.end(), [](double d) { return d > 0.0; }) &&
+                         std::any_of(depths.begin(), depths.end(), [](double d) { return d < 0.0; });
+  if (bothSides && !triangles.empty()) {
+    // The first normal met at each point, over the span of the face's
+    // point offsets (a face's points mostly lie together).
+    const auto [low, high] = std::minmax_element(triangles.begin(), triangles.end());
+    const size_t span = (*high - *low) / 3 + 1;
+    if (span <= 4 * triangles.size()) {
+      std::vector<uint32_t> normalAt(span, kHLRNone);
+      for (size_t k = 0; k < triangles.size(); ++k) {
+        uint32_t& seen = normalAt[(triangles[k] - *low) / 3];
+        if (seen == kHLRNone)
+          seen = corners[k];
+        else if (seen != corners[k])
+          several.push_back(triangles[k]);
+      }
+    } else {
+      std::vector<uint64_t> normalsAt(triangles.size());
+      for (size_t k = 0; k < triangles.size(); ++k) normalsAt[k] = uint64_t{triangles[k]} << 32 | corners[k];
+      std::sort(normalsAt.begin(), normalsAt.end());
+      for (size_t k = 1; k < normalsAt.size(); ++k)
+        if (normalsAt[k] >> 32 == normalsAt[k - 1] >> 32 && normalsAt[k] != normalsAt[k - 1])
+          several.push_back(static_cast<uint32_t>(normalsAt[k] >> 32));
+    }
+    std::sort(several.begin(), several.end());
+    several.erase(std::unique(several.begin(), several.end()), several.end());
+  }
+  auto hasSeveral = [&](uint32_t v) { return std::binary_search(several.begin(), several.end(), v); };
   std::vector<SideUse> uses;
-  for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+  for (size_t t = 0; t + 2 < triangles.size() && !several.empty(); t += 3)
     for (int k = 0; k < 3; ++k) {
       const size_t a = t + k, b = t + (k + 1) % 3;
-      if (triangles[a] == triangles[b]) continue;
+      if (triangles[a] == triangles[b] || !(hasSeveral(triangles[a]) || hasSeveral(triangles[b]))) continue;
       const double da = depths[a], db = depths[b];
       const int8_t sign = da >= 0.0 && db >= 0.0 && (da > 0.0 || db > 0.0)   ? 1
                           : da <= 0.0 && db <= 0.0 && (da < 0.0 || db < 0.0) ? -1
