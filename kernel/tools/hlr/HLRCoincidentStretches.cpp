@@ -1,8 +1,8 @@
 #include "tools/hlr/HLRCoincidentStretches.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <unordered_set>
 
 #include "base/TPrintFunctions.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -78,17 +78,23 @@ bool Overlap(const Piece& p, const Piece& q, double tolerance, Hiding& hiding, c
 }  // namespace
 
 int32_t HLRHideCoincidentStretches(const std::vector<HLRElement*>& elements) {
-  // The edges in the faces' order, each once.
-  std::vector<HLREdge*> edges;
-  std::unordered_set<const HLREdge*> seen;
+  // The edges in the faces' order, each once (an edge is on two faces).
+  std::vector<std::pair<HLREdge*, uint32_t>> met;
   for (HLRElement* element : elements) {
     if (element == nullptr || !element->IsKindOf(kHLRClassFace)) continue;
     const HLRFace& face = *static_cast<const HLRFace*>(element);
     for (const std::vector<HLREdge*>* list : {&face.m_aEdges, &face.m_aSilhouettes})
       for (HLREdge* edge : *list)
-        if (edge != nullptr && edge->m_pIntervals && edge->GetNumberOfBuiltPoints() >= 2 && seen.insert(edge).second)
-          edges.push_back(edge);
+        if (edge != nullptr && edge->m_pIntervals && edge->GetNumberOfBuiltPoints() >= 2)
+          met.emplace_back(edge, static_cast<uint32_t>(met.size()));
   }
+  std::sort(met.begin(), met.end());
+  met.erase(std::unique(met.begin(), met.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+            met.end());
+  std::sort(met.begin(), met.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+  std::vector<HLREdge*> edges;
+  edges.reserve(met.size());
+  for (const auto& m : met) edges.push_back(m.first);
   // The visible pieces and the picture's extent.
   std::vector<Piece> pieces;
   double scale = 0.0, lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
@@ -118,29 +124,40 @@ int32_t HLRHideCoincidentStretches(const std::vector<HLRElement*>& elements) {
   }
   if (pieces.size() < 2 || !(hi[0] >= lo[0] && hi[1] >= lo[1])) return 0;
   const double tolerance = std::max(1e-6 * scale, 1e-12);
-  // A grid over the picture, each piece in the cells it crosses and those
-  // of its ends widened by the tolerance: two pieces along one line share
-  // a cell where they overlap. The grid's side grows with the square root
-  // of the count, so that the cells a piece crosses stay bounded; its
-  // origin is set off by an odd fraction of a cell, so that the lines of a
-  // view along an axis do not run along the cells' sides.
+  // A grid over the picture, each piece in the cells it crosses and, near
+  // a cell's side, in the cell beyond within the tolerance: two pieces along
+  // one line share a cell where they overlap. The grid's side grows with
+  // the square root of the count, so that the cells a piece crosses stay
+  // bounded; its origin is set off by an odd fraction of a cell, so that
+  // the lines of a view along an axis do not run along the cells' sides.
   const double width = std::max(hi[0] - lo[0], hi[1] - lo[1]) + 4.0 * tolerance;
   const uint32_t side = std::clamp(static_cast<uint32_t>(2.0 * std::sqrt(double(pieces.size()))), 1u, 1024u);
   const double cell = std::max(width / side, 4.0 * tolerance);
   const double origin[2] = {lo[0] - 0.3819660113 * cell, lo[1] - 0.3819660113 * cell};
-  const int64_t last = int64_t{side} + 1;
+  const uint32_t cells = side + 2;
   auto indexOf = [&](double v, int c) {
-    return std::clamp(static_cast<int64_t>(std::floor((v - origin[c]) / cell)), int64_t{0}, last);
+    return static_cast<uint32_t>(
+        std::clamp(static_cast<int64_t>(std::floor((v - origin[c]) / cell)), int64_t{0}, int64_t{cells - 1}));
   };
-  std::vector<std::pair<uint64_t, uint32_t>> entries;
+  std::vector<std::pair<uint32_t, uint32_t>> entries;  // (cell, piece)
+  entries.reserve(2 * pieces.size());
   for (uint32_t k = 0; k < pieces.size(); ++k) {
     const Piece& p = pieces[k];
     if (!(std::isfinite(p.a[0]) && std::isfinite(p.a[1]) && std::isfinite(p.b[0]) && std::isfinite(p.b[1]))) continue;
-    auto add = [&](int64_t i, int64_t j) { entries.emplace_back(uint64_t(i) << 32 | uint64_t(j), k); };
     const size_t before = entries.size();
-    for (const double* end : {p.a, p.b})
-      for (const double ox : {-tolerance, tolerance})
-        for (const double oy : {-tolerance, tolerance}) add(indexOf(end[0] + ox, 0), indexOf(end[1] + oy, 1));
+    auto add = [&](uint32_t i, uint32_t j) {
+      const uint32_t c = i * cells + j;
+      for (size_t n = before; n < entries.size(); ++n)
+        if (entries[n].first == c) return;
+      entries.emplace_back(c, k);
+    };
+    // The ends' cells and those within the tolerance of them.
+    for (const double* end : {p.a, p.b}) {
+      const uint32_t i0 = indexOf(end[0] - tolerance, 0), i1 = indexOf(end[0] + tolerance, 0);
+      const uint32_t j0 = indexOf(end[1] - tolerance, 1), j1 = indexOf(end[1] + tolerance, 1);
+      for (uint32_t i = i0; i <= i1; ++i)
+        for (uint32_t j = j0; j <= j1; ++j) add(i, j);
+    }
     // The cells the segment crosses, one step at a time.
     const double x0 = (p.a[0] - origin[0]) / cell, y0 = (p.a[1] - origin[1]) / cell;
     const double x1 = (p.b[0] - origin[0]) / cell, y1 = (p.b[1] - origin[1]) / cell;
@@ -155,32 +172,47 @@ int32_t HLRHideCoincidentStretches(const std::vector<HLRElement*>& elements) {
     for (int64_t n = 0; n < steps && (i != iEnd || j != jEnd); ++n) {
       if (nextX < nextY) {
         nextX += stepX;
-        i = std::clamp(i + di, int64_t{0}, last);
+        i = std::clamp(i + di, int64_t{0}, int64_t{cells - 1});
       } else {
         nextY += stepY;
-        j = std::clamp(j + dj, int64_t{0}, last);
+        j = std::clamp(j + dj, int64_t{0}, int64_t{cells - 1});
       }
-      add(i, j);
+      add(static_cast<uint32_t>(i), static_cast<uint32_t>(j));
     }
-    std::sort(entries.begin() + static_cast<std::ptrdiff_t>(before), entries.end());
-    entries.erase(std::unique(entries.begin() + static_cast<std::ptrdiff_t>(before), entries.end()), entries.end());
   }
-  std::sort(entries.begin(), entries.end());
+  // The entries by cell (counted, then placed).
+  std::vector<uint32_t> start(size_t{cells} * cells + 1, 0);
+  for (const auto& entry : entries) ++start[entry.first + 1];
+  for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+  std::vector<uint32_t> byCell(entries.size());
+  {
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (const auto& entry : entries) byCell[fill[entry.first]++] = entry.second;
+  }
+  // The directions of the pieces: two pieces along one line are parallel
+  // within the tolerance over the shorter's length.
+  std::vector<std::array<double, 3>> directions(pieces.size());
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    const double l = Length(pieces[k]);
+    directions[k] = {l > 0.0 ? (pieces[k].b[0] - pieces[k].a[0]) / l : 0.0,
+                     l > 0.0 ? (pieces[k].b[1] - pieces[k].a[1]) / l : 0.0, l};
+  }
   // The pairs of pieces of different edges sharing a cell, each once.
   std::vector<uint64_t> pairs;
-  for (size_t first = 0; first < entries.size();) {
-    if (IsProgressStopRequested(&g_PrintFunctions)) {
+  for (size_t c = 0; c + 1 < start.size(); ++c) {
+    if ((c & 1023) == 0 && IsProgressStopRequested(&g_PrintFunctions)) {
       QmKGeomTraceError(300, kUnit, __LINE__, 0);
       return 300;
     }
-    size_t end = first + 1;
-    while (end < entries.size() && entries[end].first == entries[first].first) ++end;
-    for (size_t a = first; a < end; ++a)
-      for (size_t b = a + 1; b < end; ++b) {
-        const uint32_t u = entries[a].second, v = entries[b].second;
-        if (pieces[u].edge != pieces[v].edge) pairs.push_back(uint64_t{std::min(u, v)} << 32 | std::max(u, v));
+    for (uint32_t a = start[c]; a < start[c + 1]; ++a)
+      for (uint32_t b = a + 1; b < start[c + 1]; ++b) {
+        const uint32_t u = byCell[a], v = byCell[b];
+        if (pieces[u].edge == pieces[v].edge) continue;
+        const auto& du = directions[u];
+        const auto& dv = directions[v];
+        if (std::fabs(du[0] * dv[1] - du[1] * dv[0]) * std::min(du[2], dv[2]) > 4.0 * tolerance) continue;
+        pairs.push_back(uint64_t{std::min(u, v)} << 32 | std::max(u, v));
       }
-    first = end;
   }
   std::sort(pairs.begin(), pairs.end());
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());

@@ -264,32 +264,36 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
     uint64_t key;
     int8_t sign;  // 1 or -1: the normals at both ends on that side (or square)
   };
-  // Only a side with an end whose corners carry more than one normal can
-  // be such a side, and only in a face whose normals lie on both sides.
+  // Only a side with an end at which the normals of some corners lie on one
+  // side of the view and those of others on the other (a point whose
+  // corners carry differing normals) can be such a side.
   std::vector<uint32_t> several;  // such ends, sorted
   const bool bothSides = std::any_of(depths.begin(), depths.end(), [](double d) { return d > 0.0; }) &&
                          std::any_of(depths.begin(), depths.end(), [](double d) { return d < 0.0; });
   if (bothSides && !triangles.empty()) {
-    // The first normal met at each point, over the span of the face's
-    // point offsets (a face's points mostly lie together).
+    // The sides of the view met at each point (1 in front, 2 behind), over
+    // the span of the face's point offsets (a face's points mostly lie
+    // together), else through the sorted corners.
+    auto sideOf = [&](size_t k) -> uint8_t { return depths[k] > 0.0 ? 1 : depths[k] < 0.0 ? 2 : 0; };
     const auto [low, high] = std::minmax_element(triangles.begin(), triangles.end());
     const size_t span = (*high - *low) / 3 + 1;
     if (span <= 4 * triangles.size()) {
-      std::vector<uint32_t> normalAt(span, kHLRNone);
-      for (size_t k = 0; k < triangles.size(); ++k) {
-        uint32_t& seen = normalAt[(triangles[k] - *low) / 3];
-        if (seen == kHLRNone)
-          seen = corners[k];
-        else if (seen != corners[k])
-          several.push_back(triangles[k]);
-      }
+      std::vector<uint8_t> met(span, 0);
+      for (size_t k = 0; k < triangles.size(); ++k) met[(triangles[k] - *low) / 3] |= sideOf(k);
+      for (size_t k = 0; k < triangles.size(); ++k)
+        if (met[(triangles[k] - *low) / 3] == 3) several.push_back(triangles[k]);
     } else {
-      std::vector<uint64_t> normalsAt(triangles.size());
-      for (size_t k = 0; k < triangles.size(); ++k) normalsAt[k] = uint64_t{triangles[k]} << 32 | corners[k];
-      std::sort(normalsAt.begin(), normalsAt.end());
-      for (size_t k = 1; k < normalsAt.size(); ++k)
-        if (normalsAt[k] >> 32 == normalsAt[k - 1] >> 32 && normalsAt[k] != normalsAt[k - 1])
-          several.push_back(static_cast<uint32_t>(normalsAt[k] >> 32));
+      std::vector<uint64_t> sides(triangles.size());
+      for (size_t k = 0; k < triangles.size(); ++k) sides[k] = uint64_t{triangles[k]} << 2 | sideOf(k);
+      std::sort(sides.begin(), sides.end());
+      sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+      for (size_t k = 0; k < sides.size(); ++k) {
+        uint8_t met = 0;
+        size_t end = k;
+        for (; end < sides.size() && sides[end] >> 2 == sides[k] >> 2; ++end) met |= static_cast<uint8_t>(sides[end] & 3);
+        if (met == 3) several.push_back(static_cast<uint32_t>(sides[k] >> 2));
+        k = end - 1;
+      }
     }
     std::sort(several.begin(), several.end());
     several.erase(std::unique(several.begin(), several.end()), several.end());
