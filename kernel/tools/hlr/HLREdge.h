@@ -37,8 +37,9 @@ class QM_KERNEL_API HLREdge : public HLRCurve {
   // lie over one another in the picture (a thread's turns, a patch over
   // another of one face) hides the edge where it passes under them, and
   // the triangles that hold the edge leave it alone. An outline keeps out
-  // its own face, whose triangles beside it are seen edge-on.
-  bool SkipsFace(const HLRFace* face) const override { return m_uWireId == kHLRNone && IsOnFace(face); }
+  // its own face, whose triangles beside it are seen edge-on, and a flat
+  // face covers none of its edges.
+  bool SkipsFace(const HLRFace* face) const override;
   void FillPieceTemplate(HLRCurvePiece& piece) const override;
 
   // On a smooth outline, the nearest point of the outline along the mesh

@@ -606,6 +606,34 @@ int32_t HLRFace::PrepareForHLR() {
   if (const int32_t status = m_sTriangleTree.Build(); status != 0) return Fail(status, __LINE__);
   if (m_sTriangleTree.GetRoot() == nullptr) return Fail(200, __LINE__);
   m_sBox = m_sTriangleTree.GetRoot()->m_sBox;
+  // Flat within a millionth of its largest coordinate (the rounding of
+  // single precision points).
+  m_bFlat = false;
+  const std::vector<float>& c = m_pObjectData->m_aProjected;
+  double normal[3] = {0.0, 0.0, 0.0};
+  const float* origin = nullptr;
+  for (size_t t = 0; t + 2 < m_aTriangles.size() && origin == nullptr; t += 3) {
+    const float* a = &c[m_aTriangles[t]];
+    const float* b = &c[m_aTriangles[t + 1]];
+    const float* d = &c[m_aTriangles[t + 2]];
+    const double u[3] = {double{b[0]} - a[0], double{b[1]} - a[1], double{b[2]} - a[2]};
+    const double v[3] = {double{d[0]} - a[0], double{d[1]} - a[1], double{d[2]} - a[2]};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(l > 1e-30) || !std::isfinite(l)) continue;
+    for (int k = 0; k < 3; ++k) normal[k] = n[k] / l;
+    origin = a;
+  }
+  if (origin != nullptr) {
+    const double scale = std::max({std::fabs(m_sBox.m_min.m_dX), std::fabs(m_sBox.m_max.m_dX), std::fabs(m_sBox.m_min.m_dY),
+                                   std::fabs(m_sBox.m_max.m_dY), std::fabs(m_sBox.m_min.m_dZ), std::fabs(m_sBox.m_max.m_dZ)});
+    const double tolerance = 1e-6 * scale;
+    m_bFlat = std::all_of(m_aTriangles.begin(), m_aTriangles.end(), [&](uint32_t k) {
+      const float* p = &c[k];
+      return std::fabs((p[0] - double{origin[0]}) * normal[0] + (p[1] - double{origin[1]}) * normal[1] +
+                       (p[2] - double{origin[2]}) * normal[2]) <= tolerance;
+    });
+  }
   const uint32_t edges = GetNumberOfEdges();
   if (edges > kEdgeTreeThreshold) m_sEdgeTree.Build(this, edges < 11000 ? 10 : edges / 1000);
   return 0;
