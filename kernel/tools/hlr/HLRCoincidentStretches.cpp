@@ -197,15 +197,20 @@ int32_t HLRHideCoincidentStretches(const std::vector<HLRElement*>& elements) {
     directions[k] = {l > 0.0 ? (pieces[k].b[0] - pieces[k].a[0]) / l : 0.0,
                      l > 0.0 ? (pieces[k].b[1] - pieces[k].a[1]) / l : 0.0, l};
   }
-  // The pairs of pieces of different edges sharing a cell, each once.
+  // The pairs of pieces of different edges sharing a cell, each once. A
+  // cell is asked about its first kMostInCell pieces only, which bounds
+  // the work where many short pieces crowd together (past them, lines
+  // lying over one another there stay drawn twice).
+  constexpr uint32_t kMostInCell = 512;
   std::vector<uint64_t> pairs;
   for (size_t c = 0; c + 1 < start.size(); ++c) {
     if ((c & 1023) == 0 && IsProgressStopRequested(&g_PrintFunctions)) {
       QmKGeomTraceError(300, kUnit, __LINE__, 0);
       return 300;
     }
-    for (uint32_t a = start[c]; a < start[c + 1]; ++a)
-      for (uint32_t b = a + 1; b < start[c + 1]; ++b) {
+    const uint32_t end = std::min(start[c + 1], start[c] + kMostInCell);
+    for (uint32_t a = start[c]; a < end; ++a)
+      for (uint32_t b = a + 1; b < end; ++b) {
         const uint32_t u = byCell[a], v = byCell[b];
         if (pieces[u].edge == pieces[v].edge) continue;
         const auto& du = directions[u];
