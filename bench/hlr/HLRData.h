@@ -4,6 +4,7 @@
 // sphere at the origin), the direction towards the viewer and the picture's
 // x direction, the lengths measured on each side, and the mesh both sides
 // compute on.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -45,7 +46,52 @@ struct Lengths {
   double edgesVisible = 0.0;
   double edgesHidden = 0.0;
   double silhouettes = 0.0;
+  // Visible edges drawn over another visible edge (DoubledLength).
+  double edgesVisibleTwice = 0.0;
 };
+
+// The length of the picture's segments (x0, y0, x1, y1) that lies over a
+// segment of another owner (an edge) before it in the list, within the
+// tolerance: the visible lines a side draws twice, each copy past the
+// first counted once.
+inline double DoubledLength(const std::vector<std::array<double, 4>>& segments, const std::vector<size_t>& owners,
+                            double tolerance) {
+  double doubled = 0.0;
+  std::vector<std::array<double, 2>> covered;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const auto& s = segments[i];
+    const double dx = s[2] - s[0], dy = s[3] - s[1], l = std::hypot(dx, dy);
+    if (!(l > tolerance)) continue;
+    covered.clear();
+    for (size_t j = 0; j < i; ++j) {
+      if (owners[j] == owners[i]) continue;
+      const auto& t = segments[j];
+      if (std::fmin(t[0], t[2]) > std::fmax(s[0], s[2]) + tolerance ||
+          std::fmax(t[0], t[2]) < std::fmin(s[0], s[2]) - tolerance ||
+          std::fmin(t[1], t[3]) > std::fmax(s[1], s[3]) + tolerance ||
+          std::fmax(t[1], t[3]) < std::fmin(s[1], s[3]) - tolerance)
+        continue;
+      // The other segment's ends along this one and off its line.
+      const double ua = ((t[0] - s[0]) * dx + (t[1] - s[1]) * dy) / l, ub = ((t[2] - s[0]) * dx + (t[3] - s[1]) * dy) / l;
+      const double oa = (dx * (t[1] - s[1]) - dy * (t[0] - s[0])) / l, ob = (dx * (t[3] - s[1]) - dy * (t[2] - s[0])) / l;
+      if (!(std::fabs(ub - ua) > tolerance)) continue;
+      const double u0 = std::fmax(0.0, std::fmin(ua, ub)), u1 = std::fmin(l, std::fmax(ua, ub));
+      if (!(u1 - u0 > tolerance)) continue;
+      // Off the line at the clipped ends, along the other segment.
+      auto offAt = [&](double u) { return oa + (ob - oa) * (u - ua) / (ub - ua); };
+      if (std::fabs(offAt(u0)) > tolerance || std::fabs(offAt(u1)) > tolerance) continue;
+      covered.push_back({u0, u1});
+    }
+    std::sort(covered.begin(), covered.end());
+    double end = -HUGE_VAL;
+    for (const auto& c : covered) {
+      const double from = std::fmax(c[0], end);
+      if (c[1] > from) doubled += c[1] - from;
+      end = std::fmax(end, c[1]);
+    }
+  }
+  return doubled;
+}
 
 // The chord height of the sample bodies' mesh.
 inline constexpr double kDeflection = 0.01;
@@ -84,7 +130,11 @@ struct SharedMesh {
 // lengths agree within a hundredth of the picture's length (where an edge
 // crosses a silhouette, its visible stretch ends at a mesh vertex on our
 // side, where the surface normal interpolated along it turns on Open
-// CASCADE's). Both draw a curved face's silhouette across the triangles,
+// CASCADE's). An edge lying over another visible one in the picture is
+// drawn once, the copy behind hidden (ours); where the lengths differ and
+// Open CASCADE draws such edges twice (both visible), its lengths with
+// each copy past the first moved to the hidden ones are the reference,
+// and the row says so. Both draw a curved face's silhouette across the triangles,
 // where the normals interpolated along their sides turn square to the
 // view: the lengths agree within a hundredth of Open CASCADE's (both
 // printed). Where they differ by more, the exact silhouettes are found on

@@ -11,6 +11,7 @@
 // from the axes.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
@@ -65,6 +66,10 @@ int32_t Picture(QmBrepModel& model, Lengths* lengths, const ViewDirection& direc
   if (status == 0) status = map.Compute();
   std::vector<std::unique_ptr<HLRResult>> results;
   if (status == 0) status = map.GetResults(results);
+  // The visible edges' segments, each piece an owner.
+  std::vector<std::array<double, 4>> visibleSegments;
+  std::vector<size_t> owners;
+  double largest = 0.0;
   for (size_t r = 0; r < results.size(); ++r) {
     if (lengths != nullptr)
       for (const auto& piece : results[r]->m_aPieces) {
@@ -73,6 +78,13 @@ int32_t Picture(QmBrepModel& model, Lengths* lengths, const ViewDirection& direc
         double length = 0.0;
         for (uint32_t k = 1; k < points.Count(); ++k)
           length += std::hypot(points[k].m_dX - points[k - 1].m_dX, points[k].m_dY - points[k - 1].m_dY);
+        for (uint32_t k = 0; k < points.Count(); ++k)
+          largest = std::fmax(largest, std::fmax(std::fabs(points[k].m_dX), std::fabs(points[k].m_dY)));
+        if (piece.m_uState == 1 && piece.m_uWireId != 0xFFFFFFFFu)
+          for (uint32_t k = 1; k < points.Count(); ++k) {
+            visibleSegments.push_back({points[k - 1].m_dX, points[k - 1].m_dY, points[k].m_dX, points[k].m_dY});
+            owners.push_back(visibleSegments.size() == 1 ? 0 : owners.back() + (k == 1 ? 1 : 0));
+          }
         (piece.m_uState == 1 ? lengths->visible : lengths->hidden) += length;
         // A silhouette is on no wire.
         if (piece.m_uWireId == 0xFFFFFFFFu)
@@ -81,7 +93,10 @@ int32_t Picture(QmBrepModel& model, Lengths* lengths, const ViewDirection& direc
           (piece.m_uState == 1 ? lengths->edgesVisible : lengths->edgesHidden) += length;
       }
   }
-  if (lengths != nullptr) lengths->ok = status == 0;
+  if (lengths != nullptr) {
+    lengths->edgesVisibleTwice = DoubledLength(visibleSegments, owners, 1e-6 * largest);
+    lengths->ok = status == 0;
+  }
   return status;
 }
 

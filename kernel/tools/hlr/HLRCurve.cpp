@@ -147,12 +147,12 @@ int32_t HLRCurve::ClassifyPoint(const std::vector<HLRFace*>& faces, const double
   // by the same face.
   thread_local const HLRFace* lastHiding = nullptr;
   const bool lastAmong = lastHiding != nullptr && std::find(faces.begin(), faces.end(), lastHiding) != faces.end();
-  if (lastAmong && !IsOnFace(lastHiding) && lastHiding->IsPointHidden(p)) {
+  if (lastAmong && !SkipsFace(lastHiding) && lastHiding->IsPointHidden(p)) {
     hidden = true;
     return 0;
   }
   for (const HLRFace* face : faces) {
-    if (face == nullptr || (lastAmong && face == lastHiding) || IsOnFace(face)) continue;
+    if (face == nullptr || (lastAmong && face == lastHiding) || SkipsFace(face)) continue;
     if (face->IsPointHidden(p)) {
       hidden = true;
       lastHiding = face;

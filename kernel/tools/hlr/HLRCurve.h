@@ -57,7 +57,7 @@ class QM_KERNEL_API HLRCurve : public HLRElement {
   // The point whose visibility stands for that of the curve at t: the
   // point itself.
   virtual void GetProbePoint(double t, double out[3]) const { EvaluateAt(t, out); }
-  // Whether one of the faces (the curve's own faces left out) hides p.
+  // Whether one of the faces (those SkipsFace names left out) hides p.
   int32_t ClassifyPoint(const std::vector<HLRFace*>& faces, const double p[3], bool& hidden) const;
   // The stretches between the parameters that lie behind the face become
   // hidden; without face the list is only split. Sorts the parameters.
@@ -73,6 +73,8 @@ class QM_KERNEL_API HLRCurve : public HLRElement {
 
   // Whether the face is one the curve lies on.
   virtual bool IsOnFace(const HLRFace*) const { return false; }
+  // Whether the face is left out when asking what hides the curve.
+  virtual bool SkipsFace(const HLRFace* face) const { return IsOnFace(face); }
   // Face numbers, wire id and flags of the pieces.
   virtual void FillPieceTemplate(HLRCurvePiece& piece) const;
 

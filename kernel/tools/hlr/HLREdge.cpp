@@ -36,6 +36,10 @@ int32_t HLREdge::GetTag() const {
   return 0;
 }
 
+bool HLREdge::SkipsFace(const HLRFace* face) const {
+  return IsOnFace(face) && (m_uWireId == kHLRNone || face->m_bFlat);
+}
+
 void HLREdge::GetProbePoint(double t, double out[3]) const {
   EvaluateAt(t, out);
   if (!m_pMeshOutline || m_pMeshOutline->size() < 6) return;

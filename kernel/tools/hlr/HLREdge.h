@@ -33,6 +33,13 @@ class QM_KERNEL_API HLREdge : public HLRCurve {
   // The tag of the face whose box reaches nearer the viewer (ties: face 2).
   int32_t GetTag() const override;
   bool IsOnFace(const HLRFace* face) const override { return face != nullptr && (face == m_pFace1 || face == m_pFace2); }
+  // An edge of a wire is asked about its own faces too: a face whose parts
+  // lie over one another in the picture (a thread's turns, a patch over
+  // another of one face) hides the edge where it passes under them, and
+  // the triangles that hold the edge leave it alone. An outline keeps out
+  // its own face, whose triangles beside it are seen edge-on, and a flat
+  // face covers none of its edges.
+  bool SkipsFace(const HLRFace* face) const override;
   void FillPieceTemplate(HLRCurvePiece& piece) const override;
 
   // On a smooth outline, the nearest point of the outline along the mesh

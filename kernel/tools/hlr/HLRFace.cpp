@@ -255,6 +255,74 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
       if (positive[a] != positive[b]) keys.push_back(keyOf(a, b, along));
     }
   }
+  // A side between two triangles whose corners' normals there lie on
+  // either side of the view, one triangle's on one side and the other's on
+  // the other (the normals differ across the side, as around a singular
+  // point of the surface or along a fold inside the face): the outline
+  // runs along the side, from corner to corner.
+  struct SideUse {
+    uint64_t key;
+    int8_t sign;  // 1 or -1: the normals at both ends on that side (or square)
+  };
+  // Only a side with an end at which the normals of some corners lie on one
+  // side of the view and those of others on the other (a point whose
+  // corners carry differing normals) can be such a side.
+  std::vector<uint32_t> several;  // such ends, sorted
+  const bool bothSides = std::any_of(depths.begin(), depths.end(), [](double d) { return d > 0.0; }) &&
+                         std::any_of(depths.begin(), depths.end(), [](double d) { return d < 0.0; });
+  if (bothSides && !triangles.empty()) {
+    // The sides of the view met at each point (1 in front, 2 behind), over
+    // the span of the face's point offsets (a face's points mostly lie
+    // together), else through the sorted corners.
+    auto sideOf = [&](size_t k) -> uint8_t { return depths[k] > 0.0 ? 1 : depths[k] < 0.0 ? 2 : 0; };
+    const auto [low, high] = std::minmax_element(triangles.begin(), triangles.end());
+    const size_t span = (*high - *low) / 3 + 1;
+    if (span <= 4 * triangles.size()) {
+      std::vector<uint8_t> met(span, 0);
+      for (size_t k = 0; k < triangles.size(); ++k) met[(triangles[k] - *low) / 3] |= sideOf(k);
+      for (size_t k = 0; k < triangles.size(); ++k)
+        if (met[(triangles[k] - *low) / 3] == 3) several.push_back(triangles[k]);
+    } else {
+      std::vector<uint64_t> sides(triangles.size());
+      for (size_t k = 0; k < triangles.size(); ++k) sides[k] = uint64_t{triangles[k]} << 2 | sideOf(k);
+      std::sort(sides.begin(), sides.end());
+      sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+      for (size_t k = 0; k < sides.size(); ++k) {
+        uint8_t met = 0;
+        size_t end = k;
+        for (; end < sides.size() && sides[end] >> 2 == sides[k] >> 2; ++end) met |= static_cast<uint8_t>(sides[end] & 3);
+        if (met == 3) several.push_back(static_cast<uint32_t>(sides[k] >> 2));
+        k = end - 1;
+      }
+    }
+    std::sort(several.begin(), several.end());
+    several.erase(std::unique(several.begin(), several.end()), several.end());
+  }
+  auto hasSeveral = [&](uint32_t v) { return std::binary_search(several.begin(), several.end(), v); };
+  std::vector<SideUse> uses;
+  for (size_t t = 0; t + 2 < triangles.size() && !several.empty(); t += 3)
+    for (int k = 0; k < 3; ++k) {
+      const size_t a = t + k, b = t + (k + 1) % 3;
+      if (triangles[a] == triangles[b] || !(hasSeveral(triangles[a]) || hasSeveral(triangles[b]))) continue;
+      const double da = depths[a], db = depths[b];
+      const int8_t sign = da >= 0.0 && db >= 0.0 && (da > 0.0 || db > 0.0)   ? 1
+                          : da <= 0.0 && db <= 0.0 && (da < 0.0 || db < 0.0) ? -1
+                                                                               : 0;
+      uses.push_back({SideKey(Pair(triangles[a], triangles[b])), sign});
+    }
+  std::sort(uses.begin(), uses.end(), [](const SideUse& x, const SideUse& y) { return x.key < y.key; });
+  std::vector<uint64_t> turningSides;
+  for (size_t k = 0; k < uses.size();) {
+    size_t end = k + 1;
+    while (end < uses.size() && uses[end].key == uses[k].key) ++end;
+    if (end - k == 2 && uses[k].sign * uses[k + 1].sign < 0) {
+      turningSides.push_back(uses[k].key);
+      const uint64_t i = uses[k].key >> 32, j = uses[k].key & 0xFFFFFFFFu;
+      keys.push_back(i << 32 | i);
+      keys.push_back(j << 32 | j);
+    }
+    k = end;
+  }
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   std::vector<float>& projected = object.m_aProjected;
@@ -297,6 +365,21 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
       if (isOnEdge(Pair(c0, c1))) continue;
     }
     segments.Append(Pair(ends[0], ends[1]));
+  }
+  auto cornerPoint = [&](uint32_t i) -> uint32_t {
+    const uint64_t key = uint64_t{i} << 32 | i;
+    const size_t n = static_cast<size_t>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
+    const uint32_t at = first + 3 * static_cast<uint32_t>(n);
+    if (made[n] == 0) {
+      for (int c = 0; c < 3; ++c) projected[at + c] = projected[i + c];
+      made[n] = 1;
+    }
+    return at;
+  };
+  for (const uint64_t side : turningSides) {
+    const uint32_t i = static_cast<uint32_t>(side >> 32), j = static_cast<uint32_t>(side);
+    if (isOnEdge(Pair(i, j))) continue;
+    segments.Append(Pair(cornerPoint(i), cornerPoint(j)));
   }
   // One normal for a face whose triangles turn both ways (a folded face)
   // tells nothing. Normals that differ yet turn square to the view nowhere
@@ -523,6 +606,34 @@ int32_t HLRFace::PrepareForHLR() {
   if (const int32_t status = m_sTriangleTree.Build(); status != 0) return Fail(status, __LINE__);
   if (m_sTriangleTree.GetRoot() == nullptr) return Fail(200, __LINE__);
   m_sBox = m_sTriangleTree.GetRoot()->m_sBox;
+  // Flat within a millionth of its largest coordinate (the rounding of
+  // single precision points).
+  m_bFlat = false;
+  const std::vector<float>& c = m_pObjectData->m_aProjected;
+  double normal[3] = {0.0, 0.0, 0.0};
+  const float* origin = nullptr;
+  for (size_t t = 0; t + 2 < m_aTriangles.size() && origin == nullptr; t += 3) {
+    const float* a = &c[m_aTriangles[t]];
+    const float* b = &c[m_aTriangles[t + 1]];
+    const float* d = &c[m_aTriangles[t + 2]];
+    const double u[3] = {double{b[0]} - a[0], double{b[1]} - a[1], double{b[2]} - a[2]};
+    const double v[3] = {double{d[0]} - a[0], double{d[1]} - a[1], double{d[2]} - a[2]};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(l > 1e-30) || !std::isfinite(l)) continue;
+    for (int k = 0; k < 3; ++k) normal[k] = n[k] / l;
+    origin = a;
+  }
+  if (origin != nullptr) {
+    const double scale = std::max({std::fabs(m_sBox.m_min.m_dX), std::fabs(m_sBox.m_max.m_dX), std::fabs(m_sBox.m_min.m_dY),
+                                   std::fabs(m_sBox.m_max.m_dY), std::fabs(m_sBox.m_min.m_dZ), std::fabs(m_sBox.m_max.m_dZ)});
+    const double tolerance = 1e-6 * scale;
+    m_bFlat = std::all_of(m_aTriangles.begin(), m_aTriangles.end(), [&](uint32_t k) {
+      const float* p = &c[k];
+      return std::fabs((p[0] - double{origin[0]}) * normal[0] + (p[1] - double{origin[1]}) * normal[1] +
+                       (p[2] - double{origin[2]}) * normal[2]) <= tolerance;
+    });
+  }
   const uint32_t edges = GetNumberOfEdges();
   if (edges > kEdgeTreeThreshold) m_sEdgeTree.Build(this, edges < 11000 ? 10 : edges / 1000);
   return 0;

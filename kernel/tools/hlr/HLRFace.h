@@ -84,6 +84,9 @@ class QM_KERNEL_API HLRFace : public HLRElement {
   std::vector<HLREdge*> m_aSilhouettes;
   uint32_t m_uState = kHLRVisible;
   bool m_bOwnsSilhouettes = true;
+  // Its triangles lie in one plane (set when prepared): a plane maps one to
+  // one onto the picture, so the face covers none of its own edges.
+  bool m_bFlat = false;
   QmgBox m_sBox;
   HLRTriangleTree m_sTriangleTree;
   HLREdge2DTree m_sEdgeTree;

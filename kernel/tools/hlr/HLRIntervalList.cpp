@@ -55,6 +55,24 @@ void HLRIntervalList::Apply(double a, double b, uint32_t state) {
   if (m_bSettled && HasUndecided()) m_bSettled = false;
 }
 
+void HLRIntervalList::HideVisible(double a, double b) {
+  if (!(a < b)) return;
+  std::vector<HLRInterval> out;
+  out.reserve(m_aIntervals.size() + 2);
+  for (const HLRInterval& interval : m_aIntervals) {
+    if (interval.m_uiState != kHLRVisible || interval.m_dEnd <= a || interval.m_dStart >= b) {
+      out.push_back(interval);
+      continue;
+    }
+    const double from = std::max(interval.m_dStart, a), to = std::min(interval.m_dEnd, b);
+    if (from - interval.m_dStart > Tolerance(from, interval.m_dStart))
+      out.push_back({interval.m_dStart, from, kHLRVisible});
+    out.push_back({from, to, kHLRHidden});
+    if (interval.m_dEnd - to > Tolerance(interval.m_dEnd, to)) out.push_back({to, interval.m_dEnd, kHLRVisible});
+  }
+  m_aIntervals.swap(out);
+}
+
 void HLRIntervalList::Merge() {
   if (m_aIntervals.size() < 2) return;
   std::vector<HLRInterval> merged;

@@ -35,6 +35,9 @@ class QM_KERNEL_API HLRIntervalList {
   // intervals of another verdict go back to undecided for the last stage
   // to decide, equal ones and stretches outside the view stay.
   void Apply(double a, double b, uint32_t state);
+  // The visible intervals within [a, b] become hidden, one reaching past a
+  // or b split there (a stretch lying under another visible line).
+  void HideVisible(double a, double b);
   // Neighbours of one state become one interval.
   void Merge();
   // The undecided spans between consecutive sorted parameters (and from

@@ -15,6 +15,7 @@
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmRepresentationItem.h"
 #include "tessellation/Qm3DTessData.h"
+#include "tools/hlr/HLRCoincidentStretches.h"
 #include "tools/hlr/HLREdge.h"
 #include "tools/hlr/HLREdge2DTree.h"
 #include "tools/hlr/HLRFace.h"
@@ -293,6 +294,7 @@ int32_t HLRMap::Compute() {
         for (HLRElement* element : m_aElements)
           if (element != nullptr)
             if (const int32_t status = element->ClassifyEdges(*this); status != 0) return Fail(status, __LINE__);
+        if (const int32_t status = HLRHideCoincidentStretches(m_aElements); status != 0) return Fail(status, __LINE__);
         return 0;
       },
       __LINE__);

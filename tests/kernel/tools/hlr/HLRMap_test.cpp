@@ -530,6 +530,85 @@ TEST_F(HLRMapTest, AnEdgePiercingAFaceOfItsOwnModelChangesVisibilityWhereItPierc
   }
 }
 
+// A square z = 0 under the square z = 1 over [0, 1]^2, seen from above:
+// its sides are hidden whether the two are one face (a face whose parts
+// lie over one another) or two, and whether a side lies right under a
+// side of the top square (the top's side is then the one visible line).
+TEST_F(HLRMapTest, EdgesUnderAFaceAreHiddenByItsOwnFaceAndWhereTheyCoincide) {
+  using metrictest::V;
+  const struct {
+    const char* name;
+    bool oneFace;
+    double x0, x1;  // the lower square's x range, y in [0.25, 0.75]
+  } cases[] = {
+      {"one face, under the middle", true, 0.25, 0.75},
+      {"one face, a side under the top's side", true, 0.0, 0.5},
+      {"two faces, under the middle", false, 0.25, 0.75},
+      {"two faces, a side under the top's side", false, 0.0, 0.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<V> points = {V(0, 0, 1),         V(1, 0, 1),         V(1, 1, 1),         V(0, 1, 1),
+                                   V(c.x0, 0.25, 0.0), V(c.x1, 0.25, 0.0), V(c.x1, 0.75, 0.0), V(c.x0, 0.75, 0.0)};
+    const metrictest::Face top{{{0, 1, 2}, {0, 2, 3}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}};
+    const metrictest::Face bottom{{{4, 5, 6}, {4, 6, 7}}, {{4, 5}, {5, 6}, {6, 7}, {7, 4}}};
+    metrictest::Face both = top;
+    both.triangles.insert(both.triangles.end(), bottom.triangles.begin(), bottom.triangles.end());
+    both.wires.insert(both.wires.end(), bottom.wires.begin(), bottom.wires.end());
+    auto mesh = c.oneFace ? metrictest::Mesh(points, {both}) : metrictest::Mesh(points, {top, bottom});
+    auto model = metrictest::PolyBrep(mesh.Get(), QmPolyBrepModel::kFacetedSurface);
+    HLRMap map;
+    map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+    map.SetIncludeHidden(true);
+    const std::vector<HLRResult*> results = Run(map, {{model.Get(), nullptr}});
+    ASSERT_EQ(results.size(), 1u);
+    double visible = 0.0, hidden = 0.0;
+    Lengths(*results[0], visible, hidden);
+    EXPECT_NEAR(visible, 4.0, 1e-6);
+    EXPECT_NEAR(hidden, 2 * (c.x1 - c.x0) + 1.0, 1e-6);
+  }
+}
+
+// Two unit cubes seen from above, the second beside the first along x:
+// the edges that lie over one another in the picture at x = 1 are drawn
+// once, whether the second's edge is the same line (the cubes touch) or
+// lies right behind the first's, exactly or a rounding apart; the copy
+// behind, or the second model's at one depth, is hidden.
+TEST_F(HLRMapTest, EdgesLyingOverOneAnotherInThePictureAreDrawnOnce) {
+  const struct {
+    const char* name;
+    double x, z;  // the second cube's placement
+  } cases[] = {
+      {"touching: one line at one depth", 1.0, 0.0},
+      {"lower: the second's edge right behind", 1.0, -2.0},
+      {"lower, a rounding apart in the picture", 1.0 + 2e-7, -2.0},
+  };
+  QmCstPtr<QmBrepModel> first = Meshed(CreateSampleUnitCube());
+  QmCstPtr<QmBrepModel> second = Meshed(CreateSampleUnitCube());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QmMatrix placement = Translation(c.x, 0.0, c.z);
+    HLRMap map;
+    map.SetView(ViewFrom(0, 0, 1, 1, 0, 0), QmMatrix(), 0, 0);
+    map.SetIncludeHidden(true);
+    const std::vector<HLRResult*> results = Run(map, {{first.Get(), nullptr}, {second.Get(), &placement}});
+    ASSERT_EQ(results.size(), 2u);
+    double visible = 0.0, hidden = 0.0;
+    for (const HLRResult* result : results) {
+      double v = 0.0, h = 0.0;
+      Lengths(*result, v, h);
+      visible += v;
+      hidden += h;
+    }
+    // Both tops with the line at x = 1 once; both bottoms and the copy.
+    EXPECT_NEAR(visible, 7.0, 1e-5);
+    EXPECT_NEAR(hidden, 9.0, 1e-5);
+    double firstVisible = 0.0, ignored = 0.0;
+    Lengths(*results[0], firstVisible, ignored);
+    EXPECT_NEAR(firstVisible, 4.0, 1e-5);
+  }
+}
+
 // A seam that runs from the front of its face to the back is hidden on
 // the back by the front of its own face: the sphere's seam meridian seen
 // along the axis (its near half visible, its far half hidden right behind
@@ -660,6 +739,51 @@ TEST_F(HLRMapTest, OutlinesFollowTheNormalsOfTheirFace) {
       }
       outline += s.Length();
       for (const P2& p : s.points) EXPECT_NEAR(p.x, b / (b - d), 1e-4);
+    }
+    EXPECT_NEAR(outline, k.outline, 1e-5);
+    EXPECT_NEAR(edges, 4.0, 1e-6);
+  }
+}
+
+// The unit square seen from +z as two triangles with a normal for each
+// corner, the normals differing across the diagonal (as around a singular
+// point of a surface, where each triangle takes its own): where those of
+// one triangle lie on one side of the view and those of the other on the
+// other, the outline runs along the diagonal; where both lie on one side,
+// there is none.
+TEST_F(HLRMapTest, OutlinesRunAlongASideAcrossWhichTheNormalsTurn) {
+  using metrictest::V;
+  const struct {
+    const char* name;
+    V first, second;  // the normals of the triangles' corners
+    double outline;
+  } cases[] = {
+      {"turning across the diagonal", V(0.6, 0, 0.8), V(0.6, 0, -0.8), std::sqrt(2.0)},
+      {"differing on one side of the view", V(0.6, 0, 0.8), V(-0.6, 0, 0.8), 0.0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<V> points = {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)};
+    auto mesh = metrictest::Mesh(points, {metrictest::Face{{{0, 1, 2}, {0, 2, 3}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}}});
+    QmTArray<float>& normals = mesh->GetNormalsForWrite();
+    for (const V& n : {k.first, k.second})
+      for (double x : {n.m_dX, n.m_dY, n.m_dZ}) normals.Append(static_cast<float>(x));
+    QmTArray<unsigned int>& corners = mesh->m_aTriangulatedIndexes;
+    for (uint32_t i = 0; i + 1 < corners.GetCount(); i += 2) corners[i] = i < 6 ? 3 : 6;
+    auto model = metrictest::PolyBrep(mesh.Get(), QmPolyBrepModel::kFacetedSurface);
+    HLRMap map;
+    map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+    const std::vector<HLRResult*> results = Run(map, {{model.Get(), nullptr}});
+    ASSERT_EQ(results.size(), 1u);
+    double outline = 0.0, edges = 0.0;
+    for (const Stretch& s : StretchesOf(*results[0])) {
+      EXPECT_EQ(s.piece->m_uState, kHLRVisible);
+      if (s.piece->m_uWireId != kHLRNone) {
+        edges += s.Length();
+        continue;
+      }
+      outline += s.Length();
+      for (const P2& p : s.points) EXPECT_NEAR(p.x, p.y, 1e-6);
     }
     EXPECT_NEAR(outline, k.outline, 1e-5);
     EXPECT_NEAR(edges, 4.0, 1e-6);
