@@ -22,17 +22,70 @@ bool IsFinitePoint(const float* p) { return std::isfinite(p[0]) && std::isfinite
 
 }  // namespace
 
-std::size_t QmPoolPointGrid::CellHash::operator()(const CellKey& k) const {
+std::size_t QmPoolPointGrid::Hash(const CellKey& k) {
   uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
   h ^= static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
   h ^= static_cast<uint64_t>(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+  // The table takes the low bits: fold the high ones down.
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 32;
   return static_cast<std::size_t>(h);
 }
 
+void QmPoolPointGrid::Clear() {
+  m_aSlots.clear();
+  m_uiUsedSlots = 0;
+  m_aNext.clear();
+  m_aPrevious.clear();
+}
+
 void QmPoolPointGrid::Reset() {
-  m_cells.clear();
+  Clear();
   m_uiEnteredFloats = 0;
   m_dCell = 0.0;
+}
+
+const QmPoolPointGrid::Slot* QmPoolPointGrid::FindSlot(const CellKey& key) const {
+  if (m_aSlots.empty()) return nullptr;
+  const std::size_t mask = m_aSlots.size() - 1;
+  for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+    const Slot& slot = m_aSlots[i];
+    if (slot.first == kNone) return nullptr;
+    if (slot.key == key) return &slot;
+  }
+}
+
+void QmPoolPointGrid::Insert(const CellKey& key, uint32_t floatIndex) {
+  if (2 * (m_uiUsedSlots + 1) > m_aSlots.size()) {
+    std::vector<Slot> old;
+    old.swap(m_aSlots);
+    m_aSlots.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{CellKey{0, 0, 0}, kNone, kNone});
+    const std::size_t mask = m_aSlots.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.first == kNone) continue;
+      std::size_t i = Hash(slot.key) & mask;
+      while (m_aSlots[i].first != kNone) i = (i + 1) & mask;
+      m_aSlots[i] = slot;
+    }
+  }
+  const uint32_t point = floatIndex / 3;
+  if (m_aNext.size() <= point) {
+    m_aNext.resize(point + 1, kNone);
+    m_aPrevious.resize(point + 1, kNone);
+  }
+  const std::size_t mask = m_aSlots.size() - 1;
+  std::size_t i = Hash(key) & mask;
+  while (m_aSlots[i].first != kNone && !(m_aSlots[i].key == key)) i = (i + 1) & mask;
+  Slot& slot = m_aSlots[i];
+  if (slot.first == kNone) {
+    slot = Slot{key, floatIndex, floatIndex};
+    ++m_uiUsedSlots;
+    return;
+  }
+  m_aNext[slot.last / 3] = floatIndex;
+  m_aPrevious[point] = slot.last;
+  slot.last = floatIndex;
 }
 
 int64_t QmPoolPointGrid::CellOf(double coordinate) const {
@@ -43,7 +96,7 @@ int64_t QmPoolPointGrid::CellOf(double coordinate) const {
 void QmPoolPointGrid::Enter(double cell) {
   const uint32_t count = m_pCoordinates->GetCount() / 3 * 3;
   if (cell != m_dCell || count < m_uiEnteredFloats) {
-    m_cells.clear();
+    Clear();
     m_uiEnteredFloats = 0;
     m_dCell = cell;
   }
@@ -53,7 +106,7 @@ void QmPoolPointGrid::Enter(double cell) {
     // A point with a coordinate that is not finite is never within any
     // tolerance of a finite query.
     if (!IsFinitePoint(p)) continue;
-    m_cells[CellKey{CellOf(p[0]), CellOf(p[1]), CellOf(p[2])}].push_back(i);
+    Insert(CellKey{CellOf(p[0]), CellOf(p[1]), CellOf(p[2])}, i);
   }
   m_uiEnteredFloats = count;
 }
@@ -93,7 +146,10 @@ bool QmPoolPointGrid::Search(const QmgVector3d& point, double tolerance, bool la
   // falls below the float range for nothing.
   const double reach = std::max(std::fabs(tolerance) * (1.0 + 1e-4), 1e-18);
   if (!std::isfinite(reach)) return Scan(q, t2, last, floatIndex);
-  const double cell = m_dCell == 0.0 || reach > 2.0 * m_dCell || reach < m_dCell / 64.0 ? reach : m_dCell;
+  // Cells of twice the reach: a query's box meets two cells along each
+  // axis, eight in all.
+  const double cell =
+      m_dCell == 0.0 || reach > m_dCell || reach < m_dCell / 128.0 ? 2.0 * reach : m_dCell;
   Enter(cell);
   const float* data = m_pCoordinates->GetData();
   int64_t low[3], high[3];
@@ -104,14 +160,13 @@ bool QmPoolPointGrid::Search(const QmgVector3d& point, double tolerance, bool la
   for (int64_t x = low[0]; x <= high[0]; ++x)
     for (int64_t y = low[1]; y <= high[1]; ++y)
       for (int64_t z = low[2]; z <= high[2]; ++z) {
-        const auto it = m_cells.find(CellKey{x, y, z});
-        if (it == m_cells.end()) continue;
-        // The cell's points are in array order: its last match is the
-        // first met from its end, its first match the first from its start.
-        const std::vector<uint32_t>& entries = it->second;
-        const std::size_t count = entries.size();
-        for (std::size_t k = 0; k < count; ++k) {
-          const uint32_t e = entries[last ? count - 1 - k : k];
+        const Slot* slot = FindSlot(CellKey{x, y, z});
+        if (slot == nullptr) continue;
+        // The cell's points are chained in array order: its last match is
+        // the first met from its end, its first match the first from its
+        // start.
+        for (uint32_t e = last ? slot->last : slot->first; e != kNone;
+             e = last ? m_aPrevious[e / 3] : m_aNext[e / 3]) {
           if (floatIndex != kNone && (last ? e < floatIndex : e > floatIndex)) break;
           ++m_uiMeasured;
           if (t2 > SquaredDistance(data + e, q)) {

@@ -11,7 +11,6 @@
 // are not seen: call Reset after moving them. A search whose tolerance is
 // well above the cell side rebuilds the grid on that tolerance.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -38,19 +37,31 @@ class QM_KERNEL_API QmPoolPointGrid {
     int64_t x, y, z;
     bool operator==(const CellKey&) const = default;
   };
-  struct CellHash {
-    std::size_t operator()(const CellKey& k) const;
+  // One cell of the open-addressed table: the float indexes of its first
+  // and last points (first kNone for a free slot); the points between are
+  // chained in array order through m_aNext and m_aPrevious.
+  struct Slot {
+    CellKey key;
+    uint32_t first, last;
   };
+  static std::size_t Hash(const CellKey& k);
 
   int64_t CellOf(double coordinate) const;
   void Enter(double cell);
   bool Search(const QmgVector3d& point, double tolerance, bool last, uint32_t& floatIndex);
   bool Scan(const float query[3], double squaredTolerance, bool last, uint32_t& floatIndex);
+  const Slot* FindSlot(const CellKey& key) const;
+  void Insert(const CellKey& key, uint32_t floatIndex);
+  void Clear();
 
   const QmTArray<float>* m_pCoordinates;
   double m_dCell = 0.0;
   uint32_t m_uiEnteredFloats = 0;
   uint64_t m_uiMeasured = 0;
-  // Float indexes of each cell's points, in array order.
-  std::unordered_map<CellKey, std::vector<uint32_t>, CellHash> m_cells;
+  // The cells holding points (a power of two slots, at most half used).
+  std::vector<Slot> m_aSlots;
+  std::size_t m_uiUsedSlots = 0;
+  // By point (float index / 3): the float index of the next and previous
+  // point of its cell in array order (kNone at the ends).
+  std::vector<uint32_t> m_aNext, m_aPrevious;
 };

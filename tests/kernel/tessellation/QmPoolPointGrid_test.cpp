@@ -130,4 +130,33 @@ TEST(QmPoolPointGrid, MergesLargeCloudsLikeTheScanMeasuringAFewPointsAQuery) {
   EXPECT_LT(grid.GetMeasuredPoints(), 8 * queries.size());
 }
 
+// The first match in array order, as a forward scan finds it, when several
+// points share a cell or neighbouring cells and points keep being appended.
+TEST(QmPoolPointGrid, FindsTheFirstMatchInArrayOrder) {
+  QmTArray<float> coordinates;
+  QmPoolPointGrid grid(&coordinates);
+  const auto firstByScan = [&](const QmgVector3d& q, double tolerance) {
+    const float query[3] = {static_cast<float>(q.m_dX), static_cast<float>(q.m_dY), static_cast<float>(q.m_dZ)};
+    for (uint32_t i = 0; i + 3 <= coordinates.GetCount(); i += 3) {
+      const float dx = coordinates[i] - query[0], dy = coordinates[i + 1] - query[1], dz = coordinates[i + 2] - query[2];
+      if (tolerance * tolerance > double(dx * dx) + double(dy * dy) + double(dz * dz)) return i;
+    }
+    return 0xFFFFFFFFu;
+  };
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> near(-3e-3, 3e-3);
+  const double tolerance = 1e-3;
+  for (int round = 0; round < 400; ++round) {
+    // Points crowd about a few centres, many to a cell.
+    const double centre = 0.01 * (round % 4);
+    Append(coordinates, centre + near(random), near(random), near(random));
+    const QmgVector3d q(centre + near(random), near(random), near(random));
+    uint32_t found = 0;
+    const bool any = grid.FindFirstPoint(q, tolerance, found);
+    const uint32_t expected = firstByScan(q, tolerance);
+    ASSERT_EQ(any, expected != 0xFFFFFFFFu) << round;
+    ASSERT_EQ(found, expected) << round;
+  }
+}
+
 }  // namespace
