@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -321,6 +322,16 @@ void CheckMeshSpeed(const occtbench::RatioReporter& reporter, occtbench::Agreeme
   }
 }
 
+// Whether the part is one the environment's QM_REALPARTS names (a list of
+// part names split by commas), or there is no such list: a run on a few
+// parts only, for profiling one of them.
+bool PartAsked(const char* name) {
+  const char* asked = std::getenv("QM_REALPARTS");
+  if (asked == nullptr || *asked == 0) return true;
+  const std::string list = std::string(",") + asked + ",";
+  return list.find(std::string(",") + name + ",") != std::string::npos;
+}
+
 // Every part is converted and checked; the rows of both sides are
 // registered for the parts that convert, the others are named with the
 // reason.
@@ -328,6 +339,7 @@ void CheckAgreement(occtbench::Agreement& agreement) {
   CheckPartTable(agreement);
   for (const PartSource& source : kParts) {
     const char* name = source.name;
+    if (!PartAsked(name)) continue;
     Part part;
     std::string why;
     if (!ReadPart(name, part, why)) {
