@@ -78,27 +78,36 @@ void ExpectGridIsEvaluation(const QmgSurface& s, const QmgDomain& d, int nu, int
   ExpectGridIsEvaluation(s, Lines(d.m_min.m_dX, d.m_max.m_dX, nu), Lines(d.m_min.m_dY, d.m_max.m_dY, nv), what);
 }
 
-TEST(QmgBSplineSurfaceGrid, EveryPointIsTheEvaluationsToTheBit) {
+// The check on every surface of the table: degrees 1 to 7 each way,
+// without and with weights.
+template <typename Check>
+void ForEachTableSurface(Check check) {
   for (uint32_t p : {1u, 2u, 3u, 5u, 7u})
     for (uint32_t q : {1u, 3u, 4u, 6u})
       for (bool rational : {false, true}) {
         const std::string what =
             "degrees " + std::to_string(p) + " x " + std::to_string(q) + (rational ? ", rational" : "");
         QmgCountedPtr<QmgBSplineSurface> s = MakeSurface(p, q, rational);
-        ASSERT_TRUE(s);
-        // The whole domain on a grid whose lines fall on knots and between
-        // them, and a part of it.
-        ExpectGridIsEvaluation(*s, s->GetDomain(), 17, 11, what);
-        QmgDomain part = s->GetDomain();
-        part.m_min.m_dX += 0.3;
-        part.m_max.m_dY -= 0.45;
-        ExpectGridIsEvaluation(*s, part, 6, 9, what + ", part of the domain");
-        // Lists out of order, repeated, on both sides of knots.
-        const QmgDomain d = s->GetDomain();
-        const double mu = 0.5 * (d.m_min.m_dX + d.m_max.m_dX), mv = 0.5 * (d.m_min.m_dY + d.m_max.m_dY);
-        ExpectGridIsEvaluation(*s, {d.m_max.m_dX, mu, d.m_min.m_dX, mu, 0.4 * mu},
-                               {mv, d.m_min.m_dY, 1.7 * mv, d.m_max.m_dY}, what + ", lists");
+        ASSERT_TRUE(s) << what;
+        check(*s, what);
       }
+}
+
+TEST(QmgBSplineSurfaceGrid, EveryPointIsTheEvaluationsToTheBit) {
+  ForEachTableSurface([](const QmgBSplineSurface& s, const std::string& what) {
+    // The whole domain on a grid whose lines fall on knots and between
+    // them, and a part of it.
+    ExpectGridIsEvaluation(s, s.GetDomain(), 17, 11, what);
+    QmgDomain part = s.GetDomain();
+    part.m_min.m_dX += 0.3;
+    part.m_max.m_dY -= 0.45;
+    ExpectGridIsEvaluation(s, part, 6, 9, what + ", part of the domain");
+    // Lists out of order, repeated, on both sides of knots.
+    const QmgDomain d = s.GetDomain();
+    const double mu = 0.5 * (d.m_min.m_dX + d.m_max.m_dX), mv = 0.5 * (d.m_min.m_dY + d.m_max.m_dY);
+    ExpectGridIsEvaluation(s, {d.m_max.m_dX, mu, d.m_min.m_dX, mu, 0.4 * mu}, {mv, d.m_min.m_dY, 1.7 * mv, d.m_max.m_dY},
+                           what + ", lists");
+  });
 }
 
 TEST(QmgBSplineSurfaceGrid, MapsAndExchangedParametersKeepThePoints) {
@@ -189,22 +198,15 @@ void ExpectPartialsAreEvaluation(const QmgSurface& s, const std::vector<double>&
 }
 
 TEST(QmgBSplineSurfaceGrid, PartialsAreTheEvaluationsToTheBit) {
-  for (uint32_t p : {1u, 2u, 3u, 5u, 7u})
-    for (uint32_t q : {1u, 3u, 4u, 6u})
-      for (bool rational : {false, true}) {
-        const std::string what =
-            "degrees " + std::to_string(p) + " x " + std::to_string(q) + (rational ? ", rational" : "");
-        QmgCountedPtr<QmgBSplineSurface> s = MakeSurface(p, q, rational);
-        ASSERT_TRUE(s);
-        const QmgDomain d = s->GetDomain();
-        // Lines on knots and between them (the partials jump at a doubled
-        // knot: both take the same side), and lists out of order.
-        ExpectPartialsAreEvaluation(*s, Lines(d.m_min.m_dX, d.m_max.m_dX, 17), Lines(d.m_min.m_dY, d.m_max.m_dY, 11),
-                                    what);
-        const double mu = 0.5 * (d.m_min.m_dX + d.m_max.m_dX), mv = 0.5 * (d.m_min.m_dY + d.m_max.m_dY);
-        ExpectPartialsAreEvaluation(*s, {d.m_max.m_dX, mu, d.m_min.m_dX, mu, 0.4 * mu},
-                                    {mv, d.m_min.m_dY, 1.7 * mv, d.m_max.m_dY}, what + ", lists");
-      }
+  ForEachTableSurface([](const QmgBSplineSurface& s, const std::string& what) {
+    const QmgDomain d = s.GetDomain();
+    // Lines on knots and between them (the partials jump at a doubled
+    // knot: both take the same side), and lists out of order.
+    ExpectPartialsAreEvaluation(s, Lines(d.m_min.m_dX, d.m_max.m_dX, 17), Lines(d.m_min.m_dY, d.m_max.m_dY, 11), what);
+    const double mu = 0.5 * (d.m_min.m_dX + d.m_max.m_dX), mv = 0.5 * (d.m_min.m_dY + d.m_max.m_dY);
+    ExpectPartialsAreEvaluation(s, {d.m_max.m_dX, mu, d.m_min.m_dX, mu, 0.4 * mu},
+                                {mv, d.m_min.m_dY, 1.7 * mv, d.m_max.m_dY}, what + ", lists");
+  });
 }
 
 // Scaled and reversed maps scale the partials and turn the side taken at
