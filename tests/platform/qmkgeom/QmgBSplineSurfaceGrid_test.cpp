@@ -156,26 +156,39 @@ class CountingSurface : public QmgBSplineSurface {
   mutable int m_evaluations = 0;
 };
 
-// The plain cases take the grid's own path (no point evaluated on its own)
-// and still equal the evaluation.
-TEST(QmgBSplineSurfaceGrid, PlainSurfacesAreSummedRowByRowNotPointByPoint) {
+// The check on a counting copy of a plain surface of degrees 3 x 2, without
+// and with weights, its parameters as they are and exchanged; with maps,
+// its u reversed and its v scaled first.
+template <typename Check>
+void ForEachCountingSurface(bool maps, Check check) {
   for (bool rational : {false, true})
     for (bool swapped : {false, true}) {
       const std::string what = std::string(rational ? "rational" : "non-rational") + (swapped ? ", exchanged" : "");
       QmgCountedPtr<QmgBSplineSurface> base = MakeSurface(3, 2, rational);
-      ASSERT_TRUE(base);
+      ASSERT_TRUE(base) << what;
       CountingSurface s(*base);
+      if (maps) {
+        ASSERT_EQ(s.SetParameterMaps(-2.0, 1.5, 0.25, -0.5), 0u) << what;
+      }
       if (swapped) s.SwapParameters();
-      const QmgDomain d = s.GetDomain();
-      const std::vector<double> u = Lines(d.m_min.m_dX, d.m_max.m_dX, 9), v = Lines(d.m_min.m_dY, d.m_max.m_dY, 7);
-      std::vector<QmgVector3d> grid(u.size() * v.size());
-      ASSERT_EQ(s.EvaluateGrid(u.data(), static_cast<uint32_t>(u.size()), v.data(), static_cast<uint32_t>(v.size()),
-                               grid.data()),
-                0u)
-          << what;
-      EXPECT_EQ(s.m_evaluations, 0) << what;
-      ExpectGridIsEvaluation(s, u, v, what);
+      check(s, what);
     }
+}
+
+// The plain cases take the grid's own path (no point evaluated on its own)
+// and still equal the evaluation.
+TEST(QmgBSplineSurfaceGrid, PlainSurfacesAreSummedRowByRowNotPointByPoint) {
+  ForEachCountingSurface(false, [](const CountingSurface& s, const std::string& what) {
+    const QmgDomain d = s.GetDomain();
+    const std::vector<double> u = Lines(d.m_min.m_dX, d.m_max.m_dX, 9), v = Lines(d.m_min.m_dY, d.m_max.m_dY, 7);
+    std::vector<QmgVector3d> grid(u.size() * v.size());
+    ASSERT_EQ(s.EvaluateGrid(u.data(), static_cast<uint32_t>(u.size()), v.data(), static_cast<uint32_t>(v.size()),
+                             grid.data()),
+              0u)
+        << what;
+    EXPECT_EQ(s.m_evaluations, 0) << what;
+    ExpectGridIsEvaluation(s, u, v, what);
+  });
 }
 
 // The grid's partials against EvaluateDerivativesAt at order 1 at their
@@ -213,24 +226,17 @@ TEST(QmgBSplineSurfaceGrid, PartialsAreTheEvaluationsToTheBit) {
 // a knot; exchanged parameters exchange them. The plain cases take the
 // grid's own path.
 TEST(QmgBSplineSurfaceGrid, PartialsKeepMapsAndExchangedParameters) {
-  for (bool rational : {false, true})
-    for (bool swapped : {false, true}) {
-      const std::string what = std::string(rational ? "rational" : "non-rational") + (swapped ? ", exchanged" : "");
-      QmgCountedPtr<QmgBSplineSurface> base = MakeSurface(3, 2, rational);
-      ASSERT_TRUE(base);
-      CountingSurface s(*base);
-      ASSERT_EQ(s.SetParameterMaps(-2.0, 1.5, 0.25, -0.5), 0u) << what;
-      if (swapped) s.SwapParameters();
-      const QmgDomain d = s.GetDomain();
-      const std::vector<double> u = Lines(d.m_min.m_dX, d.m_max.m_dX, 13), v = Lines(d.m_min.m_dY, d.m_max.m_dY, 8);
-      std::vector<QmgVector3d> su(u.size() * v.size()), sv(su.size());
-      ASSERT_EQ(s.EvaluateGridPartials(u.data(), static_cast<uint32_t>(u.size()), v.data(),
-                                       static_cast<uint32_t>(v.size()), su.data(), sv.data()),
-                0u)
-          << what;
-      EXPECT_EQ(s.m_evaluations, 0) << what;
-      ExpectPartialsAreEvaluation(s, u, v, what);
-    }
+  ForEachCountingSurface(true, [](const CountingSurface& s, const std::string& what) {
+    const QmgDomain d = s.GetDomain();
+    const std::vector<double> u = Lines(d.m_min.m_dX, d.m_max.m_dX, 13), v = Lines(d.m_min.m_dY, d.m_max.m_dY, 8);
+    std::vector<QmgVector3d> su(u.size() * v.size()), sv(su.size());
+    ASSERT_EQ(s.EvaluateGridPartials(u.data(), static_cast<uint32_t>(u.size()), v.data(),
+                                     static_cast<uint32_t>(v.size()), su.data(), sv.data()),
+              0u)
+        << what;
+    EXPECT_EQ(s.m_evaluations, 0) << what;
+    ExpectPartialsAreEvaluation(s, u, v, what);
+  });
 }
 
 TEST(QmgBSplineSurfaceGrid, PartialsBeyondTheKnotRangeAnswerAsTheEvaluation) {
