@@ -136,8 +136,7 @@ double NarrowFaceChordHeight(const QmSolidFaceTessData& face, double chordHeight
   // Only a median below twice the height changes it: the points are first
   // searched within that reach, which passes over the runs farther away.
   // A face with no point that near keeps the height (its median is no
-  // nearer); otherwise the points left are searched without the cap, and
-  // the median is the one of all the distances.
+  // nearer); otherwise the median is the one of all the distances.
   const double cap = 2.0 * chordHeight;
   std::vector<double> across;
   std::vector<std::pair<size_t, size_t>> farther;
@@ -150,10 +149,24 @@ double NarrowFaceChordHeight(const QmSolidFaceTessData& face, double chordHeight
         farther.emplace_back(a, i);
     }
   if (across.empty()) return chordHeight;
-  for (const auto& [a, i] : farther)
-    if (const double nearest = nearestAcross(a, i, HUGE_VAL); nearest >= 0.0) across.push_back(nearest);
-  if (across.empty()) return chordHeight;
-  const auto middle = across.begin() + static_cast<std::ptrdiff_t>(across.size() / 2);
+  // With two loops or more (their points all finite) every point has a
+  // segment across, on another loop: the points left each count one
+  // distance of at least the reach, and the median is known without them.
+  // With one loop a point may have none: the points left are searched
+  // without the cap.
+  size_t count = across.size();
+  bool allFinite = true;
+  for (const LoopPoints& loop : loops)
+    for (const QmgVector3d& p : loop.points) allFinite = allFinite && std::isfinite(p.SquaredLength());
+  if (loops.size() >= 2 && allFinite) {
+    count += farther.size();
+    if (count / 2 >= across.size()) return chordHeight;
+  } else {
+    for (const auto& [a, i] : farther)
+      if (const double nearest = nearestAcross(a, i, HUGE_VAL); nearest >= 0.0) across.push_back(nearest);
+    count = across.size();
+  }
+  const auto middle = across.begin() + static_cast<std::ptrdiff_t>(count / 2);
   std::nth_element(across.begin(), middle, across.end());
   const double width = *middle;
   if (!(width < 2.0 * chordHeight) || !(width > 0.0)) return chordHeight;

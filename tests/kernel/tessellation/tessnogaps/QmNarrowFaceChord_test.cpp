@@ -87,6 +87,11 @@ TEST(QmNarrowFaceChord, AFaceHardlyWiderThanTheChordsSagTakesAQuarterOfItsWidth)
       // The median counts every point, those far across the face too.
       {"a strip narrow over most of its length", {Stepped(16, 20)}, 0.09, 0.025},
       {"a strip narrow over a fifth of its length", {Stepped(4, 20)}, 0.09, 0.09},
+      // A hole far from both sides counts its points too.
+      {"the narrow strip with a hole in its wide part",
+       {Stepped(16, 20), {{18.0, 0.4, 0}, {18.2, 0.4, 0}, {18.2, 0.6, 0}, {18.0, 0.6, 0}}}, 0.09, 0.025},
+      {"the wide strip with a hole in its wide part",
+       {Stepped(4, 20), {{18.0, 0.4, 0}, {18.2, 0.4, 0}, {18.2, 0.6, 0}, {18.0, 0.6, 0}}}, 0.09, 0.09},
       {"a disc", {Circle(1.0, 64)}, 0.09, 0.09},
       {"a square of four corners", {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}, 0.09, 0.09},
       {"a square of many points", {{{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {1, 0.5, 0}, {1, 1, 0}, {0.5, 1, 0},
