@@ -21,16 +21,10 @@
 // alike.
 //
 // Work is bounded: a few rounds, and at most as many new points as the
-// mesh had vertices (and a thousand more) in all. A round measures only
-// what the splits of the rounds before changed: an edge between the same
-// two vertices, seen from the same end, or a triangle of the same corners
-// in the same order, measures as it did, so one found within the height
-// is not measured again.
+// mesh had vertices (and a thousand more) in all.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <functional>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -64,67 +58,6 @@ struct ChordSplit {
   DelaunayVertex* from;
   double uv[2];
   double xyz[3];
-};
-
-// An edge (two corners) or a triangle (three) measured within the height in
-// an earlier round, by its vertices in the order they were met and their
-// places (a vertex's slot taken again by another is no match), with
-// whether its triangles' centres were to be measured too.
-struct MeasuredKey {
-  std::array<const DelaunayVertex*, 3> corners{};
-  bool operator==(const MeasuredKey& o) const { return corners == o.corners; }
-};
-struct MeasuredKeyHash {
-  size_t operator()(const MeasuredKey& k) const {
-    size_t h = 0;
-    for (const DelaunayVertex* v : k.corners) h = h * 1000003u ^ std::hash<const DelaunayVertex*>()(v);
-    return h;
-  }
-};
-struct Measured {
-  std::array<double, 15> places{};
-  bool nearHeight = false;
-};
-
-MeasuredKey KeyOf(const DelaunayVertex* a, const DelaunayVertex* b, const DelaunayVertex* c = nullptr) {
-  return MeasuredKey{{a, b, c}};
-}
-
-std::array<double, 15> PlacesOf(const MeasuredKey& key) {
-  std::array<double, 15> places{};
-  for (size_t k = 0; k < 3; ++k)
-    if (const DelaunayVertex* v = key.corners[k]; v != nullptr) {
-      places[5 * k] = v->u;
-      places[5 * k + 1] = v->v;
-      places[5 * k + 2] = v->x;
-      places[5 * k + 3] = v->y;
-      places[5 * k + 4] = v->z;
-    }
-  return places;
-}
-
-// The measures kept from the rounds before; a round's own are added once
-// it is over (only when another round follows).
-class MeasuredWithin {
- public:
-  // Whether the edge or triangle was measured within the height, and then
-  // whether its triangles' centres were to be measured.
-  const Measured* Find(const MeasuredKey& key) const {
-    if (m_kept.empty()) return nullptr;
-    const auto it = m_kept.find(key);
-    return it != m_kept.end() && it->second.places == PlacesOf(key) ? &it->second : nullptr;
-  }
-  void Add(const MeasuredKey& key, bool nearHeight) { m_round.push_back({key, nearHeight}); }
-  // The last one added is split after all.
-  void DropLast() { m_round.pop_back(); }
-  void EndRound() {
-    for (const auto& [key, nearHeight] : m_round) m_kept[key] = Measured{PlacesOf(key), nearHeight};
-    m_round.clear();
-  }
-
- private:
-  std::unordered_map<MeasuredKey, Measured, MeasuredKeyHash> m_kept;
-  std::vector<std::pair<MeasuredKey, bool>> m_round;
 };
 
 // The chord point's height over the surface's point at uv along the
@@ -190,7 +123,6 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
   // The triangles beside a side whose middle passes kCentreFrom of the
   // height, in a round.
   std::unordered_set<const DelaunayTriangle*> nearHeight;
-  MeasuredWithin within;
   for (int round = 0; round < kChordRounds && budget > 0; ++round) {
     splits.clear();
     m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
@@ -205,14 +137,6 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
         const OrientedTriangle side{t, e};
         DelaunayVertex* a = DelaunayMesh::Org(side);
         DelaunayVertex* b = DelaunayMesh::Dest(side);
-        const MeasuredKey key = KeyOf(a, b);
-        if (const Measured* before = within.Find(key); before != nullptr) {
-          if (before->nearHeight) {
-            nearHeight.insert(t);
-            nearHeight.insert(n);
-          }
-          continue;
-        }
         ChordSplit s{a, {0.0, 0.0}, {0.0, 0.0, 0.0}};
         m_mesh.Midpoint(a, b, s.uv);
         // The chord's middle measured along the surface's normal there: its
@@ -220,24 +144,16 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
         // it (near a pole the parameter middle lies aside of the chord's).
         const double middle[3] = {0.5 * (a->x + b->x), 0.5 * (a->y + b->y), 0.5 * (a->z + b->z)};
         double h2 = 0.0;
-        if (!ChordPointHeight(surfacePoint, s.uv, middle, s.xyz, h2)) {
-          within.Add(key, false);
-          continue;
-        }
-        const bool centres = std::fabs(h2) > kCentreFrom * chordHeight;
-        if (centres) {
+        if (!ChordPointHeight(surfacePoint, s.uv, middle, s.xyz, h2)) continue;
+        if (std::fabs(h2) > kCentreFrom * chordHeight) {
           nearHeight.insert(t);
           nearHeight.insert(n);
         }
-        // Whatever follows that splits nothing leaves the edge within the
-        // height.
-        within.Add(key, centres);
         if (!(std::fabs(h2) > kQuarterPointsFrom * chordHeight)) continue;
         // Confirmed by the distance to the surface of the chord's point
         // (at a pole or an apex the parameter middle of an edge is not the
         // surface's middle of it, and the edge may lie on the surface).
         if (std::fabs(h2) > chordHeight && DistanceToSurface(middle, s.uv) > chordHeight) {
-          within.DropLast();
           splits.push_back(s);
           continue;
         }
@@ -262,10 +178,7 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
         double at = 0.5;
         if (!(QuarticChordPeak(h1, h2, h3, at) > chordHeight) || at == 0.5) continue;
         along(at, uv, chord);
-        if (DistanceToSurface(chord, uv) > chordHeight) {
-          within.DropLast();
-          splits.push_back(s);
-        }
+        if (DistanceToSurface(chord, uv) > chordHeight) splits.push_back(s);
       }
     });
     // The centres: of the triangles on a loop segment (whose chord is not
@@ -276,8 +189,6 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
       bool measure = nearHeight.count(t) != 0;
       for (int e = 0; e < 3 && !measure; ++e) measure = t->m_segment[e] != nullptr;
       if (!measure) return;
-      const MeasuredKey key = KeyOf(t->m_corner[0], t->m_corner[1], t->m_corner[2]);
-      if (within.Find(key) != nullptr) return;
       DelaunayVertex* a = t->m_corner[0];
       double corners[3][2];
       for (int k = 0; k < 3; ++k) m_mesh.NearCopy(t->m_corner[k], a->UV(), corners[k]);
@@ -288,15 +199,11 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
       const DelaunayVertex* c = t->m_corner[2];
       const double centre[3] = {(a->x + b->x + c->x) / 3.0, (a->y + b->y + c->y) / 3.0, (a->z + b->z + c->z) / 3.0};
       double h = 0.0;
-      if (ChordPointHeight(surfacePoint, s.uv, centre, s.xyz, h) && std::fabs(h) > chordHeight &&
-          DistanceToSurface(centre, s.uv) > chordHeight)
-        splits.push_back(s);
-      else
-        within.Add(key, false);
+      if (!ChordPointHeight(surfacePoint, s.uv, centre, s.xyz, h) || !(std::fabs(h) > chordHeight)) return;
+      if (DistanceToSurface(centre, s.uv) > chordHeight) splits.push_back(s);
     });
     nearHeight.clear();
     if (splits.empty()) return;
-    within.EndRound();
     bool inserted = false;
     for (const ChordSplit& s : splits) {
       if (budget == 0) break;
