@@ -236,7 +236,11 @@ bool ConvertPart(const Part& part, ConvertedFigures& out, std::string& why) {
   const uint32_t status = model->ComputeTessellationPhysicalProperties(
       unscaled, volumeCentre, surfaceCentre, &out.meshArea, &out.meshVolume, &closed, surfaceInertia, volumeInertia,
       0.99, &count, nullptr);
-  if (status != 0) {
+  // A mesh made at a raised chord height still gives its sums (the status
+  // says the request was not met): the area and volume checks decide.
+  if (status == kQmTessRequestUnmet)
+    std::printf("  %-14s its mesh's properties come from a mesh at a raised chord height\n", part.name.c_str());
+  if (status != 0 && status != kQmTessRequestUnmet) {
     why = "its mesh's properties answer status " + std::to_string(status);
     QmConsistencyReport report;
     if (auto* check = BrepDataServices().checkConsistency; check != nullptr && check(*body, 0, &report) != 0)

@@ -109,12 +109,23 @@ void DelaunayFaceRun::AddFoldVertices() {
   };
   auto at = [&](int axis, int line, int k) { return axis == 0 ? uvOf(k, line) : uvOf(line, k); };
   const QmSurfaceFoldFinder finder(*m_surface);
+  // The samples' partials as one grid (the lines' spans and bases found
+  // once): the same values as the finder's point by point.
+  double us[kFoldSamples], vs[kFoldSamples];
+  for (int k = 0; k < kFoldSamples; ++k) {
+    us[k] = uvOf(k, 0).m_dX;
+    vs[k] = uvOf(0, k).m_dY;
+  }
+  std::vector<QmgVector3d> su(size_t(kFoldSamples) * kFoldSamples), sv(su.size());
+  if (m_surface->EvaluateGridPartials(us, kFoldSamples, vs, kFoldSamples, su.data(), sv.data()) != 0) return;
   std::vector<QmgVector3d> cross(size_t(kFoldSamples) * kFoldSamples);
   bool disagree = false;
   for (int j = 0; j < kFoldSamples; ++j)
     for (int i = 0; i < kFoldSamples; ++i) {
       QmgVector3d& c = cross[index(0, j, i)];
-      if (!finder.CrossAt(uvOf(i, j), c)) return;
+      const size_t at = size_t(i) * kFoldSamples + size_t(j);
+      c = su[at].Cross(sv[at]);
+      if (!std::isfinite(c.SquaredLength())) return;
       if ((i > 0 && QmSurfaceFoldFinder::Disagree(cross[index(0, j, i - 1)], c)) ||
           (j > 0 && QmSurfaceFoldFinder::Disagree(cross[index(0, j - 1, i)], c)))
         disagree = true;

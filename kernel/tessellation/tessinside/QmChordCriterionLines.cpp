@@ -225,11 +225,17 @@ size_t Greedy(const std::vector<double>& nodes, const Profile& p, double from, d
   i = i == 0 ? 0 : std::min(i - 1, cells - 1);
   while (a < to) {
     double bend = 0.0, turn = 0.0, b = to;
+    // The length the largest bend and turn so far allow (none: no bound),
+    // found again only when one of them grows.
+    double length = std::numeric_limits<double>::infinity();
     for (size_t k = i; k < cells; ++k) {
-      bend = std::max(bend, p.bend[k]);
-      turn = std::max(turn, p.turn[k]);
-      double length = bend > 0.0 ? std::sqrt(8.0 * sag / bend) : std::numeric_limits<double>::infinity();
-      if (angle > 0.0 && turn > 0.0) length = std::min(length, angle / turn);
+      const double grownBend = std::max(bend, p.bend[k]), grownTurn = std::max(turn, p.turn[k]);
+      if (grownBend != bend || grownTurn != turn) {
+        bend = grownBend;
+        turn = grownTurn;
+        length = bend > 0.0 ? std::sqrt(8.0 * sag / bend) : std::numeric_limits<double>::infinity();
+        if (angle > 0.0 && turn > 0.0) length = std::min(length, angle / turn);
+      }
       const double reach = a + scale * length;
       const double end = std::min(nodes[k + 1], to);
       if (reach <= end) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "core/QmCountedPtrLists.h"
@@ -182,15 +181,27 @@ class LoopSegmentBuckets {
       const uint32_t index = static_cast<uint32_t>(m_aSegments.size());
       m_aSegments.push_back(Segment{a, b, A, B});
       for (int64_t u = u0; u <= u1; ++u)
-        for (int64_t v = v0; v <= v1; ++v) m_oSquares[Key(u, v)].push_back(index);
+        for (int64_t v = v0; v <= v1; ++v) m_aSquares.emplace_back(Key(u, v), index);
     });
+    // By square, and in a square by segment.
+    std::sort(m_aSquares.begin(), m_aSquares.end());
   }
 
-  // The segments whose grown box may hold the point.
-  const std::vector<uint32_t>* Near(const QmgVector2d& p) const {
-    if (m_aSegments.empty()) return nullptr;
-    const auto found = m_oSquares.find(Key(Cell(p.m_dX), Cell(p.m_dY)));
-    return found == m_oSquares.end() ? nullptr : &found->second;
+  // The segments whose grown box may hold the point, in their order.
+  using Entry = std::pair<uint64_t, uint32_t>;
+  struct Range {
+    const Entry* first = nullptr;
+    const Entry* last = nullptr;
+    const Entry* begin() const { return first; }
+    const Entry* end() const { return last; }
+  };
+  Range Near(const QmgVector2d& p) const {
+    if (m_aSegments.empty()) return Range{};
+    const uint64_t key = Key(Cell(p.m_dX), Cell(p.m_dY));
+    const auto lower = std::lower_bound(m_aSquares.begin(), m_aSquares.end(), Entry{key, 0u});
+    auto upper = lower;
+    while (upper != m_aSquares.end() && upper->first == key) ++upper;
+    return Range{m_aSquares.data() + (lower - m_aSquares.begin()), m_aSquares.data() + (upper - m_aSquares.begin())};
   }
   const Segment& At(uint32_t i) const { return m_aSegments[i]; }
 
@@ -202,7 +213,8 @@ class LoopSegmentBuckets {
   }
   double m_dSize;
   std::vector<Segment> m_aSegments;
-  std::unordered_map<uint64_t, std::vector<uint32_t>> m_oSquares;
+  // (square, segment) for every square a segment's grown box covers.
+  std::vector<Entry> m_aSquares;
 };
 
 double DistanceToSegment(const QmgVector2d& p, const QmgVector2d& a, const QmgVector2d& b) {
@@ -217,11 +229,11 @@ double DistanceToSegment(const QmgVector2d& p, const QmgVector2d& a, const QmgVe
 // no flip can mend (the quads it makes with its neighbours are not convex).
 bool TurnsAgainstANearLoopSegment(const QmgSurface& surface, const QmWholeDomainGrid& grid,
                                   const LoopSegmentBuckets& loops, const QmgVector2d& p, const QmgVector3d& X) {
-  const std::vector<uint32_t>* near = loops.Near(p);
-  if (near == nullptr) return false;
+  const LoopSegmentBuckets::Range near = loops.Near(p);
+  if (near.begin() == near.end()) return false;
   const double reach = 0.1 * grid.GetCellSizeAt(p);
-  for (const uint32_t i : *near) {
-    const LoopSegmentBuckets::Segment& g = loops.At(i);
+  for (const LoopSegmentBuckets::Entry& entry : near) {
+    const LoopSegmentBuckets::Segment& g = loops.At(entry.second);
     if (DistanceToSegment(p, g.a, g.b) < reach && !ThinTriangleFacesSurface(surface, g.a, g.b, p, g.A, g.B, X))
       return true;
   }

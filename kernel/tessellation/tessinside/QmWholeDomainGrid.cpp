@@ -224,14 +224,23 @@ std::vector<double> SpanFractions(double lo, double hi, const std::vector<double
 // of triangles only the one whose diagonal's middle lies nearer the
 // surface counts, as the triangulation chooses it for a free-form grid.
 // false when an evaluation fails.
+// corners: the surface's points at the cell's corners when they are known
+// ((u0, v0), (u1, v0), (u0, v1), (u1, v1)), else null.
 bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<double>& spanMiddlesU,
               const std::vector<double>& spanMiddlesV, double chord, bool fewestParts, bool acrossTriangles,
-              bool& strays, uint32_t& pu, uint32_t& pv) {
+              const QmgVector3d* const* corners, bool& strays, uint32_t& pu, uint32_t& pv) {
   strays = false;
   pu = pv = 1;
   QmgVector3d p00, p10, p01, p11;
-  if (surface.Evaluate(QmgVector2d(c.u0, c.v0), &p00) != 0 || surface.Evaluate(QmgVector2d(c.u1, c.v0), &p10) != 0 ||
-      surface.Evaluate(QmgVector2d(c.u0, c.v1), &p01) != 0 || surface.Evaluate(QmgVector2d(c.u1, c.v1), &p11) != 0)
+  if (corners != nullptr) {
+    p00 = *corners[0];
+    p10 = *corners[1];
+    p01 = *corners[2];
+    p11 = *corners[3];
+  } else if (surface.Evaluate(QmgVector2d(c.u0, c.v0), &p00) != 0 ||
+             surface.Evaluate(QmgVector2d(c.u1, c.v0), &p10) != 0 ||
+             surface.Evaluate(QmgVector2d(c.u0, c.v1), &p01) != 0 ||
+             surface.Evaluate(QmgVector2d(c.u1, c.v1), &p11) != 0)
     return false;
   std::vector<std::pair<double, double>> samples{{0.5, 0.5},  {0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75},
                                                  {0.75, 0.75}, {0.5, 0.0},  {0.5, 1.0},   {0.0, 0.5},
@@ -375,6 +384,13 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
   std::vector<uint32_t> pending(m_aCells.size());
   for (uint32_t k = 0; k < pending.size(); ++k) pending[k] = k;
   size_t leaves = m_aCells.size();
+  // The base cells' corners as one grid, each point evaluated once for the
+  // cells around it (the same points as evaluated one by one); where the
+  // grid cannot be evaluated, each cell evaluates its own.
+  const size_t nu = m_aBaseU.size(), nv = m_aBaseV.size(), baseCells = m_aCells.size();
+  std::vector<QmgVector3d> baseCorners(nu * nv);
+  const bool cornersKnown = surface.EvaluateGrid(m_aBaseU.data(), static_cast<uint32_t>(nu), m_aBaseV.data(),
+                                                 static_cast<uint32_t>(nv), baseCorners.data()) == 0;
   // Each pass tests the cells the last one made (a cell that keeps the
   // height keeps it), and splits those that stray.
   const uint32_t passes = fewestParts ? kFewestPartsPasses : kPasses;
@@ -384,8 +400,16 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
       const Cell c = m_aCells[k];
       bool strays = false;
       uint32_t pu = 1, pv = 1;
+      const QmgVector3d* corners[4] = {nullptr, nullptr, nullptr, nullptr};
+      if (cornersKnown && k < baseCells) {
+        const size_t i = k % (nu - 1), j = k / (nu - 1);
+        corners[0] = &baseCorners[i * nv + j];
+        corners[1] = &baseCorners[(i + 1) * nv + j];
+        corners[2] = &baseCorners[i * nv + j + 1];
+        corners[3] = &baseCorners[(i + 1) * nv + j + 1];
+      }
       if (!TestCell(surface, CellSample{c.u0, c.u1, c.v0, c.v1}, spanMiddlesU, spanMiddlesV, chord, fewestParts,
-                    chordLines, strays, pu, pv)) {
+                    chordLines, corners[0] != nullptr ? corners : nullptr, strays, pu, pv)) {
         m_aBaseU.clear();
         m_aBaseV.clear();
         m_aCells.clear();

@@ -95,47 +95,78 @@ double NarrowFaceChordHeight(const QmSolidFaceTessData& face, double chordHeight
     if (!ReadLoop(*stripes, *xyz, loop, total)) return chordHeight;
     if (loop.points.size() >= 2) loops.push_back(std::move(loop));
   }
-  std::vector<double> across;
-  for (size_t a = 0; a < loops.size(); ++a) {
+  // The distance from point i of loop a to the nearest loop segment across
+  // the face from it, when one lies nearer than the cap; -1 otherwise.
+  const auto nearestAcross = [&loops](size_t a, size_t i, double cap) {
     const LoopPoints& from = loops[a];
-    for (size_t i = 0; i < from.points.size(); ++i) {
-      double nearest = -1.0;
-      for (size_t b = 0; b < loops.size(); ++b) {
-        const LoopPoints& to = loops[b];
-        const size_t n = to.points.size();
-        for (size_t j = 0; j < n; ++j) {
-          if (j % kRun == 0) {
-            // A run counts only with a segment nearer than the nearest
-            // found; on the point's own loop, only with one nearer than a
-            // sixth of the loop (the way round is at most half of it).
-            double reach = nearest >= 0.0 ? nearest : HUGE_VAL;
-            if (a == b) reach = std::min(reach, from.length / (2.0 * kAcrossRatio));
-            if (DistanceToBox(from.points[i], to.runs[j / kRun]) > reach * (1.0 + 1e-9)) {
-              j += kRun - 1;
-              continue;
-            }
+    double nearest = -1.0;
+    for (size_t b = 0; b < loops.size(); ++b) {
+      const LoopPoints& to = loops[b];
+      const size_t n = to.points.size();
+      for (size_t j = 0; j < n; ++j) {
+        if (j % kRun == 0) {
+          // A run counts only with a segment nearer than the nearest found
+          // (and the cap); on the point's own loop, only with one nearer
+          // than a sixth of the loop (the way round is at most half of it).
+          double reach = std::min(nearest >= 0.0 ? nearest : HUGE_VAL, cap);
+          if (a == b) reach = std::min(reach, from.length / (2.0 * kAcrossRatio));
+          if (DistanceToBox(from.points[i], to.runs[j / kRun]) > reach * (1.0 + 1e-9)) {
+            j += kRun - 1;
+            continue;
           }
-          const size_t k = (j + 1) % n;
-          const double d = DistanceToSegment(from.points[i], to.points[j], to.points[k]);
-          if (nearest >= 0.0 && d >= nearest) continue;
-          if (a == b) {
-            // The way round the loop to the nearer end of the segment.
-            const double s = from.along[i];
-            const auto round = [&](double t) {
-              const double x = std::fabs(t - s);
-              return std::min(x, from.length - x);
-            };
-            const double way = std::min(round(to.along[j]), round(k == 0 ? from.length : to.along[k]));
-            if (!(way > kAcrossRatio * d)) continue;
-          }
-          nearest = d;
         }
+        const size_t k = (j + 1) % n;
+        const double d = DistanceToSegment(from.points[i], to.points[j], to.points[k]);
+        if ((nearest >= 0.0 && d >= nearest) || d >= cap) continue;
+        if (a == b) {
+          // The way round the loop to the nearer end of the segment.
+          const double s = from.along[i];
+          const auto round = [&](double t) {
+            const double x = std::fabs(t - s);
+            return std::min(x, from.length - x);
+          };
+          const double way = std::min(round(to.along[j]), round(k == 0 ? from.length : to.along[k]));
+          if (!(way > kAcrossRatio * d)) continue;
+        }
+        nearest = d;
       }
-      if (nearest >= 0.0) across.push_back(nearest);
     }
-  }
+    return nearest;
+  };
+  // Only a median below twice the height changes it: the points are first
+  // searched within that reach, which passes over the runs farther away.
+  // A face with no point that near keeps the height (its median is no
+  // nearer); otherwise the median is the one of all the distances.
+  const double cap = 2.0 * chordHeight;
+  std::vector<double> across;
+  std::vector<std::pair<size_t, size_t>> farther;
+  for (size_t a = 0; a < loops.size(); ++a)
+    for (size_t i = 0; i < loops[a].points.size(); ++i) {
+      const double nearest = nearestAcross(a, i, cap);
+      if (nearest >= 0.0)
+        across.push_back(nearest);
+      else
+        farther.emplace_back(a, i);
+    }
   if (across.empty()) return chordHeight;
-  const auto middle = across.begin() + static_cast<std::ptrdiff_t>(across.size() / 2);
+  // With two loops or more (their points all finite) every point has a
+  // segment across, on another loop: the points left each count one
+  // distance of at least the reach, and the median is known without them.
+  // With one loop a point may have none: the points left are searched
+  // without the cap.
+  size_t count = across.size();
+  bool allFinite = true;
+  for (const LoopPoints& loop : loops)
+    for (const QmgVector3d& p : loop.points) allFinite = allFinite && std::isfinite(p.SquaredLength());
+  if (loops.size() >= 2 && allFinite) {
+    count += farther.size();
+    if (count / 2 >= across.size()) return chordHeight;
+  } else {
+    for (const auto& [a, i] : farther)
+      if (const double nearest = nearestAcross(a, i, HUGE_VAL); nearest >= 0.0) across.push_back(nearest);
+    count = across.size();
+  }
+  const auto middle = across.begin() + static_cast<std::ptrdiff_t>(count / 2);
   std::nth_element(across.begin(), middle, across.end());
   const double width = *middle;
   if (!(width < 2.0 * chordHeight) || !(width > 0.0)) return chordHeight;

@@ -342,6 +342,29 @@ void GeneralTensorOfOrder(const double* coefficients, uint32_t nt, uint32_t span
     GeneralTensorOfDegree<kStride, 0>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
 }
 
+// The own table of order 0 or 1 from the sums of LowOrderTensor (hom[0]
+// point, hom[1] d/dt, hom[2] d/ds, hom[3] d2/dsdt, homogeneous when
+// rational): out[0] the point and, at order 1, out[1] d/dt, out[2] d/ds,
+// out[3] d2/dsdt. false where the weight sum is not positive.
+inline bool OwnTableOfLowOrder(const double (*hom)[4], uint32_t order, bool rational, QmgVector3d* out) {
+  const uint32_t n = order == 0 ? 1 : 4;
+  if (!rational) {
+    for (uint32_t k = 0; k < n; ++k) out[k] = QmgVector3d(hom[k][0], hom[k][1], hom[k][2]);
+    return true;
+  }
+  const double w0 = hom[0][3];
+  if (!(w0 > 0.0)) return false;
+  const double inverse = 1.0 / w0;
+  auto a = [&hom](int k) { return QmgVector3d(hom[k][0], hom[k][1], hom[k][2]); };
+  out[0] = a(0) * inverse;
+  if (order == 1) {
+    out[1] = (a(1) - out[0] * hom[1][3]) * inverse;
+    out[2] = (a(2) - out[0] * hom[2][3]) * inverse;
+    out[3] = (((a(3) - out[2] * hom[1][3]) - out[1] * hom[2][3]) - out[0] * hom[3][3]) * inverse;
+  }
+  return true;
+}
+
 }  // namespace
 
 uint32_t QmgBSplineSurface::EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool sSide,
@@ -376,23 +399,7 @@ uint32_t QmgBSplineSurface::EvaluateOwn(double s, double t, uint32_t order, QmgV
         LowOrderTensorOfDegree<3, true>(coefficients, nt, spans[0], spans[1], p, q, values[0], derivatives[0],
                                         values[1], derivatives[1], hom);
     }
-    // hom[0] point, hom[1] d/dt, hom[2] d/ds, hom[3] d2/dsdt: the own
-    // table's order.
-    const uint32_t n = order == 0 ? 1 : 4;
-    if (!m_bRational) {
-      for (uint32_t k = 0; k < n; ++k) out[k] = QmgVector3d(hom[k][0], hom[k][1], hom[k][2]);
-      return 0;
-    }
-    const double w0 = hom[0][3];
-    if (!(w0 > 0.0)) return QMG_FAIL(kQmgSurfaceBadArgument);
-    const double inverse = 1.0 / w0;
-    auto a = [&hom](int k) { return QmgVector3d(hom[k][0], hom[k][1], hom[k][2]); };
-    out[0] = a(0) * inverse;
-    if (order == 1) {
-      out[1] = (a(1) - out[0] * hom[1][3]) * inverse;
-      out[2] = (a(2) - out[0] * hom[2][3]) * inverse;
-      out[3] = (((a(3) - out[2] * hom[1][3]) - out[1] * hom[2][3]) - out[0] * hom[3][3]) * inverse;
-    }
+    if (!OwnTableOfLowOrder(hom, order, m_bRational, out)) return QMG_FAIL(kQmgSurfaceBadArgument);
     return 0;
   }
   // Basis derivatives up to the order, zero above the degree.
@@ -574,6 +581,90 @@ uint32_t QmgBSplineSurface::EvaluateGrid(const double* u, uint32_t nu, const dou
       if (!qmg_geometry::IsFinite(point)) return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
       const uint32_t i = m_bSwapped ? jt : is, j = m_bSwapped ? is : jt;
       points[std::size_t{i} * nv + j] = point;
+    }
+  }
+  return 0;
+}
+
+uint32_t QmgBSplineSurface::EvaluateGridPartials(const double* u, uint32_t nu, const double* v, uint32_t nv,
+                                                 QmgVector3d* su, QmgVector3d* sv) const {
+  // The first partials of a point are its spans' net summed with the
+  // basis values and first derivatives of both directions
+  // (LowOrderTensor); on a grid every point of a line shares its span and
+  // its basis along that line: they are found once per line, and each
+  // point sums its net as the evaluation does, so its partials are those
+  // of EvaluateDerivativesAt at order 1, to the bit. Whatever the
+  // evaluation would answer otherwise than with plain partials (a
+  // placement, a parameter beyond the knot range, a weight sum that is
+  // not positive, a value that is not finite) sends the grid to the
+  // evaluation point by point.
+  if (su == nullptr || sv == nullptr || u == nullptr || v == nullptr || !m_map[0] || !m_map[1] ||
+      !(m_placement == QmgAxis2Placement()) || m_uiDegree[0] > kQmgBSplineMaxDegree ||
+      m_uiDegree[1] > kQmgBSplineMaxDegree)
+    return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
+  const uint32_t p = m_uiDegree[0], q = m_uiDegree[1], ns = m_uiCount[0], nt = m_uiCount[1];
+  if (m_coefficients.Count() < static_cast<std::size_t>(ns) * nt * Stride())
+    return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
+  const uint32_t countS = m_bSwapped ? nv : nu, countT = m_bSwapped ? nu : nv;
+  if (countS == 0 || countT == 0) return 0;
+  // Line i of own direction k: its span, and its degree + 1 basis values
+  // and as many first derivatives at basis[k] + 2 i (degree + 1).
+  const uint32_t counts[2] = {countS, countT};
+  const std::size_t basisSize[2] = {std::size_t{countS} * 2 * (p + 1), std::size_t{countT} * 2 * (q + 1)};
+  QmgArray<double> block;
+  QmgArray<uint32_t> spanBlock;
+  if (basisSize[0] + basisSize[1] > 0xFFFFFFFFu ||
+      !block.Reserve(static_cast<uint32_t>(basisSize[0] + basisSize[1])) || !spanBlock.Reserve(countS + countT))
+    return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
+  double* basis[2] = {block.Data(), block.Data() + basisSize[0]};
+  uint32_t* spans[2] = {spanBlock.Data(), spanBlock.Data() + countS};
+  double scale[2] = {0.0, 0.0};
+  for (int k = 0; k < 2; ++k) {
+    // Own direction k is the surface's direction m, with the side the
+    // evaluation takes at a knot (from above, reversed by a map that
+    // reverses the direction) and the map's scale of the partial.
+    const int m = m_bSwapped ? 1 - k : k;
+    const QmgParam1d& map = *m_map[m];
+    scale[k] = map.GetOwnScale();
+    const bool side = !(scale[k] < 0.0);
+    const double* values = m == 0 ? u : v;
+    const uint32_t width = m_uiDegree[k] + 1;
+    for (uint32_t i = 0; i < counts[k]; ++i) {
+      const double x = values[i];
+      if (!std::isfinite(x)) return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
+      double own = 0.0;
+      if (!QmgLocateSurfaceSpan(*this, k, map.ToOwn(x), side, &own, &spans[k][i]))
+        return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
+      double* line = basis[k] + std::size_t{i} * 2 * width;
+      LowOrderBasisOfDegree<true>(m_knots[k].Data(), spans[k][i], m_uiDegree[k], own, line, line + width);
+    }
+  }
+  const double ks = scale[0], kt = scale[1], kst = m_bSwapped ? kt * ks : ks * kt;
+  const double* coefficients = m_coefficients.Data();
+  for (uint32_t jt = 0; jt < countT; ++jt) {
+    const double* lineT = basis[1] + std::size_t{jt} * 2 * (q + 1);
+    for (uint32_t is = 0; is < countS; ++is) {
+      const double* lineS = basis[0] + std::size_t{is} * 2 * (p + 1);
+      double hom[4][4];
+      if (m_bRational)
+        LowOrderTensorOfDegree<4, true>(coefficients, nt, spans[0][is], spans[1][jt], p, q, lineS, lineS + p + 1,
+                                        lineT, lineT + q + 1, hom);
+      else
+        LowOrderTensorOfDegree<3, true>(coefficients, nt, spans[0][is], spans[1][jt], p, q, lineS, lineS + p + 1,
+                                        lineT, lineT + q + 1, hom);
+      QmgVector3d own[4];
+      if (!OwnTableOfLowOrder(hom, 1, m_bRational, own)) return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
+      // The partials along the own directions times the maps' scales, as
+      // the evaluation places them without a placement.
+      const QmgVector3d dt(own[1].m_dX * kt, own[1].m_dY * kt, own[1].m_dZ * kt);
+      const QmgVector3d ds(own[2].m_dX * ks, own[2].m_dY * ks, own[2].m_dZ * ks);
+      const QmgVector3d dst(own[3].m_dX * kst, own[3].m_dY * kst, own[3].m_dZ * kst);
+      if (!qmg_geometry::IsFinite(own[0]) || !qmg_geometry::IsFinite(dt) || !qmg_geometry::IsFinite(ds) ||
+          !qmg_geometry::IsFinite(dst))
+        return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
+      const uint32_t i = m_bSwapped ? jt : is, j = m_bSwapped ? is : jt;
+      su[std::size_t{i} * nv + j] = m_bSwapped ? dt : ds;
+      sv[std::size_t{i} * nv + j] = m_bSwapped ? ds : dt;
     }
   }
   return 0;

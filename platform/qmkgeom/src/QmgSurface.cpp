@@ -1144,6 +1144,20 @@ uint32_t QmgSurface::EvaluateGrid(const double* u, uint32_t nu, const double* v,
   return 0;
 }
 
+uint32_t QmgSurface::EvaluateGridPartials(const double* u, uint32_t nu, const double* v, uint32_t nv,
+                                          QmgVector3d* su, QmgVector3d* sv) const {
+  if (su == nullptr || sv == nullptr || u == nullptr || v == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
+  for (uint32_t i = 0; i < nu; ++i)
+    for (uint32_t j = 0; j < nv; ++j) {
+      // Order 1: entry 1 is dS/dv, entry 2 dS/du.
+      QmgVector3d d[4];
+      if (uint32_t st = EvaluateDerivativesAt(QmgVector2d(u[i], v[j]), 1, nullptr, 0, d); st != 0) return st;
+      su[std::size_t{i} * nv + j] = d[2];
+      sv[std::size_t{i} * nv + j] = d[1];
+    }
+  return 0;
+}
+
 // --- conversion ------------------------------------------------------------------
 
 uint32_t QmgSurface::ConvertToNurbs(const QmgDomain*, const QmgApproximation*,

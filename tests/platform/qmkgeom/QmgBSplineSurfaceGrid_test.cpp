@@ -1,7 +1,8 @@
-// The grid evaluation of B-spline surfaces: every point the evaluation's
-// to the bit, whatever the degrees, weights, knots, parameter maps
-// (scaled, reversed) and exchange of the parameters; a grid reaching
-// beyond the knot range answers as the evaluation of its points does.
+// The grid evaluation of B-spline surfaces: every point (and every pair
+// of first partials) the evaluation's to the bit, whatever the degrees,
+// weights, knots, parameter maps (scaled, reversed) and exchange of the
+// parameters; a grid reaching beyond the knot range answers as the
+// evaluation of its points does.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -77,27 +78,36 @@ void ExpectGridIsEvaluation(const QmgSurface& s, const QmgDomain& d, int nu, int
   ExpectGridIsEvaluation(s, Lines(d.m_min.m_dX, d.m_max.m_dX, nu), Lines(d.m_min.m_dY, d.m_max.m_dY, nv), what);
 }
 
-TEST(QmgBSplineSurfaceGrid, EveryPointIsTheEvaluationsToTheBit) {
+// The check on every surface of the table: degrees 1 to 7 each way,
+// without and with weights.
+template <typename Check>
+void ForEachTableSurface(Check check) {
   for (uint32_t p : {1u, 2u, 3u, 5u, 7u})
     for (uint32_t q : {1u, 3u, 4u, 6u})
       for (bool rational : {false, true}) {
         const std::string what =
             "degrees " + std::to_string(p) + " x " + std::to_string(q) + (rational ? ", rational" : "");
         QmgCountedPtr<QmgBSplineSurface> s = MakeSurface(p, q, rational);
-        ASSERT_TRUE(s);
-        // The whole domain on a grid whose lines fall on knots and between
-        // them, and a part of it.
-        ExpectGridIsEvaluation(*s, s->GetDomain(), 17, 11, what);
-        QmgDomain part = s->GetDomain();
-        part.m_min.m_dX += 0.3;
-        part.m_max.m_dY -= 0.45;
-        ExpectGridIsEvaluation(*s, part, 6, 9, what + ", part of the domain");
-        // Lists out of order, repeated, on both sides of knots.
-        const QmgDomain d = s->GetDomain();
-        const double mu = 0.5 * (d.m_min.m_dX + d.m_max.m_dX), mv = 0.5 * (d.m_min.m_dY + d.m_max.m_dY);
-        ExpectGridIsEvaluation(*s, {d.m_max.m_dX, mu, d.m_min.m_dX, mu, 0.4 * mu},
-                               {mv, d.m_min.m_dY, 1.7 * mv, d.m_max.m_dY}, what + ", lists");
+        ASSERT_TRUE(s) << what;
+        check(*s, what);
       }
+}
+
+TEST(QmgBSplineSurfaceGrid, EveryPointIsTheEvaluationsToTheBit) {
+  ForEachTableSurface([](const QmgBSplineSurface& s, const std::string& what) {
+    // The whole domain on a grid whose lines fall on knots and between
+    // them, and a part of it.
+    ExpectGridIsEvaluation(s, s.GetDomain(), 17, 11, what);
+    QmgDomain part = s.GetDomain();
+    part.m_min.m_dX += 0.3;
+    part.m_max.m_dY -= 0.45;
+    ExpectGridIsEvaluation(s, part, 6, 9, what + ", part of the domain");
+    // Lists out of order, repeated, on both sides of knots.
+    const QmgDomain d = s.GetDomain();
+    const double mu = 0.5 * (d.m_min.m_dX + d.m_max.m_dX), mv = 0.5 * (d.m_min.m_dY + d.m_max.m_dY);
+    ExpectGridIsEvaluation(s, {d.m_max.m_dX, mu, d.m_min.m_dX, mu, 0.4 * mu}, {mv, d.m_min.m_dY, 1.7 * mv, d.m_max.m_dY},
+                           what + ", lists");
+  });
 }
 
 TEST(QmgBSplineSurfaceGrid, MapsAndExchangedParametersKeepThePoints) {
@@ -146,26 +156,102 @@ class CountingSurface : public QmgBSplineSurface {
   mutable int m_evaluations = 0;
 };
 
-// The plain cases take the grid's own path (no point evaluated on its own)
-// and still equal the evaluation.
-TEST(QmgBSplineSurfaceGrid, PlainSurfacesAreSummedRowByRowNotPointByPoint) {
+// The check on a counting copy of a plain surface of degrees 3 x 2, without
+// and with weights, its parameters as they are and exchanged; with maps,
+// its u reversed and its v scaled first.
+template <typename Check>
+void ForEachCountingSurface(bool maps, Check check) {
   for (bool rational : {false, true})
     for (bool swapped : {false, true}) {
       const std::string what = std::string(rational ? "rational" : "non-rational") + (swapped ? ", exchanged" : "");
       QmgCountedPtr<QmgBSplineSurface> base = MakeSurface(3, 2, rational);
-      ASSERT_TRUE(base);
+      ASSERT_TRUE(base) << what;
       CountingSurface s(*base);
+      if (maps) {
+        ASSERT_EQ(s.SetParameterMaps(-2.0, 1.5, 0.25, -0.5), 0u) << what;
+      }
       if (swapped) s.SwapParameters();
-      const QmgDomain d = s.GetDomain();
-      const std::vector<double> u = Lines(d.m_min.m_dX, d.m_max.m_dX, 9), v = Lines(d.m_min.m_dY, d.m_max.m_dY, 7);
-      std::vector<QmgVector3d> grid(u.size() * v.size());
-      ASSERT_EQ(s.EvaluateGrid(u.data(), static_cast<uint32_t>(u.size()), v.data(), static_cast<uint32_t>(v.size()),
-                               grid.data()),
-                0u)
-          << what;
-      EXPECT_EQ(s.m_evaluations, 0) << what;
-      ExpectGridIsEvaluation(s, u, v, what);
+      check(s, what);
     }
+}
+
+// The plain cases take the grid's own path (no point evaluated on its own)
+// and still equal the evaluation.
+TEST(QmgBSplineSurfaceGrid, PlainSurfacesAreSummedRowByRowNotPointByPoint) {
+  ForEachCountingSurface(false, [](const CountingSurface& s, const std::string& what) {
+    const QmgDomain d = s.GetDomain();
+    const std::vector<double> u = Lines(d.m_min.m_dX, d.m_max.m_dX, 9), v = Lines(d.m_min.m_dY, d.m_max.m_dY, 7);
+    std::vector<QmgVector3d> grid(u.size() * v.size());
+    ASSERT_EQ(s.EvaluateGrid(u.data(), static_cast<uint32_t>(u.size()), v.data(), static_cast<uint32_t>(v.size()),
+                             grid.data()),
+              0u)
+        << what;
+    EXPECT_EQ(s.m_evaluations, 0) << what;
+    ExpectGridIsEvaluation(s, u, v, what);
+  });
+}
+
+// The grid's partials against EvaluateDerivativesAt at order 1 at their
+// pairs (entry 2 dS/du, entry 1 dS/dv).
+void ExpectPartialsAreEvaluation(const QmgSurface& s, const std::vector<double>& u, const std::vector<double>& v,
+                                 const std::string& what) {
+  std::vector<QmgVector3d> su(u.size() * v.size()), sv(su.size());
+  ASSERT_EQ(s.EvaluateGridPartials(u.data(), static_cast<uint32_t>(u.size()), v.data(),
+                                   static_cast<uint32_t>(v.size()), su.data(), sv.data()),
+            0u)
+      << what;
+  int differ = 0;
+  for (size_t i = 0; i < u.size(); ++i)
+    for (size_t j = 0; j < v.size(); ++j) {
+      QmgVector3d d[4];
+      ASSERT_EQ(s.EvaluateDerivativesAt(QmgVector2d(u[i], v[j]), 1, nullptr, 0, d), 0u) << what;
+      if (!Same(d[2], su[i * v.size() + j]) || !Same(d[1], sv[i * v.size() + j])) ++differ;
+    }
+  EXPECT_EQ(differ, 0) << what;
+}
+
+TEST(QmgBSplineSurfaceGrid, PartialsAreTheEvaluationsToTheBit) {
+  ForEachTableSurface([](const QmgBSplineSurface& s, const std::string& what) {
+    const QmgDomain d = s.GetDomain();
+    // Lines on knots and between them (the partials jump at a doubled
+    // knot: both take the same side), and lists out of order.
+    ExpectPartialsAreEvaluation(s, Lines(d.m_min.m_dX, d.m_max.m_dX, 17), Lines(d.m_min.m_dY, d.m_max.m_dY, 11), what);
+    const double mu = 0.5 * (d.m_min.m_dX + d.m_max.m_dX), mv = 0.5 * (d.m_min.m_dY + d.m_max.m_dY);
+    ExpectPartialsAreEvaluation(s, {d.m_max.m_dX, mu, d.m_min.m_dX, mu, 0.4 * mu},
+                                {mv, d.m_min.m_dY, 1.7 * mv, d.m_max.m_dY}, what + ", lists");
+  });
+}
+
+// Scaled and reversed maps scale the partials and turn the side taken at
+// a knot; exchanged parameters exchange them. The plain cases take the
+// grid's own path.
+TEST(QmgBSplineSurfaceGrid, PartialsKeepMapsAndExchangedParameters) {
+  ForEachCountingSurface(true, [](const CountingSurface& s, const std::string& what) {
+    const QmgDomain d = s.GetDomain();
+    const std::vector<double> u = Lines(d.m_min.m_dX, d.m_max.m_dX, 13), v = Lines(d.m_min.m_dY, d.m_max.m_dY, 8);
+    std::vector<QmgVector3d> su(u.size() * v.size()), sv(su.size());
+    ASSERT_EQ(s.EvaluateGridPartials(u.data(), static_cast<uint32_t>(u.size()), v.data(),
+                                     static_cast<uint32_t>(v.size()), su.data(), sv.data()),
+              0u)
+        << what;
+    EXPECT_EQ(s.m_evaluations, 0) << what;
+    ExpectPartialsAreEvaluation(s, u, v, what);
+  });
+}
+
+TEST(QmgBSplineSurfaceGrid, PartialsBeyondTheKnotRangeAnswerAsTheEvaluation) {
+  QmgCountedPtr<QmgBSplineSurface> s = MakeSurface(3, 3, true);
+  ASSERT_TRUE(s);
+  QmgDomain beyond = s->GetDomain();
+  beyond.m_max.m_dY += 0.5;
+  QmgVector3d d[4];
+  const uint32_t expected = s->EvaluateDerivativesAt(QmgVector2d(beyond.m_min.m_dX, beyond.m_max.m_dY), 1, nullptr, 0, d);
+  ASSERT_NE(expected, 0u);
+  const std::vector<double> u = Lines(beyond.m_min.m_dX, beyond.m_max.m_dX, 4),
+                            v = Lines(beyond.m_min.m_dY, beyond.m_max.m_dY, 4);
+  std::vector<QmgVector3d> su(5 * 5), sv(5 * 5);
+  EXPECT_EQ(s->EvaluateGridPartials(u.data(), 5, v.data(), 5, su.data(), sv.data()), expected);
+  EXPECT_NE(s->EvaluateGridPartials(u.data(), 5, v.data(), 5, su.data(), nullptr), 0u);
 }
 
 }  // namespace

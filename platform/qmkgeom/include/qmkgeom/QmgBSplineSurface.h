@@ -93,6 +93,10 @@ class QMKGEOM_API QmgBSplineSurface : public QmgSurface {
   // point evaluation.
   uint32_t EvaluateGrid(const double* u, uint32_t nu, const double* v, uint32_t nv,
                         QmgVector3d* points) const override;
+  // The span and basis of each line of the grid found once, each point's
+  // net summed as the evaluation sums it.
+  uint32_t EvaluateGridPartials(const double* u, uint32_t nu, const double* v, uint32_t nv, QmgVector3d* su,
+                                QmgVector3d* sv) const override;
   uint32_t TransformControlPoints(const QmgAxis2Placement& transformation) override;
 
   QmgBSplineSurface();

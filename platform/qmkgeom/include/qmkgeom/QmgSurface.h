@@ -435,6 +435,13 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   // the bit; 0, or the status of the first evaluation that fails (in that
   // order of the points).
   virtual uint32_t EvaluateGrid(const double* u, uint32_t nu, const double* v, uint32_t nv, QmgVector3d* points) const;
+  // The first partials at the nu x nv pairs of the parameter lists:
+  // su[i nv + j] = dS/du and sv[i nv + j] = dS/dv at (u[i], v[j]), the
+  // values of EvaluateDerivativesAt at order 1 at them, to the bit; 0, or
+  // the status of the first evaluation that fails (in that order of the
+  // points).
+  virtual uint32_t EvaluateGridPartials(const double* u, uint32_t nu, const double* v, uint32_t nv, QmgVector3d* su,
+                                        QmgVector3d* sv) const;
   // Applies a transformation of space to a surface without placement
   // (B-spline control points); 22 in the base.
   virtual uint32_t TransformControlPoints(const QmgAxis2Placement& transformation);

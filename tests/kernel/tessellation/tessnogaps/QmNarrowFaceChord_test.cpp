@@ -48,6 +48,18 @@ Polyline Strip(double width) {
   return p;
 }
 
+// A strip `total` long whose first `narrow` units are 0.1 wide and the
+// rest a unit wide, its sides' points staggered as the strip's.
+Polyline Stepped(int narrow, int total) {
+  Polyline p;
+  for (int k = 0; k <= total; ++k) p.emplace_back(k, 0.0, 0.0);
+  for (int k = total - 1; k >= narrow; --k) p.emplace_back(k + 0.5, 1.0, 0.0);
+  p.emplace_back(narrow, 1.0, 0.0);
+  p.emplace_back(narrow, 0.1, 0.0);
+  for (int k = narrow - 1; k >= 0; --k) p.emplace_back(k + 0.5, 0.1, 0.0);
+  return p;
+}
+
 Polyline Circle(double radius, int points) {
   Polyline p;
   for (int k = 0; k < points; ++k) {
@@ -72,6 +84,14 @@ TEST(QmNarrowFaceChord, AFaceHardlyWiderThanTheChordsSagTakesAQuarterOfItsWidth)
       {"the ring with 250 points a loop", {Circle(1.0, 250), Circle(1.05, 250)}, 0.09, 0.0125},
       // Points of a loop beside each other, and the corners where two
       // sides meet, lie along the loop from each other: not across.
+      // The median counts every point, those far across the face too.
+      {"a strip narrow over most of its length", {Stepped(16, 20)}, 0.09, 0.025},
+      {"a strip narrow over a fifth of its length", {Stepped(4, 20)}, 0.09, 0.09},
+      // A hole far from both sides counts its points too.
+      {"the narrow strip with a hole in its wide part",
+       {Stepped(16, 20), {{18.0, 0.4, 0}, {18.2, 0.4, 0}, {18.2, 0.6, 0}, {18.0, 0.6, 0}}}, 0.09, 0.025},
+      {"the wide strip with a hole in its wide part",
+       {Stepped(4, 20), {{18.0, 0.4, 0}, {18.2, 0.4, 0}, {18.2, 0.6, 0}, {18.0, 0.6, 0}}}, 0.09, 0.09},
       {"a disc", {Circle(1.0, 64)}, 0.09, 0.09},
       {"a square of four corners", {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}, 0.09, 0.09},
       {"a square of many points", {{{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {1, 0.5, 0}, {1, 1, 0}, {0.5, 1, 0},
