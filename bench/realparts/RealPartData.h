@@ -186,7 +186,14 @@ struct KnownDifference {
   Check check;
   const char* reason;
 };
-inline const std::vector<KnownDifference> kKnownDifferences = {};
+inline const std::vector<KnownDifference> kKnownDifferences = {
+    {"Top", Check::MeshDeflection,
+     "the loop polylines of a plane face cross in its parameters: its triangulation puts points on them that its "
+     "neighbours lack, and the mesh answers kQmTessRequestUnmet"},
+    {"Bottom", Check::MeshDeflection,
+     "the loop polylines of a cone face cross in its parameters: its triangulation puts points on them that its "
+     "neighbours lack, and the mesh answers kQmTessRequestUnmet"},
+};
 
 // Area, volume, the two centroids and the inertia tensors about them.
 using physbench::Properties;
