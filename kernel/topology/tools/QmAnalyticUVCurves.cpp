@@ -11,18 +11,12 @@
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/tools/QmUVImageAgreement.h"
 
 namespace QmKernelTools {
 
 namespace {
 
-// Steps between the points of the edge compared with its image: a line's
-// image is exact once its ends and middle meet the edge (both maps are
-// affine along it), a circle's is checked more densely.
-constexpr int kLineSamples = 2;
-constexpr int kCircleSamples = 8;
-// The relative distance within which the image stands for the edge.
-constexpr double kRelativeAgreement = 1e-9;
 // The share of a direction's extent within which an image touches one of
 // its sides (the seam of a closed direction).
 constexpr double kOnSide = 1e-10;
@@ -135,22 +129,6 @@ bool AlongSeam(const QmgSurface& surface, const StraightImage& image) {
           onSide(image.start.m_dY, image.end.m_dY, domain.m_min.m_dY, domain.m_max.m_dY));
 }
 
-// Whether the image on the surface meets the edge's curve at evenly spaced
-// parameters within the agreement.
-bool ImageMeetsTheEdge(const QmgSurface& surface, const QmgCurve& curve, const QmgCurve& image,
-                       const QmgInterval& interval, double size) {
-  const int samples = curve.GetType() == kQmgTypeLine ? kLineSamples : kCircleSamples;
-  for (int i = 0; i <= samples; ++i) {
-    const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * i / samples;
-    QmgVector3d p, uv, q;
-    if (curve.EvaluatePoint(t, &p) != 0 || image.EvaluatePoint(t, &uv) != 0 ||
-        surface.Evaluate(QmgVector2d(uv.m_dX, uv.m_dY), &q) != 0)
-      return false;
-    if (!((p - q).SquaredLength() <= kRelativeAgreement * kRelativeAgreement * size * size)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 uint32_t MakeExactAnalyticUVCurves(QmFace& face, uint32_t* made, QmTArray<const QmCoEdge*>* seams) {
@@ -187,7 +165,7 @@ uint32_t MakeExactAnalyticUVCurves(QmFace& face, uint32_t* made, QmTArray<const 
                                QmgVector3d(straight.end.m_dX, straight.end.m_dY, 0.0), 2, &image) != 0 ||
         !image || image->SetParameterRange(interval) != 0)
       continue;
-    if (!ImageMeetsTheEdge(*surface, *curve, *image, interval, size)) continue;
+    if (!UVImageMeetsTheEdge(*surface, *curve, *image, interval, size)) continue;
     if (AlongSeam(*surface, straight)) {
       if (seams != nullptr) seams->Append(coEdge);
       continue;

@@ -11,19 +11,13 @@
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/tools/QmUVImageAgreement.h"
 
 namespace QmKernelTools {
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-// Steps between the points of the edge compared with its image: a line's
-// image is exact once its ends and middle meet the edge (both maps are
-// affine), a conic's is checked more densely.
-constexpr int kLineSamples = 2;
-constexpr int kCircleSamples = 8;
-// The relative distance within which the image stands for the edge.
-constexpr double kRelativeAgreement = 1e-9;
 
 // The plane's affine parametrisation p = origin + u du + v dv, read from
 // the surface itself; false unless du and dv are orthogonal and of the
@@ -88,7 +82,7 @@ QmgCountedPtr<QmgCurve> ConicImage(const PlaneFrame& plane, const QmgCurve& coni
   const QmgVector3d a = plane.DirectionImage(p[0] - centre), b = plane.DirectionImage(p[1] - centre);
   const double ra = std::sqrt(a.SquaredLength()), rb = std::sqrt(b.SquaredLength());
   const QmgVector3d c = plane.Image(centre);
-  if (!(ra > 0.0) || !(rb > 0.0) || std::fabs(c.m_dZ) > kRelativeAgreement * size ||
+  if (!(ra > 0.0) || !(rb > 0.0) || std::fabs(c.m_dZ) > kUVImageAgreement * size ||
       std::fabs(a.Dot(b)) > 1e-9 * ra * rb)
     return {};
   QmgAxis2Placement uv;
@@ -109,29 +103,13 @@ QmgCountedPtr<QmgCurve> LineImage(const PlaneFrame& plane, const QmgCurve& line,
   QmgVector3d a, b;
   if (line.EvaluatePoint(interval.m_dMin, &a) != 0 || line.EvaluatePoint(interval.m_dMax, &b) != 0) return {};
   const QmgVector3d ua = plane.Image(a), ub = plane.Image(b);
-  if (std::fabs(ua.m_dZ) > kRelativeAgreement * size || std::fabs(ub.m_dZ) > kRelativeAgreement * size) return {};
+  if (std::fabs(ua.m_dZ) > kUVImageAgreement * size || std::fabs(ub.m_dZ) > kUVImageAgreement * size) return {};
   QmgCountedPtr<QmgCurve> image;
   if (QmKGeomCreateLineCurve(QmgVector3d(ua.m_dX, ua.m_dY, 0.0), QmgVector3d(ub.m_dX, ub.m_dY, 0.0), 2, &image) != 0 ||
       !image)
     return {};
   if (image->SetParameterRange(interval) != 0) return {};
   return image;
-}
-
-// Whether the image on the plane meets the edge's curve at evenly spaced
-// parameters within the agreement.
-bool ImageMeetsTheEdge(const QmgSurface& surface, const QmgCurve& curve, const QmgCurve& image,
-                       const QmgInterval& interval, double size) {
-  const int samples = curve.GetType() == kQmgTypeLine ? kLineSamples : kCircleSamples;
-  for (int i = 0; i <= samples; ++i) {
-    const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * i / samples;
-    QmgVector3d p, uv, q;
-    if (curve.EvaluatePoint(t, &p) != 0 || image.EvaluatePoint(t, &uv) != 0 ||
-        surface.Evaluate(QmgVector2d(uv.m_dX, uv.m_dY), &q) != 0)
-      return false;
-    if (!((p - q).SquaredLength() <= kRelativeAgreement * kRelativeAgreement * size * size)) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -160,7 +138,7 @@ uint32_t MakeExactPlanarUVCurves(QmFace& face, uint32_t* made) {
       image = LineImage(plane, *curve, interval, size);
     else if (curve->GetType() == kQmgTypeCircle || curve->GetType() == kQmgTypeEllipse)
       image = ConicImage(plane, *curve, interval, size);
-    if (!image || !ImageMeetsTheEdge(*surface, *curve, *image, interval, size)) continue;
+    if (!image || !UVImageMeetsTheEdge(*surface, *curve, *image, interval, size)) continue;
     coEdge->SetUVCurveAndOrientation(image.Get(), coEdge->GetOrientation());
     if (made != nullptr) ++*made;
   }

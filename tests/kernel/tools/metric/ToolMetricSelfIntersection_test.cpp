@@ -33,6 +33,18 @@ using metrictest::Mesh;
 using metrictest::PolyBrep;
 using metrictest::V;
 
+// The pairs of the mesh's triangles the exact test tells crossing, every
+// pair tried (-1 when the mesh gives no tree).
+int64_t PairsByTheExactTest(Qm3DTessData& mesh) {
+  QmKernelTools::SpacePartition::FaceTriangleTree tree;
+  if (tree.Initialize(mesh, nullptr) != 0) return -1;
+  int64_t pairs = 0;
+  for (uint32_t a = 0; a < tree.GetTriangleCount(); ++a)
+    for (uint32_t b = a + 1; b < tree.GetTriangleCount(); ++b)
+      if (ToolMetricSelfIntersection::IsIntersecting(tree, a, b)) ++pairs;
+  return pairs;
+}
+
 class SelfIntersection : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(StartKernel(0, nullptr), 0u); }
@@ -299,12 +311,7 @@ TEST_F(SelfIntersection, CrossingGridsAgainstEveryPair) {
       }
   }
   auto mesh = Mesh(points, triangles);
-  QmKernelTools::SpacePartition::FaceTriangleTree tree;
-  ASSERT_EQ(tree.Initialize(*mesh, nullptr), 0);
-  int64_t expected = 0;
-  for (uint32_t a = 0; a < tree.GetTriangleCount(); ++a)
-    for (uint32_t b = a + 1; b < tree.GetTriangleCount(); ++b)
-      if (ToolMetricSelfIntersection::IsIntersecting(tree, a, b)) ++expected;
+  const int64_t expected = PairsByTheExactTest(*mesh);
   EXPECT_GT(expected, 2 * n);
   EXPECT_EQ(Total(mesh.Get()), expected);
 }
@@ -348,12 +355,7 @@ TEST_F(SelfIntersection, FlatGridsAgainstEveryPair) {
         }
     }
     auto mesh = Mesh(points, triangles);
-    QmKernelTools::SpacePartition::FaceTriangleTree tree;
-    ASSERT_EQ(tree.Initialize(*mesh, nullptr), 0);
-    int64_t expected = 0;
-    for (uint32_t a = 0; a < tree.GetTriangleCount(); ++a)
-      for (uint32_t b = a + 1; b < tree.GetTriangleCount(); ++b)
-        if (ToolMetricSelfIntersection::IsIntersecting(tree, a, b)) ++expected;
+    const int64_t expected = PairsByTheExactTest(*mesh);
     EXPECT_GT(expected, n * n / 4);
     EXPECT_EQ(Total(mesh.Get()), expected);
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "QmSampleBodies.h"
+#include "UVImageTestSupport.h"
 #include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmgCircle.h"
 #include "qmkgeom/QmgCurve.h"
@@ -24,25 +25,7 @@
 
 namespace {
 
-// The largest distance between the edge's curve and the co-edge's UV curve
-// on the surface at evenly spaced parameters, both run the edge's way.
-double LargestDistanceFromTheEdge(const QmgSurface& surface, const QmCoEdge& coEdge) {
-  const QmEdge& edge = *coEdge.GetEdge();
-  const QmgInterval interval = edge.GetInterval();
-  const QmgCurve& uv = *coEdge.GetUVCurve();
-  const QmgInterval uvInterval = uv.GetInterval();
-  const bool along = coEdge.GetUVOrientation() == coEdge.GetOrientation();
-  double largest = 0.0;
-  for (int i = 0; i <= 64; ++i) {
-    const double f = i / 64.0, g = along ? f : 1.0 - f;
-    QmgVector3d p, q, image;
-    edge.GetCurve()->EvaluatePoint(interval.m_dMin + f * (interval.m_dMax - interval.m_dMin), &p);
-    uv.EvaluatePoint(uvInterval.m_dMin + g * (uvInterval.m_dMax - uvInterval.m_dMin), &image);
-    surface.Evaluate(QmgVector2d(image.m_dX, image.m_dY), &q);
-    largest = std::fmax(largest, std::sqrt((p - q).SquaredLength()));
-  }
-  return largest;
-}
+using uvimagetest::LargestDistanceFromTheEdge;
 
 struct Counts {
   uint32_t coEdges = 0, withUVCurve = 0;

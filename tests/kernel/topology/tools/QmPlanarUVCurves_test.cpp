@@ -6,6 +6,7 @@
 #include <string>
 
 #include "QmSampleBodies.h"
+#include "UVImageTestSupport.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
 #include "representation/QmBrepModel.h"
@@ -22,26 +23,7 @@ namespace {
 
 QmShell& ShellOf(QmBrepModel& model) { return *model.GetBrepData()->GetConnexArray().m_pData[0]->GetShell(0); }
 
-// The co-edge's UV curve on the surface meets the edge's curve, run the
-// co-edge's way, at evenly spaced parameters: the largest distance.
-double LargestDistanceFromTheEdge(const QmgSurface& surface, const QmCoEdge& coEdge) {
-  const QmEdge& edge = *coEdge.GetEdge();
-  const QmgInterval interval = edge.GetInterval();
-  const QmgCurve& uv = *coEdge.GetUVCurve();
-  const QmgInterval uvInterval = uv.GetInterval();
-  double largest = 0.0;
-  for (int i = 0; i <= 64; ++i) {
-    const double f = i / 64.0;
-    const bool along = coEdge.GetUVOrientation() == coEdge.GetOrientation();
-    QmgVector3d p, q, image;
-    edge.GetCurve()->EvaluatePoint(interval.m_dMin + f * (interval.m_dMax - interval.m_dMin), &p);
-    const double g = along ? f : 1.0 - f;
-    uv.EvaluatePoint(uvInterval.m_dMin + g * (uvInterval.m_dMax - uvInterval.m_dMin), &image);
-    surface.Evaluate(QmgVector2d(image.m_dX, image.m_dY), &q);
-    largest = std::fmax(largest, std::sqrt((p - q).SquaredLength()));
-  }
-  return largest;
-}
+using uvimagetest::LargestDistanceFromTheEdge;
 
 // The caps of the primitive cylinder (their circles carry no UV curve)
 // get exact circles in their planes' parameters, whatever the frame (a
