@@ -212,7 +212,11 @@ bool stTrySplit(QmEdge* edge, QmBrepData* body, const QmgCurve& curve, const Qmg
     if ((at - start).SquaredLength() <= startClear || (at - end).SquaredLength() <= endClear) continue;
     if (!stRunsAlong(state, vertex, edge, curve, interval, t, tolerance)) continue;
     QmCstPtr<QmCoEdge> created;
-    status = QmKernelTools::SplitEdge(body->GetTopoContext(), edge, &t, &at, &created, false);
+    // The parameter is the edge curve's own; an edge without a curve of its
+    // own (the curve computed from its parameter curve) is split at the
+    // point alone.
+    status = QmKernelTools::SplitEdge(body->GetTopoContext(), edge, edge->GetCurve() != nullptr ? &t : nullptr, &at,
+                                      &created, false);
     if (status != 0 || !created || created->GetEdge() == nullptr || created->GetEdge() == edge) continue;
     QmEdge* piece = created->GetEdge();
     for (QmVertex* made : {piece->GetStartVertex(), piece->GetEndVertex()})

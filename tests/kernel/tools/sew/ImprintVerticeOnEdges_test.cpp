@@ -12,14 +12,17 @@
 #include <vector>
 
 #include "QmSampleBodies.h"
+#include "core/QmCountedPtrLists.h"
 #include "kernel/serialization/StartedKernelTest.h"
 #include "representation/QmBrepModel.h"
 #include "tools/brepconstructor/PlaneBodyBuilder.h"
+#include "topology/QmCoEdge.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmEdge.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
 #include "topology/tools/QmToolStatus.h"
+#include "zrlibwrapper/QmCopyAndConvertBrepModel.h"
 
 using QmKernelTools::Sewing::ImprintVerticeOnEdges;
 
@@ -97,14 +100,19 @@ TEST_F(ImprintVertices, ACornerWhoseOwnEdgesLeaveTheEdgeSplitsNothing) {
   // once, as the edges of a face moved a few tolerances away leave its
   // neighbour's edge; a split there would pair nothing. Unturned, its
   // lower edge runs along the first's edge and both are split.
+  // Its edges may also come without 3D curves, given by their parameter
+  // curves alone: the curves computed from those are judged the same way.
   const struct {
     const char* name;
     double degrees;
+    bool curveless;
     uint32_t imprints;
     std::vector<uint32_t> edges;
   } cases[] = {
-      {"its edges leave the edge", 45.0, 0, {4, 4}},
-      {"its lower edge runs along the edge", 0.0, 2, {5, 5}},
+      {"its edges leave the edge", 45.0, false, 0, {4, 4}},
+      {"its lower edge runs along the edge", 0.0, false, 2, {5, 5}},
+      {"its edges without 3D curves leave the edge", 45.0, true, 0, {4, 4}},
+      {"its lower edge without 3D curve runs along the edge", 0.0, true, 2, {5, 5}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,6 +124,17 @@ TEST_F(ImprintVertices, ACornerWhoseOwnEdgesLeaveTheEdgeSplitsNothing) {
     QmCstPtr<QmBrepModel> turned;
     ASSERT_EQ(CreatePlaneBody(SampleFrame(centre, x, y), 2, 2, turned), 0u);
     m_aModels.push_back(turned);
+    if (c.curveless) {
+      QmBrepData& square = *turned->GetBrepData();
+      ASSERT_EQ(ComputeMissingUVCurvesWithoutSplit(square), 0u);
+      QmCountedPtrArray<QmCoEdge> coEdges;
+      square.GetTopoContext()->CollectCoEdges(coEdges, &square, nullptr);
+      ASSERT_EQ(coEdges.GetCount(), 4u);
+      for (uint32_t k = 0; k < coEdges.GetCount(); ++k) {
+        ASSERT_NE(coEdges.GetAt(k)->GetUVCurve(), nullptr);
+        coEdges.GetAt(k)->GetEdge()->SetCurve(nullptr);
+      }
+    }
     std::vector<QmCstPtr<QmBrepData>> bodies = {Plane({0, 0, 0, 2, 2}), QmCstPtr<QmBrepData>(turned->GetBrepData())};
     uint32_t imprints = 99;
     EXPECT_EQ(ImprintVerticeOnEdges(bodies.data(), 2, 1e-3, true, &imprints, nullptr, nullptr), 0u);
