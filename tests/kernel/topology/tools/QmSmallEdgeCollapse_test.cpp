@@ -4,6 +4,7 @@
 // edges, sampled); a bulging or merely short edge stays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include "BrepToolsTestSupport.h"
@@ -51,6 +52,12 @@ struct SmallEdgeCase {
   // The sample cube, whose other edges are lines that cannot be bent to
   // the small edge's far end.
   bool lines = false;
+  // Parameter curves of degree 7 (their control points evenly spaced): a
+  // bent end moves a 3D line's points by (1 - t) of the move and such a
+  // parameter curve's by (1 - t)^7, so the two run apart by up to 0.62 of
+  // the move between their ends, beyond the tolerance for a move of two
+  // tolerances: the bent edges' tolerances must grow to it.
+  bool highDegreeUVCurves = false;
 };
 
 void PrintTo(const SmallEdgeCase& c, std::ostream* out) { *out << c.name; }
@@ -63,6 +70,7 @@ const SmallEdgeCase kSmallEdgeCases[] = {
     {"ShortEdgeCollapsesWithVertexTolerances", 1e-5, 0.0, 1e-5, 1, true},
     {"SmallEdgeBetweenLinesCollapses", 1e-6, 0.0, 0.0, 0, true, true},
     {"ShortEdgeBetweenLinesCollapsesWithVertexTolerances", 1e-5, 0.0, 1e-5, 1, true, true},
+    {"BentCurvesRunningApartGrowTheirEdgesTolerance", 2e-6, 0.0, 0.0, 0, true, false, true},
 };
 
 class SmallEdgeCollapse : public ::testing::TestWithParam<SmallEdgeCase> {};
@@ -74,6 +82,14 @@ TEST_P(SmallEdgeCollapse, CollapsesOnlySmallEdges) {
   SplitEdge(*cube, QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), c.length, c.bulge, c.vertexTolerance);
   ASSERT_EQ(VerticesOf(*cube).size(), 9u);
   ASSERT_EQ(CoEdgesOf(*cube).size(), 26u);
+  if (c.highDegreeUVCurves)
+    for (QmCoEdge* x : CoEdgesOf(*cube)) {
+      QmgVector3d a, b;
+      x->GetUVCurve()->GetEndPoints(&a, &b);
+      std::vector<QmgVector3d> poles;
+      for (int k = 0; k <= 7; ++k) poles.push_back(breptoolstest::Lerp(a, b, k / 7.0));
+      x->SetUVCurve(breptoolstest::Spline(poles, 2).Get());
+    }
   EXPECT_EQ(cube->CheckConsistency(0, nullptr), 0u);
   std::vector<const QmgCurve*> uvBefore;
   for (QmCoEdge* x : CoEdgesOf(*cube)) uvBefore.push_back(x->GetUVCurve());
@@ -89,6 +105,27 @@ TEST_P(SmallEdgeCollapse, CollapsesOnlySmallEdges) {
   }
   EXPECT_EQ(CoEdgesOf(*cube).size(), 24u);
   EXPECT_EQ(VerticesOf(*cube).size(), 8u);
+  // Each edge's tolerance (the body's where lower) holds how far its curve
+  // and its parameter curves' images run apart at equal shares of their
+  // intervals.
+  double largestGap = 0.0;
+  for (QmCoEdge* x : CoEdgesOf(*cube)) {
+    const QmEdge& edge = *x->GetEdge();
+    const QmgInterval interval = edge.GetInterval();
+    const bool sameSense = x->GetUVOrientation() == x->GetOrientation();
+    double gap = 0.0;
+    for (int k = 0; k <= 20; ++k) {
+      QmgVector3d p;
+      ASSERT_EQ(edge.GetCurve()->EvaluatePoint(interval.m_dMin + (interval.m_dMax - interval.m_dMin) * k / 20.0, &p), 0u);
+      gap = std::max(gap, Distance(p, breptoolstest::UVPointOnSurface(*x, sameSense ? k / 20.0 : 1 - k / 20.0)));
+    }
+    largestGap = std::max(largestGap, gap);
+    EXPECT_LE(gap, std::max(edge.GetTolerance(), cube->GetTolerance()) * (1 + 1e-9) + 1e-12);
+  }
+  // The case's curves do run apart beyond the body's tolerance.
+  if (c.highDegreeUVCurves) {
+    EXPECT_GT(largestGap, 1.1e-6);
+  }
   // The merged vertex's ball holds every curve end it takes, those left
   // where they were (lines, UV curves of faces without the small edge)
   // and those at the small edge's far end alike.
