@@ -273,7 +273,8 @@ int FreeParameterAt(const QmgSurface& surface, const QmgDomain& d, const QmgVect
 // never reaches, folding the triangles at the pole over the face. The end
 // takes the free parameter where the line of its next two points meets the
 // pole's row (the way the co-edge arrives), or its neighbour's when that
-// line runs along the row or meets it far from them.
+// line runs along the row or meets it far from them; a polyline whose
+// neighbouring point lies at the pole too runs along the row, as it is.
 void PlacePoleEndsOnTheirRow(CoEdgePolyline& line, const LoopStripeContext& c) {
   QmEdgeTessPointArray& p = line.m_aPoints;
   const uint32_t m = p.m_uiCount;
@@ -284,6 +285,8 @@ void PlacePoleEndsOnTheirRow(CoEdgePolyline& line, const LoopStripeContext& c) {
     const int free = FreeParameterAt(*c.m_pSurface, d, p[i].m_oUV, tolerance);
     if (free < 0) continue;
     const uint32_t j = i == 0 ? 1 : m - 2;
+    // A polyline along the pole's row keeps its parameters.
+    if (FreeParameterAt(*c.m_pSurface, d, p[j].m_oUV, tolerance) >= 0) continue;
     auto freeOf = [free](const QmgVector2d& uv) { return free == 0 ? uv.m_dX : uv.m_dY; };
     auto rowOf = [free](const QmgVector2d& uv) { return free == 0 ? uv.m_dY : uv.m_dX; };
     double value = freeOf(p[j].m_oUV);
