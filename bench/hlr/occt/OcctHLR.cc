@@ -182,8 +182,12 @@ double ExactSilhouettes(const TopoDS_Shape& shape, const ViewDirection& view) {
         gp_Vec su, sv;
         surface.D1(u, v, p, su, sv);
         gp_Vec normal = su ^ sv;
-        // At a pole or an apex the normal is taken a little inside.
-        if (normal.Magnitude() <= 1e-12 * (su.Magnitude() * sv.Magnitude() + 1e-300)) {
+        // At a pole or an apex the normal is taken a little inside: there
+        // one derivative vanishes but for rounding, and the cross product
+        // of the other with that rounding points anywhere (a sphere's pole
+        // row crossed the outline in every cell next to it).
+        const double a = su.Magnitude(), b = sv.Magnitude();
+        if (a <= 1e-9 * b || b <= 1e-9 * a || normal.Magnitude() <= 1e-12 * (a * b + 1e-300)) {
           u += (i == kCells ? -1e-4 : 1e-4) * du;
           v += (j == kCells ? -1e-4 : 1e-4) * dv;
           surface.D1(u, v, p, su, sv);

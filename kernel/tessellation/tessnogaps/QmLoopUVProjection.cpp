@@ -248,6 +248,59 @@ bool StartOfUVCurve(const LoopStripeContext& c, const QmCoEdge& coEdge, const Co
   return true;
 }
 
+// Which parameter of the point names the same 3D point whatever its value
+// (a pole: 0 for u, 1 for v), tried a quarter of the domain away within the
+// tolerance; -1 where both move it (a regular point) or neither does.
+int FreeParameterAt(const QmgSurface& surface, const QmgDomain& d, const QmgVector2d& uv, double tolerance) {
+  QmgVector3d at;
+  if (surface.Evaluate(uv, &at) != 0) return -1;
+  auto stays = [&](bool inU) {
+    const double lo = inU ? d.m_min.m_dX : d.m_min.m_dY, hi = inU ? d.m_max.m_dX : d.m_max.m_dY;
+    const double x = inU ? uv.m_dX : uv.m_dY, step = 0.25 * (hi - lo);
+    if (!(step > 0.0) || !std::isfinite(step)) return false;
+    const double moved = x + step <= hi ? x + step : x - step;
+    QmgVector3d q;
+    return surface.Evaluate(inU ? QmgVector2d(moved, uv.m_dY) : QmgVector2d(uv.m_dX, moved), &q) == 0 &&
+           (q - at).SquaredLength() <= tolerance * tolerance;
+  };
+  const bool u = stays(true), v = stays(false);
+  return u == v ? -1 : (u ? 0 : 1);
+}
+
+// A polyline's end at a pole of the surface: the projection answers any
+// value of the pole's free parameter there (a sphere's pole, every u), and
+// the loop polygon would run from the pole's row to a place the co-edge
+// never reaches, folding the triangles at the pole over the face. The end
+// takes the free parameter where the line of its next two points meets the
+// pole's row (the way the co-edge arrives), or its neighbour's when that
+// line runs along the row or meets it far from them; a polyline whose
+// neighbouring point lies at the pole too runs along the row, as it is.
+void PlacePoleEndsOnTheirRow(CoEdgePolyline& line, const LoopStripeContext& c) {
+  QmEdgeTessPointArray& p = line.m_aPoints;
+  const uint32_t m = p.m_uiCount;
+  if (m < 2) return;
+  const QmgDomain d = c.m_pSurface->GetDomain();
+  const double tolerance = std::max(c.m_dProjectionTolerance, *GetTessGranularityRef());
+  for (const uint32_t i : {0u, m - 1}) {
+    const int free = FreeParameterAt(*c.m_pSurface, d, p[i].m_oUV, tolerance);
+    if (free < 0) continue;
+    const uint32_t j = i == 0 ? 1 : m - 2;
+    // A polyline along the pole's row keeps its parameters.
+    if (FreeParameterAt(*c.m_pSurface, d, p[j].m_oUV, tolerance) >= 0) continue;
+    auto freeOf = [free](const QmgVector2d& uv) { return free == 0 ? uv.m_dX : uv.m_dY; };
+    auto rowOf = [free](const QmgVector2d& uv) { return free == 0 ? uv.m_dY : uv.m_dX; };
+    double value = freeOf(p[j].m_oUV);
+    if (m >= 3) {
+      const uint32_t k = i == 0 ? 2 : m - 3;
+      const double along = rowOf(p[j].m_oUV) - rowOf(p[k].m_oUV);
+      const double t = along != 0.0 ? (rowOf(p[i].m_oUV) - rowOf(p[j].m_oUV)) / along : 0.0;
+      const double met = freeOf(p[j].m_oUV) + t * (freeOf(p[j].m_oUV) - freeOf(p[k].m_oUV));
+      if (t > 0.0 && t <= 4.0 && std::isfinite(met)) value = met;
+    }
+    (free == 0 ? p[i].m_oUV.m_dX : p[i].m_oUV.m_dY) = value;
+  }
+}
+
 }  // namespace
 
 QmgVector2d NearestUVCandidate(const std::vector<QmgVector2d>& candidates, const QmgVector2d& reference) {
@@ -430,6 +483,7 @@ int PropagateLoopUVs(LoopStripeContext& c) {
            ProjectCoEdgePolyline(line, havePrevious ? &previous : nullptr, c, c.m_dProjectionTolerance, t) != 0) ||
           PlaceOnUVCurveLayer(line, *loop.GetCoEdge(k), c, c.m_dProjectionTolerance, t, onImageLayer) != 0)
         return -1;
+      PlacePoleEndsOnTheirRow(line, c);
     }
     if (line.m_aPoints.m_uiCount != 0) {
       previous = line.m_aPoints[line.m_aPoints.m_uiCount - 1].m_oUV;

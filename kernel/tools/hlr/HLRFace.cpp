@@ -323,6 +323,27 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
     }
     k = end;
   }
+  // A crossed triangle with a corner at such a point (a singular point of
+  // the surface, round which the normals turn both ways) whose side across
+  // from it is crossed between its ends: the outline that enters there
+  // runs into the point (the normals round it turn with the way one
+  // arrives, and one normal per corner cannot say so; the crossing on a
+  // side at the point would end the outline short of it).
+  auto intoSingular = [&](size_t t) -> int {
+    if (several.empty() || !crossed(t)) return -1;
+    for (int k = 0; k < 3; ++k) {
+      const size_t p = t + k, a = t + (k + 1) % 3, b = t + (k + 2) % 3;
+      if (positive[a] == positive[b] || depths[p] == 0.0 || !hasSeveral(triangles[p]) ||
+          triangles[p] == triangles[a] || triangles[p] == triangles[b])
+        continue;
+      double along = 0.0;
+      const uint64_t key = keyOf(a, b, along);
+      if (key >> 32 != (key & 0xFFFFFFFFu)) return k;
+    }
+    return -1;
+  };
+  for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+    if (const int k = intoSingular(t); k >= 0) keys.push_back(uint64_t{triangles[t + k]} << 32 | triangles[t + k]);
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   std::vector<float>& projected = object.m_aProjected;
@@ -343,11 +364,27 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
     }
     return at;
   };
+  auto cornerPoint = [&](uint32_t i) -> uint32_t {
+    const uint64_t key = uint64_t{i} << 32 | i;
+    const size_t n = static_cast<size_t>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
+    const uint32_t at = first + 3 * static_cast<uint32_t>(n);
+    if (made[n] == 0) {
+      for (int c = 0; c < 3; ++c) projected[at + c] = projected[i + c];
+      made[n] = 1;
+    }
+    return at;
+  };
   for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
     if (!crossed(t)) continue;
     uint32_t ends[2];
     bool atCorner[2] = {false, false};
     int found = 0;
+    if (const int k = intoSingular(t); k >= 0) {
+      ends[0] = pointOn(t + (k + 1) % 3, t + (k + 2) % 3, atCorner[0]);
+      ends[1] = cornerPoint(triangles[t + k]);
+      atCorner[1] = true;
+      found = 2;
+    }
     for (int k = 0; k < 3 && found < 2; ++k) {
       const size_t a = t + k, b = t + (k + 1) % 3;
       if (positive[a] != positive[b]) {
@@ -366,16 +403,6 @@ bool BuildSmoothOutline(HLRObjectData& object, const std::vector<uint32_t>& tria
     }
     segments.Append(Pair(ends[0], ends[1]));
   }
-  auto cornerPoint = [&](uint32_t i) -> uint32_t {
-    const uint64_t key = uint64_t{i} << 32 | i;
-    const size_t n = static_cast<size_t>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
-    const uint32_t at = first + 3 * static_cast<uint32_t>(n);
-    if (made[n] == 0) {
-      for (int c = 0; c < 3; ++c) projected[at + c] = projected[i + c];
-      made[n] = 1;
-    }
-    return at;
-  };
   for (const uint64_t side : turningSides) {
     const uint32_t i = static_cast<uint32_t>(side >> 32), j = static_cast<uint32_t>(side);
     if (isOnEdge(Pair(i, j))) continue;

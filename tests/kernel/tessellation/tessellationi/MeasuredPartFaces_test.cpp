@@ -253,6 +253,19 @@ TEST(MeasuredPartFaces, TheTrimmedPatchKeepsTheChordAtAFineAngle) {
 
 namespace {
 
+// The faces of the file meshed by the standard tessellator at the
+// deflection and an angle of 20 degrees: the meshing's status (a null model
+// and a failure when the file cannot be read).
+uint32_t MeshFacesOfFile(const char* file, double deflection, facetext::TextFaces& faces) {
+  faces = facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/" + file);
+  if (faces.model.Get() == nullptr) return 0xFFFFFFFFu;
+  QmTessHelperParameters p;
+  p.m_oParameters.m_dChordHeight = deflection;
+  p.m_oParameters.m_dAngle = 20.0;
+  p.m_uiMethod = 0;
+  return TessellateBrepModelItem(*faces.model, p);
+}
+
 using Corner = std::array<float, 3>;
 using Side = std::pair<Corner, Corner>;
 
@@ -323,13 +336,9 @@ TEST(MeasuredPartFaces, MeshesMeetAlongTheEdgesTheirFacesShare) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.deflection));
-    facetext::TextFaces faces = facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/" + c.file);
+    facetext::TextFaces faces;
+    EXPECT_EQ(MeshFacesOfFile(c.file, c.deflection, faces), 0u);
     ASSERT_NE(faces.model.Get(), nullptr);
-    QmTessHelperParameters p;
-    p.m_oParameters.m_dChordHeight = c.deflection;
-    p.m_oParameters.m_dAngle = 20.0;
-    p.m_uiMethod = 0;
-    EXPECT_EQ(TessellateBrepModelItem(*faces.model, p), 0u);
     auto* mesh = static_cast<Qm3DTessData*>(faces.model->GetTessellation());
     ASSERT_NE(mesh, nullptr);
     long offWires = -1, unpaired = -1;
@@ -337,6 +346,90 @@ TEST(MeasuredPartFaces, MeshesMeetAlongTheEdgesTheirFacesShare) {
     EXPECT_EQ(offWires, 0);
     if (c.closed) {
       EXPECT_EQ(unpaired, 0);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The surface's normal at a point of the face, turned to the face's outside
+// (the face used against its surface takes the other side); false where the
+// point does not project.
+bool OutsideNormalAt(const QmgSurface& surface, bool sameSense, const QmgVector3d& p, QmgVector3d& normal) {
+  const double tolerance = 1e-9;
+  QmgArray<QmgSurfacePointResult> feet;
+  if (surface.ProjectPoint(p, true, nullptr, &tolerance, 0, &feet) != 0 || feet.Count() == 0) return false;
+  if (surface.EvaluateNormal(QmgVector2d(feet[0].m_dU, feet[0].m_dV), &tolerance, &normal) != 0) return false;
+  const double length = std::sqrt(normal.SquaredLength());
+  if (!(length > 0.0)) return false;
+  normal = normal * ((sameSense ? 1.0 : -1.0) / length);
+  return true;
+}
+
+// Sphere faces round a pole, at the deflections their parts are meshed at
+// (a thousandth of the part's diagonal, and a quarter of that): every
+// triangle turns the way the surface's outside does (its normal against the
+// surface normal at its centre), and every corner's normal is the surface's
+// there, at the pole as well. A bottle's corner blend, reversed in its shell
+// on a sphere of indirect frame, had a triangle at the pole wound against
+// the sphere, and that triangle's own normal at its pole corner (0.19,
+// -0.18, -0.97 where the sphere's is 0, 0, 1): a silhouette ran round it.
+TEST(MeasuredPartFaces, TrianglesAndNormalsTurnWithTheSurfaceAtAPole) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  struct Case {
+    const char* file;
+    double deflection;
+  };
+  const Case cases[] = {
+      {"sphere-corner-reversed-round-the-south-pole.face", 0.09051},
+      {"sphere-corner-reversed-round-the-south-pole.face", 0.02263},
+      {"sphere-corner-from-the-pole.face", 0.1597},
+      {"sphere-corner-from-the-pole.face", 0.05},
+      {"sphere-corner-down-the-seam.face", 0.2096},
+      {"sphere-corner-down-the-seam.face", 0.0288},
+      {"sphere-cap-from-seam.face", 0.1},
+      {"sphere-whole-between-its-poles.face", 0.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.deflection));
+    facetext::TextFaces faces;
+    ASSERT_EQ(MeshFacesOfFile(c.file, c.deflection, faces), 0u);
+    auto* mesh = static_cast<Qm3DTessData*>(faces.model->GetTessellation());
+    ASSERT_NE(mesh, nullptr);
+    QmTArray<QmFace*> list;
+    QmTArray<uint8_t> senses;
+    faces.model->GetBrepData()->GetFaces(list, &senses);
+    ASSERT_EQ(mesh->GetNumberOfFaces(), list.GetCount());
+    const QmTArray<float>& xyz = mesh->GetCoordinates();
+    const QmTArray<float>& normals = mesh->GetNormalsForWrite();
+    for (uint32_t f = 0; f < list.GetCount(); ++f) {
+      SCOPED_TRACE("face " + std::to_string(f));
+      const QmgSurface& surface = *list[f]->GetSurface();
+      const bool sameSense = senses[f] != 0;
+      QmTessDataIteratorTriangleNormal triangles(*mesh->GetFaceTessData(f), *mesh, 0xFFFF, 1);
+      uint32_t v[6];
+      int against = 0, cornersOff = 0, triangleCount = 0;
+      while (triangles.NextIndices(v) == 0) {
+        ++triangleCount;
+        QmgVector3d corner[3];
+        for (int k = 0; k < 3; ++k) corner[k] = QmgVector3d(xyz[v[2 * k]], xyz[v[2 * k] + 1], xyz[v[2 * k] + 2]);
+        const QmgVector3d turn = (corner[1] - corner[0]).Cross(corner[2] - corner[0]);
+        QmgVector3d outside;
+        ASSERT_TRUE(OutsideNormalAt(surface, sameSense, (corner[0] + corner[1] + corner[2]) * (1.0 / 3.0), outside));
+        if (!(turn.Dot(outside) > 0.0)) ++against;
+        for (int k = 0; k < 3; ++k) {
+          ASSERT_LT(v[2 * k + 1] + 2, normals.GetCount());
+          const QmgVector3d given(normals[v[2 * k + 1]], normals[v[2 * k + 1] + 1], normals[v[2 * k + 1] + 2]);
+          ASSERT_TRUE(OutsideNormalAt(surface, sameSense, corner[k], outside));
+          if (!(given.Dot(outside) > 0.999)) ++cornersOff;
+        }
+      }
+      EXPECT_GT(triangleCount, 0);
+      EXPECT_EQ(against, 0);
+      EXPECT_EQ(cornersOff, 0);
     }
   }
 }

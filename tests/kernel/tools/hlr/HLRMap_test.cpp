@@ -49,7 +49,35 @@ P2 Project(const QmMatrix& view, double x, double y, double z) {
   return {x * e[0] + y * e[4] + z * e[8] + e[12], x * e[1] + y * e[5] + z * e[9] + e[13]};
 }
 
-class HLRMapTest : public HLRTest {};
+class HLRMapTest : public HLRTest {
+ protected:
+  // A mesh seen from +z as a faceted body, every stretch of it visible:
+  // the lengths of its outline and of its edges, and the outline's points.
+  struct FromAbove {
+    double outline = 0.0, edges = 0.0;
+    std::vector<P2> outlinePoints;
+  };
+  template <class Mesh>
+  FromAbove SeenFromAbove(const Mesh& mesh) {
+    FromAbove out;
+    auto model = metrictest::PolyBrep(mesh.Get(), QmPolyBrepModel::kFacetedSurface);
+    HLRMap map;
+    map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+    const std::vector<HLRResult*> results = Run(map, {{model.Get(), nullptr}});
+    EXPECT_EQ(results.size(), 1u);
+    if (results.size() != 1) return out;
+    for (const Stretch& s : StretchesOf(*results[0])) {
+      EXPECT_EQ(s.piece->m_uState, kHLRVisible);
+      if (s.piece->m_uWireId != kHLRNone) {
+        out.edges += s.Length();
+        continue;
+      }
+      out.outline += s.Length();
+      out.outlinePoints.insert(out.outlinePoints.end(), s.points.begin(), s.points.end());
+    }
+    return out;
+  }
+};
 
 // The twelve edges of the unit cube seen from the positive octant: the
 // three edges at the origin are hidden, the three at (1, 1, 1) and the six
@@ -725,23 +753,10 @@ TEST_F(HLRMapTest, OutlinesFollowTheNormalsOfTheirFace) {
       for (double x : {n.m_dX, n.m_dY, n.m_dZ}) normals.Append(static_cast<float>(x));
     QmTArray<unsigned int>& corners = mesh->m_aTriangulatedIndexes;
     for (uint32_t i = 0; i + 1 < corners.GetCount(); i += 2) corners[i] = corners[i + 1] + 3;
-    auto model = metrictest::PolyBrep(mesh.Get(), QmPolyBrepModel::kFacetedSurface);
-    HLRMap map;
-    map.SetView(QmMatrix(), QmMatrix(), 0, 0);
-    const std::vector<HLRResult*> results = Run(map, {{model.Get(), nullptr}});
-    ASSERT_EQ(results.size(), 1u);
-    double outline = 0.0, edges = 0.0;
-    for (const Stretch& s : StretchesOf(*results[0])) {
-      EXPECT_EQ(s.piece->m_uState, kHLRVisible);
-      if (s.piece->m_uWireId != kHLRNone) {
-        edges += s.Length();
-        continue;
-      }
-      outline += s.Length();
-      for (const P2& p : s.points) EXPECT_NEAR(p.x, b / (b - d), 1e-4);
-    }
-    EXPECT_NEAR(outline, k.outline, 1e-5);
-    EXPECT_NEAR(edges, 4.0, 1e-6);
+    const FromAbove seen = SeenFromAbove(mesh);
+    for (const P2& p : seen.outlinePoints) EXPECT_NEAR(p.x, b / (b - d), 1e-4);
+    EXPECT_NEAR(seen.outline, k.outline, 1e-5);
+    EXPECT_NEAR(seen.edges, 4.0, 1e-6);
   }
 }
 
@@ -770,23 +785,58 @@ TEST_F(HLRMapTest, OutlinesRunAlongASideAcrossWhichTheNormalsTurn) {
       for (double x : {n.m_dX, n.m_dY, n.m_dZ}) normals.Append(static_cast<float>(x));
     QmTArray<unsigned int>& corners = mesh->m_aTriangulatedIndexes;
     for (uint32_t i = 0; i + 1 < corners.GetCount(); i += 2) corners[i] = i < 6 ? 3 : 6;
-    auto model = metrictest::PolyBrep(mesh.Get(), QmPolyBrepModel::kFacetedSurface);
-    HLRMap map;
-    map.SetView(QmMatrix(), QmMatrix(), 0, 0);
-    const std::vector<HLRResult*> results = Run(map, {{model.Get(), nullptr}});
-    ASSERT_EQ(results.size(), 1u);
-    double outline = 0.0, edges = 0.0;
-    for (const Stretch& s : StretchesOf(*results[0])) {
-      EXPECT_EQ(s.piece->m_uState, kHLRVisible);
-      if (s.piece->m_uWireId != kHLRNone) {
-        edges += s.Length();
-        continue;
-      }
-      outline += s.Length();
-      for (const P2& p : s.points) EXPECT_NEAR(p.x, p.y, 1e-6);
+    const FromAbove seen = SeenFromAbove(mesh);
+    for (const P2& p : seen.outlinePoints) EXPECT_NEAR(p.x, p.y, 1e-6);
+    EXPECT_NEAR(seen.outline, k.outline, 1e-5);
+    EXPECT_NEAR(seen.edges, 4.0, 1e-6);
+  }
+}
+
+// A fan of three triangles seen from +z round a singular point of its
+// surface at the origin (a side of the parameters collapsed there, each
+// triangle with its own normal at that point), its far side along x = 3
+// with the normals turning square to the view at y = 0: the outline runs
+// from there straight into the singular point where the normals of its
+// corners there lie on both sides of the view (it stopped a fifth of the
+// way short of it, where the normal interpolated along a side of the
+// triangle turned square); where the point has one normal, the outline
+// follows the interpolated normals.
+TEST_F(HLRMapTest, OutlinesRunIntoASingularPointRoundWhichTheNormalsTurn) {
+  using metrictest::V;
+  const auto unit = [](double z) { return V(-std::sqrt(1.0 - z * z), 0, z); };
+  const struct {
+    const char* name;
+    double atPoint[3];  // the depth of each triangle's normal at the singular point
+    double outline;
+    bool alongAxis;  // the outline runs along y = 0
+  } cases[] = {
+      {"normals at the point on both sides of the view", {-0.2, -0.05, 0.25}, 3.0, true},
+      {"one normal at the point", {-0.05, -0.05, -0.05}, 2.40133 + 0.18259, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<V> points = {V(0, 0, 0), V(3, -1, 0), V(3, -0.2, 0), V(3, 0.4, 0), V(3, 1, 0)};
+    auto mesh = metrictest::Mesh(
+        points, {metrictest::Face{{{0, 1, 2}, {0, 2, 3}, {0, 3, 4}}, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}}}});
+    // The far side's normals one a point, then one for each triangle at the
+    // singular point.
+    QmTArray<float>& normals = mesh->GetNormalsForWrite();
+    const uint32_t firstNormal = normals.GetCount();
+    for (const double z : {-0.3, -0.1, 0.2, 0.3, k.atPoint[0], k.atPoint[1], k.atPoint[2]}) {
+      const V n = unit(z);
+      for (double x : {n.m_dX, n.m_dY, n.m_dZ}) normals.Append(static_cast<float>(x));
     }
-    EXPECT_NEAR(outline, k.outline, 1e-5);
-    EXPECT_NEAR(edges, 4.0, 1e-6);
+    QmTArray<unsigned int>& corners = mesh->m_aTriangulatedIndexes;
+    for (uint32_t i = 0; i + 1 < corners.GetCount(); i += 2) {
+      const uint32_t point = corners[i + 1] / 3, triangle = i / 6;
+      corners[i] = firstNormal + 3 * (point == 0 ? 4 + triangle : point - 1);
+    }
+    const FromAbove seen = SeenFromAbove(mesh);
+    if (k.alongAxis) {
+      for (const P2& p : seen.outlinePoints) EXPECT_NEAR(p.y, 0.0, 1e-5);
+    }
+    EXPECT_NEAR(seen.outline, k.outline, 1e-4);
+    EXPECT_NEAR(seen.edges, 2.0 + 2.0 * std::sqrt(10.0), 1e-5);
   }
 }
 
