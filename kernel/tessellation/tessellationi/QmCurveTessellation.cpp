@@ -776,7 +776,10 @@ uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, boo
   if (!inserted) {
     bool split = true;
     if (source.m_pDomain == nullptr) {
-      if (curve.GetType() == kQmgTypeLine) return 0;
+      if (curve.GetType() == kQmgTypeLine) {
+        if (shared != nullptr && shared->m_pBreaks != nullptr) InsertBreaks(source, *shared->m_pBreaks, r, out);
+        return 0;
+      }
       split = !IsBSplineOfDegreeBelow2(curve);
     } else if (surface->GetType() != kQmgTypeBSplineSurface) {
       split = !(surface->GetType() == kQmgTypePlane && IsBSplineOfDegreeBelow2(curve));
