@@ -186,14 +186,7 @@ struct KnownDifference {
   Check check;
   const char* reason;
 };
-inline const std::vector<KnownDifference> kKnownDifferences = {
-    {"Top", Check::MeshDeflection,
-     "the loop polylines of a plane face cross in its parameters: its triangulation puts points on them that its "
-     "neighbours lack, and the mesh answers kQmTessRequestUnmet"},
-    {"Bottom", Check::MeshDeflection,
-     "the loop polylines of a cone face cross in its parameters: its triangulation puts points on them that its "
-     "neighbours lack, and the mesh answers kQmTessRequestUnmet"},
-};
+inline const std::vector<KnownDifference> kKnownDifferences = {};
 
 // Area, volume, the two centroids and the inertia tensors about them.
 using physbench::Properties;

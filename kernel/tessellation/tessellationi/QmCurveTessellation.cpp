@@ -14,6 +14,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/tessellationi/QmLoopCrossingBreaks.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmLoop.h"
@@ -630,6 +631,56 @@ void EvenOutEqualSteps(qmtessi::Refinement& r, double t0, double t1, QmEdgeTessP
   for (uint32_t tries = 0; m < n && tries < 3; m += stride, ++tries)
     if (TryEvenSteps(r, m, t0, t1, out, points)) return;
 }
+
+// The edge's breaks: each parameter inside an interval of the polyline
+// becomes the curve's point there (one that lands on a point of the
+// polyline, or cannot be evaluated, is left out), then the points strictly
+// inside a dropped stretch go (never the ends); the second UVs follow.
+void InsertBreaks(CurveSource& source, const QmEdgeCurveBreaks& breaks, qmtessi::Refinement& r,
+                  QmEdgeTessPointArray& out) {
+  QmTArray<QmgVector2d>* uvList = r.m_pUVList;
+  for (const double t : breaks.m_aParameters) {
+    for (uint32_t k = 0; k + 1 < out.m_uiCount; ++k) {
+      const double a = out[k].m_dParameter, b = out[k + 1].m_dParameter;
+      if (!(std::min(a, b) < t && t < std::max(a, b))) continue;
+      const double share = 1e-9 * std::fabs(b - a);
+      if (std::fabs(t - a) <= share || std::fabs(b - t) <= share) break;
+      QmEdgeTessPoint p;
+      QmgVector3d tangent;
+      QmgVector2d second(kQmNoUV, kQmNoUV);
+      if (EvaluateSourcePoint(&source, t, p, tangent, &second) != 0) break;
+      InsertEdgeTessPoint(out, k + 1, p);
+      if (uvList != nullptr) {
+        uvList->Append(QmgVector2d());
+        QmgVector2d* data = uvList->GetData();
+        const uint32_t at = r.m_uiUVOffset + k + 1;
+        for (uint32_t j = uvList->GetCount() - 1; j > at; --j) data[j] = data[j - 1];
+        if (at < uvList->GetCount()) data[at] = second;
+      }
+      break;
+    }
+  }
+  if (breaks.m_aDropped.empty() || out.m_uiCount < 3) return;
+  uint32_t kept = 1;
+  for (uint32_t k = 1; k + 1 < out.m_uiCount; ++k) {
+    const double t = out[k].m_dParameter;
+    bool dropped = false;
+    for (const std::pair<double, double>& range : breaks.m_aDropped)
+      dropped = dropped || (range.first < t && t < range.second);
+    if (dropped) continue;
+    out[kept] = out[k];
+    if (uvList != nullptr && r.m_uiUVOffset + k < uvList->GetCount())
+      (*uvList)[r.m_uiUVOffset + kept] = (*uvList)[r.m_uiUVOffset + k];
+    ++kept;
+  }
+  const uint32_t last = out.m_uiCount - 1;
+  out[kept] = out[last];
+  if (uvList != nullptr && r.m_uiUVOffset + last < uvList->GetCount()) {
+    (*uvList)[r.m_uiUVOffset + kept] = (*uvList)[r.m_uiUVOffset + last];
+    uvList->m_uiCount = r.m_uiUVOffset + kept + 1;
+  }
+  out.m_uiCount = kept + 1;
+}
 }  // namespace
 
 // ---- entries -------------------------------------------------------------------------------
@@ -725,7 +776,10 @@ uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, boo
   if (!inserted) {
     bool split = true;
     if (source.m_pDomain == nullptr) {
-      if (curve.GetType() == kQmgTypeLine) return 0;
+      if (curve.GetType() == kQmgTypeLine) {
+        if (shared != nullptr && shared->m_pBreaks != nullptr) InsertBreaks(source, *shared->m_pBreaks, r, out);
+        return 0;
+      }
       split = !IsBSplineOfDegreeBelow2(curve);
     } else if (surface->GetType() != kQmgTypeBSplineSurface) {
       split = !(surface->GetType() == kQmgTypePlane && IsBSplineOfDegreeBelow2(curve));
@@ -754,6 +808,7 @@ uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, boo
   }
   if (const uint32_t status = RunRefinement(r, work); status != 0) return status;
   if (evenSteps && !inserted) EvenOutEqualSteps(r, t0, t1, out);
+  if (shared != nullptr && shared->m_pBreaks != nullptr) InsertBreaks(source, *shared->m_pBreaks, r, out);
   return 0;
 }
 
@@ -847,6 +902,7 @@ QmSharedParameterCurves FindSharedParameterCurves(const QmCoEdge& coEdge, bool w
                                                   double chordHeight,
                                                   const std::function<bool(double, QmgVector3d&)>& pointAt) {
   QmSharedParameterCurves out;
+  out.m_pBreaks = QmLoopCrossingBreaks::Find(coEdge.GetEdge());
   if (!(chordHeight > 0.0) || !std::isfinite(chordHeight)) return out;
   const QmCoEdge* candidates[2] = {withOwn ? &coEdge : nullptr, withPartner ? coEdge.GetNextNeighbour() : nullptr};
   if (candidates[1] == &coEdge || (candidates[1] != nullptr && candidates[1]->GetUVCurve() == coEdge.GetUVCurve()))

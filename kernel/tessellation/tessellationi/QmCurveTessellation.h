@@ -27,6 +27,7 @@
 #include "tessellation/tessellationi/QmEdgeTessPoint.h"
 
 class QmCoEdge;
+struct QmEdgeCurveBreaks;
 class QmGraphicParameters;
 class QmgCurve;
 class QmgSurface;
@@ -67,6 +68,10 @@ struct QmSharedParameterCurve {
 struct QmSharedParameterCurves {
   QmSharedParameterCurve m_aCurves[2];
   uint32_t m_uiCount = 0;
+  // The edge's breaks, so that the faces' loops do not cross (see
+  // QmLoopCrossingBreaks.h; null: none): points the polyline takes besides
+  // those of the tests, and stretches it has none in.
+  const QmEdgeCurveBreaks* m_pBreaks = nullptr;
 };
 
 // One point of the curve: with a domain the curve is a UV curve on the
@@ -128,7 +133,7 @@ QM_KERNEL_API bool IsPointSequenceDegenerate(const QmEdgeTessPointArray& points,
 // it has coEdge's own parameter curve), for a tessellation of the curve whose 3D points pointAt gives over
 // [t0, t1]: a co-edge is kept when its curve, mapped affinely onto the
 // interval one way or the other, gives those points at a few parameters
-// (within the chord height).
+// (within the chord height). The edge's break parameters come with them.
 QM_KERNEL_API QmSharedParameterCurves FindSharedParameterCurves(
     const QmCoEdge& coEdge, bool withOwn, bool withPartner, double t0, double t1, double chordHeight,
     const std::function<bool(double, QmgVector3d&)>& pointAt);

@@ -18,6 +18,7 @@
 #include "tessellation/QmStripe.h"
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/tessellationi/QmFaceDomainTessellation.h"
+#include "tessellation/tessellationi/QmLoopCrossingBreaks.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessgaps/QmFaceGapFilling.h"
 #include "tessellation/tessinside/TessellateFaceInside.h"
@@ -349,47 +350,78 @@ uint32_t ComputeBrepTessellation(QmBrepData& body, QmGraphicParameters& request,
     if (!pool) return kFailed;
     TruncateToPassMark(result, *pool, (request.m_uiFlags & kInteriorFlag) != 0);
   } else {
-    ResetCountedPtrArray(result.m_aTessData, nFaces);
-    result.m_aTessData.m_uiCount = nFaces;
-    pool = new QmNormalizedPoolOfPoints;
-    result.SetPoolOfPoints(pool.Get());
-    if (nFaces == 0) return kFailed;
-    // 100 points per face ahead, at most 10 million: the pool grows beyond
-    // that as the points come.
-    const uint64_t reserve = 300ull * nFaces;
-    pool->GetCoordinates()->SetCapacity(static_cast<uint32_t>(reserve < 30000000ull ? reserve : 30000000ull));
-    map->NextPass();
-
-    uint32_t indexInBody = 0;
+    if (nFaces == 0) {
+      ResetCountedPtrArray(result.m_aTessData, nFaces);
+      result.m_aTessData.m_uiCount = nFaces;
+      result.SetPoolOfPoints(new QmNormalizedPoolOfPoints);
+      return kFailed;
+    }
+    std::vector<QmFace*> faces;
+    std::vector<QmShell*> shells;
+    std::vector<uint32_t> inShell;
     for (uint32_t c = 0; c < body.GetNumberOfConnexes(); ++c) {
       QmConnex* connex = body.GetConnexArray().m_pData[c].Get();
       if (connex == nullptr) continue;
       for (uint32_t s = 0; s < connex->GetNumberOfShells(); ++s) {
         QmShell* shell = connex->GetShell(s);
         if (shell == nullptr) continue;
-        for (uint32_t f = 0; f < shell->GetNumberOfFaces(); ++f, ++indexInBody) {
-          QmFace* face = shell->GetFace(f);
-          if (face == nullptr || indexInBody >= nFaces) continue;
-          ResetTessFaceBox();
-          const uint32_t r =
-              ComputeFaceTessellation(*face, *context, *shell, f, indexInBody, pool.Get(), request, result, &body);
-          if (r != 0) {
-            DropEdgeRecords(*face, map);
-            ReleaseEntry(result, indexInBody);
-            ++failures;
-            if (AreDebugStatisticsEnabled())
-              RecordDebugStatistic(nullptr, nullptr, nullptr, "QMKERNEL_TESS_STANDARD_FACE_FAILURE", nullptr, nullptr);
-            continue;
-          }
-          QmSolidFaceTessData* faceTess = AsFaceTess(result.m_aTessData.m_pData[indexInBody].Get());
-          if (faceTess == nullptr) continue;
-          if (faceTess->IsKindOf(qm::ident::TypeOf<qm::ident::QmSolidFaceTessDataLClosed>()) &&
-              static_cast<QmSolidFaceTessDataLClosed*>(faceTess)->m_ucDomainOuter != 0) {
-            const QmgDomain domain = face->GetSurface()->GetDomain();
-            QmgBox box;
-            if (face->GetSurface()->ComputeBox(&domain, &box) == 0) accumulator.Extend(box);
-          }
-          GrowSphereWithFaceBox(*faceTess);
+        for (uint32_t f = 0; f < shell->GetNumberOfFaces() && faces.size() < nFaces; ++f) {
+          faces.push_back(shell->GetFace(f));
+          shells.push_back(shell);
+          inShell.push_back(f);
+        }
+      }
+    }
+    // Loop polylines that cross in a face's parameters get the points of
+    // their edges there, and the pass runs again with them.
+    QmLoopCrossingBreaks breaks;
+    for (uint32_t round = 0;; ++round) {
+      ResetCountedPtrArray(result.m_aTessData, nFaces);
+      result.m_aTessData.m_uiCount = nFaces;
+      pool = new QmNormalizedPoolOfPoints;
+      result.SetPoolOfPoints(pool.Get());
+      accumulator = QmgBox();
+      failures = 0;
+      // 100 points per face ahead, at most 10 million: the pool grows
+      // beyond that as the points come.
+      const uint64_t reserve = 300ull * nFaces;
+      pool->GetCoordinates()->SetCapacity(static_cast<uint32_t>(reserve < 30000000ull ? reserve : 30000000ull));
+      map->NextPass();
+      for (uint32_t indexInBody = 0; indexInBody < faces.size(); ++indexInBody) {
+        QmFace* face = faces[indexInBody];
+        if (face == nullptr) continue;
+        ResetTessFaceBox();
+        const uint32_t r = ComputeFaceTessellation(*face, *context, *shells[indexInBody], inShell[indexInBody],
+                                                   indexInBody, pool.Get(), request, result, &body);
+        if (r != 0) {
+          DropEdgeRecords(*face, map);
+          ReleaseEntry(result, indexInBody);
+          ++failures;
+          if (AreDebugStatisticsEnabled())
+            RecordDebugStatistic(nullptr, nullptr, nullptr, "QMKERNEL_TESS_STANDARD_FACE_FAILURE", nullptr, nullptr);
+          continue;
+        }
+        QmSolidFaceTessData* faceTess = AsFaceTess(result.m_aTessData.m_pData[indexInBody].Get());
+        if (faceTess == nullptr) continue;
+        if (faceTess->IsKindOf(qm::ident::TypeOf<qm::ident::QmSolidFaceTessDataLClosed>()) &&
+            static_cast<QmSolidFaceTessDataLClosed*>(faceTess)->m_ucDomainOuter != 0) {
+          const QmgDomain domain = face->GetSurface()->GetDomain();
+          QmgBox box;
+          if (face->GetSurface()->ComputeBox(&domain, &box) == 0) accumulator.Extend(box);
+        }
+        GrowSphereWithFaceBox(*faceTess);
+      }
+      const uint32_t added = map->m_bOneFace ? 0 : breaks.Collect(faces, result, *map, request.m_dChordHeight);
+      if (added == 0 || round == QmLoopCrossingBreaks::kMaxRounds) break;
+      // The edges stored by this pass are cut again, with their breaks.
+      for (QmFace* face : faces) {
+        if (face == nullptr) continue;
+        QmTArray<QmCoEdge*> coEdges;
+        face->GetCoEdgePointers(coEdges);
+        for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
+          const QmEdge* edge = coEdges[i] != nullptr ? coEdges[i]->GetEdge() : nullptr;
+          const QmEdgeTessellation* record = edge != nullptr ? map->Find(edge) : nullptr;
+          if (record != nullptr && record->m_uiPass == map->GetPass()) map->Remove(edge);
         }
       }
     }

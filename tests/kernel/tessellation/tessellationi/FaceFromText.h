@@ -8,7 +8,8 @@
 // one after the other, edges and vertices shared through their indices,
 // after the body's tolerance (the largest of its vertices' by default):
 //   body tol <t>
-//   surface <kind 0 plane, 1 cylinder, 3 sphere, 4 torus, 5 B-spline> r <r1> <r2> angle <a> same <0|1> tol <t> area <exact area>
+//   surface <kind 0 plane, 1 cylinder, 2 cone, 3 sphere, 4 torus, 5 B-spline> r <r1> <r2> angle <a> same <0|1> tol <t> area <exact area>
+//     (a cone: r1 its radius at the frame, a its semi-angle (radians), its second parameter along its generatrix)
 //   <origin, x, y, z axes: 12 numbers>
 //   for a B-spline surface then: spline udeg <du> vdeg <dv> poles <nu> <nv> weights <w> uknots <ku> vknots <kv>,
 //     the poles u outer, the weights, the knots of u and of v each with its multiplicity (parameters as they stand)
@@ -17,6 +18,7 @@
 //     uv <curve>        the parameter curve (radians)
 //     3d <curve>        the edge's curve
 //   <curve>: curve 0 (none) | curve 1 <from x y z> <to x y z> | curve 2 <frame: 12> r <r> <r2> t <t0> <t1>
+//          | curve 3 <frame: 12> r <major> <minor> t <t0> <t1> (an ellipse)
 //          | curve 4 deg <d> poles <n> weights <w> knots <k> <n points> <w weights> <k knots, each with its multiplicity>
 #include <cmath>
 #include <fstream>
@@ -31,7 +33,9 @@
 #include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgEllipse.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
@@ -157,14 +161,16 @@ class Reader {
     if (kind == 1) {
       const QmgVector3d a = mapped(Point());
       status = QmKGeomCreateSegmentCurve(a, mapped(Point()), dimension, &out);
-    } else if (kind == 2) {
+    } else if (kind == 2 || kind == 3) {
       const QmgAxis2Placement frame = Frame();
       Word("r");
       const double r = Number();
-      Number();
+      const double r2 = Number();
       Word("t");
       const double t0 = Number();
-      status = QmKGeomCreateArcCurve(frame, r, t0, Number(), dimension, &out);
+      const double t1 = Number();
+      status = kind == 2 ? QmKGeomCreateArcCurve(frame, r, t0, t1, dimension, &out)
+                         : QmgEllipse::Create(frame, r, r2, t0, t1, dimension, &out);
     } else if (kind == 4) {
       Word("deg");
       const int degree = Integer();
@@ -225,7 +231,7 @@ inline TextFaces ReadFaces(const std::string& path) {
     const double r1 = in.Number();
     const double r2 = in.Number();
     in.Word("angle");
-    in.Number();
+    const double angle = in.Number();
     in.Word("same");
     const bool sameSense = in.Integer() != 0;
     in.Word("tol");
@@ -240,6 +246,9 @@ inline TextFaces ReadFaces(const std::string& path) {
       su = 1.0;
     } else if (kind == 1) {
       QmgCylinder::Create(frame, r1, &surface);
+    } else if (kind == 2) {
+      QmgCone::Create(frame, r1, angle * kDegrees, &surface);
+      sv = std::cos(angle);
     } else if (kind == 3) {
       QmgSphere::Create(frame, r1, &surface);
       sv = kDegrees;

@@ -320,6 +320,10 @@ void CountCracks(Qm3DTessData& mesh, long& offWires, long& unpaired) {
 // cover: a sphere's interior points on a loop's side, and a patch's corner
 // met twice along one side, went into the loop (the mesh answered that the
 // request was not met). The closed cover's mesh uses every side twice.
+// A cover's plane face round an edge whose curve folds back on itself far
+// below the chord height, and a housing's cone face whose corner is met a
+// hair back along the loop's last segment: the loops crossed themselves in
+// the faces' parameters, and the triangulation put points on them.
 TEST(MeasuredPartFaces, MeshesMeetAlongTheEdgesTheirFacesShare) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
@@ -333,6 +337,10 @@ TEST(MeasuredPartFaces, MeshesMeetAlongTheEdgesTheirFacesShare) {
       {"cylinder-neck-round-a-thread-root.face", 0.02263, false},
       {"pump-cover-closed.face", 0.2125, true},
       {"pump-cover-closed.face", 0.05313, true},
+      {"plane-round-an-edge-folding-back-on-itself.face", 0.1597, false},
+      {"plane-round-an-edge-folding-back-on-itself.face", 0.03991, false},
+      {"cone-with-a-corner-met-a-hair-back.face", 0.2096, false},
+      {"cone-with-a-corner-met-a-hair-back.face", 0.05241, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.deflection));

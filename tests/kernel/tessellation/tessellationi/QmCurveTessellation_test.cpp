@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "TessellatorTestSupport.h"
@@ -15,6 +16,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/tessellationi/QmLoopCrossingBreaks.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
@@ -98,6 +100,55 @@ TEST_F(CurveTessellation, StraightLineKeepsItsTwoEnds) {
   ASSERT_EQ(p.m_uiCount, 2u);
   EXPECT_LT((p.m_pData[1].m_oPoint - QmgVector3d(3, 4, 0)).SquaredLength(), 1e-24);
   EXPECT_EQ(p.m_pData[0].m_oUV, QmgVector2d(kQmNoUV, kQmNoUV));
+}
+
+// An edge's breaks, as the face pass gives them where loops cross: each
+// parameter becomes the curve's point there, also on a straight line (its
+// two ends were the whole polyline), and a dropped stretch keeps no point,
+// nor loses an end.
+TEST_F(CurveTessellation, BreaksAddTheirPointsAndDroppedStretchesLoseTheirs) {
+  struct Case {
+    const char* name;
+    QmgCountedPtr<QmgCurve> curve;
+    std::vector<double> add;                          // shares of the interval
+    std::vector<std::pair<double, double>> dropped;   // shares of the interval
+  };
+  const Case cases[] = {
+      {"line, one point", Line(), {0.25}, {}},
+      {"line, two points", Line(), {0.7, 0.1}, {}},
+      {"circle, a point and a stretch", Circle(1.0), {0.3}, {{0.5, 0.8}}},
+      {"circle, a stretch to its end", Circle(1.0), {}, {{0.6, 1.0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QmgInterval i = c.curve->GetInterval();
+    const double length = i.m_dMax - i.m_dMin;
+    QmEdgeCurveBreaks breaks;
+    for (const double share : c.add) breaks.m_aParameters.push_back(i.m_dMin + share * length);
+    for (const auto& [from, to] : c.dropped)
+      breaks.m_aDropped.emplace_back(i.m_dMin + from * length, i.m_dMin + to * length);
+    QmSharedParameterCurves shared;
+    shared.m_pBreaks = &breaks;
+    QmGraphicParameters request;
+    request.m_dChordHeight = 0.01;
+    request.m_dAngle = 20.0;
+    ScopedPoints p;
+    ASSERT_EQ(TessellateCurveWithRequest(*c.curve, &i, request, p, nullptr, 0, false, &shared), 0u);
+    ASSERT_GE(p.m_uiCount, 2u);
+    EXPECT_DOUBLE_EQ(p.m_pData[0].m_dParameter, i.m_dMin);
+    EXPECT_DOUBLE_EQ(p.m_pData[p.m_uiCount - 1].m_dParameter, i.m_dMax);
+    for (const double t : breaks.m_aParameters) EXPECT_TRUE(HasPointAtParameter(p, t)) << t;
+    for (uint32_t k = 0; k < p.m_uiCount; ++k) {
+      const QmEdgeTessPoint& q = p.m_pData[k];
+      if (k > 0) {
+        EXPECT_GT(q.m_dParameter, p.m_pData[k - 1].m_dParameter);
+      }
+      QmgVector3d on;
+      ASSERT_EQ(c.curve->Evaluate(q.m_dParameter, 0.0, 0, &on), 0u);
+      EXPECT_LT((q.m_oPoint - on).SquaredLength(), 1e-20);
+      for (const auto& [from, to] : breaks.m_aDropped) EXPECT_FALSE(from < q.m_dParameter && q.m_dParameter < to);
+    }
+  }
 }
 
 TEST_F(CurveTessellation, ClosedCurveIsCutIntoFourBeforeRefining) {
