@@ -10,6 +10,7 @@
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmTessDataIterator.h"
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
+#include "tools/spacepartitionning/TriangleMortonTree.h"
 #include "transformation/QmMatrix.h"
 
 #if defined(__x86_64__)
@@ -231,6 +232,11 @@ int32_t FaceTriangleTree::Initialize(Qm3DTessData& tessellation, const QmMatrix*
   // The root holds every triangle in order: its centroids' sums are these.
   SetRootCentreSum(root.centreSum);
   return 0;
+}
+
+TriangleMortonTree& FaceTriangleTree::GetMortonTree() {
+  if (m_pMortonTree == nullptr) m_pMortonTree = std::make_unique<TriangleMortonTree>(*this);
+  return *m_pMortonTree;
 }
 
 void FaceTriangleTree::GetTrianglePoints(uint32_t triangle, double points[3][3]) const {
