@@ -55,7 +55,8 @@ __attribute__((always_inline)) inline double Upper(double a, double b, double d)
 }
 
 // The root's bounds: the union of the triangles' valid boxes.
-// With the sums of the centroids in triangle order.
+// With the sums of the centroids in triangle order (filled with the
+// elements; the bounds by a pass of their own).
 struct RootBounds {
   double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
   double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
@@ -63,15 +64,13 @@ struct RootBounds {
 };
 
 // Each triangle's centroid and box (in double and in single precision),
-// the root's bounds and the centroid sums grown in triangle order; the
+// the centroid sums grown in triangle order; the
 // triangles with a corner that is not a number are listed. All in
 // scalars: the loop is the tree's whole set-up.
 __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, const uint32_t* corners, size_t n,
                                                             TreeArray<QmgBox>& boxes, TreeArray<QmgVector3d>& centres,
                                                             TreeArray<float>& single,
                                                             std::vector<size_t>& unusual, RootBounds& root) {
-  double rootLoX = HUGE_VAL, rootLoY = HUGE_VAL, rootLoZ = HUGE_VAL;
-  double rootHiX = -HUGE_VAL, rootHiY = -HUGE_VAL, rootHiZ = -HUGE_VAL;
   double sumX = 0.0, sumY = 0.0, sumZ = 0.0;
   // Written in place (the arrays hold n each): no call inside the loop,
   // whose values can then stay in registers.
@@ -108,12 +107,6 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
       single[3 * n + t] = static_cast<float>(hiX);
       single[4 * n + t] = static_cast<float>(hiY);
       single[5 * n + t] = static_cast<float>(hiZ);
-      rootLoX = Least(rootLoX, loX);
-      rootLoY = Least(rootLoY, loY);
-      rootLoZ = Least(rootLoZ, loZ);
-      rootHiX = Greatest(rootHiX, hiX);
-      rootHiY = Greatest(rootHiY, hiY);
-      rootHiZ = Greatest(rootHiZ, hiZ);
     } else {
       // A corner that is not a number: the box grown point by point, as
       // the box type grows it (such a corner starts it afresh).
@@ -125,15 +118,44 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
       unusual.push_back(t);
     }
   }
-  root.lo[0] = rootLoX;
-  root.lo[1] = rootLoY;
-  root.lo[2] = rootLoZ;
-  root.hi[0] = rootHiX;
-  root.hi[1] = rootHiY;
-  root.hi[2] = rootHiZ;
   root.centreSum[0] = sumX;
   root.centreSum[1] = sumY;
   root.centreSum[2] = sumZ;
+}
+
+// The root's bounds over the single-precision columns of the triangles
+// whose corners are all numbers (the unusual ones are listed, in order):
+// their own pass, four lanes at a time, outside the fill loop, whose
+// registers are all taken. The bounds are floats, exactly those of the
+// boxes in double precision.
+void FillRootBounds(const TreeArray<float>& single, size_t n, const std::vector<size_t>& unusual, RootBounds& root) {
+  for (int b = 0; b < 6; ++b) {
+    const float* column = single.data() + b * n;
+    const bool upper = b >= 3;
+    float bound = upper ? -HUGE_VALF : HUGE_VALF;
+    size_t from = 0;
+    // Runs between the unusual triangles.
+    for (size_t u = 0; u <= unusual.size(); ++u) {
+      const size_t to = u < unusual.size() ? unusual[u] : n;
+#if defined(__x86_64__)
+      __m128 lanes = _mm_set1_ps(bound);
+      size_t t = from;
+      for (; t + 4 <= to; t += 4)
+        lanes = upper ? _mm_max_ps(_mm_loadu_ps(column + t), lanes) : _mm_min_ps(_mm_loadu_ps(column + t), lanes);
+      alignas(16) float four[4];
+      _mm_store_ps(four, lanes);
+      for (const float f : four) bound = upper ? std::max(bound, f) : std::min(bound, f);
+      for (; t < to; ++t) bound = upper ? std::max(bound, column[t]) : std::min(bound, column[t]);
+#else
+      for (size_t t = from; t < to; ++t) bound = upper ? std::max(bound, column[t]) : std::min(bound, column[t]);
+#endif
+      from = to + 1;
+    }
+    if (upper)
+      root.hi[b - 3] = bound;
+    else
+      root.lo[b] = bound;
+  }
 }
 
 void FillElements(const float* xyz, const uint32_t* corners, size_t n, TreeArray<QmgBox>& boxes,
@@ -226,6 +248,7 @@ int32_t FaceTriangleTree::Initialize(Qm3DTessData& tessellation, const QmMatrix*
 #endif
     FillElements(m_aCoordinates.data(), m_aTriangles.data(), n, m_aBoxes, m_aCentres, m_aSingleBoxes, unusual,
                  root);
+  FillRootBounds(m_aSingleBoxes, n, unusual, root);
   if (root.lo[0] <= root.hi[0])
     m_pRoot->m_sBox = QmgBox(root.lo[0], root.lo[1], root.lo[2], root.hi[0], root.hi[1], root.hi[2]);
   for (const size_t t : unusual) m_pRoot->m_sBox.Extend(m_aBoxes[t]);
