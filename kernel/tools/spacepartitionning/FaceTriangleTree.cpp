@@ -63,10 +63,10 @@ struct RootBounds {
   double centreSum[3] = {0.0, 0.0, 0.0};
 };
 
-// Each triangle's centroid and box (in double and in single precision),
-// the centroid sums grown in triangle order; the
-// triangles with a corner that is not a number are listed. All in
-// scalars: the loop is the tree's whole set-up.
+// Each triangle's centroid and box (in double and in single precision)
+// and the centroid sums grown in triangle order; the triangles with a
+// corner that is not a number are listed. All in scalars: the loop is the
+// tree's whole set-up.
 __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, const uint32_t* corners, size_t n,
                                                             TreeArray<QmgBox>& boxes, TreeArray<QmgVector3d>& centres,
                                                             TreeArray<float>& single,
@@ -76,6 +76,8 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
   // whose values can then stay in registers.
   QmgBox* boxAt = boxes.data();
   QmgVector3d* centreAt = centres.data();
+  float* singleAt = single.data();
+  bool anyUnusual = false;
   for (size_t t = 0; t < n; ++t) {
     const float* q0 = xyz + corners[3 * t];
     const float* q1 = xyz + corners[3 * t + 1];
@@ -98,25 +100,33 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
     const double loY = Lower(y0, y1, y2), hiY = Upper(y0, y1, y2);
     const double loZ = Lower(z0, z1, z2), hiZ = Upper(z0, z1, z2);
     const bool finite = (loX <= hiX) & (loY <= hiY) & (loZ <= hiZ) & (sx == sx) & (sy == sy) & (sz == sz);
-    if (finite) [[likely]] {
-      boxAt[t] = QmgBox(loX, loY, loZ, hiX, hiY, hiZ);
-      // Bounds of float corners: floats again, exactly.
-      single[t] = static_cast<float>(loX);
-      single[n + t] = static_cast<float>(loY);
-      single[2 * n + t] = static_cast<float>(loZ);
-      single[3 * n + t] = static_cast<float>(hiX);
-      single[4 * n + t] = static_cast<float>(hiY);
-      single[5 * n + t] = static_cast<float>(hiZ);
-    } else {
-      // A corner that is not a number: the box grown point by point, as
-      // the box type grows it (such a corner starts it afresh).
-      const double p[3][3] = {{x0, y0, z0}, {x1, y1, z1}, {x2, y2, z2}};
-      const QmgBox& box = boxAt[t] = BoxOf(p);
-      const double bounds[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
-                                box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
-      for (int b = 0; b < 6; ++b) single[b * n + t] = static_cast<float>(bounds[b]);
-      unusual.push_back(t);
-    }
+    boxAt[t] = QmgBox(loX, loY, loZ, hiX, hiY, hiZ);
+    // Bounds of float corners: floats again, exactly.
+    singleAt[t] = static_cast<float>(loX);
+    singleAt[n + t] = static_cast<float>(loY);
+    singleAt[2 * n + t] = static_cast<float>(loZ);
+    singleAt[3 * n + t] = static_cast<float>(hiX);
+    singleAt[4 * n + t] = static_cast<float>(hiY);
+    singleAt[5 * n + t] = static_cast<float>(hiZ);
+    anyUnusual |= !finite;
+  }
+  // A corner that is not a number: the box grown point by point, as the
+  // box type grows it (such a corner starts it afresh), in a pass of its
+  // own (a call in the loop above would keep its values out of
+  // registers).
+  for (size_t t = 0; anyUnusual && t < n; ++t) {
+    const float* q[3] = {xyz + corners[3 * t], xyz + corners[3 * t + 1], xyz + corners[3 * t + 2]};
+    const double p[3][3] = {{q[0][0], q[0][1], q[0][2]}, {q[1][0], q[1][1], q[1][2]}, {q[2][0], q[2][1], q[2][2]}};
+    const double sx = p[0][0] + p[1][0] + p[2][0], sy = p[0][1] + p[1][1] + p[2][1], sz = p[0][2] + p[1][2] + p[2][2];
+    bool finite = (sx == sx) & (sy == sy) & (sz == sz);
+    for (int k = 0; k < 3; ++k)
+      finite &= Lower(p[0][k], p[1][k], p[2][k]) <= Upper(p[0][k], p[1][k], p[2][k]);
+    if (finite) continue;
+    const QmgBox& box = boxAt[t] = BoxOf(p);
+    const double bounds[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
+                              box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
+    for (int b = 0; b < 6; ++b) singleAt[b * n + t] = static_cast<float>(bounds[b]);
+    unusual.push_back(t);
   }
   root.centreSum[0] = sumX;
   root.centreSum[1] = sumY;
@@ -140,8 +150,10 @@ void FillRootBounds(const TreeArray<float>& single, size_t n, const std::vector<
 #if defined(__x86_64__)
       __m128 lanes = _mm_set1_ps(bound);
       size_t t = from;
-      for (; t + 4 <= to; t += 4)
-        lanes = upper ? _mm_max_ps(_mm_loadu_ps(column + t), lanes) : _mm_min_ps(_mm_loadu_ps(column + t), lanes);
+      if (upper)
+        for (; t + 4 <= to; t += 4) lanes = _mm_max_ps(_mm_loadu_ps(column + t), lanes);
+      else
+        for (; t + 4 <= to; t += 4) lanes = _mm_min_ps(_mm_loadu_ps(column + t), lanes);
       alignas(16) float four[4];
       _mm_store_ps(four, lanes);
       for (const float f : four) bound = upper ? std::max(bound, f) : std::min(bound, f);
