@@ -32,13 +32,20 @@ struct SpreadTable {
 };
 constexpr SpreadTable kSpread;
 
-// The cell (0 to 1023) of a coordinate; one that is not a number goes to
-// the first.
+// The cell (0 to 1023) of a coordinate, without a branch (a coordinate's
+// side of the bounds is anyone's guess); one that is not a number goes to
+// the last.
 inline uint32_t Cell(double v, double lo, double scale) {
+#if defined(__x86_64__)
+  // minsd answers its second operand where the first is not a number.
+  const __m128d q = _mm_max_sd(_mm_min_sd(_mm_set_sd((v - lo) * scale), _mm_set_sd(1023.0)), _mm_setzero_pd());
+  return static_cast<uint32_t>(_mm_cvttsd_si32(q));
+#else
   double q = (v - lo) * scale;
-  q = q > 0.0 ? q : 0.0;
   q = q < 1023.0 ? q : 1023.0;
+  q = q > 0.0 ? q : 0.0;
   return static_cast<uint32_t>(q);
+#endif
 }
 
 }  // namespace
