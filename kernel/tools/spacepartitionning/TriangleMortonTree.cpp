@@ -69,6 +69,7 @@ TriangleMortonTree::TriangleMortonTree(const FaceTriangleTree& triangles) {
     }
   }
   m_aEntries.resize(n);
+  uint32_t all = 0xFFFFFFFFu, any = 0;
   const QmgVector3d* centres = triangles.m_aCentres.data();
   const float* single = triangles.m_aSingleBoxes.data();
   for (size_t t = 0; t < n; ++t) {
@@ -80,9 +81,23 @@ TriangleMortonTree::TriangleMortonTree(const FaceTriangleTree& triangles) {
     e.code = (kSpread.at[Cell(centres[t].m_dX, lo[0], scale[0])] << 2) |
              (kSpread.at[Cell(centres[t].m_dY, lo[1], scale[1])] << 1) | kSpread.at[Cell(centres[t].m_dZ, lo[2], scale[2])];
     e.triangle = static_cast<uint32_t>(t);
+    all &= e.code;
+    any |= e.code;
+  }
+  // The root's box is the union of the valid boxes already (bounds of
+  // float boxes: floats).
+  Node top{{HUGE_VALF, HUGE_VALF, HUGE_VALF}, {-HUGE_VALF, -HUGE_VALF, -HUGE_VALF}, 0, static_cast<uint32_t>(n), 0,
+           all ^ any};
+  if (root.IsValid()) {
+    const double rootLo[3] = {root.m_min.m_dX, root.m_min.m_dY, root.m_min.m_dZ};
+    const double rootHi[3] = {root.m_max.m_dX, root.m_max.m_dY, root.m_max.m_dZ};
+    for (int k = 0; k < 3; ++k) {
+      top.lo[k] = static_cast<float>(rootLo[k]);
+      top.hi[k] = static_cast<float>(rootHi[k]);
+    }
   }
   m_aNodes.reserve(2 * (n / kLeafBelow) + 1);
-  m_aNodes.push_back(MakeNode(0, static_cast<uint32_t>(n)));
+  m_aNodes.push_back(top);
 }
 
 TriangleMortonTree::Node TriangleMortonTree::MakeNode(uint32_t first, uint32_t count) const {
