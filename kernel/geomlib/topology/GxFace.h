@@ -171,7 +171,9 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   // else iso-curves on the surface; a side at a pole is traded for the
   // opposite one), then towards the face's vertices and
   // edges (or along the hint edge), are classified until one succeeds; the
-  // ray's first piece gives the answer. With a mode other than 0 a point on
+  // ray's first piece gives the answer, where with mode 0 a point on an
+  // edge is inside, as the cache has it (the answer is the same whether
+  // or not the cache is built). With a mode other than 0 a point on
   // the boundary reached by a ray of a single piece answers its boundary
   // record. kGxBadArgument (or the last failure) when no ray succeeds.
   GxStatus ClassifyParameterPoint(double u, double v, uint32_t mode, uint32_t inParameterSpace,
@@ -270,6 +272,10 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   // built, classified and current and its leaf at the point decides
   // (answered); else nothing is written.
   GxStatus ClassifyParameterPointByCache(double u, double v, GxClassRecord* record, bool* answered);
+  // The rays of the parameter-point test (the face's edges given).
+  GxStatus ClassifyParameterPointByRays(double u, double v, uint32_t mode, uint32_t inParameterSpace,
+                                        GxClassRecord* record, const double* tolerance, GxEdge* hint,
+                                        const GxTA<GxEdge*>& edges);
 
   GxFaceuse* m_pFaceuse = nullptr;
   uint32_t m_uiLoopless = 0;

@@ -107,7 +107,19 @@ GxStatus GxFace::ClassifyParameterPoint(double u, double v, uint32_t mode, uint3
     const GxStatus status = ClassifyParameterPointByCache(u, v, record, &answered);
     if (status != kGxSuccess || answered) return status;
   }
+  const GxStatus status = ClassifyParameterPointByRays(u, v, mode, inParameterSpace, record, tolerance, hint, edges);
+  // With mode 0 a point of the face's box on an edge is inside, as the
+  // trimmed cache answers it where it decides: the answer does not depend
+  // on whether the cache was built.
+  if (status == kGxSuccess && mode == 0 && record->m_uiKind == kGxClassOnEdge && m_oBox.UMin() <= u &&
+      u <= m_oBox.UMax() && m_oBox.VMin() <= v && v <= m_oBox.VMax())
+    SetInside(record, this, u, v);
+  return status;
+}
 
+GxStatus GxFace::ClassifyParameterPointByRays(double u, double v, uint32_t mode, uint32_t inParameterSpace,
+                                              GxClassRecord* record, const double* tolerance, GxEdge* hint,
+                                              const GxTA<GxEdge*>& edges) {
   uint32_t winding = 0;
   GxTA<GxLoop*> loops;
   GetLoops(loops);

@@ -9,6 +9,7 @@
 #include "tools/boolean/TessellatedSolid.h"
 #include "tools/spacepartitionning/FaceTriangleTree.h"
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
+#include "tools/spacepartitionning/TriangleMortonTree.h"
 #include "transformation/QmMatrix.h"
 
 namespace QmKernelTools::Collision {
@@ -35,6 +36,77 @@ QmgBox stIntersection(const QmgBox& a, const QmgBox& b) {
 
 double stDiagonal(const QmgBox& box) {
   return box.IsValid() ? std::sqrt((box.m_max - box.m_min).SquaredLength()) : 0.0;
+}
+
+// The triangle counts up to which a mesh's clash walk takes the light
+// hierarchy: larger meshes' arrays would outgrow the memory a thread
+// keeps between calls.
+constexpr uint32_t kLightHierarchyUpTo = 1u << 18;
+
+// The two hierarchies a descent walks, through the same calls: a root, a node's
+// box, its split (whether it has children), its two children and its
+// triangles.
+struct TreeWalk {
+  SpacePartition::FaceTriangleTree& tree;
+  using Node = SpacePartition::TreeNode*;
+  Node Root() const { return tree.GetRoot(); }
+  const QmgBox& Box(Node n) const { return n->m_sBox; }
+  bool Split(Node n) const {
+    if (n->IsLeaf()) tree.SplitNode(*n);
+    return !n->IsLeaf();
+  }
+  Node Child(Node n, int k) const { return k == 0 ? n->m_pChild0 : n->m_pChild1; }
+  template <class Visit>
+  void ForEachTriangle(Node n, Visit visit) const {
+    for (const uint32_t t : n->m_aElements) visit(t);
+  }
+};
+
+struct MortonWalk {
+  SpacePartition::TriangleMortonTree& tree;
+  using Node = uint32_t;
+  Node Root() const { return 0; }
+  QmgBox Box(Node n) const { return tree.GetBox(n); }
+  bool Split(Node n) const { return tree.Split(n); }
+  Node Child(Node n, int k) const { return tree.GetFirstChild(n) + static_cast<uint32_t>(k); }
+  template <class Visit>
+  void ForEachTriangle(Node n, Visit visit) const {
+    uint32_t count = 0;
+    const SpacePartition::TriangleMortonTree::Entry* entries = tree.GetEntries(n, count);
+    for (uint32_t i = 0; i < count; ++i) visit(entries[i].triangle);
+  }
+};
+
+// The simultaneous descent of two hierarchies: every pair of leaves whose
+// boxes come within the search distance (which the leaf pairs may shrink)
+// goes to leafPair, until it answers true.
+template <class WalkA, class WalkB, class LeafPair>
+void stDescend(WalkA& a, WalkB& b, const double& searchDistance, LeafPair leafPair) {
+  using NodeA = typename WalkA::Node;
+  using NodeB = typename WalkB::Node;
+  std::vector<std::pair<NodeA, NodeB>> stack{{a.Root(), b.Root()}};
+  while (!stack.empty()) {
+    const auto [nA, nB] = stack.back();
+    stack.pop_back();
+    const QmgBox boxB = b.Box(nB);
+    const QmgBox grownA = SpacePartition::GrownBox(a.Box(nA), searchDistance);
+    if (!SpacePartition::BoxesMeet(grownA, boxB)) continue;
+    const bool innerA = a.Split(nA), innerB = b.Split(nB);
+    if (innerA && innerB) {
+      stack.push_back({a.Child(nA, 0), b.Child(nB, 0)});
+      stack.push_back({a.Child(nA, 0), b.Child(nB, 1)});
+      stack.push_back({a.Child(nA, 1), b.Child(nB, 0)});
+      stack.push_back({a.Child(nA, 1), b.Child(nB, 1)});
+    } else if (innerA) {
+      stack.push_back({a.Child(nA, 0), nB});
+      stack.push_back({a.Child(nA, 1), nB});
+    } else if (innerB) {
+      stack.push_back({nA, b.Child(nB, 0)});
+      stack.push_back({nA, b.Child(nB, 1)});
+    } else if (leafPair(a, nA, b, nB, grownA, boxB)) {
+      return;
+    }
+  }
 }
 
 double stSearchBase(double clearance, double contact) { return clearance > 0.0 ? clearance : contact; }
@@ -101,50 +173,46 @@ uint32_t QmCollision::Traverse() {
   SpacePartition::FaceTriangleTree* treeB = GetTree(false);
   if (treeA == nullptr || treeB == nullptr || treeA->GetRoot() == nullptr || treeB->GetRoot() == nullptr)
     return stFail(200, __LINE__, source);
-  using Node = SpacePartition::TreeNode;
-  std::vector<std::pair<Node*, Node*>> stack{{treeA->GetRoot(), treeB->GetRoot()}};
-  while (!stack.empty()) {
-    auto [nA, nB] = stack.back();
-    stack.pop_back();
-    const QmgBox grownA = SpacePartition::GrownBox(nA->m_sBox, m_dSearchDistance);
-    if (!SpacePartition::BoxesMeet(grownA, nB->m_sBox)) continue;
-    if (nA->IsLeaf()) treeA->SplitNode(*nA);
-    if (nB->IsLeaf()) treeB->SplitNode(*nB);
-    const bool innerA = !nA->IsLeaf(), innerB = !nB->IsLeaf();
-    if (innerA && innerB) {
-      stack.push_back({nA->m_pChild0, nB->m_pChild0});
-      stack.push_back({nA->m_pChild0, nB->m_pChild1});
-      stack.push_back({nA->m_pChild1, nB->m_pChild0});
-      stack.push_back({nA->m_pChild1, nB->m_pChild1});
-      continue;
-    }
-    if (innerA) {
-      stack.push_back({nA->m_pChild0, nB});
-      stack.push_back({nA->m_pChild1, nB});
-      continue;
-    }
-    if (innerB) {
-      stack.push_back({nA, nB->m_pChild0});
-      stack.push_back({nA, nB->m_pChild1});
-      continue;
-    }
-    const QmgBox common = stIntersection(grownA, SpacePartition::GrownBox(nB->m_sBox, m_dSearchDistance));
-    for (const uint32_t a : nA->m_aElements) {
-      if (!SpacePartition::BoxesMeet(treeA->m_aBoxes[a], common)) continue;
-      const QmgBox boxA = SpacePartition::GrownBox(treeA->m_aBoxes[a], m_dSearchDistance);
-      const uint32_t faceA = treeA->GetFaceIndex(a);
-      for (const uint32_t b : nB->m_aElements) {
-        const uint32_t faceB = treeB->GetFaceIndex(b);
-        if (IsFacePairDone(faceA, faceB)) continue;
-        if (!SpacePartition::BoxesMeet(treeB->m_aBoxes[b], boxA)) continue;
+  // Items whose boxes are apart need no hierarchy.
+  if (!SpacePartition::BoxesMeet(SpacePartition::GrownBox(treeA->GetRoot()->m_sBox, m_dSearchDistance),
+                                 treeB->GetRoot()->m_sBox))
+    return 0;
+  uint32_t status = 0;
+  auto leafPair = [&](auto& a, auto nA, auto& b, auto nB, const QmgBox& grownA, const QmgBox& boxB) {
+    const QmgBox common = stIntersection(grownA, SpacePartition::GrownBox(boxB, m_dSearchDistance));
+    bool stop = false;
+    a.ForEachTriangle(nA, [&](uint32_t ta) {
+      if (stop || !SpacePartition::BoxesMeet(treeA->m_aBoxes[ta], common)) return;
+      const QmgBox boxA = SpacePartition::GrownBox(treeA->m_aBoxes[ta], m_dSearchDistance);
+      const uint32_t faceA = treeA->GetFaceIndex(ta);
+      b.ForEachTriangle(nB, [&](uint32_t tb) {
+        if (stop) return;
+        const uint32_t faceB = treeB->GetFaceIndex(tb);
+        if (IsFacePairDone(faceA, faceB)) return;
+        if (!SpacePartition::BoxesMeet(treeB->m_aBoxes[tb], boxA)) return;
         double distance = -1.0;
-        if (!ComputeTrianglePairDistance(*treeA, a, *treeB, b, distance)) continue;
-        if (const uint32_t r = ProcessTrianglePair(distance, faceA, faceB); r != 0) return stFail(r, __LINE__, source);
-        if (m_iState == kQmCollisionClash) return 0;
-      }
-    }
+        if (!ComputeTrianglePairDistance(*treeA, ta, *treeB, tb, distance)) return;
+        if (const uint32_t r = ProcessTrianglePair(distance, faceA, faceB); r != 0) {
+          status = stFail(r, __LINE__, source);
+          stop = true;
+        } else if (m_iState == kQmCollisionClash) {
+          stop = true;
+        }
+      });
+    });
+    return stop;
+  };
+  // Meshes of moderate size descend their light hierarchies (no build
+  // ahead, nodes split only where the other mesh comes near); larger ones
+  // the triangle trees, whose arrays they already hold.
+  if (treeA->GetTriangleCount() <= kLightHierarchyUpTo && treeB->GetTriangleCount() <= kLightHierarchyUpTo) {
+    MortonWalk walkA{treeA->GetMortonTree()}, walkB{treeB->GetMortonTree()};
+    stDescend(walkA, walkB, m_dSearchDistance, leafPair);
+  } else {
+    TreeWalk walkA{*treeA}, walkB{*treeB};
+    stDescend(walkA, walkB, m_dSearchDistance, leafPair);
   }
-  return 0;
+  return status;
 }
 
 uint32_t QmCollision::ProcessTrianglePair(double distance, uint32_t faceA, uint32_t faceB) {
@@ -302,9 +370,16 @@ uint32_t QmCollision::ClassifyContainment(int32_t& state) {
     if (n.SquaredLength() <= 1e-24) n = QmgVector3d(0, 0, 0);
     else n.Normalize();
   }
-  std::vector<SpacePartition::TreeNode*> leaves;
-  if (const int32_t r = container.m_pTree->CollectLeavesAlongLine(c, n, 1e-12, leaves); r != 0)
-    return stFail(static_cast<uint32_t>(r), __LINE__);
+  std::vector<uint32_t> along;
+  if (container.m_pTree->GetTriangleCount() <= kLightHierarchyUpTo) {
+    container.m_pTree->GetMortonTree().CollectAlongLine(c, n, 1e-12, along);
+  } else {
+    std::vector<SpacePartition::TreeNode*> leaves;
+    if (const int32_t r = container.m_pTree->CollectLeavesAlongLine(c, n, 1e-12, leaves); r != 0)
+      return stFail(static_cast<uint32_t>(r), __LINE__);
+    for (const SpacePartition::TreeNode* leaf : leaves)
+      along.insert(along.end(), leaf->m_aElements.begin(), leaf->m_aElements.end());
+  }
   const double cc[3] = {c.m_dX, c.m_dY, c.m_dZ}, nn[3] = {n.m_dX, n.m_dY, n.m_dZ};
   struct Crossing {
     double s;
@@ -315,8 +390,7 @@ uint32_t QmCollision::ClassifyContainment(int32_t& state) {
   // The distances below are those of a model of unit size or larger; a
   // smaller one has them in proportion.
   const double unit = std::min(1.0, size);
-  for (const SpacePartition::TreeNode* leaf : leaves)
-    for (const uint32_t t : leaf->m_aElements) {
+  for (const uint32_t t : along) {
       double p[3][3], hit[3];
       container.m_pTree->GetTrianglePoints(t, p);
       if (!SpacePartition::IntersectLineTriangle(cc, nn, p[0], p[1], p[2], 1e-15, hit)) continue;

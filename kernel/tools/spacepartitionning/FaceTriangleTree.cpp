@@ -10,6 +10,7 @@
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmTessDataIterator.h"
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
+#include "tools/spacepartitionning/TriangleMortonTree.h"
 #include "transformation/QmMatrix.h"
 
 #if defined(__x86_64__)
@@ -54,28 +55,29 @@ __attribute__((always_inline)) inline double Upper(double a, double b, double d)
 }
 
 // The root's bounds: the union of the triangles' valid boxes.
-// With the sums of the centroids in triangle order.
+// With the sums of the centroids in triangle order (filled with the
+// elements; the bounds by a pass of their own).
 struct RootBounds {
   double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
   double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   double centreSum[3] = {0.0, 0.0, 0.0};
 };
 
-// Each triangle's centroid and box (in double and in single precision),
-// the root's bounds and the centroid sums grown in triangle order; the
-// triangles with a corner that is not a number are listed. All in
-// scalars: the loop is the tree's whole set-up.
+// Each triangle's centroid and box (in double and in single precision)
+// and the centroid sums grown in triangle order; the triangles with a
+// corner that is not a number are listed. All in scalars: the loop is the
+// tree's whole set-up.
 __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, const uint32_t* corners, size_t n,
                                                             TreeArray<QmgBox>& boxes, TreeArray<QmgVector3d>& centres,
                                                             TreeArray<float>& single,
                                                             std::vector<size_t>& unusual, RootBounds& root) {
-  double rootLoX = HUGE_VAL, rootLoY = HUGE_VAL, rootLoZ = HUGE_VAL;
-  double rootHiX = -HUGE_VAL, rootHiY = -HUGE_VAL, rootHiZ = -HUGE_VAL;
   double sumX = 0.0, sumY = 0.0, sumZ = 0.0;
   // Written in place (the arrays hold n each): no call inside the loop,
   // whose values can then stay in registers.
   QmgBox* boxAt = boxes.data();
   QmgVector3d* centreAt = centres.data();
+  float* singleAt = single.data();
+  bool anyUnusual = false;
   for (size_t t = 0; t < n; ++t) {
     const float* q0 = xyz + corners[3 * t];
     const float* q1 = xyz + corners[3 * t + 1];
@@ -98,41 +100,74 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
     const double loY = Lower(y0, y1, y2), hiY = Upper(y0, y1, y2);
     const double loZ = Lower(z0, z1, z2), hiZ = Upper(z0, z1, z2);
     const bool finite = (loX <= hiX) & (loY <= hiY) & (loZ <= hiZ) & (sx == sx) & (sy == sy) & (sz == sz);
-    if (finite) [[likely]] {
-      boxAt[t] = QmgBox(loX, loY, loZ, hiX, hiY, hiZ);
-      // Bounds of float corners: floats again, exactly.
-      single[t] = static_cast<float>(loX);
-      single[n + t] = static_cast<float>(loY);
-      single[2 * n + t] = static_cast<float>(loZ);
-      single[3 * n + t] = static_cast<float>(hiX);
-      single[4 * n + t] = static_cast<float>(hiY);
-      single[5 * n + t] = static_cast<float>(hiZ);
-      rootLoX = Least(rootLoX, loX);
-      rootLoY = Least(rootLoY, loY);
-      rootLoZ = Least(rootLoZ, loZ);
-      rootHiX = Greatest(rootHiX, hiX);
-      rootHiY = Greatest(rootHiY, hiY);
-      rootHiZ = Greatest(rootHiZ, hiZ);
-    } else {
-      // A corner that is not a number: the box grown point by point, as
-      // the box type grows it (such a corner starts it afresh).
-      const double p[3][3] = {{x0, y0, z0}, {x1, y1, z1}, {x2, y2, z2}};
-      const QmgBox& box = boxAt[t] = BoxOf(p);
-      const double bounds[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
-                                box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
-      for (int b = 0; b < 6; ++b) single[b * n + t] = static_cast<float>(bounds[b]);
-      unusual.push_back(t);
-    }
+    boxAt[t] = QmgBox(loX, loY, loZ, hiX, hiY, hiZ);
+    // Bounds of float corners: floats again, exactly.
+    singleAt[t] = static_cast<float>(loX);
+    singleAt[n + t] = static_cast<float>(loY);
+    singleAt[2 * n + t] = static_cast<float>(loZ);
+    singleAt[3 * n + t] = static_cast<float>(hiX);
+    singleAt[4 * n + t] = static_cast<float>(hiY);
+    singleAt[5 * n + t] = static_cast<float>(hiZ);
+    anyUnusual |= !finite;
   }
-  root.lo[0] = rootLoX;
-  root.lo[1] = rootLoY;
-  root.lo[2] = rootLoZ;
-  root.hi[0] = rootHiX;
-  root.hi[1] = rootHiY;
-  root.hi[2] = rootHiZ;
+  // A corner that is not a number: the box grown point by point, as the
+  // box type grows it (such a corner starts it afresh), in a pass of its
+  // own (a call in the loop above would keep its values out of
+  // registers).
+  for (size_t t = 0; anyUnusual && t < n; ++t) {
+    const float* q[3] = {xyz + corners[3 * t], xyz + corners[3 * t + 1], xyz + corners[3 * t + 2]};
+    const double p[3][3] = {{q[0][0], q[0][1], q[0][2]}, {q[1][0], q[1][1], q[1][2]}, {q[2][0], q[2][1], q[2][2]}};
+    const double sx = p[0][0] + p[1][0] + p[2][0], sy = p[0][1] + p[1][1] + p[2][1], sz = p[0][2] + p[1][2] + p[2][2];
+    bool finite = (sx == sx) & (sy == sy) & (sz == sz);
+    for (int k = 0; k < 3; ++k)
+      finite &= Lower(p[0][k], p[1][k], p[2][k]) <= Upper(p[0][k], p[1][k], p[2][k]);
+    if (finite) continue;
+    const QmgBox& box = boxAt[t] = BoxOf(p);
+    const double bounds[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
+                              box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
+    for (int b = 0; b < 6; ++b) singleAt[b * n + t] = static_cast<float>(bounds[b]);
+    unusual.push_back(t);
+  }
   root.centreSum[0] = sumX;
   root.centreSum[1] = sumY;
   root.centreSum[2] = sumZ;
+}
+
+// The root's bounds over the single-precision columns of the triangles
+// whose corners are all numbers (the unusual ones are listed, in order):
+// their own pass, four lanes at a time, outside the fill loop, whose
+// registers are all taken. The bounds are floats, exactly those of the
+// boxes in double precision.
+void FillRootBounds(const TreeArray<float>& single, size_t n, const std::vector<size_t>& unusual, RootBounds& root) {
+  for (int b = 0; b < 6; ++b) {
+    const float* column = single.data() + b * n;
+    const bool upper = b >= 3;
+    float bound = upper ? -HUGE_VALF : HUGE_VALF;
+    size_t from = 0;
+    // Runs between the unusual triangles.
+    for (size_t u = 0; u <= unusual.size(); ++u) {
+      const size_t to = u < unusual.size() ? unusual[u] : n;
+#if defined(__x86_64__)
+      __m128 lanes = _mm_set1_ps(bound);
+      size_t t = from;
+      if (upper)
+        for (; t + 4 <= to; t += 4) lanes = _mm_max_ps(_mm_loadu_ps(column + t), lanes);
+      else
+        for (; t + 4 <= to; t += 4) lanes = _mm_min_ps(_mm_loadu_ps(column + t), lanes);
+      alignas(16) float four[4];
+      _mm_store_ps(four, lanes);
+      for (const float f : four) bound = upper ? std::max(bound, f) : std::min(bound, f);
+      for (; t < to; ++t) bound = upper ? std::max(bound, column[t]) : std::min(bound, column[t]);
+#else
+      for (size_t t = from; t < to; ++t) bound = upper ? std::max(bound, column[t]) : std::min(bound, column[t]);
+#endif
+      from = to + 1;
+    }
+    if (upper)
+      root.hi[b - 3] = bound;
+    else
+      root.lo[b] = bound;
+  }
 }
 
 void FillElements(const float* xyz, const uint32_t* corners, size_t n, TreeArray<QmgBox>& boxes,
@@ -225,12 +260,18 @@ int32_t FaceTriangleTree::Initialize(Qm3DTessData& tessellation, const QmMatrix*
 #endif
     FillElements(m_aCoordinates.data(), m_aTriangles.data(), n, m_aBoxes, m_aCentres, m_aSingleBoxes, unusual,
                  root);
+  FillRootBounds(m_aSingleBoxes, n, unusual, root);
   if (root.lo[0] <= root.hi[0])
     m_pRoot->m_sBox = QmgBox(root.lo[0], root.lo[1], root.lo[2], root.hi[0], root.hi[1], root.hi[2]);
   for (const size_t t : unusual) m_pRoot->m_sBox.Extend(m_aBoxes[t]);
   // The root holds every triangle in order: its centroids' sums are these.
   SetRootCentreSum(root.centreSum);
   return 0;
+}
+
+TriangleMortonTree& FaceTriangleTree::GetMortonTree() {
+  if (m_pMortonTree == nullptr) m_pMortonTree = std::make_unique<TriangleMortonTree>(*this);
+  return *m_pMortonTree;
 }
 
 void FaceTriangleTree::GetTrianglePoints(uint32_t triangle, double points[3][3]) const {

@@ -7,6 +7,7 @@
 // precision too (their bounds are floats) for the split rule's pass; the
 // tree is split as the queries reach it.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -16,6 +17,8 @@ class Qm3DTessData;
 class QmMatrix;
 
 namespace QmKernelTools::SpacePartition {
+
+class TriangleMortonTree;
 
 class QM_KERNEL_API FaceTriangleTree : public Tree {
  public:
@@ -45,11 +48,17 @@ class QM_KERNEL_API FaceTriangleTree : public Tree {
   // The same from a triangle (three points).
   int32_t ComputeDistanceToTriangle(const double triangle[3][3], double& distance, const double* maximum = nullptr);
 
+  // The light hierarchy over the same triangles (made on first use, after
+  // Initialize), for walks that need only boxes.
+  TriangleMortonTree& GetMortonTree();
+
   std::vector<uint32_t> m_aTriangles;    // three point offsets per triangle
   std::vector<uint32_t> m_aFaceIndices;  // the face of each triangle
   std::vector<float> m_aCoordinates;     // placed copy of the points
 
  private:
+  std::unique_ptr<TriangleMortonTree> m_pMortonTree;
+
   template <class NodeDistance, class LeafTest>
   int32_t Nearest(NodeDistance nodeDistance, LeafTest leafTest, double& distance, const double* maximum,
                   double enough = 0.0);

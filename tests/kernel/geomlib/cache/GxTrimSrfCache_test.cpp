@@ -142,7 +142,7 @@ TEST_F(GxTrimSrfCacheTest, LeafStatesAnswerAsTheRaysDo) {
       {"just inside the hole's left side", 1.01, 2, kGxRegionBoundary, kGxClassUnclassified},
       {"just outside the hole's left side", 0.99, 2, kGxRegionBoundary, kGxClassInside},
       {"on the bottom side", 2, 0, kGxRegionBoundary, kGxClassInside},
-      {"at a hole corner", 1, 1, kGxRegionBoundary, kGxClassOnEdge},
+      {"at a hole corner", 1, 1, kGxRegionBoundary, kGxClassInside},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,6 +8,8 @@
 
 #include "GxTestBreps.h"
 #include "geomlib/base/GxContext.h"
+#include "geomlib/cache/GxGlobalCache.h"
+#include "geomlib/cache/GxTrimSrfCache.h"
 #include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/topology/GxClassRecord.h"
@@ -55,15 +57,18 @@ TEST_F(GxFaceClassifyTest, ParameterPointsAreInsideOutsideOrOnTheBoundary) {
       {"below the sheet", 2, -1, 0, kGxClassUnclassified},
       {"ray exactly through a hole corner", 1, 0.5, 0, kGxClassInside},
       {"ray exactly through the other hole corner", 3, 0.5, 0, kGxClassInside},
-      {"on the right side, ray along it against the edge", 4, 3.9, 0, kGxClassOnEdge},
+      {"on the right side, ray along it against the edge", 4, 3.9, 0, kGxClassInside},
+      {"on the right side, mode 1, ray along it against the edge", 4, 3.9, 1, kGxClassOnEdge},
       {"on the top side, mode 1, single-piece ray", 0.5, 4, 1, kGxClassOnEdge},
       {"on the top side, mode 0", 0.5, 4, 0, kGxClassInside},
       {"on the bottom side, ray across the hole", 2, 0, 0, kGxClassInside},
       {"on the hole's bottom side (ray into the hole)", 2, 1, 0, kGxClassInside},
-      {"on the hole's left side (ray along it)", 1, 2, 0, kGxClassOnEdge},
-      {"at a hole corner (ray along its side)", 1, 1, 0, kGxClassOnEdge},
+      {"on the hole's left side (ray along it)", 1, 2, 0, kGxClassInside},
+      {"on the hole's left side, mode 1 (ray along it)", 1, 2, 1, kGxClassOnEdge},
+      {"at a hole corner (ray along its side)", 1, 1, 0, kGxClassInside},
+      {"at a hole corner, mode 1 (ray along its side)", 1, 1, 1, kGxClassOnEdge},
       {"at an outer corner, mode 1 (ray along its side)", 0, 0, 1, kGxClassAtVertex},
-      {"at an outer corner, mode 0", 0, 0, 0, kGxClassOnEdge},
+      {"at an outer corner, mode 0", 0, 0, 0, kGxClassInside},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,6 +78,53 @@ TEST_F(GxFaceClassifyTest, ParameterPointsAreInsideOutsideOrOnTheBoundary) {
     EXPECT_TRUE(NamesElementThrough(record, {c.u, c.v, 0}));
     if (record.m_uiKind == kGxClassInside) {
       EXPECT_EQ(record.m_pTopology, face_);
+    }
+  }
+}
+
+// A point asked first of a new sheet (the rays answer, building the
+// face's trimmed cache on the way) answers the same once the cache is built
+// and classified, in the parameter plane and through 3D rays: with mode 0 a
+// point on an edge or at a corner is inside either way.
+TEST(GxFaceClassifyColdAndWarm, AParameterPointAnswersTheSameWithOrWithoutTheTrimmedCache) {
+  struct Case {
+    const char* name;
+    double u, v;
+    uint32_t kind;
+  };
+  const Case cases[] = {
+      {"inside", 0.5, 0.5, kGxClassInside},
+      {"in the hole", 2, 2, kGxClassUnclassified},
+      {"beside the sheet", 5, 2, kGxClassUnclassified},
+      {"on the hole's left side", 1, 2, kGxClassInside},
+      {"on the hole's bottom side", 2, 1, kGxClassInside},
+      {"on the right side", 4, 3.9, kGxClassInside},
+      {"on the top side", 0.5, 4, kGxClassInside},
+      {"at a hole corner", 1, 1, kGxClassInside},
+      {"at an outer corner", 0, 0, kGxClassInside},
+      {"a billionth into the hole", 1 + 1e-9, 2, kGxClassInside},
+      {"a hundredth into the hole", 1.01, 2, kGxClassUnclassified},
+  };
+  for (const uint32_t inParameterSpace : {1u, 0u}) {
+    for (const Case& c : cases) {
+      // (Beside the face's box the 3D rays answer on an edge: a question
+      // for the plane only.)
+      if (inParameterSpace == 0 && c.u > 4) continue;
+      SCOPED_TRACE(::testing::Message() << c.name << (inParameterSpace != 0 ? ", in the plane" : ", in 3D"));
+      gxtest::ContextPtr context = gxtest::MakeContext();
+      gxtest::BuiltBrep sheet = gxtest::BuildSheetWithHole(context.get());
+      ASSERT_EQ(sheet.status, kGxSuccess);
+      GxFace* face = gxtest::OnlyFace(sheet);
+      ASSERT_NE(face, nullptr);
+      GxClassRecord cold, warm;
+      EXPECT_EQ(face->ClassifyParameterPoint(c.u, c.v, 0, inParameterSpace, &cold, nullptr, nullptr), kGxSuccess);
+      GxObject* entry = GxGlobalCache::GetOrCreate(kGxCacheKindTrimmedSurface, face->GetSurface());
+      ASSERT_TRUE(entry != nullptr && entry->IsKindOf(kGxClassTrimSrfCache));
+      EXPECT_TRUE(static_cast<GxTrimSrfCache*>(entry)->HasClassifiedLeaves());
+      EXPECT_EQ(face->ClassifyParameterPoint(c.u, c.v, 0, inParameterSpace, &warm, nullptr, nullptr), kGxSuccess);
+      EXPECT_EQ(cold.m_uiKind, c.kind);
+      EXPECT_EQ(warm.m_uiKind, c.kind);
+      delete sheet.brep;
     }
   }
 }

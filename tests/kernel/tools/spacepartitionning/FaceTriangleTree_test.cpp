@@ -5,13 +5,16 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "core/QmCstPtr.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
+#include "tools/spacepartitionning/TriangleMortonTree.h"
 #include "tools/spacepartitionning/QmVertexTree.h"
 #include "topology/QmVertex.h"
 #include "transformation/QmMatrix.h"
@@ -363,6 +366,127 @@ TEST(FaceTriangleTree, SplitsAsAPlainTreeOverItsBoxesAndCentroids) {
       const std::vector<double> a = ShapeOf(tree), b = ShapeOf(plain);
       EXPECT_GT(a.size(), 10000u);
       EXPECT_TRUE(a == b);
+    }
+  }
+}
+
+namespace {
+
+// The soups of the light hierarchy's tests: spread, clustered, every
+// centroid in one Morton cell (one tiny cluster), and with a triangle
+// whose corner is not a number.
+struct MortonCase {
+  const char* name;
+  uint32_t faces, perFace;
+  bool clustered;
+  float shrink;  // the points scaled by it (a tiny cluster)
+  bool withNaN;
+};
+constexpr MortonCase kMortonCases[] = {
+    {"spread", 3, 700, false, 1.0f, false},
+    {"clustered", 6, 300, true, 1.0f, false},
+    {"one cell", 1, 200, true, 1e-30f, false},
+    {"a corner not a number", 2, 400, false, 1.0f, true},
+};
+
+QmCstPtr<Qm3DTessData> MortonSoup(const MortonCase& c) {
+  QmCstPtr<Qm3DTessData> tess = TriangleSoup(c.faces, c.perFace, c.clustered, 5077);
+  QmTArray<float>& xyz = tess->GetCoordinatesForWrite();
+  for (uint32_t i = 0; i < xyz.GetCount(); ++i) xyz[i] = xyz[i] * c.shrink + 1.0f;
+  if (c.withNaN) xyz[3 * 3 * 17 + 1] = std::numeric_limits<float>::quiet_NaN();
+  return tess;
+}
+
+// The tree over the case's soup (which it copies), null when it fails.
+std::unique_ptr<FaceTriangleTree> MortonCaseTree(const MortonCase& c) {
+  auto tree = std::make_unique<FaceTriangleTree>();
+  if (tree->Initialize(*MortonSoup(c), nullptr) != 0) return nullptr;
+  return tree;
+}
+
+}  // namespace
+
+// Split all the way down, the light hierarchy holds every triangle in
+// exactly one leaf of fewer than its leaf size, and each node's box is
+// exactly the union of its triangles' valid boxes (so it holds its
+// children's).
+TEST(FaceTriangleTree, ItsMortonTreeHoldsEveryTriangleOnceInTheUnionOfTheirBoxes) {
+  for (const MortonCase& c : kMortonCases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<FaceTriangleTree> made = MortonCaseTree(c);
+    ASSERT_NE(made, nullptr);
+    FaceTriangleTree& tree = *made;
+    TriangleMortonTree& morton = tree.GetMortonTree();
+    ASSERT_TRUE(morton.HasRoot());
+    std::vector<uint32_t> seen(tree.GetTriangleCount(), 0);
+    std::vector<uint32_t> stack{0};
+    uint32_t leaves = 0;
+    while (!stack.empty()) {
+      const uint32_t node = stack.back();
+      stack.pop_back();
+      uint32_t count = 0;
+      const TriangleMortonTree::Entry* entries = morton.GetEntries(node, count);
+      QmgBox expected;
+      for (uint32_t i = 0; i < count; ++i)
+        if (tree.m_aBoxes[entries[i].triangle].IsValid()) expected.Extend(tree.m_aBoxes[entries[i].triangle]);
+      const QmgBox box = morton.GetBox(node);
+      EXPECT_EQ(box.IsValid(), expected.IsValid()) << node;
+      if (expected.IsValid()) {
+        EXPECT_TRUE(box == expected) << node;
+      }
+      if (morton.Split(node)) {
+        const uint32_t child = morton.GetFirstChild(node);
+        uint32_t n0 = 0, n1 = 0;
+        const TriangleMortonTree::Entry* e0 = morton.GetEntries(child, n0);
+        const TriangleMortonTree::Entry* e1 = morton.GetEntries(child + 1, n1);
+        EXPECT_EQ(e0, entries);
+        EXPECT_EQ(e1, entries + n0);
+        EXPECT_EQ(n0 + n1, count);
+        EXPECT_GT(n0, 0u);
+        EXPECT_GT(n1, 0u);
+        stack.push_back(child);
+        stack.push_back(child + 1);
+        continue;
+      }
+      ++leaves;
+      EXPECT_LT(count, TriangleMortonTree::kLeafBelow);
+      for (uint32_t i = 0; i < count; ++i) ++seen[entries[i].triangle];
+    }
+    EXPECT_GT(leaves, tree.GetTriangleCount() / TriangleMortonTree::kLeafBelow);
+    for (uint32_t t = 0; t < seen.size(); ++t) EXPECT_EQ(seen[t], 1u) << t;
+  }
+}
+
+// A line walk finds every triangle whose box meets the line, once.
+TEST(FaceTriangleTree, ItsMortonTreeFindsEveryTriangleWhoseBoxMeetsALine) {
+  for (const MortonCase& c : kMortonCases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<FaceTriangleTree> made = MortonCaseTree(c);
+    ASSERT_NE(made, nullptr);
+    FaceTriangleTree& tree = *made;
+    std::mt19937_64 g(31);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    QmgBox root;
+    ASSERT_EQ(tree.GetBox(root), 0);
+    const QmgVector3d middle = (root.m_min + root.m_max) * 0.5, half = (root.m_max - root.m_min) * 0.5;
+    for (int q = 0; q < 30; ++q) {
+      const QmgVector3d point(middle.m_dX + half.m_dX * u(g), middle.m_dY + half.m_dY * u(g),
+                              middle.m_dZ + half.m_dZ * u(g));
+      const QmgVector3d direction(u(g), u(g), u(g));
+      std::vector<uint32_t> found;
+      tree.GetMortonTree().CollectAlongLine(point, direction, 1e-3 * half.m_dX, found);
+      const std::set<uint32_t> unique(found.begin(), found.end());
+      EXPECT_EQ(unique.size(), found.size()) << q;
+      uint32_t meeting = 0;
+      for (uint32_t t = 0; t < tree.GetTriangleCount(); ++t)
+        if (GrownBox(tree.m_aBoxes[t], 1e-3 * half.m_dX).MeetsLine(point, direction)) {
+          ++meeting;
+          EXPECT_EQ(unique.count(t), 1u) << q << " " << t;
+        }
+      if (c.shrink == 1.0f) {
+        EXPECT_LT(found.size(), tree.GetTriangleCount() / 2) << q;
+      }
+      EXPECT_GE(found.size(), meeting);
     }
   }
 }
