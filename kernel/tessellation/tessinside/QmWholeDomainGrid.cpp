@@ -14,6 +14,7 @@
 #include "tessellation/QmStripe.h"
 #include "tessellation/tessinside/QmChordCriterionLines.h"
 #include "tessellation/tessinside/QmFaceInteriorMeshing.h"
+#include "tessellation/tessinside/QmSurfacePointTable.h"
 
 namespace {
 
@@ -224,27 +225,22 @@ std::vector<double> SpanFractions(double lo, double hi, const std::vector<double
 // of triangles only the one whose diagonal's middle lies nearer the
 // surface counts, as the triangulation chooses it for a free-form grid.
 // false when an evaluation fails.
-// corners: the surface's points at the cell's corners when they are known
-// ((u0, v0), (u1, v0), (u0, v1), (u1, v1)), else null.
+// points: the surface's points evaluated so far (the corners and samples
+// a neighbour or the cell split shares are found there), and those of the
+// cell kept in it; samples: room for the cell's sample fractions.
 bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<double>& spanMiddlesU,
               const std::vector<double>& spanMiddlesV, double chord, bool fewestParts, bool acrossTriangles,
-              const QmgVector3d* const* corners, bool& strays, uint32_t& pu, uint32_t& pv) {
+              QmSurfacePointTable& points, std::vector<std::pair<double, double>>& samples, bool& strays,
+              uint32_t& pu, uint32_t& pv) {
   strays = false;
   pu = pv = 1;
   QmgVector3d p00, p10, p01, p11;
-  if (corners != nullptr) {
-    p00 = *corners[0];
-    p10 = *corners[1];
-    p01 = *corners[2];
-    p11 = *corners[3];
-  } else if (surface.Evaluate(QmgVector2d(c.u0, c.v0), &p00) != 0 ||
-             surface.Evaluate(QmgVector2d(c.u1, c.v0), &p10) != 0 ||
-             surface.Evaluate(QmgVector2d(c.u0, c.v1), &p01) != 0 ||
-             surface.Evaluate(QmgVector2d(c.u1, c.v1), &p11) != 0)
+  if (!points.Evaluate(surface, c.u0, c.v0, p00) || !points.Evaluate(surface, c.u1, c.v0, p10) ||
+      !points.Evaluate(surface, c.u0, c.v1, p01) || !points.Evaluate(surface, c.u1, c.v1, p11))
     return false;
-  std::vector<std::pair<double, double>> samples{{0.5, 0.5},  {0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75},
-                                                 {0.75, 0.75}, {0.5, 0.0},  {0.5, 1.0},   {0.0, 0.5},
-                                                 {1.0, 0.5}};
+  constexpr size_t kFixedSamples = 9;
+  samples.assign({{0.5, 0.5}, {0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.5, 0.0}, {0.5, 1.0},
+                  {0.0, 0.5}, {1.0, 0.5}});
   const std::vector<double> as = SpanFractions(c.u0, c.u1, spanMiddlesU), bs = SpanFractions(c.v0, c.v1, spanMiddlesV);
   for (const double a : as) {
     for (const double b : {0.0, 0.5, 1.0}) samples.emplace_back(a, b);
@@ -254,9 +250,14 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
     for (const double a : {0.0, 0.5, 1.0}) samples.emplace_back(a, b);
   double inside = 0.0, alongU = 0.0, alongV = 0.0;
   double insideFirst = 0.0, insideSecond = 0.0, centreFirst = 0.0, centreSecond = 0.0;
-  for (const auto& [a, b] : samples) {
+  for (size_t k = 0; k < samples.size(); ++k) {
+    const auto [a, b] = samples[k];
+    // The fixed samples are kept for the cells sharing them; the knot
+    // spans' (up to a thousand a cell) are evaluated for this cell alone.
     QmgVector3d x;
-    if (surface.Evaluate(QmgVector2d(c.u0 + a * (c.u1 - c.u0), c.v0 + b * (c.v1 - c.v0)), &x) != 0) return false;
+    const double u = c.u0 + a * (c.u1 - c.u0), v = c.v0 + b * (c.v1 - c.v0);
+    if (k < kFixedSamples ? !points.Evaluate(surface, u, v, x) : surface.Evaluate(QmgVector2d(u, v), &x) != 0)
+      return false;
     // The two triangles of either diagonal at that place (on a side, the
     // side itself).
     const QmgVector3d t1 = a >= b ? p00 + (p10 - p00) * a + (p11 - p10) * b : p00 + (p01 - p00) * b + (p11 - p01) * a;
@@ -384,13 +385,22 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
   std::vector<uint32_t> pending(m_aCells.size());
   for (uint32_t k = 0; k < pending.size(); ++k) pending[k] = k;
   size_t leaves = m_aCells.size();
-  // The base cells' corners as one grid, each point evaluated once for the
-  // cells around it (the same points as evaluated one by one); where the
-  // grid cannot be evaluated, each cell evaluates its own.
-  const size_t nu = m_aBaseU.size(), nv = m_aBaseV.size(), baseCells = m_aCells.size();
-  std::vector<QmgVector3d> baseCorners(nu * nv);
-  const bool cornersKnown = surface.EvaluateGrid(m_aBaseU.data(), static_cast<uint32_t>(nu), m_aBaseV.data(),
-                                                 static_cast<uint32_t>(nv), baseCorners.data()) == 0;
+  // Every point a cell's test evaluates is kept for the cells that share
+  // it: its neighbours' sides and the parts it is split into (whose
+  // corners are its samples at halves and quarters). The base cells'
+  // corners as one grid, each point evaluated once for the cells around it
+  // (the same points as evaluated one by one); where the grid cannot be
+  // evaluated, each cell evaluates its own.
+  QmSurfacePointTable points;
+  std::vector<std::pair<double, double>> samples;
+  {
+    const size_t nu = m_aBaseU.size(), nv = m_aBaseV.size();
+    std::vector<QmgVector3d> baseCorners(nu * nv);
+    if (surface.EvaluateGrid(m_aBaseU.data(), static_cast<uint32_t>(nu), m_aBaseV.data(), static_cast<uint32_t>(nv),
+                             baseCorners.data()) == 0)
+      for (size_t i = 0; i < nu; ++i)
+        for (size_t j = 0; j < nv; ++j) points.Keep(m_aBaseU[i], m_aBaseV[j], baseCorners[i * nv + j]);
+  }
   // Each pass tests the cells the last one made (a cell that keeps the
   // height keeps it), and splits those that stray.
   const uint32_t passes = fewestParts ? kFewestPartsPasses : kPasses;
@@ -400,16 +410,8 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
       const Cell c = m_aCells[k];
       bool strays = false;
       uint32_t pu = 1, pv = 1;
-      const QmgVector3d* corners[4] = {nullptr, nullptr, nullptr, nullptr};
-      if (cornersKnown && k < baseCells) {
-        const size_t i = k % (nu - 1), j = k / (nu - 1);
-        corners[0] = &baseCorners[i * nv + j];
-        corners[1] = &baseCorners[(i + 1) * nv + j];
-        corners[2] = &baseCorners[i * nv + j + 1];
-        corners[3] = &baseCorners[(i + 1) * nv + j + 1];
-      }
       if (!TestCell(surface, CellSample{c.u0, c.u1, c.v0, c.v1}, spanMiddlesU, spanMiddlesV, chord, fewestParts,
-                    chordLines, corners[0] != nullptr ? corners : nullptr, strays, pu, pv)) {
+                    chordLines, points, samples, strays, pu, pv)) {
         m_aBaseU.clear();
         m_aBaseV.clear();
         m_aCells.clear();
