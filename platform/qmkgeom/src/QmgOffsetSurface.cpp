@@ -179,6 +179,12 @@ uint32_t QmgOffsetSurface::ProjectPoint(const QmgVector3d& point, bool nearestOn
                                         const double* tolerance, int allowOutside,
                                         QmgArray<QmgSurfacePointResult>* results, int reserved) const {
   (void)reserved;
+  return ProjectPointKept(point, nearestOnly, bound, tolerance, allowOutside, nullptr, results);
+}
+
+uint32_t QmgOffsetSurface::ProjectPointKept(const QmgVector3d& point, bool nearestOnly, const double* bound,
+                                            const double* tolerance, int allowOutside, QmgProjectionSamples* kept,
+                                            QmgArray<QmgSurfacePointResult>* results) const {
   if (results == nullptr || !IsFinite(point)) return QMG_FAIL(kQmgSurfaceBadArgument);
   results->SetSize(0);
   QmgDomain d = GetDomain();
@@ -205,7 +211,7 @@ uint32_t QmgOffsetSurface::ProjectPoint(const QmgVector3d& point, bool nearestOn
       }
     }
   }
-  uint32_t status = CollectProjections(point, d, allowOutside != 0, &raw);
+  uint32_t status = CollectProjections(point, d, allowOutside != 0, kept, &raw);
   if (status != 0) return status;
   return FinishProjections(d, nearestOnly, bound, tolerance, raw, results);
 }

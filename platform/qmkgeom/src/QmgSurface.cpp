@@ -7,6 +7,7 @@
 
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgPeriodicParam1d.h"
+#include "qmkgeom/QmgSurfaceProjector.h"
 
 #define QMG_SOURCE_NAME "QmgSurface.cpp"
 #include "QmgSurfaceLowOrder.h"
@@ -834,6 +835,12 @@ uint32_t QmgSurface::ProjectPoint(const QmgVector3d& point, bool nearestOnly, co
                                   const double* tolerance, int allowOutside, QmgArray<QmgSurfacePointResult>* results,
                                   int reserved) const {
   (void)reserved;
+  return QmgSurface::ProjectPointKept(point, nearestOnly, bound, tolerance, allowOutside, nullptr, results);
+}
+
+uint32_t QmgSurface::ProjectPointKept(const QmgVector3d& point, bool nearestOnly, const double* bound,
+                                      const double* tolerance, int allowOutside, QmgProjectionSamples* kept,
+                                      QmgArray<QmgSurfacePointResult>* results) const {
   if (results == nullptr || !IsFinite(point)) return QMG_FAIL(kQmgSurfaceBadArgument);
   results->SetSize(0);
   QmgDomain d = GetDomain();
@@ -888,7 +895,8 @@ uint32_t QmgSurface::ProjectPoint(const QmgVector3d& point, bool nearestOnly, co
     }
   }
   if (needGeneric) {
-    uint32_t status = CollectProjections(point, Bounded(d, kQmgUnboundedParameter), allowOutside != 0, &raw);
+    uint32_t status =
+        CollectProjections(point, Bounded(d, kQmgUnboundedParameter), allowOutside != 0, kept, &raw);
     if (status != 0) return status;
   }
   return FinishProjections(d, nearestOnly, bound, tolerance, raw, results);
@@ -975,36 +983,24 @@ uint32_t SearchFoldedCells(const Newton& nw, const QmgDomain& d, int nu, int nv,
 
 }  // namespace
 
-uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomain& d, bool allowOutside,
-                                        QmgArray<QmgSurfacePointResult>* raw) const {
-  // Grid of samples, local minima of the grid, then Newton from each.
+uint32_t QmgSurface::SampleForProjection(const QmgDomain& d, QmgProjectionSamples* kept) const {
+  kept->m_bValid = false;
   int nu = 16, nv = 16;
   GetSampleCounts(&nu, &nv);
   nu = std::clamp(nu, 4, 200);
   nv = std::clamp(nv, 4, 200);
-  double hu = (d.m_max.m_dX - d.m_min.m_dX) / nu, hv = (d.m_max.m_dY - d.m_min.m_dY) / nv;
-  // The squared distances in a frame of +infinity one sample wide: the
-  // neighbours of every sample are read without tests of the grid's ends
-  // (a neighbour beyond them is never nearer).
-  QmgArray<double> dist;
-  QmgArray<QmgVector3d> samples;
+  const double hu = (d.m_max.m_dX - d.m_min.m_dX) / nu, hv = (d.m_max.m_dY - d.m_min.m_dY) / nv;
+  QmgArray<double>& lines = kept->m_lines;
+  QmgArray<QmgVector3d>& samples = kept->m_samples;
   const uint32_t sampleCount = static_cast<uint32_t>((nu + 1) * (nv + 1));
-  const int width = nv + 3;
-  if (!dist.SetSize(static_cast<uint32_t>((nu + 3) * width)) || !samples.SetSize(sampleCount))
+  if (!samples.SetSize(sampleCount) || !lines.SetSize(static_cast<uint32_t>(nu + nv + 2)))
     return QMG_FAIL(kQmgSurfaceBadArgument);
-  QmgArray<double> lines;
-  if (!lines.SetSize(static_cast<uint32_t>(nu + nv + 2))) return QMG_FAIL(kQmgSurfaceBadArgument);
   for (int i = 0; i <= nu; ++i) lines[static_cast<uint32_t>(i)] = d.m_min.m_dX + hu * i;
   for (int j = 0; j <= nv; ++j) lines[static_cast<uint32_t>(nu + 1 + j)] = d.m_min.m_dY + hv * j;
   if (uint32_t st = EvaluateGrid(lines.Data(), static_cast<uint32_t>(nu + 1), lines.Data() + nu + 1,
                                  static_cast<uint32_t>(nv + 1), samples.Data());
       st != 0)
     return st;
-  for (uint32_t k = 0; k < dist.Count(); ++k) dist[k] = HUGE_VAL;
-  for (int i = 0; i <= nu; ++i)
-    for (int j = 0; j <= nv; ++j)
-      dist[static_cast<uint32_t>((i + 1) * width + j + 1)] =
-          (samples[static_cast<uint32_t>(i * (nv + 1) + j)] - point).SquaredLength();
   // Where every (n / 4)-th line of the grid lies on a line of the
   // characteristic size (the same values), the size is that of these
   // samples.
@@ -1023,6 +1019,43 @@ uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomai
   } else {
     size = GetCharacteristicSize();
   }
+  kept->m_domain = d;
+  kept->m_placement = m_placement;
+  kept->m_bSwapped = m_bSwapped;
+  kept->m_nu = nu;
+  kept->m_nv = nv;
+  kept->m_dSize = size;
+  kept->m_bValid = true;
+  return 0;
+}
+
+uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomain& d, bool allowOutside,
+                                        QmgArray<QmgSurfacePointResult>* raw) const {
+  return CollectProjections(point, d, allowOutside, nullptr, raw);
+}
+
+uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomain& d, bool allowOutside,
+                                        QmgProjectionSamples* kept, QmgArray<QmgSurfacePointResult>* raw) const {
+  // Grid of samples, local minima of the grid, then Newton from each.
+  QmgProjectionSamples own;
+  QmgProjectionSamples& grid = kept != nullptr ? *kept : own;
+  if (!(grid.m_bValid && grid.m_domain == d && grid.m_placement == m_placement && grid.m_bSwapped == m_bSwapped))
+    if (uint32_t status = SampleForProjection(d, &grid); status != 0) return status;
+  const int nu = grid.m_nu, nv = grid.m_nv;
+  const double hu = (d.m_max.m_dX - d.m_min.m_dX) / nu, hv = (d.m_max.m_dY - d.m_min.m_dY) / nv;
+  const QmgArray<QmgVector3d>& samples = grid.m_samples;
+  const double size = grid.m_dSize;
+  // The squared distances in a frame of +infinity one sample wide: the
+  // neighbours of every sample are read without tests of the grid's ends
+  // (a neighbour beyond them is never nearer).
+  QmgArray<double>& dist = grid.m_distances;
+  const int width = nv + 3;
+  if (!dist.SetSize(static_cast<uint32_t>((nu + 3) * width))) return QMG_FAIL(kQmgSurfaceBadArgument);
+  for (uint32_t k = 0; k < dist.Count(); ++k) dist[k] = HUGE_VAL;
+  for (int i = 0; i <= nu; ++i)
+    for (int j = 0; j <= nv; ++j)
+      dist[static_cast<uint32_t>((i + 1) * width + j + 1)] =
+          (samples[static_cast<uint32_t>(i * (nv + 1) + j)] - point).SquaredLength();
   Newton nw(*this, d, point, !allowOutside, size);
   int starts = 0;
   double best = dist[static_cast<uint32_t>(width + 1)];
