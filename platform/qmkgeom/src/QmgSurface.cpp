@@ -845,8 +845,12 @@ uint32_t QmgSurface::ProjectPointKept(const QmgVector3d& point, bool nearestOnly
   results->SetSize(0);
   QmgDomain d = GetDomain();
   if (!IsFinite(d) || d.IsEmpty() || !m_map[0] || !m_map[1]) return QMG_FAIL(kQmgSurfaceBadArgument);
-  QmgArray<QmgSurfacePointResult> raw;
-  QmgArray<QmgVector2d> own;
+  QmgArray<QmgSurfacePointResult> ownRaw;
+  QmgArray<QmgVector2d> ownCandidates;
+  QmgArray<QmgSurfacePointResult>& raw = kept != nullptr ? kept->m_raw : ownRaw;
+  QmgArray<QmgVector2d>& own = kept != nullptr ? kept->m_own : ownCandidates;
+  raw.SetSize(0);
+  own.SetSize(0);
   bool needGeneric = true;
   if (IsSimilarityPlacement() && GetAnalyticProjections(UnplacePoint(point), &own)) {
     const double lo[2] = {d.m_min.m_dX, d.m_min.m_dY}, hi[2] = {d.m_max.m_dX, d.m_max.m_dY};
@@ -899,7 +903,7 @@ uint32_t QmgSurface::ProjectPointKept(const QmgVector3d& point, bool nearestOnly
         CollectProjections(point, Bounded(d, kQmgUnboundedParameter), allowOutside != 0, kept, &raw);
     if (status != 0) return status;
   }
-  return FinishProjections(d, nearestOnly, bound, tolerance, raw, results);
+  return FinishProjections(d, nearestOnly, bound, tolerance, raw, kept, results);
 }
 
 namespace {
@@ -1098,13 +1102,22 @@ uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomai
 uint32_t QmgSurface::FinishProjections(const QmgDomain& d, bool nearestOnly, const double* bound,
                                        const double* tolerance, const QmgArray<QmgSurfacePointResult>& raw,
                                        QmgArray<QmgSurfacePointResult>* results) const {
+  return FinishProjections(d, nearestOnly, bound, tolerance, raw, nullptr, results);
+}
+
+uint32_t QmgSurface::FinishProjections(const QmgDomain& d, bool nearestOnly, const double* bound,
+                                       const double* tolerance, const QmgArray<QmgSurfacePointResult>& raw,
+                                       QmgProjectionSamples* kept, QmgArray<QmgSurfacePointResult>* results) const {
   double tol = tolerance != nullptr && *tolerance > 0.0 ? *tolerance : 1e-9;
   double dirTol[2] = {1e-9 * (d.m_max.m_dX - d.m_min.m_dX) + 1e-12, 1e-9 * (d.m_max.m_dY - d.m_min.m_dY) + 1e-12};
   double sameTol[2] = {1e-7 * (d.m_max.m_dX - d.m_min.m_dX) + 1e-12, 1e-7 * (d.m_max.m_dY - d.m_min.m_dY) + 1e-12};
-  QmgArray<QmgSurfacePointResult> points;
+  QmgArray<QmgSurfacePointResult> ownPoints, ownAll;
+  QmgArray<QmgSurfacePointResult>& points = kept != nullptr ? kept->m_points : ownPoints;
+  QmgArray<QmgSurfacePointResult>& all = kept != nullptr ? kept->m_all : ownAll;
+  points.SetSize(0);
+  all.SetSize(0);
   for (uint32_t i = 0; i < raw.Count(); ++i)
     if (std::isfinite(raw[i].m_dDistance)) AddUniquePoint(points, raw[i], tol);
-  QmgArray<QmgSurfacePointResult> all;
   for (uint32_t i = 0; i < points.Count(); ++i) {
     const QmgSurfacePointResult& r = points[i];
     AddUnique(all, r, sameTol[0], sameTol[1]);
@@ -1126,10 +1139,21 @@ uint32_t QmgSurface::FinishProjections(const QmgDomain& d, bool nearestOnly, con
       }
     }
   }
-  std::stable_sort(all.Data(), all.Data() + all.Count(),
-                   [](const QmgSurfacePointResult& a, const QmgSurfacePointResult& b) {
-                     return a.m_dDistance < b.m_dDistance;
-                   });
+  // Nearest first, equal distances in their order; a few records (the
+  // usual count) by insertion, which needs no buffer.
+  const auto nearer = [](const QmgSurfacePointResult& a, const QmgSurfacePointResult& b) {
+    return a.m_dDistance < b.m_dDistance;
+  };
+  if (all.Count() <= 16) {
+    for (uint32_t i = 1; i < all.Count(); ++i) {
+      const QmgSurfacePointResult r = all[i];
+      uint32_t k = i;
+      for (; k > 0 && nearer(r, all[k - 1]); --k) all[k] = all[k - 1];
+      all[k] = r;
+    }
+  } else {
+    std::stable_sort(all.Data(), all.Data() + all.Count(), nearer);
+  }
   results->SetSize(0);
   double nearest = all.Count() != 0 ? all[0].m_dDistance : 0.0;
   for (uint32_t i = 0; i < all.Count(); ++i) {

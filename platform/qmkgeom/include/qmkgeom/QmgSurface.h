@@ -465,6 +465,10 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   uint32_t FinishProjections(const QmgDomain& domain, bool nearestOnly, const double* bound, const double* tolerance,
                              const QmgArray<QmgSurfacePointResult>& raw,
                              QmgArray<QmgSurfacePointResult>* results) const;
+  // The same with the scratch arrays of *kept (null: arrays of this call).
+  uint32_t FinishProjections(const QmgDomain& domain, bool nearestOnly, const double* bound, const double* tolerance,
+                             const QmgArray<QmgSurfacePointResult>& raw, QmgProjectionSamples* kept,
+                             QmgArray<QmgSurfacePointResult>* results) const;
   // Local frame to space (points and vectors).
   QmgVector3d PlacePoint(const QmgVector3d& local) const;
   QmgVector3d PlaceVector(const QmgVector3d& local) const;

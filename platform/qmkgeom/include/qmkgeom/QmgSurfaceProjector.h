@@ -18,13 +18,15 @@
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
 
 // The first search's grid over a domain: nu x nv cells, the parameter
 // lines (nu + 1 values of u, then nv + 1 of v), the points at their
 // crossings (row i of u, column j of v: i (nv + 1) + j), the size the
-// search scales its tests by, and what they were taken for. distances:
-// the search's scratch, kept to spare an allocation a call.
+// search scales its tests by, and what they were taken for. distances and
+// the arrays after it: the projection's scratch, kept to spare the
+// allocations of a call.
 struct QmgProjectionSamples {
   bool m_bValid = false;
   QmgDomain m_domain;
@@ -36,6 +38,10 @@ struct QmgProjectionSamples {
   QmgArray<double> m_lines;
   QmgArray<QmgVector3d> m_samples;
   QmgArray<double> m_distances;
+  QmgArray<QmgSurfacePointResult> m_raw;
+  QmgArray<QmgVector2d> m_own;
+  QmgArray<QmgSurfacePointResult> m_points;
+  QmgArray<QmgSurfacePointResult> m_all;
 };
 
 class QMKGEOM_API QmgSurfaceProjector {
