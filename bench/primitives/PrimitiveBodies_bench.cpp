@@ -1,16 +1,13 @@
 // The primitive body builders: the closed cylinder and the rectangular
 // plane body, each built from nothing in every call (calls per second in
-// the items_per_second counter). Our builders make no parameter curves;
-// the peer makes one for every co-edge, so the rows paired with it
-// (BM_CylinderBody, BM_PlaneBody) compute the uv curves of every co-edge
-// after the build (lines and circles on planes and cylinders in closed
-// form; the seam line of the cylinder has two images on its surface, one
-// per side, found and left unassigned by the pass), and the rows
-// ...WithoutUVCurves time the builders alone (ours only, the work the peer
-// does not stop at). With Open CASCADE installed
-// the same bodies are built by it in the same run (occt/OcctPrimitives.cc),
-// both sides' areas and volumes and our co-edges' uv curves checked first
-// and the ratios printed.
+// the items_per_second counter). The peer makes a parameter curve for
+// every co-edge, so the rows paired with it (BM_CylinderBody,
+// BM_PlaneBody) ask our builders for theirs too (in closed form, both
+// images of the cylinder's seam), and the rows ...WithoutUVCurves time the
+// builders without them (ours only). With Open CASCADE installed the same
+// bodies are built by it in the same run (occt/OcctPrimitives.cc), both
+// sides' areas and volumes and our co-edges' uv curves checked first and
+// the ratios printed.
 #include <benchmark/benchmark.h>
 
 #include "PrimitiveData.h"
@@ -19,7 +16,6 @@
 #include "tools/brepconstructor/PlaneBodyBuilder.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
-#include "zrlibwrapper/QmCopyAndConvertBrepModel.h"
 #include "core/QmCountedPtrLists.h"
 #include "../../tests/kernel/tools/brepconstructor/PrimitiveMeasures.h"
 
@@ -38,15 +34,11 @@ QmgAxis2Placement Placement(const Frame& frame) {
 }
 
 uint32_t BuildCylinder(bool uvCurves, QmCstPtr<QmBrepModel>& model) {
-  const uint32_t status = CreateCylinderBody(Placement(kCylinderFrame), kCylinderRadius, kCylinderHeight, true, model);
-  if (status != 0 || !uvCurves) return status;
-  return ComputeMissingUVCurvesWithoutSplit(*model->GetBrepData());
+  return CreateCylinderBody(Placement(kCylinderFrame), kCylinderRadius, kCylinderHeight, true, model, uvCurves);
 }
 
 uint32_t BuildPlane(bool uvCurves, QmCstPtr<QmBrepModel>& model) {
-  const uint32_t status = CreatePlaneBody(Placement(kPlaneFrame), kPlaneSizeU, kPlaneSizeV, model);
-  if (status != 0 || !uvCurves) return status;
-  return ComputeMissingUVCurvesWithoutSplit(*model->GetBrepData());
+  return CreatePlaneBody(Placement(kPlaneFrame), kPlaneSizeU, kPlaneSizeV, model, uvCurves);
 }
 
 // The co-edges of the model's body, and those left without uv curve.

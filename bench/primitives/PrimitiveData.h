@@ -24,7 +24,7 @@ struct Measures {
   double area = 0.0;
   double volume = 0.0;
   unsigned coEdges = 0;
-  unsigned withoutUVCurve = 0;  // co-edges the uv-curve pass left without
+  unsigned withoutUVCurve = 0;  // co-edges the builder left without uv curve
   // The kernel's own exact properties (the model's query at the neutral
   // accuracy, 1e-7) of the body as the builder makes it, without uv curves.
   bool queried = false;

@@ -12,6 +12,7 @@
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgSphere.h"
+#include "qmkgeom/QmgSurfaceProjector.h"
 #include "qmkgeom/QmgTorus.h"
 
 namespace {
@@ -129,6 +130,20 @@ void Project(benchmark::State& state, const QmgSurface& s) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The same through a projector kept across the calls, which samples the
+// surface once (the peer's kept projector keeps its samples too).
+void ProjectKept(benchmark::State& state, const QmgSurface& s) {
+  const std::vector<QmgVector3d> points = BenchProjectionPoints(s);
+  QmgArray<QmgSurfacePointResult> results;
+  QmgSurfaceProjector projector(&s);
+  size_t k = 0;
+  for (auto _ : state) {
+    projector.ProjectPoint(points[k++ & 63], true, nullptr, nullptr, 0, &results);
+    benchmark::DoNotOptimize(results.Data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void BM_BSplineEvaluatePoint(benchmark::State& state) { Evaluate(state, *MakeBicubic(), 0); }
 void BM_BSplineEvaluateFirstDerivatives(benchmark::State& state) { Evaluate(state, *MakeBicubic(), 1); }
 // Order 2: the normal's and the projection's order.
@@ -150,6 +165,8 @@ void BM_ConeEvaluatePoint(benchmark::State& state) { Evaluate(state, *MakeCone()
 void BM_ConeEvaluateFirstDerivatives(benchmark::State& state) { Evaluate(state, *MakeCone(), 1); }
 void BM_BSplineProjectPoint(benchmark::State& state) { Project(state, *MakeBicubic()); }
 void BM_TorusProjectPoint(benchmark::State& state) { Project(state, *MakeTorus()); }
+void BM_Warm_BSplineProjectPoint(benchmark::State& state) { ProjectKept(state, *MakeBicubic()); }
+void BM_Warm_TorusProjectPoint(benchmark::State& state) { ProjectKept(state, *MakeTorus()); }
 
 #ifndef QM_BENCH_WITH_OCCT
 // Built without Open CASCADE's development packages: say so at start, so
@@ -182,3 +199,5 @@ BENCHMARK(BM_ConeEvaluatePoint);
 BENCHMARK(BM_ConeEvaluateFirstDerivatives);
 BENCHMARK(BM_BSplineProjectPoint);
 BENCHMARK(BM_TorusProjectPoint);
+BENCHMARK(BM_Warm_BSplineProjectPoint);
+BENCHMARK(BM_Warm_TorusProjectPoint);

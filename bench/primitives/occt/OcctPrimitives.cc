@@ -82,11 +82,10 @@ void CheckAgreement(occtbench::Agreement& agreement) {
   const Measures cylinder = OursCylinderMeasures();
   const Measures plane = OursPlaneMeasures();
   agreement.CheckNone("bodies our builders failed to make", (cylinder.built ? 0 : 1) + (plane.built ? 0 : 1));
-  std::printf("  our co-edges with uv curves: cylinder %u of %u (the seam's two images left unassigned), plane %u of %u\n",
+  std::printf("  our co-edges with uv curves: cylinder %u of %u, plane %u of %u\n",
               cylinder.coEdges - cylinder.withoutUVCurve, cylinder.coEdges, plane.coEdges - plane.withoutUVCurve,
               plane.coEdges);
-  agreement.CheckNone("our cylinder's co-edges without uv curve but the seam",
-                      cylinder.withoutUVCurve > 2 ? long(cylinder.withoutUVCurve) - 2 : 0);
+  agreement.CheckNone("our cylinder's co-edges without uv curve", cylinder.withoutUVCurve);
   agreement.CheckNone("our plane body's co-edges without uv curve", plane.withoutUVCurve);
   GProp_GProps surface, volume, planeSurface;
   BRepGProp::SurfaceProperties(TheirCylinder(), surface);

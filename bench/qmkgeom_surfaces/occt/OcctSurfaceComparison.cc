@@ -130,12 +130,10 @@ void EvaluateSecond(benchmark::State& state, const Handle(Geom_Surface)& s) {
 // A projector over the surface's bounds asked for the nearest point only
 // (its search from the nearest of its samples, kept in a tree built at its
 // first call; the default search answers every local minimum): ours
-// answers the nearest point too. Ours keeps nothing between calls (it
-// samples the surface at every call), so the rows the ratio table pairs
-// make the peer's projector anew for every point: both sides cold. The
-// Warm rows keep one projector, as a caller projecting many points onto
-// one surface would; no row of ours keeps its samples, so they are shown
-// unpaired.
+// answers the nearest point too. The plain rows make the projector anew
+// for every point on both sides: both cold. The Warm rows keep one
+// projector on both sides (ours QmgSurfaceProjector, which keeps its
+// samples), as a caller projecting many points onto one surface would.
 void NearestProjector(GeomAPI_ProjectPointOnSurf& projector, const Handle(Geom_Surface)& s) {
   double u0, u1, v0, v1;
   s->Bounds(u0, u1, v0, v1);
@@ -192,8 +190,8 @@ void BM_Occt_ConeEvaluatePoint(benchmark::State& state) { EvaluatePoint(state, M
 void BM_Occt_ConeEvaluateFirstDerivatives(benchmark::State& state) { Evaluate(state, MakeCone()); }
 void BM_Occt_BSplineProjectPoint(benchmark::State& state) { Project(state, MakeBicubic()); }
 void BM_Occt_TorusProjectPoint(benchmark::State& state) { Project(state, MakeTorus()); }
-void BM_OcctWarm_BSplineProjectPoint(benchmark::State& state) { Project(state, MakeBicubic(), true); }
-void BM_OcctWarm_TorusProjectPoint(benchmark::State& state) { Project(state, MakeTorus(), true); }
+void BM_Occt_Warm_BSplineProjectPoint(benchmark::State& state) { Project(state, MakeBicubic(), true); }
+void BM_Occt_Warm_TorusProjectPoint(benchmark::State& state) { Project(state, MakeTorus(), true); }
 
 // The kinds of MakeBenchSurface, the same order.
 Handle(Geom_Surface) PeerSurface(int kind) {
@@ -298,7 +296,7 @@ BENCHMARK(BM_Occt_ConeEvaluatePoint);
 BENCHMARK(BM_Occt_ConeEvaluateFirstDerivatives);
 BENCHMARK(BM_Occt_BSplineProjectPoint);
 BENCHMARK(BM_Occt_TorusProjectPoint);
-BENCHMARK(BM_OcctWarm_BSplineProjectPoint);
-BENCHMARK(BM_OcctWarm_TorusProjectPoint);
+BENCHMARK(BM_Occt_Warm_BSplineProjectPoint);
+BENCHMARK(BM_Occt_Warm_TorusProjectPoint);
 
 int main(int argc, char** argv) { return occtbench::RunCompared(argc, argv, CheckAgreement); }

@@ -26,7 +26,7 @@ enum : uint32_t { kLateral = 0, kTopPlane = 1, kBottomPlane = 2 };
 
 class CylinderBodyBuilder {
  public:
-  uint32_t Build(const QmgAxis2Placement& placement, double radius, double height, bool seam,
+  uint32_t Build(const QmgAxis2Placement& placement, double radius, double height, bool seam, bool uvCurves,
                  QmCstPtr<QmBrepModel>& out);
 
  private:
@@ -36,6 +36,7 @@ class CylinderBodyBuilder {
   uint32_t CreateCircleEdge(uint32_t index, const char* name);
   uint32_t CreateSeamEdge();
   static std::vector<NamedFaceDescription> FaceDescriptions(bool seam);
+  uint32_t AddUVCurves(std::vector<NamedFaceDescription>& faces) const;
 
   double m_dRadius = 1.0;
   double m_dHeight = 1.0;
@@ -126,15 +127,47 @@ std::vector<NamedFaceDescription> CylinderBodyBuilder::FaceDescriptions(bool sea
   };
 }
 
+// The images of the edges in closed form: on the lateral surface the
+// circles run along its v sides from the start of its u range to the end
+// (each circle starts on the placement's x axis, where u starts, and turns
+// as u does), the seam down its u sides (the co-edge along the edge on
+// the start side, the reversed one on the end side: the loop runs round
+// the domain counterclockwise); on the end planes, whose frames are the
+// circles' own, each circle is the circle of the radius around the centre.
+uint32_t CylinderBodyBuilder::AddUVCurves(std::vector<NamedFaceDescription>& faces) const {
+  const QmgDomain lateral = m_oTopology.m_aSurfaces[kLateral]->GetDomain();
+  const double u0 = lateral.m_min.m_dX, u1 = lateral.m_max.m_dX, top = lateral.m_max.m_dY,
+               bottom = lateral.m_min.m_dY;
+  for (NamedFaceDescription& face : faces)
+    for (LoopDescription& loop : face.m_aLoops)
+      for (CoEdgeDescription& use : loop.m_aCoEdges) {
+        const QmgInterval interval = m_oTopology.m_aEdges[use.m_uiEdge]->GetInterval();
+        uint32_t status = 0;
+        if (face.m_uiSurface != kLateral)
+          status = CreateUVCircle(QmgVector2d(0.0, 0.0), m_dRadius, interval, use.m_uvCurve);
+        else if (use.m_uiEdge == kSeam) {
+          const double u = use.m_ucOrientation != 0 ? u0 : u1;
+          status = CreateUVSegment(QmgVector2d(u, top), QmgVector2d(u, bottom), interval, use.m_uvCurve);
+        } else {
+          const double v = use.m_uiEdge == kTopCircle ? top : bottom;
+          status = CreateUVSegment(QmgVector2d(u0, v), QmgVector2d(u1, v), interval, use.m_uvCurve);
+        }
+        if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
+      }
+  return 0;
+}
+
 uint32_t CylinderBodyBuilder::Build(const QmgAxis2Placement& placement, double radius, double height, bool seam,
-                                    QmCstPtr<QmBrepModel>& out) {
+                                    bool uvCurves, QmCstPtr<QmBrepModel>& out) {
   out.Reset();
   Init(placement, radius, height);
   uint32_t status = CreateSurfaces();
   if (status == 0) status = CreateEdges();
   if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
+  std::vector<NamedFaceDescription> faces = FaceDescriptions(seam);
+  if (uvCurves && (status = AddUVCurves(faces)) != 0) return QmToolTrace(status, kUnit, __LINE__);
   QmCstPtr<QmShell> shell(new QmShell());
-  if ((status = BuildNamedFaces(m_oTopology, FaceDescriptions(seam), *shell, kUnit)) != 0)
+  if ((status = BuildNamedFaces(m_oTopology, faces, *shell, kUnit)) != 0)
     return QmToolTrace(status, kUnit, __LINE__);
   return CreateModelFromShell(*shell, true, kQmLegacyManifoldSolidBrep, out, kUnit);
 }
@@ -142,10 +175,10 @@ uint32_t CylinderBodyBuilder::Build(const QmgAxis2Placement& placement, double r
 }  // namespace
 
 uint32_t CreateCylinderBody(const QmgAxis2Placement& placement, double radius, double height, bool seam,
-                            QmCstPtr<QmBrepModel>& out) {
+                            QmCstPtr<QmBrepModel>& out, bool uvCurves) {
   try {
     CylinderBodyBuilder builder;
-    return builder.Build(placement, radius, height, seam, out);
+    return builder.Build(placement, radius, height, seam, uvCurves, out);
   } catch (const std::bad_alloc&) {
     out.Reset();
     return QmToolTrace(kQmToolOutOfMemory, kUnit, __LINE__);

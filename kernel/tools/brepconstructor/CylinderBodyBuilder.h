@@ -13,8 +13,9 @@
 class QmBrepModel;
 
 // The cylinder of the radius around the placement's z axis, centred on its
-// origin over the height. out is emptied first and set on success; a
-// failure gives the status of the failing step (200 for a missing edge or
-// vertex), traced.
+// origin over the height. uvCurves: every co-edge also gets its uv curve
+// (both images of the seam), in closed form. out is emptied first and set
+// on success; a failure gives the status of the failing step (200 for a
+// missing edge or vertex), traced.
 QM_KERNEL_API uint32_t CreateCylinderBody(const QmgAxis2Placement& placement, double radius, double height, bool seam,
-                                          QmCstPtr<QmBrepModel>& out);
+                                          QmCstPtr<QmBrepModel>& out, bool uvCurves = false);

@@ -3,6 +3,7 @@
 #include "base/QmString.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgEllipse.h"
 #include "qmkgeom/QmgSurface.h"
 #include "representation/QmBrepModel.h"
 #include "topology/QmBrepData.h"
@@ -23,6 +24,8 @@ namespace {
 // refused.
 constexpr uint8_t kPrimitiveBodyBehaviour = 8;
 
+constexpr double kTwoPi = 6.283185307179586;
+
 }  // namespace
 
 uint32_t BuildDescribedLoop(DescribedTopology& topology, const LoopDescription& description, QmCstPtr<QmLoop>& out,
@@ -35,6 +38,7 @@ uint32_t BuildDescribedLoop(DescribedTopology& topology, const LoopDescription& 
     coEdge->SetOrientation(use.m_ucOrientation);
     uint32_t status = coEdge->SetEdge(edge);
     if (status != 0) return QmToolTrace(status, unit, __LINE__);
+    if (use.m_uvCurve) coEdge->SetUVCurveAndOrientation(use.m_uvCurve.Get(), use.m_ucOrientation);
     const auto first = topology.m_oFirstCoEdges.find(edge);
     if (first != topology.m_oFirstCoEdges.end())
       coEdge->SetNeighbour(first->second);
@@ -80,6 +84,34 @@ uint32_t CreateSegmentEdge(QmVertex* start, QmVertex* end, const char* name, QmC
   out->SetName(QmString(name));
   out->SetStartVertex(start);
   out->SetEndVertex(end);
+  return 0;
+}
+
+uint32_t CreateUVSegment(const QmgVector2d& from, const QmgVector2d& to, const QmgInterval& interval,
+                         QmgCountedPtr<QmgCurve>& out) {
+  out.Reset();
+  QmgCountedPtr<QmgCurve> segment;
+  uint32_t status =
+      QmKGeomCreateLineCurve(QmgVector3d(from.m_dX, from.m_dY, 0.0), QmgVector3d(to.m_dX, to.m_dY, 0.0), 2, &segment);
+  if (status == 0 && !segment) status = kQmToolMissing;
+  if (status == 0) status = segment->SetParameterRange(interval);
+  if (status != 0) return status;
+  out = segment;
+  return 0;
+}
+
+uint32_t CreateUVCircle(const QmgVector2d& centre, double radius, const QmgInterval& interval,
+                        QmgCountedPtr<QmgCurve>& out) {
+  out.Reset();
+  QmgAxis2Placement frame;
+  frame.m_origin = QmgVector3d(centre.m_dX, centre.m_dY, 0.0);
+  frame.Update();
+  QmgCountedPtr<QmgCurve> circle;
+  uint32_t status = QmgEllipse::Create(frame, radius, radius, 0.0, kTwoPi, 2, &circle);
+  if (status == 0 && !circle) status = kQmToolMissing;
+  if (status == 0) status = circle->SetParameterRange(interval);
+  if (status != 0) return status;
+  out = circle;
   return 0;
 }
 

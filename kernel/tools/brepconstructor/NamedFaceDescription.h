@@ -1,14 +1,18 @@
 #pragma once
 // The small tables the primitive body builders describe their topology
 // with: named faces on surface indexes, their loops, and per loop the
-// co-edges as (edge index, orientation). BuildNamedFaces turns them into
-// faces of a shell, joining the co-edges that use one edge into its ring.
+// co-edges as (edge index, orientation, and the co-edge's uv curve where
+// the builder knows it). BuildNamedFaces turns them into faces of a shell,
+// joining the co-edges that use one edge into its ring.
 #include <cstdint>
 #include <map>
 #include <vector>
 
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgCountedPtr.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgInterval.h"
+#include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
 
 class QmBrepModel;
@@ -22,8 +26,15 @@ class QmgSurface;
 namespace kernel::tools::brepconstructor {
 
 struct CoEdgeDescription {
+  CoEdgeDescription() = default;
+  CoEdgeDescription(uint32_t edge, uint8_t orientation) : m_uiEdge(edge), m_ucOrientation(orientation) {}
+
   uint32_t m_uiEdge = 0;
   uint8_t m_ucOrientation = 1;
+  // The image of the edge's curve on the face's surface over the edge's
+  // interval, running as the curve does (null: none); set with the
+  // co-edge's orientation.
+  QmgCountedPtr<QmgCurve> m_uvCurve;
 };
 
 struct LoopDescription {
@@ -56,6 +67,14 @@ uint32_t BuildNamedFaces(DescribedTopology& topology, const std::vector<NamedFac
 // A new edge on the straight curve between the vertices' points, named.
 // The edge is in out even when its curve fails.
 uint32_t CreateSegmentEdge(QmVertex* start, QmVertex* end, const char* name, QmCstPtr<QmEdge>& out);
+// The uv images the builders know in closed form, over the edge's
+// interval: the straight run between two points of the parameter plane,
+// and the circle of the radius around the centre starting on its u side,
+// counterclockwise (out null on failure).
+uint32_t CreateUVSegment(const QmgVector2d& from, const QmgVector2d& to, const QmgInterval& interval,
+                         QmgCountedPtr<QmgCurve>& out);
+uint32_t CreateUVCircle(const QmgVector2d& centre, double radius, const QmgInterval& interval,
+                        QmgCountedPtr<QmgCurve>& out);
 // The shell as the one shell of a new body (no topology context) wrapped
 // in a new model of the legacy type; out is set only on success.
 uint32_t CreateModelFromShell(QmShell& shell, bool closed, uint32_t legacyTypeId, QmCstPtr<QmBrepModel>& out,

@@ -22,7 +22,8 @@ constexpr const char16_t* kUnit = u"brepconstructor/plane";
 
 class PlaneBodyBuilder {
  public:
-  uint32_t Build(const QmgAxis2Placement& placement, double sizeU, double sizeV, QmCstPtr<QmBrepModel>& out);
+  uint32_t Build(const QmgAxis2Placement& placement, double sizeU, double sizeV, bool uvCurves,
+                 QmCstPtr<QmBrepModel>& out);
 
  private:
   void Init(const QmgAxis2Placement& placement, double sizeU, double sizeV);
@@ -76,7 +77,7 @@ uint32_t PlaneBodyBuilder::CreateEdges() {
   return 0;
 }
 
-uint32_t PlaneBodyBuilder::Build(const QmgAxis2Placement& placement, double sizeU, double sizeV,
+uint32_t PlaneBodyBuilder::Build(const QmgAxis2Placement& placement, double sizeU, double sizeV, bool uvCurves,
                                  QmCstPtr<QmBrepModel>& out) {
   out.Reset();
   Init(placement, sizeU, sizeV);
@@ -88,7 +89,15 @@ uint32_t PlaneBodyBuilder::Build(const QmgAxis2Placement& placement, double size
   if (m_bBounded) {
     if ((status = CreateEdges()) != 0) return QmToolTrace(status, kUnit, __LINE__);
     QmCstPtr<QmLoop> loop;
-    const LoopDescription rectangle = {1, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}};
+    LoopDescription rectangle = {1, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}};
+    // Edge i runs from corner i to the next, whose parameters are those of
+    // the domain's corners in the same order.
+    const double a = m_dSizeU / 2.0, b = m_dSizeV / 2.0;
+    const QmgVector2d corners[4] = {{-a, -b}, {a, -b}, {a, b}, {-a, b}};
+    for (uint32_t i = 0; i < 4 && uvCurves; ++i)
+      if ((status = CreateUVSegment(corners[i], corners[(i + 1) % 4], m_oTopology.m_aEdges[i]->GetInterval(),
+                                    rectangle.m_aCoEdges[i].m_uvCurve)) != 0)
+        return QmToolTrace(status, kUnit, __LINE__);
     if ((status = BuildDescribedLoop(m_oTopology, rectangle, loop, kUnit)) != 0)
       return QmToolTrace(status, kUnit, __LINE__);
     if ((status = face->AddLoop(loop)) != 0) return QmToolTrace(status, kUnit, __LINE__);
@@ -100,10 +109,11 @@ uint32_t PlaneBodyBuilder::Build(const QmgAxis2Placement& placement, double size
 
 }  // namespace
 
-uint32_t CreatePlaneBody(const QmgAxis2Placement& placement, double sizeU, double sizeV, QmCstPtr<QmBrepModel>& out) {
+uint32_t CreatePlaneBody(const QmgAxis2Placement& placement, double sizeU, double sizeV, QmCstPtr<QmBrepModel>& out,
+                         bool uvCurves) {
   try {
     PlaneBodyBuilder builder;
-    return builder.Build(placement, sizeU, sizeV, out);
+    return builder.Build(placement, sizeU, sizeV, uvCurves, out);
   } catch (const std::bad_alloc&) {
     out.Reset();
     return QmToolTrace(kQmToolOutOfMemory, kUnit, __LINE__);

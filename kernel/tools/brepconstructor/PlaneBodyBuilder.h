@@ -12,7 +12,8 @@
 
 class QmBrepModel;
 
-// out is emptied first and set on success; a failure gives the status of
-// the failing step, traced.
+// uvCurves: the co-edges of a bounded plane also get their uv curves, in
+// closed form. out is emptied first and set on success; a failure gives
+// the status of the failing step, traced.
 QM_KERNEL_API uint32_t CreatePlaneBody(const QmgAxis2Placement& placement, double sizeU, double sizeV,
-                                       QmCstPtr<QmBrepModel>& out);
+                                       QmCstPtr<QmBrepModel>& out, bool uvCurves = false);

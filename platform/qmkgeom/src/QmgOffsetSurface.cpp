@@ -12,6 +12,7 @@
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSerialization.h"
 #include "qmkgeom/QmgSphere.h"
+#include "qmkgeom/QmgSurfaceProjector.h"
 #include "qmkgeom/QmgTorus.h"
 
 #define QMG_SOURCE_NAME "QmgOffsetSurface.cpp"
@@ -179,11 +180,19 @@ uint32_t QmgOffsetSurface::ProjectPoint(const QmgVector3d& point, bool nearestOn
                                         const double* tolerance, int allowOutside,
                                         QmgArray<QmgSurfacePointResult>* results, int reserved) const {
   (void)reserved;
+  return ProjectPointKept(point, nearestOnly, bound, tolerance, allowOutside, nullptr, results);
+}
+
+uint32_t QmgOffsetSurface::ProjectPointKept(const QmgVector3d& point, bool nearestOnly, const double* bound,
+                                            const double* tolerance, int allowOutside, QmgProjectionSamples* kept,
+                                            QmgArray<QmgSurfacePointResult>* results) const {
   if (results == nullptr || !IsFinite(point)) return QMG_FAIL(kQmgSurfaceBadArgument);
   results->SetSize(0);
   QmgDomain d = GetDomain();
   if (!m_basis || !IsFinite(d) || d.IsEmpty() || !m_map[0] || !m_map[1]) return QMG_FAIL(kQmgSurfaceBadArgument);
-  QmgArray<QmgSurfacePointResult> raw;
+  QmgArray<QmgSurfacePointResult> ownRaw;
+  QmgArray<QmgSurfacePointResult>& raw = kept != nullptr ? kept->m_raw : ownRaw;
+  raw.SetSize(0);
   if (IsSimilarityPlacement()) {
     QmgArray<QmgSurfacePointResult> basis;
     if (m_basis->ProjectPoint(UnplacePoint(point), false, nullptr, tolerance, allowOutside, &basis) == 0) {
@@ -205,9 +214,9 @@ uint32_t QmgOffsetSurface::ProjectPoint(const QmgVector3d& point, bool nearestOn
       }
     }
   }
-  uint32_t status = CollectProjections(point, d, allowOutside != 0, &raw);
+  uint32_t status = CollectProjections(point, d, allowOutside != 0, kept, &raw);
   if (status != 0) return status;
-  return FinishProjections(d, nearestOnly, bound, tolerance, raw, results);
+  return FinishProjections(d, nearestOnly, bound, tolerance, raw, kept, results);
 }
 
 bool QmgOffsetSurface::SerializePRC(QmgSerialization& w) const {

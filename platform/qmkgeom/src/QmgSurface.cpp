@@ -7,6 +7,7 @@
 
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgPeriodicParam1d.h"
+#include "qmkgeom/QmgSurfaceProjector.h"
 
 #define QMG_SOURCE_NAME "QmgSurface.cpp"
 #include "QmgSurfaceLowOrder.h"
@@ -834,12 +835,22 @@ uint32_t QmgSurface::ProjectPoint(const QmgVector3d& point, bool nearestOnly, co
                                   const double* tolerance, int allowOutside, QmgArray<QmgSurfacePointResult>* results,
                                   int reserved) const {
   (void)reserved;
+  return QmgSurface::ProjectPointKept(point, nearestOnly, bound, tolerance, allowOutside, nullptr, results);
+}
+
+uint32_t QmgSurface::ProjectPointKept(const QmgVector3d& point, bool nearestOnly, const double* bound,
+                                      const double* tolerance, int allowOutside, QmgProjectionSamples* kept,
+                                      QmgArray<QmgSurfacePointResult>* results) const {
   if (results == nullptr || !IsFinite(point)) return QMG_FAIL(kQmgSurfaceBadArgument);
   results->SetSize(0);
   QmgDomain d = GetDomain();
   if (!IsFinite(d) || d.IsEmpty() || !m_map[0] || !m_map[1]) return QMG_FAIL(kQmgSurfaceBadArgument);
-  QmgArray<QmgSurfacePointResult> raw;
-  QmgArray<QmgVector2d> own;
+  QmgArray<QmgSurfacePointResult> ownRaw;
+  QmgArray<QmgVector2d> ownCandidates;
+  QmgArray<QmgSurfacePointResult>& raw = kept != nullptr ? kept->m_raw : ownRaw;
+  QmgArray<QmgVector2d>& own = kept != nullptr ? kept->m_own : ownCandidates;
+  raw.SetSize(0);
+  own.SetSize(0);
   bool needGeneric = true;
   if (IsSimilarityPlacement() && GetAnalyticProjections(UnplacePoint(point), &own)) {
     const double lo[2] = {d.m_min.m_dX, d.m_min.m_dY}, hi[2] = {d.m_max.m_dX, d.m_max.m_dY};
@@ -888,10 +899,11 @@ uint32_t QmgSurface::ProjectPoint(const QmgVector3d& point, bool nearestOnly, co
     }
   }
   if (needGeneric) {
-    uint32_t status = CollectProjections(point, Bounded(d, kQmgUnboundedParameter), allowOutside != 0, &raw);
+    uint32_t status =
+        CollectProjections(point, Bounded(d, kQmgUnboundedParameter), allowOutside != 0, kept, &raw);
     if (status != 0) return status;
   }
-  return FinishProjections(d, nearestOnly, bound, tolerance, raw, results);
+  return FinishProjections(d, nearestOnly, bound, tolerance, raw, kept, results);
 }
 
 namespace {
@@ -975,36 +987,24 @@ uint32_t SearchFoldedCells(const Newton& nw, const QmgDomain& d, int nu, int nv,
 
 }  // namespace
 
-uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomain& d, bool allowOutside,
-                                        QmgArray<QmgSurfacePointResult>* raw) const {
-  // Grid of samples, local minima of the grid, then Newton from each.
+uint32_t QmgSurface::SampleForProjection(const QmgDomain& d, QmgProjectionSamples* kept) const {
+  kept->m_bValid = false;
   int nu = 16, nv = 16;
   GetSampleCounts(&nu, &nv);
   nu = std::clamp(nu, 4, 200);
   nv = std::clamp(nv, 4, 200);
-  double hu = (d.m_max.m_dX - d.m_min.m_dX) / nu, hv = (d.m_max.m_dY - d.m_min.m_dY) / nv;
-  // The squared distances in a frame of +infinity one sample wide: the
-  // neighbours of every sample are read without tests of the grid's ends
-  // (a neighbour beyond them is never nearer).
-  QmgArray<double> dist;
-  QmgArray<QmgVector3d> samples;
+  const double hu = (d.m_max.m_dX - d.m_min.m_dX) / nu, hv = (d.m_max.m_dY - d.m_min.m_dY) / nv;
+  QmgArray<double>& lines = kept->m_lines;
+  QmgArray<QmgVector3d>& samples = kept->m_samples;
   const uint32_t sampleCount = static_cast<uint32_t>((nu + 1) * (nv + 1));
-  const int width = nv + 3;
-  if (!dist.SetSize(static_cast<uint32_t>((nu + 3) * width)) || !samples.SetSize(sampleCount))
+  if (!samples.SetSize(sampleCount) || !lines.SetSize(static_cast<uint32_t>(nu + nv + 2)))
     return QMG_FAIL(kQmgSurfaceBadArgument);
-  QmgArray<double> lines;
-  if (!lines.SetSize(static_cast<uint32_t>(nu + nv + 2))) return QMG_FAIL(kQmgSurfaceBadArgument);
   for (int i = 0; i <= nu; ++i) lines[static_cast<uint32_t>(i)] = d.m_min.m_dX + hu * i;
   for (int j = 0; j <= nv; ++j) lines[static_cast<uint32_t>(nu + 1 + j)] = d.m_min.m_dY + hv * j;
   if (uint32_t st = EvaluateGrid(lines.Data(), static_cast<uint32_t>(nu + 1), lines.Data() + nu + 1,
                                  static_cast<uint32_t>(nv + 1), samples.Data());
       st != 0)
     return st;
-  for (uint32_t k = 0; k < dist.Count(); ++k) dist[k] = HUGE_VAL;
-  for (int i = 0; i <= nu; ++i)
-    for (int j = 0; j <= nv; ++j)
-      dist[static_cast<uint32_t>((i + 1) * width + j + 1)] =
-          (samples[static_cast<uint32_t>(i * (nv + 1) + j)] - point).SquaredLength();
   // Where every (n / 4)-th line of the grid lies on a line of the
   // characteristic size (the same values), the size is that of these
   // samples.
@@ -1023,6 +1023,43 @@ uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomai
   } else {
     size = GetCharacteristicSize();
   }
+  kept->m_domain = d;
+  kept->m_placement = m_placement;
+  kept->m_bSwapped = m_bSwapped;
+  kept->m_nu = nu;
+  kept->m_nv = nv;
+  kept->m_dSize = size;
+  kept->m_bValid = true;
+  return 0;
+}
+
+uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomain& d, bool allowOutside,
+                                        QmgArray<QmgSurfacePointResult>* raw) const {
+  return CollectProjections(point, d, allowOutside, nullptr, raw);
+}
+
+uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomain& d, bool allowOutside,
+                                        QmgProjectionSamples* kept, QmgArray<QmgSurfacePointResult>* raw) const {
+  // Grid of samples, local minima of the grid, then Newton from each.
+  QmgProjectionSamples own;
+  QmgProjectionSamples& grid = kept != nullptr ? *kept : own;
+  if (!(grid.m_bValid && grid.m_domain == d && grid.m_placement == m_placement && grid.m_bSwapped == m_bSwapped))
+    if (uint32_t status = SampleForProjection(d, &grid); status != 0) return status;
+  const int nu = grid.m_nu, nv = grid.m_nv;
+  const double hu = (d.m_max.m_dX - d.m_min.m_dX) / nu, hv = (d.m_max.m_dY - d.m_min.m_dY) / nv;
+  const QmgArray<QmgVector3d>& samples = grid.m_samples;
+  const double size = grid.m_dSize;
+  // The squared distances in a frame of +infinity one sample wide: the
+  // neighbours of every sample are read without tests of the grid's ends
+  // (a neighbour beyond them is never nearer).
+  QmgArray<double>& dist = grid.m_distances;
+  const int width = nv + 3;
+  if (!dist.SetSize(static_cast<uint32_t>((nu + 3) * width))) return QMG_FAIL(kQmgSurfaceBadArgument);
+  for (uint32_t k = 0; k < dist.Count(); ++k) dist[k] = HUGE_VAL;
+  for (int i = 0; i <= nu; ++i)
+    for (int j = 0; j <= nv; ++j)
+      dist[static_cast<uint32_t>((i + 1) * width + j + 1)] =
+          (samples[static_cast<uint32_t>(i * (nv + 1) + j)] - point).SquaredLength();
   Newton nw(*this, d, point, !allowOutside, size);
   int starts = 0;
   double best = dist[static_cast<uint32_t>(width + 1)];
@@ -1065,13 +1102,22 @@ uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomai
 uint32_t QmgSurface::FinishProjections(const QmgDomain& d, bool nearestOnly, const double* bound,
                                        const double* tolerance, const QmgArray<QmgSurfacePointResult>& raw,
                                        QmgArray<QmgSurfacePointResult>* results) const {
+  return FinishProjections(d, nearestOnly, bound, tolerance, raw, nullptr, results);
+}
+
+uint32_t QmgSurface::FinishProjections(const QmgDomain& d, bool nearestOnly, const double* bound,
+                                       const double* tolerance, const QmgArray<QmgSurfacePointResult>& raw,
+                                       QmgProjectionSamples* kept, QmgArray<QmgSurfacePointResult>* results) const {
   double tol = tolerance != nullptr && *tolerance > 0.0 ? *tolerance : 1e-9;
   double dirTol[2] = {1e-9 * (d.m_max.m_dX - d.m_min.m_dX) + 1e-12, 1e-9 * (d.m_max.m_dY - d.m_min.m_dY) + 1e-12};
   double sameTol[2] = {1e-7 * (d.m_max.m_dX - d.m_min.m_dX) + 1e-12, 1e-7 * (d.m_max.m_dY - d.m_min.m_dY) + 1e-12};
-  QmgArray<QmgSurfacePointResult> points;
+  QmgArray<QmgSurfacePointResult> ownPoints, ownAll;
+  QmgArray<QmgSurfacePointResult>& points = kept != nullptr ? kept->m_points : ownPoints;
+  QmgArray<QmgSurfacePointResult>& all = kept != nullptr ? kept->m_all : ownAll;
+  points.SetSize(0);
+  all.SetSize(0);
   for (uint32_t i = 0; i < raw.Count(); ++i)
     if (std::isfinite(raw[i].m_dDistance)) AddUniquePoint(points, raw[i], tol);
-  QmgArray<QmgSurfacePointResult> all;
   for (uint32_t i = 0; i < points.Count(); ++i) {
     const QmgSurfacePointResult& r = points[i];
     AddUnique(all, r, sameTol[0], sameTol[1]);
@@ -1093,10 +1139,21 @@ uint32_t QmgSurface::FinishProjections(const QmgDomain& d, bool nearestOnly, con
       }
     }
   }
-  std::stable_sort(all.Data(), all.Data() + all.Count(),
-                   [](const QmgSurfacePointResult& a, const QmgSurfacePointResult& b) {
-                     return a.m_dDistance < b.m_dDistance;
-                   });
+  // Nearest first, equal distances in their order; a few records (the
+  // usual count) by insertion, which needs no buffer.
+  const auto nearer = [](const QmgSurfacePointResult& a, const QmgSurfacePointResult& b) {
+    return a.m_dDistance < b.m_dDistance;
+  };
+  if (all.Count() <= 16) {
+    for (uint32_t i = 1; i < all.Count(); ++i) {
+      const QmgSurfacePointResult r = all[i];
+      uint32_t k = i;
+      for (; k > 0 && nearer(r, all[k - 1]); --k) all[k] = all[k - 1];
+      all[k] = r;
+    }
+  } else {
+    std::stable_sort(all.Data(), all.Data() + all.Count(), nearer);
+  }
   results->SetSize(0);
   double nearest = all.Count() != 0 ? all[0].m_dDistance : 0.0;
   for (uint32_t i = 0; i < all.Count(); ++i) {

@@ -38,6 +38,9 @@ class QMKGEOM_API QmgOffsetSurface : public QmgSurface {
   uint32_t ProjectPoint(const QmgVector3d& point, bool nearestOnly, const double* bound, const double* tolerance,
                         int allowOutside, QmgArray<QmgSurfacePointResult>* results,
                         int reserved = 0) const override;
+  uint32_t ProjectPointKept(const QmgVector3d& point, bool nearestOnly, const double* bound, const double* tolerance,
+                            int allowOutside, QmgProjectionSamples* kept,
+                            QmgArray<QmgSurfacePointResult>* results) const override;
 
   // The offset of a plane, cylinder, cone, sphere or torus is a surface of
   // the same kind with the same parameters (a moved plane, a changed

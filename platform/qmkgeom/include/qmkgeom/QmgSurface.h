@@ -49,6 +49,7 @@ class QmgCurve;
 class QmgBSplineSurface;
 class QmgSerialization;
 class QmgDeserialization;
+struct QmgProjectionSamples;
 
 inline constexpr uint32_t kQmgSurfaceOk = 0;
 inline constexpr uint32_t kQmgSurfaceNoSolution = 20;
@@ -286,6 +287,12 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
                            QmgArray<QmgSurfacePointResult>* results) const {
     return ProjectPoint(point, false, nullptr, tolerance, 0, results);
   }
+  // ProjectPoint with the first search's samples kept in *kept across
+  // calls (QmgSurfaceProjector): taken when kept holds none for this
+  // surface's domain and placement, else reused; the same answers.
+  virtual uint32_t ProjectPointKept(const QmgVector3d& point, bool nearestOnly, const double* bound,
+                                    const double* tolerance, int allowOutside, QmgProjectionSamples* kept,
+                                    QmgArray<QmgSurfacePointResult>* results) const;
   uint32_t ProjectPointGlobal(const QmgVector3d& point, const double* tolerance, QmgSurfacePointResult* result) const;
   // Newton projection from a start (u, v) inside the domain (null or
   // empty: the surface's). *found is 1 when it converged to a point within
@@ -449,8 +456,18 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   // then seam twins, sorting, bound and nearest filters.
   uint32_t CollectProjections(const QmgVector3d& point, const QmgDomain& domain, bool allowOutside,
                               QmgArray<QmgSurfacePointResult>* raw) const;
+  // The same from the samples in *kept (null: samples of this call
+  // alone), taken first where kept holds none for this domain.
+  uint32_t CollectProjections(const QmgVector3d& point, const QmgDomain& domain, bool allowOutside,
+                              QmgProjectionSamples* kept, QmgArray<QmgSurfacePointResult>* raw) const;
+  // The first search's samples over the domain.
+  uint32_t SampleForProjection(const QmgDomain& domain, QmgProjectionSamples* samples) const;
   uint32_t FinishProjections(const QmgDomain& domain, bool nearestOnly, const double* bound, const double* tolerance,
                              const QmgArray<QmgSurfacePointResult>& raw,
+                             QmgArray<QmgSurfacePointResult>* results) const;
+  // The same with the scratch arrays of *kept (null: arrays of this call).
+  uint32_t FinishProjections(const QmgDomain& domain, bool nearestOnly, const double* bound, const double* tolerance,
+                             const QmgArray<QmgSurfacePointResult>& raw, QmgProjectionSamples* kept,
                              QmgArray<QmgSurfacePointResult>* results) const;
   // Local frame to space (points and vectors).
   QmgVector3d PlacePoint(const QmgVector3d& local) const;
