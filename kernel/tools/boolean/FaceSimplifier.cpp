@@ -248,6 +248,7 @@ void FaceSimplifier::PrepareClearTest() {
   for (size_t t = 0; t < m_rTriangles.size(); ++t) offset = std::max(offset, std::fabs(m_aPlanes[4 * t + 3]));
   for (uint32_t v = 0; v < m_uiNbPoints; ++v) planes = std::max(planes, 3 * Fan(v).size());
   m_dClearScale = 2.0 * largest + offset;
+  m_dClearSlack = 8.0 * std::ldexp(1.0, -53) * m_dClearScale;
   m_dClearError = -1.0;
   if (!(m_dClearScale < 1e15)) return;
   // An edge's quadric sums at most this many planes; its evaluation is
@@ -259,22 +260,38 @@ void FaceSimplifier::PrepareClearTest() {
   m_dClearError = kPlaneError + 4.0 * (w + 16.0) * unit * w * m_dClearScale * m_dClearScale;
 }
 
+bool FaceSimplifier::IsClearlyOffSome(uint32_t from, const QmgVector3d& p) const {
+  for (const uint32_t t : Fan(from))
+    if (IsClearlyOff(&m_aPlanes[4 * size_t{t}], p)) return true;
+  return false;
+}
+
 bool FaceSimplifier::IsClearlyKept(uint32_t a, uint32_t b) const {
-  if (m_dClearError < 0.0) return false;
   // The summed quadric of an edge at one end is at least the squared
   // distance of that end from any plane of the other end's triangles; one
   // beyond the evaluation's error bound keeps that end.
-  const double slack = 8.0 * std::ldexp(1.0, -53) * m_dClearScale;
-  auto farFromSome = [&](uint32_t from, uint32_t at) {
-    const QmgVector3d p = Point(at);
-    for (const uint32_t t : Fan(from)) {
-      const double* plane = &m_aPlanes[4 * size_t{t}];
-      const double g = std::fabs(plane[0] * p.m_dX + plane[1] * p.m_dY + plane[2] * p.m_dZ + plane[3]) - slack;
-      if (g > 0.0 && g * g > m_dClearError) return true;
+  return m_dClearError >= 0.0 && IsClearlyOffSome(b, Point(a)) && IsClearlyOffSome(a, Point(b));
+}
+
+bool FaceSimplifier::HasNoCandidate() {
+  // Every edge once each way from each of its triangles: the end that
+  // would stay clearly off some plane of the other end's triangles, else
+  // the edge tested as the count tests it. The triangles made last (the
+  // pieces along the cuts, where flat fans are likely) first.
+  if (m_dClearError < 0.0) return false;
+  for (size_t t = m_rTriangles.size(); t-- > 0;) {
+    const TriangleVertexIndices& tri = m_rTriangles[t];
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t kept = tri.Point(k) / 3;
+      const QmgVector3d at = Point(kept);
+      for (int j = 1; j < 3; ++j) {
+        const uint32_t removed = tri.Point((k + j) % 3) / 3;
+        if (kept == removed || IsClearlyOffSome(removed, at)) continue;
+        if (IsCandidate(std::min(kept, removed), std::max(kept, removed))) return false;
+      }
     }
-    return false;
-  };
-  return farFromSome(b, a) && farFromSome(a, b);
+  }
+  return true;
 }
 
 bool FaceSimplifier::HasTooManyCandidates() {
@@ -306,6 +323,11 @@ bool FaceSimplifier::HasTooManyCandidates() {
   return false;
 }
 
+bool FaceSimplifier::IsCandidate(uint32_t a, uint32_t b) {
+  double ea = 0.0, eb = 0.0;
+  return !IsClearlyKept(a, b) && EndErrors(a, b, ea, eb) && (ea < kPlaneError || eb < kPlaneError);
+}
+
 size_t FaceSimplifier::CountCandidates() {
   size_t candidates = 0;
   m_aCandidateEnds.assign(m_uiNbPoints, 0);
@@ -319,8 +341,7 @@ size_t FaceSimplifier::CountCandidates() {
     std::sort(others.begin(), others.end());
     others.erase(std::unique(others.begin(), others.end()), others.end());
     for (const uint32_t w : others) {
-      double ea = 0.0, eb = 0.0;
-      if (IsClearlyKept(v, w) || !EndErrors(v, w, ea, eb) || (ea >= kPlaneError && eb >= kPlaneError)) continue;
+      if (!IsCandidate(v, w)) continue;
       m_aCandidateEnds[v] = m_aCandidateEnds[w] = 1;
       if (++candidates > kMaxCandidates) return candidates;
     }
@@ -480,7 +501,7 @@ void FaceSimplifier::Run() {
     Quadric::PlaneOfTriangle(Point(tri.Point(0) / 3), Point(tri.Point(1) / 3), Point(tri.Point(2) / 3), &m_aPlanes[4 * t]);
   }
   PrepareClearTest();
-  if (HasTooManyCandidates()) return;
+  if (HasNoCandidate() || HasTooManyCandidates()) return;
   // The edges are built only for a face that has a few candidates.
   const size_t candidates = CountCandidates();
   if (candidates == 0 || candidates > kMaxCandidates) return;
