@@ -18,6 +18,10 @@ constexpr double kAreaChange = 1e-6;
 // What is known of a point's quadric.
 constexpr uint8_t kPlanesSummed = 1;
 constexpr uint8_t kLockKnown = 2;
+
+// The bound of the clear test for a quadric of at most that many planes,
+// of the given rounding per plane summed and per plane and sixteen.
+double ClearError(double planes, double rounding) { return kPlaneError + (planes + 16.0) * planes * rounding; }
 }  // namespace
 
 Quadric Quadric::FromTriangle(const QmgVector3d& c0, const QmgVector3d& c1, const QmgVector3d& c2) {
@@ -257,12 +261,13 @@ void FaceSimplifier::PrepareClearTest() {
   // for a unit normal), taken twice over.
   const double w = 2.0 * static_cast<double>(planes);
   const double unit = std::ldexp(1.0, -53);
-  m_dClearError = kPlaneError + 4.0 * (w + 16.0) * unit * w * m_dClearScale * m_dClearScale;
+  m_dClearRounding = 4.0 * unit * m_dClearScale * m_dClearScale;
+  m_dClearError = ClearError(w, m_dClearRounding);
 }
 
-bool FaceSimplifier::IsClearlyOffSome(uint32_t from, const QmgVector3d& p) const {
+bool FaceSimplifier::IsClearlyOffSome(uint32_t from, const QmgVector3d& p, double error) const {
   for (const uint32_t t : Fan(from))
-    if (IsClearlyOff(&m_aPlanes[4 * size_t{t}], p)) return true;
+    if (IsClearlyOff(&m_aPlanes[4 * size_t{t}], p, error)) return true;
   return false;
 }
 
@@ -270,14 +275,18 @@ bool FaceSimplifier::IsClearlyKept(uint32_t a, uint32_t b) const {
   // The summed quadric of an edge at one end is at least the squared
   // distance of that end from any plane of the other end's triangles; one
   // beyond the evaluation's error bound keeps that end.
-  return m_dClearError >= 0.0 && IsClearlyOffSome(b, Point(a)) && IsClearlyOffSome(a, Point(b));
+  return m_dClearError >= 0.0 && IsClearlyOffSome(b, Point(a), m_dClearError) &&
+         IsClearlyOffSome(a, Point(b), m_dClearError);
 }
 
 bool FaceSimplifier::HasNoCandidate() {
   // Every edge once each way from each of its triangles: the end that
   // would stay clearly off some plane of the other end's triangles, else
-  // the edge tested as the count tests it. The triangles made last (the
-  // pieces along the cuts, where flat fans are likely) first.
+  // the edge tested as the count tests it. The bound of the clear test is
+  // that of the edge's own planes, at most three a triangle of either end
+  // (a face's largest fans, as round a pole, bound every edge of the face
+  // in the count's test). The triangles made last (the pieces along the
+  // cuts, where flat fans are likely) first.
   if (m_dClearError < 0.0) return false;
   for (size_t t = m_rTriangles.size(); t-- > 0;) {
     const TriangleVertexIndices& tri = m_rTriangles[t];
@@ -286,7 +295,10 @@ bool FaceSimplifier::HasNoCandidate() {
       const QmgVector3d at = Point(kept);
       for (int j = 1; j < 3; ++j) {
         const uint32_t removed = tri.Point((k + j) % 3) / 3;
-        if (kept == removed || IsClearlyOffSome(removed, at)) continue;
+        if (kept == removed) continue;
+        const double planes = 3.0 * static_cast<double>(Fan(kept).size() + Fan(removed).size());
+        const double error = ClearError(planes, m_dClearRounding);
+        if (IsClearlyOffSome(removed, at, error)) continue;
         if (IsCandidate(std::min(kept, removed), std::max(kept, removed))) return false;
       }
     }

@@ -126,14 +126,14 @@ class QM_KERNEL_API FaceSimplifier {
   // an end lies farther from a plane of the other end's triangles than
   // the quadric's rounding can hide. False says nothing.
   bool IsClearlyKept(uint32_t a, uint32_t b) const;
-  // Whether the point lies farther from the plane than the quadric's
-  // rounding can hide (false without a bound).
-  bool IsClearlyOff(const double plane[4], const QmgVector3d& p) const {
+  // Whether the point lies farther from the plane than a quadric's
+  // rounding, of that bound, can hide (false without a bound).
+  bool IsClearlyOff(const double plane[4], const QmgVector3d& p, double error) const {
     const double g = std::fabs(plane[0] * p.m_dX + plane[1] * p.m_dY + plane[2] * p.m_dZ + plane[3]) - m_dClearSlack;
-    return m_dClearError >= 0.0 && g > 0.0 && g * g > m_dClearError;
+    return m_dClearError >= 0.0 && g > 0.0 && g * g > error;
   }
   // Whether the point is clearly off some plane of from's triangles.
-  bool IsClearlyOffSome(uint32_t from, const QmgVector3d& p) const;
+  bool IsClearlyOffSome(uint32_t from, const QmgVector3d& p, double error) const;
   // Whether no edge of the face is a candidate, by a look over the
   // triangles that stops at the first one (cheaper than the count over
   // the points' edges, which gives 0 exactly then). False without a bound
@@ -172,8 +172,10 @@ class QM_KERNEL_API FaceSimplifier {
   std::vector<uint8_t> m_aCandidateEnds;
   double m_dClearScale = 0.0;
   double m_dClearError = -1.0;
-  // The rounding of a plane's evaluation at a point of the face.
+  // The rounding of a plane's evaluation at a point of the face, and of a
+  // quadric's evaluation per plane summed and per plane and sixteen.
   double m_dClearSlack = 0.0;
+  double m_dClearRounding = 0.0;
   std::vector<uint8_t> m_aRemovedPoints;
   std::vector<uint8_t> m_aRemovedTriangles;
 };
