@@ -279,15 +279,17 @@ bool FaceSimplifier::IsClearlyKept(uint32_t a, uint32_t b) const {
          IsClearlyOffSome(a, Point(b), m_dClearError);
 }
 
-bool FaceSimplifier::HasNoCandidate() {
+size_t FaceSimplifier::CountCandidatesOverTriangles() {
   // Every edge once each way from each of its triangles: the end that
   // would stay clearly off some plane of the other end's triangles, else
-  // the edge tested as the count tests it. The bound of the clear test is
-  // that of the edge's own planes, at most three a triangle of either end
-  // (a face's largest fans, as round a pole, bound every edge of the face
-  // in the count's test). The triangles made last (the pieces along the
-  // cuts, where flat fans are likely) first.
-  if (m_dClearError < 0.0) return false;
+  // the edge tested as the count over the points tests it, each candidate
+  // counted once. The bound of the clear test is that of the edge's own
+  // planes, at most three a triangle of either end (a face's largest fans,
+  // as round a pole, bound every edge of the face in the other count).
+  // The triangles made last (the pieces along the cuts, where flat fans
+  // are likely) first.
+  m_aCandidateEnds.assign(m_uiNbPoints, 0);
+  std::vector<uint64_t> found;
   for (size_t t = m_rTriangles.size(); t-- > 0;) {
     const TriangleVertexIndices& tri = m_rTriangles[t];
     for (int k = 0; k < 3; ++k) {
@@ -297,13 +299,17 @@ bool FaceSimplifier::HasNoCandidate() {
         const uint32_t removed = tri.Point((k + j) % 3) / 3;
         if (kept == removed) continue;
         const double planes = 3.0 * static_cast<double>(Fan(kept).size() + Fan(removed).size());
-        const double error = ClearError(planes, m_dClearRounding);
-        if (IsClearlyOffSome(removed, at, error)) continue;
-        if (IsCandidate(std::min(kept, removed), std::max(kept, removed))) return false;
+        if (IsClearlyOffSome(removed, at, ClearError(planes, m_dClearRounding))) continue;
+        const uint32_t a = std::min(kept, removed), b = std::max(kept, removed);
+        const uint64_t key = (uint64_t{a} << 32) | b;
+        if (std::find(found.begin(), found.end(), key) != found.end() || !IsCandidate(a, b)) continue;
+        found.push_back(key);
+        m_aCandidateEnds[a] = m_aCandidateEnds[b] = 1;
+        if (found.size() > kMaxCandidates) return found.size();
       }
     }
   }
-  return true;
+  return found.size();
 }
 
 bool FaceSimplifier::HasTooManyCandidates() {
@@ -513,9 +519,15 @@ void FaceSimplifier::Run() {
     Quadric::PlaneOfTriangle(Point(tri.Point(0) / 3), Point(tri.Point(1) / 3), Point(tri.Point(2) / 3), &m_aPlanes[4 * t]);
   }
   PrepareClearTest();
-  if (HasNoCandidate() || HasTooManyCandidates()) return;
-  // The edges are built only for a face that has a few candidates.
-  const size_t candidates = CountCandidates();
+  // The edges are built only for a face that has a few candidates. Without
+  // a bound for the clear test, a quick look for too many comes first.
+  size_t candidates = 0;
+  if (m_dClearError >= 0.0) {
+    candidates = CountCandidatesOverTriangles();
+  } else {
+    if (HasTooManyCandidates()) return;
+    candidates = CountCandidates();
+  }
   if (candidates == 0 || candidates > kMaxCandidates) return;
   BuildEdges();
   if (m_aCandidates.empty() || m_aCandidates.size() > kMaxCandidates) return;
