@@ -18,6 +18,10 @@ constexpr double kAreaChange = 1e-6;
 // What is known of a point's quadric.
 constexpr uint8_t kPlanesSummed = 1;
 constexpr uint8_t kLockKnown = 2;
+
+// The bound of the clear test for a quadric of at most that many planes,
+// of the given rounding per plane summed and per plane and sixteen.
+double ClearError(double planes, double rounding) { return kPlaneError + (planes + 16.0) * planes * rounding; }
 }  // namespace
 
 Quadric Quadric::FromTriangle(const QmgVector3d& c0, const QmgVector3d& c1, const QmgVector3d& c2) {
@@ -248,6 +252,7 @@ void FaceSimplifier::PrepareClearTest() {
   for (size_t t = 0; t < m_rTriangles.size(); ++t) offset = std::max(offset, std::fabs(m_aPlanes[4 * t + 3]));
   for (uint32_t v = 0; v < m_uiNbPoints; ++v) planes = std::max(planes, 3 * Fan(v).size());
   m_dClearScale = 2.0 * largest + offset;
+  m_dClearSlack = 8.0 * std::ldexp(1.0, -53) * m_dClearScale;
   m_dClearError = -1.0;
   if (!(m_dClearScale < 1e15)) return;
   // An edge's quadric sums at most this many planes; its evaluation is
@@ -256,25 +261,55 @@ void FaceSimplifier::PrepareClearTest() {
   // for a unit normal), taken twice over.
   const double w = 2.0 * static_cast<double>(planes);
   const double unit = std::ldexp(1.0, -53);
-  m_dClearError = kPlaneError + 4.0 * (w + 16.0) * unit * w * m_dClearScale * m_dClearScale;
+  m_dClearRounding = 4.0 * unit * m_dClearScale * m_dClearScale;
+  m_dClearError = ClearError(w, m_dClearRounding);
+}
+
+bool FaceSimplifier::IsClearlyOffSome(uint32_t from, const QmgVector3d& p, double error) const {
+  for (const uint32_t t : Fan(from))
+    if (IsClearlyOff(&m_aPlanes[4 * size_t{t}], p, error)) return true;
+  return false;
 }
 
 bool FaceSimplifier::IsClearlyKept(uint32_t a, uint32_t b) const {
-  if (m_dClearError < 0.0) return false;
   // The summed quadric of an edge at one end is at least the squared
   // distance of that end from any plane of the other end's triangles; one
   // beyond the evaluation's error bound keeps that end.
-  const double slack = 8.0 * std::ldexp(1.0, -53) * m_dClearScale;
-  auto farFromSome = [&](uint32_t from, uint32_t at) {
-    const QmgVector3d p = Point(at);
-    for (const uint32_t t : Fan(from)) {
-      const double* plane = &m_aPlanes[4 * size_t{t}];
-      const double g = std::fabs(plane[0] * p.m_dX + plane[1] * p.m_dY + plane[2] * p.m_dZ + plane[3]) - slack;
-      if (g > 0.0 && g * g > m_dClearError) return true;
+  return m_dClearError >= 0.0 && IsClearlyOffSome(b, Point(a), m_dClearError) &&
+         IsClearlyOffSome(a, Point(b), m_dClearError);
+}
+
+size_t FaceSimplifier::CountCandidatesOverTriangles() {
+  // Every edge once each way from each of its triangles: the end that
+  // would stay clearly off some plane of the other end's triangles, else
+  // the edge tested as the count over the points tests it, each candidate
+  // counted once. The bound of the clear test is that of the edge's own
+  // planes, at most three a triangle of either end (a face's largest fans,
+  // as round a pole, bound every edge of the face in the other count).
+  // The triangles made last (the pieces along the cuts, where flat fans
+  // are likely) first.
+  m_aCandidateEnds.assign(m_uiNbPoints, 0);
+  std::vector<uint64_t> found;
+  for (size_t t = m_rTriangles.size(); t-- > 0;) {
+    const TriangleVertexIndices& tri = m_rTriangles[t];
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t kept = tri.Point(k) / 3;
+      const QmgVector3d at = Point(kept);
+      for (int j = 1; j < 3; ++j) {
+        const uint32_t removed = tri.Point((k + j) % 3) / 3;
+        if (kept == removed) continue;
+        const double planes = 3.0 * static_cast<double>(Fan(kept).size() + Fan(removed).size());
+        if (IsClearlyOffSome(removed, at, ClearError(planes, m_dClearRounding))) continue;
+        const uint32_t a = std::min(kept, removed), b = std::max(kept, removed);
+        const uint64_t key = (uint64_t{a} << 32) | b;
+        if (std::find(found.begin(), found.end(), key) != found.end() || !IsCandidate(a, b)) continue;
+        found.push_back(key);
+        m_aCandidateEnds[a] = m_aCandidateEnds[b] = 1;
+        if (found.size() > kMaxCandidates) return found.size();
+      }
     }
-    return false;
-  };
-  return farFromSome(b, a) && farFromSome(a, b);
+  }
+  return found.size();
 }
 
 bool FaceSimplifier::HasTooManyCandidates() {
@@ -306,6 +341,11 @@ bool FaceSimplifier::HasTooManyCandidates() {
   return false;
 }
 
+bool FaceSimplifier::IsCandidate(uint32_t a, uint32_t b) {
+  double ea = 0.0, eb = 0.0;
+  return !IsClearlyKept(a, b) && EndErrors(a, b, ea, eb) && (ea < kPlaneError || eb < kPlaneError);
+}
+
 size_t FaceSimplifier::CountCandidates() {
   size_t candidates = 0;
   m_aCandidateEnds.assign(m_uiNbPoints, 0);
@@ -319,8 +359,7 @@ size_t FaceSimplifier::CountCandidates() {
     std::sort(others.begin(), others.end());
     others.erase(std::unique(others.begin(), others.end()), others.end());
     for (const uint32_t w : others) {
-      double ea = 0.0, eb = 0.0;
-      if (IsClearlyKept(v, w) || !EndErrors(v, w, ea, eb) || (ea >= kPlaneError && eb >= kPlaneError)) continue;
+      if (!IsCandidate(v, w)) continue;
       m_aCandidateEnds[v] = m_aCandidateEnds[w] = 1;
       if (++candidates > kMaxCandidates) return candidates;
     }
@@ -480,9 +519,15 @@ void FaceSimplifier::Run() {
     Quadric::PlaneOfTriangle(Point(tri.Point(0) / 3), Point(tri.Point(1) / 3), Point(tri.Point(2) / 3), &m_aPlanes[4 * t]);
   }
   PrepareClearTest();
-  if (HasTooManyCandidates()) return;
-  // The edges are built only for a face that has a few candidates.
-  const size_t candidates = CountCandidates();
+  // The edges are built only for a face that has a few candidates. Without
+  // a bound for the clear test, a quick look for too many comes first.
+  size_t candidates = 0;
+  if (m_dClearError >= 0.0) {
+    candidates = CountCandidatesOverTriangles();
+  } else {
+    if (HasTooManyCandidates()) return;
+    candidates = CountCandidates();
+  }
   if (candidates == 0 || candidates > kMaxCandidates) return;
   BuildEdges();
   if (m_aCandidates.empty() || m_aCandidates.size() > kMaxCandidates) return;

@@ -9,6 +9,7 @@
 // no candidate edge or more than 50 is left as it is. Points are never
 // added or moved; the removed ones are simply no longer used.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -125,6 +126,22 @@ class QM_KERNEL_API FaceSimplifier {
   // an end lies farther from a plane of the other end's triangles than
   // the quadric's rounding can hide. False says nothing.
   bool IsClearlyKept(uint32_t a, uint32_t b) const;
+  // Whether the point lies farther from the plane than a quadric's
+  // rounding, of that bound, can hide (false without a bound).
+  bool IsClearlyOff(const double plane[4], const QmgVector3d& p, double error) const {
+    const double g = std::fabs(plane[0] * p.m_dX + plane[1] * p.m_dY + plane[2] * p.m_dZ + plane[3]) - m_dClearSlack;
+    return m_dClearError >= 0.0 && g > 0.0 && g * g > error;
+  }
+  // Whether the point is clearly off some plane of from's triangles.
+  bool IsClearlyOffSome(uint32_t from, const QmgVector3d& p, double error) const;
+  // The same count and marks as CountCandidates, by a look over the
+  // triangles that tests an edge exactly only where the clear test of its
+  // own planes leaves it open (cheaper on a face of few candidates, as a
+  // curved one). Only with a bound for the clear test.
+  size_t CountCandidatesOverTriangles();
+  // Whether the edge (a the lower number) is a candidate: an end may go
+  // onto the other by its errors, neither end locked.
+  bool IsCandidate(uint32_t a, uint32_t b);
   // Whether some of the edges alone are more candidates than a face may
   // have (then it is left as it is); a quick look, which may say no.
   bool HasTooManyCandidates();
@@ -155,6 +172,10 @@ class QM_KERNEL_API FaceSimplifier {
   std::vector<uint8_t> m_aCandidateEnds;
   double m_dClearScale = 0.0;
   double m_dClearError = -1.0;
+  // The rounding of a plane's evaluation at a point of the face, and of a
+  // quadric's evaluation per plane summed and per plane and sixteen.
+  double m_dClearSlack = 0.0;
+  double m_dClearRounding = 0.0;
   std::vector<uint8_t> m_aRemovedPoints;
   std::vector<uint8_t> m_aRemovedTriangles;
 };

@@ -87,25 +87,33 @@ Face Grid(uint32_t n) {
   return Face(points, corners);
 }
 
-// The flat grid, then (with higher point numbers) an n by n grid beside it
-// whose heights vary from point to point, so that none of its edges is a
-// candidate.
-Face FlatThenBumpy(uint32_t flat, uint32_t n) {
-  const Face first = Grid(flat);
-  std::vector<QmgVector3d> points;
-  for (uint32_t i = 0; i < first.pool->GetNumberOfPoints(); ++i) points.push_back(first.At(3 * i));
-  std::vector<uint32_t> corners = first.Corners();
+// Appends an n by n grid at x >= 20 whose heights vary from point to
+// point, so that none of its edges is a candidate; but the points of a
+// flat block of that many points a side about the middle at height 0.
+void AppendBumpyGrid(uint32_t n, std::vector<QmgVector3d>& points, std::vector<uint32_t>& corners,
+                     uint32_t flatBlock = 0) {
   const auto base = static_cast<uint32_t>(points.size());
+  const uint32_t from = n / 2 - flatBlock / 2, to = from + flatBlock;
   for (uint32_t j = 0; j <= n; ++j)
     for (uint32_t i = 0; i <= n; ++i) {
       const double h = std::sin(12.9898 * i + 78.233 * j) * 43758.5453;
-      points.emplace_back(20.0 + i, j, 0.5 * (h - std::floor(h)));
+      const bool flat = i >= from && i < to && j >= from && j < to;
+      points.emplace_back(20.0 + i, j, flat ? 0.0 : 0.5 * (h - std::floor(h)));
     }
   for (uint32_t j = 0; j < n; ++j)
     for (uint32_t i = 0; i < n; ++i) {
       const uint32_t a = base + j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
       corners.insert(corners.end(), {a, b, c, a, c, d});
     }
+}
+
+// The flat grid, then (with higher point numbers) the bumpy grid beside it.
+Face FlatThenBumpy(uint32_t flat, uint32_t n) {
+  const Face first = Grid(flat);
+  std::vector<QmgVector3d> points;
+  for (uint32_t i = 0; i < first.pool->GetNumberOfPoints(); ++i) points.push_back(first.At(3 * i));
+  std::vector<uint32_t> corners = first.Corners();
+  AppendBumpyGrid(n, points, corners);
   return Face(points, corners);
 }
 
@@ -167,6 +175,29 @@ TEST(FaceSimplifier, AFewCandidatesAmongManyPointsAreCollapsed) {
   ASSERT_EQ(face.triangles.size(), alone.triangles.size() + bumpy);
   const std::vector<uint32_t> corners = face.Corners(), first = alone.Corners();
   EXPECT_EQ(std::vector<uint32_t>(corners.begin(), corners.begin() + static_cast<std::ptrdiff_t>(first.size())), first);
+}
+
+// A flat patch inside a curved face, its points numbered among the
+// curved ones: the patch's inner points go, the rest stays.
+TEST(FaceSimplifier, AFlatPatchInsideACurvedFaceIsSimplified) {
+  constexpr uint32_t kCells = 16;
+  const struct {
+    uint32_t block;
+    bool simplified;
+  } cases[] = {{0, false}, {2, false}, {4, true}, {5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    std::vector<QmgVector3d> points;
+    std::vector<uint32_t> corners;
+    AppendBumpyGrid(kCells, points, corners, c.block);
+    Face face(points, corners);
+    const Face before = face;
+    FaceSimplifier(face.triangles, *face.pool, &face.classes).Run();
+    EXPECT_EQ(face.triangles.size() < before.triangles.size(), c.simplified);
+    EXPECT_EQ(face.classes.size(), face.triangles.size());
+    EXPECT_NEAR(face.Area(), before.Area(), 1e-9);
+    EXPECT_EQ(face.Boundary(), before.Boundary());
+  }
 }
 
 TEST(FaceSimplifier, ATriangleNamingAPointPastThePoolIsAFailedInvariant) {
