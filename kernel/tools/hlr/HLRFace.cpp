@@ -536,11 +536,27 @@ bool IsBehindBoundaryBulge(const std::vector<HLREdge*>& edges, const HLRTriangle
     if (edge == nullptr) continue;
     const uint32_t n = edge->GetNumberOfBuiltPoints();
     if (n < 3) continue;
+    const QmgBox& box = edge->m_sBox;
+    const double margin = 0.25 * std::fmax(box.m_max.m_dX - box.m_min.m_dX, box.m_max.m_dY - box.m_min.m_dY);
+    if (p[0] < box.m_min.m_dX - margin || p[0] > box.m_max.m_dX + margin || p[1] < box.m_min.m_dY - margin ||
+        p[1] > box.m_max.m_dY + margin)
+      continue;
     const double* points = edge->m_aPoints.data();
+    const bool runs = edge->m_aRuns.size() == (n - 2) / HLRCurve::kRunLength + 1;
     for (uint32_t i = 0; i + 1 < n; ++i) {
+      // A run of segments whose box lies off the point by more than a
+      // quarter of its larger side holds no sliver with it.
+      if (runs && i % HLRCurve::kRunLength == 0) {
+        const HLRCurve::RunBox& run = edge->m_aRuns[i / HLRCurve::kRunLength];
+        const double margin = 0.25 * std::fmax(run.xHi - run.xLo, run.yHi - run.yLo);
+        if (run.Off(p[0] - margin, p[0] + margin, p[1] - margin, p[1] + margin)) {
+          i += HLRCurve::kRunLength - 1;
+          continue;
+        }
+      }
       const double* a = points + 3 * size_t{i};
       const double* b = a + 3;
-      const double dx = b[0] - a[0], dy = b[1] - a[1], length = std::hypot(dx, dy);
+      const double dx = b[0] - a[0], dy = b[1] - a[1], length = std::sqrt(dx * dx + dy * dy);
       if (!(length > 0.0)) continue;
       // The sliver lies within a quarter of the chord of it.
       const double reach = 0.25 * length;
