@@ -486,12 +486,12 @@ class BoundaryLookup {
 
 namespace {
 
-// Whether the face's triangles cover the point of the picture (at any
-// depth).
-bool CoversInPicture(const HLRTriangleTree& tree, double x, double y) {
+// Whether the face's triangles that reach the depth z cover the point of
+// the picture.
+bool CoversInPicture(const HLRTriangleTree& tree, double x, double y, double z) {
   thread_local std::vector<SpacePartition::TreeNode*> leaves;
   leaves.clear();
-  const double q[3] = {x, y, -HUGE_VAL};
+  const double q[3] = {x, y, z};
   tree.CollectNodesNearPoint(q, 0.0, leaves);
   for (const SpacePartition::TreeNode* leaf : leaves)
     for (uint32_t t : leaf->m_aElements) {
@@ -577,11 +577,12 @@ bool IsBehindBoundaryBulge(const std::vector<HLREdge*>& edges, const HLRTriangle
       if (!(out > 1e-9 * length && out <= 1.25 * 4.0 * sag * s * (1.0 - s))) continue;
       if (!(a[2] + s * (b[2] - a[2]) > p[2] + depthTolerance)) continue;
       // The face lies on the turn's side of the chord (a hole's rim bulges
-      // into the face).
+      // into the face): a triangle on the chord reaches the depth of its
+      // farther end.
       const double inward = std::min(sag, 0.25 * length);
       const double mx = 0.5 * (a[0] + b[0]) + (turn > 0.0 ? -dy : dy) / length * inward;
       const double my = 0.5 * (a[1] + b[1]) + (turn > 0.0 ? dx : -dx) / length * inward;
-      if (CoversInPicture(tree, mx, my)) return true;
+      if (CoversInPicture(tree, mx, my, std::min(a[2], b[2]))) return true;
     }
   }
   return false;
