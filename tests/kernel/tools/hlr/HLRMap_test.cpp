@@ -652,6 +652,25 @@ TEST_F(HLRMapTest, ARimAlongTheRimOfAFaceInFrontWithOtherMeshPointsIsHidden) {
   }
 }
 
+// An edge that crosses itself in the picture: from (-0.4, 0, 0) along x to
+// (1, 0, 0), up to (1, 1, 1), back to (0, 1, 1) and across its first part
+// to (0, -1, 1), the rim of a strip about z = 1 that reaches to x = -0.5
+// (its far sides a second edge; one corner raised, so that it is no plane,
+// which would cover none of its own edges). Seen from above, the first part starts under
+// the strip and comes out across the edge itself, crossing no other edge:
+// hidden over x in [-0.4, 0] only.
+TEST_F(HLRMapTest, AnEdgeIsSplitWhereItCrossesItselfInThePicture) {
+  using metrictest::V;
+  const std::vector<V> points = {V(-0.4, 0, 0), V(1, 0, 0),       V(1, 1, 1),      V(0, 1, 1),
+                                 V(0, -1, 1),   V(-0.5, -1, 1.2), V(-0.5, 1, 1)};
+  const metrictest::Face strip{{{3, 6, 5}, {3, 5, 4}}, {{0, 1, 2, 3, 4}, {4, 5, 6, 3}}};
+  double visible = 0.0, hidden = 0.0;
+  LengthsFromAbove(metrictest::Mesh(points, {strip}), visible, hidden);
+  // The edge is 1.4 + 1 + 1 + 2 long in the picture, the far sides 3.
+  EXPECT_NEAR(hidden, 0.4, 1e-6);
+  EXPECT_NEAR(visible, 5.4 + 3.0 - 0.4, 1e-6);
+}
+
 // Two unit cubes seen from above, the second beside the first along x:
 // the edges that lie over one another in the picture at x = 1 are drawn
 // once, whether the second's edge is the same line (the cubes touch) or
