@@ -48,6 +48,9 @@ struct Lengths {
   double silhouettes = 0.0;
   // Visible edges drawn over another visible edge (DoubledLength).
   double edgesVisibleTwice = 0.0;
+  // The same within the mesh's chord height: one line of the exact picture
+  // (an edge under the rim of a face in front) drawn as two chords apart.
+  double edgesVisibleTwiceWithinChord = 0.0;
 };
 
 // The length of the picture's segments (x0, y0, x1, y1) that lies over a

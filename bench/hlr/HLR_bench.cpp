@@ -58,8 +58,10 @@ QmMatrix View(const ViewDirection& direction) {
   return QmMatrix(e);
 }
 
-// One computation; the lengths when asked.
-int32_t Picture(QmBrepModel& model, Lengths* lengths, const ViewDirection& direction = kTimedView) {
+// One computation; the lengths when asked (the doubled ones within the
+// chord height when it is given).
+int32_t Picture(QmBrepModel& model, Lengths* lengths, const ViewDirection& direction = kTimedView,
+                double chord = 0.0) {
   HLRMap map;
   map.SetView(View(direction), QmMatrix(), 0, 0);
   int32_t status = map.AddModel(&model, nullptr, 0, QmTArray<int>());
@@ -95,6 +97,7 @@ int32_t Picture(QmBrepModel& model, Lengths* lengths, const ViewDirection& direc
   }
   if (lengths != nullptr) {
     lengths->edgesVisibleTwice = DoubledLength(visibleSegments, owners, 1e-6 * largest);
+    if (chord > 0.0) lengths->edgesVisibleTwiceWithinChord = DoubledLength(visibleSegments, owners, chord);
     lengths->ok = status == 0;
   }
   return status;
@@ -221,7 +224,7 @@ bool AddOurRow(const std::string& name, const realparts::Part& part, double defl
   }
   if (!SharedMeshOf(*model, part, mesh, why)) return false;
   for (size_t v = 0; v < kViewCount; ++v) {
-    Picture(*model, &lengths[v], kViews[v]);
+    Picture(*model, &lengths[v], kViews[v], deflection);
     if (!lengths[v].ok) {
       why = std::string("our hidden lines failed from ") + kViews[v].name;
       return false;

@@ -118,7 +118,7 @@ double LengthOf(const TopoDS_Shape& shape) {
   return properties.Mass();
 }
 
-Lengths Picture(const TopoDS_Shape& shape, bool measure, const ViewDirection& view = kTimedView) {
+Lengths Picture(const TopoDS_Shape& shape, bool measure, const ViewDirection& view = kTimedView, double chord = 0.0) {
   Handle(HLRBRep_PolyAlgo) algorithm = new HLRBRep_PolyAlgo();
   algorithm->Load(shape);
   const gp_Ax2 frame(gp_Pnt(0, 0, 0), gp_Dir(view.toViewer[0], view.toViewer[1], view.toViewer[2]),
@@ -147,6 +147,7 @@ Lengths Picture(const TopoDS_Shape& shape, bool measure, const ViewDirection& vi
   double largest = 0.0;
   SegmentsOf({lines.VCompound(), lines.Rg1LineVCompound(), lines.RgNLineVCompound()}, segments, owners, largest);
   out.edgesVisibleTwice = DoubledLength(segments, owners, 1e-6 * largest);
+  if (chord > 0.0) out.edgesVisibleTwiceWithinChord = DoubledLength(segments, owners, chord);
   const double outlinesVisible = LengthOf(lines.OutLineVCompound()), outlinesHidden = LengthOf(lines.OutLineHCompound());
   out.silhouettes = outlinesVisible + outlinesHidden;
   out.visible = out.edgesVisible + outlinesVisible;
@@ -624,7 +625,7 @@ void CheckAgreement(occtbench::Agreement& agreement) {
                   differing);
     for (size_t v = 0; v < kViewCount; ++v) {
       const Lengths& our = ours[v];
-      const Lengths theirs = Picture(shape, true, kViews[v]);
+      const Lengths theirs = Picture(shape, true, kViews[v], row.deflection);
       char view[48];
       std::snprintf(view, sizeof view, "%.32s %.8s", name, kViews[v].name);
       std::printf(
@@ -648,10 +649,26 @@ void CheckAgreement(occtbench::Agreement& agreement) {
         hiddenEdges += theirs.edgesVisibleTwice;
         drawnOnce = " (drawn once)";
       }
+      // Where they still differ, both sides' edges drawn once within the
+      // chord height: an edge lying under the rim of a face in front with
+      // other mesh points is one line of the exact picture, which Open
+      // CASCADE draws where its chords pass out of the face's triangles.
+      double ourVisibleEdges = our.edgesVisible, ourHiddenEdges = our.edgesHidden;
+      if ((std::fabs(ourVisibleEdges - visibleEdges) > kEdgeAgreement * picture ||
+           std::fabs(ourHiddenEdges - hiddenEdges) > kEdgeAgreement * picture) &&
+          theirs.edgesVisibleTwiceWithinChord > theirs.edgesVisibleTwice) {
+        std::printf("  %-21s visible edges drawn twice within the chord height: Open CASCADE %.6f, ours %.6f\n", view,
+                    theirs.edgesVisibleTwiceWithinChord, our.edgesVisibleTwiceWithinChord);
+        visibleEdges = theirs.edgesVisible - theirs.edgesVisibleTwiceWithinChord;
+        hiddenEdges = theirs.edgesHidden + theirs.edgesVisibleTwiceWithinChord;
+        ourVisibleEdges -= our.edgesVisibleTwiceWithinChord;
+        ourHiddenEdges += our.edgesVisibleTwiceWithinChord;
+        drawnOnce = " (drawn once within the chord height)";
+      }
       std::snprintf(label, sizeof label, "%s: visible edges, difference / picture%s", view, drawnOnce);
-      agreement.Check(label, std::fabs(our.edgesVisible - visibleEdges) / picture, kEdgeAgreement);
+      agreement.Check(label, std::fabs(ourVisibleEdges - visibleEdges) / picture, kEdgeAgreement);
       std::snprintf(label, sizeof label, "%s: hidden edges, difference / picture%s", view, drawnOnce);
-      agreement.Check(label, std::fabs(our.edgesHidden - hiddenEdges) / picture, kEdgeAgreement);
+      agreement.Check(label, std::fabs(ourHiddenEdges - hiddenEdges) / picture, kEdgeAgreement);
       // Where the two differ, the exact silhouettes from the surfaces; where
       // Open CASCADE's are off them, ours are held to them instead.
       double reference = theirs.silhouettes;

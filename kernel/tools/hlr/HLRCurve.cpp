@@ -180,10 +180,44 @@ int32_t HLRCurve::HideByFace(std::vector<double>& parameters, const HLRFace* fac
   return 0;
 }
 
+void HLRCurve::SplitAtOwnCrossings() {
+  const uint32_t n = GetNumberOfBuiltPoints();
+  const size_t runs = m_aRuns.size();
+  if (n < 4 || runs != (n - 2) / kRunLength + 1) return;
+  std::vector<double> parameters;
+  for (size_t r = 0; r < runs; ++r)
+    for (size_t q = r; q < runs; ++q) {
+      const RunBox& a = m_aRuns[r];
+      const RunBox& b = m_aRuns[q];
+      if (b.Off(a.xLo, a.xHi, a.yLo, a.yHi) || a.Off(b.xLo, b.xHi, b.yLo, b.yHi)) continue;
+      const uint32_t i0 = static_cast<uint32_t>(r) * kRunLength, i1 = std::min<uint32_t>(i0 + kRunLength, n - 1);
+      const uint32_t j0 = static_cast<uint32_t>(q) * kRunLength, j1 = std::min<uint32_t>(j0 + kRunLength, n - 1);
+      for (uint32_t i = i0; i < i1; ++i)
+        for (uint32_t j = std::max(j0, i + 2); j < j1; ++j) {
+          const double* p0 = &m_aPoints[3 * size_t{i}];
+          const double* p1 = p0 + 3;
+          const double* q0 = &m_aPoints[3 * size_t{j}];
+          const double* q1 = q0 + 3;
+          if (std::fmax(p0[0], p1[0]) < std::fmin(q0[0], q1[0]) || std::fmax(q0[0], q1[0]) < std::fmin(p0[0], p1[0]) ||
+              std::fmax(p0[1], p1[1]) < std::fmin(q0[1], q1[1]) || std::fmax(q0[1], q1[1]) < std::fmin(p0[1], p1[1]))
+            continue;
+          const double d[2] = {p1[0] - p0[0], p1[1] - p0[1]}, e[2] = {q1[0] - q0[0], q1[1] - q0[1]};
+          const HLRSegmentContact contact = IntersectSegments2d(p0, d, q0, e);
+          if (contact.m_eKind != HLRSegmentContact::kCrossing) continue;
+          parameters.push_back(i + contact.m_dS);
+          parameters.push_back(j + contact.m_dT);
+        }
+    }
+  if (parameters.empty()) return;
+  SortUnique(parameters);
+  m_pIntervals->SplitAtAll(parameters);
+}
+
 int32_t HLRCurve::ComputeHiddenIntervals(const HLRGrid* grid) {
   if (!m_pIntervals) return Fail(-1, __LINE__);
   if (m_pIntervals->m_bSettled) return 0;
   m_bDone = true;
+  if (m_pIntervals->HasUndecided()) SplitAtOwnCrossings();
   std::vector<HLRFace*> faces;
   for (HLRInterval& interval : m_pIntervals->m_aIntervals) {
     if (interval.m_uiState != kHLRUndecided) continue;

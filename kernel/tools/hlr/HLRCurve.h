@@ -67,6 +67,10 @@ class QM_KERNEL_API HLRCurve : public HLRElement {
   // found no face that can hide: every such stretch is visible. The
   // neighbours of one state are merged.
   int32_t ComputeHiddenIntervals(const HLRGrid* grid);
+  // The undecided stretches split where the curve crosses itself in the
+  // picture (a helix seen along its axis), where it may pass under a face
+  // without crossing another edge.
+  void SplitAtOwnCrossings();
   // The decided stretches as pieces (hidden ones when asked; outside ones
   // never). -1 for fewer than two points.
   int32_t AppendPieces(std::vector<HLRCurvePiece>& pieces, bool includeHidden) const;

@@ -484,6 +484,111 @@ class BoundaryLookup {
   HLREndPoints m_oEnds;
 };
 
+namespace {
+
+// Whether the face's triangles that reach the depth z cover the point of
+// the picture.
+bool CoversInPicture(const HLRTriangleTree& tree, double x, double y, double z) {
+  thread_local std::vector<SpacePartition::TreeNode*> leaves;
+  leaves.clear();
+  const double q[3] = {x, y, z};
+  tree.CollectNodesNearPoint(q, 0.0, leaves);
+  for (const SpacePartition::TreeNode* leaf : leaves)
+    for (uint32_t t : leaf->m_aElements) {
+      if (t >= tree.m_aBoxes.size() || !HLRIsPointNearBox(tree.m_aBoxes[t], q, 0.0)) continue;
+      double v[3][3];
+      tree.GetTrianglePoints(t, v);
+      const double area = (v[1][0] - v[0][0]) * (v[2][1] - v[0][1]) - (v[1][1] - v[0][1]) * (v[2][0] - v[0][0]);
+      if (area == 0.0) continue;
+      bool inside = true;
+      for (int k = 0; k < 3 && inside; ++k) {
+        const double* a = v[k];
+        const double* b = v[(k + 1) % 3];
+        inside = ((b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0])) * area >= 0.0;
+      }
+      if (inside) return true;
+    }
+  return false;
+}
+
+// The turn in the picture from the direction a -> b to b -> c (radians,
+// positive to the left); 0 where a side has no length.
+double TurnAt(const double* a, const double* b, const double* c) {
+  const double u[2] = {b[0] - a[0], b[1] - a[1]}, w[2] = {c[0] - b[0], c[1] - b[1]};
+  if ((u[0] == 0.0 && u[1] == 0.0) || (w[0] == 0.0 && w[1] == 0.0)) return 0.0;
+  return std::atan2(u[0] * w[1] - u[1] * w[0], u[0] * w[0] + u[1] * w[1]);
+}
+
+// A boundary segment of a face is a chord of the face's true boundary
+// curve, which bulges out of the mesh by the chord's sag where the curve
+// turns away from the face: a point of the picture in that sliver, behind
+// the chord, lies behind the true face, though beside its triangles (an
+// edge lying in the picture along the rim of a face in front, with other
+// mesh points, passes in and out of the triangles by up to the sag). The
+// sag is had from the boundary's turns at the chord's ends (a circle's
+// chord of angle a has sag about length x a / 8), the sliver taken as the
+// parabola over the chord with a quarter to spare; a boundary turning both
+// ways along the chord, or sharply (a corner), has none.
+bool IsBehindBoundaryBulge(const std::vector<HLREdge*>& edges, const HLRTriangleTree& tree, const double p[3],
+                           double depthTolerance) {
+  constexpr double kSharpestTurn = 0.8;
+  for (const HLREdge* edge : edges) {
+    if (edge == nullptr) continue;
+    const uint32_t n = edge->GetNumberOfBuiltPoints();
+    if (n < 3) continue;
+    const QmgBox& box = edge->m_sBox;
+    const double margin = 0.25 * std::fmax(box.m_max.m_dX - box.m_min.m_dX, box.m_max.m_dY - box.m_min.m_dY);
+    if (p[0] < box.m_min.m_dX - margin || p[0] > box.m_max.m_dX + margin || p[1] < box.m_min.m_dY - margin ||
+        p[1] > box.m_max.m_dY + margin)
+      continue;
+    const double* points = edge->m_aPoints.data();
+    const bool runs = edge->m_aRuns.size() == (n - 2) / HLRCurve::kRunLength + 1;
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+      // A run of segments whose box lies off the point by more than a
+      // quarter of its larger side holds no sliver with it.
+      if (runs && i % HLRCurve::kRunLength == 0) {
+        const HLRCurve::RunBox& run = edge->m_aRuns[i / HLRCurve::kRunLength];
+        const double margin = 0.25 * std::fmax(run.xHi - run.xLo, run.yHi - run.yLo);
+        if (run.Off(p[0] - margin, p[0] + margin, p[1] - margin, p[1] + margin)) {
+          i += HLRCurve::kRunLength - 1;
+          continue;
+        }
+      }
+      const double* a = points + 3 * size_t{i};
+      const double* b = a + 3;
+      const double dx = b[0] - a[0], dy = b[1] - a[1], length = std::sqrt(dx * dx + dy * dy);
+      if (!(length > 0.0)) continue;
+      // The sliver lies within a quarter of the chord of it.
+      const double reach = 0.25 * length;
+      if (p[0] < std::min(a[0], b[0]) - reach || p[0] > std::max(a[0], b[0]) + reach ||
+          p[1] < std::min(a[1], b[1]) - reach || p[1] > std::max(a[1], b[1]) + reach)
+        continue;
+      const double s = ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / (length * length);
+      if (!(s > 0.0 && s < 1.0)) continue;
+      const double turnA = i > 0 ? TurnAt(a - 3, a, b) : 0.0;
+      const double turnB = i + 2 < n ? TurnAt(a, b, b + 3) : 0.0;
+      if (turnA * turnB < 0.0 || std::fabs(turnA) > kSharpestTurn || std::fabs(turnB) > kSharpestTurn) continue;
+      const double turn = i > 0 && i + 2 < n ? 0.5 * (turnA + turnB) : turnA + turnB;
+      if (turn == 0.0) continue;
+      const double sag = length * std::fabs(turn) / 8.0;
+      // The distance out of the chord, on the side away from the turn.
+      const double left = (dx * (p[1] - a[1]) - dy * (p[0] - a[0])) / length;
+      const double out = turn > 0.0 ? -left : left;
+      if (!(out > 1e-9 * length && out <= 1.25 * 4.0 * sag * s * (1.0 - s))) continue;
+      if (!(a[2] + s * (b[2] - a[2]) > p[2] + depthTolerance)) continue;
+      // The face lies on the turn's side of the chord (a hole's rim bulges
+      // into the face): a triangle on the chord reaches the depth of its
+      // farther end.
+      const double inward = std::min(sag, 0.25 * length);
+      const double mx = 0.5 * (a[0] + b[0]) + (turn > 0.0 ? -dy : dy) / length * inward;
+      const double my = 0.5 * (a[1] + b[1]) + (turn > 0.0 ? dx : -dx) / length * inward;
+      if (CoversInPicture(tree, mx, my, std::min(a[2], b[2]))) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 HLRFace::HLRFace(HLRObjectData* objectData, uint32_t faceIndex)
     : m_pObjectData(objectData), m_uFaceIndex(faceIndex), m_sTriangleTree(this) {}
@@ -1062,7 +1167,7 @@ bool HLRFace::IsPointHidden(const double p[3]) const {
           position == SpacePartition::kQmTriangleOnEdge)
         return true;
     }
-  return false;
+  return IsBehindBoundaryBulge(m_aEdges, m_sTriangleTree, p, tol);
 }
 
 }  // namespace QmKernelTools::HLR

@@ -72,7 +72,8 @@ class QM_KERNEL_API HLRFace : public HLRElement {
   void GetEdges(std::vector<HLREdge*>& out) const;
   uint32_t GetNumberOfEdges() const { return static_cast<uint32_t>(m_aEdges.size() + m_aSilhouettes.size()); }
   // Whether the face lies in front of the view point p and covers it:
-  // a point on the face's own surface is not hidden by it.
+  // a point on the face's own surface is not hidden by it; one behind the
+  // sliver that a boundary chord cuts off the curved rim is.
   bool IsPointHidden(const double p[3]) const;
 
   uint8_t m_ucFlags = 0;

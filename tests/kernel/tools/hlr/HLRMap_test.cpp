@@ -77,6 +77,18 @@ class HLRMapTest : public HLRTest {
     }
     return out;
   }
+  // A mesh seen from +z as a faceted body: its visible and hidden lengths.
+  template <class Mesh>
+  void LengthsFromAbove(const Mesh& mesh, double& visible, double& hidden) {
+    visible = hidden = 0.0;
+    auto model = metrictest::PolyBrep(mesh.Get(), QmPolyBrepModel::kFacetedSurface);
+    HLRMap map;
+    map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+    map.SetIncludeHidden(true);
+    const std::vector<HLRResult*> results = Run(map, {{model.Get(), nullptr}});
+    ASSERT_EQ(results.size(), 1u);
+    Lengths(*results[0], visible, hidden);
+  }
 };
 
 // The twelve edges of the unit cube seen from the positive octant: the
@@ -584,17 +596,79 @@ TEST_F(HLRMapTest, EdgesUnderAFaceAreHiddenByItsOwnFaceAndWhereTheyCoincide) {
     both.triangles.insert(both.triangles.end(), bottom.triangles.begin(), bottom.triangles.end());
     both.wires.insert(both.wires.end(), bottom.wires.begin(), bottom.wires.end());
     auto mesh = c.oneFace ? metrictest::Mesh(points, {both}) : metrictest::Mesh(points, {top, bottom});
-    auto model = metrictest::PolyBrep(mesh.Get(), QmPolyBrepModel::kFacetedSurface);
-    HLRMap map;
-    map.SetView(QmMatrix(), QmMatrix(), 0, 0);
-    map.SetIncludeHidden(true);
-    const std::vector<HLRResult*> results = Run(map, {{model.Get(), nullptr}});
-    ASSERT_EQ(results.size(), 1u);
     double visible = 0.0, hidden = 0.0;
-    Lengths(*results[0], visible, hidden);
+    LengthsFromAbove(mesh, visible, hidden);
     EXPECT_NEAR(visible, 4.0, 1e-6);
     EXPECT_NEAR(hidden, 2 * (c.x1 - c.x0) + 1.0, 1e-6);
   }
+}
+
+// Two discs seen from above, each a fan of twelve triangles round its
+// centre: the top one at z = 1 with its rim points every 30 degrees, the
+// other turned by 15 degrees, so that its rim's chords pass in and out of
+// the top's triangles by up to their sag. A rim on the same circle behind
+// the other is hidden all along (the true rims lie over one another); one
+// clear outside the other's sag stays visible.
+TEST_F(HLRMapTest, ARimAlongTheRimOfAFaceInFrontWithOtherMeshPointsIsHidden) {
+  using metrictest::V;
+  const struct {
+    const char* name;
+    double radius, z;    // the turned disc's
+    bool turnedVisible;  // its rim
+    bool topVisible;
+  } cases[] = {
+      {"one circle, the turned disc behind", 1.0, 0.0, false, true},
+      {"one circle, the turned disc in front", 1.0, 2.0, true, false},
+      {"the turned disc wider than the sag, behind", 1.1, 0.0, true, true},
+  };
+  constexpr int kSides = 12;
+  const double pi = std::acos(-1.0);
+  const double chord = 2.0 * std::sin(pi / kSides);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<V> points;
+    std::vector<metrictest::Face> faces;
+    for (const auto& [radius, z, turn] : {std::array<double, 3>{1.0, 1.0, 0.0}, {c.radius, c.z, pi / kSides}}) {
+      const uint32_t centre = static_cast<uint32_t>(points.size());
+      points.push_back(V(0, 0, z));
+      metrictest::Face face;
+      std::vector<uint32_t> rim;
+      for (int k = 0; k < kSides; ++k) {
+        const double a = turn + 2.0 * pi * k / kSides;
+        points.push_back(V(radius * std::cos(a), radius * std::sin(a), z));
+        const uint32_t at = centre + 1 + k, next = centre + 1 + (k + 1) % kSides;
+        face.triangles.push_back({centre, at, next});
+        rim.push_back(at);
+      }
+      rim.push_back(centre + 1);
+      face.wires.push_back(rim);
+      faces.push_back(face);
+    }
+    double visible = 0.0, hidden = 0.0;
+    LengthsFromAbove(metrictest::Mesh(points, faces), visible, hidden);
+    const double top = kSides * chord, turned = kSides * chord * c.radius;
+    EXPECT_NEAR(visible, (c.topVisible ? top : 0.0) + (c.turnedVisible ? turned : 0.0), 1e-6);
+    EXPECT_NEAR(hidden, (c.topVisible ? 0.0 : top) + (c.turnedVisible ? 0.0 : turned), 1e-6);
+  }
+}
+
+// An edge that crosses itself in the picture: from (-0.4, 0, 0) along x to
+// (1, 0, 0), up to (1, 1, 1), back to (0, 1, 1) and across its first part
+// to (0, -1, 1), the rim of a strip about z = 1 that reaches to x = -0.5
+// (its far sides a second edge; one corner raised, so that it is no plane,
+// which would cover none of its own edges). Seen from above, the first part starts under
+// the strip and comes out across the edge itself, crossing no other edge:
+// hidden over x in [-0.4, 0] only.
+TEST_F(HLRMapTest, AnEdgeIsSplitWhereItCrossesItselfInThePicture) {
+  using metrictest::V;
+  const std::vector<V> points = {V(-0.4, 0, 0), V(1, 0, 0),       V(1, 1, 1),      V(0, 1, 1),
+                                 V(0, -1, 1),   V(-0.5, -1, 1.2), V(-0.5, 1, 1)};
+  const metrictest::Face strip{{{3, 6, 5}, {3, 5, 4}}, {{0, 1, 2, 3, 4}, {4, 5, 6, 3}}};
+  double visible = 0.0, hidden = 0.0;
+  LengthsFromAbove(metrictest::Mesh(points, {strip}), visible, hidden);
+  // The edge is 1.4 + 1 + 1 + 2 long in the picture, the far sides 3.
+  EXPECT_NEAR(hidden, 0.4, 1e-6);
+  EXPECT_NEAR(visible, 5.4 + 3.0 - 0.4, 1e-6);
 }
 
 // Two unit cubes seen from above, the second beside the first along x:
