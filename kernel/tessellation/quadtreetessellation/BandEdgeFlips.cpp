@@ -4,7 +4,6 @@
 #include <cmath>
 #include <deque>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "tessellation/quadtreetessellation/RefinementTriangleShape.h"
 
@@ -14,10 +13,13 @@ using refinement::EdgeKey;
 
 namespace {
 
-// The triangles on an edge: up to two, three for a non-manifold edge.
+// The triangles on an edge: up to two, three for a non-manifold edge; an
+// edge whose triangles are all gone keeps its entry with none, so that
+// whether it waits in the queue outlives it.
 struct EdgeTriangles {
   std::array<size_t, 2> triangle{};
   uint8_t count = 0;
+  bool queued = false;
 };
 
 double TwiceAreaUV(const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d& c) {
@@ -49,29 +51,32 @@ uint64_t FlipBandEdgesInSpace(FaceTriangles& band, const PoolOfEvaluatedSurfaceP
     const auto& p = band[t].GetPointIndices();
     for (int k = 0; k < 3; ++k) {
       const auto it = edges.find(EdgeKey(p[k], p[(k + 1) % 3]));
-      if (it == edges.end()) continue;
+      if (it == edges.end() || it->second.count == 0) continue;
       EdgeTriangles& e = it->second;
       if (e.count == 2 && e.triangle[0] == t) e.triangle[0] = e.triangle[1];
-      if (e.count <= 2 && --e.count == 0) edges.erase(it);
+      if (e.count != 0 && e.count <= 2) --e.count;
     }
   };
   for (size_t t = 0; t < band.size(); ++t) add(t);
   std::deque<uint64_t> queue;
-  std::unordered_set<uint64_t> queued;
   const auto push = [&](uint64_t key) {
     const auto it = edges.find(key);
-    if (it != edges.end() && it->second.count == 2 && queued.insert(key).second) queue.push_back(key);
+    if (it != edges.end() && it->second.count == 2 && !it->second.queued) {
+      it->second.queued = true;
+      queue.push_back(key);
+    }
   };
-  for (const auto& [key, e] : edges)
-    if (e.count == 2) queued.insert(key), queue.push_back(key);
+  for (auto& [key, e] : edges)
+    if (e.count == 2) e.queued = true, queue.push_back(key);
   constexpr double kHalfTurn = 3.14159265358979323846;
   uint64_t made = 0;
   while (!queue.empty() && made < flips) {
     const uint64_t key = queue.front();
     queue.pop_front();
-    queued.erase(key);
     const auto found = edges.find(key);
-    if (found == edges.end() || found->second.count != 2) continue;
+    if (found == edges.end()) continue;
+    found->second.queued = false;
+    if (found->second.count != 2) continue;
     const size_t first = found->second.triangle[0], second = found->second.triangle[1];
     const uint32_t a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key & 0xFFFFFFFFu);
     // (x, y, z) with the edge running x -> y, and the second triangle
@@ -82,7 +87,8 @@ uint64_t FlipBandEdgesInSpace(FaceTriangles& band, const PoolOfEvaluatedSurfaceP
       continue;
     const auto [x, y, z] = one;
     const uint32_t w = other[2];
-    if (other[0] != y || other[1] != x || z == w || edges.count(EdgeKey(z, w)) != 0) continue;
+    if (other[0] != y || other[1] != x || z == w) continue;
+    if (const auto across = edges.find(EdgeKey(z, w)); across != edges.end() && across->second.count != 0) continue;
     const QmgVector3d &px = pool[x].point, &py = pool[y].point, &pz = pool[z].point, &pw = pool[w].point;
     const QmgVector2d &ux = pool[x].uv, &uy = pool[y].uv, &uz = pool[z].uv, &uw = pool[w].uv;
     if (!(AngleAt(pz, px, py) + AngleAt(pw, py, px) > kHalfTurn + 1e-9) ||
