@@ -43,10 +43,11 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   // projection (a triangle whose corners the parametrisation spreads
   // unevenly, near a pole, lies nearer the surface than the point at its
   // parameter centre tells).
+  const double size = surface.GetCharacteristicSize();
   const auto deviation = [&](const QmgVector2d& uv, const QmgVector3d& flat, double& out,
                              std::initializer_list<QmgVector2d> corners) -> int32_t {
     QmgVector2d foot;
-    return refinement::FlatPointDistance(surface, uv, flat, chordHeight, out, foot, corners.begin(),
+    return refinement::FlatPointDistance(surface, size, uv, flat, chordHeight, out, foot, corners.begin(),
                                          static_cast<int>(corners.size()));
   };
   // Whether a pool point lies where the surface is singular (a pole), by

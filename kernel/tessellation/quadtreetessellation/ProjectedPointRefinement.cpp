@@ -51,10 +51,11 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
   const auto project = [&](const QmgVector3d& flat, double bound, QmgSurfacePointResult& foot) {
     return refinement::NearestWithin(surface, flat, bound, foot);
   };
+  const double size = surface.GetCharacteristicSize();
   const auto sample = [&](const QmgVector2d& uv, const QmgVector3d& flat, int at, Sample& out,
                           std::initializer_list<QmgVector2d> corners) -> int32_t {
     out.at = at;
-    return refinement::FlatPointDistance(surface, uv, flat, chordHeight, out.distance, out.uv, corners.begin(),
+    return refinement::FlatPointDistance(surface, size, uv, flat, chordHeight, out.distance, out.uv, corners.begin(),
                                          static_cast<int>(corners.size()));
   };
   // The triangle's samples beyond the chord height, the farthest first, and

@@ -60,8 +60,9 @@ inline bool Inside(const QmgDomain& domain, const QmgSurfacePointResult& foot) {
 // position (any surface point bounds the distance from above), then, if it
 // is still beyond, over the surface within the bound; the nearer distance
 // is kept, with its foot's parameters in uv (else uv is the position
-// itself).
-inline int32_t FlatPointDistance(const QmgSurface& surface, const QmgVector2d& at, const QmgVector3d& flat,
+// itself). size: the surface's characteristic size, which the caller works
+// out once for all its points.
+inline int32_t FlatPointDistance(const QmgSurface& surface, double size, const QmgVector2d& at, const QmgVector3d& flat,
                                  double chordHeight, double& distance, QmgVector2d& uv,
                                  const QmgVector2d* corners = nullptr, int cornerCount = 0) {
   QmgVector3d s;
@@ -103,7 +104,7 @@ inline int32_t FlatPointDistance(const QmgSurface& surface, const QmgVector2d& a
   uint8_t found = 0;
   const double tolerance = 1e-3 * chordHeight;
   bool footInside = false;
-  if (surface.ProjectPointLocal(nullptr, flat, at, &tolerance, 0, 0, &found, &foot) == 0 && found != 0 &&
+  if (surface.ProjectPointLocalOfSize(size, nullptr, flat, at, &tolerance, &found, &foot) == 0 && found != 0 &&
       std::isfinite(foot.m_dU) && std::isfinite(foot.m_dV)) {
     const double d = Distance(flat, foot.m_point);
     if (d < distance) distance = d, uv = QmgVector2d(foot.m_dU, foot.m_dV);
@@ -118,7 +119,7 @@ inline int32_t FlatPointDistance(const QmgSurface& surface, const QmgVector2d& a
   // triangle's corners look for one inside first.
   for (int k = 0; k < cornerCount && distance > chordHeight && !footInside && !domain.IsEmpty(); ++k) {
     uint8_t reached = 0;
-    if (surface.ProjectPointLocal(nullptr, flat, corners[k], &tolerance, 0, 0, &reached, &foot) != 0 || reached == 0 ||
+    if (surface.ProjectPointLocalOfSize(size, nullptr, flat, corners[k], &tolerance, &reached, &foot) != 0 || reached == 0 ||
         !std::isfinite(foot.m_dU) || !std::isfinite(foot.m_dV) || !Inside(domain, foot))
       continue;
     footInside = true;
