@@ -1,9 +1,10 @@
 #include "tessellation/quadtreetessellation/BandEdgeFlips.h"
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <deque>
-#include <unordered_map>
+#include <vector>
 
 #include "tessellation/quadtreetessellation/RefinementTriangleShape.h"
 
@@ -22,6 +23,54 @@ struct EdgeTriangles {
   bool queued = false;
 };
 
+// The band's edges by key, open-addressed: an entry once made stays (its
+// count falls to 0 when its triangles go), in the order the edges came.
+class EdgeTable {
+ public:
+  explicit EdgeTable(size_t expected) { Grow(expected); }
+  // The entry of the key, null when it has none.
+  EdgeTriangles* Find(uint64_t key) {
+    for (size_t i = Home(key);; i = (i + 1) & m_mask) {
+      if (m_slots[i] == kEmpty) return nullptr;
+      if (m_keys[m_slots[i]] == key) return &m_entries[m_slots[i]];
+    }
+  }
+  // The entry of the key, made empty when it has none.
+  EdgeTriangles& At(uint64_t key) {
+    if (2 * (m_keys.size() + 1) > m_slots.size()) Grow(m_keys.size() + 1);
+    size_t i = Home(key);
+    for (; m_slots[i] != kEmpty; i = (i + 1) & m_mask)
+      if (m_keys[m_slots[i]] == key) return m_entries[m_slots[i]];
+    m_slots[i] = static_cast<uint32_t>(m_keys.size());
+    m_keys.push_back(key);
+    m_entries.emplace_back();
+    return m_entries.back();
+  }
+  size_t Size() const { return m_keys.size(); }
+  uint64_t Key(size_t entry) const { return m_keys[entry]; }
+  EdgeTriangles& Entry(size_t entry) { return m_entries[entry]; }
+
+ private:
+  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+  size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & m_mask; }
+  void Grow(size_t entries) {
+    size_t capacity = 16;
+    while (capacity < 2 * entries) capacity *= 2;
+    if (capacity <= m_slots.size()) capacity = 2 * m_slots.size();
+    m_slots.assign(capacity, kEmpty);
+    m_mask = capacity - 1;
+    for (size_t e = 0; e < m_keys.size(); ++e) {
+      size_t i = Home(m_keys[e]);
+      while (m_slots[i] != kEmpty) i = (i + 1) & m_mask;
+      m_slots[i] = static_cast<uint32_t>(e);
+    }
+  }
+  std::vector<uint32_t> m_slots;  // entry numbers, kEmpty where free
+  std::vector<uint64_t> m_keys;
+  std::vector<EdgeTriangles> m_entries;
+  size_t m_mask = 0;
+};
+
 double TwiceAreaUV(const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d& c) {
   return (b.m_dX - a.m_dX) * (c.m_dY - a.m_dY) - (b.m_dY - a.m_dY) * (c.m_dX - a.m_dX);
 }
@@ -37,12 +86,13 @@ QmgVector3d Flat(const QmgVector2d& uv) { return QmgVector3d(uv.m_dX, uv.m_dY, 0
 }  // namespace
 
 uint64_t FlipBandEdgesInSpace(FaceTriangles& band, const PoolOfEvaluatedSurfacePoint& pool, uint64_t flips) {
-  std::unordered_map<uint64_t, EdgeTriangles> edges;
-  edges.reserve(3 * band.size());
+  // Every flip makes one edge: the table holds at most the band's edges
+  // and one per flip.
+  EdgeTable edges(3 * band.size() + static_cast<size_t>(std::min<uint64_t>(flips, 4 * band.size() + 16)));
   const auto add = [&](size_t t) {
     const auto& p = band[t].GetPointIndices();
     for (int k = 0; k < 3; ++k) {
-      EdgeTriangles& e = edges[EdgeKey(p[k], p[(k + 1) % 3])];
+      EdgeTriangles& e = edges.At(EdgeKey(p[k], p[(k + 1) % 3]));
       if (e.count < 2) e.triangle[e.count] = t;
       if (e.count < 3) ++e.count;
     }
@@ -50,34 +100,33 @@ uint64_t FlipBandEdgesInSpace(FaceTriangles& band, const PoolOfEvaluatedSurfaceP
   const auto remove = [&](size_t t) {
     const auto& p = band[t].GetPointIndices();
     for (int k = 0; k < 3; ++k) {
-      const auto it = edges.find(EdgeKey(p[k], p[(k + 1) % 3]));
-      if (it == edges.end() || it->second.count == 0) continue;
-      EdgeTriangles& e = it->second;
-      if (e.count == 2 && e.triangle[0] == t) e.triangle[0] = e.triangle[1];
-      if (e.count != 0 && e.count <= 2) --e.count;
+      EdgeTriangles* e = edges.Find(EdgeKey(p[k], p[(k + 1) % 3]));
+      if (e == nullptr || e->count == 0) continue;
+      if (e->count == 2 && e->triangle[0] == t) e->triangle[0] = e->triangle[1];
+      if (e->count <= 2) --e->count;
     }
   };
   for (size_t t = 0; t < band.size(); ++t) add(t);
   std::deque<uint64_t> queue;
   const auto push = [&](uint64_t key) {
-    const auto it = edges.find(key);
-    if (it != edges.end() && it->second.count == 2 && !it->second.queued) {
-      it->second.queued = true;
+    EdgeTriangles* e = edges.Find(key);
+    if (e != nullptr && e->count == 2 && !e->queued) {
+      e->queued = true;
       queue.push_back(key);
     }
   };
-  for (auto& [key, e] : edges)
-    if (e.count == 2) e.queued = true, queue.push_back(key);
+  for (size_t i = 0; i < edges.Size(); ++i)
+    if (EdgeTriangles& e = edges.Entry(i); e.count == 2) e.queued = true, queue.push_back(edges.Key(i));
   constexpr double kHalfTurn = 3.14159265358979323846;
   uint64_t made = 0;
   while (!queue.empty() && made < flips) {
     const uint64_t key = queue.front();
     queue.pop_front();
-    const auto found = edges.find(key);
-    if (found == edges.end()) continue;
-    found->second.queued = false;
-    if (found->second.count != 2) continue;
-    const size_t first = found->second.triangle[0], second = found->second.triangle[1];
+    EdgeTriangles* found = edges.Find(key);
+    if (found == nullptr) continue;
+    found->queued = false;
+    if (found->count != 2) continue;
+    const size_t first = found->triangle[0], second = found->triangle[1];
     const uint32_t a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key & 0xFFFFFFFFu);
     // (x, y, z) with the edge running x -> y, and the second triangle
     // running y -> x to its corner w.
@@ -88,7 +137,7 @@ uint64_t FlipBandEdgesInSpace(FaceTriangles& band, const PoolOfEvaluatedSurfaceP
     const auto [x, y, z] = one;
     const uint32_t w = other[2];
     if (other[0] != y || other[1] != x || z == w) continue;
-    if (const auto across = edges.find(EdgeKey(z, w)); across != edges.end() && across->second.count != 0) continue;
+    if (const EdgeTriangles* across = edges.Find(EdgeKey(z, w)); across != nullptr && across->count != 0) continue;
     const QmgVector3d &px = pool[x].point, &py = pool[y].point, &pz = pool[z].point, &pw = pool[w].point;
     const QmgVector2d &ux = pool[x].uv, &uy = pool[y].uv, &uz = pool[z].uv, &uw = pool[w].uv;
     if (!(AngleAt(pz, px, py) + AngleAt(pw, py, px) > kHalfTurn + 1e-9) ||
