@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <vector>
 
+#include "tessellation/quadtreetessellation/EdgeKeyTable.h"
 #include "tessellation/quadtreetessellation/RefinementTriangleShape.h"
 
 namespace kernel::tessellation::quadtreetessellation {
@@ -21,54 +21,6 @@ struct EdgeTriangles {
   std::array<size_t, 2> triangle{};
   uint8_t count = 0;
   bool queued = false;
-};
-
-// The band's edges by key, open-addressed: an entry once made stays (its
-// count falls to 0 when its triangles go), in the order the edges came.
-class EdgeTable {
- public:
-  explicit EdgeTable(size_t expected) { Grow(expected); }
-  // The entry of the key, null when it has none.
-  EdgeTriangles* Find(uint64_t key) {
-    for (size_t i = Home(key);; i = (i + 1) & m_mask) {
-      if (m_slots[i] == kEmpty) return nullptr;
-      if (m_keys[m_slots[i]] == key) return &m_entries[m_slots[i]];
-    }
-  }
-  // The entry of the key, made empty when it has none.
-  EdgeTriangles& At(uint64_t key) {
-    if (2 * (m_keys.size() + 1) > m_slots.size()) Grow(m_keys.size() + 1);
-    size_t i = Home(key);
-    for (; m_slots[i] != kEmpty; i = (i + 1) & m_mask)
-      if (m_keys[m_slots[i]] == key) return m_entries[m_slots[i]];
-    m_slots[i] = static_cast<uint32_t>(m_keys.size());
-    m_keys.push_back(key);
-    m_entries.emplace_back();
-    return m_entries.back();
-  }
-  size_t Size() const { return m_keys.size(); }
-  uint64_t Key(size_t entry) const { return m_keys[entry]; }
-  EdgeTriangles& Entry(size_t entry) { return m_entries[entry]; }
-
- private:
-  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
-  size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & m_mask; }
-  void Grow(size_t entries) {
-    size_t capacity = 16;
-    while (capacity < 2 * entries) capacity *= 2;
-    if (capacity <= m_slots.size()) capacity = 2 * m_slots.size();
-    m_slots.assign(capacity, kEmpty);
-    m_mask = capacity - 1;
-    for (size_t e = 0; e < m_keys.size(); ++e) {
-      size_t i = Home(m_keys[e]);
-      while (m_slots[i] != kEmpty) i = (i + 1) & m_mask;
-      m_slots[i] = static_cast<uint32_t>(e);
-    }
-  }
-  std::vector<uint32_t> m_slots;  // entry numbers, kEmpty where free
-  std::vector<uint64_t> m_keys;
-  std::vector<EdgeTriangles> m_entries;
-  size_t m_mask = 0;
 };
 
 double TwiceAreaUV(const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d& c) {
@@ -88,7 +40,7 @@ QmgVector3d Flat(const QmgVector2d& uv) { return QmgVector3d(uv.m_dX, uv.m_dY, 0
 uint64_t FlipBandEdgesInSpace(FaceTriangles& band, const PoolOfEvaluatedSurfacePoint& pool, uint64_t flips) {
   // Every flip makes one edge: the table holds at most the band's edges
   // and one per flip.
-  EdgeTable edges(3 * band.size() + static_cast<size_t>(std::min<uint64_t>(flips, 4 * band.size() + 16)));
+  EdgeKeyTable<EdgeTriangles> edges(3 * band.size() + static_cast<size_t>(std::min<uint64_t>(flips, 4 * band.size() + 16)));
   const auto add = [&](size_t t) {
     const auto& p = band[t].GetPointIndices();
     for (int k = 0; k < 3; ++k) {

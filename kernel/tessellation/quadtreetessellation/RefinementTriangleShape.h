@@ -9,11 +9,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
+#include "tessellation/quadtreetessellation/EdgeKeyTable.h"
 #include "tessellation/quadtreetessellation/FaceTessellator.h"
 #include "tessellation/quadtreetessellation/PoolOfEvaluatedSurfacePoint.h"
 
@@ -163,26 +163,24 @@ class EdgeUses {
  public:
   void Add(const QmKernel::Tessellation::TriangleIndices& t) {
     const auto& p = t.GetPointIndices();
-    for (int k = 0; k < 3; ++k) ++m_uses[EdgeKey(p[k], p[(k + 1) % 3])];
+    for (int k = 0; k < 3; ++k) ++m_uses.At(EdgeKey(p[k], p[(k + 1) % 3]));
   }
   void Remove(const QmKernel::Tessellation::TriangleIndices& t) {
     const auto& p = t.GetPointIndices();
     for (int k = 0; k < 3; ++k)
-      if (const auto it = m_uses.find(EdgeKey(p[k], p[(k + 1) % 3])); it != m_uses.end() && --it->second == 0)
-        m_uses.erase(it);
+      if (uint32_t* uses = m_uses.Find(EdgeKey(p[k], p[(k + 1) % 3])); uses != nullptr && *uses != 0) --*uses;
   }
   void Reset(const FaceTriangles& triangles) {
-    m_uses.clear();
-    m_uses.reserve(3 * triangles.size());
+    m_uses.Clear(3 * triangles.size());
     for (const auto& t : triangles) Add(t);
   }
   uint32_t Of(uint32_t a, uint32_t b) const {
-    const auto it = m_uses.find(EdgeKey(a, b));
-    return it == m_uses.end() ? 0u : it->second;
+    const uint32_t* uses = m_uses.Find(EdgeKey(a, b));
+    return uses == nullptr ? 0u : *uses;
   }
 
  private:
-  std::unordered_map<uint64_t, uint32_t> m_uses;
+  EdgeKeyTable<uint32_t> m_uses;
 };
 
 // The corners (x, y, z) of the triangle whose edge between a and b runs
