@@ -32,12 +32,6 @@ struct Sample {
   QmgVector2d uv;
   int at = 3;
 };
-
-// The triangles on an edge, the first two of them, and how many (up to 3).
-struct EdgeSides {
-  std::array<size_t, 2> triangle{};
-  uint8_t count = 0;
-};
 }  // namespace
 
 int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurfacePoint& pool, const QmgSurface& surface,
@@ -131,7 +125,7 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
   // Per triangle: its samples beyond the chord height and its deviation,
   // kept while no split touches it.
   // The triangles on each inner edge, for the splits across an edge.
-  EdgeKeyTable<EdgeSides> onEdge;
+  EdgeKeyTable<refinement::EdgeSides> onEdge;
   std::vector<std::vector<Sample>> beyond(triangles.size());
   std::vector<double> worst(triangles.size(), 0.0);
   std::vector<uint8_t> pending(triangles.size(), 1);
@@ -154,11 +148,7 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
     for (size_t i = 0; i < triangles.size(); ++i) {
       const auto& p = triangles[i].GetPointIndices();
       for (int k = 0; k < 3; ++k)
-        if (uses.Of(p[k], p[(k + 1) % 3]) == 2) {
-          EdgeSides& sides = onEdge.At(refinement::EdgeKey(p[k], p[(k + 1) % 3]));
-          if (sides.count < 2) sides.triangle[sides.count] = i;
-          if (sides.count < 3) ++sides.count;
-        }
+        if (uses.Of(p[k], p[(k + 1) % 3]) == 2) onEdge.At(refinement::EdgeKey(p[k], p[(k + 1) % 3])).Add(i);
     }
     const size_t before = triangles.size();
     std::vector<uint8_t> changed(before, 0);
@@ -185,7 +175,7 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
           break;
         }
         const uint32_t a = p[static_cast<size_t>(s.at)], b = p[static_cast<size_t>((s.at + 1) % 3)];
-        const EdgeSides* listed = onEdge.Find(refinement::EdgeKey(a, b));
+        const refinement::EdgeSides* listed = onEdge.Find(refinement::EdgeKey(a, b));
         if (listed == nullptr || listed->count != 2) continue;
         const std::array<size_t, 2> both = listed->triangle;
         if (changed[both[0]] != 0 || changed[both[1]] != 0) continue;

@@ -157,6 +157,16 @@ inline bool IsFlatTriangle(const QmgVector3d& a, const QmgVector3d& b, const Qmg
          !(twiceArea > narrowest * std::max({ab, bc, ca}));
 }
 
+// The triangles on an edge, the first two of them, and how many (up to 3).
+struct EdgeSides {
+  std::array<size_t, 2> triangle{};
+  uint8_t count = 0;
+  void Add(size_t t) {
+    if (count < 2) triangle[count] = t;
+    if (count < 3) ++count;
+  }
+};
+
 // How many triangles use each edge, kept up to date as splits replace
 // triangles.
 class EdgeUses {
