@@ -149,14 +149,29 @@ int32_t AdaptiveSurfaceTessellator::IsoLineParameters(int direction, double at,
   const QmgVector3d axis = alongU ? QmgVector3d(1.0, 0.0, 0.0) : QmgVector3d(0.0, 1.0, 0.0);
   const QmgInterval interval = alongU ? QmgInterval(m_box.m_min.m_dX, m_box.m_max.m_dX)
                                       : QmgInterval(m_box.m_min.m_dY, m_box.m_max.m_dY);
-  QmgCountedPtr<QmgCurve> line;
-  if (const uint32_t s = QmKGeomCreateParametricLine(origin, axis, interval, 2, &line); s != 0 || line.Get() == nullptr)
-    return Traced(s != 0 ? static_cast<int32_t>(s) : 200, __LINE__);
+  // A B-spline surface's iso line is a B-spline curve of its own, on the
+  // surface's parameter (far cheaper to evaluate with its derivatives than
+  // the surface along a line of its parameters); any other surface's is
+  // the line on the surface.
   QmgCountedPtr<QmgCurve> iso;
-  if (const uint32_t s = QmKGeomCombineCountedGeometries(const_cast<QmgSurface*>(m_pSurface), line.Get(), &iso);
-      s != 0 || iso.Get() == nullptr)
-    return Traced(s != 0 ? static_cast<int32_t>(s) : 200, __LINE__);
-  const QmgInterval range = iso->GetInterval();
+  QmgInterval range = interval;
+  if (m_pSurface->GetType() == kQmgTypeBSplineSurface &&
+      m_pSurface->GetIsoCurve(alongU ? vc : uc, 0.0, !alongU, &iso) == 0 && iso.Get() != nullptr) {
+    const QmgInterval whole = iso->GetInterval();
+    if (!(whole.m_dMin <= interval.m_dMin && interval.m_dMax <= whole.m_dMax)) iso = QmgCountedPtr<QmgCurve>();
+  } else {
+    iso = QmgCountedPtr<QmgCurve>();
+  }
+  if (iso.Get() == nullptr) {
+    QmgCountedPtr<QmgCurve> line;
+    if (const uint32_t s = QmKGeomCreateParametricLine(origin, axis, interval, 2, &line);
+        s != 0 || line.Get() == nullptr)
+      return Traced(s != 0 ? static_cast<int32_t>(s) : 200, __LINE__);
+    if (const uint32_t s = QmKGeomCombineCountedGeometries(const_cast<QmgSurface*>(m_pSurface), line.Get(), &iso);
+        s != 0 || iso.Get() == nullptr)
+      return Traced(s != 0 ? static_cast<int32_t>(s) : 200, __LINE__);
+    range = iso->GetInterval();
+  }
   std::vector<curve::CurvePoint> points;
   if (const int32_t s = curve::TessellateCurveAdaptively({range.m_dMin, range.m_dMax, iso.Get()},
                                                          parameters.CurveParameters(), points);

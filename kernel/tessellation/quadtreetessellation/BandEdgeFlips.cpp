@@ -1,11 +1,11 @@
 #include "tessellation/quadtreetessellation/BandEdgeFlips.h"
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <deque>
-#include <unordered_map>
-#include <unordered_set>
 
+#include "tessellation/quadtreetessellation/EdgeKeyTable.h"
 #include "tessellation/quadtreetessellation/RefinementTriangleShape.h"
 
 namespace kernel::tessellation::quadtreetessellation {
@@ -14,10 +14,13 @@ using refinement::EdgeKey;
 
 namespace {
 
-// The triangles on an edge: up to two, three for a non-manifold edge.
+// The triangles on an edge: up to two, three for a non-manifold edge; an
+// edge whose triangles are all gone keeps its entry with none, so that
+// whether it waits in the queue outlives it.
 struct EdgeTriangles {
   std::array<size_t, 2> triangle{};
   uint8_t count = 0;
+  bool queued = false;
 };
 
 double TwiceAreaUV(const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d& c) {
@@ -35,12 +38,13 @@ QmgVector3d Flat(const QmgVector2d& uv) { return QmgVector3d(uv.m_dX, uv.m_dY, 0
 }  // namespace
 
 uint64_t FlipBandEdgesInSpace(FaceTriangles& band, const PoolOfEvaluatedSurfacePoint& pool, uint64_t flips) {
-  std::unordered_map<uint64_t, EdgeTriangles> edges;
-  edges.reserve(3 * band.size());
+  // Every flip makes one edge: the table holds at most the band's edges
+  // and one per flip.
+  EdgeKeyTable<EdgeTriangles> edges(3 * band.size() + static_cast<size_t>(std::min<uint64_t>(flips, 4 * band.size() + 16)));
   const auto add = [&](size_t t) {
     const auto& p = band[t].GetPointIndices();
     for (int k = 0; k < 3; ++k) {
-      EdgeTriangles& e = edges[EdgeKey(p[k], p[(k + 1) % 3])];
+      EdgeTriangles& e = edges.At(EdgeKey(p[k], p[(k + 1) % 3]));
       if (e.count < 2) e.triangle[e.count] = t;
       if (e.count < 3) ++e.count;
     }
@@ -48,31 +52,33 @@ uint64_t FlipBandEdgesInSpace(FaceTriangles& band, const PoolOfEvaluatedSurfaceP
   const auto remove = [&](size_t t) {
     const auto& p = band[t].GetPointIndices();
     for (int k = 0; k < 3; ++k) {
-      const auto it = edges.find(EdgeKey(p[k], p[(k + 1) % 3]));
-      if (it == edges.end()) continue;
-      EdgeTriangles& e = it->second;
-      if (e.count == 2 && e.triangle[0] == t) e.triangle[0] = e.triangle[1];
-      if (e.count <= 2 && --e.count == 0) edges.erase(it);
+      EdgeTriangles* e = edges.Find(EdgeKey(p[k], p[(k + 1) % 3]));
+      if (e == nullptr || e->count == 0) continue;
+      if (e->count == 2 && e->triangle[0] == t) e->triangle[0] = e->triangle[1];
+      if (e->count <= 2) --e->count;
     }
   };
   for (size_t t = 0; t < band.size(); ++t) add(t);
   std::deque<uint64_t> queue;
-  std::unordered_set<uint64_t> queued;
   const auto push = [&](uint64_t key) {
-    const auto it = edges.find(key);
-    if (it != edges.end() && it->second.count == 2 && queued.insert(key).second) queue.push_back(key);
+    EdgeTriangles* e = edges.Find(key);
+    if (e != nullptr && e->count == 2 && !e->queued) {
+      e->queued = true;
+      queue.push_back(key);
+    }
   };
-  for (const auto& [key, e] : edges)
-    if (e.count == 2) queued.insert(key), queue.push_back(key);
+  for (size_t i = 0; i < edges.Size(); ++i)
+    if (EdgeTriangles& e = edges.Entry(i); e.count == 2) e.queued = true, queue.push_back(edges.Key(i));
   constexpr double kHalfTurn = 3.14159265358979323846;
   uint64_t made = 0;
   while (!queue.empty() && made < flips) {
     const uint64_t key = queue.front();
     queue.pop_front();
-    queued.erase(key);
-    const auto found = edges.find(key);
-    if (found == edges.end() || found->second.count != 2) continue;
-    const size_t first = found->second.triangle[0], second = found->second.triangle[1];
+    EdgeTriangles* found = edges.Find(key);
+    if (found == nullptr) continue;
+    found->queued = false;
+    if (found->count != 2) continue;
+    const size_t first = found->triangle[0], second = found->triangle[1];
     const uint32_t a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key & 0xFFFFFFFFu);
     // (x, y, z) with the edge running x -> y, and the second triangle
     // running y -> x to its corner w.
@@ -82,7 +88,8 @@ uint64_t FlipBandEdgesInSpace(FaceTriangles& band, const PoolOfEvaluatedSurfaceP
       continue;
     const auto [x, y, z] = one;
     const uint32_t w = other[2];
-    if (other[0] != y || other[1] != x || z == w || edges.count(EdgeKey(z, w)) != 0) continue;
+    if (other[0] != y || other[1] != x || z == w) continue;
+    if (const EdgeTriangles* across = edges.Find(EdgeKey(z, w)); across != nullptr && across->count != 0) continue;
     const QmgVector3d &px = pool[x].point, &py = pool[y].point, &pz = pool[z].point, &pw = pool[w].point;
     const QmgVector2d &ux = pool[x].uv, &uy = pool[y].uv, &uz = pool[z].uv, &uw = pool[w].uv;
     if (!(AngleAt(pz, px, py) + AngleAt(pw, py, px) > kHalfTurn + 1e-9) ||

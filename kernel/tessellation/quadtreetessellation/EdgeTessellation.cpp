@@ -93,7 +93,7 @@ int32_t EdgeTessellator::TessellateEdge(IEdge& edge, const CoEdgeList& coEdges,
 }
 
 int32_t EdgeTessellation::Build(const std::vector<curve::CurvePoint>& curvePoints, const CoEdgeList& coEdges,
-                                ICoEdge* used, EdgeTessellation& record) {
+                                ICoEdge* used, EdgeTessellation& record, double tolerance) {
   for (const ICoEdge* c : coEdges)
     if (c == nullptr || c->GetUVCurve() == nullptr) return 22;
   if (used != nullptr) {
@@ -103,9 +103,25 @@ int32_t EdgeTessellation::Build(const std::vector<curve::CurvePoint>& curvePoint
     record.points.reserve(curvePoints.size());
     for (const curve::CurvePoint& p : curvePoints) record.points.push_back(p.Point());
   }
+  // Each point's place along the sampled curve's range, in the edge's
+  // order (the used co-edge's curve may run against the edge).
+  std::vector<double> fractions;
+  const size_t n = curvePoints.size();
+  if (n > 2 && coEdges.size() > (used != nullptr ? 1u : 0u)) {
+    const double t0 = curvePoints.front().t, t1 = curvePoints.back().t;
+    if (std::isfinite(t0) && std::isfinite(t1) && t1 > t0) {
+      const bool reversed = used != nullptr && !RunsWithEdge(*used);
+      fractions.resize(n);
+      for (size_t k = 0; k < n; ++k) {
+        const double f = (curvePoints[reversed ? n - 1 - k : k].t - t0) / (t1 - t0);
+        fractions[k] = reversed ? 1.0 - f : f;
+      }
+    }
+  }
   for (const ICoEdge* c : coEdges) {
     if (c == used) continue;
-    if (const int32_t s = record.ProjectCoEdge(*c); s != 0) return Traced(kTessellation, s, __LINE__);
+    if (const int32_t s = record.ProjectCoEdge(*c, fractions, tolerance); s != 0)
+      return Traced(kTessellation, s, __LINE__);
   }
   return 0;
 }
@@ -127,7 +143,8 @@ int32_t EdgeTessellation::FromCoEdgeCurve(const ICoEdge& coEdge, const std::vect
   return 0;
 }
 
-int32_t EdgeTessellation::ProjectCoEdge(const ICoEdge& coEdge) {
+int32_t EdgeTessellation::ProjectCoEdge(const ICoEdge& coEdge, const std::vector<double>& fractions,
+                                        double tolerance) {
   UVPolyline& uv = uvPolylines[&coEdge];
   uv.clear();
   const size_t n = points.size();
@@ -144,6 +161,9 @@ int32_t EdgeTessellation::ProjectCoEdge(const ICoEdge& coEdge) {
         s != 0 || onSurface.Get() == nullptr)
       return Traced(kTessellation, s != 0 ? static_cast<int32_t>(s) : 200, __LINE__);
     const bool along = RunsWithEdge(coEdge);
+    const QmgSurface* surface = coEdge.GetSurface();
+    const bool correspond = fractions.size() == n && surface != nullptr && std::isfinite(interval.m_dMin) &&
+                            std::isfinite(interval.m_dMax) && interval.m_dMax > interval.m_dMin;
     double guess = interval.m_dMin;
     // The foot before the last one, and the step between their points.
     double earlier = interval.m_dMin, earlierStep = 0.0;
@@ -154,6 +174,25 @@ int32_t EdgeTessellation::ProjectCoEdge(const ICoEdge& coEdge) {
       // proportion to the step between the points: fewer Newton steps.
       const double step = std::sqrt((target - before).SquaredLength());
       const double last = guess;
+      if (correspond) {
+        // The UV curve at the point's parameter, taken as it is when its
+        // image lies within the tolerance of the point (and well within
+        // the step from the point before).
+        const double f = fractions[along ? k : n - 1 - k];
+        const double s = along ? interval.m_dMin + f * (interval.m_dMax - interval.m_dMin)
+                               : interval.m_dMax - f * (interval.m_dMax - interval.m_dMin);
+        QmgVector3d image;
+        if (UVAt(*uvCurve, s, p) == 0 && surface->Evaluate(p, &image) == 0) {
+          const double gap = (image - target).SquaredLength();
+          if (gap <= tolerance * tolerance && 4.0 * gap <= step * step) {
+            uv.push_back(p);
+            earlier = last;
+            earlierStep = step;
+            guess = s;
+            continue;
+          }
+        }
+      }
       if (earlierStep > 0.0 && last > earlier)
         guess = std::clamp(last + (last - earlier) * (step / earlierStep), interval.m_dMin, interval.m_dMax);
       bool converged = false;

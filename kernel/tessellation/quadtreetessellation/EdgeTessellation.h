@@ -33,10 +33,13 @@ QM_KERNEL_API bool RunsWithEdge(const Kernel::Topology::ICoEdge& coEdge);
 class QM_KERNEL_API EdgeTessellation {
  public:
   // 22 when a co-edge has no UV curve; else the points and every co-edge's
-  // UV polyline (the used co-edge's from its own curve, the others by
-  // projection).
+  // UV polyline (the used co-edge's from its own curve, the others from
+  // the parameter correspondence: a point's parameter, in proportion
+  // along its curve's range, taken to the co-edge's UV curve, whose image
+  // on the surface lies within the tolerance of the point; any point it
+  // misses is projected onto the co-edge's image).
   static int32_t Build(const std::vector<curve::CurvePoint>& points, const CoEdgeList& coEdges,
-                       Kernel::Topology::ICoEdge* used, EdgeTessellation& record);
+                       Kernel::Topology::ICoEdge* used, EdgeTessellation& record, double tolerance = 0.0);
   // Makes the start of co-edge a (in its loop) and the end of b, the
   // co-edge before it, one UV point: their midpoint, or, where the surface
   // normal degenerates at both (a pole), a's polyline gets b's point in
@@ -53,7 +56,10 @@ class QM_KERNEL_API EdgeTessellation {
 
  private:
   int32_t FromCoEdgeCurve(const Kernel::Topology::ICoEdge& coEdge, const std::vector<curve::CurvePoint>& curve);
-  int32_t ProjectCoEdge(const Kernel::Topology::ICoEdge& coEdge);
+  // fractions: each point's place along its curve's parameter range (0 at
+  // the edge's start, 1 at its end), or empty (projection throughout).
+  int32_t ProjectCoEdge(const Kernel::Topology::ICoEdge& coEdge, const std::vector<double>& fractions,
+                        double tolerance);
 };
 
 using EdgeTessellationMap = std::unordered_map<const Kernel::Topology::IEdge*, EdgeTessellation>;

@@ -53,6 +53,14 @@ bool Overlap(const QmgDomain& a, const QmgDomain& b, double margin) {
            a.m_max.m_dY + margin < b.m_min.m_dY || b.m_max.m_dY + margin < a.m_min.m_dY);
 }
 
+// The share of its shorter side within which a loop segment passing a
+// cell cuts it.
+constexpr double kCellClearance = 0.01;
+
+double CellSide(const QmgDomain& box) {
+  return std::min(box.m_max.m_dX - box.m_min.m_dX, box.m_max.m_dY - box.m_min.m_dY);
+}
+
 bool InBox(const QmgDomain& box, const QmgVector2d& p, double margin) {
   return p.m_dX >= box.m_min.m_dX - margin && p.m_dX <= box.m_max.m_dX + margin && p.m_dY >= box.m_min.m_dY - margin &&
          p.m_dY <= box.m_max.m_dY + margin;
@@ -373,6 +381,13 @@ int32_t FaceTessellator::ClassifyCells() {
   constexpr size_t kNotInner = static_cast<size_t>(-1);
   std::vector<size_t> slot(tree.cells.size(), kNotInner);
   for (size_t i = 0; i < tree.innerCells.size(); ++i) slot[tree.innerCells[i]] = i;
+  // A segment passing a cell within a hundredth of its shorter side cuts
+  // it too: left inner, the cell's corner or side would stand that close
+  // to the loop and the band between them would take slivers across its
+  // width, which turn over on a curved surface.
+  double reach = margin;
+  for (const QmgDomain& box : innerBoxes)
+    if (!box.IsEmpty()) reach = std::max(reach, kCellClearance * CellSide(box));
   CellBucketGrid grid(innerBoxes);
   std::vector<uint32_t> near;
   std::vector<uint8_t> hitNow(tree.cells.size(), 0);
@@ -386,18 +401,19 @@ int32_t FaceTessellator::ClassifyCells() {
       for (size_t k = 1; k < polyline.size(); ++k) {
         const QmgVector2d& p = accessor(polyline[k - 1]);
         const QmgVector2d& q = accessor(polyline[k]);
-        grid.QuerySegment(p, q, margin, near);
+        grid.QuerySegment(p, q, reach, near);
         for (const uint32_t at : near) {
           const uint32_t c = listed[at];
           if (slot[c] == kNotInner || hitNow[c] != 0) continue;
           const QmgDomain& cbox = boxes[c];
-          if (cbox.IsEmpty() || !Overlap(cbox, pbox, margin)) continue;
+          const double clearance = std::max(margin, kCellClearance * CellSide(cbox));
+          if (cbox.IsEmpty() || !Overlap(cbox, pbox, clearance)) continue;
           bool hit = InBox(cbox, q, margin);
           double t1 = 0.0, t2 = 0.0;
           // So does a segment: one along a side of the cell a rounding step
           // outside it (the seam side of a face bounded by its seams) cuts it.
-          const QmgDomain grown(cbox.m_min.m_dX - margin, cbox.m_min.m_dY - margin, cbox.m_max.m_dX + margin,
-                                cbox.m_max.m_dY + margin);
+          const QmgDomain grown(cbox.m_min.m_dX - clearance, cbox.m_min.m_dY - clearance,
+                                cbox.m_max.m_dX + clearance, cbox.m_max.m_dY + clearance);
           if (!hit && grown.IntersectLine(p, QmgVector2d(q.m_dX - p.m_dX, q.m_dY - p.m_dY), &t1, &t2))
             hit = (t1 >= 0.0 && t1 <= 1.0) || (t2 >= 0.0 && t2 <= 1.0) || t1 * t2 <= 0.0;
           if (hit) {

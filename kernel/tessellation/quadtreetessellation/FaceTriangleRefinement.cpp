@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
-#include <unordered_map>
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
@@ -43,10 +42,11 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   // projection (a triangle whose corners the parametrisation spreads
   // unevenly, near a pole, lies nearer the surface than the point at its
   // parameter centre tells).
+  const double size = surface.GetCharacteristicSize();
   const auto deviation = [&](const QmgVector2d& uv, const QmgVector3d& flat, double& out,
                              std::initializer_list<QmgVector2d> corners) -> int32_t {
     QmgVector2d foot;
-    return refinement::FlatPointDistance(surface, uv, flat, chordHeight, out, foot, corners.begin(),
+    return refinement::FlatPointDistance(surface, size, uv, flat, chordHeight, out, foot, corners.begin(),
                                          static_cast<int>(corners.size()));
   };
   // Whether a pool point lies where the surface is singular (a pole), by
@@ -106,7 +106,7 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   // none longer than the shortest split).
   // The deviation at each inner edge's middle, measured once for the two
   // triangles on it (an edge's ends never move).
-  std::unordered_map<uint64_t, double> atMiddle;
+  EdgeKeyTable<double> atMiddle(3 * triangles.size());
   const auto measure = [&](const std::array<uint32_t, 3>& p, double& worst, int& longest) -> int32_t {
     const EvaluatedSurfacePoint* c[3] = {&pool[p[0]], &pool[p[1]], &pool[p[2]]};
     double d = 0.0;
@@ -123,12 +123,12 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
       const EvaluatedSurfacePoint& b = *c[(k + 1) % 3];
       if (usesOf(p[k], p[(k + 1) % 3]) != 2) continue;  // the boundary, or not a manifold edge
       const uint64_t key = EdgeKey(p[k], p[(k + 1) % 3]);
-      if (const auto known = atMiddle.find(key); known != atMiddle.end()) {
-        d = known->second;
+      if (const double* known = atMiddle.Find(key); known != nullptr) {
+        d = *known;
       } else {
         if (const int32_t s = deviation(Middle(a.uv, b.uv), (a.point + b.point) * 0.5, d, {a.uv, b.uv}); s != 0)
           return s;
-        atMiddle.emplace(key, d);
+        atMiddle.At(key) = d;
       }
       worst = std::max(worst, d);
       const double length = Distance(a.point, b.point);
@@ -136,6 +136,9 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
     }
     return 0;
   };
+  // The triangles on each inner edge to split, to split both sides at
+  // once, in the order they stand.
+  EdgeKeyTable<refinement::EdgeSides> onEdge;
   for (int pass = 0; pass < kMaxRefinementPasses && pool.Size() < kMaxRefinementPoints; ++pass) {
     // Per triangle of this pass: the edge (its first corner) to split, 3
     // for the centre, -1 for none.
@@ -165,20 +168,17 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
       else if (!inner) split[i] = 3, any = true;
     }
     if (!any) break;
-    // The triangles on each inner edge to split, to split both sides at
-    // once, in the order they stand.
-    std::unordered_map<uint64_t, std::vector<size_t>> onEdge;
+    onEdge.Clear(triangles.size());
     for (size_t i = 0; i < triangles.size(); ++i)
       if (split[i] >= 0 && split[i] < 3) {
         const auto& p = triangles[i].GetPointIndices();
-        onEdge.emplace(EdgeKey(p[static_cast<size_t>(split[i])], p[static_cast<size_t>((split[i] + 1) % 3)]),
-                       std::vector<size_t>());
+        onEdge.At(EdgeKey(p[static_cast<size_t>(split[i])], p[static_cast<size_t>((split[i] + 1) % 3)]));
       }
-    for (size_t i = 0; i < triangles.size() && !onEdge.empty(); ++i) {
+    for (size_t i = 0; i < triangles.size() && onEdge.Size() != 0; ++i) {
       const auto& p = triangles[i].GetPointIndices();
       for (int k = 0; k < 3; ++k) {
-        const auto it = onEdge.find(EdgeKey(p[k], p[(k + 1) % 3]));
-        if (it != onEdge.end() && usesOf(p[k], p[(k + 1) % 3]) == 2) it->second.push_back(i);
+        refinement::EdgeSides* sides = onEdge.Find(EdgeKey(p[k], p[(k + 1) % 3]));
+        if (sides != nullptr && usesOf(p[k], p[(k + 1) % 3]) == 2) sides->Add(i);
       }
     }
     std::vector<uint8_t> changed(triangles.size(), 0);
@@ -200,10 +200,10 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
         continue;
       }
       const uint32_t a = p[static_cast<size_t>(split[i])], b = p[static_cast<size_t>((split[i] + 1) % 3)];
-      const auto listed = onEdge.find(EdgeKey(a, b));
-      if (listed == onEdge.end()) continue;
-      const std::vector<size_t>& both = listed->second;
-      if (both.size() != 2 || changed[both[0]] != 0 || changed[both[1]] != 0) continue;
+      const refinement::EdgeSides* listed = onEdge.Find(EdgeKey(a, b));
+      if (listed == nullptr || listed->count != 2) continue;
+      const std::array<size_t, 2> both = listed->triangle;
+      if (changed[both[0]] != 0 || changed[both[1]] != 0) continue;
       // Nor is a triangle at a pole split from across its edge.
       bool pole = false;
       for (const size_t j : both)

@@ -4,11 +4,11 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
-#include <unordered_map>
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSurface.h"
+#include "tessellation/quadtreetessellation/EdgeKeyTable.h"
 #include "tessellation/quadtreetessellation/FaceTriangleRefinement.h"
 #include "tessellation/quadtreetessellation/RefinementTriangleShape.h"
 
@@ -51,15 +51,16 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
   const auto project = [&](const QmgVector3d& flat, double bound, QmgSurfacePointResult& foot) {
     return refinement::NearestWithin(surface, flat, bound, foot);
   };
+  const double size = surface.GetCharacteristicSize();
   const auto sample = [&](const QmgVector2d& uv, const QmgVector3d& flat, int at, Sample& out,
                           std::initializer_list<QmgVector2d> corners) -> int32_t {
     out.at = at;
-    return refinement::FlatPointDistance(surface, uv, flat, chordHeight, out.distance, out.uv, corners.begin(),
+    return refinement::FlatPointDistance(surface, size, uv, flat, chordHeight, out.distance, out.uv, corners.begin(),
                                          static_cast<int>(corners.size()));
   };
   // The triangle's samples beyond the chord height, the farthest first, and
   // its largest deviation.
-  std::unordered_map<uint64_t, Sample> middles;
+  EdgeKeyTable<Sample> middles(3 * triangles.size());
   const auto measure = [&](const TriangleIndices& t, std::vector<Sample>& beyond, double& worst) -> int32_t {
     const auto& p = t.GetPointIndices();
     const EvaluatedSurfacePoint* c[3] = {&pool[p[0]], &pool[p[1]], &pool[p[2]]};
@@ -80,14 +81,14 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
       // Both triangles of an inner edge measure its middle: the answer of
       // the first is kept (the same points give the same answer).
       const uint64_t key = refinement::EdgeKey(p[k], p[(k + 1) % 3]);
-      if (const auto known = middles.find(key); known != middles.end()) {
-        s = known->second;
+      if (const Sample* known = middles.Find(key); known != nullptr) {
+        s = *known;
         s.at = k;
       } else {
         if (const int32_t r = sample(refinement::Middle(a.uv, b.uv), (a.point + b.point) * 0.5, k, s, {a.uv, b.uv});
             r != 0)
           return r;
-        middles.emplace(key, s);
+        middles.At(key) = s;
       }
       worst = std::max(worst, s.distance);
       if (s.distance > chordHeight) beyond.push_back(s);
@@ -123,6 +124,8 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
   };
   // Per triangle: its samples beyond the chord height and its deviation,
   // kept while no split touches it.
+  // The triangles on each inner edge, for the splits across an edge.
+  EdgeKeyTable<refinement::EdgeSides> onEdge;
   std::vector<std::vector<Sample>> beyond(triangles.size());
   std::vector<double> worst(triangles.size(), 0.0);
   std::vector<uint8_t> pending(triangles.size(), 1);
@@ -141,12 +144,11 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
       any = any || !beyond[i].empty();
     }
     if (!any || pass == kMaxProjectedPasses || pool.Size() >= kMaxRefinementPoints) break;
-    // The triangles on each edge, for the splits across an edge.
-    std::unordered_map<uint64_t, std::vector<size_t>> onEdge;
+    onEdge.Clear(3 * triangles.size());
     for (size_t i = 0; i < triangles.size(); ++i) {
       const auto& p = triangles[i].GetPointIndices();
       for (int k = 0; k < 3; ++k)
-        if (uses.Of(p[k], p[(k + 1) % 3]) == 2) onEdge[refinement::EdgeKey(p[k], p[(k + 1) % 3])].push_back(i);
+        if (uses.Of(p[k], p[(k + 1) % 3]) == 2) onEdge.At(refinement::EdgeKey(p[k], p[(k + 1) % 3])).Add(i);
     }
     const size_t before = triangles.size();
     std::vector<uint8_t> changed(before, 0);
@@ -173,9 +175,9 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
           break;
         }
         const uint32_t a = p[static_cast<size_t>(s.at)], b = p[static_cast<size_t>((s.at + 1) % 3)];
-        const auto listed = onEdge.find(refinement::EdgeKey(a, b));
-        if (listed == onEdge.end() || listed->second.size() != 2) continue;
-        const std::vector<size_t>& both = listed->second;
+        const refinement::EdgeSides* listed = onEdge.Find(refinement::EdgeKey(a, b));
+        if (listed == nullptr || listed->count != 2) continue;
+        const std::array<size_t, 2> both = listed->triangle;
         if (changed[both[0]] != 0 || changed[both[1]] != 0) continue;
         // Each of the two triangles as (x, y, z), the edge running x -> y.
         std::array<std::array<uint32_t, 3>, 2> corners{};

@@ -1,6 +1,7 @@
 #include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -8,6 +9,8 @@
 #include "base/TPrintFunctions.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeList.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
@@ -58,6 +61,14 @@ bool IsPointEdge(const IEdge& edge, const QmTArray<ICoEdge*>& coEdges) {
   return true;
 }
 
+// The least distance within which an edge point and the image of its
+// co-edge's UV curve at the same parameter stand for one point.
+constexpr double kSameParameterFloor = 1e-9;
+
+// The status of a conversion that failed on a copy whose edges left
+// their curves to their co-edges (made again without).
+constexpr uint32_t kLeftEdgeCurvesRefused = 0xFFFFFFFEu;
+
 // The status the conversion answers while no converter is registered.
 constexpr uint32_t kConversionNotAvailable = 0xFFFFFFFFu;
 
@@ -106,9 +117,70 @@ uint32_t MoveSeamOffFace(QmFace& face) {
   }
   return 0;
 }
+
+// Whether the co-edge's UV curve, on its surface, gives the edge's curve
+// at the same places of both parameter ranges, within the tolerance.
+bool CoEdgeGivesEdgeCurve(const QmgCurve& curve, const QmgInterval& range, const ICoEdge& coEdge, double tolerance) {
+  const QmgCurve* uvCurve = coEdge.GetUVCurve();
+  const QmgSurface* surface = coEdge.GetSurface();
+  if (uvCurve == nullptr || surface == nullptr) return false;
+  const QmgInterval uvRange = uvCurve->GetInterval();
+  if (!std::isfinite(range.m_dMin) || !std::isfinite(range.m_dMax) || !(range.m_dMax > range.m_dMin) ||
+      !std::isfinite(uvRange.m_dMin) || !std::isfinite(uvRange.m_dMax) || !(uvRange.m_dMax > uvRange.m_dMin))
+    return false;
+  const bool along = RunsWithEdge(coEdge);
+  for (const double f : {0.0, 0.07, 0.19, 0.31, 0.5, 0.63, 0.77, 0.9, 1.0}) {
+    const double t = range.m_dMin + f * (range.m_dMax - range.m_dMin);
+    const double u = along ? uvRange.m_dMin + f * (uvRange.m_dMax - uvRange.m_dMin)
+                           : uvRange.m_dMax - f * (uvRange.m_dMax - uvRange.m_dMin);
+    QmgVector3d onEdge, uv, onFace;
+    if (curve.EvaluatePoint(t, &onEdge) != 0 || uvCurve->EvaluatePoint(u, &uv) != 0 ||
+        surface->Evaluate(QmgVector2d(uv.m_dX, uv.m_dY), &onFace) != 0)
+      return false;
+    if (!((onEdge - onFace).SquaredLength() <= tolerance * tolerance)) return false;
+  }
+  return true;
+}
+
+// An edge curve without exact B-spline form would be fitted by the
+// conversion, only to be sampled and projected back onto the co-edges'
+// UV curves. Where every co-edge of the edge gives that curve on its
+// surface, the edge is left without 3D curve (as a point's edge or an
+// edge known by its co-edges only): it is sampled on its first
+// co-edge's image, and its points are the faces' own. The number of
+// edges so changed.
+uint32_t LeaveEdgeCurvesToCoEdges(QmBrepData& body) {
+  QmTArray<QmEdge*> edges;
+  if (body.GetEdgesConst(edges, nullptr) != 0) return 0;
+  uint32_t changed = 0;
+  for (uint32_t e = 0; e < edges.GetCount(); ++e) {
+    QmEdge* edge = edges[e];
+    const QmgCurve* curve = edge != nullptr ? edge->GetCurve() : nullptr;
+    if (curve == nullptr || curve->HasExactBSplineForm()) continue;
+    QmTArray<ICoEdge*> coEdges;
+    if (edge->GetCoEdges(&body, coEdges) != 0 || coEdges.GetCount() == 0) continue;
+    const QmgInterval range = edge->GetInterval();
+    const double tolerance = std::max(edge->GetTolerance(), kSameParameterFloor);
+    bool given = true;
+    for (uint32_t c = 0; c < coEdges.GetCount() && given; ++c)
+      given = coEdges[c] != nullptr && CoEdgeGivesEdgeCurve(*curve, range, *coEdges[c], tolerance);
+    if (!given) continue;
+    edge->SetCurve(nullptr);
+    ++changed;
+  }
+  return changed;
+}
 }  // namespace
 
 uint32_t QuadTreeTessellation::PrepareBrepData(const QmBrepData& body, QmCstPtr<QmBrepData>& out) {
+  // First with the edge curves the co-edges give left to them; a
+  // conversion that fails so is made again on a copy as it was.
+  uint32_t status = ConvertCopy(body, true, out);
+  if (status == kLeftEdgeCurvesRefused) status = ConvertCopy(body, false, out);
+  return status;
+}
+
+uint32_t QuadTreeTessellation::ConvertCopy(const QmBrepData& body, bool leaveEdgeCurves, QmCstPtr<QmBrepData>& out) {
   QmCstPtr<QmBrepData> copy;
   if (const uint32_t s = DuplicateBrepData(body, copy); s != 0)
     return static_cast<uint32_t>(Traced(static_cast<int32_t>(s), __LINE__));
@@ -129,6 +201,7 @@ uint32_t QuadTreeTessellation::PrepareBrepData(const QmBrepData& body, QmCstPtr<
     }
     if (const uint32_t s = MoveSeamOffFace(*faces[i]); s != 0) return s;
   }
+  const uint32_t left = leaveEdgeCurves ? LeaveEdgeCurvesToCoEdges(*copy) : 0;
 
   QmCstPtr<QmBrepModel> holder(new QmBrepModel());
   holder->SetBrepData(copy.Get());
@@ -145,6 +218,7 @@ uint32_t QuadTreeTessellation::PrepareBrepData(const QmBrepData& body, QmCstPtr<
     out = copy;
     return 0;
   }
+  if (status != 0 && left != 0) return kLeftEdgeCurvesRefused;
   if (status != 0) return static_cast<uint32_t>(Traced(static_cast<int32_t>(status), __LINE__));
   QmBrepData* result = converted ? converted->GetBrepData() : holder->GetBrepData();
   if (result == nullptr) return static_cast<uint32_t>(Traced(200, __LINE__));
@@ -207,8 +281,14 @@ int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData
     ICoEdge* used = nullptr;
     if (const int32_t s = EdgeTessellator::TessellateEdge(iedge, coEdges, curveParameters, points, used); s != 0)
       return Traced(s, __LINE__);
+    // A UV point is taken at the edge point's parameter when its image
+    // lies within the edge's tolerance of the point, and never farther
+    // than a tenth of the chord height.
+    double sameParameter = std::max(edge->GetTolerance(), kSameParameterFloor);
+    if (parameters.chordHeight > 0.0) sameParameter = std::min(sameParameter, 0.1 * parameters.chordHeight);
     EdgeTessellation record;
-    if (const int32_t s = EdgeTessellation::Build(points, coEdges, used, record); s != 0) return Traced(s, __LINE__);
+    if (const int32_t s = EdgeTessellation::Build(points, coEdges, used, record, sameParameter); s != 0)
+      return Traced(s, __LINE__);
     records.emplace(&iedge, std::move(record));
   }
 

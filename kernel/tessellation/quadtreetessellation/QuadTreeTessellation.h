@@ -69,6 +69,10 @@ class QM_KERNEL_API QuadTreeTessellation {
   QuadTreeTessellationParameters parameters;
 
  private:
+  // PrepareBrepData's work on one copy; leaveEdgeCurves: edge curves
+  // without exact B-spline form that every co-edge gives on its surface
+  // are dropped before the conversion.
+  uint32_t ConvertCopy(const QmBrepData& body, bool leaveEdgeCurves, QmCstPtr<QmBrepData>& out);
   int32_t Run(const QmBrepData& body, QmCstPtr<Qm3DTessData>& out);
   std::vector<uint32_t> m_aFailedFaces;
   uint32_t m_uiFacesBeyondChord = 0;

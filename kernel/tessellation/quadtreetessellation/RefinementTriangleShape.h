@@ -9,11 +9,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
+#include "tessellation/quadtreetessellation/EdgeKeyTable.h"
 #include "tessellation/quadtreetessellation/FaceTessellator.h"
 #include "tessellation/quadtreetessellation/PoolOfEvaluatedSurfacePoint.h"
 
@@ -60,8 +60,9 @@ inline bool Inside(const QmgDomain& domain, const QmgSurfacePointResult& foot) {
 // position (any surface point bounds the distance from above), then, if it
 // is still beyond, over the surface within the bound; the nearer distance
 // is kept, with its foot's parameters in uv (else uv is the position
-// itself).
-inline int32_t FlatPointDistance(const QmgSurface& surface, const QmgVector2d& at, const QmgVector3d& flat,
+// itself). size: the surface's characteristic size, which the caller works
+// out once for all its points.
+inline int32_t FlatPointDistance(const QmgSurface& surface, double size, const QmgVector2d& at, const QmgVector3d& flat,
                                  double chordHeight, double& distance, QmgVector2d& uv,
                                  const QmgVector2d* corners = nullptr, int cornerCount = 0) {
   QmgVector3d s;
@@ -103,7 +104,7 @@ inline int32_t FlatPointDistance(const QmgSurface& surface, const QmgVector2d& a
   uint8_t found = 0;
   const double tolerance = 1e-3 * chordHeight;
   bool footInside = false;
-  if (surface.ProjectPointLocal(nullptr, flat, at, &tolerance, 0, 0, &found, &foot) == 0 && found != 0 &&
+  if (surface.ProjectPointLocalOfSize(size, nullptr, flat, at, &tolerance, &found, &foot) == 0 && found != 0 &&
       std::isfinite(foot.m_dU) && std::isfinite(foot.m_dV)) {
     const double d = Distance(flat, foot.m_point);
     if (d < distance) distance = d, uv = QmgVector2d(foot.m_dU, foot.m_dV);
@@ -118,7 +119,7 @@ inline int32_t FlatPointDistance(const QmgSurface& surface, const QmgVector2d& a
   // triangle's corners look for one inside first.
   for (int k = 0; k < cornerCount && distance > chordHeight && !footInside && !domain.IsEmpty(); ++k) {
     uint8_t reached = 0;
-    if (surface.ProjectPointLocal(nullptr, flat, corners[k], &tolerance, 0, 0, &reached, &foot) != 0 || reached == 0 ||
+    if (surface.ProjectPointLocalOfSize(size, nullptr, flat, corners[k], &tolerance, &reached, &foot) != 0 || reached == 0 ||
         !std::isfinite(foot.m_dU) || !std::isfinite(foot.m_dV) || !Inside(domain, foot))
       continue;
     footInside = true;
@@ -156,32 +157,40 @@ inline bool IsFlatTriangle(const QmgVector3d& a, const QmgVector3d& b, const Qmg
          !(twiceArea > narrowest * std::max({ab, bc, ca}));
 }
 
+// The triangles on an edge, the first two of them, and how many (up to 3).
+struct EdgeSides {
+  std::array<size_t, 2> triangle{};
+  uint8_t count = 0;
+  void Add(size_t t) {
+    if (count < 2) triangle[count] = t;
+    if (count < 3) ++count;
+  }
+};
+
 // How many triangles use each edge, kept up to date as splits replace
 // triangles.
 class EdgeUses {
  public:
   void Add(const QmKernel::Tessellation::TriangleIndices& t) {
     const auto& p = t.GetPointIndices();
-    for (int k = 0; k < 3; ++k) ++m_uses[EdgeKey(p[k], p[(k + 1) % 3])];
+    for (int k = 0; k < 3; ++k) ++m_uses.At(EdgeKey(p[k], p[(k + 1) % 3]));
   }
   void Remove(const QmKernel::Tessellation::TriangleIndices& t) {
     const auto& p = t.GetPointIndices();
     for (int k = 0; k < 3; ++k)
-      if (const auto it = m_uses.find(EdgeKey(p[k], p[(k + 1) % 3])); it != m_uses.end() && --it->second == 0)
-        m_uses.erase(it);
+      if (uint32_t* uses = m_uses.Find(EdgeKey(p[k], p[(k + 1) % 3])); uses != nullptr && *uses != 0) --*uses;
   }
   void Reset(const FaceTriangles& triangles) {
-    m_uses.clear();
-    m_uses.reserve(3 * triangles.size());
+    m_uses.Clear(3 * triangles.size());
     for (const auto& t : triangles) Add(t);
   }
   uint32_t Of(uint32_t a, uint32_t b) const {
-    const auto it = m_uses.find(EdgeKey(a, b));
-    return it == m_uses.end() ? 0u : it->second;
+    const uint32_t* uses = m_uses.Find(EdgeKey(a, b));
+    return uses == nullptr ? 0u : *uses;
   }
 
  private:
-  std::unordered_map<uint64_t, uint32_t> m_uses;
+  EdgeKeyTable<uint32_t> m_uses;
 };
 
 // The corners (x, y, z) of the triangle whose edge between a and b runs

@@ -342,7 +342,8 @@ bool BoxesMeet(const QmgDomain& a, const QmgDomain& b, double margin) {
 }  // namespace
 
 // A face whose loops have thousands of points, over a tree of cells of two
-// sizes: every leaf is cut exactly when a loop segment touches it, or its
+// sizes: every leaf is cut exactly when a loop segment touches it (or
+// passes within a hundredth of its shorter side), or its
 // centre lies outside the outer loop or in a hole, tested pair by pair; and
 // every loop vertex is tied to a point of the first cut cell (in the cut
 // list) whose box holds it, the nearest of that cell's boundary points.
@@ -414,6 +415,10 @@ TEST(QuadTreeBounds, LoopsWithManyPointsCutTheCellsEveryPairTestWould) {
   size_t touched = 0, outside = 0, inHoles = 0;
   for (const uint32_t c : leaves) {
     const QmgDomain box = tree.cells[c].GetBox(face.pointPool);
+    const double clearance =
+        std::max(margin, 0.01 * std::min(box.m_max.m_dX - box.m_min.m_dX, box.m_max.m_dY - box.m_min.m_dY));
+    const QmgDomain grown(box.m_min.m_dX - clearance, box.m_min.m_dY - clearance, box.m_max.m_dX + clearance,
+                          box.m_max.m_dY + clearance);
     bool touches = false;
     for (const PolyLoop& loop : face.polyLoops)
       for (const std::vector<uint32_t>& polyline : loop.polylines) {
@@ -421,9 +426,9 @@ TEST(QuadTreeBounds, LoopsWithManyPointsCutTheCellsEveryPairTestWould) {
         for (const uint32_t i : polyline)
           pbox = QmgDomain(std::min(pbox.m_min.m_dX, uvOf(i).m_dX), std::min(pbox.m_min.m_dY, uvOf(i).m_dY),
                            std::max(pbox.m_max.m_dX, uvOf(i).m_dX), std::max(pbox.m_max.m_dY, uvOf(i).m_dY));
-        if (!BoxesMeet(box, pbox, margin)) continue;
+        if (!BoxesMeet(box, pbox, clearance)) continue;
         for (size_t k = 1; k < polyline.size() && !touches; ++k)
-          touches = SegmentTouches(box, uvOf(polyline[k - 1]), uvOf(polyline[k]), margin);
+          touches = SegmentTouches(grown, uvOf(polyline[k - 1]), uvOf(polyline[k]), 0.0);
       }
     const QmgVector2d centre = tree.cells[c].centre;
     const bool out = !face.polyLoops[0].Contains(centre);
