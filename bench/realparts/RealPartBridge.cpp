@@ -19,6 +19,7 @@
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxClassRecord.h"
+#include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxOwningTopology.h"
 #include "representation/QmBrepModel.h"
@@ -217,11 +218,23 @@ bool PlaceFacePoints(const std::string& name, const Part& part, const std::vecto
   return true;
 }
 
-bool OurFaceStates(const std::string& name, std::vector<FaceState>& states) {
+bool OurFaceStates(const std::string& name, std::vector<FaceState>& states, std::vector<double>& tolerances) {
   states.clear();
+  tolerances.clear();
   auto found = LibraryParts().find(name);
   if (found == LibraryParts().end()) return false;
-  for (const PlacedPoint& p : found->second.points) states.push_back(Classify(p));
+  std::map<const GxFace*, double> faceTolerances;
+  for (const PlacedPoint& p : found->second.points) {
+    states.push_back(Classify(p));
+    auto [at, added] = faceTolerances.emplace(p.face, p.face->GetTolerance());
+    if (added) {
+      GxTA<GxEdge*> edges;
+      p.face->GetEdges(edges);
+      for (uint32_t i = 0; i < edges.GetCount(); ++i)
+        if (edges[i] != nullptr) at->second = std::max(at->second, edges[i]->GetTolerance());
+    }
+    tolerances.push_back(at->second);
+  }
   return true;
 }
 

@@ -67,8 +67,10 @@ inline const char* FaceStateName(FaceState state) {
 // looked for a period away); the placed ones are kept for the row.
 bool PlaceFacePoints(const std::string& name, const Part& part, const std::vector<FacePoint>& points,
                      double distance, std::vector<bool>& placed);
-// Our answers for the placed points, in their order.
-bool OurFaceStates(const std::string& name, std::vector<FaceState>& states);
+// Our answers for the placed points, in their order, and the tolerance
+// each point's library face holds (the largest of the face's and its
+// edges': the conversion raises them to the body's own).
+bool OurFaceStates(const std::string& name, std::vector<FaceState>& states, std::vector<double>& tolerances);
 // Our row: the classification of every placed point.
 void OurClassifyRow(benchmark::State& state, std::string name);
 

@@ -209,6 +209,10 @@ bool ReadPart(const std::string& name, Part& out, std::string& why);
 bool ConvertPart(const Part& part, ConvertedFigures& out, std::string& why);
 // Our exact properties of a converted part.
 bool OurProperties(const std::string& name, double accuracy, Properties& out);
+// The faces of the part whose exact properties, each face alone in a body
+// of its own, answer a status (index, status): where the part's answer a
+// status, the faces behind it.
+std::vector<std::pair<int, uint32_t>> FacesNotIntegrated(const Part& part, double accuracy);
 // Our row: the exact properties of the converted part, again each call.
 void OurPropertiesRow(benchmark::State& state, std::string name);
 

@@ -286,6 +286,22 @@ bool OurProperties(const std::string& name, double accuracy, Properties& out) {
   return found != Models().end() && Compute(name, *found->second, accuracy, out);
 }
 
+std::vector<std::pair<int, uint32_t>> FacesNotIntegrated(const Part& part, double accuracy) {
+  std::vector<std::pair<int, uint32_t>> failing;
+  for (std::size_t f = 0; f < part.faces.size(); ++f) {
+    Part one = part;
+    one.faces = {part.faces[f]};
+    one.connexes = {{Shell{{0}, false}}};
+    std::string why;
+    QmCstPtr<QmBrepModel> model = MakeModel(one, why);
+    QmPhysicalPropertiesRecord r;
+    const uint32_t status = !model ? 200u
+                                   : QmKernelTools::PhysicalProperties::ComputeBrepModelProperties(*model, r, accuracy);
+    if (status != 0) failing.push_back({static_cast<int>(f), status});
+  }
+  return failing;
+}
+
 // Each call measures a copy of the part made outside the timing from the
 // mesh rows' model, which the exact properties never prepared: a body met
 // again is not prepared again, while the peer keeps nothing between calls.

@@ -6,7 +6,8 @@
 // BRepGProp's; then the classification of points of every face (a grid
 // over its parameter box) by BRepClass_FaceClassifier against the library
 // faces' own, a different answer failing unless the point lies within
-// reach of the face's boundary, and the rows timing both.
+// reach of the face's boundary or within twice the tolerance our face
+// holds, and the rows timing both.
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -42,6 +43,12 @@ constexpr int kGrid = 6;
 // A point whose answers differ is accepted within this part of the
 // diagonal (or ten times the nearest edge's tolerance) from the boundary.
 constexpr double kBoundaryReach = 1e-6;
+// A point whose answers differ within this many times the tolerance our
+// library face holds (its own or its edges', which the conversion raises
+// to the body's: a part whose vertices are loose gets faces far looser
+// than the peer's) has no determinate state on our side: it is counted
+// apart, not compared.
+constexpr double kOurToleranceReach = 2.0;
 // The round trip may raise the body's largest tolerance this many times.
 constexpr double kToleranceGrowth = 10.0;
 
@@ -117,7 +124,7 @@ void BM_Occt_RealPartClassify(benchmark::State& state, std::string name) {
 
 struct Summary {
   int parts = 0, roundTripsKept = 0, valid = 0, measuresAgreeing = 0, tolerancesKept = 0;
-  long points = 0, placed = 0, agreeing = 0, nearBoundary = 0, apart = 0;
+  long points = 0, placed = 0, agreeing = 0, nearBoundary = 0, withinOurTolerance = 0, apart = 0;
 };
 Summary& Totals() {
   static Summary totals;
@@ -221,8 +228,9 @@ void CheckClassification(occtbench::Agreement& agreement, const Part& part) {
   for (std::size_t i = 0; i < points.size(); ++i)
     if (placed[i]) peer.points.push_back(points[i]);
   std::vector<FaceState> ours;
-  OurFaceStates(name, ours);
-  long agreeing = 0, near = 0, apart = 0, failed = 0;
+  std::vector<double> ourTolerances;
+  OurFaceStates(name, ours, ourTolerances);
+  long agreeing = 0, near = 0, withinOurs = 0, apart = 0, failed = 0;
   for (std::size_t i = 0; i < peer.points.size() && i < ours.size(); ++i) {
     const FacePoint& p = peer.points[i];
     const FaceState theirs = TheirState(peer.faces[p.face], p);
@@ -237,6 +245,10 @@ void CheckClassification(occtbench::Agreement& agreement, const Part& part) {
       ++near;
       continue;
     }
+    if (ours[i] != FaceState::Failed && distance <= kOurToleranceReach * ourTolerances[i]) {
+      ++withinOurs;
+      continue;
+    }
     if (++apart <= 4)
       std::printf("    face %d (surface kind %d) at (%.10g, %.10g): ours %s, Open CASCADE %s, %.3g from the boundary\n",
                   p.face, static_cast<int>(part.faces[p.face].surface.kind), p.u, p.v, FaceStateName(ours[i]),
@@ -244,8 +256,10 @@ void CheckClassification(occtbench::Agreement& agreement, const Part& part) {
   }
   const long unplaced = static_cast<long>(points.size() - peer.points.size());
   std::printf("  %-14s classified %zu points of %zu faces: same answer %ld, differing within reach of the boundary "
-              "%ld, apart %ld (ours without answer %ld); not placed %ld\n",
-              name.c_str(), peer.points.size(), peer.faces.size(), agreeing, near, apart, failed, unplaced);
+              "%ld, differing within %g times our face's tolerance (skipped) %ld, apart %ld (ours without answer %ld); "
+              "not placed %ld\n",
+              name.c_str(), peer.points.size(), peer.faces.size(), agreeing, near, kOurToleranceReach, withinOurs, apart,
+              failed, unplaced);
   agreement.CheckNone(label, unplaced);
   std::snprintf(label, sizeof label, "%s: classifications apart from Open CASCADE's", name.c_str());
   agreement.CheckNone(label, apart);
@@ -254,6 +268,7 @@ void CheckClassification(occtbench::Agreement& agreement, const Part& part) {
   totals.placed += static_cast<long>(peer.points.size());
   totals.agreeing += agreeing;
   totals.nearBoundary += near;
+  totals.withinOurTolerance += withinOurs;
   totals.apart += apart;
   PlacedPeerPoints()[name] = std::move(peer);
   if (!ours.empty()) {
@@ -266,10 +281,9 @@ void PrintBridgeSummary() {
   const Summary& t = Totals();
   std::printf("  bridge round trips: %d parts, entities kept on %d, library B-rep valid on %d, area and volume "
               "agreeing on %d, tolerances kept within %g times on %d; classification: %ld points, %ld placed, %ld "
-              "same answer, %ld within reach of the boundary, %ld apart\n",
+              "same answer, %ld within reach of the boundary, %ld within %g times our face's tolerance (skipped), %ld apart\n",
               t.parts, t.roundTripsKept, t.valid, t.measuresAgreeing, kToleranceGrowth, t.tolerancesKept, t.points,
-              t.placed, t.agreeing, t.nearBoundary,
-              t.apart);
+              t.placed, t.agreeing, t.nearBoundary, t.withinOurTolerance, kOurToleranceReach, t.apart);
 }
 
 }  // namespace realparts

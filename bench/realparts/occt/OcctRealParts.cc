@@ -396,6 +396,12 @@ void CheckAgreement(occtbench::Agreement& agreement) {
                   static_cast<int>(part.faces[index].surface.kind), area, part.faces[index].area);
     std::snprintf(label, sizeof label, "%s: exact properties against Open CASCADE", name);
     const bool computed = OurProperties(name, kAccuracy, ours);
+    if (!computed) {
+      std::printf("  %-14s exact properties not computed; the faces that answer a status alone:", name);
+      for (const auto& [face, status] : FacesNotIntegrated(part, kAccuracy))
+        std::printf(" %d (surface kind %d, status %u)", face, static_cast<int>(part.faces[face].surface.kind), status);
+      std::printf("\n");
+    }
     CheckOrKnown(agreement, name, Check::ExactProperties, label,
                  computed ? physbench::LargestDifference(SurfaceOnlyIf(open, ours, theirs), theirs, size) : 1e300,
                  kExactAgreement);

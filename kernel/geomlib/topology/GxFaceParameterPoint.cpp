@@ -1,7 +1,7 @@
 // Whether a point of a face's parameter plane lies inside the face, on its
 // boundary or outside: a face without boundary holds its whole box;
-// otherwise a ray from the point is classified against the face and its
-// first piece answers.
+// otherwise rays from the point are classified against the face and the
+// first piece of the first that meets its boundary answers.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -134,6 +134,8 @@ GxStatus GxFace::ClassifyParameterPointByRays(double u, double v, uint32_t mode,
   const double r = inParameterSpace != 0 ? 1e-6 : m_dTolerance;
   const double classTolerance = inParameterSpace == 0 && tolerance != nullptr ? *tolerance : r;
   bool skipped[3] = {false, false, false};
+  bool metNothing = false;
+  const bool inBox = m_oBox.UMin() < u && u < m_oBox.UMax() && m_oBox.VMin() < v && v < m_oBox.VMax();
   GxStatus s = kGxBadArgument;
   // Two rays along the parameter directions, then one towards each target.
   const uint32_t targets = hint != nullptr ? 10 : vertices.GetCount() + edges.GetCount();
@@ -168,8 +170,12 @@ GxStatus GxFace::ClassifyParameterPointByRays(double u, double v, uint32_t mode,
       ray.reset(made);
       // The point on the bound the turned ray runs to: the other rays.
       if (turned && status == kGxDegenerate) continue;
-      if (status != kGxSuccess) return status;
-      if (ray == nullptr) return kGxOutOfMemory;
+      // The second ray, asked after a first that met nothing, that cannot
+      // be made leaves the first's answer.
+      if (status != kGxSuccess || ray == nullptr) {
+        if (metNothing) break;
+        return status != kGxSuccess ? status : kGxOutOfMemory;
+      }
       GxVector3d start;
       GxExtent1d interval;
       ray->GetNaturalInterval(&interval);
@@ -258,6 +264,16 @@ GxStatus GxFace::ClassifyParameterPointByRays(double u, double v, uint32_t mode,
     }
     const GxClassInterval* first = classifier.GetPiece(0);
     if (classifier.GetPieceCount() == 1) {
+      // A ray from a point of the box that meets no edge nor vertex on its
+      // way to the box's bound tells nothing where that bound is no
+      // boundary of the face (a side its surface shrinks to a point within
+      // the tolerance, or a box short of the loops' extreme): the next ray
+      // decides, and the point lies outside when none meets the boundary.
+      if (inBox && first->m_oStart.m_uiKind == kGxClassUnclassified &&
+          first->m_oInside.m_uiKind == kGxClassUnclassified && first->m_oEnd.m_uiKind == kGxClassUnclassified) {
+        metNothing = true;
+        continue;
+      }
       *record = mode != 0 && first->m_oStart.m_uiKind != kGxClassUnclassified ? first->m_oStart : first->m_oInside;
       return kGxSuccess;
     }
@@ -283,6 +299,10 @@ GxStatus GxFace::ClassifyParameterPointByRays(double u, double v, uint32_t mode,
         break;
       }
     }
+    return kGxSuccess;
+  }
+  if (metNothing) {
+    *record = GxClassRecord{};
     return kGxSuccess;
   }
   return s;

@@ -25,10 +25,16 @@ void SetInside(GxClassRecord* record, GxFace* face, double u, double v) {
   record->m_dV = v;
 }
 
-// The signed offset of the surface point at (u, v) from the nearest point
-// of the use's parameter curve, along the use's binormal into the face,
-// and the squared distance between them. found is false when the use has
-// no parameter curve or the nearest point is not unique.
+// The side of (u, v) against the nearest point of the use's parameter
+// curve: the image on the surface of the parameter offset from that point
+// (first order, through the surface's partials there) along the use's
+// binormal into the face, and the squared distance between the two
+// surface points. The offset in the parameters is square to the curve
+// there, so its image crosses the edge whatever the surface's stretch;
+// the 3D offset between the two points alone may run almost along the
+// edge on a surface stretched unevenly, its sign then telling nothing.
+// found is false when the use has no parameter curve or the nearest point
+// is not unique.
 GxStatus MeasureSide(GxEdgeuse* use, const GxSurface& surface, double u, double v, bool* found, double* side,
                      double* distance2) {
   *found = false;
@@ -42,12 +48,13 @@ GxStatus MeasureSide(GxEdgeuse* use, const GxSurface& surface, double u, double 
       curve->SolvePointDistance(interval, kGxProblemNearest, GxVector3d{u, v, 0.0}, 1e-6, nullptr, nullptr, 0, nearest);
   if (status != kGxSuccess) return status;
   if (nearest.GetCount() != 1) return kGxSuccess;
-  GxVector3d Q, E, B;
+  GxVector3d Q, E, B, foot, P, Su, Sv;
   if ((status = surface.EvaluatePoint(u, v, &Q)) != kGxSuccess) return status;
-  if ((status = use->EvaluateFrameOnFace(nearest[0].a.t1, false, &E, &B, nullptr, nullptr, nullptr)) != kGxSuccess)
+  if ((status = use->EvaluateFrameOnFace(nearest[0].a.t1, false, &E, &B, nullptr, nullptr, &foot)) != kGxSuccess)
     return status;
+  if ((status = surface.EvaluatePointAndTangents(foot.x, foot.y, 1, 1, &P, &Su, &Sv)) != kGxSuccess) return status;
   *found = true;
-  *side = Dot(Q - E, B);
+  *side = Dot((u - foot.x) * Su + (v - foot.y) * Sv, B);
   *distance2 = (Q - E).SquaredLength();
   return kGxSuccess;
 }

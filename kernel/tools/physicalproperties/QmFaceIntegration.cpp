@@ -22,10 +22,13 @@ constexpr uint32_t kN = kIntegrandCount;
 constexpr int kRules = 6;
 constexpr int kLargestRule = 3 << (kRules - 1);
 // Halvings of a piece, pieces per integral, and surface evaluations per
-// face before the quadrature gives up.
+// face before the quadrature gives up: a share for the face, and one for
+// each knot cell of its surface, every inner integral crossing a row of
+// them (a terrain of 10^5 bicubic cells takes 5.4 10^7 evaluations).
 constexpr int kMaxDepth = 60;
 constexpr int kMaxPieces = 4000;
 constexpr uint64_t kMaxEvaluations = 50000000;
+constexpr uint64_t kMaxEvaluationsPerCell = 1000;
 // A piece is asked for its share of the interval's accuracy; after this
 // many halvings, for the accuracy of a whole interval, as a step of the
 // walk along it would be: a jump the cuts do not catch, or an integrand
@@ -237,7 +240,7 @@ uint32_t stSurfaceIntegrand(QmFaceIntegrationContext& context, double t, double 
   // Entries: the point, S_v, S_u, S_uv.
   QmgVector3d d[4];
   const double precision = context.m_dTolerance / 10.0;
-  if (++context.m_uiEvaluations > kMaxEvaluations) return stFail(kUnsettled, __LINE__);
+  if (++context.m_uiEvaluations > context.m_uiMostEvaluations) return stFail(kUnsettled, __LINE__);
   if (const uint32_t r = context.m_pCells ? context.m_pCells->EvaluateFirst(uv, d)
                                            : context.m_surface.EvaluateDerivatives(uv, 1, &precision, d);
       r != 0)
@@ -421,6 +424,8 @@ QmFaceIntegrationContext::QmFaceIntegrationContext(const QmFace& face, const Qmg
       m_surfaceBox(surfaceBox) {
   stInitErrorScales(m_surfaceBox, m_adScales, m_adReference);
   stKnotLines(m_surface, m_knotsU, m_knotsV);
+  m_uiMostEvaluations =
+      kMaxEvaluations + kMaxEvaluationsPerCell * (m_knotsU.size() + 1) * static_cast<uint64_t>(m_knotsV.size() + 1);
   if (m_surface.GetType() == kQmgTypeBSplineSurface) {
     const auto& bspline = static_cast<const QmgBSplineSurface&>(m_surface);
     if (std::max(bspline.GetDegree(true), bspline.GetDegree(false)) > kCellsFromDegree)

@@ -56,8 +56,10 @@ struct QmFaceIntegrationContext {
   // next one starts there (neighbouring integrals are alike).
   int m_iInnerRule = 0;
   int m_iOuterRule = 0;
-  // Surface evaluations so far: the face's work is bounded.
+  // Surface evaluations so far, and the most the face may take: its work
+  // is bounded, by a share that grows with its surface's knot cells.
   uint64_t m_uiEvaluations = 0;
+  uint64_t m_uiMostEvaluations = 0;
   // The surface's knot lines in u and in v (increasing, in the face's
   // parameters): its derivatives may jump across them, so inner integrals
   // are cut there and outer ones where the curve crosses them.

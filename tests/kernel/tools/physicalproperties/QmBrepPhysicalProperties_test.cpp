@@ -524,6 +524,41 @@ TEST_F(BrepPhysicalProperties, HighDegreeStripsAgreeWithTheClosedForms) {
     }
 }
 
+// A flat square grid of n x n bilinear cells of side 1 (a terrain's net,
+// without its relief). Without loops: the computation bounds it by its
+// domain.
+QmBrepData* CreateGridSheet(int n) {
+  std::vector<QmgVector3d> poles;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) poles.emplace_back(i, j, 0.0);
+  std::vector<double> knots{0.0};
+  for (int i = 0; i <= n; ++i) knots.push_back(static_cast<double>(i) / n);
+  knots.push_back(1.0);
+  QmgCountedPtr<QmgBSplineSurface> sheet;
+  if (QmgBSplineSurface::CreateWithFullKnots(1, 1, n + 1, n + 1, knots.data(), knots.data(), poles.data(), nullptr,
+                                             &sheet) != 0)
+    return nullptr;
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  shell->AddFace(QmCstPtr<QmFace>(new QmFace(sheet.Get(), 1, 0, QmgDomain(), 1e-6)), 1);
+  return CreateSampleBodyFromShell(*shell);
+}
+
+// Each inner integral crosses a row of cells, each outer one as many: a
+// face's work grows with its cells, and a grid of 800 x 800 (some 5 10^7
+// evaluations, as a terrain of 10^5 bicubic cells takes) is integrated
+// rather than failed at a bound that a face of few cells is held to.
+TEST_F(BrepPhysicalProperties, AFaceOfManyCellsIsIntegratedWithinItsWork) {
+  constexpr int kCells = 800;
+  QmBrepData* body = CreateGridSheet(kCells);
+  ASSERT_NE(body, nullptr);
+  QmCstPtr<QmBrepModel> model = ModelOf(body);
+  QmPhysicalPropertiesRecord r;
+  ASSERT_EQ(ComputeBrepModelProperties(*model, r, 1e-10), 0u);
+  ExpectNearRel(r.m_dArea, static_cast<double>(kCells) * kCells, 1e-10, "area");
+  ExpectNearRel(r.m_adSurfaceCentre[0], 0.5 * kCells, 1e-10, "x");
+  ExpectNearRel(r.m_adSurfaceCentre[1], 0.5 * kCells, 1e-10, "y");
+}
+
 // A patch so large that its moments overflow: the face fails (406) rather
 // than answering values that are not finite.
 TEST_F(BrepPhysicalProperties, IntegralsThatOverflowFailTheFace) {
