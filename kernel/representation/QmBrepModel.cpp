@@ -99,6 +99,14 @@ QmReferenceOnTopoItem* TopoReferenceOf(const QmStepEntityReference* reference) {
   return static_cast<QmReferenceOnTopoItem*>(target);
 }
 
+// The chord height (in body units) the faces are meshed at: one below the
+// tessellator's granularity is raised to ten times the granularity, which
+// is then a floor the mesh cannot go below.
+double MeshedChordHeight(double chord) {
+  const double granularity = TessellatorSettings().m_dGranularity;
+  return chord < granularity ? 10.0 * granularity : chord;
+}
+
 }  // namespace
 
 void CollectBrepFaces(const QmBrepData& body, QmTArray<QmFace*>& faces) {
@@ -534,9 +542,8 @@ uint32_t QmBrepModel::PrepareTessellationParameters(QmGraphicParameters& paramet
   // capped): a context of a coarse granularity (1 on a body a few units
   // wide) would otherwise raise the chord height far above the body's own
   // size.
-  const double granularity = TessellatorSettings().m_dGranularity;
-  if (!keepChord && copy.m_dChordHeight < granularity) {
-    copy.m_dChordHeight = 10.0 * granularity;
+  if (const double meshed = MeshedChordHeight(copy.m_dChordHeight); !keepChord && meshed > copy.m_dChordHeight) {
+    copy.m_dChordHeight = meshed;
     // A height the caller gave (or an absolute one) that is raised is a
     // request the mesh does not meet; one derived from the box's size is
     // the chord rule's own and stays silent.
@@ -774,10 +781,16 @@ uint32_t QmBrepModel::RunTessellator(QmGraphicParameters& parameters, const QmTA
     // A face whose record gets no triangles is a skipped face, unless it is
     // a thread-like face on a closed surface made empty on purpose.
     bool skipped = false;
+    // The triangulation refines to the chord height the edges were cut at:
+    // a raised one for all, or the boundary keeps its coarse chords while
+    // the inside refines, and the triangles between stand steep on the
+    // surface (the mesh covers more than the face).
+    double chord = parameters.m_dChordHeight;
+    if (chord > 0.0) chord = scale != 0.0 ? MeshedChordHeight(chord / scale) * scale : MeshedChordHeight(chord);
     for (uint32_t i = 0; i < faces.GetCount() && i < faceList.GetCount(); ++i) {
       QmTessData* record = faces.GetAt(i);
       if (record == nullptr || faceList[i] == nullptr) continue;
-      const bool meshed = tessellators.triangulateFace(*record, *faceList[i], i, scale, parameters.m_dChordHeight) == 0;
+      const bool meshed = tessellators.triangulateFace(*record, *faceList[i], i, scale, chord) == 0;
       const bool emptied = body->GetTopoContext() != nullptr && FixFiliformFace(*record, *faceList[i], parameters);
       if (emptied && threadLike != nullptr) threadLike->push_back(i);
       if (!emptied && (!meshed || (tessellators.recordHasTriangles != nullptr && !tessellators.recordHasTriangles(*record))))

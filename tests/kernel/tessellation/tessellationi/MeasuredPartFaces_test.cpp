@@ -154,6 +154,8 @@ TEST(MeasuredPartFaces, TheStandardMeshKeepsToTheFace) {
       // sides' middles and passed it at their centres (0.0108 against
       // 0.01).
       {"sphere-corner-with-centres-past-the-chord.face", 0.01, false},
+      // A cylinder band of a third of a turn, straight along its axis.
+      {"cylinder-band-a-third-round.face", 0.001744, false},
   };
   for (const MeasuredFaces& c : cases) ExpectMeshKeepsToFaces(c);
 }
@@ -439,6 +441,35 @@ TEST(MeasuredPartFaces, TrianglesAndNormalsTurnWithTheSurfaceAtAPole) {
       EXPECT_EQ(against, 0);
       EXPECT_EQ(cornersOff, 0);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A cylinder band of radius 0.8 meshed at chord heights below the
+// tessellator's granularity (0.001): the request is raised to ten times the
+// granularity and answered as not met, and the mesh kept is one mesh at
+// that height. The triangulation refined the inside to the height asked
+// while the arcs kept the raised one's chords: the triangles between stood
+// steep on the surface, up to 0.0086 from it, and the mesh covered 1.3%
+// more than the band (its corners on the cylinder, a mesh of the band
+// covers less).
+TEST(MeasuredPartFaces, AChordBelowTheGranularityMeshesTheFaceAtOneHeight) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  for (const double chord : {0.000436, 0.0002}) {
+    SCOPED_TRACE("chord height " + std::to_string(chord));
+    facetext::TextFaces faces;
+    EXPECT_EQ(MeshFacesOfFile("cylinder-band-a-third-round.face", chord, faces), kQmTessRequestUnmet);
+    ASSERT_NE(faces.model.Get(), nullptr);
+    auto* mesh = static_cast<Qm3DTessData*>(faces.model->GetTessellation());
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetNumberOfFaces(), 1u);
+    const double area = MeshArea(*mesh, 0);
+    EXPECT_LE(area, faces.areas[0]);
+    EXPECT_GE(area, 0.99 * faces.areas[0]);
   }
 }
 
