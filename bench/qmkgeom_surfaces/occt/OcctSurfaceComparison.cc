@@ -128,18 +128,21 @@ void EvaluateSecond(benchmark::State& state, const Handle(Geom_Surface)& s) {
 }
 
 // A projector over the surface's bounds asked for the nearest point only
-// (its search from the nearest of its samples, kept in a tree built at its
-// first call; the default search answers every local minimum): ours
-// answers the nearest point too. The plain rows make the projector anew
-// for every point on both sides: both cold. The Warm rows keep one
-// projector on both sides (ours QmgSurfaceProjector, which keeps its
-// samples), as a caller projecting many points onto one surface would.
-void NearestProjector(GeomAPI_ProjectPointOnSurf& projector, const Handle(Geom_Surface)& s) {
+// (the default search answers every local minimum): ours answers the
+// nearest point too. The plain rows make the projector anew for every
+// point on both sides, both cold: the peer's search there is its gradient
+// search from the nearest of its samples (its tree search builds a tree
+// worth keeping only across many points). The Warm rows keep one projector
+// on both sides, the peer's with its tree of samples (ours
+// QmgSurfaceProjector, which keeps its samples), as a caller projecting
+// many points onto one surface would.
+void NearestProjector(GeomAPI_ProjectPointOnSurf& projector, const Handle(Geom_Surface)& s,
+                      Extrema_ExtAlgo algo = Extrema_ExtAlgo_Tree) {
   double u0, u1, v0, v1;
   s->Bounds(u0, u1, v0, v1);
   projector.Init(s, u0, u1, v0, v1);
   projector.SetExtremaFlag(Extrema_ExtFlag_MIN);
-  projector.SetExtremaAlgo(Extrema_ExtAlgo_Tree);
+  projector.SetExtremaAlgo(algo);
 }
 
 void Project(benchmark::State& state, const Handle(Geom_Surface)& s, bool warm = false) {
@@ -163,7 +166,7 @@ void Project(benchmark::State& state, const Handle(Geom_Surface)& s, bool warm =
       continue;
     }
     GeomAPI_ProjectPointOnSurf projector;
-    NearestProjector(projector, s);
+    NearestProjector(projector, s, Extrema_ExtAlgo_Grad);
     projector.Perform(points[k++ & 63]);
     benchmark::DoNotOptimize(projector.NbPoints());
   }
@@ -247,30 +250,33 @@ void CheckEvaluation(occtbench::Agreement& agreement) {
   }
 }
 
-// The nearest distances of the points the projection rows cycle through.
+// The nearest distances of the points the projection rows cycle through,
+// against both of the peer's searches the rows time.
 void CheckProjection(occtbench::Agreement& agreement) {
-  for (int kind : {0, 2}) {
-    QmgCountedPtr<QmgSurface> ours = MakeBenchSurface(kind);
-    Handle(Geom_Surface) theirs = PeerSurface(kind);
-    GeomAPI_ProjectPointOnSurf projector;
-    NearestProjector(projector, theirs);
-    double worst = 0.0;
-    long failed = 0;
-    QmgArray<QmgSurfacePointResult> results;
-    for (const QmgVector3d& q : BenchProjectionPoints(*ours)) {
-      projector.Perform(gp_Pnt(q.m_dX, q.m_dY, q.m_dZ));
-      if (ours->ProjectPoint(q, true, nullptr, nullptr, 0, &results) != 0 || results.Count() == 0 ||
-          projector.NbPoints() == 0) {
-        ++failed;
-        continue;
+  for (int kind : {0, 2})
+    for (Extrema_ExtAlgo algo : {Extrema_ExtAlgo_Tree, Extrema_ExtAlgo_Grad}) {
+      QmgCountedPtr<QmgSurface> ours = MakeBenchSurface(kind);
+      Handle(Geom_Surface) theirs = PeerSurface(kind);
+      GeomAPI_ProjectPointOnSurf projector;
+      NearestProjector(projector, theirs, algo);
+      double worst = 0.0;
+      long failed = 0;
+      QmgArray<QmgSurfacePointResult> results;
+      for (const QmgVector3d& q : BenchProjectionPoints(*ours)) {
+        projector.Perform(gp_Pnt(q.m_dX, q.m_dY, q.m_dZ));
+        if (ours->ProjectPoint(q, true, nullptr, nullptr, 0, &results) != 0 || results.Count() == 0 ||
+            projector.NbPoints() == 0) {
+          ++failed;
+          continue;
+        }
+        worst = std::max(worst, std::fabs(results[0].m_dDistance - projector.LowerDistance()));
       }
-      worst = std::max(worst, std::fabs(results[0].m_dDistance - projector.LowerDistance()));
+      const std::string search = algo == Extrema_ExtAlgo_Tree ? " (peer's tree search)" : " (peer's gradient search)";
+      std::string what = std::string(kKinds[kind]) + ": points without a nearest point on either side" + search;
+      agreement.CheckNone(what.c_str(), failed);
+      what = std::string(kKinds[kind]) + ": nearest distances" + search;
+      agreement.Check(what.c_str(), worst, 1e-9);
     }
-    std::string what = std::string(kKinds[kind]) + ": points without a nearest point on either side";
-    agreement.CheckNone(what.c_str(), failed);
-    what = std::string(kKinds[kind]) + ": nearest distances";
-    agreement.Check(what.c_str(), worst, 1e-9);
-  }
 }
 
 void CheckAgreement(occtbench::Agreement& agreement) {
