@@ -149,6 +149,24 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   GxStatus LocatePointParameter(const GxExtent2d& extent, const GxVector3d& point, double tolerance, double* u,
                                 double* v, uint32_t* location) const override;
 
+  // The parameter-space image, in the B-spline form's parameters, of a
+  // line or a circle (GxLine, GxEllipse of equal radii) lying on the
+  // surface over the interval, in closed form (GxRevolutionUVCurves.cpp):
+  // each point's analytic parameters (the angle of its meridian, its foot
+  // on the profile) taken to the form, the image followed at the curve's
+  // own parameter by cubic Hermite spans that take the image's points and
+  // derivatives at their ends, halved until their surface points lie
+  // within the tolerance of the curve's at the same parameter (a uv line
+  // when the evenly run chord already does). Over a full turn the angles
+  // run on from the interval's middle, so an image starting or ending on
+  // the seam takes the seam's copy on its own side. deviation is the
+  // largest distance found at the spans' test points. kGxBadArgument (the
+  // caller goes the general way) for another curve, a point off the
+  // surface or on the axis, an image leaving the angular range, a profile
+  // off the axis plane, a form without valid polar tables or spans that
+  // do not come within the tolerance.
+  GxStatus CreateUVCurveOfLineOrCircle(GxContext* context, const GxCurve& curve, const GxExtent1d& interval,
+                                       double tolerance, double* deviation, GxBSplineCurve** image) const;
   // The B-spline form's angular parameter at an angle of the range
   // (degrees); kGxBadArgument outside the range.
   GxStatus MapAngleToBSplineParameter(double angle, double* parameter) const;

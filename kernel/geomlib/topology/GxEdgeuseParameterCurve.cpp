@@ -11,6 +11,7 @@
 #include "geomlib/base/GxInterrupt.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCrvOnSurf.h"
+#include "geomlib/surfaces/GxSurfOfRevolution.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxEdge.h"
@@ -185,20 +186,28 @@ GxStatus GxEdgeuse::ComputeCurveOnSurface(double* fitTolerance, GxCurve** curve,
     if (10.0 * base > length && length > 0.0) base = length / 20.0;
   }
   if (!(base > 0.0)) return kGxBadArgument;
+  const double sampleAt = s + kSampleShare * (e - s);
+  const double factors[5] = {0.5, 1.0, 10.0, 25.0, 100.0};
+  // A line or circle on a surface of revolution has its image in closed
+  // form: the first attempt takes it when it comes within the tolerance.
+  const GxSurfOfRevolution* revolution =
+      surface.IsKindOf(kGxClassSurfOfRevolution) && extend == 0 ? static_cast<const GxSurfOfRevolution*>(&surface)
+                                                                : nullptr;
   // Only a curve with a control net is projected: a curve of another kind
   // through its polynomial B-spline within a tenth of that tolerance, which
   // keeps its parameter.
   std::unique_ptr<GxBSplineCurve> net;
-  if (!edgeCurve->IsKindOf(kGxClassBSplineCurve)) {
+  const GxCurve* projected = edgeCurve;
+  const auto makeNet = [&]() {
+    if (projected->IsKindOf(kGxClassBSplineCurve)) return kGxSuccess;
     GxBSplineCurve* made = nullptr;
     const GxStatus status = edgeCurve->CreateNonRationalBSpline(context, base / 10.0, &made);
     net.reset(made);
     if (status == kGxInterrupted) return status;
     if (status != kGxSuccess || made == nullptr) return kGxOutOfMemory;
-    edgeCurve = made;
-  }
-  const double sampleAt = s + kSampleShare * (e - s);
-  const double factors[5] = {0.5, 1.0, 10.0, 25.0, 100.0};
+    projected = made;
+    return kGxSuccess;
+  };
 
   PieceList list;
   for (int k = 0; k < 5; ++k) {
@@ -207,8 +216,20 @@ GxStatus GxEdgeuse::ComputeCurveOnSurface(double* fitTolerance, GxCurve** curve,
     const bool acceptAny = k == 4;
     double deviation = 0.0;
     double value = openSurface != 0 ? 0.0 : kWrapClosedDirections;
-    GxStatus status = surface.CreateUVCurvesFromCurve(context, box, *edgeCurve, interval, factors[k] * base,
-                                                      &deviation, &value, list.Pieces(), extend != 0);
+    GxStatus status = kGxBadArgument;
+    GxBSplineCurve* closedForm = nullptr;
+    if (k == 0 && revolution != nullptr &&
+        revolution->CreateUVCurveOfLineOrCircle(context, *edgeCurve, interval, factors[k] * base, &deviation,
+                                                &closedForm) == kGxSuccess &&
+        closedForm != nullptr) {
+      list.Pieces().Add(closedForm);
+      status = kGxSuccess;
+    } else {
+      delete closedForm;
+      if ((status = makeNet()) != kGxSuccess) return status;
+      status = surface.CreateUVCurvesFromCurve(context, box, *projected, interval, factors[k] * base, &deviation,
+                                               &value, list.Pieces(), extend != 0);
+    }
     if (status == kGxInterrupted) return status;
     // Images of part of the interval only are no result.
     if (status != kGxSuccess) list.Clear();

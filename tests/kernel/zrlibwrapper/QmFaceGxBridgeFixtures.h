@@ -176,18 +176,12 @@ inline QmBrepData* CreateConeFrustumBody() {
                            {seam.Get(), 0, LineUV(u0, 1, u0, 0)}}});
 }
 
-// A band between two circles round the axis: on the torus of radii 3 and
-// 1 between its outer and inner equators (v = 0 and half a turn), on the
-// cylinder of radius 1 between z = 0 and z = 1. Each loop is one closed
-// edge running once round the axis.
-inline QmBrepData* CreateBandBody(bool torus) {
-  QmgCountedPtr<QmgSurface> surface;
-  if ((torus ? QmgTorus::Create(FrameAt(0), 3.0, 1.0, &surface) : QmgCylinder::Create(FrameAt(0), 1.0, &surface)) != 0)
-    return nullptr;
+// A band of a surface of revolution about the z axis (u round the axis,
+// its start on the x axis) between the parallels v = va and v = vb: each
+// loop is one closed circle edge running once round the axis.
+inline QmBrepData* CreateBandBodyOn(const QmgCountedPtr<QmgSurface>& surface, double va, double vb) {
   const QmgDomain d = surface->GetDomain();
   const double u0 = d.m_min.m_dX, u1 = d.m_max.m_dX;
-  const double va = torus ? d.m_min.m_dY : 0.0;
-  const double vb = torus ? 0.5 * (d.m_min.m_dY + d.m_max.m_dY) : 1.0;
   const QmCstPtr<QmVertex> first(NewVertex(*surface, u0, va)), second(NewVertex(*surface, u0, vb));
   QmgVector3d a, b;
   first->GetPoint(a);
@@ -198,6 +192,19 @@ inline QmBrepData* CreateBandBody(bool torus) {
   const QmgDomain domain(u0, va, u1, vb);
   return MakeOneFaceBody(QmCstPtr<QmgSurface>(surface.Get()), domain,
                          {{{lower.Get(), 1, LineUV(u0, va, u1, va)}}, {{upper.Get(), 0, LineUV(u1, vb, u0, vb)}}});
+}
+
+// A band between two circles round the axis: on the torus of radii 3 and
+// 1 between its outer and inner equators (v = 0 and half a turn), on the
+// cylinder of radius 1 between z = 0 and z = 1.
+inline QmBrepData* CreateBandBody(bool torus) {
+  QmgCountedPtr<QmgSurface> surface;
+  if ((torus ? QmgTorus::Create(FrameAt(0), 3.0, 1.0, &surface) : QmgCylinder::Create(FrameAt(0), 1.0, &surface)) != 0)
+    return nullptr;
+  const QmgDomain d = surface->GetDomain();
+  const double va = torus ? d.m_min.m_dY : 0.0;
+  const double vb = torus ? 0.5 * (d.m_min.m_dY + d.m_max.m_dY) : 1.0;
+  return CreateBandBodyOn(surface, va, vb);
 }
 
 // A thread's face: the strip of the cylinder of radius 1 between the
