@@ -357,26 +357,36 @@ template <uint32_t kOrder>
   const Pair x = LoadPair(p.m_xAxis) * rx, y = LoadPair(p.m_yAxis) * ry, z = LoadPair(p.m_zAxis);
   const double xz = p.m_xAxis.m_dZ * rx, yz = p.m_yAxis.m_dZ * ry, zz = p.m_zAxis.m_dZ;
   const double zt = sz * t;
+  // With the partials the values' test costs more than deciding
+  // beforehand (see HasModerateFactors; t is among the factors).
+  const bool moderate = kOrder == 1 && HasModerateFactors(p, Abs(Pair{r, t}), ku, kv);
   const Pair point = (x * ts.c + y * ts.s) + (z * zt + LoadPair(p.m_origin));
   const double pointZ = (xz * ts.c + yz * ts.s) + (zz * zt + p.m_origin.m_dZ);
-  // x * 0 is 0 for a finite x and NaN otherwise (see Place).
-  Pair probe = point * 0.0;
-  double probeZ = pointZ * 0.0;
+  Pair ds = {}, dt = {};
+  double dsZ = 0.0, dtZ = 0.0;
   if constexpr (kOrder == 1) {
     // Exchanged parameters exchange the two first partials and their
     // factors.
     const bool swapped = cylinder.m_bSwapped;
     const double ks = swapped ? kv : ku, kt = (swapped ? ku : kv) * sz;
     const double ck = ts.c * ks, sk = ts.s * ks;
-    const Pair ds = y * ck - x * sk, dt = z * kt;
-    const double dsZ = yz * ck - xz * sk, dtZ = zz * kt;
-    probe = (probe + dt * 0.0) + ds * 0.0;
-    probeZ = (probeZ + dtZ * 0.0) + dsZ * 0.0;
+    ds = y * ck - x * sk;
+    dt = z * kt;
+    dsZ = yz * ck - xz * sk;
+    dtZ = zz * kt;
     StorePair(ds, dsZ, out + (swapped ? 1 : 2));
     StorePair(dt, dtZ, out + (swapped ? 2 : 1));
     out[3].m_dX = out[3].m_dY = out[3].m_dZ = 0.0;
   }
   StorePair(point, pointZ, out);
+  if (__builtin_expect(moderate, 1)) return 0;
+  // x * 0 is 0 for a finite x and NaN otherwise (see Place).
+  Pair probe = point * 0.0;
+  double probeZ = pointZ * 0.0;
+  if constexpr (kOrder == 1) {
+    probe = (probe + dt * 0.0) + ds * 0.0;
+    probeZ = (probeZ + dtZ * 0.0) + dsZ * 0.0;
+  }
   if (__builtin_expect((probe[0] + probe[1]) + probeZ == 0.0, 1)) return 0;
   // Non-finite values: the products are grouped otherwise than in the
   // general way (the radius times the scales first), which may overflow
