@@ -154,9 +154,9 @@ static_assert(std::is_standard_layout_v<QmgAxis2Placement> && sizeof(QmgAxis2Pla
 // lane has no such operation (both exact).
 //   p = (p0, p1), z = (z0, z1): in lanes.
 //   sizes: the kind's numbers for HasModerateFactors, which decides
-//   beforehand for the first partials of tori and spheres only (for the
-//   point alone, and for the cone's shorter evaluation, the test of the
-//   values costs less).
+//   beforehand for the first partials of tori and spheres (for the cone's
+//   shorter evaluation the test of the values costs less; the point
+//   alone is placed by Place).
 template <uint32_t kOrder, bool kDecideBefore>
 [[gnu::always_inline]] inline uint32_t PlaceRevolved(const QmgSurface& surface, double cs, double ss, Pair p, Pair z,
                                                      Pair sizes, double ku, double kv, QmgVector3d* out) {
@@ -314,12 +314,20 @@ template <Shape kT, Shape kS, Shape kST>
 // functions without calls (a small frame, no saved registers). Both
 // angles' cos and sin in one pair of lanes; (p0, p1) = (rho, d rho / dt)
 // with rho = R + r cos t the distance from the axis (the sphere's R is
-// none: no sum), (z0, z1) = (r sin t, r cos t).
+// none: no sum), (z0, z1) = (r sin t, r cos t). The point alone is
+// placed the scalar way (as the cone's): the same operations on the point
+// without the lanes of d/dt, which cost more than they save there.
 template <uint32_t kOrder>
 [[gnu::noinline]] uint32_t PlaceTorus(const QmgTorus& torus, double s, double t, double ku, double kv,
                                       QmgVector3d* out) {
   const SinCosPairInRange a(s, t);
   const double r = torus.m_dMinorRadius;
+  if constexpr (kOrder == 0) {
+    LocalTable own;
+    const double rho = r * a.c[1] + torus.m_dMajorRadius;
+    Set(own[0], rho * a.c[0], rho * a.s[0], r * a.s[1]);
+    return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(torus, ku, kv, 0, own, out);
+  }
   // r cos t + R and r (-sin t) + -0 (exact).
   const Pair p = r * Pair{a.c[1], -a.s[1]} + Pair{torus.m_dMajorRadius, -0.0};
   return PlaceRevolved<kOrder, true>(torus, a.c[0], a.s[0], p, r * Pair{a.s[1], a.c[1]},
@@ -331,6 +339,12 @@ template <uint32_t kOrder>
                                        QmgVector3d* out) {
   const SinCosPairInRange a(s, t);
   const double r = sphere.m_dRadius;
+  if constexpr (kOrder == 0) {
+    LocalTable own;
+    const double rc = r * a.c[1];
+    Set(own[0], rc * a.c[0], rc * a.s[0], r * a.s[1]);
+    return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(sphere, ku, kv, 0, own, out);
+  }
   return PlaceRevolved<kOrder, true>(sphere, a.c[0], a.s[0], r * Pair{a.c[1], -a.s[1]}, r * Pair{a.s[1], a.c[1]},
                                      Abs(Pair{r, 0.0}), ku, kv, out);
 }
