@@ -367,6 +367,23 @@ template <uint32_t kOrder>
   const QmgAxis2Placement& p = cylinder.m_placement;
   const double r = cylinder.m_dRadius;
   const double rx = r * p.m_scale.m_dX, ry = r * p.m_scale.m_dY, sz = p.m_scale.m_dZ;
+  if constexpr (kOrder == 0) {
+    // The point alone: the same operations in scalars (shorter here than
+    // the lanes below).
+    const double zt = sz * t;
+    auto coordinate = [&](double x, double y, double z, double o) {
+      return (x * rx * ts.c + y * ry * ts.s) + (z * zt + o);
+    };
+    const double px = coordinate(p.m_xAxis.m_dX, p.m_yAxis.m_dX, p.m_zAxis.m_dX, p.m_origin.m_dX);
+    const double py = coordinate(p.m_xAxis.m_dY, p.m_yAxis.m_dY, p.m_zAxis.m_dY, p.m_origin.m_dY);
+    const double pz = coordinate(p.m_xAxis.m_dZ, p.m_yAxis.m_dZ, p.m_zAxis.m_dZ, p.m_origin.m_dZ);
+    out->m_dX = px;
+    out->m_dY = py;
+    out->m_dZ = pz;
+    // x * 0 is 0 for a finite x and NaN otherwise (see Place).
+    if (__builtin_expect((px * 0.0 + py * 0.0) + pz * 0.0 == 0.0, 1)) return 0;
+    return EvaluateOtherLowOrder(cylinder, s, t, ku, kv, 0, true, true, out);
+  }
   // Axes: x and y coordinates as pairs, z coordinates apart.
   const Pair x = LoadPair(p.m_xAxis) * rx, y = LoadPair(p.m_yAxis) * ry, z = LoadPair(p.m_zAxis);
   const double xz = p.m_xAxis.m_dZ * rx, yz = p.m_yAxis.m_dZ * ry, zz = p.m_zAxis.m_dZ;
