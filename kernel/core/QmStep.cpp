@@ -42,7 +42,10 @@ void QmStep::SetNameW(const char16_t* name) {
     AssignWideText(m_pGraphics->m_pName, name);
     return;
   }
-  if (name != nullptr) m_pGraphics = new QmGraphics(0, QmString(name), kQmNoLayer, kQmNoStyle, kQmNoMaterial);
+  if (name == nullptr) return;
+  // The text goes straight into the new block (no string in between).
+  m_pGraphics = new QmGraphics();
+  if (name[0] != 0) DuplicateWideText(m_pGraphics->m_pName, name);
 }
 
 uint32_t QmStep::PrepareSerializationPRC(QmSerialization& writer) {

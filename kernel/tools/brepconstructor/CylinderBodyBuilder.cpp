@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "base/QmString.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgCylinder.h"
@@ -33,7 +32,7 @@ class CylinderBodyBuilder {
   void Init(const QmgAxis2Placement& placement, double radius, double height);
   uint32_t CreateSurfaces();
   uint32_t CreateEdges();
-  uint32_t CreateCircleEdge(uint32_t index, const char* name);
+  uint32_t CreateCircleEdge(uint32_t index, const char16_t* name);
   uint32_t CreateSeamEdge();
   static std::vector<NamedFaceDescription> FaceDescriptions(bool seam);
   uint32_t AddUVCurves(std::vector<NamedFaceDescription>& faces) const;
@@ -77,14 +76,14 @@ uint32_t CylinderBodyBuilder::CreateSurfaces() {
   return 0;
 }
 
-uint32_t CylinderBodyBuilder::CreateCircleEdge(uint32_t index, const char* name) {
+uint32_t CylinderBodyBuilder::CreateCircleEdge(uint32_t index, const char16_t* name) {
   QmCstPtr<QmEdge>& edge = m_oTopology.m_aEdges[index];
   edge = QmCstPtr<QmEdge>(new QmEdge());
   QmgCountedPtr<QmgCurve> circle;
   uint32_t status = QmKGeomCreateArcCurve(m_aPlacements[index], m_dRadius, 0.0, kTwoPi, 3, &circle);
   if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
   edge->SetCurve(circle.Get());
-  edge->SetName(QmString(name));
+  edge->SetNameW(name);
   QmgVector3d start;
   if ((status = circle->EvaluatePoint(circle->GetInterval().m_dMin, &start, 5e-9)) != 0)
     return QmToolTrace(status, kUnit, __LINE__);
@@ -100,15 +99,15 @@ uint32_t CylinderBodyBuilder::CreateSeamEdge() {
   if (top == nullptr || bottom == nullptr || top->GetStartVertex() == nullptr || bottom->GetStartVertex() == nullptr)
     return QmToolTrace(kQmToolMissing, kUnit, __LINE__);
   const uint32_t status =
-      CreateSegmentEdge(top->GetStartVertex(), bottom->GetStartVertex(), "Edge[0]:Seam_Line", m_oTopology.m_aEdges[kSeam]);
+      CreateSegmentEdge(top->GetStartVertex(), bottom->GetStartVertex(), u"Edge[0]:Seam_Line", m_oTopology.m_aEdges[kSeam]);
   if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
   return 0;
 }
 
 uint32_t CylinderBodyBuilder::CreateEdges() {
   m_oTopology.m_aEdges.assign(3, QmCstPtr<QmEdge>());
-  uint32_t status = CreateCircleEdge(kTopCircle, "Edge[1]:Top_Circle");
-  if (status == 0) status = CreateCircleEdge(kBottomCircle, "Edge[2]:Bottom_Circle");
+  uint32_t status = CreateCircleEdge(kTopCircle, u"Edge[1]:Top_Circle");
+  if (status == 0) status = CreateCircleEdge(kBottomCircle, u"Edge[2]:Bottom_Circle");
   if (status == 0) status = CreateSeamEdge();
   if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
   return 0;
@@ -121,9 +120,9 @@ std::vector<NamedFaceDescription> CylinderBodyBuilder::FaceDescriptions(bool sea
   else
     lateralLoops = {{1, {{kTopCircle, 0}}}, {1, {{kBottomCircle, 1}}}};
   return {
-      {kLateral, "Face[0]:Cylinder", 1, lateralLoops},
-      {kTopPlane, "Face[1]:Top_Plane", 1, {{1, {{kTopCircle, 1}}}}},
-      {kBottomPlane, "Face[2]:Bottom_Plane", 0, {{0, {{kBottomCircle, 0}}}}},
+      {kLateral, u"Face[0]:Cylinder", 1, lateralLoops},
+      {kTopPlane, u"Face[1]:Top_Plane", 1, {{1, {{kTopCircle, 1}}}}},
+      {kBottomPlane, u"Face[2]:Bottom_Plane", 0, {{0, {{kBottomCircle, 0}}}}},
   };
 }
 

@@ -1,6 +1,5 @@
 #include "tools/brepconstructor/NamedFaceDescription.h"
 
-#include "base/QmString.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgEllipse.h"
@@ -39,11 +38,13 @@ uint32_t BuildDescribedLoop(DescribedTopology& topology, const LoopDescription& 
     uint32_t status = coEdge->SetEdge(edge);
     if (status != 0) return QmToolTrace(status, unit, __LINE__);
     if (use.m_uvCurve) coEdge->SetUVCurveAndOrientation(use.m_uvCurve.Get(), use.m_ucOrientation);
-    const auto first = topology.m_oFirstCoEdges.find(edge);
-    if (first != topology.m_oFirstCoEdges.end())
-      coEdge->SetNeighbour(first->second);
+    if (topology.m_aFirstCoEdges.size() != topology.m_aEdges.size())
+      topology.m_aFirstCoEdges.resize(topology.m_aEdges.size(), nullptr);
+    QmCoEdge*& first = topology.m_aFirstCoEdges[use.m_uiEdge];
+    if (first != nullptr)
+      coEdge->SetNeighbour(first);
     else
-      topology.m_oFirstCoEdges.emplace(edge, coEdge.Get());
+      first = coEdge.Get();
     if ((status = loop->AddCoEdge(coEdge.Get())) != 0) return QmToolTrace(status, unit, __LINE__);
   }
   out = loop;
@@ -57,7 +58,7 @@ uint32_t BuildNamedFaces(DescribedTopology& topology, const std::vector<NamedFac
       return QmToolTrace(kQmToolMissing, unit, __LINE__);
     QmCstPtr<QmFace> face(new QmFace());
     face->SetSurface(topology.m_aSurfaces[description.m_uiSurface].Get());
-    face->SetName(QmString(description.m_pName));
+    face->SetNameW(description.m_pName);
     for (const LoopDescription& loopDescription : description.m_aLoops) {
       QmCstPtr<QmLoop> loop;
       uint32_t status = BuildDescribedLoop(topology, loopDescription, loop, unit);
@@ -70,7 +71,7 @@ uint32_t BuildNamedFaces(DescribedTopology& topology, const std::vector<NamedFac
   return 0;
 }
 
-uint32_t CreateSegmentEdge(QmVertex* start, QmVertex* end, const char* name, QmCstPtr<QmEdge>& out) {
+uint32_t CreateSegmentEdge(QmVertex* start, QmVertex* end, const char16_t* name, QmCstPtr<QmEdge>& out) {
   out = QmCstPtr<QmEdge>(new QmEdge());
   if (start == nullptr || end == nullptr) return kQmToolMissing;
   QmgVector3d from;
@@ -81,7 +82,7 @@ uint32_t CreateSegmentEdge(QmVertex* start, QmVertex* end, const char* name, QmC
   const uint32_t status = QmKGeomCreateSegmentCurve(from, to, 3, &segment);
   if (status != 0) return status;
   out->SetCurve(segment.Get());
-  out->SetName(QmString(name));
+  out->SetNameW(name);
   out->SetStartVertex(start);
   out->SetEndVertex(end);
   return 0;

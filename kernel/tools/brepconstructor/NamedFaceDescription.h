@@ -5,7 +5,6 @@
 // the builder knows it). BuildNamedFaces turns them into faces of a shell,
 // joining the co-edges that use one edge into its ring.
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "core/QmCstPtr.h"
@@ -44,17 +43,18 @@ struct LoopDescription {
 
 struct NamedFaceDescription {
   uint32_t m_uiSurface = 0;
-  const char* m_pName = "";
+  const char16_t* m_pName = u"";
   uint8_t m_ucShellOrientation = 1;
   std::vector<LoopDescription> m_aLoops;
 };
 
 // The edges and surfaces a description's indexes name, and the first
-// co-edge made on each edge so far.
+// co-edge made on each edge so far, by the edge's index (null: none yet;
+// sized to the edges when the first loop is built).
 struct DescribedTopology {
   std::vector<QmgCountedPtr<QmgSurface>> m_aSurfaces;
   std::vector<QmCstPtr<QmEdge>> m_aEdges;
-  std::map<const QmEdge*, QmCoEdge*> m_oFirstCoEdges;
+  std::vector<QmCoEdge*> m_aFirstCoEdges;
 };
 
 // One loop of the description: 200 for a missing edge, else the topology's
@@ -66,7 +66,7 @@ uint32_t BuildNamedFaces(DescribedTopology& topology, const std::vector<NamedFac
                          QmShell& shell, const char16_t* unit);
 // A new edge on the straight curve between the vertices' points, named.
 // The edge is in out even when its curve fails.
-uint32_t CreateSegmentEdge(QmVertex* start, QmVertex* end, const char* name, QmCstPtr<QmEdge>& out);
+uint32_t CreateSegmentEdge(QmVertex* start, QmVertex* end, const char16_t* name, QmCstPtr<QmEdge>& out);
 // The uv images the builders know in closed form, over the edge's
 // interval: the straight run between two points of the parameter plane,
 // and the circle of the radius around the centre starting on its u side,

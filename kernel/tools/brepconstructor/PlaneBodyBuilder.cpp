@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "base/QmString.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSurface.h"
 #include "representation/QmBrepModel.h"
@@ -66,8 +65,8 @@ uint32_t PlaneBodyBuilder::CreateEdges() {
   const QmgVector3d y = m_oPlacement.m_yAxis * (m_dSizeV / 2.0);
   const QmgVector3d corners[4] = {o - x - y, o + x - y, o + x + y, o - x + y};
   for (int i = 0; i < 4; ++i) m_aVertices[i] = QmCstPtr<QmVertex>(new QmUniqueVertex(corners[i], 0.0));
-  static const char* const kNames[4] = {"Edge[0]:Umin_to_Umax_Vmin", "Edge[1]:Umax_Vmin_to_Vmax",
-                                        "Edge[2]:Umax_to_Umin_Vmax", "Edge[3]:Umin_Vmax_to_Vmin"};
+  static const char16_t* const kNames[4] = {u"Edge[0]:Umin_to_Umax_Vmin", u"Edge[1]:Umax_Vmin_to_Vmax",
+                                            u"Edge[2]:Umax_to_Umin_Vmax", u"Edge[3]:Umin_Vmax_to_Vmin"};
   m_oTopology.m_aEdges.assign(4, QmCstPtr<QmEdge>());
   for (int i = 0; i < 4; ++i) {
     const uint32_t status = CreateSegmentEdge(m_aVertices[i].Get(), m_aVertices[(i + 1) % 4].Get(), kNames[i],
@@ -84,7 +83,7 @@ uint32_t PlaneBodyBuilder::Build(const QmgAxis2Placement& placement, double size
   uint32_t status = CreateSurface();
   if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
   QmCstPtr<QmFace> face(new QmFace());
-  face->SetName(QmString("Face[0]:Plane"));
+  face->SetNameW(u"Face[0]:Plane");
   face->SetSurface(m_oTopology.m_aSurfaces[0].Get());
   if (m_bBounded) {
     if ((status = CreateEdges()) != 0) return QmToolTrace(status, kUnit, __LINE__);

@@ -28,15 +28,18 @@ QmgLine::QmgLine(const QmgVector3d& point, const QmgVector3d& direction, const Q
     m_bValid = false;
     return;
   }
-  // The x axis along the direction; y and z complete a frame.
+  // The x axis along the direction; y and z complete a frame (in the
+  // plane: y a quarter turn from x, z its normal).
   QmgVector3d x = d * (1.0 / length);
-  QmgVector3d helper = std::fabs(x.m_dZ) < 0.9 ? QmgVector3d(0, 0, 1) : QmgVector3d(1, 0, 0);
-  QmgVector3d y = helper.Cross(x);
-  y.Normalize();
-  QmgVector3d z = x.Cross(y);
+  QmgVector3d y, z;
   if (m_uiDimension == 2) {
     y = QmgVector3d(-x.m_dY, x.m_dX, 0.0);
     z = QmgVector3d(0, 0, 1);
+  } else {
+    QmgVector3d helper = std::fabs(x.m_dZ) < 0.9 ? QmgVector3d(0, 0, 1) : QmgVector3d(1, 0, 0);
+    y = helper.Cross(x);
+    y.Normalize();
+    z = x.Cross(y);
   }
   m_placement.m_xAxis = x;
   m_placement.m_yAxis = y;

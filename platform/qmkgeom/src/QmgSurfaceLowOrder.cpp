@@ -154,9 +154,9 @@ static_assert(std::is_standard_layout_v<QmgAxis2Placement> && sizeof(QmgAxis2Pla
 // lane has no such operation (both exact).
 //   p = (p0, p1), z = (z0, z1): in lanes.
 //   sizes: the kind's numbers for HasModerateFactors, which decides
-//   beforehand for the first partials of tori and spheres only (for the
-//   point alone, and for the cone's shorter evaluation, the test of the
-//   values costs less).
+//   beforehand for the first partials of tori and spheres (for the cone's
+//   shorter evaluation the test of the values costs less; the point
+//   alone is placed by Place).
 template <uint32_t kOrder, bool kDecideBefore>
 [[gnu::always_inline]] inline uint32_t PlaceRevolved(const QmgSurface& surface, double cs, double ss, Pair p, Pair z,
                                                      Pair sizes, double ku, double kv, QmgVector3d* out) {
@@ -314,12 +314,20 @@ template <Shape kT, Shape kS, Shape kST>
 // functions without calls (a small frame, no saved registers). Both
 // angles' cos and sin in one pair of lanes; (p0, p1) = (rho, d rho / dt)
 // with rho = R + r cos t the distance from the axis (the sphere's R is
-// none: no sum), (z0, z1) = (r sin t, r cos t).
+// none: no sum), (z0, z1) = (r sin t, r cos t). The point alone is
+// placed the scalar way (as the cone's): the same operations on the point
+// without the lanes of d/dt, which cost more than they save there.
 template <uint32_t kOrder>
 [[gnu::noinline]] uint32_t PlaceTorus(const QmgTorus& torus, double s, double t, double ku, double kv,
                                       QmgVector3d* out) {
   const SinCosPairInRange a(s, t);
   const double r = torus.m_dMinorRadius;
+  if constexpr (kOrder == 0) {
+    LocalTable own;
+    const double rho = r * a.c[1] + torus.m_dMajorRadius;
+    Set(own[0], rho * a.c[0], rho * a.s[0], r * a.s[1]);
+    return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(torus, ku, kv, 0, own, out);
+  }
   // r cos t + R and r (-sin t) + -0 (exact).
   const Pair p = r * Pair{a.c[1], -a.s[1]} + Pair{torus.m_dMajorRadius, -0.0};
   return PlaceRevolved<kOrder, true>(torus, a.c[0], a.s[0], p, r * Pair{a.s[1], a.c[1]},
@@ -331,6 +339,12 @@ template <uint32_t kOrder>
                                        QmgVector3d* out) {
   const SinCosPairInRange a(s, t);
   const double r = sphere.m_dRadius;
+  if constexpr (kOrder == 0) {
+    LocalTable own;
+    const double rc = r * a.c[1];
+    Set(own[0], rc * a.c[0], rc * a.s[0], r * a.s[1]);
+    return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(sphere, ku, kv, 0, own, out);
+  }
   return PlaceRevolved<kOrder, true>(sphere, a.c[0], a.s[0], r * Pair{a.c[1], -a.s[1]}, r * Pair{a.s[1], a.c[1]},
                                      Abs(Pair{r, 0.0}), ku, kv, out);
 }
@@ -353,30 +367,57 @@ template <uint32_t kOrder>
   const QmgAxis2Placement& p = cylinder.m_placement;
   const double r = cylinder.m_dRadius;
   const double rx = r * p.m_scale.m_dX, ry = r * p.m_scale.m_dY, sz = p.m_scale.m_dZ;
+  if constexpr (kOrder == 0) {
+    // The point alone: the same operations in scalars (shorter here than
+    // the lanes below).
+    const double zt = sz * t;
+    auto coordinate = [&](double x, double y, double z, double o) {
+      return (x * rx * ts.c + y * ry * ts.s) + (z * zt + o);
+    };
+    const double px = coordinate(p.m_xAxis.m_dX, p.m_yAxis.m_dX, p.m_zAxis.m_dX, p.m_origin.m_dX);
+    const double py = coordinate(p.m_xAxis.m_dY, p.m_yAxis.m_dY, p.m_zAxis.m_dY, p.m_origin.m_dY);
+    const double pz = coordinate(p.m_xAxis.m_dZ, p.m_yAxis.m_dZ, p.m_zAxis.m_dZ, p.m_origin.m_dZ);
+    out->m_dX = px;
+    out->m_dY = py;
+    out->m_dZ = pz;
+    // x * 0 is 0 for a finite x and NaN otherwise (see Place).
+    if (__builtin_expect((px * 0.0 + py * 0.0) + pz * 0.0 == 0.0, 1)) return 0;
+    return EvaluateOtherLowOrder(cylinder, s, t, ku, kv, 0, true, true, out);
+  }
   // Axes: x and y coordinates as pairs, z coordinates apart.
   const Pair x = LoadPair(p.m_xAxis) * rx, y = LoadPair(p.m_yAxis) * ry, z = LoadPair(p.m_zAxis);
   const double xz = p.m_xAxis.m_dZ * rx, yz = p.m_yAxis.m_dZ * ry, zz = p.m_zAxis.m_dZ;
   const double zt = sz * t;
+  // With the partials the values' test costs more than deciding
+  // beforehand (see HasModerateFactors; t is among the factors).
+  const bool moderate = kOrder == 1 && HasModerateFactors(p, Abs(Pair{r, t}), ku, kv);
   const Pair point = (x * ts.c + y * ts.s) + (z * zt + LoadPair(p.m_origin));
   const double pointZ = (xz * ts.c + yz * ts.s) + (zz * zt + p.m_origin.m_dZ);
-  // x * 0 is 0 for a finite x and NaN otherwise (see Place).
-  Pair probe = point * 0.0;
-  double probeZ = pointZ * 0.0;
+  Pair ds = {}, dt = {};
+  double dsZ = 0.0, dtZ = 0.0;
   if constexpr (kOrder == 1) {
     // Exchanged parameters exchange the two first partials and their
     // factors.
     const bool swapped = cylinder.m_bSwapped;
     const double ks = swapped ? kv : ku, kt = (swapped ? ku : kv) * sz;
     const double ck = ts.c * ks, sk = ts.s * ks;
-    const Pair ds = y * ck - x * sk, dt = z * kt;
-    const double dsZ = yz * ck - xz * sk, dtZ = zz * kt;
-    probe = (probe + dt * 0.0) + ds * 0.0;
-    probeZ = (probeZ + dtZ * 0.0) + dsZ * 0.0;
+    ds = y * ck - x * sk;
+    dt = z * kt;
+    dsZ = yz * ck - xz * sk;
+    dtZ = zz * kt;
     StorePair(ds, dsZ, out + (swapped ? 1 : 2));
     StorePair(dt, dtZ, out + (swapped ? 2 : 1));
     out[3].m_dX = out[3].m_dY = out[3].m_dZ = 0.0;
   }
   StorePair(point, pointZ, out);
+  if (__builtin_expect(moderate, 1)) return 0;
+  // x * 0 is 0 for a finite x and NaN otherwise (see Place).
+  Pair probe = point * 0.0;
+  double probeZ = pointZ * 0.0;
+  if constexpr (kOrder == 1) {
+    probe = (probe + dt * 0.0) + ds * 0.0;
+    probeZ = (probeZ + dtZ * 0.0) + dsZ * 0.0;
+  }
   if (__builtin_expect((probe[0] + probe[1]) + probeZ == 0.0, 1)) return 0;
   // Non-finite values: the products are grouped otherwise than in the
   // general way (the radius times the scales first), which may overflow

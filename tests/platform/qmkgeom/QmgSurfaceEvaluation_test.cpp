@@ -418,6 +418,15 @@ TEST(QmgSurfaceEvaluation, NonFiniteResultsAndBadArgumentsAreRefused) {
   QmgVector3d d[4];
   EXPECT_EQ(s->EvaluateDerivativesAt(QmgVector2d(30.0, 1.0), 0, nullptr, 0, d), 200u);
   EXPECT_EQ(s->EvaluateDerivativesAt(QmgVector2d(30.0, 1.0), 1, nullptr, 0, d), 200u);
+  // Moderate sizes, a huge position along the axis: the point overflows
+  // through the axis' scale.
+  QmgAxis2Placement stretched;
+  stretched.m_scale = QmgVector3d(1.0, 1.0, 1e10);
+  ASSERT_EQ(QmgCylinder::Create(stretched, 2.0, &s), 0u);
+  for (uint32_t order : {0u, 1u}) {
+    EXPECT_EQ(s->EvaluateDerivativesAt(QmgVector2d(0.5, 1e300), order, nullptr, 0, d), 200u) << order;
+    EXPECT_EQ(s->EvaluateDerivativesAt(QmgVector2d(0.5, 1e290), order, nullptr, 0, d), 0u) << order;
+  }
   // Only the partials overflow: the maps' factor of the axis direction.
   ASSERT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1e300, &s), 0u);
   ASSERT_EQ(s->SetParameterMaps(1e300, 0.0, 0.01, 0.0), 0u);
