@@ -126,8 +126,11 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
   const size_t n = loop.size() > 1 && IsClosed(loop) ? loop.size() - 1 : loop.size();
   if (n < 3) return 0;
 
+  // Each node keeps its point's coordinates: the ear tests read them for
+  // every reflex node of the ring, and the points do not move meanwhile.
   struct Node {
     uint32_t point = 0;
+    QmgVector2d uv;
     bool convex = false;
     bool ear = false;
     bool removed = false;
@@ -140,6 +143,7 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
   std::vector<Node> ring(n);
   for (size_t i = 0; i < n; ++i) {
     ring[i].point = loop[i];
+    ring[i].uv = m_accessor(loop[i]);
     ring[i].prev = (i + n - 1) % n;
     ring[i].next = (i + 1) % n;
   }
@@ -166,9 +170,9 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
     node.inReflexList = reflex;
   };
   const auto updateConvex = [&](size_t i) {
-    const QmgVector2d& p = m_accessor(ring[ring[i].prev].point);
-    const QmgVector2d& c = m_accessor(ring[i].point);
-    const QmgVector2d& q = m_accessor(ring[ring[i].next].point);
+    const QmgVector2d& p = ring[ring[i].prev].uv;
+    const QmgVector2d& c = ring[i].uv;
+    const QmgVector2d& q = ring[ring[i].next].uv;
     const double cross = (c.m_dX - p.m_dX) * (q.m_dY - p.m_dY) - (c.m_dY - p.m_dY) * (q.m_dX - p.m_dX);
     // A vertex on the line of its neighbours is not convex, also when
     // rounding of the coordinates leaves a trace of a turn.
@@ -182,9 +186,9 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
   const auto isEar = [&](size_t i) {
     if (!ring[i].convex) return false;
     const uint32_t ip = ring[ring[i].prev].point, ic = ring[i].point, in = ring[ring[i].next].point;
-    const QmgVector2d& p = m_accessor(ip);
-    const QmgVector2d& c = m_accessor(ic);
-    const QmgVector2d& q = m_accessor(in);
+    const QmgVector2d& p = ring[ring[i].prev].uv;
+    const QmgVector2d& c = ring[i].uv;
+    const QmgVector2d& q = ring[ring[i].next].uv;
     const double minX = std::fmin(p.m_dX, std::fmin(c.m_dX, q.m_dX)) - tolerance;
     const double maxX = std::fmax(p.m_dX, std::fmax(c.m_dX, q.m_dX)) + tolerance;
     const double minY = std::fmin(p.m_dY, std::fmin(c.m_dY, q.m_dY)) - tolerance;
@@ -192,7 +196,7 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
     for (size_t r = reflexHead; r != kNoNode; r = ring[r].nextReflex) {
       const uint32_t ir = ring[r].point;
       if (ir == ip || ir == ic || ir == in) continue;
-      const QmgVector2d& x = m_accessor(ir);
+      const QmgVector2d& x = ring[r].uv;
       if (x.m_dX < minX || x.m_dX > maxX || x.m_dY < minY || x.m_dY > maxY) continue;
       ++m_uiIntruderTests;
       if (QmKGeomPointInTriangle2d(p, c, q, x, tolerance)) return false;
