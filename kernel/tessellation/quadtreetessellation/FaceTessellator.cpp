@@ -585,7 +585,7 @@ int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
   bool shaped = m_pSurface != nullptr;
   for (const PolyLoop& loop : polyLoops)
     for (size_t k = 0; k < loop.loop.size() && shaped; ++k)
-      shaped = !m_pSurface->IsSingularAt(pointPool[loop.loop[k]].uv, 1e-9);
+      shaped = !pointPool.IsSingular(loop.loop[k], *m_pSurface);
   // Away from a pole a hole between regions of inner cells is bridged past
   // them.
   clipper.bridgeAroundLoops = shaped;
