@@ -1,11 +1,14 @@
 #include "tessellation/quadtreetessellation/AdaptiveSurfaceTessellator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgCurveOnSurface.h"
+#include "qmkgeom/QmgParam1d.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/curve/AdaptiveCurveTessellator.h"
 
@@ -71,6 +74,44 @@ void DensestSpacing(const std::vector<std::vector<double>>& lists, std::vector<d
   }
   if (out.back() != t1) out.push_back(t1);
 }
+
+// Whether the second B-spline curve is the first moved along one vector:
+// same degree, knots, weights, parameter map and frame, every control point
+// moved alike (within 1e-12 of the control net's size). The adaptive
+// sampling of such a curve finds the same parameters as the first's.
+bool IsTranslatedCopy(const QmgCurve& first, const QmgCurve& second) {
+  if (first.GetType() != kQmgTypeBSplineCurve || second.GetType() != kQmgTypeBSplineCurve) return false;
+  const auto& a = static_cast<const QmgBSplineCurve&>(first);
+  const auto& b = static_cast<const QmgBSplineCurve&>(second);
+  if (a.GetDegree() != b.GetDegree() || a.IsRational() != b.IsRational() || a.Stride() != b.Stride() ||
+      a.HasPlacement() || b.HasPlacement() || a.GetControlPointCount() != b.GetControlPointCount())
+    return false;
+  const QmgParam1d* ma = a.GetParameterization();
+  const QmgParam1d* mb = b.GetParameterization();
+  if (ma == nullptr || mb == nullptr || ma->GetType() != mb->GetType() || ma->m_interval.m_dMin != mb->m_interval.m_dMin ||
+      ma->m_interval.m_dMax != mb->m_interval.m_dMax || ma->m_dScale != mb->m_dScale || ma->m_dOffset != mb->m_dOffset ||
+      ma->GetPeriod() != mb->GetPeriod())
+    return false;
+  const QmgArray<double>& ka = a.GetFullKnots();
+  const QmgArray<double>& kb = b.GetFullKnots();
+  if (ka.Count() != kb.Count()) return false;
+  for (uint32_t i = 0; i < ka.Count(); ++i)
+    if (ka[i] != kb[i]) return false;
+  QmgArray<double> wa, wb;
+  if (a.IsRational() && (a.GetWeights(&wa) != 0 || b.GetWeights(&wb) != 0 || wa.Count() != wb.Count())) return false;
+  for (uint32_t i = 0; i < wa.Count(); ++i)
+    if (std::fabs(wa[i] - wb[i]) > 1e-12 * std::fabs(wa[i])) return false;
+  QmgArray<QmgVector3d> pa, pb;
+  if (a.GetControlPoints(&pa) != 0 || b.GetControlPoints(&pb) != 0 || pa.Count() != pb.Count() || pa.Count() == 0)
+    return false;
+  double size = 0.0;
+  for (uint32_t i = 0; i < pa.Count(); ++i) size = std::max(size, (pa[i] - pa[0]).SquaredLength());
+  const double tolerance = 1e-12 * std::max(std::sqrt(size), 1.0);
+  const QmgVector3d move = pb[0] - pa[0];
+  for (uint32_t i = 1; i < pa.Count(); ++i)
+    if ((pb[i] - pa[i] - move).SquaredLength() > tolerance * tolerance) return false;
+  return true;
+}
 }  // namespace
 
 AdaptiveSurfaceTessellator::AdaptiveSurfaceTessellator(const QmgSurface& surface, const QmgDomain& box,
@@ -126,11 +167,19 @@ int32_t AdaptiveSurfaceTessellator::IsoParameters(int direction, const QuadTreeT
   // A surface may bend along a direction away from the box's middle only
   // (a patch whose middle line is straight): the iso lines across the
   // middle of each third are sampled, and the grid takes the densest
-  // spacing any of them has at each place.
+  // spacing any of them has at each place. A line that is the middle one
+  // moved along a vector (a cylinder's circles, a plane's lines) has its
+  // samples and is not sampled again.
   std::vector<std::vector<double>> lines;
+  QmgCountedPtr<QmgCurve> middle;
   for (const double at : {0.5, 1.0 / 6.0, 5.0 / 6.0}) {
+    QmgCountedPtr<QmgCurve> iso;
+    QmgInterval range;
+    if (const int32_t s = IsoLine(direction, at, iso, range); s != 0) return Traced(s, __LINE__);
+    if (middle.Get() != nullptr && IsTranslatedCopy(*middle, *iso)) continue;
     std::vector<double> line;
-    if (const int32_t s = IsoLineParameters(direction, at, parameters, line); s != 0) return Traced(s, __LINE__);
+    if (const int32_t s = SampleIsoLine(*iso, range, parameters, line); s != 0) return Traced(s, __LINE__);
+    if (middle.Get() == nullptr) middle = iso;
     lines.push_back(std::move(line));
   }
   DensestSpacing(lines, out);
@@ -142,6 +191,15 @@ int32_t AdaptiveSurfaceTessellator::IsoLineParameters(int direction, double at,
                                                       const QuadTreeTessellationParameters& parameters,
                                                       std::vector<double>& out) const {
   out.clear();
+  QmgCountedPtr<QmgCurve> iso;
+  QmgInterval range;
+  if (const int32_t s = IsoLine(direction, at, iso, range); s != 0) return Traced(s, __LINE__);
+  if (const int32_t s = SampleIsoLine(*iso, range, parameters, out); s != 0) return Traced(s, __LINE__);
+  return 0;
+}
+
+int32_t AdaptiveSurfaceTessellator::IsoLine(int direction, double at, QmgCountedPtr<QmgCurve>& iso,
+                                            QmgInterval& range) const {
   const double uc = m_box.m_min.m_dX + at * (m_box.m_max.m_dX - m_box.m_min.m_dX);
   const double vc = m_box.m_min.m_dY + at * (m_box.m_max.m_dY - m_box.m_min.m_dY);
   const bool alongU = direction == 0;
@@ -153,8 +211,8 @@ int32_t AdaptiveSurfaceTessellator::IsoLineParameters(int direction, double at,
   // surface's parameter (far cheaper to evaluate with its derivatives than
   // the surface along a line of its parameters); any other surface's is
   // the line on the surface.
-  QmgCountedPtr<QmgCurve> iso;
-  QmgInterval range = interval;
+  iso = QmgCountedPtr<QmgCurve>();
+  range = interval;
   if (m_pSurface->GetType() == kQmgTypeBSplineSurface &&
       m_pSurface->GetIsoCurve(alongU ? vc : uc, 0.0, !alongU, &iso) == 0 && iso.Get() != nullptr) {
     const QmgInterval whole = iso->GetInterval();
@@ -172,8 +230,15 @@ int32_t AdaptiveSurfaceTessellator::IsoLineParameters(int direction, double at,
       return Traced(s != 0 ? static_cast<int32_t>(s) : 200, __LINE__);
     range = iso->GetInterval();
   }
+  return 0;
+}
+
+int32_t AdaptiveSurfaceTessellator::SampleIsoLine(const QmgCurve& iso, const QmgInterval& range,
+                                                  const QuadTreeTessellationParameters& parameters,
+                                                  std::vector<double>& out) const {
+  out.clear();
   std::vector<curve::CurvePoint> points;
-  if (const int32_t s = curve::TessellateCurveAdaptively({range.m_dMin, range.m_dMax, iso.Get()},
+  if (const int32_t s = curve::TessellateCurveAdaptively({range.m_dMin, range.m_dMax, &iso},
                                                          parameters.CurveParameters(), points);
       s != 0)
     return Traced(s, __LINE__);

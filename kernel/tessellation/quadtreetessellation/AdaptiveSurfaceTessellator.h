@@ -2,7 +2,8 @@
 // Builds the quad tree of one face: the initial u and v parameters come
 // from the adaptive sampling of iso lines across the face's UV box, at the
 // densest spacing of the lines through the middle of its thirds (dense
-// where the surface bends along them), the surface is
+// where the surface bends along them; a line that is the middle one moved
+// along a vector is not sampled again), the surface is
 // evaluated on that grid, and the cells are made and refined. A parameter
 // list longer than kMaxIsoParameters is thinned evenly (its ends kept), so
 // the initial grid stays bounded; parameters the face's point pool could
@@ -13,9 +14,12 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "qmkgeom/QmgCountedPtr.h"
 #include "qmkgeom/QmgDomain.h"
+#include "qmkgeom/QmgInterval.h"
 #include "tessellation/quadtreetessellation/QuadTree.h"
 
+class QmgCurve;
 class QmgSurface;
 
 namespace kernel::tessellation::quadtreetessellation {
@@ -44,6 +48,12 @@ class QM_KERNEL_API AdaptiveSurfaceTessellator {
                             std::vector<double>& out) const;
 
  private:
+  // The iso line at the fraction of the box across it, and the range of
+  // its parameter that spans the box.
+  int32_t IsoLine(int direction, double at, QmgCountedPtr<QmgCurve>& iso, QmgInterval& range) const;
+  int32_t SampleIsoLine(const QmgCurve& iso, const QmgInterval& range, const QuadTreeTessellationParameters& parameters,
+                        std::vector<double>& out) const;
+
   const QmgSurface* m_pSurface;
   QmgDomain m_box;
   double m_dTolerance;

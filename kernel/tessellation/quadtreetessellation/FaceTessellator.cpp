@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <sstream>
 
 #include "graphic/ComputeAngleBetweenVectors.h"
@@ -585,7 +586,7 @@ int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
   bool shaped = m_pSurface != nullptr;
   for (const PolyLoop& loop : polyLoops)
     for (size_t k = 0; k < loop.loop.size() && shaped; ++k)
-      shaped = !m_pSurface->IsSingularAt(pointPool[loop.loop[k]].uv, 1e-9);
+      shaped = !pointPool.IsSingular(loop.loop[k], *m_pSurface);
   // Away from a pole a hole between regions of inner cells is bridged past
   // them.
   clipper.bridgeAroundLoops = shaped;
@@ -715,22 +716,30 @@ int32_t FaceTessellator::ComputeEnforcedSegments(std::vector<EnforcedSegment>& s
     }
     return false;
   };
+  // The boundary points of each cut cell, gathered once for all the loop
+  // vertices it holds.
+  std::vector<std::vector<uint32_t>> boundary(cutCells.size());
+  std::vector<uint8_t> gathered(cutCells.size(), 0);
   for (const PolyLoop& loop : polyLoops) {
     if (loop.loop.size() <= 1) continue;
     for (size_t k = 0; k + 1 < loop.loop.size(); ++k) {
-      EvaluatedSurfacePoint vertex;
-      if (const int32_t s = pointPool.GetPoint(loop.loop[k], vertex); s != 0) return Traced(s, __LINE__);
+      if (loop.loop[k] >= pointPool.Size()) return Traced(20, __LINE__);
+      const EvaluatedSurfacePoint& vertex = pointPool[loop.loop[k]];
       grid.Query(QmgDomain(vertex.uv.m_dX, vertex.uv.m_dY, vertex.uv.m_dX, vertex.uv.m_dY), kMargin, near);
       uint32_t first = static_cast<uint32_t>(cutCells.size());
       for (const uint32_t at : near)
         if (at < first && InBox(boxes[at], vertex.uv, kMargin)) first = at;
-      const QuadCell* cell = first < cutCells.size() ? &quadTree->cells[cutCells[first]] : nullptr;
-      if (cell == nullptr) continue;
+      if (first >= cutCells.size()) continue;
+      if (gathered[first] == 0) {
+        const std::set<uint32_t> points = quadTree->cells[cutCells[first]].GetBoundaryPoints(quadTree->boundaryLines);
+        boundary[first].assign(points.begin(), points.end());
+        gathered[first] = 1;
+      }
       bool kept = false;
       EnforcedSegment best;
-      for (const uint32_t p : cell->GetBoundaryPoints(quadTree->boundaryLines)) {
-        EvaluatedSurfacePoint other;
-        if (const int32_t s = pointPool.GetPoint(p, other); s != 0) return Traced(s, __LINE__);
+      for (const uint32_t p : boundary[first]) {
+        if (p >= pointPool.Size()) return Traced(20, __LINE__);
+        const EvaluatedSurfacePoint& other = pointPool[p];
         if (alongLoop(vertex.uv, other.uv)) continue;
         const double d = (other.point - vertex.point).SquaredLength();
         if (!kept || d < best.squaredDistance) {

@@ -49,14 +49,9 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
     return refinement::FlatPointDistance(surface, size, uv, flat, chordHeight, out, foot, corners.begin(),
                                          static_cast<int>(corners.size()));
   };
-  // Whether a pool point lies where the surface is singular (a pole), by
-  // point index, evaluated once.
-  std::vector<uint8_t> singular;
-  const auto atPole = [&](uint32_t i) {
-    if (singular.size() <= i) singular.resize(pool.Size(), 2);
-    if (singular[i] == 2) singular[i] = surface.IsSingularAt(pool[i].uv, 1e-9) ? 1 : 0;
-    return singular[i] == 1;
-  };
+  // Whether a pool point lies where the surface is singular (a pole), as
+  // the pool works it out once per point.
+  const auto atPole = [&](uint32_t i) { return pool.IsSingular(i, surface); };
   // Triangles the output would flatten.
   const auto isFlat = [&](uint32_t x, uint32_t y, uint32_t z) {
     return refinement::IsFlatTriangle(pool[x].point, pool[y].point, pool[z].point, shortest);

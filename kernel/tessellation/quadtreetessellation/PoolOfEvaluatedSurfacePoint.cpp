@@ -123,6 +123,14 @@ int32_t PoolOfEvaluatedSurfacePoint::SetUsedPoints(const UsedPointBits& bits) {
   return 0;
 }
 
+bool PoolOfEvaluatedSurfacePoint::IsSingular(uint32_t index, const QmgSurface& surface) {
+  if (index >= m_aPoints.size()) return false;
+  if (m_aSingular.size() <= index) m_aSingular.resize(m_aPoints.size(), 2);
+  uint8_t& known = m_aSingular[index];
+  if (known == 2) known = surface.IsSingularAt(m_aPoints[index].uv, 1e-9) ? 1 : 0;
+  return known == 1;
+}
+
 void PoolOfEvaluatedSurfacePoint::MarkUsedFrom(size_t first) {
   if (first >= m_aPoints.size()) return;
   UsedPointBits bits;

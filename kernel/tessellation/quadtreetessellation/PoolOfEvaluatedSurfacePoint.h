@@ -85,6 +85,10 @@ class QM_KERNEL_API PoolOfEvaluatedSurfacePoint {
   void MarkUsedFrom(size_t first);
   // Number of surface evaluations made (a new UV costs one).
   size_t Evaluations() const { return m_uiEvaluations; }
+  // Whether the point lies where the surface is singular (a pole: its
+  // IsSingularAt within 1e-9), worked out once per point (the pool's
+  // points are all of the one surface).
+  bool IsSingular(uint32_t index, const QmgSurface& surface);
 
  private:
   std::unordered_map<QmgVector2d, uint32_t, QuantizedUVHash, QuantizedUVEqual> m_index;
@@ -92,6 +96,7 @@ class QM_KERNEL_API PoolOfEvaluatedSurfacePoint {
   UsedPointBits m_oUsed;
   double m_dTolerance = 1e-5;
   size_t m_uiEvaluations = 0;
+  std::vector<uint8_t> m_aSingular;  // per point: 0 no, 1 yes, 2 not known
 };
 
 }  // namespace kernel::tessellation::quadtreetessellation

@@ -42,12 +42,7 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
   const size_t firstNew = pool.Size();
   refinement::EdgeUses uses;
   uses.Reset(triangles);
-  std::vector<uint8_t> singular;
-  const auto atPole = [&](uint32_t i) {
-    if (singular.size() <= i) singular.resize(pool.Size(), 2);
-    if (singular[i] == 2) singular[i] = surface.IsSingularAt(pool[i].uv, 1e-9) ? 1 : 0;
-    return singular[i] == 1;
-  };
+  const auto atPole = [&](uint32_t i) { return pool.IsSingular(i, surface); };
   const auto project = [&](const QmgVector3d& flat, double bound, QmgSurfacePointResult& foot) {
     return refinement::NearestWithin(surface, flat, bound, foot);
   };

@@ -118,6 +118,23 @@ uint32_t MoveSeamOffFace(QmFace& face) {
   return 0;
 }
 
+// A face without named outer loop of which one loop only is more than a
+// point (the others mark its poles or its apex) is bounded by that loop:
+// named so on the copy, the conversion need not mesh the face's loops to
+// find it.
+void NameOnlyLoopOuter(QmFace& face) {
+  if (face.GetOuterLoopIndexSigned() != -1 || face.GetNumberOfLoops() < 2) return;
+  int16_t only = -1;
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+    const QmLoop* loop = face.GetLoop(l);
+    if (loop == nullptr || loop->GetCoEdgeCount() == 0) return;
+    if (loop->IsVertexLoop()) continue;
+    if (only != -1) return;
+    only = static_cast<int16_t>(l);
+  }
+  if (only != -1) face.SetOuterLoopIndex(only);
+}
+
 // Whether the co-edge's UV curve, on its surface, gives the edge's curve
 // at the same places of both parameter ranges, within the tolerance.
 bool CoEdgeGivesEdgeCurve(const QmgCurve& curve, const QmgInterval& range, const ICoEdge& coEdge, double tolerance) {
@@ -200,6 +217,7 @@ uint32_t QuadTreeTessellation::ConvertCopy(const QmBrepData& body, bool leaveEdg
       return static_cast<uint32_t>(Traced(static_cast<int32_t>(s), __LINE__));
     }
     if (const uint32_t s = MoveSeamOffFace(*faces[i]); s != 0) return s;
+    NameOnlyLoopOuter(*faces[i]);
   }
   const uint32_t left = leaveEdgeCurves ? LeaveEdgeCurvesToCoEdges(*copy) : 0;
 

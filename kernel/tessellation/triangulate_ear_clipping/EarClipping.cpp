@@ -20,7 +20,6 @@ using QmKernel::Tessellation::TriangleIndices;
 namespace {
 
 constexpr char16_t kSource[] = u"tessellation/triangulate_ear_clipping/ear_clipping";
-constexpr size_t kNoNode = static_cast<size_t>(-1);
 // The bridges tried for a hole whose rightmost vertex sees only across
 // another loop: the pairs measured per containing loop, and the nearest
 // pairs tried.
@@ -126,49 +125,54 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
   const size_t n = loop.size() > 1 && IsClosed(loop) ? loop.size() - 1 : loop.size();
   if (n < 3) return 0;
 
+  // Each node keeps its point's coordinates: the ear tests read them for
+  // every reflex node of the ring, and the points do not move meanwhile.
   struct Node {
     uint32_t point = 0;
+    QmgVector2d uv;
     bool convex = false;
     bool ear = false;
     bool removed = false;
     uint64_t stamp = 0;
     size_t prev = 0, next = 0;
-    // The list of the non-convex nodes: the only ones that can block an ear.
-    size_t prevReflex = kNoNode, nextReflex = kNoNode;
+    // Non-convex: the only nodes that can block an ear.
     bool inReflexList = false;
+    bool listed = false;  // in byU (or unordered)
   };
   std::vector<Node> ring(n);
   for (size_t i = 0; i < n; ++i) {
     ring[i].point = loop[i];
+    ring[i].uv = m_accessor(loop[i]);
     ring[i].prev = (i + n - 1) % n;
     ring[i].next = (i + 1) % n;
   }
   size_t head = 0;
   size_t count = n;
-  size_t reflexHead = kNoNode;
 
+  // Every node that was ever non-convex, by u (the points do not move): an
+  // ear test looks at the ones within its box's u range only, and of those
+  // at the ones still non-convex. A node without finite u stands apart and
+  // is looked at by every test.
+  std::vector<size_t> byU, unordered;
+  bool starting = true;  // byU is sorted once the ring is first classified
+  const auto lowerU = [&](size_t r, double u) { return ring[r].uv.m_dX < u; };
   const auto setReflex = [&](size_t i, bool reflex) {
     Node& node = ring[i];
-    if (reflex == node.inReflexList) return;
-    if (reflex) {
-      node.prevReflex = kNoNode;
-      node.nextReflex = reflexHead;
-      if (reflexHead != kNoNode) ring[reflexHead].prevReflex = i;
-      reflexHead = i;
-    } else {
-      if (node.prevReflex != kNoNode)
-        ring[node.prevReflex].nextReflex = node.nextReflex;
-      else
-        reflexHead = node.nextReflex;
-      if (node.nextReflex != kNoNode) ring[node.nextReflex].prevReflex = node.prevReflex;
-      node.prevReflex = node.nextReflex = kNoNode;
-    }
     node.inReflexList = reflex;
+    if (!reflex || node.listed) return;
+    node.listed = true;
+    const double u = node.uv.m_dX;
+    if (!std::isfinite(u))
+      unordered.push_back(i);
+    else if (starting)
+      byU.push_back(i);
+    else
+      byU.insert(std::lower_bound(byU.begin(), byU.end(), u, lowerU), i);
   };
   const auto updateConvex = [&](size_t i) {
-    const QmgVector2d& p = m_accessor(ring[ring[i].prev].point);
-    const QmgVector2d& c = m_accessor(ring[i].point);
-    const QmgVector2d& q = m_accessor(ring[ring[i].next].point);
+    const QmgVector2d& p = ring[ring[i].prev].uv;
+    const QmgVector2d& c = ring[i].uv;
+    const QmgVector2d& q = ring[ring[i].next].uv;
     const double cross = (c.m_dX - p.m_dX) * (q.m_dY - p.m_dY) - (c.m_dY - p.m_dY) * (q.m_dX - p.m_dX);
     // A vertex on the line of its neighbours is not convex, also when
     // rounding of the coordinates leaves a trace of a turn.
@@ -182,22 +186,27 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
   const auto isEar = [&](size_t i) {
     if (!ring[i].convex) return false;
     const uint32_t ip = ring[ring[i].prev].point, ic = ring[i].point, in = ring[ring[i].next].point;
-    const QmgVector2d& p = m_accessor(ip);
-    const QmgVector2d& c = m_accessor(ic);
-    const QmgVector2d& q = m_accessor(in);
+    const QmgVector2d& p = ring[ring[i].prev].uv;
+    const QmgVector2d& c = ring[i].uv;
+    const QmgVector2d& q = ring[ring[i].next].uv;
     const double minX = std::fmin(p.m_dX, std::fmin(c.m_dX, q.m_dX)) - tolerance;
     const double maxX = std::fmax(p.m_dX, std::fmax(c.m_dX, q.m_dX)) + tolerance;
     const double minY = std::fmin(p.m_dY, std::fmin(c.m_dY, q.m_dY)) - tolerance;
     const double maxY = std::fmax(p.m_dY, std::fmax(c.m_dY, q.m_dY)) + tolerance;
-    for (size_t r = reflexHead; r != kNoNode; r = ring[r].nextReflex) {
+    const auto blocks = [&](size_t r) {
+      if (!ring[r].inReflexList) return false;
       const uint32_t ir = ring[r].point;
-      if (ir == ip || ir == ic || ir == in) continue;
-      const QmgVector2d& x = m_accessor(ir);
-      if (x.m_dX < minX || x.m_dX > maxX || x.m_dY < minY || x.m_dY > maxY) continue;
+      if (ir == ip || ir == ic || ir == in) return false;
+      const QmgVector2d& x = ring[r].uv;
+      if (x.m_dX < minX || x.m_dX > maxX || x.m_dY < minY || x.m_dY > maxY) return false;
       ++m_uiIntruderTests;
-      if (QmKGeomPointInTriangle2d(p, c, q, x, tolerance)) return false;
-      if (clearance && NearSegment(p, q, x, diagonalClearance)) return false;
-    }
+      return QmKGeomPointInTriangle2d(p, c, q, x, tolerance) || (clearance && NearSegment(p, q, x, diagonalClearance));
+    };
+    for (auto r = std::lower_bound(byU.begin(), byU.end(), minX, lowerU); r != byU.end() && !(ring[*r].uv.m_dX > maxX);
+         ++r)
+      if (blocks(*r)) return false;
+    for (const size_t r : unordered)
+      if (blocks(r)) return false;
     return true;
   };
 
@@ -226,6 +235,8 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
   };
 
   for (size_t i = 0; i < n; ++i) updateConvex(i);
+  std::sort(byU.begin(), byU.end(), [&](size_t a, size_t b) { return ring[a].uv.m_dX < ring[b].uv.m_dX; });
+  starting = false;
   for (size_t i = 0; i < n; ++i) pushIfEar(i);
   if (count < 4) {
     emitFinal();

@@ -36,6 +36,7 @@ struct FakeConversion {
   int calls = 0;
   uint32_t status = 0;
   std::vector<int32_t> tagsSeen;
+  std::vector<int> outerLoopsSeen;
   QmCopyAndConvertOptions options;
   std::vector<int32_t> retag;
 };
@@ -53,7 +54,10 @@ uint32_t Convert(const QmBrepModel& source, const uint8_t* options, QmBrepModel&
   g_conversion.options = *reinterpret_cast<const QmCopyAndConvertOptions*>(options);
   QmTArray<QmFace*> faces;
   source.GetBrepData()->GetFaces(faces, nullptr);
-  for (uint32_t i = 0; i < faces.GetCount(); ++i) g_conversion.tagsSeen.push_back(PositionTag(*faces[i]));
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+    g_conversion.tagsSeen.push_back(PositionTag(*faces[i]));
+    g_conversion.outerLoopsSeen.push_back(faces[i]->GetOuterLoopIndexSigned());
+  }
   if (g_conversion.status != 0) return g_conversion.status;
   QmCstPtr<QmBrepData> converted;
   if (DuplicateBrepData(*source.GetBrepData(), converted) != 0) return 200;
@@ -248,6 +252,38 @@ TEST_F(QuadTreePreparedBody, TheHoleRemovalSwitchActsOnTheCopyOnly) {
   for (uint32_t i = 0; i < faces.GetCount(); ++i) tags.push_back(PositionTag(*faces[i]));
   EXPECT_EQ(tags, (std::vector<int32_t>{0, 1, 2}));
   EXPECT_EQ(faces[0]->GetNumberOfLoops(), 1u);
+}
+
+// A face without named outer loop whose other loops are points (the
+// sphere's poles) reaches the conversion with its one real loop named
+// outer; one of two real loops (a band round a cylinder) stays unnamed.
+// The caller's faces keep theirs.
+TEST_F(QuadTreePreparedBody, TheOnlyLoopBeyondPointsIsNamedOuterOnTheCopy) {
+  struct Case {
+    const char* name;
+    QmBrepData* (*make)();
+    int seen;  // the outer loop the conversion sees on face 0
+  };
+  const Case cases[] = {{"sphere", &CreateSampleSphere, 0},
+                        {"tube without seam edges", [] { return CreateSampleTube(2.0, 1.0, 2.0, false); }, -1}};
+  RegisterBrepModelBridge(&Convert);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_conversion = FakeConversion();
+    m_body = QmCstPtr<QmBrepData>(c.make());
+    ASSERT_TRUE(m_body);
+    QmTArray<QmFace*> faces;
+    ASSERT_EQ(m_body->GetFaces(faces, nullptr), 0u);
+    ASSERT_GT(faces.GetCount(), 0u);
+    ASSERT_GE(faces[0]->GetNumberOfLoops(), 2u);
+    faces[0]->SetOuterLoopIndex(-1);
+    QmCstPtr<Qm3DTessData> tess;
+    Run(tess);
+    ASSERT_EQ(g_conversion.calls, 1);
+    ASSERT_FALSE(g_conversion.outerLoopsSeen.empty());
+    EXPECT_EQ(g_conversion.outerLoopsSeen[0], c.seen);
+    EXPECT_EQ(faces[0]->GetOuterLoopIndexSigned(), -1);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // whole, and the initial grid sees bends away from the box's middle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/quadtreetessellation/AdaptiveSurfaceTessellator.h"
 #include "tessellation/quadtreetessellation/QuadTree.h"
+#include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmFace.h"
 
@@ -231,4 +233,66 @@ TEST(QuadTreeRefinement, TheInitialGridSeesBendsAwayFromTheMiddleOfTheBox) {
   EXPECT_LE(widest, 1.25 * widestThird);
 }
 
+// The initial grid skips the lines through the thirds that are the middle
+// line moved along a vector (their samples are the middle line's, but for
+// rounding): on the prepared cylinder its circles are; on the prepared
+// sphere above 30 degrees its parallels are not, and the lowest of the
+// three, the widest, takes more samples than the middle one. Either way the
+// grid is nowhere sparser than any of the three lines in either direction.
+TEST(QuadTreeRefinement, TheInitialGridIsAsDenseAsEachOfItsThreeLines) {
+  struct Case {
+    const char* name;
+    QmBrepData* (*make)();
+    double from;        // where the box starts across the domain in v
+    bool circlesAlike;  // the three lines along the circles sample alike
+  };
+  const Case cases[] = {{"cylinder", &CreateSampleCylinder, 0.0, true},
+                        {"sphere above 30 degrees", &CreateSampleSphere, 2.0 / 3.0, false}};
+  const QuadTreeTessellationParameters p = QuadTreeTessellationParameters::FromRequest(0.01, 20.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QmCstPtr<QmBrepData> body(c.make());
+    ASSERT_NE(body.Get(), nullptr);
+    QuadTreeTessellation run(p);
+    QmCstPtr<QmBrepData> prepared;
+    ASSERT_EQ(run.PrepareBrepData(*body, prepared), 0u);
+    ASSERT_TRUE(prepared);
+    const QmgSurface* surface = SurfaceOfType(*prepared, static_cast<uint32_t>(kQmgTypeBSplineSurface));
+    ASSERT_NE(surface, nullptr);
+    QmgDomain box = surface->GetDomain();
+    box.m_min.m_dY += c.from * (box.m_max.m_dY - box.m_min.m_dY);
+    const AdaptiveSurfaceTessellator tessellator(*surface, box, 1e-6);
+    bool alike = false;
+    for (int direction = 0; direction < 2; ++direction) {
+      SCOPED_TRACE(direction == 0 ? "along u" : "along v");
+      std::vector<double> grid;
+      ASSERT_EQ(tessellator.IsoParameters(direction, p, grid), 0);
+      ASSERT_GE(grid.size(), 2u);
+      double widest = 0.0;
+      for (size_t k = 1; k < grid.size(); ++k) widest = std::max(widest, grid[k] - grid[k - 1]);
+      std::vector<std::vector<double>> lines(3);
+      const double at[3] = {0.5, 1.0 / 6.0, 5.0 / 6.0};
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(tessellator.IsoLineParameters(direction, at[k], p, lines[k]), 0);
+        double widestOfLine = 0.0;
+        for (size_t i = 1; i < lines[k].size(); ++i) widestOfLine = std::max(widestOfLine, lines[k][i] - lines[k][i - 1]);
+        // A last step too short is taken into the one before it.
+        EXPECT_LE(widest, 1.25 * widestOfLine) << "line " << k;
+        EXPECT_GE(grid.size() + 1, lines[k].size()) << "line " << k;
+      }
+      // Alike: the same samples, but for rounding.
+      const auto same = [&](const std::vector<double>& a, const std::vector<double>& b) {
+        if (a.size() != b.size() || a.size() <= 2) return false;
+        const double span = a.back() - a.front();
+        for (size_t i = 0; i < a.size(); ++i)
+          if (!(std::fabs(a[i] - b[i]) <= 1e-9 * span)) return false;
+        return true;
+      };
+      alike = alike || (same(lines[0], lines[1]) && same(lines[0], lines[2]));
+    }
+    if (c.circlesAlike) {
+      EXPECT_TRUE(alike);
+    }
+  }
+}
 }  // namespace
