@@ -140,9 +140,27 @@ void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangl
       for (uint32_t side = 0; side < sides; ++side) order[next[lowEnd(side)]++] = side;
     }
     std::vector<std::pair<uint32_t, uint32_t>> group;
+    // Most ends start a handful of sides: their upper ends are matched
+    // among themselves, without a sort.
+    constexpr uint32_t kMatchedInPlace = 16;
     for (size_t b = 0; b + 1 < start.size(); ++b) {
       const uint32_t first = start[b], last = start[b + 1];
       if (last - first < 2) continue;
+      if (last - first <= kMatchedInPlace) {
+        uint32_t high[kMatchedInPlace];
+        const uint32_t count = last - first;
+        for (uint32_t i = 0; i < count; ++i) high[i] = highEnd(order[first + i]);
+        for (uint32_t i = 0; i < count; ++i) {
+          uint32_t users = 1, other = 0;
+          for (uint32_t j = 0; j < count; ++j)
+            if (j != i && high[j] == high[i]) {
+              ++users;
+              other = j;
+            }
+          if (users == 2) neighbours[order[first + i]] = static_cast<int32_t>(order[first + other] / 3);
+        }
+        continue;
+      }
       group.clear();
       for (uint32_t i = first; i < last; ++i) group.emplace_back(highEnd(order[i]), order[i]);
       std::sort(group.begin(), group.end());
