@@ -44,6 +44,19 @@ const uint32_t* FirstNotBelow(const uint32_t* first, const uint32_t* last, const
   return first;
 }
 
+// The same over the entries' coordinates kept beside them: the first one
+// not below the value.
+size_t FirstKeyNotBelow(const float* keys, size_t length, double value) {
+  const float* first = keys;
+  while (length > 0) {
+    const size_t half = length / 2;
+    const size_t below = size_t{0} - static_cast<size_t>(double{first[half]} < value);
+    first += (half + 1) & below;
+    length = half + ((length - 2 * half - 1) & below);
+  }
+  return static_cast<size_t>(first - keys);
+}
+
 // The entries of one axis from a coordinate on, in order: the index and
 // the list beside it read as one.
 struct AxisWalk {
@@ -68,13 +81,25 @@ struct AxisWalk {
 
 void QmPoolOfPointsFastFind::DeferIndex() {
   for (std::vector<uint32_t>& recent : m_aRecent) recent.clear();
+  for (std::vector<float>& keys : m_aRecentKeys) keys.clear();
+  for (std::vector<float>& keys : m_aIndexKeys) keys.clear();
   for (QmTArray<uint32_t>* index : {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ}) index->SetCapacity(0);
   m_bIndexDeferred = true;
+}
+
+void QmPoolOfPointsFastFind::FillIndexKeys(int axis) {
+  const QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
+  const QmTArray<uint32_t>& index = *indexes[axis];
+  std::vector<float>& keys = m_aIndexKeys[axis];
+  keys.resize(index.GetCount());
+  const float* data = m_pCoordinates != nullptr ? m_pCoordinates->GetData() : nullptr;
+  for (uint32_t k = 0; k < index.GetCount(); ++k) keys[k] = data[index[k] + axis];
 }
 
 void QmPoolOfPointsFastFind::RebuildIndex() {
   m_bIndexDeferred = false;
   for (std::vector<uint32_t>& recent : m_aRecent) recent.clear();
+  for (std::vector<float>& keys : m_aRecentKeys) keys.clear();
   QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
   const uint32_t points = GetNumberOfPoints();
   const float* data = m_pCoordinates != nullptr ? m_pCoordinates->GetData() : nullptr;
@@ -99,6 +124,7 @@ void QmPoolOfPointsFastFind::RebuildIndex() {
       for (uint32_t i = 0; i < points; ++i) keys[i] = (uint64_t{number(i, a)} << 32) | (3 * i);
       std::sort(keys.begin(), keys.end());
       for (const uint64_t k : keys) index.Append(static_cast<uint32_t>(k));
+      FillIndexKeys(a);
     }
     return;
   }
@@ -133,6 +159,7 @@ void QmPoolOfPointsFastFind::RebuildIndex() {
       order.swap(nextOrder);
     }
     for (const uint32_t e : order) index.Append(e);
+    FillIndexKeys(a);
   }
 }
 
@@ -159,12 +186,17 @@ void QmPoolOfPointsFastFind::AddToIndex(uint32_t floatIndex) {
       const uint32_t last = index.GetCount() - 1;
       std::copy_backward(entries + position, entries + last, entries + last + 1);
       entries[position] = floatIndex;
+      std::vector<float>& keys = m_aIndexKeys[a];
+      if (keys.size() + 1 == index.GetCount()) keys.insert(keys.begin() + position, data[floatIndex + a]);
       continue;
     }
     std::vector<uint32_t>& recent = m_aRecent[a];
     const uint32_t* at = Position(recent.data(), recent.data() + recent.size(), order, floatIndex, present);
     if (present) continue;
-    recent.insert(recent.begin() + (at != nullptr ? at - recent.data() : 0), floatIndex);
+    const ptrdiff_t position = at != nullptr ? at - recent.data() : 0;
+    recent.insert(recent.begin() + position, floatIndex);
+    std::vector<float>& keys = m_aRecentKeys[a];
+    if (keys.size() + 1 == recent.size()) keys.insert(keys.begin() + position, data[floatIndex + a]);
   }
   const size_t held = m_aRecent[0].size();
   if (held > 32 && held * held > m_oIndexByX.GetCount()) MergeRecent();
@@ -191,6 +223,8 @@ void QmPoolOfPointsFastFind::MergeRecent() {
     }
     qmtess::SwapArrays(index, merged);
     recent.clear();
+    m_aRecentKeys[a].clear();
+    FillIndexKeys(a);
   }
 }
 
@@ -212,13 +246,21 @@ bool QmPoolOfPointsFastFind::FindPoint(const QmgVector3d& point, double toleranc
     if (index.GetData() == nullptr && recent.empty()) return false;
     const double low = double{q[a]} - tolerance;
     AxisWalk& walk = walks[a];
+    // The entries' coordinates kept beside them, unless the index was
+    // changed from outside.
+    const std::vector<float>& indexKeys = m_aIndexKeys[a];
+    const std::vector<float>& recentKeys = m_aRecentKeys[a];
     if (index.GetData() != nullptr) {
       walk.m_pIndexEnd = index.GetData() + index.GetCount();
-      walk.m_pIndex = FirstNotBelow(index.GetData(), walk.m_pIndexEnd, data, a, low);
+      walk.m_pIndex = indexKeys.size() == index.GetCount()
+                          ? index.GetData() + FirstKeyNotBelow(indexKeys.data(), indexKeys.size(), low)
+                          : FirstNotBelow(index.GetData(), walk.m_pIndexEnd, data, a, low);
     }
     if (!recent.empty()) {
       walk.m_pRecentEnd = recent.data() + recent.size();
-      walk.m_pRecent = FirstNotBelow(recent.data(), walk.m_pRecentEnd, data, a, low);
+      walk.m_pRecent = recentKeys.size() == recent.size()
+                           ? recent.data() + FirstKeyNotBelow(recentKeys.data(), recentKeys.size(), low)
+                           : FirstNotBelow(recent.data(), walk.m_pRecentEnd, data, a, low);
     }
     if (walk.AtEnd()) return false;
   }

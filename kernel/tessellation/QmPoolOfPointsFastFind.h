@@ -50,6 +50,13 @@ class QM_KERNEL_API QmPoolOfPointsFastFind : public QmPoolOfPoints {
  private:
   // Moves the lists beside the indexes into them.
   void MergeRecent();
+  // Fills the keys of the index of the axis from the points.
+  void FillIndexKeys(int axis);
   std::vector<uint32_t> m_aRecent[3];
+  // The coordinate of the axis of each entry of the index and of the list
+  // beside it, in the same order: the searches step through these rather
+  // than from each entry to its point.
+  std::vector<float> m_aIndexKeys[3];
+  std::vector<float> m_aRecentKeys[3];
   bool m_bIndexDeferred = false;
 };

@@ -75,16 +75,16 @@ constexpr uint32_t kNotFound = 0xFFFFFFFFu;
 constexpr uint32_t kScannedSegmentPoints = 512;
 
 // The value first given for each pool index: a list read in order while
-// short, a hash table beyond.
+// short (held in place), a hash table beyond.
 class FirstOf {
  public:
   void Add(uint32_t key, uint32_t value) {
-    if (m_aList.size() < kListed) {
-      if (Find(key) == kNotFound) m_aList.emplace_back(key, value);
+    if (m_uiListed < kListed) {
+      if (Find(key) == kNotFound) m_aList[m_uiListed++] = {key, value};
       return;
     }
     if (m_mTable.empty())
-      for (const auto& [k, v] : m_aList) m_mTable.emplace(k, v);
+      for (size_t i = 0; i < m_uiListed; ++i) m_mTable.emplace(m_aList[i].first, m_aList[i].second);
     m_mTable.emplace(key, value);
   }
   uint32_t Find(uint32_t key) const {
@@ -92,14 +92,15 @@ class FirstOf {
       const auto at = m_mTable.find(key);
       return at != m_mTable.end() ? at->second : kNotFound;
     }
-    for (const auto& [k, v] : m_aList)
-      if (k == key) return v;
+    for (size_t i = 0; i < m_uiListed; ++i)
+      if (m_aList[i].first == key) return m_aList[i].second;
     return kNotFound;
   }
 
  private:
   static constexpr size_t kListed = 32;
-  std::vector<std::pair<uint32_t, uint32_t>> m_aList;
+  std::array<std::pair<uint32_t, uint32_t>, kListed> m_aList;
+  size_t m_uiListed = 0;
   std::unordered_map<uint32_t, uint32_t> m_mTable;
 };
 
@@ -143,7 +144,7 @@ bool SegmentsMeet(const double* p, const double* q, const double* r, const doubl
 // diagonals of it; a convex polygon has every point so. False when a part
 // has no such point.
 bool TriangulatePolygon(const std::vector<uint32_t>& polygon, const std::vector<double>& uv, bool convex,
-                        std::vector<std::array<uint32_t, 3>>& made) {
+                        std::vector<std::array<uint32_t, 3>>& made, std::vector<std::pair<size_t, size_t>>& ranges) {
   auto at = [&](size_t k) { return &uv[2 * size_t{polygon[k]}]; };
   // Whether the segment between places a and b of the part lo..hi (a
   // closed polygon) is a side of it or a diagonal inside it.
@@ -172,7 +173,7 @@ bool TriangulatePolygon(const std::vector<uint32_t>& polygon, const std::vector<
     }
     return true;
   };
-  std::vector<std::pair<size_t, size_t>> ranges(1, {0, polygon.size() - 1});
+  ranges.assign(1, {0, polygon.size() - 1});
   while (!ranges.empty()) {
     const auto [lo, hi] = ranges.back();
     ranges.pop_back();
@@ -190,6 +191,36 @@ bool TriangulatePolygon(const std::vector<uint32_t>& polygon, const std::vector<
     if (hi - apex >= 2) ranges.emplace_back(apex, hi);
   }
   return true;
+}
+
+// The working lists of TriangulateAlongCuts, kept by each thread from one
+// cut triangle to the next so that a triangle costs no allocation: lists
+// of lists are used up to a count, their inner lists cleared, not freed.
+struct CutLists {
+  std::vector<uint32_t> pool;
+  std::vector<double> uv;
+  std::vector<std::pair<uint32_t, uint32_t>> segments;
+  std::vector<std::vector<uint32_t>> around;
+  std::vector<std::vector<uint32_t>> lines;
+  std::vector<uint8_t> walked;
+  std::vector<std::vector<uint32_t>> pieces;
+  std::vector<double> ring;
+  std::vector<uint32_t> one, other;
+  std::vector<std::array<uint32_t, 3>> made;
+  std::vector<std::pair<size_t, size_t>> ranges;
+};
+
+CutLists& ThreadCutLists() {
+  thread_local CutLists lists;
+  return lists;
+}
+
+// The next list of a list of lists used up to count, empty.
+std::vector<uint32_t>& NextList(std::vector<std::vector<uint32_t>>& lists, size_t& count) {
+  if (count == lists.size()) lists.emplace_back();
+  std::vector<uint32_t>& list = lists[count++];
+  list.clear();
+  return list;
 }
 
 // The triangulation of a cut whose segments make lines from an outline
@@ -213,15 +244,19 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
   constexpr uint32_t kLargest = 48;
   constexpr size_t kLargestWithInner = 16;
   if (n < 3 || n > kLargest || segmentPool.size() < 2) return false;
+  CutLists& lists = ThreadCutLists();
   // The points: the outline's, then the inner ones by their pool points.
-  std::vector<uint32_t> pool(outlinePool);
-  std::vector<double> uv(outlineUV);
+  std::vector<uint32_t>& pool = lists.pool;
+  pool.assign(outlinePool.begin(), outlinePool.end());
+  std::vector<double>& uv = lists.uv;
+  uv.assign(outlineUV.begin(), outlineUV.end());
   auto numberOf = [&](uint32_t poolIndex) -> uint32_t {
     for (uint32_t k = 0; k < pool.size(); ++k)
       if (pool[k] == poolIndex) return k;
     return 0xFFFFFFFFu;
   };
-  std::vector<std::pair<uint32_t, uint32_t>> segments;
+  std::vector<std::pair<uint32_t, uint32_t>>& segments = lists.segments;
+  segments.clear();
   for (size_t k = 0; k + 1 < segmentPool.size(); k += 2) {
     if (segmentPool[k] == segmentPool[k + 1]) continue;
     uint32_t ends[2];
@@ -260,7 +295,9 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
       if (a == c || a == d || b == c || b == d) continue;
       if (SegmentsMeet(&uv[2 * a], &uv[2 * b], &uv[2 * c], &uv[2 * d])) return false;
     }
-  std::vector<std::vector<uint32_t>> around(count);
+  std::vector<std::vector<uint32_t>>& around = lists.around;
+  if (around.size() < count) around.resize(count);
+  for (uint32_t k = 0; k < count; ++k) around[k].clear();
   for (const auto& [a, b] : segments) {
     around[a].push_back(b);
     around[b].push_back(a);
@@ -268,8 +305,10 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
   for (uint32_t k = n; k < count; ++k)
     if (around[k].size() != 2) return false;
   // The lines, each from an outline point through inner points to another.
-  std::vector<std::vector<uint32_t>> lines;
-  std::vector<uint8_t> walked(segments.size(), 0);
+  std::vector<std::vector<uint32_t>>& lines = lists.lines;
+  size_t lineCount = 0;
+  std::vector<uint8_t>& walked = lists.walked;
+  walked.assign(segments.size(), 0);
   auto segmentOf = [&](uint32_t a, uint32_t b) {
     const auto key = std::minmax(a, b);
     return static_cast<size_t>(std::lower_bound(segments.begin(), segments.end(), std::make_pair(key.first, key.second)) -
@@ -278,7 +317,8 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
   for (uint32_t start = 0; start < n; ++start)
     for (const uint32_t first : around[start]) {
       if (walked[segmentOf(start, first)] != 0) continue;
-      std::vector<uint32_t> line{start};
+      std::vector<uint32_t>& line = NextList(lines, lineCount);
+      line.push_back(start);
       uint32_t previous = start, at = first;
       walked[segmentOf(start, first)] = 1;
       while (at >= n) {
@@ -291,30 +331,38 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
       }
       if (at == start) return false;
       line.push_back(at);
-      lines.push_back(std::move(line));
     }
   // Inner points on no line from the outline: a closed loop.
   for (const uint8_t w : walked)
     if (w == 0) return false;
-  std::vector<std::vector<uint32_t>> pieces(1);
-  for (uint32_t k = 0; k < n; ++k) pieces[0].push_back(k);
-  if (turn < 0.0) std::reverse(pieces[0].begin(), pieces[0].end());
-  for (const std::vector<uint32_t>& line : lines) {
+  std::vector<std::vector<uint32_t>>& pieces = lists.pieces;
+  size_t pieceCount = 0;
+  {
+    std::vector<uint32_t>& whole = NextList(pieces, pieceCount);
+    for (uint32_t k = 0; k < n; ++k) whole.push_back(k);
+    if (turn < 0.0) std::reverse(whole.begin(), whole.end());
+  }
+  for (size_t l = 0; l < lineCount; ++l) {
+    const std::vector<uint32_t>& line = lines[l];
     const uint32_t from = line.front(), to = line.back();
     // The piece the line runs in: both its ends are points of it and the
     // middle of its first segment lies inside it.
     const double middle[2] = {(uv[2 * line[0]] + uv[2 * line[1]]) / 2, (uv[2 * line[0] + 1] + uv[2 * line[1] + 1]) / 2};
     bool split = false;
-    for (size_t p = 0; p < pieces.size() && !split; ++p) {
+    for (size_t p = 0; p < pieceCount && !split; ++p) {
       const std::vector<uint32_t>& piece = pieces[p];
       const auto i = std::find(piece.begin(), piece.end(), from), j = std::find(piece.begin(), piece.end(), to);
       if (i == piece.end() || j == piece.end()) continue;
-      std::vector<double> ring;
+      std::vector<double>& ring = lists.ring;
+      ring.clear();
       for (const uint32_t v : piece) ring.insert(ring.end(), {uv[2 * v], uv[2 * v + 1]});
       if (!InsidePolygon(ring, middle)) continue;
       // From the line's start round the piece to its end, then back along
       // the line; and from its end round to its start, then along it.
-      std::vector<uint32_t> one, other;
+      std::vector<uint32_t>& one = lists.one;
+      std::vector<uint32_t>& other = lists.other;
+      one.clear();
+      other.clear();
       for (auto k = j;; ) {
         one.push_back(*k);
         if (k == i) break;
@@ -328,18 +376,19 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
       }
       other.insert(other.end(), line.rbegin() + 1, line.rend() - 1);
       if (one.size() < 3 || other.size() < 3) return false;
-      pieces[p] = std::move(one);
-      pieces.push_back(std::move(other));
+      pieces[p].swap(one);
+      NextList(pieces, pieceCount).swap(other);
       split = true;
     }
     if (!split) return false;
   }
-  std::vector<std::array<uint32_t, 3>> made;
-  made.reserve(count);
-  for (const std::vector<uint32_t>& piece : pieces) {
+  std::vector<std::array<uint32_t, 3>>& made = lists.made;
+  made.clear();
+  for (size_t p = 0; p < pieceCount; ++p) {
+    const std::vector<uint32_t>& piece = pieces[p];
     const bool convex = std::all_of(piece.begin(), piece.end(), [n](uint32_t v) { return v < n; });
     if (!convex && piece.size() > kLargestWithInner) return false;
-    if (!TriangulatePolygon(piece, uv, convex, made)) return false;
+    if (!TriangulatePolygon(piece, uv, convex, made, lists.ranges)) return false;
   }
   for (const auto& t : made)
     if (!isPiece(pool[t[0]], pool[t[1]], pool[t[2]])) return false;
@@ -350,6 +399,22 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
     output.Append(record);
   }
   return true;
+}
+
+// The lists of one cut triangle's points, kept by each thread from one
+// triangle to the next.
+struct PointLists {
+  std::vector<double> outlineUV;
+  std::vector<uint32_t> outlinePool, outlineVertex;
+  std::vector<QmgVector3d> outlineRounded;
+  std::vector<uint32_t> segmentPool, segmentVertex;
+  std::vector<uint8_t> segmentAppended;
+  std::vector<double> segmentUV;
+};
+
+PointLists& ThreadPointLists() {
+  thread_local PointLists lists;
+  return lists;
 }
 
 }  // namespace
@@ -456,9 +521,15 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   }
 
   const uint32_t m = segments.GetCount();
-  std::vector<double> outlineUV(2 * size_t{n});
-  std::vector<uint32_t> outlinePool(n), outlineVertex(n);
-  std::vector<QmgVector3d> outlineRounded(n);
+  PointLists& lists = ThreadPointLists();
+  std::vector<double>& outlineUV = lists.outlineUV;
+  outlineUV.assign(2 * size_t{n}, 0.0);
+  std::vector<uint32_t>& outlinePool = lists.outlinePool;
+  outlinePool.assign(n, 0);
+  std::vector<uint32_t>& outlineVertex = lists.outlineVertex;
+  outlineVertex.assign(n, 0);
+  std::vector<QmgVector3d>& outlineRounded = lists.outlineRounded;
+  outlineRounded.resize(n);
   for (uint32_t i = 0; i < n; ++i) {
     frame.Local(outline[i], &outlineUV[2 * i]);
     const QmgVector3d p = Rounded(outline[i]);
@@ -485,10 +556,12 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     return at != kNotFound ? int64_t{at} : -1;
   };
 
-  std::vector<uint32_t> segmentPool(m, 0xFFFFFFFFu);
+  std::vector<uint32_t>& segmentPool = lists.segmentPool;
+  segmentPool.assign(m, 0xFFFFFFFFu);
   // Whether the segment point was appended to the pool (no point was found
   // for it).
-  std::vector<uint8_t> segmentAppended(m, 0);
+  std::vector<uint8_t>& segmentAppended = lists.segmentAppended;
+  segmentAppended.assign(m, 0);
   QmTArray<uint32_t> localMap;
   QmTArray<uint32_t>& map = segmentPointMap != nullptr ? *segmentPointMap : localMap;
   map.m_uiCount = 0;
@@ -497,6 +570,7 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   // such one's pool point. A few are measured in order, more through a
   // grid, which finds the same first one.
   QmTArray<float> taken;
+  taken.SetCapacity(3 * m);
   QmPoolPointGrid takenGrid(&taken);
   for (uint32_t i = 0; i < m; ++i) {
     const QmgVector3d p = Rounded(segments[i]);
@@ -550,7 +624,8 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   // piece, made here directly. Taken only where the triangulation would
   // keep the points apart and every triangle made is a piece.
   {
-    std::vector<double> segmentUV(2 * size_t{m});
+    std::vector<double>& segmentUV = lists.segmentUV;
+    segmentUV.resize(2 * size_t{m});
     for (uint32_t i = 0; i < m; ++i) frame.Local(segments[i], &segmentUV[2 * i]);
     if (TriangulateAlongCuts(outlinePool, outlineUV, scale, a0, a1, a2, segmentPool, segmentUV, isPiece, output))
       return 0;
@@ -570,7 +645,8 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   FirstOf outlineVertexOf;
   for (uint32_t k = 0; k < n; ++k)
     if (outlineVertex[k] != 0) outlineVertexOf.Add(outlinePool[k], outlineVertex[k]);
-  std::vector<uint32_t> segmentVertex(m, 0);
+  std::vector<uint32_t>& segmentVertex = lists.segmentVertex;
+  segmentVertex.assign(m, 0);
   FirstOf segmentVertexOf;
   for (uint32_t i = 0; i < m; ++i) {
     const uint32_t index = segmentPool[i];

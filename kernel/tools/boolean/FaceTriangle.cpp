@@ -111,38 +111,54 @@ void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangl
                                std::vector<int32_t>& neighbours) {
   neighbours.assign(3 * triangles.size(), -1);
   const size_t sides = 3 * triangles.size();
+  // Each side's ends, lower and upper, measured once.
+  std::vector<uint32_t> lowOf(sides), highOf(sides);
+  uint32_t lowest = 0xFFFFFFFFu, highest = 0;
+  for (size_t t = 0; t < triangles.size(); ++t)
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t a = triangles[t].Point(k), b = triangles[t].Point((k + 1) % 3);
+      const uint32_t low = std::min(a, b);
+      lowOf[3 * t + k] = low;
+      highOf[3 * t + k] = std::max(a, b);
+      lowest = std::min(lowest, low);
+      highest = std::max(highest, low);
+    }
   // Where the sides' lower ends span few values against the sides' count,
   // the sides are put in order of their lower end by counting, and the
   // sides of each end matched by their upper end: a side of exactly two
   // users joins them.
-  uint32_t lowest = 0xFFFFFFFFu, highest = 0;
-  for (const TriangleVertexIndices& t : triangles)
-    for (int k = 0; k < 3; ++k) {
-      const uint32_t low = std::min(t.Point(k), t.Point((k + 1) % 3));
-      lowest = std::min(lowest, low);
-      highest = std::max(highest, low);
-    }
   if (sides != 0 && uint64_t{highest} - lowest < 8 * uint64_t{sides}) {
     std::vector<uint32_t> start(size_t{highest} - lowest + 2, 0);
-    auto lowEnd = [&](uint32_t side) {
-      const TriangleVertexIndices& t = triangles[side / 3];
-      return std::min(t.Point(side % 3), t.Point((side % 3 + 1) % 3)) - lowest;
-    };
-    auto highEnd = [&](uint32_t side) {
-      const TriangleVertexIndices& t = triangles[side / 3];
-      return std::max(t.Point(side % 3), t.Point((side % 3 + 1) % 3));
-    };
-    for (uint32_t side = 0; side < sides; ++side) ++start[lowEnd(side) + 1];
+    for (uint32_t side = 0; side < sides; ++side) ++start[lowOf[side] - lowest + 1];
     for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
     std::vector<uint32_t> order(sides);
     {
       std::vector<uint32_t> next(start.begin(), start.end() - 1);
-      for (uint32_t side = 0; side < sides; ++side) order[next[lowEnd(side)]++] = side;
+      for (uint32_t side = 0; side < sides; ++side) order[next[lowOf[side] - lowest]++] = side;
     }
+    auto highEnd = [&](uint32_t side) { return highOf[side]; };
     std::vector<std::pair<uint32_t, uint32_t>> group;
+    // Most ends start a handful of sides: their upper ends are matched
+    // among themselves, without a sort.
+    constexpr uint32_t kMatchedInPlace = 16;
     for (size_t b = 0; b + 1 < start.size(); ++b) {
       const uint32_t first = start[b], last = start[b + 1];
       if (last - first < 2) continue;
+      if (last - first <= kMatchedInPlace) {
+        uint32_t high[kMatchedInPlace];
+        const uint32_t count = last - first;
+        for (uint32_t i = 0; i < count; ++i) high[i] = highEnd(order[first + i]);
+        for (uint32_t i = 0; i < count; ++i) {
+          uint32_t users = 1, other = 0;
+          for (uint32_t j = 0; j < count; ++j)
+            if (j != i && high[j] == high[i]) {
+              ++users;
+              other = j;
+            }
+          if (users == 2) neighbours[order[first + i]] = static_cast<int32_t>(order[first + other] / 3);
+        }
+        continue;
+      }
       group.clear();
       for (uint32_t i = first; i < last; ++i) group.emplace_back(highEnd(order[i]), order[i]);
       std::sort(group.begin(), group.end());

@@ -28,6 +28,61 @@ struct WorkingChain {
   bool m_bMerged = false;
 };
 
+// The chains listed by their end points, each point's chains in the order
+// they were listed. The points are those the chains start with: a chain
+// that grows takes an end of another one.
+class ChainsByEnd {
+ public:
+  explicit ChainsByEnd(const std::vector<SpacePartition::IndexPair>& segments) {
+    m_aPoints.reserve(2 * segments.size());
+    for (const SpacePartition::IndexPair& s : segments) {
+      m_aPoints.push_back(s.m_uiFirst);
+      m_aPoints.push_back(s.m_uiSecond);
+    }
+    std::sort(m_aPoints.begin(), m_aPoints.end());
+    m_aPoints.erase(std::unique(m_aPoints.begin(), m_aPoints.end()), m_aPoints.end());
+  }
+  void Clear() {
+    m_aHead.assign(m_aPoints.size(), kNone);
+    m_aTail.assign(m_aPoints.size(), kNone);
+    m_aEntries.clear();
+  }
+  void Add(uint32_t point, size_t chain) {
+    const size_t slot = SlotOf(point);
+    if (slot == kNone) return;  // not a point of the segments
+    const auto entry = static_cast<uint32_t>(m_aEntries.size());
+    m_aEntries.push_back({chain, kNone});
+    if (m_aHead[slot] == kNone)
+      m_aHead[slot] = entry;
+    else
+      m_aEntries[m_aTail[slot]].m_uiNext = entry;
+    m_aTail[slot] = entry;
+  }
+  // The first entry of the point's chains (kNone for none), and the one
+  // after an entry.
+  uint32_t First(uint32_t point) const {
+    const size_t slot = SlotOf(point);
+    return slot == kNone ? kNone : m_aHead[slot];
+  }
+  uint32_t Next(uint32_t entry) const { return m_aEntries[entry].m_uiNext; }
+  size_t Chain(uint32_t entry) const { return m_aEntries[entry].m_uiChain; }
+  static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+ private:
+  // The point's place among the points, kNone for another point.
+  size_t SlotOf(uint32_t point) const {
+    const auto at = std::lower_bound(m_aPoints.begin(), m_aPoints.end(), point);
+    return at != m_aPoints.end() && *at == point ? static_cast<size_t>(at - m_aPoints.begin()) : size_t{kNone};
+  }
+  struct Entry {
+    size_t m_uiChain;
+    uint32_t m_uiNext;
+  };
+  std::vector<uint32_t> m_aPoints;
+  std::vector<uint32_t> m_aHead, m_aTail;
+  std::vector<Entry> m_aEntries;
+};
+
 // Joins the segments into chains end to end, passes repeated until one
 // joins nothing.
 void ChainBoundarySegments(const std::vector<SpacePartition::IndexPair>& segments, int32_t id,
@@ -35,13 +90,14 @@ void ChainBoundarySegments(const std::vector<SpacePartition::IndexPair>& segment
   std::vector<WorkingChain> chains(segments.size());
   for (size_t i = 0; i < segments.size(); ++i) chains[i].m_aPoints = {segments[i].m_uiFirst, segments[i].m_uiSecond};
   // Chains by end point, so that a pass finds its partners without a scan.
+  ChainsByEnd byEnd(segments);
   for (bool joined = chains.size() > 1; joined;) {
     joined = false;
-    std::multimap<uint32_t, size_t> byEnd;
+    byEnd.Clear();
     for (size_t j = 0; j < chains.size(); ++j)
       if (!chains[j].m_bMerged) {
-        byEnd.emplace(chains[j].m_aPoints.front(), j);
-        byEnd.emplace(chains[j].m_aPoints.back(), j);
+        byEnd.Add(chains[j].m_aPoints.front(), j);
+        byEnd.Add(chains[j].m_aPoints.back(), j);
       }
     for (size_t i = 0; i < chains.size(); ++i) {
       WorkingChain& a = chains[i];
@@ -50,9 +106,8 @@ void ChainBoundarySegments(const std::vector<SpacePartition::IndexPair>& segment
         grew = false;
         const uint32_t ends[2] = {a.m_aPoints.back(), a.m_aPoints.front()};
         for (int side = 0; side < 2 && !grew; ++side) {
-          const auto range = byEnd.equal_range(ends[side]);
-          for (auto it = range.first; it != range.second; ++it) {
-            const size_t j = it->second;
+          for (uint32_t e = byEnd.First(ends[side]); e != ChainsByEnd::kNone; e = byEnd.Next(e)) {
+            const size_t j = byEnd.Chain(e);
             if (j == i || chains[j].m_bMerged) continue;
             if (a.m_aPoints.front() == a.m_aPoints.back() && a.m_aPoints.size() > 2) break;  // closed
             std::vector<uint32_t> other = chains[j].m_aPoints;
@@ -66,7 +121,7 @@ void ChainBoundarySegments(const std::vector<SpacePartition::IndexPair>& segment
             }
             chains[j].m_bMerged = true;
             // Only the end that moved is new: the other one is listed.
-            byEnd.emplace(side == 0 ? a.m_aPoints.back() : a.m_aPoints.front(), i);
+            byEnd.Add(side == 0 ? a.m_aPoints.back() : a.m_aPoints.front(), i);
             grew = joined = true;
             break;
           }
@@ -93,14 +148,23 @@ int32_t FaceTriangle::ComputeEdgeIntersects() {
     }
   SpacePartition::KeepUnpairedSegments(pairs);
   Map::TessEdgeMap* edgeMap = m_pOwner == nullptr ? nullptr : m_pOwner->m_pEdgeMap;
-  // Segments grouped by the wire id the segment map gives them.
-  std::map<uint32_t, std::vector<SpacePartition::IndexPair>> groups;
+  // Segments grouped by the wire id the segment map gives them, the groups
+  // by increasing id, each group's segments in their order.
+  std::vector<std::pair<uint32_t, SpacePartition::IndexPair>> tagged;
+  tagged.reserve(pairs.GetCount());
   for (uint32_t i = 0; i < pairs.GetCount(); ++i) {
     uint32_t id = Map::TessEdgeMap::kNoId;
     if (edgeMap != nullptr) edgeMap->FindSegment(pairs[i].m_uiFirst, pairs[i].m_uiSecond, &id);
-    groups[id].push_back(pairs[i]);
+    tagged.emplace_back(id, pairs[i]);
   }
-  for (auto& [id, segments] : groups) {
+  std::stable_sort(tagged.begin(), tagged.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<SpacePartition::IndexPair> segments;
+  for (size_t first = 0; first < tagged.size();) {
+    const uint32_t id = tagged[first].first;
+    segments.clear();
+    size_t last = first;
+    for (; last < tagged.size() && tagged[last].first == id; ++last) segments.push_back(tagged[last].second);
+    first = last;
     std::vector<EdgeIntersect*> chains;
     ChainBoundarySegments(segments, static_cast<int32_t>(id), chains);
     if (id == Map::TessEdgeMap::kNoId && edgeMap != nullptr)

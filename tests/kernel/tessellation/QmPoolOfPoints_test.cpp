@@ -391,3 +391,73 @@ TEST(QmPoolOfPoints, DeferredIndexesAnswerAsRebuiltOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever way the points entered the search (in place while few, through
+// the lists beside the indexes and their merges, a rebuild, a deferred
+// index), a search finds a point exactly when one lies within the
+// tolerance, and the nearest one, as a plain pass over every point
+// measures them (points off any lattice, so that no distance ties).
+TEST(QmPoolOfPoints, FastFindAnswersTheNearestPointWithinTheTolerance) {
+  QmCstPtr<QmPoolOfPointsFastFind> pool(new QmPoolOfPointsFastFind);
+  uint64_t state = 4242;
+  auto unit = [&state]() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state >> 11) / static_cast<double>(1ull << 53);
+  };
+  auto nearest = [&pool](const QmgVector3d& q, double tolerance, double& best) {
+    const float f[3] = {static_cast<float>(q.m_dX), static_cast<float>(q.m_dY), static_cast<float>(q.m_dZ)};
+    const QmTArray<float>& xyz = *pool->GetCoordinates();
+    best = tolerance * tolerance;
+    bool found = false;
+    for (uint32_t i = 0; i + 2 < xyz.GetCount(); i += 3) {
+      const float dx = xyz[i] - f[0], dy = xyz[i + 1] - f[1], dz = xyz[i + 2] - f[2];
+      const double d2 = double(dx * dx + dy * dy + dz * dz);
+      if (d2 < best) {
+        best = d2;
+        found = true;
+      }
+    }
+    return found;
+  };
+  uint32_t checked = 0, found = 0;
+  auto check = [&](const char* stage) {
+    const QmTArray<float>& xyz = *pool->GetCoordinates();
+    for (int k = 0; k < 30; ++k) {
+      // About half the queries next to a point of the pool.
+      const uint32_t at = 3 * static_cast<uint32_t>(unit() * (xyz.GetCount() / 3));
+      const bool nearPoint = k % 2 == 0 && at + 2 < xyz.GetCount();
+      const QmgVector3d q = nearPoint ? QmgVector3d(xyz[at] + 0.01 * unit(), xyz[at + 1] - 0.01 * unit(), xyz[at + 2])
+                                      : QmgVector3d(2 * unit() - 1, 2 * unit() - 1, 2 * unit() - 1);
+      const double tolerance = k % 3 == 0 ? 0.003 : k % 3 == 1 ? 0.03 : 0.15;
+      double best = 0.0;
+      const bool expected = nearest(q, tolerance, best);
+      uint32_t index = 7;
+      ASSERT_EQ(pool->FindPoint(q, tolerance, index), expected) << stage << " " << xyz.GetCount() / 3;
+      ++checked;
+      if (!expected) continue;
+      ++found;
+      const float dx = xyz[index] - float(q.m_dX), dy = xyz[index + 1] - float(q.m_dY),
+                  dz = xyz[index + 2] - float(q.m_dZ);
+      EXPECT_EQ(double(dx * dx + dy * dy + dz * dz), best) << stage << " " << xyz.GetCount() / 3;
+    }
+  };
+  for (uint32_t i = 1; i <= 2000; ++i) {
+    pool->AddPoint(static_cast<float>(2 * unit() - 1), static_cast<float>(2 * unit() - 1),
+                   static_cast<float>(2 * unit() - 1));
+    if (i % 97 == 0) check("added");
+  }
+  pool->RebuildIndex();
+  check("rebuilt");
+  for (uint32_t i = 0; i < 300; ++i)
+    pool->AddPoint(static_cast<float>(unit()), static_cast<float>(unit()), static_cast<float>(unit()));
+  check("added after the rebuild");
+  pool->DeferIndex();
+  for (uint32_t i = 0; i < 100; ++i)
+    pool->AddPoint(static_cast<float>(unit()), static_cast<float>(-unit()), static_cast<float>(unit()));
+  check("deferred");
+  EXPECT_GT(found, checked / 4);
+}
+
+}  // namespace

@@ -53,6 +53,9 @@ TEST(FaceTriangle, NeighboursAcrossSidesOfTwoUsers) {
     add(0, 7, 40);   // a third user of the side 0-7: no neighbour there
     add(20, 20, 3);  // a side from a point to itself
     add(35, 40, 41);
+    // A closed fan of 20 triangles about point 0: the sides from it are
+    // many more than those from any other point.
+    for (uint32_t k = 0; k < 20; ++k) add(0, 100 + k, 100 + (k + 1) % 20);
     std::vector<int32_t> neighbours;
     ComputeTriangleNeighbours(triangles, neighbours);
     EXPECT_EQ(neighbours, CountedNeighbours(triangles));
