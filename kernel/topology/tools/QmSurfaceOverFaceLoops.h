@@ -17,8 +17,11 @@ class QmgSurface;
 namespace QmBrepDataTools {
 
 // How far the loops may run past the range along a direction, as a share
-// of the range's length there.
+// of the range's length there; farther, up to the second share, while in
+// space they run past the surface's border by no more than their edges'
+// tolerance.
 inline constexpr double kLoopsPastSurfaceRange = 1e-2;
+inline constexpr double kLoopsFarPastSurfaceRange = 1e-1;
 
 // The face's B-spline surface continued over its loops' parameter box
 // (QmgBSplineSurface::ExtendEndSpans), its domain joined with the box: 0
@@ -27,7 +30,10 @@ inline constexpr double kLoopsPastSurfaceRange = 1e-2;
 // along each direction that is not periodic (a periodic one is never
 // continued), the surface is no B-spline, or its face lacks a UV curve or
 // a box. -1 (traced) when the box leaves the range by more than
-// kLoopsPastSurfaceRange of it; the surface's failure. The face is not
+// kLoopsPastSurfaceRange of it and the loops' points (sampled along their
+// parameter curves) lie farther from the border of the surface than the
+// largest tolerance of their edges (the context's at least), or by more
+// than kLoopsFarPastSurfaceRange; the surface's failure. The face is not
 // changed.
 QM_KERNEL_API uint32_t SurfaceOverFaceLoops(QmFace& face, QmTopoContext& context, QmgCountedPtr<QmgSurface>& out);
 

@@ -524,14 +524,15 @@ TEST(QmCreateGxBrep, AFaceNoDomainOfItsSurfaceHoldsGivesAStatus) {
   }
 }
 
-// A face whose loop runs a thousandth past its B-spline surface's knots
-// converts on the surface continued under it: the B-rep is valid, its
-// face's surface holds the loop, and the way back keeps the face, its
-// loop, edges and vertices. A loop a twentieth past gives a status.
+// A face whose loop runs a thousandth past its B-spline surface's knots,
+// or farther within its edges' tolerance in space, converts on the surface
+// continued under it: the B-rep is valid, its face's surface holds the
+// loop, and the way back keeps the face, its loop, edges and vertices. A
+// loop farther past gives a status.
 TEST(QmCreateGxBrep, AFaceWhoseLoopRunsALittlePastItsSurfacesKnotsConvertsOnTheSurfaceContinued) {
   for (const qmpatchpasttest::PatchCase& c : qmpatchpasttest::kPatchCases) {
     SCOPED_TRACE(c.name);
-    QmCstPtr<QmBrepData> body(qmpatchpasttest::CreatePatchFaceBody(c.rectangle, false));
+    QmCstPtr<QmBrepData> body(qmpatchpasttest::CreatePatchFaceBody(c.rectangle, c.edgeTolerance, false));
     ASSERT_NE(body, nullptr);
     const QmgSurface* surface = FaceAt(*body, 0)->GetSurface();
     GxBrep* made = nullptr;

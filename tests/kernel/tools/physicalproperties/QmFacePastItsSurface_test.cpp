@@ -1,7 +1,8 @@
 // The exact properties of a face whose loop runs a little past the knots
-// of its B-spline surface: integrated over the surface continued under the
-// loop, they are those of the same face on the polynomial made over a box
-// that holds the loop; a loop far past gives a status.
+// of its B-spline surface (or farther within its edges' tolerance in
+// space): integrated over the surface continued under the loop, they are
+// those of the same face on the polynomial made over a box that holds the
+// loop; a loop farther past gives a status.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,8 +30,8 @@ TEST_F(FacePastItsSurface, IsIntegratedOverItsSurfaceContinuedUnderItsLoop) {
   for (const qmpatchpasttest::PatchCase& c : qmpatchpasttest::kPatchCases) {
     SCOPED_TRACE(c.name);
     QmPhysicalPropertiesRecord got, want;
-    ASSERT_EQ(Measure(qmpatchpasttest::CreatePatchFaceBody(c.rectangle, true), want), 0u);
-    const uint32_t status = Measure(qmpatchpasttest::CreatePatchFaceBody(c.rectangle, false), got);
+    ASSERT_EQ(Measure(qmpatchpasttest::CreatePatchFaceBody(c.rectangle, c.edgeTolerance, true), want), 0u);
+    const uint32_t status = Measure(qmpatchpasttest::CreatePatchFaceBody(c.rectangle, c.edgeTolerance, false), got);
     if (!c.continued) {
       EXPECT_NE(status, 0u);
       continue;
