@@ -65,7 +65,9 @@ bool ReachPastBorder(const QmFace& face, const QmTopoContext& context, const Qmg
   return true;
 }
 
-uint32_t Continued(QmFace& face, QmTopoContext& context, QmgCountedPtr<QmgSurface>& out) {
+// least: the share of the range the loops must leave it by to be
+// followed.
+uint32_t Continued(QmFace& face, QmTopoContext& context, double least, QmgCountedPtr<QmgSurface>& out) {
   out = QmgCountedPtr<QmgSurface>();
   const QmgSurface* surface = face.GetSurface();
   if (surface == nullptr || surface->GetType() != kQmgTypeBSplineSurface || !face.HasAllUVCurves(false)) return 0;
@@ -84,7 +86,7 @@ uint32_t Continued(QmFace& face, QmTopoContext& context, QmgCountedPtr<QmgSurfac
       continue;
     }
     const double beyond = std::max(from - low, high - to);
-    if (!(beyond > (to - from) * 1e-6)) continue;
+    if (!(beyond > (to - from) * least)) continue;
     if (!(beyond <= (to - from) * kLoopsFarPastSurfaceRange)) return Trace(kQmToolRefused, __LINE__);
     past = true;
     withinShare = withinShare && beyond <= (to - from) * kLoopsPastSurfaceRange;
@@ -106,7 +108,7 @@ uint32_t Continued(QmFace& face, QmTopoContext& context, QmgCountedPtr<QmgSurfac
 }  // namespace
 
 uint32_t SurfaceOverFaceLoops(QmFace& face, QmTopoContext& context, QmgCountedPtr<QmgSurface>& out) {
-  return QmToolGuarded(kUnit, __LINE__, [&] { return Continued(face, context, out); });
+  return QmToolGuarded(kUnit, __LINE__, [&] { return Continued(face, context, 1e-6, out); });
 }
 
 uint32_t ExtendSurfacesOverFaceLoops(QmBrepData& body) {
@@ -118,7 +120,7 @@ uint32_t ExtendSurfacesOverFaceLoops(QmBrepData& body) {
     for (uint32_t i = 0; i < faces.GetCount(); ++i) {
       if (faces[i] == nullptr) continue;
       QmgCountedPtr<QmgSurface> extended;
-      if (Continued(*faces[i], *context, extended) == 0 && extended) faces[i]->SetSurface(extended.Get());
+      if (Continued(*faces[i], *context, 1e-10, extended) == 0 && extended) faces[i]->SetSurface(extended.Get());
     }
     return 0;
   });

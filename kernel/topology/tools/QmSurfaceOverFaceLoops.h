@@ -39,8 +39,10 @@ QM_KERNEL_API uint32_t SurfaceOverFaceLoops(QmFace& face, QmTopoContext& context
 
 // Gives every face of the body whose surface SurfaceOverFaceLoops
 // continues its own continued copy (the surfaces the body shares are left
-// as they are); a face it refuses keeps its surface. 0; 200 for a body
-// without context.
+// as they are), also where the loops leave the knot range by less than a
+// millionth but more than 1e-10 of it (the surface's evaluation takes no
+// parameter farther than 1e-9 of the range past it); a face it refuses
+// keeps its surface. 0; 200 for a body without context.
 QM_KERNEL_API uint32_t ExtendSurfacesOverFaceLoops(QmBrepData& body);
 
 }  // namespace QmBrepDataTools
