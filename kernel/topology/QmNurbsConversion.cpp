@@ -41,6 +41,7 @@
 #include "topology/QmLoop.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
+#include "topology/tools/QmSurfaceOverFaceLoops.h"
 
 namespace {
 
@@ -542,7 +543,16 @@ uint32_t ConvertFaceSurface(QmNurbConverter& converter, const QmFace& source, ui
       const auto* spline = static_cast<const QmgBSplineSurface*>(surface);
       if (spline->GetDegree(true) <= settings.m_uiMaxDegree && spline->GetDegree(false) <= settings.m_uiMaxDegree &&
           (!spline->IsRational() || !settings.m_bNoRational)) {
-        result = surface->Clone();
+        // Loops running a little past the knots keep their place on the
+        // surface continued under them: the UV curves are held to the
+        // converted surface's domain below.
+        QmgCountedPtr<QmgSurface> continued;
+        if (converter.m_pContext != nullptr &&
+            QmBrepDataTools::SurfaceOverFaceLoops(const_cast<QmFace&>(source), *converter.m_pContext, continued) == 0 &&
+            continued)
+          result = continued.Get();
+        else
+          result = surface->Clone();
         keep = true;
       } else {
         QmgCountedPtr<QmgSurface> approximation;

@@ -8,6 +8,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "topology/QmFace.h"
 #include "topology/QmTopoContext.h"
+#include "topology/tools/QmSurfaceOverFaceLoops.h"
 #include "zrlibwrapper/QmGxBrepConversionContext.h"
 
 namespace {
@@ -64,8 +65,16 @@ uint32_t QmSurfaceHoldingFaceBox(QmFace& face, QmTopoContext& context, QmgCounte
   if (unrolled != nullptr) unrolled[0] = unrolled[1] = false;
   surface = face.GetSurface();
   if (!surface) return Fail(kQmGxConvMissing, __LINE__);
+  if (box.IsEmpty() || QmBoxInDomain(box, surface->GetDomain())) return 0;
+  // A B-spline surface its loops run a little past: continued over them.
+  if (!QmBoxInDomain(box, surface->GetNaturalDomain())) {
+    QmgCountedPtr<QmgSurface> continued;
+    if (const uint32_t status = QmBrepDataTools::SurfaceOverFaceLoops(face, context, continued); status != 0)
+      return Fail(kQmGxConvFailure, __LINE__);
+    if (continued) surface = continued;
+  }
   const QmgDomain domain = surface->GetDomain();
-  if (box.IsEmpty() || QmBoxInDomain(box, domain)) return 0;
+  if (QmBoxInDomain(box, domain)) return 0;
   const QmgDomain natural = surface->GetNaturalDomain();
   QmgDomain target = domain;
   for (const bool u : {true, false}) {

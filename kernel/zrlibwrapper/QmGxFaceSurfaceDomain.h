@@ -30,12 +30,14 @@ bool QmBoxInDomain(const QmgDomain& box, const QmgDomain& domain);
 // B-spline's knots) that the face's loops leave too (or whose loops have
 // no uv curves to tell). Where only the box leaves a bounded range and the
 // loops keep within it (to a millionth of the range), the box is narrowed
-// to the range. An end of a direction's range at the unbounded marker
-// bounds nothing. The failure of the copy otherwise. With unrolled (two
-// flags, u then v), a periodic direction whose loops wind more than once
-// round (a thread's face) is flagged instead, the box set to the loops'
-// range along it and the surface left as it is there: the library surface
-// must then take that direction as open over the box.
+// to the range; a B-spline surface whose loops run a little past its knot
+// range is continued over them first (QmSurfaceOverFaceLoops.h). An end
+// of a direction's range at the unbounded marker bounds nothing. The
+// failure of the copy otherwise. With unrolled (two flags, u then v), a
+// periodic direction whose loops wind more than once round (a thread's
+// face) is flagged instead, the box set to the loops' range along it and
+// the surface left as it is there: the library surface must then take
+// that direction as open over the box.
 uint32_t QmSurfaceHoldingFaceBox(QmFace& face, QmTopoContext& context, QmgCountedPtr<QmgSurface>& surface,
                                  QmgDomain& box, bool* unrolled = nullptr);
 

@@ -30,6 +30,7 @@
 #include "topology/tools/QmCreateFaceFromSurface.h"
 #include "topology/tools/QmPlanarUVCurves.h"
 #include "topology/tools/QmShrinkGeometry.h"
+#include "topology/tools/QmSurfaceOverFaceLoops.h"
 
 namespace QmKernelTools::PhysicalProperties {
 
@@ -93,6 +94,9 @@ constexpr uint32_t kFieldOfIntegrand[kN] = {0, 1, 2, 3, 4, 8, 9, 10, 14, 15, 16,
 uint32_t stPrepareBrepData(QmBrepData& body) {
   QmTopoContext* context = body.GetTopoContext();
   if (context == nullptr) return stFail(200, __LINE__);
+  // Faces whose loops run a little past their B-spline surface are
+  // integrated over the surface continued under them.
+  if (const uint32_t r = QmBrepDataTools::ExtendSurfacesOverFaceLoops(body); r != 0) return stFail(r, __LINE__);
   if (const uint32_t r = QmTopoContextTools::ShrinkGeometry(*context, &body, false, true); r != 0)
     return stFail(r, __LINE__);
   QmTArray<QmFace*> faces;

@@ -323,6 +323,63 @@ bool QmgBSplineBasis::Restrict(uint32_t degree, QmgArray<double>* knots, QmgArra
   return true;
 }
 
+namespace {
+
+// The blossom of the polynomial of the span [U[k], U[k + 1]] at the degree
+// arguments: de Boor's triangle with the r-th argument at level r.
+void SpanBlossom(uint32_t p, const double* U, const double* points, uint32_t stride, uint32_t k,
+                 const double* arguments, double* work, double* out) {
+  for (uint32_t j = 0; j <= p; ++j)
+    std::memcpy(work + j * stride, points + static_cast<std::size_t>(k - p + j) * stride, sizeof(double) * stride);
+  for (uint32_t r = 1; r <= p; ++r)
+    for (uint32_t j = p; j >= r; --j) {
+      const uint32_t i = k - p + j;
+      const double alpha = (arguments[r - 1] - U[i]) / (U[i + p + 1 - r] - U[i]);
+      for (uint32_t c = 0; c < stride; ++c)
+        work[j * stride + c] = (1.0 - alpha) * work[(j - 1) * stride + c] + alpha * work[j * stride + c];
+    }
+  std::memcpy(out, work + p * stride, sizeof(double) * stride);
+}
+
+}  // namespace
+
+bool QmgBSplineBasis::ExtendEnds(uint32_t degree, QmgArray<double>* knots, QmgArray<double>* points,
+                                 uint32_t stride, double a, double b) {
+  const uint32_t p = degree;
+  const uint32_t n = stride != 0 ? points->Count() / stride : 0;
+  if (stride == 0 || stride > 8 || p < 1 || p > kQmgBSplineMaxDegree || n <= p || points->Count() != n * stride ||
+      knots->Count() != n + p + 1)
+    return false;
+  const double* U = knots->Data();
+  const double low = U[p], high = U[n];
+  if (!std::isfinite(a) || !std::isfinite(b) || a > low || b < high) return false;
+  const bool before = a < low, after = b > high;
+  if (!before && !after) return true;
+  // The end spans whose polynomials run on: not empty.
+  if ((before && !(U[p] < U[p + 1])) || (after && !(U[n - 1] < U[n]))) return false;
+  QmgArray<double> moved = *knots, net;
+  if (!net.SetSize(n * stride)) return false;
+  if (before)
+    for (uint32_t i = 0; i <= p; ++i) moved[i] = a;
+  if (after)
+    for (uint32_t i = n; i <= n + p; ++i) moved[i] = b;
+  std::memcpy(net.Data(), points->Data(), sizeof(double) * n * stride);
+  // Control point i is the blossom at the moved knots i + 1 .. i + p of
+  // the polynomial of any span under it: the first span for i <= p, the
+  // last for i >= n - 1 - p. Only those whose arguments moved change.
+  double work[(kQmgBSplineMaxDegree + 1) * 8];
+  for (uint32_t i = 0; i < n; ++i) {
+    const bool first = before && i < p, last = after && i + p >= n;
+    if (!first && !last) continue;
+    SpanBlossom(p, U, points->Data(), stride, first ? p : n - 1, &moved[i + 1], work, &net[i * stride]);
+  }
+  for (uint32_t i = 0; i < net.Count(); ++i)
+    if (!std::isfinite(net[i])) return false;
+  *knots = moved;
+  *points = net;
+  return true;
+}
+
 bool QmgBSplineBasis::ElevateDegree(uint32_t degree, QmgArray<double>* knots, QmgArray<double>* points,
                                     uint32_t stride, uint32_t newDegree) {
   const uint32_t p = degree;

@@ -3,7 +3,8 @@
 // falls a little short of its loops (the box of points along them), a
 // band that winds twice round its cylinder and whole spheres bounded by
 // their seam and pole vertex loops give the same area and volume as their
-// unconverted sources.
+// unconverted sources; a face whose loop runs a little past its surface's
+// knots keeps it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <numbers>
 #include <vector>
 
+#include "PatchPastItsKnots.h"
 #include "QmSampleBodies.h"
 #include "kernel/serialization/StartedKernelTest.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
@@ -341,6 +343,30 @@ TEST_F(ConvertedBodyProperties, ConvertedBodiesKeepTheirSourcesProperties) {
     EXPECT_NEAR(ours.m_dVolume, row.volume, row.agreement * std::max(row.volume, 1.0));
     for (int k = 0; k < 3; ++k)
       EXPECT_NEAR(ours.m_adSurfaceCentre[k], theirs.m_adSurfaceCentre[k], row.agreement) << k;
+  }
+}
+
+// A face whose loop runs a little past its B-spline surface's knots keeps
+// its loop through the conversion (on the surface continued under it, not
+// cut back to the knots): its properties are those of the same face on
+// the polynomial made over a box that holds the loop.
+TEST_F(ConvertedBodyProperties, AFacePastItsSurfacesKnotsKeepsItsLoop) {
+  for (const qmpatchpasttest::PatchCase& c : qmpatchpasttest::kPatchCases) {
+    if (!c.continued) continue;
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepModel> source = ModelOf(qmpatchpasttest::CreatePatchFaceBody(c.rectangle, c.edgeTolerance, false));
+    ASSERT_TRUE(source);
+    QmCstPtr<QmBrepModel> converted;
+    ASSERT_EQ(ConvertAsTheQuadtree(*source, converted), 0u);
+    ASSERT_TRUE(converted);
+    QmPhysicalPropertiesRecord ours, theirs;
+    ASSERT_EQ(ComputeBrepModelProperties(*converted, ours, 1e-10), 0u);
+    ASSERT_EQ(ComputeBrepModelProperties(*ModelOf(qmpatchpasttest::CreatePatchFaceBody(c.rectangle, c.edgeTolerance, true)),
+                                         theirs, 1e-10),
+              0u);
+    EXPECT_NEAR(ours.m_dArea, theirs.m_dArea, 1e-9 * theirs.m_dArea);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(ours.m_adSurfaceCentre[k], theirs.m_adSurfaceCentre[k], 1e-9 * std::sqrt(theirs.m_dArea)) << k;
   }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../geomlib/topology/GxTestBreps.h"
+#include "PatchPastItsKnots.h"
 #include "QmFaceGxBridgeFixtures.h"
 #include "QmSampleBodies.h"
 #include "core/QmCstPtr.h"
@@ -520,6 +521,54 @@ TEST(QmCreateGxBrep, AFaceNoDomainOfItsSurfaceHoldsGivesAStatus) {
       EXPECT_NE(CreateGxBrepFromBrepData(body.Get(), flag, &brep), 0u);
       EXPECT_EQ(brep, nullptr);
     }
+  }
+}
+
+// A face whose loop runs a thousandth past its B-spline surface's knots,
+// or farther within its edges' tolerance in space, converts on the surface
+// continued under it: the B-rep is valid, its face's surface holds the
+// loop, and the way back keeps the face, its loop, edges and vertices. A
+// loop farther past gives a status.
+TEST(QmCreateGxBrep, AFaceWhoseLoopRunsALittlePastItsSurfacesKnotsConvertsOnTheSurfaceContinued) {
+  for (const qmpatchpasttest::PatchCase& c : qmpatchpasttest::kPatchCases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> body(qmpatchpasttest::CreatePatchFaceBody(c.rectangle, c.edgeTolerance, false));
+    ASSERT_NE(body, nullptr);
+    const QmgSurface* surface = FaceAt(*body, 0)->GetSurface();
+    GxBrep* made = nullptr;
+    const uint32_t status = CreateGxBrepFromBrepData(body.Get(), 0, &made);
+    const BrepPtr brep(made);
+    EXPECT_EQ(FaceAt(*body, 0)->GetSurface(), surface);
+    if (!c.continued) {
+      EXPECT_NE(status, 0u);
+      EXPECT_EQ(brep, nullptr);
+      continue;
+    }
+    ASSERT_EQ(status, 0u);
+    ASSERT_NE(brep, nullptr);
+    EXPECT_EQ(brep->Validate(), kGxSuccess);
+    GxTA<GxFace*> faces;
+    brep->GetFaceList()->GetChildrenAs(faces);
+    ASSERT_EQ(faces.GetCount(), 1u);
+    const GxExtent2d natural = faces[0]->GetSurface()->GetNaturalUVDomain();
+    EXPECT_LE(natural.UMin(), c.rectangle.m_min.m_dX);
+    EXPECT_GE(natural.UMax(), c.rectangle.m_max.m_dX);
+    EXPECT_LE(natural.VMin(), c.rectangle.m_min.m_dY);
+    EXPECT_GE(natural.VMax(), c.rectangle.m_max.m_dY);
+    QmCstPtr<QmTopoContext> context;
+    ASSERT_EQ(QmTopoContext::CreateFrom(body->GetTopoContext(), context), 0u);
+    QmCstPtr<QmBrepData> back;
+    ASSERT_EQ(CreateBrepDataFromGxBrep(brep.get(), context.Get(), back), 0u);
+    ASSERT_EQ(back->CountFaces(), 1u);
+    ASSERT_EQ(FaceAt(*back, 0)->GetNumberOfLoops(), 1u);
+    EXPECT_EQ(FaceAt(*back, 0)->GetLoop(0)->GetCoEdgeCount(), 4u);
+    QmCountedPtrArray<QmEdge> edges;
+    back->GetEdges(edges, nullptr);
+    EXPECT_EQ(edges.GetCount(), 4u);
+    QmCountedPtrArray<QmVertex> vertices;
+    back->GetVertices(vertices, nullptr);
+    EXPECT_EQ(vertices.GetCount(), 4u);
+    EXPECT_EQ(back->CheckConsistency(0, nullptr), 0u);
   }
 }
 

@@ -68,6 +68,15 @@ struct QMKGEOM_API QmgBSplineBasis {
   // [a, b] is empty or leaves the range.
   static bool Restrict(uint32_t degree, QmgArray<double>* knots, QmgArray<double>* points, uint32_t stride,
                        double a, double b);
+  // Continues the B-spline past its range to [a, b] (holding the range):
+  // each end span that [a, b] passes runs on as its own polynomial, its
+  // end knots moved out to a (b) at full multiplicity and the degree
+  // control points next to it recomputed (blossoms of that span's
+  // polynomial); the curve over the former range is kept. false for an
+  // [a, b] that is not finite or does not hold the range, an empty end
+  // span or no memory.
+  static bool ExtendEnds(uint32_t degree, QmgArray<double>* knots, QmgArray<double>* points, uint32_t stride,
+                         double a, double b);
   // Raises the degree to newDegree (the curve is unchanged): Bezier
   // decomposition, elevation of each piece, reassembly. false for a lower
   // degree, one above kQmgBSplineMaxDegree or no memory.

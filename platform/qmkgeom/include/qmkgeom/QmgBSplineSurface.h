@@ -75,6 +75,15 @@ class QMKGEOM_API QmgBSplineSurface : public QmgSurface {
   // invalid definition or a negative or non-finite tolerance.
   uint32_t RemoveKnots(double tolerance, uint32_t* removed = nullptr);
 
+  // A copy whose natural domain holds the domain (in the current units):
+  // each end span the domain passes runs on as its own polynomial (a
+  // rational net's numerator and weight alike), the surface over the
+  // former range kept point for point; its domain this one's joined with
+  // the given one, its maps kept. 0; 200 for a domain that is not finite or
+  // empty, one passing the knots of a periodic direction, an empty end span,
+  // continued weights that are not positive or no memory.
+  uint32_t ExtendEndSpans(const QmgDomain& domain, QmgCountedPtr<QmgBSplineSurface>* out) const;
+
   // An equal surface whose parameters are its own (identity maps, no
   // exchange, knot range = the domain): the form PRC stores.
   uint32_t MakeCanonical(QmgCountedPtr<QmgBSplineSurface>* out) const;
