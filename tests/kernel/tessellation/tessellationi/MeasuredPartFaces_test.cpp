@@ -160,6 +160,52 @@ TEST(MeasuredPartFaces, TheStandardMeshKeepsToTheFace) {
   for (const MeasuredFaces& c : cases) ExpectMeshKeepsToFaces(c);
 }
 
+// The largest distance of the face's mesh from its surface, meshed by the
+// standard method at the chord height; negative when the mesh fails.
+double StandardMeshDeviation(const char* file, double chord) {
+  facetext::TextFaces faces = facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/" + file);
+  if (faces.model.Get() == nullptr) return -1.0;
+  QmTessHelperParameters p;
+  p.m_oParameters.m_dChordHeight = chord;
+  p.m_oParameters.m_dAngle = 20.0;
+  p.m_uiMethod = 0;
+  if (TessellateBrepModelItem(*faces.model, p) != 0) return -1.0;
+  auto* mesh = static_cast<Qm3DTessData*>(faces.model->GetTessellation());
+  QmTArray<QmFace*> list;
+  faces.model->GetBrepData()->GetFaces(list, nullptr);
+  if (mesh == nullptr || mesh->GetNumberOfFaces() != list.GetCount()) return -1.0;
+  double largest = 0.0;
+  for (uint32_t f = 0; f < list.GetCount(); ++f) {
+    QmTessDeviation deviation;
+    if (QmMeasureTessDeviation(*mesh, f, *list[f]->GetSurface(), 1.0, deviation) != 0 || deviation.m_uiFailed != 0)
+      return -1.0;
+    largest = std::max(largest, deviation.m_dLargest);
+  }
+  return largest;
+}
+
+// The flips towards space's Delaunay pairs come after the chord pass: a
+// flip must not take a triangle's centre past the height the pass met (on
+// the basin's corner one lay 0.0371 from the surface at 0.0361). Held to
+// the height itself, up to the rounding of single-precision points.
+TEST(MeasuredPartFaces, TheFlipsAfterTheChordPassKeepItsHeight) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const struct {
+    const char* file;
+    double chord;
+  } cases[] = {
+      {"bspline-basin-corner-flipped-past-the-chord.face", 0.03606},
+      {"bspline-basin-corner-flipped-past-the-chord.face", 0.1443},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.chord));
+    const double deviation = StandardMeshDeviation(c.file, c.chord);
+    EXPECT_GE(deviation, 0.0);
+    EXPECT_LE(deviation, c.chord * 1.001);
+  }
+}
+
 // A strip winding twice around a cylinder (more than one period in u),
 // about 0.1 wide, less than twice the sag its edges' chords may take at
 // this chord height: the points of its two edges alternated along it, each
