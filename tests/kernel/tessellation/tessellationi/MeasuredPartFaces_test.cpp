@@ -495,20 +495,26 @@ TEST(MeasuredPartFaces, TrianglesAndNormalsTurnWithTheSurfaceAtAPole) {
 namespace {
 
 // A cylinder band of radius 0.8 meshed at chord heights below the
-// tessellator's granularity (0.001): the request is raised to ten times the
-// granularity and answered as not met, and the mesh kept is one mesh at
-// that height. The triangulation refined the inside to the height asked
-// while the arcs kept the raised one's chords: the triangles between stood
-// steep on the surface, up to 0.0086 from it, and the mesh covered 1.3%
-// more than the band (its corners on the cylinder, a mesh of the band
-// covers less).
+// tessellator's granularity (0.001). The granularity follows such a height
+// down, and the mesh keeps it: the height was raised to ten times the
+// granularity and answered as not met (the band's fine rows could never be
+// met). Only a height below a millionth of the band's size is still raised
+// so, and the mesh kept is then one mesh at the raised height: the
+// triangulation refined the inside to the height asked while the arcs kept
+// the raised one's chords, the triangles between stood steep on the
+// surface, up to 0.0086 from it, and the mesh covered 1.3% more than the
+// band (its corners on the cylinder, a mesh of the band covers less).
 TEST(MeasuredPartFaces, AChordBelowTheGranularityMeshesTheFaceAtOneHeight) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
-  for (const double chord : {0.000436, 0.0002}) {
-    SCOPED_TRACE("chord height " + std::to_string(chord));
+  const struct {
+    double chord;
+    uint32_t status;
+  } cases[] = {{0.000436, 0u}, {0.0002, 0u}, {1e-9, kQmTessRequestUnmet}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("chord height " + std::to_string(c.chord));
     facetext::TextFaces faces;
-    EXPECT_EQ(MeshFacesOfFile("cylinder-band-a-third-round.face", chord, faces), kQmTessRequestUnmet);
+    EXPECT_EQ(MeshFacesOfFile("cylinder-band-a-third-round.face", c.chord, faces), c.status);
     ASSERT_NE(faces.model.Get(), nullptr);
     auto* mesh = static_cast<Qm3DTessData*>(faces.model->GetTessellation());
     ASSERT_NE(mesh, nullptr);
@@ -516,6 +522,13 @@ TEST(MeasuredPartFaces, AChordBelowTheGranularityMeshesTheFaceAtOneHeight) {
     const double area = MeshArea(*mesh, 0);
     EXPECT_LE(area, faces.areas[0]);
     EXPECT_GE(area, 0.99 * faces.areas[0]);
+    if (c.status != 0) continue;
+    QmTArray<QmFace*> list;
+    faces.model->GetBrepData()->GetFaces(list, nullptr);
+    ASSERT_EQ(list.GetCount(), 1u);
+    QmTessDeviation deviation;
+    ASSERT_EQ(QmMeasureTessDeviation(*mesh, 0, *list[0]->GetSurface(), 1.0, deviation), 0u);
+    EXPECT_LE(deviation.m_dLargest, c.chord * 1.001);
   }
 }
 
