@@ -99,6 +99,10 @@ QmReferenceOnTopoItem* TopoReferenceOf(const QmStepEntityReference* reference) {
   return static_cast<QmReferenceOnTopoItem*>(target);
 }
 
+// The share of a body's size below which the tessellator's granularity
+// does not follow a finer chord height down.
+constexpr double kGranularityShareOfSize = 1e-6;
+
 // The chord height (in body units) the faces are meshed at: one below the
 // tessellator's granularity is raised to ten times the granularity, which
 // is then a floor the mesh cannot go below.
@@ -537,6 +541,24 @@ uint32_t QmBrepModel::PrepareTessellationParameters(QmGraphicParameters& paramet
   }
   SetTessSmallestFaceThickness(context->m_dSmallestFaceThickness);
   SetTessGranularity(context->m_dGranularity);
+  // A height the caller gave (or an absolute one); one derived from the
+  // box's size is the chord rule's own.
+  const bool given = !derived || (parameters.m_uiFlags & kQmTessFlagAbsoluteChord) != 0;
+  // A given chord height below the tessellator's granularity (the distance
+  // under which its points are one) takes the granularity down with it for
+  // the run, so that its chord tests tell the height, though not below a
+  // millionth of the body's size (single-precision points keep no finer
+  // height): a fine request is met on a small body.
+  if (const double granularity = TessellatorSettings().m_dGranularity;
+      given && !keepChord && copy.m_dChordHeight > 0.0 && copy.m_dChordHeight < granularity) {
+    double floor = 0.0;
+    QmgBox box;
+    if (ComputeBoundingBox(box, 1) == 0 && box.IsValid()) {
+      floor = kGranularityShareOfSize * std::sqrt((box.m_max - box.m_min).SquaredLength());
+      if (scale != 0.0) floor /= scale;
+    }
+    SetTessGranularity(std::min(granularity, std::max(copy.m_dChordHeight, floor)));
+  }
 
   // The floor is the tessellator's granularity just set (the context's value
   // capped): a context of a coarse granularity (1 on a body a few units
@@ -544,10 +566,8 @@ uint32_t QmBrepModel::PrepareTessellationParameters(QmGraphicParameters& paramet
   // size.
   if (const double meshed = MeshedChordHeight(copy.m_dChordHeight); !keepChord && meshed > copy.m_dChordHeight) {
     copy.m_dChordHeight = meshed;
-    // A height the caller gave (or an absolute one) that is raised is a
-    // request the mesh does not meet; one derived from the box's size is
-    // the chord rule's own and stays silent.
-    const bool given = !derived || (parameters.m_uiFlags & kQmTessFlagAbsoluteChord) != 0;
+    // A given height that is raised is a request the mesh does not meet; a
+    // derived one stays silent.
     if (given) {
       Warn(*this, u"Chord height below the tessellation granularity: meshed at ten times the granularity\n");
       if (chordRaised != nullptr) *chordRaised = true;

@@ -56,9 +56,9 @@ inline constexpr uint32_t kQmTessFlagIterativeAlt = 0x1000;
 inline constexpr uint32_t kQmTessFlagAbsoluteChord = 0x200;
 // The status of a tessellation that does not meet its request: some faces
 // got no triangles (the request's m_uiFacesLeftOut counts them), or the
-// tessellator could not keep the chord height (a height given below the
-// tessellator's granularity is meshed at ten times the granularity). What
-// was meshed is kept.
+// tessellator could not keep the chord height (a height given below a
+// millionth of the body's size and the tessellator's granularity is meshed
+// at ten times the granularity). What was meshed is kept.
 inline constexpr uint32_t kQmTessRequestUnmet = 21;
 
 class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
@@ -161,11 +161,13 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   uint32_t Tessellate(uint32_t options, QmProductTessellation& job) override;
   // Completes the request's parameters P into the copy C in body units:
   // the chord height derived from the model's box when not given (derived
-  // set true), the process-wide tessellator settings written. A chord
-  // height below the tessellator's granularity becomes ten times the
-  // granularity unless keepChord; when the height was given (not derived
-  // from the box, or absolute) that is warned about and *chordRaised set
-  // (the tessellation then answers kQmTessRequestUnmet).
+  // set true), the process-wide tessellator settings written. Unless
+  // keepChord, a given height (not derived from the box, or absolute) below
+  // the tessellator's granularity takes the granularity down with it, to
+  // no less than a millionth of the body's size; a chord height still
+  // below the granularity then becomes ten times the granularity, and when
+  // the height was given that is warned about and *chordRaised set (the
+  // tessellation then answers kQmTessRequestUnmet).
   uint32_t PrepareTessellationParameters(QmGraphicParameters& parameters, QmGraphicParameters& copy,
                                          bool& derived, bool keepChord, bool* chordRaised = nullptr);
   // The parameters' reference box becomes the box of their face

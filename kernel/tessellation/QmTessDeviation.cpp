@@ -63,6 +63,51 @@ double GlobalDistance(const FaceSurface& face, const QmgVector3d& point, double 
   return distance;
 }
 
+// The parameters of the nearest foot on the surface of the points of an
+// assembled record's corners, each projected once, by coordinate index.
+// The record keeps no parameters; these give its triangles' samples the
+// starts a face record's parameters give: the surface's own projection of
+// a point off the surface can miss its nearest foot for a far one (held by
+// a side of the domain), which would then stand for its distance, while a
+// corner lies on the surface and its foot is found at once.
+class CornerFeet {
+ public:
+  CornerFeet(const FaceSurface& face, const float* xyz, double scale) : m_face(face), m_xyz(xyz), m_scale(scale) {}
+  // False when the surface's projection finds no foot of the corner.
+  bool At(uint32_t index, QmgVector2d& uv) {
+    auto found = m_feet.find(index);
+    if (found == m_feet.end()) found = m_feet.emplace(index, Project(index)).first;
+    uv = found->second.uv;
+    return found->second.known;
+  }
+
+ private:
+  struct Foot {
+    QmgVector2d uv;
+    bool known = false;
+  };
+  Foot Project(uint32_t index) const {
+    const QmgVector3d point = QmgVector3d(m_xyz[index], m_xyz[index + 1], m_xyz[index + 2]) * (1.0 / m_scale);
+    QmgArray<QmgSurfacePointResult> results;
+    Foot foot;
+    if (m_face.surface.ProjectPoint(point, true, nullptr, &kTolerance, 0, &results) != 0) return foot;
+    double nearest = HUGE_VAL;
+    for (uint32_t i = 0; i < results.Count(); ++i) {
+      const double d = DistanceAt(m_face.surface, point, results[i].m_dU, results[i].m_dV);
+      if (d >= 0.0 && d < nearest) {
+        nearest = d;
+        foot.uv = QmgVector2d(results[i].m_dU, results[i].m_dV);
+        foot.known = true;
+      }
+    }
+    return foot;
+  }
+  const FaceSurface& m_face;
+  const float* m_xyz;
+  const double m_scale;
+  std::unordered_map<uint32_t, Foot> m_feet;
+};
+
 using StripeSets = QmArrayBase<QmCstPtr<QmArrayOfStripes>>;
 
 // The parameters of the points the stripe sets place, by coordinate index.
@@ -182,10 +227,13 @@ struct FaceSamples {
 // Appends the samples of one triangle whose corners are coordinate indexes
 // of xyz (count floats); uv, when known, holds the corners' parameters.
 // False, with nothing appended, for a corner outside the points.
+bool CornersInside(uint32_t count, const uint32_t (&t)[3]) {
+  return t[0] < count && count - t[0] >= 3 && t[1] < count && count - t[1] >= 3 && t[2] < count && count - t[2] >= 3;
+}
+
 bool AddTriangleSamples(const FaceSurface& face, const float* xyz, uint32_t count, const uint32_t (&t)[3],
                         const QmgVector2d* uv, double scale, FaceSamples& faceSamples) {
-  if (t[0] >= count || count - t[0] < 3 || t[1] >= count || count - t[1] < 3 || t[2] >= count || count - t[2] < 3)
-    return false;
+  if (!CornersInside(count, t)) return false;
   std::vector<Sample>& out = faceSamples.samples;
   QmgVector3d c[3];
   for (int k = 0; k < 3; ++k) c[k] = QmgVector3d(xyz[t[k]], xyz[t[k] + 1], xyz[t[k] + 2]) * (1.0 / scale);
@@ -379,12 +427,16 @@ uint32_t QmMeasureTessDeviation(const Qm3DTessData& tess, uint32_t faceRecord, c
   if (tess.CollectFaceTriangles(faceRecord, points, normals, nullptr) != 0) return 20;
   const FaceSurface facts(surface);
   const uint64_t step = 3ull * stride;
+  const float* xyz = holder->m_aValues.GetData();
+  const uint32_t count = holder->m_aValues.GetCount();
+  CornerFeet feet(facts, xyz, scale);
   FaceSamples samples;
   for (uint64_t k = 0; k + 2 < points.GetCount(); k += step) {
     const uint32_t t[3] = {points[k], points[k + 1], points[k + 2]};
-    if (!AddTriangleSamples(facts, holder->m_aValues.GetData(), holder->m_aValues.GetCount(), t, nullptr, scale,
-                            samples))
-      ++result.m_uiBadTriangles;
+    QmgVector2d uv[3];
+    bool known = CornersInside(count, t);
+    for (int c = 0; c < 3 && known; ++c) known = feet.At(t[c], uv[c]);
+    if (!AddTriangleSamples(facts, xyz, count, t, known ? uv : nullptr, scale, samples)) ++result.m_uiBadTriangles;
   }
   MeasureSamples(facts, samples.samples, scale, result);
   return 0;

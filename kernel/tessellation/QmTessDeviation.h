@@ -48,10 +48,12 @@ QM_KERNEL_API uint32_t QmMeasureTessDeviation(const QmSolidFaceTessData& face, c
 
 // The same for face record faceRecord of an assembled tessellation (its
 // triangles, fans and strips split, over the tessellation's coordinates):
-// the record keeps no parameters, so every sample point is projected onto
-// the whole surface. A stride above 1 measures only every stride-th
-// triangle (a spread sample where a global projection per point costs too
-// much). 20 also for a tessellation without coordinates, a record not below
+// the record keeps no parameters, so each corner's point is projected onto
+// the whole surface once and its foot's parameters stand for them (a
+// triangle with a corner whose projection finds nothing has its samples
+// projected onto the whole surface). A stride above 1 measures only every
+// stride-th triangle (a spread sample where a global projection per point
+// costs too much). 20 also for a tessellation without coordinates, a record not below
 // its face count or a stride of 0.
 QM_KERNEL_API uint32_t QmMeasureTessDeviation(const Qm3DTessData& tess, uint32_t faceRecord, const QmgSurface& surface,
                                               double scale, QmTessDeviation& result, uint32_t stride = 1);

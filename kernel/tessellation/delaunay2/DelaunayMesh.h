@@ -320,13 +320,16 @@ class QM_KERNEL_API DelaunayMesh {
   // surfacePoint gives the surface's point (in the vertices' 3D units) and
   // its normal (not necessarily of unit length; zero where it has none) at
   // a pair of scaled parameters; a flip is made only where the new
-  // diagonal's middle keeps closer to the surface than the old one's.
+  // diagonal's middle keeps closer to the surface than the old one's, and,
+  // with a chord height above 0, where neither new triangle's centre lies
+  // farther from it than the chord height unless one of the old pair's
+  // lay as far.
   using SurfacePointAt = std::function<bool(const double uv[2], double xyz[3], double normal[3])>;
   // Gives every such rectangle, straightened, the other diagonal where that
   // one's middle lies nearer the surface: a cell bent and twisted at once
   // strays less from the surface along one of its diagonals.
   void ChooseGridDiagonalsNearerSurface(const SurfacePointAt& surfacePoint);
-  void FlipTowardsSpaceDelaunay(const SurfacePointAt& surfacePoint);
+  void FlipTowardsSpaceDelaunay(const SurfacePointAt& surfacePoint, double chordHeight = 0.0);
 
   // --- state read by the drivers --------------------------------------------
   double stScaleU = 1.0;

@@ -51,21 +51,35 @@ constexpr uint32_t kSpaceFlipPasses = 8;
 // sum to more: the cosine of that half.
 const double kHalfFlipSumCosine = std::cos(0.5 * (kPi + kSpaceFlipMargin));
 
-// How far the middle of the segment between two vertices (at the given
-// parameters) lies off the surface: along the surface's normal at the
-// middle of those parameters (the distance to the surface's point there
-// where the normal is not defined); infinite when the surface cannot be
-// evaluated there.
-double MiddleOffSurface(const DelaunayMesh::SurfacePointAt& surfacePoint, const double a[2], const double b[2],
-                        const DelaunayVertex* p, const DelaunayVertex* q) {
-  const double uv[2] = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1])};
+// How far a point lies off the surface: along the surface's normal at the
+// parameters (the distance to the surface's point there where the normal
+// is not defined); infinite when the surface cannot be evaluated there.
+double PointOffSurface(const DelaunayMesh::SurfacePointAt& surfacePoint, const double uv[2], const double xyz[3]) {
   double s[3], n[3];
   if (!surfacePoint || !surfacePoint(uv, s, n)) return INFINITY;
-  const double dx = 0.5 * (p->x + q->x) - s[0], dy = 0.5 * (p->y + q->y) - s[1], dz = 0.5 * (p->z + q->z) - s[2];
+  const double dx = xyz[0] - s[0], dy = xyz[1] - s[1], dz = xyz[2] - s[2];
   const double n2 = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
   const double d = n2 > 0.0 ? std::fabs(dx * n[0] + dy * n[1] + dz * n[2]) / std::sqrt(n2)
                             : std::sqrt(dx * dx + dy * dy + dz * dz);
   return std::isfinite(d) ? d : INFINITY;
+}
+
+// The same for the middle of the segment between two vertices (at the
+// given parameters), at the middle of their parameters.
+double MiddleOffSurface(const DelaunayMesh::SurfacePointAt& surfacePoint, const double a[2], const double b[2],
+                        const DelaunayVertex* p, const DelaunayVertex* q) {
+  const double uv[2] = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1])};
+  const double xyz[3] = {0.5 * (p->x + q->x), 0.5 * (p->y + q->y), 0.5 * (p->z + q->z)};
+  return PointOffSurface(surfacePoint, uv, xyz);
+}
+
+// The same for the centre of the triangle of three vertices, at the centre
+// of their parameters.
+double CentreOffSurface(const DelaunayMesh::SurfacePointAt& surfacePoint, const double a[2], const double b[2],
+                        const double c[2], const DelaunayVertex* p, const DelaunayVertex* q, const DelaunayVertex* r) {
+  const double uv[2] = {(a[0] + b[0] + c[0]) / 3.0, (a[1] + b[1] + c[1]) / 3.0};
+  const double xyz[3] = {(p->x + q->x + r->x) / 3.0, (p->y + q->y + r->y) / 3.0, (p->z + q->z + r->z) / 3.0};
+  return PointOffSurface(surfacePoint, uv, xyz);
 }
 
 }  // namespace
@@ -124,7 +138,7 @@ void DelaunayMesh::MarkShortEdgeTriangle(DelaunayTriangle* t, double tolerance) 
     t->m_uRefineFlags &= static_cast<uint8_t>(~kRefineShortEdge);
 }
 
-void DelaunayMesh::FlipTowardsSpaceDelaunay(const SurfacePointAt& surfacePoint) {
+void DelaunayMesh::FlipTowardsSpaceDelaunay(const SurfacePointAt& surfacePoint, double chordHeight) {
   // Each flip lowers the pair's angle sum a long way: the passes end, and
   // a bound on their number keeps the work linear.
   uint64_t budget = 4ull * m_triangles.SlotCount() + 64;
@@ -162,6 +176,16 @@ void DelaunayMesh::FlipTowardsSpaceDelaunay(const SurfacePointAt& surfacePoint) 
         // bent pair the diagonal space prefers can cut through the bend.
         if (!(MiddleOffSurface(surfacePoint, c, d, apex, far) < MiddleOffSurface(surfacePoint, a, b, org, dest)))
           continue;
+        // Nor take a triangle's centre past the chord height where the old
+        // pair's centres keep nearer: the chord pass before has measured the
+        // old pair's triangles, not these.
+        if (chordHeight > 0.0) {
+          const double made = std::fmax(CentreOffSurface(surfacePoint, a, d, c, org, far, apex),
+                                        CentreOffSurface(surfacePoint, d, b, c, far, dest, apex));
+          if (made > chordHeight && !(made <= std::fmax(CentreOffSurface(surfacePoint, a, b, c, org, dest, apex),
+                                                          CentreOffSurface(surfacePoint, b, a, d, dest, org, far))))
+            continue;
+        }
         DelaunayTriangle* other = n.tri;
         FlipTriangleEdge(ot);
         --budget;

@@ -134,8 +134,10 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
       // kinds' grids keep their straightened diagonals.
       if (!outputs.skipGridStraightening && surface->GetType() == kQmgTypeBSplineSurface)
         mesh.ChooseGridDiagonalsNearerSurface(surfacePoint);
-      if (GetRefinementContextA() == nullptr) run.SplitEdgesBeyondChord(surfacePoint, settings.chordHeight);
-      mesh.FlipTowardsSpaceDelaunay(surfacePoint);
+      // The flips after the chord pass keep the height it met.
+      const bool chordPass = GetRefinementContextA() == nullptr;
+      if (chordPass) run.SplitEdgesBeyondChord(surfacePoint, settings.chordHeight);
+      mesh.FlipTowardsSpaceDelaunay(surfacePoint, chordPass ? settings.chordHeight : 0.0);
     }
     run.FlipTrianglesFacingAgainstSurface();
     std::vector<std::pair<DelaunayTriangle*, uint32_t>> regions;

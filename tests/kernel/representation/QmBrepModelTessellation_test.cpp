@@ -298,12 +298,12 @@ TEST_F(BrepModelTessellationTest, SettingsWrittenAndChordRaisedToTheGranularity)
   EXPECT_EQ(TessellatorSettings().m_aucOptionBytes[1], 4);
   EXPECT_EQ(request.m_oParameters.m_dChordHeight, 0.001);
 
-  // The floor is the tessellator's granularity (the context's, capped at
-  // 0.001), not the context's own: a context granularity of 1 on a body a
-  // few units wide must not turn a height of 0.02 into 10. A height the
-  // caller gave that is raised is a request not met: the mesh is kept, the
-  // status and a warning say so. A height derived from the box (the
-  // default request) is raised silently, as the chord rule's own.
+  // The granularity is the context's, capped at 0.001: a context
+  // granularity of 1 on a body a few units wide must not turn a height of
+  // 0.02 into 10. A height the caller gave below it takes the granularity
+  // down with it and is kept (the raise to ten times the granularity, a
+  // request not met, is left for heights below a millionth of the body's
+  // size: OnlyAGivenChordHeightRaisedToTheGranularityIsReported).
   const struct {
     double contextGranularity;
     double chord;
@@ -312,10 +312,10 @@ TEST_F(BrepModelTessellationTest, SettingsWrittenAndChordRaisedToTheGranularity)
     double prepared;
     uint32_t status;
   } cases[] = {
-      {0.01, 0.001, 1, 0.0, 0.001, 0u},                      // not below the capped granularity: kept
-      {0.01, 0.0005, 1, 0.0, 0.01, kQmTessRequestUnmet},     // below it: 10 x 0.001
-      {1.0, 0.02, 1, 0.0, 0.02, 0u},                         // a coarse context granularity raises nothing
-      {0.0001, 0.00005, 1, 0.0, 0.001, kQmTessRequestUnmet}, // below a granularity finer than the cap
+      {0.01, 0.001, 1, 0.0, 0.001, 0u},       // not below the capped granularity: kept
+      {0.01, 0.0005, 1, 0.0, 0.0005, 0u},     // below it: the granularity follows, kept
+      {1.0, 0.02, 1, 0.0, 0.02, 0u},          // a coarse context granularity raises nothing
+      {0.0001, 0.00005, 1, 0.0, 0.00005, 0u}, // below a granularity finer than the cap: kept
       {0.0001, 0.0002, 1, 0.0, 0.0002, 0u},
   };
   for (const auto& c : cases) {
@@ -406,8 +406,9 @@ QmCstPtr<QmBrepModel> ScaledCube(double scale) {
 }
 
 // Which raised heights are reported: a height the caller gave, plain or
-// absolute, is; one the chord rule derived from the box's size (the
-// default request) is not.
+// absolute, is (only one below a millionth of the body's size is raised:
+// above that the granularity follows it); one the chord rule derived from
+// the box's size (the default request) is not.
 TEST_F(BrepModelTessellationTest, OnlyAGivenChordHeightRaisedToTheGranularityIsReported) {
   RegisterAll();
   QmCstPtr<QmBrepModel> cube = ScaledCube(1.0);  // diagonal sqrt(3)
@@ -421,9 +422,12 @@ TEST_F(BrepModelTessellationTest, OnlyAGivenChordHeightRaisedToTheGranularityIsR
     bool raised;
   };
   const Case cases[] = {
-      {"a given height below the granularity", 0.0004, 1, 0.5, 600.0, true},
+      {"a given height below the granularity", 0.0004, 1, 0.5, 600.0, false},
+      {"a given height below a millionth of the body's size", 1e-7, 1, 0.5, 600.0, true},
       {"a given height above it", 0.004, 1, 0.5, 600.0, false},
-      {"an absolute height below it", 0.0, 1 | kQmTessFlagAbsoluteChord, 0.0004, 600.0, true},
+      {"an absolute height below it", 0.0, 1 | kQmTessFlagAbsoluteChord, 0.0004, 600.0, false},
+      {"an absolute height below a millionth of the body's size", 0.0, 1 | kQmTessFlagAbsoluteChord, 1e-7, 600.0,
+       true},
       {"an absolute height above it", 0.0, 1 | kQmTessFlagAbsoluteChord, 0.004, 600.0, false},
       {"a derived height below it", 0.0, 1, 0.5, 1e5, false},
   };
@@ -443,7 +447,15 @@ TEST_F(BrepModelTessellationTest, OnlyAGivenChordHeightRaisedToTheGranularityIsR
     const double asked = k.chord > 0.0 ? k.chord : (k.flags & kQmTessFlagAbsoluteChord) ? k.absolute
                                                                                          : std::sqrt(3.0) / k.divisor;
     EXPECT_NEAR(c.m_dChordHeight, asked < granularity ? 10.0 * granularity : asked, 1e-12);
-    EXPECT_EQ(g_calls.warnings.size(), k.raised ? 1u : 0u);
+    // (an absolute height that fine is also warned of as a very high level
+    // of detail)
+    EXPECT_EQ(std::count(g_calls.warnings.begin(), g_calls.warnings.end(),
+                         u"Chord height below the tessellation granularity: meshed at ten times the granularity\n"),
+              k.raised ? 1 : 0);
+    // A given height is followed by the granularity down to a millionth of
+    // the body's size; a derived one is not.
+    const bool given = k.chord > 0.0 || (k.flags & kQmTessFlagAbsoluteChord) != 0;
+    EXPECT_NEAR(granularity, given && asked < 0.001 ? std::max(asked, 1e-6 * std::sqrt(3.0)) : 0.001, 1e-15);
   }
   EXPECT_STRNE(QmStatusText(kQmTessRequestUnmet), "Unknown status");
 }

@@ -98,10 +98,12 @@ Outcome MeshAndCheck(QmBrepModel& model, double chordHeight) {
   request.m_oParameters.m_dChordHeight = chordHeight;
   model.m_pTessellation = nullptr;
   o.m_uiStatus = model.TessellateBody(request, nullptr);
-  // A chord height below the tessellator's granularity is raised to ten times
-  // the granularity before the faces are meshed: that is the height the
-  // mesh answers to. A height given so is a request not met, which the
-  // status says (the mesh is kept); a derived one is raised silently.
+  // A chord height still below the tessellator's granularity after the run
+  // was raised to ten times the granularity before the faces were meshed:
+  // that is the height the mesh answers to. A height given so (below a
+  // millionth of the body's size: above it the granularity follows a given
+  // height down) is a request not met, which the status says (the mesh is
+  // kept); a derived one is raised silently.
   const double scale = model.GetScale();
   o.m_dChord = request.m_oParameters.m_dChordHeight;
   const double granularity = TessellatorSettings().m_dGranularity;

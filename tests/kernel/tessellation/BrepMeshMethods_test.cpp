@@ -274,9 +274,11 @@ Outcome MeshAndCheck(QmBrepModel& model, Method method, double chord) {
   o.m_dChord = p.m_dChordHeight;
   const double scale = model.GetScale();
   const double granularity = TessellatorSettings().m_dGranularity;
-  // The standard and refinement methods mesh a height below the granularity
-  // at ten times the granularity (a given height raised so answers 21): the
-  // mesh is measured against the height it was made for.
+  // The standard and refinement methods mesh a height still below the
+  // granularity after the run at ten times the granularity (a derived one;
+  // a given one is followed by the granularity down to a millionth of the
+  // body's size, and one raised below that answers 21): the mesh is
+  // measured against the height it was made for.
   if ((method == kStandard || method == kRefinement) && o.m_dChord / scale < granularity)
     o.m_dChord = 10.0 * granularity * scale;
   const auto* tess = dynamic_cast<const Qm3DTessData*>(model.GetTessellation());

@@ -103,6 +103,54 @@ TEST(QmTessDeviation, AssembledRecordMeasuresInThePointsUnits) {
   }
 }
 
+// The plane z = 0 whose projection onto the whole surface finds, for a
+// point off it, only a far foot, five units along x from the nearest: as
+// the search of a patched B-spline surface can end on a side of its domain
+// while the nearest foot lies inside. Its points are found at once.
+class PlaneOfFarFeet : public QmgPlane {
+ public:
+  explicit PlaneOfFarFeet(const QmgPlane& plane) : QmgPlane(plane) {}
+  uint32_t ProjectPoint(const QmgVector3d& point, bool nearestOnly, const double* bound, const double* tolerance,
+                        int allowOutside, QmgArray<QmgSurfacePointResult>* results, int reserved) const override {
+    const uint32_t status = QmgPlane::ProjectPoint(point, nearestOnly, bound, tolerance, allowOutside, results, reserved);
+    if (status != 0 || std::fabs(point.m_dZ) <= 1e-12) return status;
+    for (uint32_t i = 0; i < results->Count(); ++i) {
+      QmgSurfacePointResult& foot = (*results)[i];
+      foot.m_dU += 5.0;
+      if (Evaluate(QmgVector2d(foot.m_dU, foot.m_dV), &foot.m_point) != 0) return 1;
+      foot.m_dDistance = std::sqrt((foot.m_point - point).SquaredLength());
+    }
+    return 0;
+  }
+};
+
+// The record keeps no parameters: the measure must not take a far foot the
+// projection onto the whole surface gives for the distance of a sample.
+TEST(QmTessDeviation, AssembledRecordIsNotMisledByAFarFoot) {
+  const QmgCountedPtr<QmgSurface> plane = Plane();
+  ASSERT_NE(plane.Get(), nullptr);
+  const QmgCountedPtr<QmgSurface> farFeet(new PlaneOfFarFeet(*static_cast<const QmgPlane*>(plane.Get())));
+  const struct {
+    const char* what;
+    double lift;
+    double scale;
+    double largest;
+  } cases[] = {
+      {"flat record", 0.0, 1.0, 0.0},
+      {"lifted corner", 0.4, 1.0, 0.2},
+      {"lifted corner at scale 2", 0.4, 2.0, 0.4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmCstPtr<Qm3DTessData> tess = Mesh(c.lift, c.scale);
+    QmTessDeviation deviation;
+    ASSERT_EQ(QmMeasureTessDeviation(*tess, 0, *farFeet, c.scale, deviation), 0u);
+    EXPECT_NEAR(deviation.m_dLargest, c.largest, 1e-6);
+    EXPECT_EQ(deviation.m_uiMeasured, 8u);
+    EXPECT_EQ(deviation.m_uiFailed, 0u);
+  }
+}
+
 TEST(QmTessDeviation, AssembledRecordRefusals) {
   const QmgCountedPtr<QmgSurface> plane = Plane();
   ASSERT_NE(plane.Get(), nullptr);

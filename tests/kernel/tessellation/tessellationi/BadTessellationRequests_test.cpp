@@ -167,7 +167,7 @@ TEST(BadTessellationRequests, AnInconsistentBodyIsMeshedButNotReportedAsMet) {
 }
 
 // Physical properties from a mesh short of the request: a sound cube meshed
-// at a raised chord height (a given height below the granularity) is still
+// at a raised chord height (a given height below a millionth of its size) is still
 // closed and faces out, so it gives its area and volume and the answer
 // says the request was not met; a cube with a face turned inward is
 // refused whatever the height (its volume would be wrong).
@@ -181,9 +181,10 @@ TEST(BadTessellationRequests, PropertiesComeFromACoarserMeshButNotFromAWrongOne)
     uint32_t status;
   } cases[] = {
       {"sound, a height the tessellator meets", false, 0.01, 0},
-      {"sound, a height below the granularity", false, 0.0004, kQmTessRequestUnmet},
+      {"sound, a height below the granularity, which follows it", false, 0.0004, 0},
+      {"sound, a height below a millionth of its size", false, 1e-7, kQmTessRequestUnmet},
       {"a face turned inward", true, 0.01, 0xFFFFFFFFu},
-      {"a face turned inward, a height below the granularity", true, 0.0004, 0xFFFFFFFFu},
+      {"a face turned inward, a height below a millionth of its size", true, 1e-7, 0xFFFFFFFFu},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

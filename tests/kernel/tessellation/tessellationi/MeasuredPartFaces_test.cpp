@@ -160,6 +160,52 @@ TEST(MeasuredPartFaces, TheStandardMeshKeepsToTheFace) {
   for (const MeasuredFaces& c : cases) ExpectMeshKeepsToFaces(c);
 }
 
+// The largest distance of the face's mesh from its surface, meshed by the
+// standard method at the chord height; negative when the mesh fails.
+double StandardMeshDeviation(const char* file, double chord) {
+  facetext::TextFaces faces = facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/" + file);
+  if (faces.model.Get() == nullptr) return -1.0;
+  QmTessHelperParameters p;
+  p.m_oParameters.m_dChordHeight = chord;
+  p.m_oParameters.m_dAngle = 20.0;
+  p.m_uiMethod = 0;
+  if (TessellateBrepModelItem(*faces.model, p) != 0) return -1.0;
+  auto* mesh = static_cast<Qm3DTessData*>(faces.model->GetTessellation());
+  QmTArray<QmFace*> list;
+  faces.model->GetBrepData()->GetFaces(list, nullptr);
+  if (mesh == nullptr || mesh->GetNumberOfFaces() != list.GetCount()) return -1.0;
+  double largest = 0.0;
+  for (uint32_t f = 0; f < list.GetCount(); ++f) {
+    QmTessDeviation deviation;
+    if (QmMeasureTessDeviation(*mesh, f, *list[f]->GetSurface(), 1.0, deviation) != 0 || deviation.m_uiFailed != 0)
+      return -1.0;
+    largest = std::max(largest, deviation.m_dLargest);
+  }
+  return largest;
+}
+
+// The flips towards space's Delaunay pairs come after the chord pass: a
+// flip must not take a triangle's centre past the height the pass met (on
+// the basin's corner one lay 0.0371 from the surface at 0.0361). Held to
+// the height itself, up to the rounding of single-precision points.
+TEST(MeasuredPartFaces, TheFlipsAfterTheChordPassKeepItsHeight) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const struct {
+    const char* file;
+    double chord;
+  } cases[] = {
+      {"bspline-basin-corner-flipped-past-the-chord.face", 0.03606},
+      {"bspline-basin-corner-flipped-past-the-chord.face", 0.1443},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.chord));
+    const double deviation = StandardMeshDeviation(c.file, c.chord);
+    EXPECT_GE(deviation, 0.0);
+    EXPECT_LE(deviation, c.chord * 1.001);
+  }
+}
+
 // A strip winding twice around a cylinder (more than one period in u),
 // about 0.1 wide, less than twice the sag its edges' chords may take at
 // this chord height: the points of its two edges alternated along it, each
@@ -449,20 +495,26 @@ TEST(MeasuredPartFaces, TrianglesAndNormalsTurnWithTheSurfaceAtAPole) {
 namespace {
 
 // A cylinder band of radius 0.8 meshed at chord heights below the
-// tessellator's granularity (0.001): the request is raised to ten times the
-// granularity and answered as not met, and the mesh kept is one mesh at
-// that height. The triangulation refined the inside to the height asked
-// while the arcs kept the raised one's chords: the triangles between stood
-// steep on the surface, up to 0.0086 from it, and the mesh covered 1.3%
-// more than the band (its corners on the cylinder, a mesh of the band
-// covers less).
+// tessellator's granularity (0.001). The granularity follows such a height
+// down, and the mesh keeps it: the height was raised to ten times the
+// granularity and answered as not met (the band's fine rows could never be
+// met). Only a height below a millionth of the band's size is still raised
+// so, and the mesh kept is then one mesh at the raised height: the
+// triangulation refined the inside to the height asked while the arcs kept
+// the raised one's chords, the triangles between stood steep on the
+// surface, up to 0.0086 from it, and the mesh covered 1.3% more than the
+// band (its corners on the cylinder, a mesh of the band covers less).
 TEST(MeasuredPartFaces, AChordBelowTheGranularityMeshesTheFaceAtOneHeight) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
-  for (const double chord : {0.000436, 0.0002}) {
-    SCOPED_TRACE("chord height " + std::to_string(chord));
+  const struct {
+    double chord;
+    uint32_t status;
+  } cases[] = {{0.000436, 0u}, {0.0002, 0u}, {1e-9, kQmTessRequestUnmet}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("chord height " + std::to_string(c.chord));
     facetext::TextFaces faces;
-    EXPECT_EQ(MeshFacesOfFile("cylinder-band-a-third-round.face", chord, faces), kQmTessRequestUnmet);
+    EXPECT_EQ(MeshFacesOfFile("cylinder-band-a-third-round.face", c.chord, faces), c.status);
     ASSERT_NE(faces.model.Get(), nullptr);
     auto* mesh = static_cast<Qm3DTessData*>(faces.model->GetTessellation());
     ASSERT_NE(mesh, nullptr);
@@ -470,6 +522,13 @@ TEST(MeasuredPartFaces, AChordBelowTheGranularityMeshesTheFaceAtOneHeight) {
     const double area = MeshArea(*mesh, 0);
     EXPECT_LE(area, faces.areas[0]);
     EXPECT_GE(area, 0.99 * faces.areas[0]);
+    if (c.status != 0) continue;
+    QmTArray<QmFace*> list;
+    faces.model->GetBrepData()->GetFaces(list, nullptr);
+    ASSERT_EQ(list.GetCount(), 1u);
+    QmTessDeviation deviation;
+    ASSERT_EQ(QmMeasureTessDeviation(*mesh, 0, *list[0]->GetSurface(), 1.0, deviation), 0u);
+    EXPECT_LE(deviation.m_dLargest, c.chord * 1.001);
   }
 }
 

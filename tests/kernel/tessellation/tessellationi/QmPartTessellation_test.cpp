@@ -165,7 +165,7 @@ TEST(PartTessellation, ItemsAreTessellatedAgainEachWithItsChordHeight) {
 namespace {
 
 // A part whose cube is meshed short of the request (a chord height below
-// the tessellator's granularity is raised) answers kQmTessRequestUnmet,
+// a millionth of the body's size is raised) answers kQmTessRequestUnmet,
 // with every item's mesh made and handed to the job; a cube in a set
 // passes the answer up the same way. A request the tessellator meets
 // answers 0.
@@ -187,8 +187,9 @@ TEST(PartTessellation, AnItemMeshedShortOfTheRequestIsReportedWithItsMeshKept) {
     uint32_t status;
   } cases[] = {
       {"a given height the tessellator meets", 1, 0.01, 0.5, 0},
-      {"a given height below the granularity", 1, 0.0004, 0.5, kQmTessRequestUnmet},
-      {"an absolute height below it (the set keeps it)", 1 | kQmTessFlagAbsoluteChord, 0.0, 0.0004,
+      {"a given height below the granularity, which follows it", 1, 0.0004, 0.5, 0},
+      {"a given height below a millionth of the cube's size", 1, 1e-7, 0.5, kQmTessRequestUnmet},
+      {"an absolute height below it (the set keeps it)", 1 | kQmTessFlagAbsoluteChord, 0.0, 1e-7,
        kQmTessRequestUnmet},
       {"an absolute height it meets", 1 | kQmTessFlagAbsoluteChord, 0.0, 0.01, 0},
   };
