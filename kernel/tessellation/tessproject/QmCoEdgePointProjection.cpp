@@ -8,6 +8,7 @@
 #include "qmkgeom/QmgIntersectionCurve.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
+#include "tessellation/QmSurfaceClosureTable.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessproject/QmCurveSideMatch.h"
 #include "tessellation/tessproject/QmSeamAwareProjection.h"
@@ -33,11 +34,11 @@ void AddWithTwins(const QmgSurface& surface, const QmgDomain& domain, const QmgV
   // the surface.
   const bool atMinU = std::fabs(uv.m_dX - domain.m_min.m_dX) <= eu;
   const bool atMaxU = !atMinU && std::fabs(uv.m_dX - domain.m_max.m_dX) <= eu;
-  if ((atMinU || atMaxU) && surface.IsClosedInDirection(true))
+  if ((atMinU || atMaxU) && QmSurfaceClosureTable::IsClosed(surface, true))
     candidates.Append(QmgVector2d(atMinU ? domain.m_max.m_dX : domain.m_min.m_dX, uv.m_dY));
   const bool atMinV = std::fabs(uv.m_dY - domain.m_min.m_dY) <= ev;
   const bool atMaxV = !atMinV && std::fabs(uv.m_dY - domain.m_max.m_dY) <= ev;
-  if ((atMinV || atMaxV) && surface.IsClosedInDirection(false))
+  if ((atMinV || atMaxV) && QmSurfaceClosureTable::IsClosed(surface, false))
     candidates.Append(QmgVector2d(uv.m_dX, atMinV ? domain.m_max.m_dY : domain.m_min.m_dY));
 }
 
