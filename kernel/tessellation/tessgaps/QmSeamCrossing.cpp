@@ -316,7 +316,9 @@ bool ProjectNearGuess(const QmgSurface& surface, const QmgVector3d& point, const
   const QmgDomain domain = surface.GetDomain();
   uint8_t found = 0;
   QmgSurfacePointResult result;
-  if (surface.ProjectPointLocal(&domain, point, guess, &tolerance, 0, 0, &found, &result) != 0 || found == 0)
+  if (surface.ProjectPointLocalOfSize(QmSurfaceClosureTable::CharacteristicSize(surface), &domain, point, guess,
+                                     &tolerance, &found, &result) != 0 ||
+      found == 0)
     return false;
   QmgVector2d uv(result.m_dU, result.m_dV);
   for (int direction = 0; direction < 2; ++direction) {

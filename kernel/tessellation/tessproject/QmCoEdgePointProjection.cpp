@@ -56,7 +56,9 @@ int32_t ProjectOnce(const QmgSurface& surface, const QmgVector3d& point, double 
   QmgSurfacePointResult result;
   if (guess != nullptr) {
     uint8_t found = 0;
-    local = surface.ProjectPointLocal(&domain, point, *guess, &tolerance, 0, 0, &found, &result) == 0 && found != 0;
+    local = surface.ProjectPointLocalOfSize(QmSurfaceClosureTable::CharacteristicSize(surface), &domain, point, *guess,
+                                            &tolerance, &found, &result) == 0 &&
+            found != 0;
     if (local && !(result.m_dDistance > std::max(tolerance, *GetTessGranularityRef()))) {
       AddWithTwins(surface, domain, QmgVector2d(result.m_dU, result.m_dV), candidates);
       return 0;

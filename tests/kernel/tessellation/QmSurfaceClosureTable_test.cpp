@@ -21,8 +21,8 @@ struct Surfaces {
   }
 };
 
-// Each surface answers its own closure, in and out of a table, whether the
-// table holds it or not.
+// Each surface answers its own closure and size, in and out of a table,
+// whether the table holds it or not.
 TEST(QmSurfaceClosureTable, AnswersAsTheSurface) {
   Surfaces s;
   const struct {
@@ -40,6 +40,8 @@ TEST(QmSurfaceClosureTable, AnswersAsTheSurface) {
       EXPECT_FALSE(QmSurfaceClosureTable::IsClosed(*s.cylinder, false));
       EXPECT_FALSE(QmSurfaceClosureTable::IsClosed(*s.plane, true));
       EXPECT_FALSE(QmSurfaceClosureTable::IsClosed(*s.plane, false));
+      EXPECT_EQ(QmSurfaceClosureTable::CharacteristicSize(*s.cylinder), s.cylinder->GetCharacteristicSize());
+      EXPECT_EQ(QmSurfaceClosureTable::CharacteristicSize(*s.plane), s.plane->GetCharacteristicSize());
     }
   }
 }
@@ -64,6 +66,9 @@ TEST(QmSurfaceClosureTable, InnerTableAndLeavingTheScope) {
   }
   ASSERT_EQ(s.cylinder->SetDomain(QmgDomain(0.0, 0.0, 180.0, 2.0)), 0u);
   EXPECT_FALSE(QmSurfaceClosureTable::IsClosed(*s.cylinder, true));
+  const double before = QmSurfaceClosureTable::CharacteristicSize(*s.plane);
+  ASSERT_EQ(s.plane->SetDomain(QmgDomain(0.0, 0.0, 10.0, 10.0)), 0u);
+  EXPECT_GT(QmSurfaceClosureTable::CharacteristicSize(*s.plane), 5.0 * before);
 }
 
 }  // namespace
