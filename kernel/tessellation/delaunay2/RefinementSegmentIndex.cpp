@@ -59,7 +59,11 @@ void RefinementSegmentIndex::Insert(uint64_t key, const QmgVector3d& centre, dou
                                [](const std::pair<int, Grid>& g, int l) { return g.first < l; });
   if (grid == m_grids.end() || grid->first != level) grid = m_grids.insert(grid, {level, Grid()});
   const Cell cell = CellOf(centre, level);
-  grid->second[cell].push_back(key);
+  Grid& g = grid->second;
+  if (g.maxZ < g.minZ) g.minZ = g.maxZ = cell.z;
+  g.minZ = std::min(g.minZ, cell.z);
+  g.maxZ = std::max(g.maxZ, cell.z);
+  g.cells[cell].push_back(key);
   m_where.emplace(key, Place{level, cell});
 }
 
@@ -75,11 +79,12 @@ void RefinementSegmentIndex::Remove(uint64_t key) {
   const auto grid = std::lower_bound(m_grids.begin(), m_grids.end(), place.level,
                                      [](const std::pair<int, Grid>& g, int l) { return g.first < l; });
   if (grid == m_grids.end() || grid->first != place.level) return;
-  const auto cell = grid->second.find(place.cell);
-  if (cell == grid->second.end()) return;
+  Cells& cells = grid->second.cells;
+  const auto cell = cells.find(place.cell);
+  if (cell == cells.end()) return;
   EraseFrom(cell->second, key);
-  if (cell->second.empty()) grid->second.erase(cell);
-  if (grid->second.empty()) m_grids.erase(grid);
+  if (cell->second.empty()) cells.erase(cell);
+  if (cells.empty()) m_grids.erase(grid);
 }
 
 void RefinementSegmentIndex::Candidates(const QmgVector3d& point, std::vector<uint64_t>& out) const {
@@ -93,11 +98,15 @@ void RefinementSegmentIndex::Candidates(const QmgVector3d& point, std::vector<ui
     out = m_aside;
     for (const auto& [level, grid] : m_grids) {
       const Cell c = CellOf(point, level);
+      // Of the three layers of z around the point's, those within the
+      // range of the grid's cells.
+      const int64_t zFrom = c.z > grid.minZ ? -1 : c.z == grid.minZ ? 0 : c.z == grid.minZ - 1 ? 1 : 2;
+      const int64_t zTo = c.z < grid.maxZ ? 1 : c.z == grid.maxZ ? 0 : c.z == grid.maxZ + 1 ? -1 : -2;
       for (int64_t dx = -1; dx <= 1; ++dx)
         for (int64_t dy = -1; dy <= 1; ++dy)
-          for (int64_t dz = -1; dz <= 1; ++dz) {
-            const auto cell = grid.find(Cell{c.x + dx, c.y + dy, c.z + dz});
-            if (cell != grid.end()) out.insert(out.end(), cell->second.begin(), cell->second.end());
+          for (int64_t dz = zFrom; dz <= zTo; ++dz) {
+            const auto cell = grid.cells.find(Cell{c.x + dx, c.y + dy, c.z + dz});
+            if (cell != grid.cells.end()) out.insert(out.end(), cell->second.begin(), cell->second.end());
           }
     }
   }

@@ -42,7 +42,14 @@ class QM_KERNEL_API RefinementSegmentIndex {
   struct CellHash {
     size_t operator()(const Cell& c) const;
   };
-  using Grid = std::unordered_map<Cell, std::vector<uint64_t>, CellHash>;
+  using Cells = std::unordered_map<Cell, std::vector<uint64_t>, CellHash>;
+  // One size's cells, with the range of z their keys ever took: a query
+  // passes over the neighbours outside it (all but one layer when the
+  // segments lie in a plane z = const, as a face's parameter segments do).
+  struct Grid {
+    Cells cells;
+    int64_t minZ = 0, maxZ = -1;
+  };
   struct Place {
     int level;  // kAside: kept aside
     Cell cell;

@@ -12,6 +12,7 @@
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
+#include "tessellation/QmSurfaceClosureTable.h"
 
 namespace {
 
@@ -171,7 +172,8 @@ int RemoveUVCrossings(QmSolidFaceTessData& face, const QmgSurface& surface, doub
           // that middle (a sphere swept twice offers two of equal distance).
           const double span[2] = {domain.m_max.m_dX - domain.m_min.m_dX, domain.m_max.m_dY - domain.m_min.m_dY};
           const double middle[2] = {mid.m_dX, mid.m_dY};
-          const bool closed[2] = {surface.IsClosedInDirection(true), surface.IsClosedInDirection(false)};
+          const bool closed[2] = {QmSurfaceClosureTable::IsClosed(surface, true),
+                                  QmSurfaceClosureTable::IsClosed(surface, false)};
           bool have = false;
           double best = 0.0;
           for (uint32_t c = 0; c < results.Count(); ++c) {

@@ -14,6 +14,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmSurfaceClosureTable.h"
 #include "tessellation/tessellationi/QmLoopCrossingBreaks.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "topology/QmCoEdge.h"
@@ -309,7 +310,7 @@ bool ParameterChordKeepsToChord(const QmEdgeTessPoint& a, const QmEdgeTessPoint&
   if (test.m_pSurface == nullptr || test.m_pCurve == nullptr || test.m_pDomain == nullptr) return true;
   if (a.m_oUV.m_dX == kQmNoUV || b.m_oUV.m_dX == kQmNoUV) return true;
   const auto closedAlong = [&test](int k) {
-    if (test.m_aiClosed[k] < 0) test.m_aiClosed[k] = test.m_pSurface->IsClosedInDirection(k == 0) ? 1 : 0;
+    if (test.m_aiClosed[k] < 0) test.m_aiClosed[k] = QmSurfaceClosureTable::IsClosed(*test.m_pSurface, k == 0) ? 1 : 0;
     return test.m_aiClosed[k] == 1;
   };
   const bool closed[2] = {test.m_bPeriodicU && closedAlong(0), test.m_bPeriodicV && closedAlong(1)};
@@ -887,8 +888,8 @@ bool MatchSharedCurve(const QmCoEdge& coEdge, double t0, double t1, double chord
                surface->Evaluate(QmgVector2d(uv.m_dX, uv.m_dY), &p) == 0 && (p - points[k]).SquaredLength() <= h2;
     }
     if (agrees) {
-      c.m_abClosed[0] = surface->IsClosedInDirection(true);
-      c.m_abClosed[1] = surface->IsClosedInDirection(false);
+      c.m_abClosed[0] = QmSurfaceClosureTable::IsClosed(*surface, true);
+      c.m_abClosed[1] = QmSurfaceClosureTable::IsClosed(*surface, false);
       out = c;
       return true;
     }

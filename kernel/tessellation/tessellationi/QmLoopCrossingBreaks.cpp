@@ -7,6 +7,7 @@
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
+#include "tessellation/QmSurfaceClosureTable.h"
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -212,8 +213,9 @@ uint32_t QmLoopCrossingBreaks::Collect(const std::vector<QmFace*>& faces, QmArra
       continue;
     const QmgSurface& surface = *faces[f]->GetSurface();
     const QmgDomain domain = surface.GetDomain();
-    const double period[2] = {surface.IsClosedInDirection(true) ? domain.m_max.m_dX - domain.m_min.m_dX : 0.0,
-                              surface.IsClosedInDirection(false) ? domain.m_max.m_dY - domain.m_min.m_dY : 0.0};
+    const double period[2] = {
+        QmSurfaceClosureTable::IsClosed(surface, true) ? domain.m_max.m_dX - domain.m_min.m_dX : 0.0,
+        QmSurfaceClosureTable::IsClosed(surface, false) ? domain.m_max.m_dY - domain.m_min.m_dY : 0.0};
     CollectSegments(static_cast<QmSolidFaceTessData&>(*entry), period, segments);
     order.resize(segments.size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;

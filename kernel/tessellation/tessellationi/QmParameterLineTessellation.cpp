@@ -6,6 +6,7 @@
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmSurfaceClosureTable.h"
 #include "tessellation/tessellationi/QmCurveTessellation.h"
 
 namespace {
@@ -157,7 +158,7 @@ uint32_t TessellateParameterLine(const QmgSurface& surface, const QmgDomain* dom
                              : surface.GetType() != kQmgTypePlane;
   if (!inserted && bends) {
     uint32_t n = 1;
-    if (surface.IsClosedInDirection(alongU)) {
+    if (QmSurfaceClosureTable::IsClosed(surface, alongU)) {
       const double a = alongU ? d.m_min.m_dX : d.m_min.m_dY;
       const double b = alongU ? d.m_max.m_dX : d.m_max.m_dY;
       const double oa = alongU ? own.m_min.m_dX : own.m_min.m_dY;

@@ -16,6 +16,7 @@
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmSolidFaceTessDataLClosed.h"
 #include "tessellation/QmStripe.h"
+#include "tessellation/QmSurfaceClosureTable.h"
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/tessellationi/QmFaceDomainTessellation.h"
 #include "tessellation/tessellationi/QmLoopCrossingBreaks.h"
@@ -343,6 +344,11 @@ uint32_t ComputeBrepTessellation(QmBrepData& body, QmGraphicParameters& request,
   QmgBox accumulator;
   uint32_t failures = 0;
   QmCstPtr<QmPoolOfPoints> pool;
+  // The closure of the faces' surfaces, asked by most steps of every face,
+  // is found once per surface.
+  QmSurfaceClosureTable closures;
+  for (uint32_t i = 0; i < nFaces; ++i)
+    if (const QmFace* face = body.GetFace(i, nullptr, nullptr)) closures.Add(face->GetSurface());
 
   if (!compute) {
     for (uint32_t i = 0; i < result.m_aTessData.m_uiCount && !pool; ++i)

@@ -10,6 +10,7 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
+#include "tessellation/QmSurfaceClosureTable.h"
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmPoolOfPoints.h"
@@ -65,7 +66,7 @@ bool OneVertexLoopFix(const QmgSurface& surface, const QmgDomain& domain, const 
   QmgDegenerateSides sides;
   if (surface.GetDegenerateSides(&tolerance, &sides) != 0) return false;
   if (!(sides.m_bSide[0] || sides.m_bSide[1] || sides.m_bSide[2] || sides.m_bSide[3])) return false;
-  if (surface.IsClosedInDirection(true) && surface.IsClosedInDirection(false)) return false;
+  if (QmSurfaceClosureTable::IsClosed(surface, true) && QmSurfaceClosureTable::IsClosed(surface, false)) return false;
   Record("QMKERNEL_TESS_STANDARD_CLOSED_SURFACE_WITH_ONE_VERTEX_LOOP");
   QmgVector3d p0, p1;
   const double u0 = domain.m_min.m_dX, v0 = domain.m_min.m_dY, u1 = domain.m_max.m_dX, v1 = domain.m_max.m_dY;
@@ -221,7 +222,8 @@ int32_t TessellateFaceWithGapFilling(QmFace& face, QmTopoContext& context, QmShe
         }
         if (isDegenerate) ++degenerate;
       }
-      const bool closedBoth = surface->IsClosedInDirection(true) && surface->IsClosedInDirection(false);
+      const bool closedBoth =
+          QmSurfaceClosureTable::IsClosed(*surface, true) && QmSurfaceClosureTable::IsClosed(*surface, false);
       domainOuter = (degenerate > 1 && degenerate == n && closedBoth) || failed == 0 ||
                     (failed == 1 && surface->GetType() == kQmgTypeSphere && CoEdgesInPairs(*face.GetLoop(lastFailed)));
     }

@@ -8,6 +8,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmSurfaceClosureTable.h"
 #include "tessellation/tessgaps/QmStripeEntries.h"
 
 namespace {
@@ -315,12 +316,14 @@ bool ProjectNearGuess(const QmgSurface& surface, const QmgVector3d& point, const
   const QmgDomain domain = surface.GetDomain();
   uint8_t found = 0;
   QmgSurfacePointResult result;
-  if (surface.ProjectPointLocal(&domain, point, guess, &tolerance, 0, 0, &found, &result) != 0 || found == 0)
+  if (surface.ProjectPointLocalOfSize(QmSurfaceClosureTable::CharacteristicSize(surface), &domain, point, guess,
+                                     &tolerance, &found, &result) != 0 ||
+      found == 0)
     return false;
   QmgVector2d uv(result.m_dU, result.m_dV);
   for (int direction = 0; direction < 2; ++direction) {
     const bool isU = direction == 0;
-    if (!surface.IsClosedInDirection(isU)) continue;
+    if (!QmSurfaceClosureTable::IsClosed(surface, isU)) continue;
     const double period = isU ? domain.m_max.m_dX - domain.m_min.m_dX : domain.m_max.m_dY - domain.m_min.m_dY;
     if (!(period > 0.0)) continue;
     double& c = isU ? uv.m_dX : uv.m_dY;
@@ -348,10 +351,10 @@ void InsertProjectedUV(const QmEdgeTessPointArray& points, uint32_t position, co
     if (surface != nullptr) {
       const QmgDomain domain = surface->GetDomain();
       QmgVector2d guess = uv;
-      if (surface->IsClosedInDirection(true) &&
+      if (QmSurfaceClosureTable::IsClosed(*surface, true) &&
           std::fabs(ua.m_dX - ub.m_dX) > 0.5 * (domain.m_max.m_dX - domain.m_min.m_dX))
         guess.m_dX = ua.m_dX;
-      if (surface->IsClosedInDirection(false) &&
+      if (QmSurfaceClosureTable::IsClosed(*surface, false) &&
           std::fabs(ua.m_dY - ub.m_dY) > 0.5 * (domain.m_max.m_dY - domain.m_min.m_dY))
         guess.m_dY = ua.m_dY;
       QmgVector2d projected;

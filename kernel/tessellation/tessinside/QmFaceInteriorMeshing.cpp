@@ -8,6 +8,7 @@
 #include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmSurfaceClosureTable.h"
 #include "tessellation/tessellationi/QmParameterLineTessellation.h"
 #include "tessellation/tessinside/QmFaceParameterDomains.h"
 #include "tessellation/tessinside/QmFaceRecordLoops.h"
@@ -35,7 +36,7 @@ bool DomainClosed(const QmgSurface& surface, const QmgDomain& s, const QmgDomain
   const double lo = u ? s.m_min.m_dX : s.m_min.m_dY, hi = u ? s.m_max.m_dX : s.m_max.m_dY;
   const double dlo = u ? d.m_min.m_dX : d.m_min.m_dY, dhi = u ? d.m_max.m_dX : d.m_max.m_dY;
   const double quarter = 0.25 * (hi - lo);
-  return NearBound(lo, dlo, quarter) && NearBound(hi, dhi, quarter) && surface.IsClosedInDirection(u);
+  return NearBound(lo, dlo, quarter) && NearBound(hi, dhi, quarter) && QmSurfaceClosureTable::IsClosed(surface, u);
 }
 
 // The grid's inner corners, one stripe per row of constant v, as one more

@@ -8,6 +8,7 @@
 #include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmSurfaceClosureTable.h"
 #include "tessellation/tessinside/QmFaceParameterDomains.h"
 #include "tessellation/tessinside/QmFaceRecordLoops.h"
 #include "tessellation/tessinside/QmFaceUVContainment.h"
@@ -70,9 +71,9 @@ uint32_t TessellateFaceIsoLines(QmSolidFaceTessData* face, const QmgSurface& sur
     const QmgDomain d = domains[k];
     if (d.IsEmpty()) continue;
     const bool closedU = SameBound(s.m_min.m_dX, d.m_min.m_dX) && SameBound(s.m_max.m_dX, d.m_max.m_dX) &&
-                         surface.IsClosedInDirection(true);
+                         QmSurfaceClosureTable::IsClosed(surface, true);
     const bool closedV = SameBound(s.m_min.m_dY, d.m_min.m_dY) && SameBound(s.m_max.m_dY, d.m_max.m_dY) &&
-                         surface.IsClosedInDirection(false);
+                         QmSurfaceClosureTable::IsClosed(surface, false);
     status = static_cast<uint32_t>(
         DrawLines(*face, surface, request, d, true, Counts().constantU, closedU, face->m_aIsoULines));
     if (status != 0) return status;

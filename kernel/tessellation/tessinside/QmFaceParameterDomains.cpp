@@ -6,6 +6,7 @@
 #include "qmkgeom/QmgSurfaceAnalyser.h"
 #include "tessellation/QmFaceLoopWinding.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmSurfaceClosureTable.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/delaunay2/LoopParameterUnwrap.h"
 #include "tessellation/tessellationi/QmParameterLineTessellation.h"
@@ -70,7 +71,7 @@ void KeepToUnwrappedExtent(const QmSolidFaceTessData& face, const QmgSurface& su
   double period[2] = {0.0, 0.0};
   const double spans[2] = {s.m_max.m_dX - s.m_min.m_dX, s.m_max.m_dY - s.m_min.m_dY};
   for (int a = 0; a < 2; ++a) {
-    const bool closed = surface.IsClosedInDirection(a == 0);
+    const bool closed = QmSurfaceClosureTable::IsClosed(surface, a == 0);
     if (closed && std::isfinite(spans[a]) && spans[a] > 0.0 && !FaceGoesRoundSeam(face, surface, a, closed, tolerance))
       period[a] = spans[a];
   }

@@ -13,6 +13,7 @@
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmSolidFaceTessDataLClosed.h"
 #include "tessellation/QmStripe.h"
+#include "tessellation/QmSurfaceClosureTable.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessgaps/QmUVSegmentStripe.h"
 
@@ -105,7 +106,7 @@ bool StartsOnSeamInsideFace(const QmSolidFaceTessData& face, const QmgSurface& s
   const double span = axis == 0 ? s.m_max.m_dX - s.m_min.m_dX : s.m_max.m_dY - s.m_min.m_dY;
   if (!(std::fabs(start - seam) <= 1e-9 * std::max(1.0, std::fabs(span)))) return false;
   const double tolerance = face.m_aParamBox[0] > 0.0 ? face.m_aParamBox[0] : 0.0;
-  return FaceGoesRoundSeam(face, surface, axis, surface.IsClosedInDirection(axis == 0), tolerance);
+  return FaceGoesRoundSeam(face, surface, axis, QmSurfaceClosureTable::IsClosed(surface, axis == 0), tolerance);
 }
 
 // Rows of grid points, each row one stripe; empty rows are dropped. Rows

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "qmkgeom/QmgSurface.h"
+#include "tessellation/QmSurfaceClosureTable.h"
 
 bool CurveMatchesIsoRange(const QmgSurface& surface, const QmgDomain& domain, bool uDirection, double tolerance) {
   const QmgDomain own = surface.GetDomain();
@@ -12,5 +13,5 @@ bool CurveMatchesIsoRange(const QmgSurface& surface, const QmgDomain& domain, bo
   // A periodic direction that spans its period is closed exactly; the
   // sampled test alone refuses every surface unbounded in the other
   // direction (a cylinder or a cone), whose seam would then go unfilled.
-  return surface.IsClosedInDirection(uDirection) || surface.IsClosedWithin(uDirection, tolerance);
+  return QmSurfaceClosureTable::IsClosed(surface, uDirection) || surface.IsClosedWithin(uDirection, tolerance);
 }

@@ -11,6 +11,7 @@
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
+#include "tessellation/QmSurfaceClosureTable.h"
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessinside/QmFaceUVContainment.h"
@@ -102,7 +103,7 @@ int32_t TessellateLoopWithoutGaps(QmLoop& loop, QmTopoContext& topo, const QmgSu
   if (!(context.m_dProjectionTolerance > 0.0)) context.m_dProjectionTolerance = 1e-6;
   context.m_pPool = &pool;
   context.m_dContextTolerance = topo.GetTolerance();
-  if (surface.GetType() == kQmgTypeBSplineSurface) context.m_dSurfaceSize = surface.GetCharacteristicSize();
+  if (surface.GetType() == kQmgTypeBSplineSurface) context.m_dSurfaceSize = QmSurfaceClosureTable::CharacteristicSize(surface);
   if (BuildLoopStripes(context, stripes) != 0) return -1;
   if (loop.GetOrientation() != kUnknownOrientation) return 0;
 

@@ -9,6 +9,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmSurfaceClosureTable.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessnogaps/QmNoGapsTrace.h"
 #include "tessellation/tessproject/QmFoldCrossingPoints.h"
@@ -84,10 +85,8 @@ bool ProjectFromHint(const LoopStripeContext& c, const QmgVector3d& point, const
   QmgSurfacePointResult result;
   uint8_t found = 0;
   double tolerance = pt;
-  const uint32_t status =
-      c.m_dSurfaceSize > 0.0
-          ? surface.ProjectPointLocalOfSize(c.m_dSurfaceSize, nullptr, point, start, &tolerance, &found, &result)
-          : surface.ProjectPointLocal(nullptr, point, start, &tolerance, 0, 0, &found, &result);
+  const double size = c.m_dSurfaceSize > 0.0 ? c.m_dSurfaceSize : QmSurfaceClosureTable::CharacteristicSize(surface);
+  const uint32_t status = surface.ProjectPointLocalOfSize(size, nullptr, point, start, &tolerance, &found, &result);
   if (status != 0 || found == 0 || !(result.m_dDistance <= pt)) return false;
   uv = QmgVector2d(result.m_dU, result.m_dV);
   return true;

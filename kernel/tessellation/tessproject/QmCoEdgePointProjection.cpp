@@ -8,6 +8,7 @@
 #include "qmkgeom/QmgIntersectionCurve.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
+#include "tessellation/QmSurfaceClosureTable.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessproject/QmCurveSideMatch.h"
 #include "tessellation/tessproject/QmSeamAwareProjection.h"
@@ -33,11 +34,11 @@ void AddWithTwins(const QmgSurface& surface, const QmgDomain& domain, const QmgV
   // the surface.
   const bool atMinU = std::fabs(uv.m_dX - domain.m_min.m_dX) <= eu;
   const bool atMaxU = !atMinU && std::fabs(uv.m_dX - domain.m_max.m_dX) <= eu;
-  if ((atMinU || atMaxU) && surface.IsClosedInDirection(true))
+  if ((atMinU || atMaxU) && QmSurfaceClosureTable::IsClosed(surface, true))
     candidates.Append(QmgVector2d(atMinU ? domain.m_max.m_dX : domain.m_min.m_dX, uv.m_dY));
   const bool atMinV = std::fabs(uv.m_dY - domain.m_min.m_dY) <= ev;
   const bool atMaxV = !atMinV && std::fabs(uv.m_dY - domain.m_max.m_dY) <= ev;
-  if ((atMinV || atMaxV) && surface.IsClosedInDirection(false))
+  if ((atMinV || atMaxV) && QmSurfaceClosureTable::IsClosed(surface, false))
     candidates.Append(QmgVector2d(uv.m_dX, atMinV ? domain.m_max.m_dY : domain.m_min.m_dY));
 }
 
@@ -55,7 +56,9 @@ int32_t ProjectOnce(const QmgSurface& surface, const QmgVector3d& point, double 
   QmgSurfacePointResult result;
   if (guess != nullptr) {
     uint8_t found = 0;
-    local = surface.ProjectPointLocal(&domain, point, *guess, &tolerance, 0, 0, &found, &result) == 0 && found != 0;
+    local = surface.ProjectPointLocalOfSize(QmSurfaceClosureTable::CharacteristicSize(surface), &domain, point, *guess,
+                                            &tolerance, &found, &result) == 0 &&
+            found != 0;
     if (local && !(result.m_dDistance > std::max(tolerance, *GetTessGranularityRef()))) {
       AddWithTwins(surface, domain, QmgVector2d(result.m_dU, result.m_dV), candidates);
       return 0;

@@ -6,6 +6,7 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
+#include "tessellation/QmSurfaceClosureTable.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessproject/QmCoEdgePointProjection.h"
 #include "tessellation/tessproject/QmSeamSideRules.h"
@@ -39,7 +40,7 @@ void IntoDomainByPeriods(const QmgSurface& surface, const QmgDomain& domain, QmU
       const double x = u ? candidates[k].m_dX : candidates[k].m_dY;
       outside = std::isfinite(x) && !(x >= below && x <= above);
     }
-    if (!outside || !surface.IsClosedInDirection(u)) continue;
+    if (!outside || !QmSurfaceClosureTable::IsClosed(surface, u)) continue;
     const double period = u ? own.m_max.m_dX - own.m_min.m_dX : own.m_max.m_dY - own.m_min.m_dY;
     const double lo = u ? domain.m_min.m_dX : domain.m_min.m_dY, hi = u ? domain.m_max.m_dX : domain.m_max.m_dY;
     if (!(period > 0.0) || !std::isfinite(period) || !(hi >= lo) || !std::isfinite(hi - lo)) continue;

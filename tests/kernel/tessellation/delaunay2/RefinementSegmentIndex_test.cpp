@@ -45,6 +45,8 @@ TEST(RefinementSegmentIndex, AnswersAsAScanOverEverySegment) {
     uint32_t segments;
     double spread;   // extent of the centres
     double rMin, rMax;  // radii drawn log-uniformly
+    bool flat = false;  // centres in a plane z = planeZ, as parameter segments lie
+    double planeZ = 0.0;
   };
   const Case cases[] = {
       {"few (plain list)", 10, 1.0, 0.01, 0.5},
@@ -52,6 +54,8 @@ TEST(RefinementSegmentIndex, AnswersAsAScanOverEverySegment) {
       {"sizes over twelve decades", 2000, 100.0, 1e-8, 1e4},
       {"far from the origin", 1000, 1e9, 1e2, 1e6},
       {"tiny", 1000, 1e-6, 1e-12, 1e-8},
+      {"in a plane", 2000, 10.0, 0.05, 0.5, true},
+      {"in a plane just below z = 0, sizes over twelve decades", 2000, 100.0, 1e-8, 1e4, true, -1e-12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,7 +67,7 @@ TEST(RefinementSegmentIndex, AnswersAsAScanOverEverySegment) {
     RefinementSegmentIndex index;
     for (uint32_t i = 0; i < c.segments; ++i) {
       const double r = std::exp(lr(rng));
-      spheres.push_back({V(at(rng), at(rng), at(rng)), r * r});
+      spheres.push_back({c.flat ? V(at(rng), at(rng), c.planeZ) : V(at(rng), at(rng), at(rng)), r * r});
       live.push_back(true);
       index.Insert(i, spheres.back().centre, spheres.back().r2);
     }
@@ -87,6 +91,10 @@ TEST(RefinementSegmentIndex, AnswersAsAScanOverEverySegment) {
         const Sphere& s = spheres[static_cast<size_t>(q) % spheres.size()];
         const double r = std::sqrt(s.r2) * (1.0 - 1e-12 * (q % 4));
         p = s.centre + V(r, 0.0, 0.0);
+        // Off the plane, below and above it, in the layers of cells next
+        // to the plane's.
+        if (c.flat && q % 6 == 2) p = s.centre - V(0.0, 0.0, r);
+        if (c.flat && q % 6 == 4) p = s.centre + V(0.0, 0.0, 0.7 * r);
       }
       index.Candidates(p, candidates);
       for (size_t k = 1; k < candidates.size(); ++k) ASSERT_LT(candidates[k - 1], candidates[k]);

@@ -1,0 +1,74 @@
+#include "tessellation/QmSurfaceClosureTable.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgDomain.h"
+#include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgSurface.h"
+
+namespace {
+
+struct Surfaces {
+  QmgCountedPtr<QmgSurface> cylinder, plane;
+  Surfaces() {
+    EXPECT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &cylinder), 0u);
+    EXPECT_EQ(cylinder->SetDomain(QmgDomain(0.0, 0.0, 360.0, 2.0)), 0u);
+    EXPECT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
+    EXPECT_EQ(plane->SetDomain(QmgDomain(0.0, 0.0, 1.0, 1.0)), 0u);
+  }
+};
+
+// Each surface answers its own closure and size, in and out of a table,
+// whether the table holds it or not.
+TEST(QmSurfaceClosureTable, AnswersAsTheSurface) {
+  Surfaces s;
+  const struct {
+    bool install, addCylinder, addPlane;
+  } cases[] = {{false, false, false}, {true, false, false}, {true, true, false}, {true, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.install << c.addCylinder << c.addPlane);
+    std::optional<QmSurfaceClosureTable> table;
+    if (c.install) table.emplace();
+    if (c.addCylinder) table->Add(s.cylinder.Get());
+    if (c.addPlane) table->Add(s.plane.Get());
+    if (table) table->Add(nullptr);
+    for (int twice = 0; twice < 2; ++twice) {
+      EXPECT_TRUE(QmSurfaceClosureTable::IsClosed(*s.cylinder, true));
+      EXPECT_FALSE(QmSurfaceClosureTable::IsClosed(*s.cylinder, false));
+      EXPECT_FALSE(QmSurfaceClosureTable::IsClosed(*s.plane, true));
+      EXPECT_FALSE(QmSurfaceClosureTable::IsClosed(*s.plane, false));
+      EXPECT_EQ(QmSurfaceClosureTable::CharacteristicSize(*s.cylinder), s.cylinder->GetCharacteristicSize());
+      EXPECT_EQ(QmSurfaceClosureTable::CharacteristicSize(*s.plane), s.plane->GetCharacteristicSize());
+    }
+  }
+}
+
+// An inner table answers for its own surfaces only and puts the outer one
+// back; once no table is installed, a changed surface answers anew.
+TEST(QmSurfaceClosureTable, InnerTableAndLeavingTheScope) {
+  Surfaces s;
+  {
+    QmSurfaceClosureTable outer;
+    outer.Add(s.cylinder.Get());
+    EXPECT_TRUE(QmSurfaceClosureTable::IsClosed(*s.cylinder, true));
+    {
+      QmSurfaceClosureTable inner;
+      inner.Add(s.plane.Get());
+      // Not held by the inner table: the surface itself answers.
+      ASSERT_EQ(s.cylinder->SetDomain(QmgDomain(0.0, 0.0, 180.0, 2.0)), 0u);
+      EXPECT_FALSE(QmSurfaceClosureTable::IsClosed(*s.cylinder, true));
+      ASSERT_EQ(s.cylinder->SetDomain(QmgDomain(0.0, 0.0, 360.0, 2.0)), 0u);
+    }
+    EXPECT_TRUE(QmSurfaceClosureTable::IsClosed(*s.cylinder, true));
+  }
+  ASSERT_EQ(s.cylinder->SetDomain(QmgDomain(0.0, 0.0, 180.0, 2.0)), 0u);
+  EXPECT_FALSE(QmSurfaceClosureTable::IsClosed(*s.cylinder, true));
+  const double before = QmSurfaceClosureTable::CharacteristicSize(*s.plane);
+  ASSERT_EQ(s.plane->SetDomain(QmgDomain(0.0, 0.0, 10.0, 10.0)), 0u);
+  EXPECT_GT(QmSurfaceClosureTable::CharacteristicSize(*s.plane), 5.0 * before);
+}
+
+}  // namespace
