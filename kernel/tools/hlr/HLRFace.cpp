@@ -37,6 +37,12 @@ IndexPair Pair(uint32_t a, uint32_t b) { return a < b ? IndexPair{a, b} : IndexP
 
 uint64_t SideKey(const IndexPair& p) { return uint64_t{p.m_uiFirst} << 32 | p.m_uiSecond; }
 
+// Room for the sides of the triangles (three corners each) in the list.
+void ReserveSides(size_t corners, QmTArray<IndexPair>& sides) {
+  const size_t wanted = sides.GetCount() + corners;
+  if (wanted > sides.GetCapacity() && wanted <= UINT32_MAX) sides.SetCapacity(static_cast<uint32_t>(wanted));
+}
+
 void AddSides(const uint32_t* t, QmTArray<IndexPair>& sides) {
   sides.Append(Pair(t[0], t[1]));
   sides.Append(Pair(t[1], t[2]));
@@ -715,6 +721,7 @@ int32_t HLRFace::BuildTriangles() {
 
 int32_t HLRFace::BuildBoundaryEdges() {
   QmTArray<IndexPair> sides;
+  ReserveSides(m_aTriangles.size(), sides);
   for (size_t t = 0; t + 2 < m_aTriangles.size(); t += 3) AddSides(&m_aTriangles[t], sides);
   SpacePartition::KeepUnpairedSegments(sides);
   std::vector<HLREdge*> edges;
@@ -831,10 +838,13 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
     return 0;
   }
   QmTArray<IndexPair> frontBoundary, backBoundary, silhouettes;
+  ReserveSides(front.size(), frontBoundary);
+  ReserveSides(back.size(), backBoundary);
   for (size_t t = 0; t + 2 < front.size(); t += 3) AddSides(&front[t], frontBoundary);
   for (size_t t = 0; t + 2 < back.size(); t += 3) AddSides(&back[t], backBoundary);
   SpacePartition::KeepUnpairedSegments(frontBoundary);
   SpacePartition::KeepUnpairedSegments(backBoundary);
+  ReserveSides(size_t{frontBoundary.GetCount()} + backBoundary.GetCount(), silhouettes);
   for (uint32_t k = 0; k < frontBoundary.GetCount(); ++k) silhouettes.Append(frontBoundary[k]);
   for (uint32_t k = 0; k < backBoundary.GetCount(); ++k) silhouettes.Append(backBoundary[k]);
   SpacePartition::KeepPairedSegments(silhouettes);
@@ -1025,12 +1035,27 @@ int32_t HLRFace::ComputeVisibilityAgainst(HLRElement* other) {
 int32_t HLRFace::RunPairTest(HLRFace& b) {
   HLRFace& a = *this;
   if (!a.CanHide() || !b.CanHide() || !HLRBoxesOverlapInPlane(a.m_sBox, b.m_sBox)) return 0;
-  std::vector<HLREdge*> edgesA, edgesB;
+  // The lists keep their room from pair to pair on each thread (a pair's
+  // test runs no other pair's).
+  struct Scratch {
+    std::vector<HLREdge*> edgesA, edgesB;
+    std::vector<std::vector<double>> onA, onB;
+    std::vector<SpacePartition::TreeNode*> leaves;
+  };
+  thread_local Scratch scratch;
+  std::vector<HLREdge*>& edgesA = scratch.edgesA;
+  std::vector<HLREdge*>& edgesB = scratch.edgesB;
   a.GetEdges(edgesA);
   b.GetEdges(edgesB);
-  std::vector<std::vector<double>> onA(edgesA.size()), onB(edgesB.size());
+  auto emptied = [](std::vector<std::vector<double>>& lists, size_t n) -> std::vector<std::vector<double>>& {
+    if (lists.size() < n) lists.resize(n);
+    for (size_t k = 0; k < n; ++k) lists[k].clear();
+    return lists;
+  };
+  std::vector<std::vector<double>>& onA = emptied(scratch.onA, edgesA.size());
+  std::vector<std::vector<double>>& onB = emptied(scratch.onB, edgesB.size());
   const bool useTree = b.m_sEdgeTree.HasValidBox();
-  std::vector<SpacePartition::TreeNode*> leaves;
+  std::vector<SpacePartition::TreeNode*>& leaves = scratch.leaves;
   // Whether two boxes are apart in the picture (a bound that is not a
   // number keeps them together); the bounds of all of b's edges: an edge
   // of a apart from them crosses none of them.
