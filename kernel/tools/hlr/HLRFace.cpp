@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <unordered_set>
@@ -1037,61 +1038,82 @@ int32_t HLRFace::RunPairTest(HLRFace& b) {
   if (!a.CanHide() || !b.CanHide() || !HLRBoxesOverlapInPlane(a.m_sBox, b.m_sBox)) return 0;
   // The lists keep their room from pair to pair on each thread (a pair's
   // test runs no other pair's).
+  struct PlaneBox {
+    double xLo, xHi, yLo, yHi;
+  };
   struct Scratch {
     std::vector<HLREdge*> edgesA, edgesB;
     std::vector<std::vector<double>> onA, onB;
     std::vector<SpacePartition::TreeNode*> leaves;
+    std::vector<PlaneBox> boxesB;
   };
   thread_local Scratch scratch;
-  std::vector<HLREdge*>& edgesA = scratch.edgesA;
-  std::vector<HLREdge*>& edgesB = scratch.edgesB;
+  // The lists are reached through these below, not the thread's storage.
+  Scratch& lists = scratch;
+  std::vector<HLREdge*>& edgesA = lists.edgesA;
+  std::vector<HLREdge*>& edgesB = lists.edgesB;
   a.GetEdges(edgesA);
   b.GetEdges(edgesB);
-  auto emptied = [](std::vector<std::vector<double>>& lists, size_t n) -> std::vector<std::vector<double>>& {
-    if (lists.size() < n) lists.resize(n);
-    for (size_t k = 0; k < n; ++k) lists[k].clear();
-    return lists;
+  auto emptied = [](std::vector<std::vector<double>>& on, size_t n) -> std::vector<std::vector<double>>& {
+    if (on.size() < n) on.resize(n);
+    for (size_t k = 0; k < n; ++k) on[k].clear();
+    return on;
   };
-  std::vector<std::vector<double>>& onA = emptied(scratch.onA, edgesA.size());
-  std::vector<std::vector<double>>& onB = emptied(scratch.onB, edgesB.size());
+  std::vector<std::vector<double>>& onA = emptied(lists.onA, edgesA.size());
+  std::vector<std::vector<double>>& onB = emptied(lists.onB, edgesB.size());
   const bool useTree = b.m_sEdgeTree.HasValidBox();
-  std::vector<SpacePartition::TreeNode*>& leaves = scratch.leaves;
+  std::vector<SpacePartition::TreeNode*>& leaves = lists.leaves;
   // Whether two boxes are apart in the picture (a bound that is not a
   // number keeps them together); the bounds of all of b's edges: an edge
-  // of a apart from them crosses none of them.
-  auto apart = [](const QmgBox& p, const QmgBox& q) {
-    return p.m_min.m_dX > q.m_max.m_dX || q.m_min.m_dX > p.m_max.m_dX || p.m_min.m_dY > q.m_max.m_dY ||
-           q.m_min.m_dY > p.m_max.m_dY;
+  // of a apart from them crosses none of them. b's edges' boxes are read
+  // from one list (a missing edge's bounds are not numbers).
+  auto apart = [](const QmgBox& p, const PlaneBox& q) {
+    return p.m_min.m_dX > q.xHi || q.xLo > p.m_max.m_dX || p.m_min.m_dY > q.yHi || q.yLo > p.m_max.m_dY;
   };
-  QmgBox boundsB(HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
+  const size_t countA = edgesA.size(), countB = edgesB.size();
+  HLREdge* const* listA = edgesA.data();
+  HLREdge* const* listB = edgesB.data();
+  std::vector<double>* crossA = onA.data();
+  std::vector<double>* crossB = onB.data();
+  lists.boxesB.resize(countB);
+  PlaneBox* boxesB = lists.boxesB.data();
+  PlaneBox boundsB = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
   bool boundedB = true;
-  for (const HLREdge* eb : edgesB) {
-    if (eb == nullptr) continue;
+  for (size_t j = 0; j < countB; ++j) {
+    const HLREdge* eb = listB[j];
+    if (eb == nullptr) {
+      const double none = std::numeric_limits<double>::quiet_NaN();
+      boxesB[j] = {none, none, none, none};
+      continue;
+    }
     const QmgBox& e = eb->m_sBox;
+    boxesB[j] = {e.m_min.m_dX, e.m_max.m_dX, e.m_min.m_dY, e.m_max.m_dY};
     boundedB = boundedB && e.m_min.m_dX == e.m_min.m_dX && e.m_max.m_dX == e.m_max.m_dX &&
                e.m_min.m_dY == e.m_min.m_dY && e.m_max.m_dY == e.m_max.m_dY;
-    boundsB.m_min.m_dX = std::fmin(boundsB.m_min.m_dX, e.m_min.m_dX);
-    boundsB.m_min.m_dY = std::fmin(boundsB.m_min.m_dY, e.m_min.m_dY);
-    boundsB.m_max.m_dX = std::fmax(boundsB.m_max.m_dX, e.m_max.m_dX);
-    boundsB.m_max.m_dY = std::fmax(boundsB.m_max.m_dY, e.m_max.m_dY);
+    boundsB.xLo = std::fmin(boundsB.xLo, e.m_min.m_dX);
+    boundsB.yLo = std::fmin(boundsB.yLo, e.m_min.m_dY);
+    boundsB.xHi = std::fmax(boundsB.xHi, e.m_max.m_dX);
+    boundsB.yHi = std::fmax(boundsB.yHi, e.m_max.m_dY);
   }
-  for (size_t i = 0; i < edgesA.size(); ++i) {
+  for (size_t i = 0; i < countA; ++i) {
     if (IsProgressStopRequested(&g_PrintFunctions)) return Fail(300, __LINE__);
-    HLREdge* ea = edgesA[i];
+    HLREdge* ea = listA[i];
     if (ea == nullptr || (boundedB && apart(ea->m_sBox, boundsB))) continue;
+    const QmgBox boxA = ea->m_sBox;
     auto test = [&](size_t j) -> int32_t {
-      HLREdge* eb = edgesB[j];
-      if (eb == nullptr || eb == ea || apart(ea->m_sBox, eb->m_sBox)) return 0;
-      return CrossEdges(*ea, *eb, onA[i], onB[j]);
+      if (apart(boxA, boxesB[j])) return 0;
+      HLREdge* eb = listB[j];
+      if (eb == nullptr || eb == ea) return 0;
+      return CrossEdges(*ea, *eb, crossA[i], crossB[j]);
     };
     if (useTree) {
       b.m_sEdgeTree.CollectNodesInBox(ea->m_sBox, leaves);
       for (const SpacePartition::TreeNode* leaf : leaves)
         for (uint32_t j : leaf->m_aElements)
-          if (j < edgesB.size())
+          if (j < countB)
             if (const int32_t status = test(j); status != 0) return Fail(status, __LINE__);
     } else {
-      for (size_t j = 0; j < edgesB.size(); ++j)
+      for (size_t j = 0; j < countB; ++j)
         if (const int32_t status = test(j); status != 0) return Fail(status, __LINE__);
     }
   }
