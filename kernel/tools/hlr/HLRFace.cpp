@@ -1046,6 +1046,7 @@ int32_t HLRFace::RunPairTest(HLRFace& b) {
     std::vector<std::vector<double>> onA, onB;
     std::vector<SpacePartition::TreeNode*> leaves;
     std::vector<PlaneBox> boxesB;
+    std::vector<uint32_t> nearB;
   };
   thread_local Scratch scratch;
   // The lists are reached through these below, not the thread's storage.
@@ -1069,6 +1070,9 @@ int32_t HLRFace::RunPairTest(HLRFace& b) {
   // from one list (a missing edge's bounds are not numbers).
   auto apart = [](const QmgBox& p, const PlaneBox& q) {
     return p.m_min.m_dX > q.xHi || q.xLo > p.m_max.m_dX || p.m_min.m_dY > q.yHi || q.yLo > p.m_max.m_dY;
+  };
+  auto apartPlane = [](const PlaneBox& p, const PlaneBox& q) {
+    return p.xLo > q.xHi || q.xLo > p.xHi || p.yLo > q.yHi || q.yLo > p.yHi;
   };
   const size_t countA = edgesA.size(), countB = edgesB.size();
   HLREdge* const* listA = edgesA.data();
@@ -1095,6 +1099,26 @@ int32_t HLRFace::RunPairTest(HLRFace& b) {
     boundsB.xHi = std::fmax(boundsB.xHi, e.m_max.m_dX);
     boundsB.yHi = std::fmax(boundsB.yHi, e.m_max.m_dY);
   }
+  // Without the tree, b's edges apart from the bounds of all of a's are
+  // left out once for the pair: they are apart from each of a's edges.
+  std::vector<uint32_t>& nearB = lists.nearB;
+  nearB.clear();
+  if (!useTree) {
+    PlaneBox boundsA = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+    bool boundedA = true;
+    for (size_t i = 0; i < countA; ++i) {
+      if (listA[i] == nullptr) continue;
+      const QmgBox& e = listA[i]->m_sBox;
+      boundedA = boundedA && e.m_min.m_dX == e.m_min.m_dX && e.m_max.m_dX == e.m_max.m_dX &&
+                 e.m_min.m_dY == e.m_min.m_dY && e.m_max.m_dY == e.m_max.m_dY;
+      boundsA.xLo = std::fmin(boundsA.xLo, e.m_min.m_dX);
+      boundsA.yLo = std::fmin(boundsA.yLo, e.m_min.m_dY);
+      boundsA.xHi = std::fmax(boundsA.xHi, e.m_max.m_dX);
+      boundsA.yHi = std::fmax(boundsA.yHi, e.m_max.m_dY);
+    }
+    for (size_t j = 0; j < countB; ++j)
+      if (!boundedA || !apartPlane(boundsA, boxesB[j])) nearB.push_back(static_cast<uint32_t>(j));
+  }
   for (size_t i = 0; i < countA; ++i) {
     if (IsProgressStopRequested(&g_PrintFunctions)) return Fail(300, __LINE__);
     HLREdge* ea = listA[i];
@@ -1113,7 +1137,7 @@ int32_t HLRFace::RunPairTest(HLRFace& b) {
           if (j < countB)
             if (const int32_t status = test(j); status != 0) return Fail(status, __LINE__);
     } else {
-      for (size_t j = 0; j < countB; ++j)
+      for (const uint32_t j : nearB)
         if (const int32_t status = test(j); status != 0) return Fail(status, __LINE__);
     }
   }
