@@ -960,6 +960,11 @@ int32_t HLRFace::DivideEdge(HLREdge* edge, const std::vector<PlacedSegment>& pla
   HLRFace* other = edge->GetOtherFace(this);
   if (other == this) other = nullptr;
   QmTArray<IndexPair> frontSegments, backSegments;
+  size_t inFront = 0;
+  for (const PlacedSegment& p : placed) inFront += p.side == 1 ? 1 : 0;
+  if (inFront != 0 && inFront <= UINT32_MAX) frontSegments.SetCapacity(static_cast<uint32_t>(inFront));
+  if (placed.size() != inFront && placed.size() - inFront <= UINT32_MAX)
+    backSegments.SetCapacity(static_cast<uint32_t>(placed.size() - inFront));
   for (const PlacedSegment& p : placed) (p.side == 1 ? frontSegments : backSegments).Append(p.segment);
   if (frontSegments.GetCount() == 0 || backSegments.GetCount() == 0) {
     if (backSegments.GetCount() != 0 || frontSegments.GetCount() == 0) {
@@ -1081,6 +1086,16 @@ int32_t HLRFace::RunPairTest(HLRFace& b) {
   std::vector<double>* crossB = onB.data();
   lists.boxesB.resize(countB);
   PlaneBox* boxesB = lists.boxesB.data();
+  // Grows the bounds by an edge's box in the picture; bounded stays true
+  // while every bound is a number.
+  auto grow = [](PlaneBox& bounds, bool& bounded, const QmgBox& e) {
+    bounded = bounded && e.m_min.m_dX == e.m_min.m_dX && e.m_max.m_dX == e.m_max.m_dX &&
+              e.m_min.m_dY == e.m_min.m_dY && e.m_max.m_dY == e.m_max.m_dY;
+    bounds.xLo = std::fmin(bounds.xLo, e.m_min.m_dX);
+    bounds.yLo = std::fmin(bounds.yLo, e.m_min.m_dY);
+    bounds.xHi = std::fmax(bounds.xHi, e.m_max.m_dX);
+    bounds.yHi = std::fmax(bounds.yHi, e.m_max.m_dY);
+  };
   PlaneBox boundsB = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
   bool boundedB = true;
   for (size_t j = 0; j < countB; ++j) {
@@ -1092,12 +1107,7 @@ int32_t HLRFace::RunPairTest(HLRFace& b) {
     }
     const QmgBox& e = eb->m_sBox;
     boxesB[j] = {e.m_min.m_dX, e.m_max.m_dX, e.m_min.m_dY, e.m_max.m_dY};
-    boundedB = boundedB && e.m_min.m_dX == e.m_min.m_dX && e.m_max.m_dX == e.m_max.m_dX &&
-               e.m_min.m_dY == e.m_min.m_dY && e.m_max.m_dY == e.m_max.m_dY;
-    boundsB.xLo = std::fmin(boundsB.xLo, e.m_min.m_dX);
-    boundsB.yLo = std::fmin(boundsB.yLo, e.m_min.m_dY);
-    boundsB.xHi = std::fmax(boundsB.xHi, e.m_max.m_dX);
-    boundsB.yHi = std::fmax(boundsB.yHi, e.m_max.m_dY);
+    grow(boundsB, boundedB, e);
   }
   // Without the tree, b's edges apart from the bounds of all of a's are
   // left out once for the pair: they are apart from each of a's edges.
@@ -1108,13 +1118,7 @@ int32_t HLRFace::RunPairTest(HLRFace& b) {
     bool boundedA = true;
     for (size_t i = 0; i < countA; ++i) {
       if (listA[i] == nullptr) continue;
-      const QmgBox& e = listA[i]->m_sBox;
-      boundedA = boundedA && e.m_min.m_dX == e.m_min.m_dX && e.m_max.m_dX == e.m_max.m_dX &&
-                 e.m_min.m_dY == e.m_min.m_dY && e.m_max.m_dY == e.m_max.m_dY;
-      boundsA.xLo = std::fmin(boundsA.xLo, e.m_min.m_dX);
-      boundsA.yLo = std::fmin(boundsA.yLo, e.m_min.m_dY);
-      boundsA.xHi = std::fmax(boundsA.xHi, e.m_max.m_dX);
-      boundsA.yHi = std::fmax(boundsA.yHi, e.m_max.m_dY);
+      grow(boundsA, boundedA, listA[i]->m_sBox);
     }
     for (size_t j = 0; j < countB; ++j)
       if (!boundedA || !apartPlane(boundsA, boxesB[j])) nearB.push_back(static_cast<uint32_t>(j));

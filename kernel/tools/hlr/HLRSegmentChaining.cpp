@@ -19,38 +19,43 @@ constexpr uint32_t kNone = UINT32_MAX;
 // The chains registered under each end point, in the order registered: one
 // list per point threaded through the chains (a chain stands at most once
 // in a registry). Points are the places of the segments' distinct ends.
+// The lists live in the caller's block of Room(points, chains) numbers.
 class Registry {
  public:
-  Registry(size_t points, size_t chains)
-      : m_aHead(points, kNone), m_aTail(points, kNone), m_aNext(chains, kNone), m_aPrev(chains, kNone),
-        m_aAt(chains, kNone) {}
+  static size_t Room(size_t points, size_t chains) { return 2 * points + 3 * chains; }
+
+  Registry(uint32_t* room, size_t points, size_t chains)
+      : m_pHead(room), m_pTail(room + points), m_pNext(room + 2 * points), m_pPrev(m_pNext + chains),
+        m_pAt(m_pPrev + chains) {
+    std::fill(room, room + Room(points, chains), kNone);
+  }
 
   void Add(uint32_t point, uint32_t chain) {
-    Remove(m_aAt[chain], chain);
-    m_aAt[chain] = point;
-    m_aPrev[chain] = m_aTail[point];
-    m_aNext[chain] = kNone;
-    if (m_aTail[point] != kNone)
-      m_aNext[m_aTail[point]] = chain;
+    Remove(m_pAt[chain], chain);
+    m_pAt[chain] = point;
+    m_pPrev[chain] = m_pTail[point];
+    m_pNext[chain] = kNone;
+    if (m_pTail[point] != kNone)
+      m_pNext[m_pTail[point]] = chain;
     else
-      m_aHead[point] = chain;
-    m_aTail[point] = chain;
+      m_pHead[point] = chain;
+    m_pTail[point] = chain;
   }
 
   // Nothing unless the chain stands under the point.
   void Remove(uint32_t point, uint32_t chain) {
-    if (point == kNone || m_aAt[chain] != point) return;
-    const uint32_t prev = m_aPrev[chain], next = m_aNext[chain];
-    (prev != kNone ? m_aNext[prev] : m_aHead[point]) = next;
-    (next != kNone ? m_aPrev[next] : m_aTail[point]) = prev;
-    m_aAt[chain] = kNone;
+    if (point == kNone || m_pAt[chain] != point) return;
+    const uint32_t prev = m_pPrev[chain], next = m_pNext[chain];
+    (prev != kNone ? m_pNext[prev] : m_pHead[point]) = next;
+    (next != kNone ? m_pPrev[next] : m_pTail[point]) = prev;
+    m_pAt[chain] = kNone;
   }
 
   // The first chain registered under the point, or SIZE_MAX.
-  size_t Find(uint32_t point) const { return m_aHead[point] == kNone ? SIZE_MAX : m_aHead[point]; }
+  size_t Find(uint32_t point) const { return m_pHead[point] == kNone ? SIZE_MAX : m_pHead[point]; }
 
  private:
-  std::vector<uint32_t> m_aHead, m_aTail, m_aNext, m_aPrev, m_aAt;
+  uint32_t *m_pHead, *m_pTail, *m_pNext, *m_pPrev, *m_pAt;
 };
 
 // A chain while joining: its end points' places among the distinct ends,
@@ -95,7 +100,9 @@ int32_t ChainSegments(const QmTArray<SpacePartition::IndexPair>& segments, std::
     return static_cast<uint32_t>(std::lower_bound(points.begin(), points.end(), v) - points.begin());
   };
   std::vector<Joining> chains(n);
-  Registry byFirst(points.size(), n), byLast(points.size(), n);
+  std::vector<uint32_t> room(2 * Registry::Room(points.size(), n));
+  Registry byFirst(room.data(), points.size(), n);
+  Registry byLast(room.data() + Registry::Room(points.size(), n), points.size(), n);
   for (uint32_t i = 0; i < n; ++i) {
     if (IsProgressStopRequested(&g_PrintFunctions)) {
       QmKGeomTraceError(300, kUnit, __LINE__, 0);
