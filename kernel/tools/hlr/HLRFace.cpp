@@ -1226,6 +1226,11 @@ bool HLRFace::IsPointHidden(const double p[3]) const {
       if (nn <= 1e-24) continue;
       const double inv = 1.0 / std::sqrt(nn);
       for (double& x : n) x *= inv;
+      // A triangle seen edge-on or behind the point leaves it alone, on its
+      // surface or not: those tests go first, being cheaper.
+      if (std::fabs(n[2]) < 1e-12) continue;  // seen edge-on
+      const double z = v[0][2] + ((v[0][0] - p[0]) * n[0] + (v[0][1] - p[1]) * n[1]) / n[2];
+      if (z < p[2]) continue;
       uint8_t position = SpacePartition::kQmTriangleOutside;
       uint32_t index = 0;
       double s = 0.0, u = 0.0;
@@ -1233,9 +1238,6 @@ bool HLRFace::IsPointHidden(const double p[3]) const {
         SpacePartition::ClassifyPointOnTriangle(v[0], v[1], v[2], n, p, tol, position, index);
         if (position != SpacePartition::kQmTriangleOutside) continue;  // on this surface
       }
-      if (std::fabs(n[2]) < 1e-12) continue;  // seen edge-on
-      const double z = v[0][2] + ((v[0][0] - p[0]) * n[0] + (v[0][1] - p[1]) * n[1]) / n[2];
-      if (z < p[2]) continue;
       const double q[3] = {p[0], p[1], z};
       SpacePartition::ClassifyPointOnTriangle(v[0], v[1], v[2], n, q, 1e-12, position, index);
       if (position == SpacePartition::kQmTriangleInside || position == SpacePartition::kQmTriangleOnVertex ||
