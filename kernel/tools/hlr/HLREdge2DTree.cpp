@@ -52,7 +52,9 @@ int32_t HLREdge2DTree::Build(const HLRFace* face, uint32_t maxElementsPerLeaf) {
 void HLREdge2DTree::CollectNodesInBox(const QmgBox& box, std::vector<SpacePartition::TreeNode*>& leaves) const {
   leaves.clear();
   if (m_pRoot == nullptr) return;
-  std::vector<SpacePartition::TreeNode*> stack;
+  // The stack keeps its room from query to query on each thread.
+  thread_local std::vector<SpacePartition::TreeNode*> stack;
+  stack.clear();
   stack.reserve(2 * size_t{m_uiLevelCount} + 2);
   stack.push_back(m_pRoot);
   while (!stack.empty()) {

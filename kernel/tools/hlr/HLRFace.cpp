@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <unordered_set>
@@ -36,6 +37,12 @@ int32_t Fail(int32_t status, int line) {
 IndexPair Pair(uint32_t a, uint32_t b) { return a < b ? IndexPair{a, b} : IndexPair{b, a}; }
 
 uint64_t SideKey(const IndexPair& p) { return uint64_t{p.m_uiFirst} << 32 | p.m_uiSecond; }
+
+// Room for the sides of the triangles (three corners each) in the list.
+void ReserveSides(size_t corners, QmTArray<IndexPair>& sides) {
+  const size_t wanted = sides.GetCount() + corners;
+  if (wanted > sides.GetCapacity() && wanted <= UINT32_MAX) sides.SetCapacity(static_cast<uint32_t>(wanted));
+}
 
 void AddSides(const uint32_t* t, QmTArray<IndexPair>& sides) {
   sides.Append(Pair(t[0], t[1]));
@@ -715,6 +722,7 @@ int32_t HLRFace::BuildTriangles() {
 
 int32_t HLRFace::BuildBoundaryEdges() {
   QmTArray<IndexPair> sides;
+  ReserveSides(m_aTriangles.size(), sides);
   for (size_t t = 0; t + 2 < m_aTriangles.size(); t += 3) AddSides(&m_aTriangles[t], sides);
   SpacePartition::KeepUnpairedSegments(sides);
   std::vector<HLREdge*> edges;
@@ -831,10 +839,13 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
     return 0;
   }
   QmTArray<IndexPair> frontBoundary, backBoundary, silhouettes;
+  ReserveSides(front.size(), frontBoundary);
+  ReserveSides(back.size(), backBoundary);
   for (size_t t = 0; t + 2 < front.size(); t += 3) AddSides(&front[t], frontBoundary);
   for (size_t t = 0; t + 2 < back.size(); t += 3) AddSides(&back[t], backBoundary);
   SpacePartition::KeepUnpairedSegments(frontBoundary);
   SpacePartition::KeepUnpairedSegments(backBoundary);
+  ReserveSides(size_t{frontBoundary.GetCount()} + backBoundary.GetCount(), silhouettes);
   for (uint32_t k = 0; k < frontBoundary.GetCount(); ++k) silhouettes.Append(frontBoundary[k]);
   for (uint32_t k = 0; k < backBoundary.GetCount(); ++k) silhouettes.Append(backBoundary[k]);
   SpacePartition::KeepPairedSegments(silhouettes);
@@ -949,6 +960,11 @@ int32_t HLRFace::DivideEdge(HLREdge* edge, const std::vector<PlacedSegment>& pla
   HLRFace* other = edge->GetOtherFace(this);
   if (other == this) other = nullptr;
   QmTArray<IndexPair> frontSegments, backSegments;
+  size_t inFront = 0;
+  for (const PlacedSegment& p : placed) inFront += p.side == 1 ? 1 : 0;
+  if (inFront != 0 && inFront <= UINT32_MAX) frontSegments.SetCapacity(static_cast<uint32_t>(inFront));
+  if (placed.size() != inFront && placed.size() - inFront <= UINT32_MAX)
+    backSegments.SetCapacity(static_cast<uint32_t>(placed.size() - inFront));
   for (const PlacedSegment& p : placed) (p.side == 1 ? frontSegments : backSegments).Append(p.segment);
   if (frontSegments.GetCount() == 0 || backSegments.GetCount() == 0) {
     if (backSegments.GetCount() != 0 || frontSegments.GetCount() == 0) {
@@ -1025,48 +1041,107 @@ int32_t HLRFace::ComputeVisibilityAgainst(HLRElement* other) {
 int32_t HLRFace::RunPairTest(HLRFace& b) {
   HLRFace& a = *this;
   if (!a.CanHide() || !b.CanHide() || !HLRBoxesOverlapInPlane(a.m_sBox, b.m_sBox)) return 0;
-  std::vector<HLREdge*> edgesA, edgesB;
+  // The lists keep their room from pair to pair on each thread (a pair's
+  // test runs no other pair's).
+  struct PlaneBox {
+    double xLo, xHi, yLo, yHi;
+  };
+  struct Scratch {
+    std::vector<HLREdge*> edgesA, edgesB;
+    std::vector<std::vector<double>> onA, onB;
+    std::vector<SpacePartition::TreeNode*> leaves;
+    std::vector<PlaneBox> boxesB;
+    std::vector<uint32_t> nearB;
+  };
+  thread_local Scratch scratch;
+  // The lists are reached through these below, not the thread's storage.
+  Scratch& lists = scratch;
+  std::vector<HLREdge*>& edgesA = lists.edgesA;
+  std::vector<HLREdge*>& edgesB = lists.edgesB;
   a.GetEdges(edgesA);
   b.GetEdges(edgesB);
-  std::vector<std::vector<double>> onA(edgesA.size()), onB(edgesB.size());
+  auto emptied = [](std::vector<std::vector<double>>& on, size_t n) -> std::vector<std::vector<double>>& {
+    if (on.size() < n) on.resize(n);
+    for (size_t k = 0; k < n; ++k) on[k].clear();
+    return on;
+  };
+  std::vector<std::vector<double>>& onA = emptied(lists.onA, edgesA.size());
+  std::vector<std::vector<double>>& onB = emptied(lists.onB, edgesB.size());
   const bool useTree = b.m_sEdgeTree.HasValidBox();
-  std::vector<SpacePartition::TreeNode*> leaves;
+  std::vector<SpacePartition::TreeNode*>& leaves = lists.leaves;
   // Whether two boxes are apart in the picture (a bound that is not a
   // number keeps them together); the bounds of all of b's edges: an edge
-  // of a apart from them crosses none of them.
-  auto apart = [](const QmgBox& p, const QmgBox& q) {
-    return p.m_min.m_dX > q.m_max.m_dX || q.m_min.m_dX > p.m_max.m_dX || p.m_min.m_dY > q.m_max.m_dY ||
-           q.m_min.m_dY > p.m_max.m_dY;
+  // of a apart from them crosses none of them. b's edges' boxes are read
+  // from one list (a missing edge's bounds are not numbers).
+  auto apart = [](const QmgBox& p, const PlaneBox& q) {
+    return p.m_min.m_dX > q.xHi || q.xLo > p.m_max.m_dX || p.m_min.m_dY > q.yHi || q.yLo > p.m_max.m_dY;
   };
-  QmgBox boundsB(HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
+  auto apartPlane = [](const PlaneBox& p, const PlaneBox& q) {
+    return p.xLo > q.xHi || q.xLo > p.xHi || p.yLo > q.yHi || q.yLo > p.yHi;
+  };
+  const size_t countA = edgesA.size(), countB = edgesB.size();
+  HLREdge* const* listA = edgesA.data();
+  HLREdge* const* listB = edgesB.data();
+  std::vector<double>* crossA = onA.data();
+  std::vector<double>* crossB = onB.data();
+  lists.boxesB.resize(countB);
+  PlaneBox* boxesB = lists.boxesB.data();
+  // Grows the bounds by an edge's box in the picture; bounded stays true
+  // while every bound is a number.
+  auto grow = [](PlaneBox& bounds, bool& bounded, const QmgBox& e) {
+    bounded = bounded && e.m_min.m_dX == e.m_min.m_dX && e.m_max.m_dX == e.m_max.m_dX &&
+              e.m_min.m_dY == e.m_min.m_dY && e.m_max.m_dY == e.m_max.m_dY;
+    bounds.xLo = std::fmin(bounds.xLo, e.m_min.m_dX);
+    bounds.yLo = std::fmin(bounds.yLo, e.m_min.m_dY);
+    bounds.xHi = std::fmax(bounds.xHi, e.m_max.m_dX);
+    bounds.yHi = std::fmax(bounds.yHi, e.m_max.m_dY);
+  };
+  PlaneBox boundsB = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
   bool boundedB = true;
-  for (const HLREdge* eb : edgesB) {
-    if (eb == nullptr) continue;
+  for (size_t j = 0; j < countB; ++j) {
+    const HLREdge* eb = listB[j];
+    if (eb == nullptr) {
+      const double none = std::numeric_limits<double>::quiet_NaN();
+      boxesB[j] = {none, none, none, none};
+      continue;
+    }
     const QmgBox& e = eb->m_sBox;
-    boundedB = boundedB && e.m_min.m_dX == e.m_min.m_dX && e.m_max.m_dX == e.m_max.m_dX &&
-               e.m_min.m_dY == e.m_min.m_dY && e.m_max.m_dY == e.m_max.m_dY;
-    boundsB.m_min.m_dX = std::fmin(boundsB.m_min.m_dX, e.m_min.m_dX);
-    boundsB.m_min.m_dY = std::fmin(boundsB.m_min.m_dY, e.m_min.m_dY);
-    boundsB.m_max.m_dX = std::fmax(boundsB.m_max.m_dX, e.m_max.m_dX);
-    boundsB.m_max.m_dY = std::fmax(boundsB.m_max.m_dY, e.m_max.m_dY);
+    boxesB[j] = {e.m_min.m_dX, e.m_max.m_dX, e.m_min.m_dY, e.m_max.m_dY};
+    grow(boundsB, boundedB, e);
   }
-  for (size_t i = 0; i < edgesA.size(); ++i) {
+  // Without the tree, b's edges apart from the bounds of all of a's are
+  // left out once for the pair: they are apart from each of a's edges.
+  std::vector<uint32_t>& nearB = lists.nearB;
+  nearB.clear();
+  if (!useTree) {
+    PlaneBox boundsA = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+    bool boundedA = true;
+    for (size_t i = 0; i < countA; ++i) {
+      if (listA[i] == nullptr) continue;
+      grow(boundsA, boundedA, listA[i]->m_sBox);
+    }
+    for (size_t j = 0; j < countB; ++j)
+      if (!boundedA || !apartPlane(boundsA, boxesB[j])) nearB.push_back(static_cast<uint32_t>(j));
+  }
+  for (size_t i = 0; i < countA; ++i) {
     if (IsProgressStopRequested(&g_PrintFunctions)) return Fail(300, __LINE__);
-    HLREdge* ea = edgesA[i];
+    HLREdge* ea = listA[i];
     if (ea == nullptr || (boundedB && apart(ea->m_sBox, boundsB))) continue;
+    const QmgBox boxA = ea->m_sBox;
     auto test = [&](size_t j) -> int32_t {
-      HLREdge* eb = edgesB[j];
-      if (eb == nullptr || eb == ea || apart(ea->m_sBox, eb->m_sBox)) return 0;
-      return CrossEdges(*ea, *eb, onA[i], onB[j]);
+      if (apart(boxA, boxesB[j])) return 0;
+      HLREdge* eb = listB[j];
+      if (eb == nullptr || eb == ea) return 0;
+      return CrossEdges(*ea, *eb, crossA[i], crossB[j]);
     };
     if (useTree) {
       b.m_sEdgeTree.CollectNodesInBox(ea->m_sBox, leaves);
       for (const SpacePartition::TreeNode* leaf : leaves)
         for (uint32_t j : leaf->m_aElements)
-          if (j < edgesB.size())
+          if (j < countB)
             if (const int32_t status = test(j); status != 0) return Fail(status, __LINE__);
     } else {
-      for (size_t j = 0; j < edgesB.size(); ++j)
+      for (const uint32_t j : nearB)
         if (const int32_t status = test(j); status != 0) return Fail(status, __LINE__);
     }
   }
@@ -1151,6 +1226,11 @@ bool HLRFace::IsPointHidden(const double p[3]) const {
       if (nn <= 1e-24) continue;
       const double inv = 1.0 / std::sqrt(nn);
       for (double& x : n) x *= inv;
+      // A triangle seen edge-on or behind the point leaves it alone, on its
+      // surface or not: those tests go first, being cheaper.
+      if (std::fabs(n[2]) < 1e-12) continue;  // seen edge-on
+      const double z = v[0][2] + ((v[0][0] - p[0]) * n[0] + (v[0][1] - p[1]) * n[1]) / n[2];
+      if (z < p[2]) continue;
       uint8_t position = SpacePartition::kQmTriangleOutside;
       uint32_t index = 0;
       double s = 0.0, u = 0.0;
@@ -1158,9 +1238,6 @@ bool HLRFace::IsPointHidden(const double p[3]) const {
         SpacePartition::ClassifyPointOnTriangle(v[0], v[1], v[2], n, p, tol, position, index);
         if (position != SpacePartition::kQmTriangleOutside) continue;  // on this surface
       }
-      if (std::fabs(n[2]) < 1e-12) continue;  // seen edge-on
-      const double z = v[0][2] + ((v[0][0] - p[0]) * n[0] + (v[0][1] - p[1]) * n[1]) / n[2];
-      if (z < p[2]) continue;
       const double q[3] = {p[0], p[1], z};
       SpacePartition::ClassifyPointOnTriangle(v[0], v[1], v[2], n, q, 1e-12, position, index);
       if (position == SpacePartition::kQmTriangleInside || position == SpacePartition::kQmTriangleOnVertex ||

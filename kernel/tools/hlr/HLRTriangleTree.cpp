@@ -14,11 +14,6 @@ namespace {
 constexpr const char16_t* kUnit = u"tools/hlr/hlr_triangletree";
 }
 
-bool HLRIsPointNearBox(const QmgBox& box, const double p[3], double tolerance) {
-  return p[2] <= box.m_max.m_dZ + tolerance && p[0] >= box.m_min.m_dX - tolerance &&
-         p[0] <= box.m_max.m_dX + tolerance && p[1] >= box.m_min.m_dY - tolerance && p[1] <= box.m_max.m_dY + tolerance;
-}
-
 HLRTriangleTree::~HLRTriangleTree() = default;
 
 void HLRTriangleTree::GetTrianglePoints(uint32_t triangle, double points[3][3]) const {

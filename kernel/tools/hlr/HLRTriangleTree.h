@@ -33,6 +33,9 @@ class QM_KERNEL_API HLRTriangleTree : public SpacePartition::Tree {
 };
 
 // Whether p is near the box in that sense (closed).
-QM_KERNEL_API bool HLRIsPointNearBox(const QmgBox& box, const double p[3], double tolerance);
+inline bool HLRIsPointNearBox(const QmgBox& box, const double p[3], double tolerance) {
+  return p[2] <= box.m_max.m_dZ + tolerance && p[0] >= box.m_min.m_dX - tolerance &&
+         p[0] <= box.m_max.m_dX + tolerance && p[1] >= box.m_min.m_dY - tolerance && p[1] <= box.m_max.m_dY + tolerance;
+}
 
 }  // namespace QmKernelTools::HLR

@@ -49,6 +49,10 @@ void Reduce(QmTArray<IndexPair>& pairs, Keep keep) {
       if (start[b + 1] - start[b] > 1)
         std::sort(sorted.begin() + start[b], sorted.begin() + start[b + 1], IndexPairLess);
     std::copy(sorted.begin(), sorted.end(), data);
+  } else if (n < 256) {
+    // Few pairs: an in-place sort (equal keys are equal pairs, so it gives
+    // the stable sort's order) asks for no buffer.
+    std::sort(data, data + n, [](const IndexPair& a, const IndexPair& b) { return Key(a) < Key(b); });
   } else {
     StableSortByKey(data, n, [](const IndexPair& p) { return static_cast<uint64_t>(Key(p)) ^ (uint64_t{1} << 63); });
   }
