@@ -24,6 +24,7 @@
 #include "serialization/prc/PrcReaderEntry.h"
 #include "support/UntessellatedRead.h"
 #include "kernel/tessellation/ClosedCylinderSamples.h"
+#include "kernel/tessellation/tessellationi/FaceFromText.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgMatrix.h"
@@ -673,3 +674,21 @@ TEST_F(BrepPhysicalProperties, TriangleSecondMomentsMatchSubdividedSums) {
 }
 
 }  // namespace
+
+// A measured face whose parametrisation runs unevenly within each knot span
+// (a strip of linkage rods whose speed along v swings fivefold within every
+// span): the integrals close in on the pieces where they vary and settle
+// within the face's work, the answer at the finer accuracy within the
+// coarser one's.
+TEST_F(BrepPhysicalProperties, AFaceStretchedUnevenlyWithinItsSpansSettlesWithinItsWork) {
+  for (const char* file : {"bspline-strip-whose-speed-swings-within-its-spans.face"}) {
+    SCOPED_TRACE(file);
+    facetext::TextFaces faces = facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/" + file);
+    ASSERT_TRUE(faces.model);
+    QmPhysicalPropertiesRecord fine, coarse;
+    ASSERT_EQ(ComputeBrepModelProperties(*faces.model, fine, 1e-10), 0u);
+    ASSERT_EQ(ComputeBrepModelProperties(*faces.model, coarse, 1e-7), 0u);
+    EXPECT_NEAR(fine.m_dArea, coarse.m_dArea, 1e-7 * coarse.m_dArea);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(fine.m_adSurfaceCentre[k], coarse.m_adSurfaceCentre[k], 1e-7) << k;
+  }
+}
