@@ -45,6 +45,9 @@ constexpr double kRoundingFactor = 100.0;
 constexpr int kCrossingSamples = 16;
 constexpr int kCrossingBisections = 60;
 constexpr uint32_t kUnsettled = 0xFFFFFFFFu;
+// The rounding of a height relative to the heights' reach, as the sums of
+// an integral over a face gather it (some thousands of ulps).
+constexpr double kHeightRounding = 0x1p-40;
 // B-spline surfaces of a higher degree than this in either direction are
 // evaluated through their Bezier cells: the surface's own evaluation
 // divides (p + 1) p / 2 times per direction for each point there.
@@ -365,8 +368,12 @@ uint32_t stBoundaryIntegrand(QmFaceIntegrationContext& context, double t, double
 // horizontal, would otherwise be asked for an accuracy below the rounding
 // of its normal. Each entry's scale has the entry's dimension (a first
 // moment is an area times a length, a tenth of the diagonal here), so the
-// balance between the entries does not depend on the unit of length.
-void stInitErrorScales(const QmgBox& surfaceBox, double scales[kN], const double reference[3]) {
+// balance between the entries does not depend on the unit of length. A
+// horizontal face at the reference's height has volume entries that are
+// the rounding of its heights alone (a B-spline plane evaluates its height
+// to some ulps): their scale is that rounding over the accuracy, or no
+// piece would ever settle.
+void stInitErrorScales(const QmgBox& surfaceBox, double scales[kN], const double reference[3], double accuracy) {
   QmgBox box = surfaceBox;
   if (box.IsValid()) box.Extend(QmgVector3d(reference[0], reference[1], reference[2]));
   const QmgVector3d diagonal = box.m_max - box.m_min;
@@ -375,7 +382,8 @@ void stInitErrorScales(const QmgBox& surfaceBox, double scales[kN], const double
   const double height = std::fabs(box.m_max.m_dZ - box.m_min.m_dZ);
   double s2 = height * (s1 / 2.0) / 10.0;
   if (height / 1000.0 < 1e-12) {
-    s2 = std::fabs(box.m_max.m_dZ - reference[2]) * s1;
+    const double reach = std::max(std::fabs(box.m_min.m_dZ), std::fabs(box.m_max.m_dZ));
+    s2 = std::max(std::fabs(box.m_max.m_dZ - reference[2]), kHeightRounding * reach / accuracy) * s1;
     if (s2 <= 1e-12) s2 = 0.001;
   }
   scales[0] = s1;
@@ -476,7 +484,7 @@ QmFaceIntegrationContext::QmFaceIntegrationContext(const QmFace& face, const Qmg
       m_dTolerance(tolerance),
       m_adReference{reference[0], reference[1], reference[2]},
       m_surfaceBox(surfaceBox) {
-  stInitErrorScales(m_surfaceBox, m_adScales, m_adReference);
+  stInitErrorScales(m_surfaceBox, m_adScales, m_adReference, m_dTolerance);
   stKnotLines(m_surface, m_knotsU, m_knotsV);
   m_uiMostEvaluations =
       kMaxEvaluations + kMaxEvaluationsPerCell * (m_knotsU.size() + 1) * static_cast<uint64_t>(m_knotsV.size() + 1);

@@ -560,6 +560,30 @@ TEST_F(BrepPhysicalProperties, AFaceOfManyCellsIsIntegratedWithinItsWork) {
   ExpectNearRel(r.m_adSurfaceCentre[1], 0.5 * kCells, 1e-10, "y");
 }
 
+// A horizontal B-spline plane at its own box's height (a planar face
+// converted to NURBS): its volume entries are the rounding of its
+// evaluated heights, which no halving reduces; the face settles to its
+// exact area and centre instead of running out of work.
+TEST_F(BrepPhysicalProperties, AFlatBSplineFaceAtTheReferenceHeightSettles) {
+  const double u[2] = {-191.56468534, -2.88243019}, v[2] = {2.93484012, 201.81776503};
+  std::vector<QmgVector3d> poles;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) poles.emplace_back(u[i], v[j], 56.0);
+  const double uKnots[] = {u[0], u[0], u[1], u[1]}, vKnots[] = {v[0], v[0], v[1], v[1]};
+  QmgCountedPtr<QmgBSplineSurface> patch;
+  ASSERT_EQ(QmgBSplineSurface::CreateWithFullKnots(1, 1, 2, 2, uKnots, vKnots, poles.data(), nullptr, &patch), 0u);
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  shell->AddFace(QmCstPtr<QmFace>(new QmFace(patch.Get(), 1, 0, QmgDomain(), 1e-6)), 1);
+  QmCstPtr<QmBrepModel> model = ModelOf(CreateSampleBodyFromShell(*shell));
+  ASSERT_NE(model->GetBrepData(), nullptr);
+  QmPhysicalPropertiesRecord r;
+  ASSERT_EQ(ComputeBrepModelProperties(*model, r, 1e-10), 0u);
+  ExpectNearRel(r.m_dArea, (u[1] - u[0]) * (v[1] - v[0]), 1e-10, "area");
+  ExpectNearRel(r.m_adSurfaceCentre[0], 0.5 * (u[0] + u[1]), 1e-10, "x");
+  ExpectNearRel(r.m_adSurfaceCentre[1], 0.5 * (v[0] + v[1]), 1e-10, "y");
+  ExpectNearRel(r.m_adSurfaceCentre[2], 56.0, 1e-10, "z");
+}
+
 // A patch so large that its moments overflow: the face fails (406) rather
 // than answering values that are not finite.
 TEST_F(BrepPhysicalProperties, IntegralsThatOverflowFailTheFace) {
