@@ -286,6 +286,15 @@ bool OurProperties(const std::string& name, double accuracy, Properties& out) {
   return found != Models().end() && Compute(name, *found->second, accuracy, out);
 }
 
+bool OurPropertiesReference(const std::string& name, Point& reference) {
+  auto found = Models().find(name);
+  if (found == Models().end() || found->second->GetBrepData() == nullptr) return false;
+  double box[6];
+  if (found->second->GetBrepData()->ComputeBoundingBox(box, false, nullptr) != 0 || !(box[0] <= box[3])) return false;
+  for (int k = 0; k < 3; ++k) reference[k] = 0.5 * (box[k] + box[k + 3]);
+  return true;
+}
+
 std::vector<std::pair<int, uint32_t>> FacesNotIntegrated(const Part& part, double accuracy) {
   std::vector<std::pair<int, uint32_t>> failing;
   for (std::size_t f = 0; f < part.faces.size(); ++f) {

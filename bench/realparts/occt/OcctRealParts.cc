@@ -39,6 +39,7 @@
 #include "../RealPartMainJob.h"
 #include "OcctPartReader.h"
 #include "OcctRealPartChecks.h"
+#include "OcctSettledProperties.h"
 
 namespace realparts {
 
@@ -373,8 +374,19 @@ void CheckAgreement(occtbench::Agreement& agreement) {
       agreement.CheckNone(label, 1);
       continue;
     }
+    // The peer asked the question ours answer (OcctSettledProperties.h),
+    // from the point ours are measured from, before our exact properties
+    // prepare the body.
     Properties theirs, ours;
-    TheirProperties(name, kAccuracy, theirs);
+    Point reference{};
+    const TopoDS_Shape* shape = PartShape(name);
+    if (shape != nullptr && OurPropertiesReference(name, reference)) {
+      std::string how;
+      theirs = SettledPeerProperties(*shape, kAccuracy, kExactAgreement / 100.0, reference.data(), how);
+      std::printf("  %-14s Open CASCADE's exact properties: %s\n", name, how.c_str());
+    } else {
+      TheirProperties(name, kAccuracy, theirs);
+    }
     // A part with an open shell bounds no volume: its surface alone is
     // compared, centroids to its diagonal.
     const bool open = OpenPart(part);
