@@ -61,6 +61,22 @@ class BrepPhysicalProperties : public prctest::StartedKernelTest {
     model->SetBrepData(body);
     return model;
   }
+  // A model of one face: the flat bilinear patch over [x0, x1] x [y0, y1]
+  // at the height z, its parameters over [u0, u1] x [v0, v1] (no body when
+  // the patch is refused).
+  static QmCstPtr<QmBrepModel> FlatPatch(const double x[2], const double y[2], double z, const double u[2],
+                                         const double v[2]) {
+    std::vector<QmgVector3d> poles;
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) poles.emplace_back(x[i], y[j], z);
+    const double uKnots[] = {u[0], u[0], u[1], u[1]}, vKnots[] = {v[0], v[0], v[1], v[1]};
+    QmgCountedPtr<QmgBSplineSurface> patch;
+    if (QmgBSplineSurface::CreateWithFullKnots(1, 1, 2, 2, uKnots, vKnots, poles.data(), nullptr, &patch) != 0)
+      return ModelOf(nullptr);
+    QmCstPtr<QmShell> shell(new QmShell(0));
+    shell->AddFace(QmCstPtr<QmFace>(new QmFace(patch.Get(), 1, 0, QmgDomain(), 1e-6)), 1);
+    return ModelOf(CreateSampleBodyFromShell(*shell));
+  }
 
  private:
   uint32_t (*m_savedSplit)(QmBrepData&) = nullptr;
@@ -566,15 +582,7 @@ TEST_F(BrepPhysicalProperties, AFaceOfManyCellsIsIntegratedWithinItsWork) {
 // exact area and centre instead of running out of work.
 TEST_F(BrepPhysicalProperties, AFlatBSplineFaceAtTheReferenceHeightSettles) {
   const double u[2] = {-191.56468534, -2.88243019}, v[2] = {2.93484012, 201.81776503};
-  std::vector<QmgVector3d> poles;
-  for (int i = 0; i < 2; ++i)
-    for (int j = 0; j < 2; ++j) poles.emplace_back(u[i], v[j], 56.0);
-  const double uKnots[] = {u[0], u[0], u[1], u[1]}, vKnots[] = {v[0], v[0], v[1], v[1]};
-  QmgCountedPtr<QmgBSplineSurface> patch;
-  ASSERT_EQ(QmgBSplineSurface::CreateWithFullKnots(1, 1, 2, 2, uKnots, vKnots, poles.data(), nullptr, &patch), 0u);
-  QmCstPtr<QmShell> shell(new QmShell(0));
-  shell->AddFace(QmCstPtr<QmFace>(new QmFace(patch.Get(), 1, 0, QmgDomain(), 1e-6)), 1);
-  QmCstPtr<QmBrepModel> model = ModelOf(CreateSampleBodyFromShell(*shell));
+  QmCstPtr<QmBrepModel> model = FlatPatch(u, v, 56.0, u, v);
   ASSERT_NE(model->GetBrepData(), nullptr);
   QmPhysicalPropertiesRecord r;
   ASSERT_EQ(ComputeBrepModelProperties(*model, r, 1e-10), 0u);
@@ -587,15 +595,8 @@ TEST_F(BrepPhysicalProperties, AFlatBSplineFaceAtTheReferenceHeightSettles) {
 // A patch so large that its moments overflow: the face fails (406) rather
 // than answering values that are not finite.
 TEST_F(BrepPhysicalProperties, IntegralsThatOverflowFailTheFace) {
-  std::vector<QmgVector3d> poles;
-  for (int i = 0; i < 2; ++i)
-    for (int j = 0; j < 2; ++j) poles.emplace_back(1e100 * i, 1e100 * j, 0.0);
-  const double knots[] = {0.0, 0.0, 1.0, 1.0};
-  QmgCountedPtr<QmgBSplineSurface> patch;
-  ASSERT_EQ(QmgBSplineSurface::CreateWithFullKnots(1, 1, 2, 2, knots, knots, poles.data(), nullptr, &patch), 0u);
-  QmCstPtr<QmShell> shell(new QmShell(0));
-  shell->AddFace(QmCstPtr<QmFace>(new QmFace(patch.Get(), 1, 0, QmgDomain(), 1e-6)), 1);
-  QmCstPtr<QmBrepModel> model = ModelOf(CreateSampleBodyFromShell(*shell));
+  const double corners[2] = {0.0, 1e100}, range[2] = {0.0, 1.0};
+  QmCstPtr<QmBrepModel> model = FlatPatch(corners, corners, 0.0, range, range);
   ASSERT_NE(model->GetBrepData(), nullptr);
   QmPhysicalPropertiesRecord r;
   EXPECT_EQ(ComputeBrepModelProperties(*model, r, 1e-10), 406u);
