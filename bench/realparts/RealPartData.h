@@ -213,6 +213,8 @@ bool OurProperties(const std::string& name, double accuracy, Properties& out);
 // (the centre of its body's box): its volume is integrated along z from
 // there.
 bool OurPropertiesReference(const std::string& name, Point& reference);
+// The same of the part converted to NURBS (its own box's centre).
+bool OurConvertedPropertiesReference(const std::string& name, Point& reference);
 // The faces of the part whose exact properties, each face alone in a body
 // of its own, answer a status (index, status): where the part's answer a
 // status, the faces behind it.

@@ -427,13 +427,25 @@ void CheckAgreement(occtbench::Agreement& agreement) {
       benchmark::RegisterBenchmark(("BM_Occt_RealPartProperties/" + row).c_str(), BM_Occt_RealPartProperties, row);
     }
 
-    // The body converted to NURBS keeps the source's exact properties.
+    // The body converted to NURBS keeps the source's exact properties; the
+    // peer is asked again from the point the converted body's are measured
+    // from where its box moved it.
     ConvertedProperties converted;
+    Point convertedReference{};
+    Properties theirsConverted = theirs;
+    if (shape != nullptr && OurConvertedPropertiesReference(name, convertedReference) &&
+        convertedReference != reference) {
+      std::string how;
+      theirsConverted =
+          SettledPeerProperties(*shape, kAccuracy, kExactAgreement / 100.0, convertedReference.data(), how);
+      std::printf("  %-14s converted to NURBS, Open CASCADE's exact properties: %s\n", name, how.c_str());
+    }
     const bool convertedFound = OurConvertedProperties(name, kAccuracy, converted);
-    const double convertedDifference = convertedFound && converted.conversion == 0 && converted.computed
-                                           ? physbench::LargestDifference(
-                                                 SurfaceOnlyIf(open, converted.properties, theirs), theirs, size)
-                                           : 1e300;
+    const double convertedDifference =
+        convertedFound && converted.conversion == 0 && converted.computed
+            ? physbench::LargestDifference(SurfaceOnlyIf(open, converted.properties, theirsConverted), theirsConverted,
+                                           size)
+            : 1e300;
     std::printf("  %-14s converted to NURBS: status %u, exact properties %s, largest difference %.3g\n", name,
                 converted.conversion, converted.computed ? "computed" : "not computed", convertedDifference);
     std::snprintf(label, sizeof label, "%s: converted to NURBS, exact properties against Open CASCADE", name);
