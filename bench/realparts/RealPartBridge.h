@@ -41,6 +41,9 @@ struct BridgeFigures {
   double largestBefore = 0.0, largestAfter = 0.0;
   bool measured = false;
   double area = 0.0, volume = 0.0;
+  // The point the exact properties of the body made back are measured
+  // from (the centre of its box).
+  Point reference{};
 };
 // False with the reason when the body cannot be built; a failing step's
 // status is in the figures (the later steps not run).

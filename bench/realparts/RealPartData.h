@@ -209,6 +209,12 @@ bool ReadPart(const std::string& name, Part& out, std::string& why);
 bool ConvertPart(const Part& part, ConvertedFigures& out, std::string& why);
 // Our exact properties of a converted part.
 bool OurProperties(const std::string& name, double accuracy, Properties& out);
+// The point our exact properties of a converted part are measured from
+// (the centre of its body's box): its volume is integrated along z from
+// there.
+bool OurPropertiesReference(const std::string& name, Point& reference);
+// The same of the part converted to NURBS (its own box's centre).
+bool OurConvertedPropertiesReference(const std::string& name, Point& reference);
 // The faces of the part whose exact properties, each face alone in a body
 // of its own, answer a status (index, status): where the part's answer a
 // status, the faces behind it.

@@ -286,6 +286,29 @@ bool OurProperties(const std::string& name, double accuracy, Properties& out) {
   return found != Models().end() && Compute(name, *found->second, accuracy, out);
 }
 
+namespace {
+// The centre of the model's box, from which its exact properties are
+// measured.
+bool BoxCentre(const QmBrepModel* model, Point& reference) {
+  double box[6];
+  if (model == nullptr || model->GetBrepData() == nullptr ||
+      model->GetBrepData()->ComputeBoundingBox(box, false, nullptr) != 0 || !(box[0] <= box[3]))
+    return false;
+  for (int k = 0; k < 3; ++k) reference[k] = 0.5 * (box[k] + box[k + 3]);
+  return true;
+}
+}  // namespace
+
+bool OurPropertiesReference(const std::string& name, Point& reference) {
+  auto found = Models().find(name);
+  return found != Models().end() && BoxCentre(found->second.Get(), reference);
+}
+
+bool OurConvertedPropertiesReference(const std::string& name, Point& reference) {
+  auto found = ConvertedModels().find(name);
+  return found != ConvertedModels().end() && BoxCentre(found->second.model.Get(), reference);
+}
+
 std::vector<std::pair<int, uint32_t>> FacesNotIntegrated(const Part& part, double accuracy) {
   std::vector<std::pair<int, uint32_t>> failing;
   for (std::size_t f = 0; f < part.faces.size(); ++f) {

@@ -33,6 +33,7 @@
 #include "../RealPartData.h"
 #include "OcctPartReader.h"
 #include "OcctRealPartChecks.h"
+#include "OcctSettledProperties.h"
 
 namespace realparts {
 
@@ -133,7 +134,7 @@ Summary& Totals() {
 
 }  // namespace
 
-void CheckBridge(occtbench::Agreement& agreement, const Part& part, const Properties& theirs) {
+void CheckBridge(occtbench::Agreement& agreement, const Part& part, const Properties& sourceFigures) {
   const std::string& name = part.name;
   const TopoDS_Shape* shape = PartShape(name);
   if (shape == nullptr) return;
@@ -157,6 +158,14 @@ void CheckBridge(occtbench::Agreement& agreement, const Part& part, const Proper
   bool closed = !part.connexes.empty();
   for (const auto& connex : part.connexes)
     for (const Shell& shell : connex) closed = closed && shell.closed;
+  // The peer asked from the point the body made back is measured from,
+  // where its box moved it (OcctSettledProperties.h).
+  Properties peerFigures = sourceFigures;
+  Point reference{};
+  std::string how;
+  if (closed && ours.measured && OurPropertiesReference(name, reference) && reference != ours.reference)
+    peerFigures = SettledPeerProperties(*shape, kAccuracy, kExactAgreement / 100.0, ours.reference.data(), how);
+  const Properties& theirs = peerFigures;
   const double areaDifference = ours.measured ? std::fabs(ours.area - theirs.area) / theirs.area : 1e300;
   const double volumeDifference =
       !closed ? 0.0
@@ -167,6 +176,9 @@ void CheckBridge(occtbench::Agreement& agreement, const Part& part, const Proper
                 theirs.volume, closed ? "" : ", open: not compared");
   else
     std::printf("; not measured\n");
+  if (!how.empty())
+    std::printf("  %-14s bridge: Open CASCADE's exact properties from the reference of the body made back: %s\n",
+                name.c_str(), how.c_str());
   agreement.CheckNone(label, ours.toLibrary != 0 || ours.back != 0 ? 1 : 0);
   std::snprintf(label, sizeof label, "%s: the library's B-rep fails its validity check", name.c_str());
   agreement.CheckNone(label, ours.toLibrary == 0 && ours.validity != 0 ? 1 : 0);

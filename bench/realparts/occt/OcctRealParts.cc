@@ -39,6 +39,7 @@
 #include "../RealPartMainJob.h"
 #include "OcctPartReader.h"
 #include "OcctRealPartChecks.h"
+#include "OcctSettledProperties.h"
 
 namespace realparts {
 
@@ -373,8 +374,19 @@ void CheckAgreement(occtbench::Agreement& agreement) {
       agreement.CheckNone(label, 1);
       continue;
     }
+    // The peer asked the question ours answer (OcctSettledProperties.h),
+    // from the point ours are measured from, before our exact properties
+    // prepare the body.
     Properties theirs, ours;
-    TheirProperties(name, kAccuracy, theirs);
+    Point reference{};
+    const TopoDS_Shape* shape = PartShape(name);
+    if (shape != nullptr && OurPropertiesReference(name, reference)) {
+      std::string how;
+      theirs = SettledPeerProperties(*shape, kAccuracy, kExactAgreement / 100.0, reference.data(), how);
+      std::printf("  %-14s Open CASCADE's exact properties: %s\n", name, how.c_str());
+    } else {
+      TheirProperties(name, kAccuracy, theirs);
+    }
     // A part with an open shell bounds no volume: its surface alone is
     // compared, centroids to its diagonal.
     const bool open = OpenPart(part);
@@ -415,13 +427,25 @@ void CheckAgreement(occtbench::Agreement& agreement) {
       benchmark::RegisterBenchmark(("BM_Occt_RealPartProperties/" + row).c_str(), BM_Occt_RealPartProperties, row);
     }
 
-    // The body converted to NURBS keeps the source's exact properties.
+    // The body converted to NURBS keeps the source's exact properties; the
+    // peer is asked again from the point the converted body's are measured
+    // from where its box moved it.
     ConvertedProperties converted;
+    Point convertedReference{};
+    Properties theirsConverted = theirs;
+    if (shape != nullptr && OurConvertedPropertiesReference(name, convertedReference) &&
+        convertedReference != reference) {
+      std::string how;
+      theirsConverted =
+          SettledPeerProperties(*shape, kAccuracy, kExactAgreement / 100.0, convertedReference.data(), how);
+      std::printf("  %-14s converted to NURBS, Open CASCADE's exact properties: %s\n", name, how.c_str());
+    }
     const bool convertedFound = OurConvertedProperties(name, kAccuracy, converted);
-    const double convertedDifference = convertedFound && converted.conversion == 0 && converted.computed
-                                           ? physbench::LargestDifference(
-                                                 SurfaceOnlyIf(open, converted.properties, theirs), theirs, size)
-                                           : 1e300;
+    const double convertedDifference =
+        convertedFound && converted.conversion == 0 && converted.computed
+            ? physbench::LargestDifference(SurfaceOnlyIf(open, converted.properties, theirsConverted), theirsConverted,
+                                           size)
+            : 1e300;
     std::printf("  %-14s converted to NURBS: status %u, exact properties %s, largest difference %.3g\n", name,
                 converted.conversion, converted.computed ? "computed" : "not computed", convertedDifference);
     std::snprintf(label, sizeof label, "%s: converted to NURBS, exact properties against Open CASCADE", name);

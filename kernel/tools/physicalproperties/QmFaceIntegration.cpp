@@ -34,7 +34,7 @@ constexpr uint64_t kMaxEvaluationsPerCell = 1000;
 // walk along it would be: a jump the cuts do not catch, or an integrand
 // that carries the rounding of inner integrals, is still closed in on.
 constexpr int kSharedDepth = 5;
-// Five halvings further, a piece whose rules still differ carries the
+// Five halvings further, a piece whose sums still differ carries the
 // rounding of its integrand (a side where the surface degenerates, the
 // rounding of the inner integrals), which halving does not reduce: it is
 // taken at a hundred times the accuracy.
@@ -45,6 +45,9 @@ constexpr double kRoundingFactor = 100.0;
 constexpr int kCrossingSamples = 16;
 constexpr int kCrossingBisections = 60;
 constexpr uint32_t kUnsettled = 0xFFFFFFFFu;
+// The rounding of a height relative to the heights' reach, as the sums of
+// an integral over a face gather it (some thousands of ulps).
+constexpr double kHeightRounding = 0x1p-40;
 // B-spline surfaces of a higher degree than this in either direction are
 // evaluated through their Bezier cells: the surface's own evaluation
 // divides (p + 1) p / 2 times per direction for each point there.
@@ -108,6 +111,24 @@ const GaussRules& stRules() {
   return rules;
 }
 
+// The 15-point Kronrod rule on [-1, 1] and the 7-point Gauss rule whose
+// nodes it extends (every second node, from the first): the Gauss sum's
+// distance from the Kronrod sum bounds the error of the coarser one, and
+// the finer one is kept.
+constexpr int kKronrodHalf = 7;
+constexpr double kKronrodNodes[kKronrodHalf + 1] = {
+    0.991455371120812639206854697526329, 0.949107912342758524526189684047851, 0.864864423359769072789712788640926,
+    0.741531185599394439863864773280788, 0.586087235467691130294144845693013, 0.405845151377397166906606412076961,
+    0.207784955007898467600689403773245, 0.0};
+constexpr double kKronrodWeights[kKronrodHalf + 1] = {
+    0.022935322010529224963732008058970, 0.063092092629978553290700663189204, 0.104790010322250183839876322541518,
+    0.140653259715525918745189590510238, 0.169004726639267902826583426598550, 0.190350578064785409913256402421014,
+    0.204432940075298892414161999234649, 0.209482141084727828012999174891714};
+// The Gauss weights of the Kronrod nodes 1, 3, 5 (each with its mirror)
+// and of the middle node.
+constexpr double kGaussWeights[4] = {0.129484966168869693270611432679082, 0.279705391489276667901467771423780,
+                                     0.381830050505118944950369775488975, 0.417959183673469387755102040816327};
+
 using Integrand = uint32_t (*)(QmFaceIntegrationContext& context, double t, double out[kN]);
 
 // The rule's sum of the integrand over [a, b] into out.
@@ -130,6 +151,33 @@ uint32_t stRuleSum(QmFaceIntegrationContext& context, Integrand integrand, int r
   return 0;
 }
 
+// The Kronrod and Gauss sums of the integrand over [a, b].
+uint32_t stKronrodSum(QmFaceIntegrationContext& context, Integrand integrand, double a, double b, double kronrod[kN],
+                      double gauss[kN]) {
+  const double half = 0.5 * (b - a), middle = 0.5 * (a + b);
+  double k[kN] = {}, g[kN] = {};
+  double f[kN], mirror[kN];
+  for (int j = 0; j < kKronrodHalf; ++j) {
+    const double x = half * kKronrodNodes[j];
+    if (const uint32_t r = integrand(context, middle - x, f); r != 0) return r;
+    if (const uint32_t r = integrand(context, middle + x, mirror); r != 0) return r;
+    const double wk = kKronrodWeights[j];
+    for (uint32_t i = 0; i < kN; ++i) k[i] += wk * (f[i] + mirror[i]);
+    if (j % 2 == 1) {
+      const double wg = kGaussWeights[j / 2];
+      for (uint32_t i = 0; i < kN; ++i) g[i] += wg * (f[i] + mirror[i]);
+    }
+  }
+  if (const uint32_t r = integrand(context, middle, f); r != 0) return r;
+  for (uint32_t i = 0; i < kN; ++i) {
+    kronrod[i] = half * (k[i] + kKronrodWeights[kKronrodHalf] * f[i]);
+    gauss[i] = half * (g[i] + kGaussWeights[3] * f[i]);
+    // An integrand that is not finite cannot settle: no halving helps.
+    if (!std::isfinite(kronrod[i])) return kUnsettled;
+  }
+  return 0;
+}
+
 // Two rules agree on a piece holding the share of the interval (above 1
 // for a piece taken at a coarser accuracy): each entry within epsilon of
 // the larger of its scale's share and its value.
@@ -144,11 +192,12 @@ bool stAgree(const double finer[kN], const double coarser[kN], const double scal
 }
 
 // The integral of the integrand over [t1, t2] into out, cut first at the
-// increasing parameters strictly inside (t1, t2). Each piece takes rules
-// upwards from the one the last integral suggests (rule) until two agree,
-// keeping the finer; a piece where the largest rule does not agree
-// with the one below it is halved. 0, kUnsettled, or an evaluation's
-// status.
+// increasing parameters strictly inside (t1, t2). Each span between cuts
+// takes rules upwards from the one the last integral suggests (rule) until
+// two agree, keeping the finer; a span where the largest rule does not
+// agree with the one below it is halved, and its pieces take the
+// Gauss-Kronrod pair, halved again where its two sums do not agree.
+// 0, kUnsettled, or an evaluation's status.
 uint32_t stIntegrate(QmFaceIntegrationContext& context, Integrand integrand, double t1, double t2,
                      const double* cuts, uint32_t cutCount, double epsilon, int& rule, double out[kN]) {
   std::fill(out, out + kN, 0.0);
@@ -200,23 +249,31 @@ uint32_t stIntegrate(QmFaceIntegrationContext& context, Integrand integrand, dou
                            : piece.depth < kRoundingDepth ? 1.0
                                                           : kRoundingFactor;
       double coarser[kN], finer[kN];
-      int r = std::clamp(rule, 0, kRules - 2);
-      if (const uint32_t s = stRuleSum(context, integrand, r, piece.a, piece.b, coarser); s != 0) return s;
-      if (piece.depth == 0)
-        for (uint32_t i = 0; i < kN; ++i) scales[i] = std::max(scales[i], std::fabs(coarser[i]));
       bool settled = false;
-      for (++r; r < kRules; ++r) {
-        if (const uint32_t s = stRuleSum(context, integrand, r, piece.a, piece.b, finer); s != 0) return s;
-        if (stAgree(finer, coarser, scales, epsilon, share)) {
-          settled = true;
-          break;
+      if (piece.depth > 0) {
+        // A piece of a span the rules did not settle: the Kronrod pair,
+        // and halving where it does not agree, so that the work goes to
+        // the pieces where the integrand varies rather than to larger
+        // rules over the whole span.
+        if (const uint32_t s = stKronrodSum(context, integrand, piece.a, piece.b, finer, coarser); s != 0) return s;
+        settled = stAgree(finer, coarser, scales, epsilon, share);
+      } else {
+        int r = std::clamp(rule, 0, kRules - 2);
+        if (const uint32_t s = stRuleSum(context, integrand, r, piece.a, piece.b, coarser); s != 0) return s;
+        for (uint32_t i = 0; i < kN; ++i) scales[i] = std::max(scales[i], std::fabs(coarser[i]));
+        for (++r; r < kRules; ++r) {
+          if (const uint32_t s = stRuleSum(context, integrand, r, piece.a, piece.b, finer); s != 0) return s;
+          if (stAgree(finer, coarser, scales, epsilon, share)) {
+            settled = true;
+            break;
+          }
+          std::copy(finer, finer + kN, coarser);
         }
-        std::copy(finer, finer + kN, coarser);
-      }
-      if (settled) {
         // The coarser rule was good enough: the next integral starts one
         // below it, so that a smoother one is not charged the larger rules.
-        rule = std::max(0, r - 2);
+        if (settled) rule = std::max(0, r - 2);
+      }
+      if (settled) {
         for (uint32_t i = 0; i < kN; ++i) total[i] += finer[i];
         continue;
       }
@@ -311,8 +368,12 @@ uint32_t stBoundaryIntegrand(QmFaceIntegrationContext& context, double t, double
 // horizontal, would otherwise be asked for an accuracy below the rounding
 // of its normal. Each entry's scale has the entry's dimension (a first
 // moment is an area times a length, a tenth of the diagonal here), so the
-// balance between the entries does not depend on the unit of length.
-void stInitErrorScales(const QmgBox& surfaceBox, double scales[kN], const double reference[3]) {
+// balance between the entries does not depend on the unit of length. A
+// horizontal face at the reference's height has volume entries that are
+// the rounding of its heights alone (a B-spline plane evaluates its height
+// to some ulps): their scale is that rounding over the accuracy, or no
+// piece would ever settle.
+void stInitErrorScales(const QmgBox& surfaceBox, double scales[kN], const double reference[3], double accuracy) {
   QmgBox box = surfaceBox;
   if (box.IsValid()) box.Extend(QmgVector3d(reference[0], reference[1], reference[2]));
   const QmgVector3d diagonal = box.m_max - box.m_min;
@@ -321,7 +382,8 @@ void stInitErrorScales(const QmgBox& surfaceBox, double scales[kN], const double
   const double height = std::fabs(box.m_max.m_dZ - box.m_min.m_dZ);
   double s2 = height * (s1 / 2.0) / 10.0;
   if (height / 1000.0 < 1e-12) {
-    s2 = std::fabs(box.m_max.m_dZ - reference[2]) * s1;
+    const double reach = std::max(std::fabs(box.m_min.m_dZ), std::fabs(box.m_max.m_dZ));
+    s2 = std::max(std::fabs(box.m_max.m_dZ - reference[2]), kHeightRounding * reach / accuracy) * s1;
     if (s2 <= 1e-12) s2 = 0.001;
   }
   scales[0] = s1;
@@ -422,7 +484,7 @@ QmFaceIntegrationContext::QmFaceIntegrationContext(const QmFace& face, const Qmg
       m_dTolerance(tolerance),
       m_adReference{reference[0], reference[1], reference[2]},
       m_surfaceBox(surfaceBox) {
-  stInitErrorScales(m_surfaceBox, m_adScales, m_adReference);
+  stInitErrorScales(m_surfaceBox, m_adScales, m_adReference, m_dTolerance);
   stKnotLines(m_surface, m_knotsU, m_knotsV);
   m_uiMostEvaluations =
       kMaxEvaluations + kMaxEvaluationsPerCell * (m_knotsU.size() + 1) * static_cast<uint64_t>(m_knotsV.size() + 1);

@@ -6,9 +6,11 @@
 // integration runs along a parameter curve; its integrand at a curve point
 // is an inner integral, along one parameter direction from the face's base
 // corner to that point, of the surface integrand. Both levels use the same
-// adaptive Gauss-Legendre quadrature of the whole vector at once: rules of
-// 3, 6, 12, ... 96 points on a piece until two successive rules agree, the
-// piece halved when the largest does not settle.
+// adaptive quadrature of the whole vector at once: Gauss-Legendre rules of
+// 3, 6, 12, ... 96 points on a span until two successive rules agree; a
+// span the largest does not settle is halved, and its pieces take the
+// 7-point Gauss rule and its 15-point Kronrod extension, each piece halved
+// again where the two do not agree.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -24,6 +24,7 @@
 #include "serialization/prc/PrcReaderEntry.h"
 #include "support/UntessellatedRead.h"
 #include "kernel/tessellation/ClosedCylinderSamples.h"
+#include "kernel/tessellation/tessellationi/FaceFromText.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgMatrix.h"
@@ -59,6 +60,22 @@ class BrepPhysicalProperties : public prctest::StartedKernelTest {
     QmCstPtr<QmBrepModel> model(new QmBrepModel);
     model->SetBrepData(body);
     return model;
+  }
+  // A model of one face: the flat bilinear patch over [x0, x1] x [y0, y1]
+  // at the height z, its parameters over [u0, u1] x [v0, v1] (no body when
+  // the patch is refused).
+  static QmCstPtr<QmBrepModel> FlatPatch(const double x[2], const double y[2], double z, const double u[2],
+                                         const double v[2]) {
+    std::vector<QmgVector3d> poles;
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) poles.emplace_back(x[i], y[j], z);
+    const double uKnots[] = {u[0], u[0], u[1], u[1]}, vKnots[] = {v[0], v[0], v[1], v[1]};
+    QmgCountedPtr<QmgBSplineSurface> patch;
+    if (QmgBSplineSurface::CreateWithFullKnots(1, 1, 2, 2, uKnots, vKnots, poles.data(), nullptr, &patch) != 0)
+      return ModelOf(nullptr);
+    QmCstPtr<QmShell> shell(new QmShell(0));
+    shell->AddFace(QmCstPtr<QmFace>(new QmFace(patch.Get(), 1, 0, QmgDomain(), 1e-6)), 1);
+    return ModelOf(CreateSampleBodyFromShell(*shell));
   }
 
  private:
@@ -559,18 +576,27 @@ TEST_F(BrepPhysicalProperties, AFaceOfManyCellsIsIntegratedWithinItsWork) {
   ExpectNearRel(r.m_adSurfaceCentre[1], 0.5 * kCells, 1e-10, "y");
 }
 
+// A horizontal B-spline plane at its own box's height (a planar face
+// converted to NURBS): its volume entries are the rounding of its
+// evaluated heights, which no halving reduces; the face settles to its
+// exact area and centre instead of running out of work.
+TEST_F(BrepPhysicalProperties, AFlatBSplineFaceAtTheReferenceHeightSettles) {
+  const double u[2] = {-191.56468534, -2.88243019}, v[2] = {2.93484012, 201.81776503};
+  QmCstPtr<QmBrepModel> model = FlatPatch(u, v, 56.0, u, v);
+  ASSERT_NE(model->GetBrepData(), nullptr);
+  QmPhysicalPropertiesRecord r;
+  ASSERT_EQ(ComputeBrepModelProperties(*model, r, 1e-10), 0u);
+  ExpectNearRel(r.m_dArea, (u[1] - u[0]) * (v[1] - v[0]), 1e-10, "area");
+  ExpectNearRel(r.m_adSurfaceCentre[0], 0.5 * (u[0] + u[1]), 1e-10, "x");
+  ExpectNearRel(r.m_adSurfaceCentre[1], 0.5 * (v[0] + v[1]), 1e-10, "y");
+  ExpectNearRel(r.m_adSurfaceCentre[2], 56.0, 1e-10, "z");
+}
+
 // A patch so large that its moments overflow: the face fails (406) rather
 // than answering values that are not finite.
 TEST_F(BrepPhysicalProperties, IntegralsThatOverflowFailTheFace) {
-  std::vector<QmgVector3d> poles;
-  for (int i = 0; i < 2; ++i)
-    for (int j = 0; j < 2; ++j) poles.emplace_back(1e100 * i, 1e100 * j, 0.0);
-  const double knots[] = {0.0, 0.0, 1.0, 1.0};
-  QmgCountedPtr<QmgBSplineSurface> patch;
-  ASSERT_EQ(QmgBSplineSurface::CreateWithFullKnots(1, 1, 2, 2, knots, knots, poles.data(), nullptr, &patch), 0u);
-  QmCstPtr<QmShell> shell(new QmShell(0));
-  shell->AddFace(QmCstPtr<QmFace>(new QmFace(patch.Get(), 1, 0, QmgDomain(), 1e-6)), 1);
-  QmCstPtr<QmBrepModel> model = ModelOf(CreateSampleBodyFromShell(*shell));
+  const double corners[2] = {0.0, 1e100}, range[2] = {0.0, 1.0};
+  QmCstPtr<QmBrepModel> model = FlatPatch(corners, corners, 0.0, range, range);
   ASSERT_NE(model->GetBrepData(), nullptr);
   QmPhysicalPropertiesRecord r;
   EXPECT_EQ(ComputeBrepModelProperties(*model, r, 1e-10), 406u);
@@ -673,3 +699,21 @@ TEST_F(BrepPhysicalProperties, TriangleSecondMomentsMatchSubdividedSums) {
 }
 
 }  // namespace
+
+// A measured face whose parametrisation runs unevenly within each knot span
+// (a strip of linkage rods whose speed along v swings fivefold within every
+// span): the integrals close in on the pieces where they vary and settle
+// within the face's work, the answer at the finer accuracy within the
+// coarser one's.
+TEST_F(BrepPhysicalProperties, AFaceStretchedUnevenlyWithinItsSpansSettlesWithinItsWork) {
+  for (const char* file : {"bspline-strip-whose-speed-swings-within-its-spans.face"}) {
+    SCOPED_TRACE(file);
+    facetext::TextFaces faces = facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/" + file);
+    ASSERT_TRUE(faces.model);
+    QmPhysicalPropertiesRecord fine, coarse;
+    ASSERT_EQ(ComputeBrepModelProperties(*faces.model, fine, 1e-10), 0u);
+    ASSERT_EQ(ComputeBrepModelProperties(*faces.model, coarse, 1e-7), 0u);
+    EXPECT_NEAR(fine.m_dArea, coarse.m_dArea, 1e-7 * coarse.m_dArea);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(fine.m_adSurfaceCentre[k], coarse.m_adSurfaceCentre[k], 1e-7) << k;
+  }
+}
