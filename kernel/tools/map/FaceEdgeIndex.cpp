@@ -1,5 +1,6 @@
 #include "tools/map/FaceEdgeIndex.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
@@ -127,7 +128,15 @@ int32_t FaceEdgeIndex::Build(const QmBrepData* body, const Qm3DTessData* tessell
   }
   m_oFaces.SetObjects(faces.GetCount(), faces.GetData());
 
-  std::map<const QmEdge*, uint32_t> positions;
+  // An edge has two co-edges or fewer mostly: half the co-edges is room
+  // enough for the edges met.
+  uint32_t coEdgeCount = 0;
+  for (uint32_t f = 0; f < faces.GetCount(); ++f)
+    if (const QmFace* face = faces[f]; face != nullptr)
+      for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l)
+        if (const QmLoop* loop = face->GetLoop(l); loop != nullptr) coEdgeCount += loop->GetCoEdgeCount();
+  std::unordered_map<const QmEdge*, uint32_t> positions;
+  positions.reserve(coEdgeCount / 2 + 1);
   QmTArray<QmEdge*> edges;
   // A vertex loop on a pole is tessellated as a wire of one point: the
   // tessellation's k-th wire then belongs to the k-th co-edge only when
