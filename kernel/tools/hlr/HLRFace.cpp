@@ -6,7 +6,6 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <unordered_set>
 
 #include "base/TPrintFunctions.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -601,9 +600,13 @@ HLRFace::HLRFace(HLRObjectData* objectData, uint32_t faceIndex)
     : m_pObjectData(objectData), m_uFaceIndex(faceIndex), m_sTriangleTree(this) {}
 
 HLRFace::~HLRFace() {
-  std::unordered_set<HLREdge*> seen;
-  for (HLREdge* edge : m_aEdges) {
-    if (edge == nullptr || !seen.insert(edge).second) continue;
+  // Each edge once, however often the face lists it: one sorted copy
+  // rather than a node a listed edge.
+  std::vector<HLREdge*> distinct(m_aEdges.begin(), m_aEdges.end());
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  for (HLREdge* edge : distinct) {
+    if (edge == nullptr) continue;
     if (edge->m_pFace1 == this) {
       if (edge->m_pFace2 == nullptr || edge->m_pFace2 == this) {
         delete edge;

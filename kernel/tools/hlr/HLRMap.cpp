@@ -192,6 +192,7 @@ int32_t HLRMap::AddObject(Qm3DTessData& tessellation, Map::FaceEdgeIndex* index,
   const uint32_t n = tessellation.GetNumberOfFaces();
   m_aElements.reserve(m_aElements.size() + n);
   HLREdgeMap edges;
+  edges.reserve(wireIds.GetCount());
   uint32_t counter = 0;
   for (uint32_t f = 0; f < n; ++f) {
     if (IsProgressStopRequested(&g_PrintFunctions)) return Fail(300, __LINE__);

@@ -1,5 +1,6 @@
 #include "tools/map/FaceEdgeIndex.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
@@ -43,31 +44,28 @@ std::vector<bool> PointWires(const Qm3DTessData& tessellation, uint32_t record) 
 }  // namespace
 
 int32_t BaseIndex::GetPosition(uint32_t id) const {
-  const auto found = m_mIds.find(id);
-  return found == m_mIds.end() ? -1 : static_cast<int32_t>(found->second);
+  return id < m_aPositions.size() ? static_cast<int32_t>(m_aPositions[id]) : -1;
 }
 
 void BaseIndex::SetPositions(const QmTArray<uint32_t>& positions) {
-  m_mIds.clear();
-  for (uint32_t i = 0; i < positions.GetCount(); ++i) m_mIds[i] = positions[i];
+  m_aPositions.assign(positions.GetData(), positions.GetData() + positions.GetCount());
 }
 
 void BaseIndex::SetIdentity(uint32_t count) {
-  m_mIds.clear();
-  for (uint32_t i = 0; i < count; ++i) m_mIds.emplace_hint(m_mIds.end(), i, i);
+  m_aPositions.resize(count);
+  for (uint32_t i = 0; i < count; ++i) m_aPositions[i] = i;
 }
 
 int32_t BaseIndex::Remap(const QmTArray<uint32_t>& oldIds) {
-  std::map<uint32_t, uint32_t> remapped;
+  std::vector<uint32_t> remapped(oldIds.GetCount());
   for (uint32_t i = 0; i < oldIds.GetCount(); ++i) {
-    const auto found = m_mIds.find(oldIds[i]);
-    if (found == m_mIds.end()) {
+    if (oldIds[i] >= m_aPositions.size()) {
       QmKGeomTraceError(200, kBaseUnit, __LINE__, 0);
       return -1;
     }
-    remapped.emplace_hint(remapped.end(), i, found->second);
+    remapped[i] = m_aPositions[oldIds[i]];
   }
-  m_mIds.swap(remapped);
+  m_aPositions.swap(remapped);
   return 0;
 }
 
@@ -85,12 +83,11 @@ void ProtectedObjectIndex<T>::SetObjects(uint32_t count, T* const* objects) {
   const uint32_t kept = m_aFlags.GetCount();
   m_aFlags.SetSize(count);
   for (uint32_t i = kept; i < count; ++i) m_aFlags[i] = 0;
-  m_mIds.clear();
   for (uint32_t i = 0; i < count; ++i) {
     m_aObjects[i] = objects != nullptr ? objects[i] : nullptr;
     m_aFlags[i] = 0;
-    m_mIds.emplace_hint(m_mIds.end(), i, i);
   }
+  this->SetIdentity(count);
 }
 
 template <class T>
@@ -103,7 +100,7 @@ T* ProtectedObjectIndex<T>::GetObjectOfId(uint32_t id) const {
 template <class T>
 void ProtectedObjectIndex<T>::CopyFrom(const ProtectedObjectIndex& other) {
   if (&other == this) return;
-  m_mIds = other.m_mIds;
+  this->m_aPositions = other.m_aPositions;
   m_aObjects = other.m_aObjects;
   m_uiCount = other.m_uiCount;
   m_aFlags = other.m_aFlags;
@@ -127,7 +124,15 @@ int32_t FaceEdgeIndex::Build(const QmBrepData* body, const Qm3DTessData* tessell
   }
   m_oFaces.SetObjects(faces.GetCount(), faces.GetData());
 
-  std::map<const QmEdge*, uint32_t> positions;
+  // An edge has two co-edges or fewer mostly: half the co-edges is room
+  // enough for the edges met.
+  uint32_t coEdgeCount = 0;
+  for (uint32_t f = 0; f < faces.GetCount(); ++f)
+    if (const QmFace* face = faces[f]; face != nullptr)
+      for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l)
+        if (const QmLoop* loop = face->GetLoop(l); loop != nullptr) coEdgeCount += loop->GetCoEdgeCount();
+  std::unordered_map<const QmEdge*, uint32_t> positions;
+  positions.reserve(coEdgeCount / 2 + 1);
   QmTArray<QmEdge*> edges;
   // A vertex loop on a pole is tessellated as a wire of one point: the
   // tessellation's k-th wire then belongs to the k-th co-edge only when

@@ -6,7 +6,6 @@
 // reference on every face and edge it lists, so they outlive their body. No
 // type identity.
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -43,7 +42,8 @@ class QM_KERNEL_API BaseIndex {
   // an old id is absent; else 0.
   int32_t Remap(const QmTArray<uint32_t>& oldIds);
 
-  std::map<uint32_t, uint32_t> m_mIds;
+  // The ids are always 0 to some count: the position of id i is entry i.
+  std::vector<uint32_t> m_aPositions;
 };
 
 template <class T>

@@ -30,21 +30,61 @@ TessEdgeSegment* TessEdgeMap::NewSegment() {
   return m_pNextRecord++;
 }
 
+void TessEdgeMap::Reserve(uint32_t count) {
+  if (count == 0) return;
+  if (2 * (static_cast<uint64_t>(m_uiListCount) + count) > m_aSlots.size()) Rehash(count);
+  if (count > m_uiRecordsLeft) AllocateBlock(count);
+}
+
+void TessEdgeMap::Rehash(uint32_t extra) {
+  const uint64_t wanted = 2 * (static_cast<uint64_t>(m_uiListCount) + extra);
+  size_t size = 16;
+  while (size < wanted) size *= 2;
+  std::vector<Slot> old(size);
+  old.swap(m_aSlots);
+  for (const Slot& slot : old)
+    if (slot.m_pFirst != nullptr) SlotOf(slot.m_uiLow) = slot;
+}
+
+namespace {
+
+size_t SlotStart(uint32_t low, size_t mask) {
+  return static_cast<size_t>((low * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+}  // namespace
+
+TessEdgeMap::Slot& TessEdgeMap::SlotOf(uint32_t low) {
+  const size_t mask = m_aSlots.size() - 1;
+  for (size_t k = SlotStart(low, mask);; k = (k + 1) & mask) {
+    Slot& slot = m_aSlots[k];
+    if (slot.m_pFirst == nullptr || slot.m_uiLow == low) return slot;
+  }
+}
+
+const TessEdgeMap::Slot* TessEdgeMap::FindSlot(uint32_t low) const {
+  if (m_aSlots.empty()) return nullptr;
+  const size_t mask = m_aSlots.size() - 1;
+  for (size_t k = SlotStart(low, mask);; k = (k + 1) & mask) {
+    const Slot& slot = m_aSlots[k];
+    if (slot.m_pFirst == nullptr) return nullptr;
+    if (slot.m_uiLow == low) return &slot;
+  }
+}
+
 int32_t TessEdgeMap::AddSegment(uint32_t p0, uint32_t p1, uint32_t* id) {
   if (p0 > p1) std::swap(p0, p1);
-  TessEdgeSegment** tail = nullptr;
-  const auto list = m_mLists.find(p0);
-  if (list != m_mLists.end()) {
-    TessEdgeSegment* s = list->second;
-    for (; s != nullptr; s = s->m_pNext) {
-      if (s->m_uiOtherPoint == p1) {
-        if (*id == kNoId)
-          *id = s->m_uiId;
-        else if (s->m_uiId == kNoId)
-          s->m_uiId = *id;
-        return 0;
-      }
-      if (s->m_pNext == nullptr) break;
+  // At most half the table in use, so that a probe always meets an empty slot.
+  if (2 * (static_cast<uint64_t>(m_uiListCount) + 1) > m_aSlots.size()) Rehash(m_uiListCount + 1);
+  Slot& list = SlotOf(p0);
+  TessEdgeSegment** tail = &list.m_pFirst;
+  for (TessEdgeSegment* s = list.m_pFirst; s != nullptr; s = s->m_pNext) {
+    if (s->m_uiOtherPoint == p1) {
+      if (*id == kNoId)
+        *id = s->m_uiId;
+      else if (s->m_uiId == kNoId)
+        s->m_uiId = *id;
+      return 0;
     }
     tail = &s->m_pNext;
   }
@@ -52,19 +92,20 @@ int32_t TessEdgeMap::AddSegment(uint32_t p0, uint32_t p1, uint32_t* id) {
   if (*id == kNoId) *id = ++m_uiLastId;
   fresh->m_uiId = *id;
   fresh->m_uiOtherPoint = p1;
-  if (tail != nullptr)
-    *tail = fresh;
-  else
-    m_mLists.emplace(p0, fresh);
+  if (list.m_pFirst == nullptr) {
+    list.m_uiLow = p0;
+    ++m_uiListCount;
+  }
+  *tail = fresh;
   return 0;
 }
 
 bool TessEdgeMap::FindSegment(uint32_t p0, uint32_t p1, uint32_t* id) const {
   if (p0 > p1) std::swap(p0, p1);
   *id = kNoId;
-  const auto list = m_mLists.find(p0);
-  if (list == m_mLists.end()) return false;
-  for (const TessEdgeSegment* s = list->second; s != nullptr; s = s->m_pNext) {
+  const Slot* list = FindSlot(p0);
+  if (list == nullptr) return false;
+  for (const TessEdgeSegment* s = list->m_pFirst; s != nullptr; s = s->m_pNext) {
     if (s->m_uiOtherPoint == p1) {
       *id = s->m_uiId;
       return true;
@@ -75,25 +116,28 @@ bool TessEdgeMap::FindSegment(uint32_t p0, uint32_t p1, uint32_t* id) const {
 
 int32_t TessEdgeMap::Renumber(const QmTArray<uint32_t>& newNumber) {
   // A point past the table would read outside it: refuse before any change.
+  struct Record {
+    uint32_t m_uiLow, m_uiHigh, m_uiId;
+  };
+  std::vector<Record> records;
   bool inside = true;
-  ForEachSegment([&](uint32_t low, uint32_t high, uint32_t) {
+  ForEachSegment([&](uint32_t low, uint32_t high, uint32_t id) {
     if (low / 3 >= newNumber.GetCount() || high / 3 >= newNumber.GetCount()) inside = false;
+    records.push_back({low, high, id});
   });
   if (!inside) {
     QmKGeomTraceError(200, kUnit, __LINE__, 0);
     return -1;
   }
-  std::map<uint32_t, TessEdgeSegment*> oldLists;
-  oldLists.swap(m_mLists);
-  std::vector<std::unique_ptr<TessEdgeSegment[]>> oldBlocks;
-  oldBlocks.swap(m_aBlocks);
+  m_aSlots.clear();
+  m_uiListCount = 0;
+  m_aBlocks.clear();
   m_pNextRecord = nullptr;
   m_uiRecordsLeft = 0;
-  for (const auto& [low, first] : oldLists) {
-    for (const TessEdgeSegment* s = first; s != nullptr; s = s->m_pNext) {
-      uint32_t id = s->m_uiId;
-      AddSegment(3 * newNumber[low / 3], 3 * newNumber[s->m_uiOtherPoint / 3], &id);
-    }
+  Reserve(static_cast<uint32_t>(records.size()));
+  for (const Record& r : records) {
+    uint32_t id = r.m_uiId;
+    AddSegment(3 * newNumber[r.m_uiLow / 3], 3 * newNumber[r.m_uiHigh / 3], &id);
   }
   return 0;
 }
@@ -136,6 +180,8 @@ int32_t TessEdgeMap::AddFaceWires(const Qm3DTessData& tessellation, uint32_t fac
 
 int32_t TessEdgeMap::Build(const Qm3DTessData& tessellation, const QmTArray<uint32_t>* wireIds,
                            QmTArray<uint32_t>* outIds) {
+  // Each wire index but a wire's first starts at most one segment.
+  Reserve(tessellation.m_aWireIndexes.GetCount());
   uint32_t counter = 0;
   for (uint32_t f = 0; f < tessellation.GetNumberOfFaces(); ++f) {
     const int32_t status = AddFaceWires(tessellation, f, &counter, wireIds, outIds);

@@ -2,10 +2,13 @@
 // QmKernelTools::Map::TessEdgeMap: the segments of the tessellated wires of
 // a 3D tessellation, each an unordered pair of points (coordinate offsets,
 // three times the point number) with the id of the wire it lies on. Records
-// come from blocks of a thousand and are freed only with their block.
+// come from blocks (of a thousand, or of the count reserved) and are freed
+// only with their block; the lists of each lower point are found through an
+// open-addressed table.
+#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -57,24 +60,44 @@ class QM_KERNEL_API TessEdgeMap {
   int32_t AddFaceWires(const Qm3DTessData& tessellation, uint32_t face, uint32_t* counter,
                        const QmTArray<uint32_t>* wireIds, QmTArray<uint32_t>* outIds);
 
+  // Room for count more segments without a new block or a larger table.
+  void Reserve(uint32_t count);
+
   // Every segment as (lower point, higher point, id), by lower point then
   // list order.
   template <class Visit>
   void ForEachSegment(Visit visit) const {
-    for (const auto& [low, first] : m_mLists)
+    std::vector<std::pair<uint32_t, const TessEdgeSegment*>> lists;
+    lists.reserve(m_uiListCount);
+    for (const Slot& slot : m_aSlots)
+      if (slot.m_pFirst != nullptr) lists.emplace_back(slot.m_uiLow, slot.m_pFirst);
+    std::sort(lists.begin(), lists.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [low, first] : lists)
       for (const TessEdgeSegment* s = first; s != nullptr; s = s->m_pNext) visit(low, s->m_uiOtherPoint, s->m_uiId);
   }
   size_t GetNumberOfBlocks() const { return m_aBlocks.size(); }
 
  private:
+  // One lower point's list; empty while m_pFirst is null.
+  struct Slot {
+    uint32_t m_uiLow = 0;
+    TessEdgeSegment* m_pFirst = nullptr;
+  };
+
   TessEdgeSegment* NewSegment();
   int32_t AllocateBlock(uint32_t count);
+  // The slot of the lower point: its own, or the empty one where it goes.
+  Slot& SlotOf(uint32_t low);
+  const Slot* FindSlot(uint32_t low) const;
+  // A table of at least twice the lists' count plus extra slots.
+  void Rehash(uint32_t extra);
 
   std::vector<std::unique_ptr<TessEdgeSegment[]>> m_aBlocks;
   TessEdgeSegment* m_pNextRecord = nullptr;
   uint32_t m_uiRecordsLeft = 0;
   uint32_t m_uiLastId = kNoId;
-  std::map<uint32_t, TessEdgeSegment*> m_mLists;
+  std::vector<Slot> m_aSlots;  // a power of two long, or empty
+  uint32_t m_uiListCount = 0;
 };
 
 }  // namespace QmKernelTools::Map

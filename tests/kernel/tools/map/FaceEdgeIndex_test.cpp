@@ -223,13 +223,13 @@ TEST_F(FaceEdgeIndexTest, IdMapsAreReKeyed) {
   EXPECT_EQ(map.GetPosition(2), -1);
   // An old id the map lacks: -1, the map unchanged.
   EXPECT_EQ(map.Remap(Ids({0, 7})), -1);
-  EXPECT_EQ(map.m_mIds.size(), 2u);
+  EXPECT_EQ(map.m_aPositions.size(), 2u);
   EXPECT_EQ(map.GetPosition(0), 2);
   map.SetPositions(Ids({5, 5, 1}));
   EXPECT_EQ(map.GetPosition(1), 5);
   EXPECT_EQ(map.GetPosition(2), 1);
   ASSERT_EQ(map.Remap(QmTArray<uint32_t>()), 0);
-  EXPECT_TRUE(map.m_mIds.empty());
+  EXPECT_TRUE(map.m_aPositions.empty());
 }
 
 TEST_F(FaceEdgeIndexTest, ObjectListsShrinkAndCopy) {

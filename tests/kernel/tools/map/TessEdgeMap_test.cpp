@@ -108,6 +108,29 @@ TEST(TessEdgeMapTest, RecordsComeFromBlocks) {
   EXPECT_EQ(id, 1700u);
 }
 
+TEST(TessEdgeMapTest, ReservedRecordsComeFromOneBlockAndListByLowerPoint) {
+  TessEdgeMap map;
+  map.Reserve(2500);
+  // Lower points added in descending order, two segments each: the listing
+  // is still by lower point, then in the order added.
+  for (uint32_t k = 1250; k-- > 0;) {
+    uint32_t id = kNoId;
+    map.AddSegment(3 * k + 6, 3 * k, &id);
+    id = kNoId;
+    map.AddSegment(3 * k, 3 * k + 3, &id);
+  }
+  EXPECT_EQ(map.GetNumberOfBlocks(), 1u);
+  const Segments listed = Listed(map);
+  ASSERT_EQ(listed.size(), 2500u);
+  for (uint32_t k = 0; k < 1250; ++k) {
+    EXPECT_EQ(listed[2 * k], std::make_tuple(3 * k, 3 * k + 6, 2 * (1249 - k))) << k;
+    EXPECT_EQ(listed[2 * k + 1], std::make_tuple(3 * k, 3 * k + 3, 2 * (1249 - k) + 1)) << k;
+  }
+  uint32_t id = kNoId;
+  EXPECT_FALSE(map.FindSegment(3 * 1250, 3 * 1250 + 3, &id));
+  EXPECT_EQ(id, kNoId);
+}
+
 TEST(TessEdgeMapTest, FaceWires) {
   struct Case {
     const char* what;
