@@ -544,13 +544,16 @@ uint32_t QmBrepModel::PrepareTessellationParameters(QmGraphicParameters& paramet
   // A height the caller gave (or an absolute one); one derived from the
   // box's size is the chord rule's own.
   const bool given = !derived || (parameters.m_uiFlags & kQmTessFlagAbsoluteChord) != 0;
-  // A given chord height below the tessellator's granularity (the distance
-  // under which its points are one) takes the granularity down with it for
-  // the run, so that its chord tests tell the height, though not below a
+  // A chord height below the tessellator's granularity (the distance under
+  // which its points are one) takes the granularity down with it for the
+  // run, so that its chord tests tell the height, though not below a
   // millionth of the body's size (single-precision points keep no finer
-  // height): a fine request is met on a small body.
+  // height): a fine request is met on a small body. A height derived from
+  // the box follows it too: raised to ten times the granularity, a body a
+  // few hundredths of its units across would be meshed at an eighth of its
+  // size.
   if (const double granularity = TessellatorSettings().m_dGranularity;
-      given && !keepChord && copy.m_dChordHeight > 0.0 && copy.m_dChordHeight < granularity) {
+      !keepChord && copy.m_dChordHeight > 0.0 && copy.m_dChordHeight < granularity) {
     double floor = 0.0;
     QmgBox box;
     if (ComputeBoundingBox(box, 1) == 0 && box.IsValid()) {

@@ -162,8 +162,8 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   // Completes the request's parameters P into the copy C in body units:
   // the chord height derived from the model's box when not given (derived
   // set true), the process-wide tessellator settings written. Unless
-  // keepChord, a given height (not derived from the box, or absolute) below
-  // the tessellator's granularity takes the granularity down with it, to
+  // keepChord, a height below the tessellator's granularity, given or
+  // derived, takes the granularity down with it, to
   // no less than a millionth of the body's size; a chord height still
   // below the granularity then becomes ten times the granularity, and when
   // the height was given that is warned about and *chordRaised set (the

@@ -452,10 +452,10 @@ TEST_F(BrepModelTessellationTest, OnlyAGivenChordHeightRaisedToTheGranularityIsR
     EXPECT_EQ(std::count(g_calls.warnings.begin(), g_calls.warnings.end(),
                          u"Chord height below the tessellation granularity: meshed at ten times the granularity\n"),
               k.raised ? 1 : 0);
-    // A given height is followed by the granularity down to a millionth of
-    // the body's size; a derived one is not.
-    const bool given = k.chord > 0.0 || (k.flags & kQmTessFlagAbsoluteChord) != 0;
-    EXPECT_NEAR(granularity, given && asked < 0.001 ? std::max(asked, 1e-6 * std::sqrt(3.0)) : 0.001, 1e-15);
+    // A height, given or derived, is followed by the granularity down to a
+    // millionth of the body's size (a derived one was raised to ten times
+    // the granularity, far coarser than the chord rule asks).
+    EXPECT_NEAR(granularity, asked < 0.001 ? std::max(asked, 1e-6 * std::sqrt(3.0)) : 0.001, 1e-15);
   }
   EXPECT_STRNE(QmStatusText(kQmTessRequestUnmet), "Unknown status");
 }

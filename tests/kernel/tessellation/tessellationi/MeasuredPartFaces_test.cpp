@@ -15,6 +15,7 @@
 #include "FaceFromText.h"
 #include "TessellatorTestSupport.h"
 #include "qmkgeom/QmgSurface.h"
+#include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmTessDataIterator.h"
@@ -529,6 +530,42 @@ TEST(MeasuredPartFaces, AChordBelowTheGranularityMeshesTheFaceAtOneHeight) {
     QmTessDeviation deviation;
     ASSERT_EQ(QmMeasureTessDeviation(*mesh, 0, *list[0]->GetSurface(), 1.0, deviation), 0u);
     EXPECT_LE(deviation.m_dLargest, c.chord * 1.001);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Two faces of a part modelled in metres, a few hundredths of its units
+// across, meshed at the chord height derived from its box (far below the
+// tessellator's granularity, 0.001): the granularity follows the derived
+// height down as it does a given one. The derived height was raised to ten
+// times the granularity, a tenth of the part's size: the patch was meshed
+// with 16 triangles 7% short of its area, the corner with none, and the
+// body answered as not met.
+TEST(MeasuredPartFaces, ASmallBodyIsMeshedAtTheChordDerivedFromItsBox) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  facetext::TextFaces faces =
+      facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/bspline-patch-and-corner-of-a-body-in-metres.face");
+  ASSERT_NE(faces.model.Get(), nullptr);
+  QmTessellationRequest request;
+  QmCstPtr<Qm3DTessData> mesh(new Qm3DTessData());
+  EXPECT_EQ(faces.model->TessellateBody(request, mesh.Get()), 0u);
+  const double chord = request.m_oParameters.m_dChordHeight;
+  EXPECT_GT(chord, 0.0);
+  EXPECT_LT(chord, 1e-3);
+  QmTArray<QmFace*> list;
+  faces.model->GetBrepData()->GetFaces(list, nullptr);
+  ASSERT_EQ(mesh->GetNumberOfFaces(), list.GetCount());
+  for (uint32_t f = 0; f < list.GetCount(); ++f) {
+    SCOPED_TRACE("face " + std::to_string(f));
+    QmTessDeviation deviation;
+    ASSERT_EQ(QmMeasureTessDeviation(*mesh, f, *list[f]->GetSurface(), 1.0, deviation), 0u);
+    EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
+    EXPECT_LE(deviation.m_dLargest, chord * 1.05);
+    EXPECT_NEAR(MeshArea(*mesh, f), faces.areas[f], 0.02 * faces.areas[f]);
   }
 }
 
