@@ -54,8 +54,8 @@ class QM_KERNEL_API QmPoolOfPointsFastFind : public QmPoolOfPoints {
   void FillIndexKeys(int axis);
   std::vector<uint32_t> m_aRecent[3];
   // The coordinate of the axis of each entry of the index and of the list
-  // beside it, in the same order: the searches step through these rather
-  // than from each entry to its point.
+  // beside it, in the same order: the bisection that starts a search reads
+  // these rather than going from each entry to its point.
   std::vector<float> m_aIndexKeys[3];
   std::vector<float> m_aRecentKeys[3];
   bool m_bIndexDeferred = false;

@@ -167,9 +167,9 @@ int32_t AdaptiveSurfaceTessellator::IsoParameters(int direction, const QuadTreeT
   // A surface may bend along a direction away from the box's middle only
   // (a patch whose middle line is straight): the iso lines across the
   // middle of each third are sampled, and the grid takes the densest
-  // spacing any of them has at each place. A line that is the middle one
-  // moved along a vector (a cylinder's circles, a plane's lines) has its
-  // samples and is not sampled again.
+  // spacing any of them has at each place. A B-spline iso line that is the
+  // middle one moved along a vector (the converted cylinder's circles) has
+  // its samples and is not sampled again; lines of other kinds are sampled.
   std::vector<std::vector<double>> lines;
   QmgCountedPtr<QmgCurve> middle;
   for (const double at : {0.5, 1.0 / 6.0, 5.0 / 6.0}) {

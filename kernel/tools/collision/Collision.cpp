@@ -39,8 +39,8 @@ double stDiagonal(const QmgBox& box) {
 }
 
 // The triangle counts up to which a mesh's clash walk takes the light
-// hierarchy: larger meshes' arrays would outgrow the memory a thread
-// keeps between calls.
+// hierarchy: for larger meshes its arrays, kept with each mesh's triangle
+// tree, would cost more memory than the walk saves.
 constexpr uint32_t kLightHierarchyUpTo = 1u << 18;
 
 // The two hierarchies a descent walks, through the same calls: a root, a node's

@@ -29,6 +29,8 @@ constexpr int kMaxDepth = 60;
 constexpr int kMaxPieces = 4000;
 constexpr uint64_t kMaxEvaluations = 50000000;
 constexpr uint64_t kMaxEvaluationsPerCell = 1000;
+// The bound of any face, however many knot cells its surface has.
+constexpr uint64_t kMostEvaluations = 500000000;
 // A piece is asked for its share of the interval's accuracy; after this
 // many halvings, for the accuracy of a whole interval, as a step of the
 // walk along it would be: a jump the cuts do not catch, or an integrand
@@ -383,7 +385,8 @@ void stInitErrorScales(const QmgBox& surfaceBox, double scales[kN], const double
   double s2 = height * (s1 / 2.0) / 10.0;
   if (height / 1000.0 < 1e-12) {
     const double reach = std::max(std::fabs(box.m_min.m_dZ), std::fabs(box.m_max.m_dZ));
-    s2 = std::max(std::fabs(box.m_max.m_dZ - reference[2]), kHeightRounding * reach / accuracy) * s1;
+    const double rounding = accuracy > 0.0 ? kHeightRounding * reach / accuracy : 0.0;
+    s2 = std::max(std::fabs(box.m_max.m_dZ - reference[2]), rounding) * s1;
     if (s2 <= 1e-12) s2 = 0.001;
   }
   scales[0] = s1;
@@ -486,8 +489,9 @@ QmFaceIntegrationContext::QmFaceIntegrationContext(const QmFace& face, const Qmg
       m_surfaceBox(surfaceBox) {
   stInitErrorScales(m_surfaceBox, m_adScales, m_adReference, m_dTolerance);
   stKnotLines(m_surface, m_knotsU, m_knotsV);
-  m_uiMostEvaluations =
-      kMaxEvaluations + kMaxEvaluationsPerCell * (m_knotsU.size() + 1) * static_cast<uint64_t>(m_knotsV.size() + 1);
+  m_uiMostEvaluations = std::min(
+      kMostEvaluations,
+      kMaxEvaluations + kMaxEvaluationsPerCell * (m_knotsU.size() + 1) * static_cast<uint64_t>(m_knotsV.size() + 1));
   if (m_surface.GetType() == kQmgTypeBSplineSurface) {
     const auto& bspline = static_cast<const QmgBSplineSurface&>(m_surface);
     if (std::max(bspline.GetDegree(true), bspline.GetDegree(false)) > kCellsFromDegree)
