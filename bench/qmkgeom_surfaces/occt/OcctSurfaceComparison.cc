@@ -37,6 +37,7 @@
 
 #include "../../OcctComparison.h"
 #include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgSurfaceProjector.h"
 
 QmgCountedPtr<QmgSurface> MakeBenchSurface(int kind);
 std::vector<QmgVector2d> BenchParameters(const QmgSurface& s);
@@ -261,7 +262,10 @@ void CheckProjection(occtbench::Agreement& agreement) {
       NearestProjector(projector, theirs, algo);
       double worst = 0.0;
       long failed = 0;
-      QmgArray<QmgSurfacePointResult> results;
+      QmgArray<QmgSurfacePointResult> results, kept;
+      // The projector the warm rows keep answers as the cold call does.
+      QmgSurfaceProjector ourKept(ours.Get());
+      long keptApart = 0;
       for (const QmgVector3d& q : BenchProjectionPoints(*ours)) {
         projector.Perform(gp_Pnt(q.m_dX, q.m_dY, q.m_dZ));
         if (ours->ProjectPoint(q, true, nullptr, nullptr, 0, &results) != 0 || results.Count() == 0 ||
@@ -270,12 +274,17 @@ void CheckProjection(occtbench::Agreement& agreement) {
           continue;
         }
         worst = std::max(worst, std::fabs(results[0].m_dDistance - projector.LowerDistance()));
+        if (ourKept.ProjectPoint(q, true, nullptr, nullptr, 0, &kept) != 0 || kept.Count() != results.Count() ||
+            kept[0].m_dDistance != results[0].m_dDistance)
+          ++keptApart;
       }
       const std::string search = algo == Extrema_ExtAlgo_Tree ? " (peer's tree search)" : " (peer's gradient search)";
       std::string what = std::string(kKinds[kind]) + ": points without a nearest point on either side" + search;
       agreement.CheckNone(what.c_str(), failed);
       what = std::string(kKinds[kind]) + ": nearest distances" + search;
       agreement.Check(what.c_str(), worst, 1e-9);
+      what = std::string(kKinds[kind]) + ": points our kept projector answers apart from our cold call";
+      if (algo == Extrema_ExtAlgo_Tree) agreement.CheckNone(what.c_str(), keptApart);
     }
 }
 
