@@ -48,12 +48,6 @@ GxStatus GxCurve::ComputeMaximumDeviation(const GxExtent1d& interval, const GxCu
     status = SolvePointDistance(range, kGxProblemNearest, q, 1e-10, nullptr, nullptr, 0, nearest);
     if (status != kGxSuccess) return status;
     *distance = nearest.GetCount() > 0 ? nearest[0].a.value : 0.0;
-    // No point of this curve is nearer than its nearest one: the point at
-    // the proportional parameter bounds the answer where the search came
-    // back with a farther one (a point within rounding of the curve).
-    GxVector3d p;
-    if (EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * s, &p) == kGxSuccess)
-      *distance = std::min(*distance, (p - q).Length());
     return kGxSuccess;
   };
   double worst = 0.0;

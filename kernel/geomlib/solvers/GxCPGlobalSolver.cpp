@@ -3,6 +3,7 @@
 // piece, with the pieces at constant distance reported as one range.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "geomlib/base/GxLineGeometry.h"
@@ -191,7 +192,10 @@ GxStatus GxCPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   // An end of the solver's interval where the distance grows into the
   // curve is a nearest point of its own: the local solves, which look for
   // a stationary distance, may find none from there (a point lying on the
-  // curve at its end leaves them nothing to follow).
+  // curve at its end leaves them nothing to follow). So is an end whose
+  // slope is within its rounding of none, and, where only the nearest
+  // point is kept, every end: the nearest point of an interval is a foot
+  // or an end, and a foot within rounding of an end may escape the solves.
   if (type == 0 || type == 3) {
     const bool end[2] = {limits.m_dMin >= whole.m_dMin, whole.m_dMax >= limits.m_dMax};
     for (int k = 0; k < 2; ++k) {
@@ -200,7 +204,11 @@ GxStatus GxCPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
       const double t = k == 0 ? a : b;
       if (curve.Evaluate(t, 1, true, d) != kGxSuccess) continue;
       const double slope = Dot(d[0] - Q, d[1]);
-      if (k == 0 ? slope < 0.0 : slope > 0.0) continue;
+      const double magnitude = std::max({std::fabs(d[0].x), std::fabs(d[0].y), std::fabs(d[0].z), std::fabs(Q.x),
+                                         std::fabs(Q.y), std::fabs(Q.z)});
+      const double rounding = 8.0 * std::numeric_limits<double>::epsilon() * magnitude * d[1].Length();
+      const bool away = k == 0 ? slope < -rounding : slope > rounding;
+      if (away && (type != 3 || m_bAllSolutions != 0)) continue;
       const double distance = (d[0] - Q).Length();
       if (type == 0 && distance > tol) continue;
       GxSolution s{};
@@ -290,11 +298,8 @@ GxStatus GxCPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
         }
       }
     }
-    if (status != kGxSuccess) continue;
-    if (found == 0) {
-      if (type == 5 || type == 13 || type == 14) continue;
-      return kGxSuccess;
-    }
+    // A seed whose solve finds nothing leaves the others theirs.
+    if (status != kGxSuccess || found == 0) continue;
     if (type >= 10 && type <= 12) {
       s.a.value = GxSignedDistanceToSightLine(curve, s.a.t1, Q, At(m_pTypeData, 0), false, At(m_pTypeData, 1), type);
     } else if (type == 19) {

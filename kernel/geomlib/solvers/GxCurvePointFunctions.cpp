@@ -1,6 +1,8 @@
 #include "geomlib/solvers/GxCurvePointFunctions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geomlib/curves/GxCurve.h"
 
@@ -16,12 +18,19 @@ GxStatus GxFindPCExtremaEFO::Evaluate(double t, double& value, double& derivativ
   m_dLastT = t;
   m_oLastPoint = C[0];
   GxVector3d d = C[0] - m_oPoint;
+  // The rounding of the offset: its coordinates are differences of
+  // numbers as large as the larger of the curve point's and Q's, each
+  // good to a few units of its last place.
+  const double magnitude = std::max({std::fabs(C[0].x), std::fabs(C[0].y), std::fabs(C[0].z), std::fabs(m_oPoint.x),
+                                     std::fabs(m_oPoint.y), std::fabs(m_oPoint.z)});
+  double rounding = 8.0 * std::numeric_limits<double>::epsilon() * magnitude;
   if (m_uiScaleSet == 0) {
     // Bounded: every division takes two decimal digits off |C'|^2.
     while (C[1].SquaredLength() > 10000.0 && m_uiScaleCount < 400) {
       d = 0.1 * d;
       C[1] = 0.1 * C[1];
       C[2] = 0.1 * C[2];
+      rounding *= 0.1;
       ++m_uiScaleCount;
     }
     m_uiScaleSet = 1;
@@ -30,6 +39,7 @@ GxStatus GxFindPCExtremaEFO::Evaluate(double t, double& value, double& derivativ
       d = 0.1 * d;
       C[1] = 0.1 * C[1];
       C[2] = 0.1 * C[2];
+      rounding *= 0.1;
     }
   }
   const double speed2 = C[1].SquaredLength();
@@ -39,11 +49,15 @@ GxStatus GxFindPCExtremaEFO::Evaluate(double t, double& value, double& derivativ
   if (m_uiMode == 3) derivative = std::fabs(derivative);
   if (m_uiMode == 4) derivative = -std::fabs(derivative);
   const double d2 = d.SquaredLength();
-  if (d2 < m_dTolerance) {
+  // A point within the offset's rounding of the curve lies on it; an
+  // offset whose part along the tangent is below its rounding is as
+  // perpendicular as the arithmetic can tell (far from the origin the
+  // angle test alone never passes for a point that near the curve).
+  if (d2 < m_dTolerance || d2 <= 3.0 * rounding * rounding) {
     if (m_uiMode == 4) return kGxBadArgument;
     done = true;
   } else {
-    done = value * value / (d2 * speed2) < m_dTolerance;
+    done = value * value / (d2 * speed2) < m_dTolerance || std::fabs(value) <= 2.0 * rounding * std::sqrt(speed2);
   }
   return kGxSuccess;
 }

@@ -27,8 +27,9 @@ class QM_GEOMLIB_API GxFindPCExtremaEFO : public GxEvalFunctionObject {
   ~GxFindPCExtremaEFO() override;
 
   // done when the offset is perpendicular to the tangent within the
-  // tolerance (squared sine) or the point lies on the curve (squared
-  // distance below the tolerance; a maximum search refuses that point).
+  // tolerance (squared sine) or within its rounding, or the point lies on
+  // the curve (squared distance below the tolerance or within the
+  // rounding; a maximum search refuses that point).
   // kGxBadArgument where the tangent vanishes; a failed evaluation's status.
   GxStatus Evaluate(double t, double& value, double& derivative, bool& done) override;
 

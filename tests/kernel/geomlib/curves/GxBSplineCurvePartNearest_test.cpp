@@ -2,7 +2,9 @@
 // 19 uniform spans, 1.6 long in its parameter, some 1500 long in space)
 // from points on the curve itself is at distance zero, ends included; the
 // deviation of a copy whose end moved a nanometre is a nanometre (the
-// measure of the tolerance pass, which took it for 1468).
+// measure of the tolerance pass, which took it for 1468); that end, 8e-10
+// off the curve where the distance's slope is at the rounding of its
+// coordinates, has its foot at the end, globally and from seeds next to it.
 #include <gtest/gtest.h>
 
 #include "geomlib/base/GxContext.h"
@@ -53,14 +55,25 @@ GxBSplineCurve* PartEdgeCurve(GxContext& context) {
   return curve;
 }
 
+// The curve's last point moved a nanometre.
+constexpr GxVector3d kMovedEnd{-9160.4794725720003, 19795.616517975184, 23722.164618011004};
+
+class GxBSplineCurvePartNearest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    curve = PartEdgeCurve(context);
+    ASSERT_NE(curve, nullptr);
+    curve->GetNaturalInterval(&range);
+  }
+  void TearDown() override { delete curve; }
+  GxQmContext context;
+  GxBSplineCurve* curve = nullptr;
+  GxExtent1d range;
+};
+
 }  // namespace
 
-TEST(GxBSplineCurvePartNearest, PointsOnTheCurveAreAtDistanceZeroAndAnEndMovedANanometreDeviatesByThat) {
-  GxQmContext context;
-  GxBSplineCurve* curve = PartEdgeCurve(context);
-  ASSERT_NE(curve, nullptr);
-  GxExtent1d range;
-  curve->GetNaturalInterval(&range);
+TEST_F(GxBSplineCurvePartNearest, PointsOnTheCurveAreAtDistanceZeroAndAnEndMovedANanometreDeviatesByThat) {
   for (int k = 0; k <= 40; ++k) {
     const double t = range.m_dMin + (range.m_dMax - range.m_dMin) * k / 40.0;
     GxVector3d point;
@@ -74,7 +87,7 @@ TEST(GxBSplineCurvePartNearest, PointsOnTheCurveAreAtDistanceZeroAndAnEndMovedAN
   // parameter curve on a face lies): it deviates from the curve by that.
   GxTA<GxVector3d> moved;
   for (const auto& p : kPoints) moved.Add(GxVector3d{p[0], p[1], p[2]});
-  moved[moved.GetCount() - 1] = GxVector3d{-9160.4794725720003, 19795.616517975184, 23722.164618011004};
+  moved[moved.GetCount() - 1] = kMovedEnd;
   GxTA<double> knots;
   GxTA<unsigned long> multiplicities;
   curve->GetKnots(knots, &multiplicities);
@@ -89,5 +102,25 @@ TEST(GxBSplineCurvePartNearest, PointsOnTheCurveAreAtDistanceZeroAndAnEndMovedAN
     EXPECT_LT(deviation, 1e-6) << samples << " samples";
   }
   delete image;
-  delete curve;
+}
+
+TEST_F(GxBSplineCurvePartNearest, APointWithinRoundingOfTheCurveByItsEndHasItsFootThere) {
+  GxSolutionArray nearest;
+  ASSERT_EQ(curve->SolvePointDistance(range, kGxProblemNearest, kMovedEnd, 1e-10, nullptr, nullptr, 0, nearest), kGxSuccess);
+  ASSERT_EQ(nearest.GetCount(), 1u);
+  EXPECT_LT(nearest[0].a.value, 1e-9);
+  EXPECT_NEAR(nearest[0].a.t1, range.m_dMax, 1e-9);
+  // The local solve on the last span, from seeds at and about the foot
+  // (the first one is where the global solver's chord seed falls).
+  const GxExtent1d span{kKnots[18], kKnots[19]};
+  for (const double seed : {-6.3102301162132335e-14, -7e-14, 0.0, -1e-9, kKnots[18]}) {
+    SCOPED_TRACE(seed);
+    const double tolerance = 1e-10;
+    uint32_t found = 0;
+    GxSolution s{};
+    ASSERT_EQ(curve->SolvePointCurveLocally(span, kGxProblemNearest, kMovedEnd, &tolerance, nullptr, nullptr, seed, &found, &s),
+              kGxSuccess);
+    ASSERT_EQ(found, 1u);
+    EXPECT_LT(s.a.value, 1e-9);
+  }
 }
