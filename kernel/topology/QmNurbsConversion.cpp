@@ -892,17 +892,25 @@ uint32_t ConvertCoEdge(QmNurbConverter& converter, const QmCoEdge& source, const
   if (status != 0 || !image3D)
     status = QmKGeomCombineCountedGeometries(const_cast<QmgSurface*>(sourceSurface), uv, &image3D);
   if (status == 0 && image3D) {
-    // A straight UV curve has a segment for image when its end points'
-    // parameters bound it and the segment follows the edge within the
-    // edge's own tolerance; any other is projected. On a surface converted
-    // with other parameters a straight source UV curve is seldom straight
-    // (a helix on a cylinder's rational form), and a segment taken within
-    // the working tolerance, which may be the context's far looser one,
-    // would move the face's boundary by as much.
-    const double straight = std::min(working, std::max(sourceEdge->GetTolerance(), kEvaluationTolerance));
-    if (ComputeUVImage(*sourceSurface, *converted, *uv, *image3D, straight, newUV, deviation) != 0) {
+    // The new UV curve follows the source's image of the face's boundary
+    // within the evaluation's tolerance, not within the edge's or the
+    // working one, which may be far looser: the image lies on the
+    // converted surface (an exact form of the source, or one within the
+    // conversion's tolerance, which the projection follows at its offset),
+    // and a looser curve would move the face's boundary and change its
+    // area by as much. A straight UV curve has a segment for image when
+    // its end points' parameters bound it and the segment follows the
+    // image so closely; any other is projected. On a surface converted with
+    // other parameters a straight source UV curve is seldom straight (a
+    // helix on a cylinder's rational form). A projection that cannot be had
+    // so close is made at the working tolerance.
+    const double close = std::min(working, kEvaluationTolerance);
+    if (ComputeUVImage(*sourceSurface, *converted, *uv, *image3D, close, newUV, deviation) != 0) {
       newUV = nullptr;
-      status = ProjectOntoConverted(*converted, *image3D, working, IsOpenForUVImages(*converted), true, &cap, newUV, several);
+      const bool open = IsOpenForUVImages(*converted);
+      status = ProjectOntoConverted(*converted, *image3D, close, open, true, &cap, newUV, several);
+      if ((status != 0 || (!newUV && !several)) && close < working)
+        status = ProjectOntoConverted(*converted, *image3D, working, open, true, &cap, newUV, several);
       if (status == 0 && newUV) newUV = HoldUVCurveInDomain(*converted, newUV);
       if (status == 0 && newUV) measured = MeasureDistance(*converted, *newUV, *image3D, 20, deviation);
     }

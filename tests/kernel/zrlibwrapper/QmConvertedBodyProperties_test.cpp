@@ -4,7 +4,9 @@
 // band that winds twice round its cylinder and whole spheres bounded by
 // their seam and pole vertex loops give the same area and volume as their
 // unconverted sources; a face whose loop runs a little past its surface's
-// knots keeps it.
+// knots keeps it; measured faces whose converted surface takes other
+// parameters keep their areas to the rounding, whatever their edges'
+// tolerances.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "PatchPastItsKnots.h"
 #include "QmSampleBodies.h"
 #include "kernel/serialization/StartedKernelTest.h"
+#include "kernel/tessellation/tessellationi/FaceFromText.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCurveOnSurface.h"
 #include "qmkgeom/QmgBSplineCurve.h"
@@ -364,6 +367,31 @@ TEST_F(ConvertedBodyProperties, AFacePastItsSurfacesKnotsKeepsItsLoop) {
     ASSERT_EQ(ComputeBrepModelProperties(*ModelOf(qmpatchpasttest::CreatePatchFaceBody(c.rectangle, c.edgeTolerance, true)),
                                          theirs, 1e-10),
               0u);
+    EXPECT_NEAR(ours.m_dArea, theirs.m_dArea, 1e-9 * theirs.m_dArea);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(ours.m_adSurfaceCentre[k], theirs.m_adSurfaceCentre[k], 1e-9 * std::sqrt(theirs.m_dArea)) << k;
+  }
+}
+
+// Faces of a real part on surfaces whose exact rational forms take other
+// parameters: each co-edge's parameter curve is made again on the
+// converted surface, and it follows the source's image of the face's
+// boundary, not the looser tolerance of its edge or body (their areas
+// moved by 4.8e-6 and 1.9e-7).
+TEST_F(ConvertedBodyProperties, MeasuredFacesOnReparametrizedSurfacesKeepTheirAreas) {
+  for (const char* file :
+       {"torus-fillet-with-a-loose-spline-edge.face", "cone-of-a-screw-head-in-a-loose-body.face"}) {
+    SCOPED_TRACE(file);
+    const std::string path = std::string(QM_TEST_DATA_DIR) + "/faces/" + file;
+    facetext::TextFaces source = facetext::ReadFaces(path);
+    ASSERT_TRUE(source.model);
+    QmCstPtr<QmBrepModel> converted;
+    ASSERT_EQ(ConvertAsTheQuadtree(*source.model, converted), 0u);
+    ASSERT_TRUE(converted);
+    QmPhysicalPropertiesRecord ours, theirs;
+    ASSERT_EQ(ComputeBrepModelProperties(*converted, ours, 1e-10), 0u);
+    ASSERT_EQ(ComputeBrepModelProperties(*facetext::ReadFaces(path).model, theirs, 1e-10), 0u);
+    EXPECT_NEAR(theirs.m_dArea, source.areas[0], 1e-9 * source.areas[0]);
     EXPECT_NEAR(ours.m_dArea, theirs.m_dArea, 1e-9 * theirs.m_dArea);
     for (int k = 0; k < 3; ++k)
       EXPECT_NEAR(ours.m_adSurfaceCentre[k], theirs.m_adSurfaceCentre[k], 1e-9 * std::sqrt(theirs.m_dArea)) << k;
