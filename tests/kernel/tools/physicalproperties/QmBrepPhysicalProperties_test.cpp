@@ -592,6 +592,32 @@ TEST_F(BrepPhysicalProperties, AFlatBSplineFaceAtTheReferenceHeightSettles) {
   ExpectNearRel(r.m_adSurfaceCentre[2], 56.0, 1e-10, "z");
 }
 
+// Flat faces of a real part, each alone in a body: the box centre the
+// volume is measured from lies at the face's height, as in the case above,
+// and each face settles (they answered 406) to the area the part's reader
+// gave (a coarser figure) and keeps its height as its centre's, the
+// answer at the finer accuracy within the coarser one's.
+TEST_F(BrepPhysicalProperties, LoneFlatFacesOfARealPartSettle) {
+  for (const char* file :
+       {"flat-bspline-face-of-a-hammer-with-a-hole.face", "flat-bspline-face-of-a-hammer-with-a-hole-of-two-edges.face",
+        "flat-bspline-face-of-a-hammer-bounded-by-two-edges.face"}) {
+    SCOPED_TRACE(file);
+    facetext::TextFaces faces = facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/" + file);
+    ASSERT_TRUE(faces.model);
+    QmTArray<QmFace*> list;
+    ASSERT_EQ(faces.model->GetBrepData()->GetFaces(list, nullptr), 0u);
+    ASSERT_EQ(list.GetCount(), 1u);
+    QmgVector3d corner;
+    ASSERT_EQ(list[0]->GetSurface()->Evaluate(QmgVector2d(0.0, 0.0), &corner), 0u);
+    QmPhysicalPropertiesRecord fine, coarse;
+    ASSERT_EQ(ComputeBrepModelProperties(*faces.model, fine, 1e-10), 0u);
+    ASSERT_EQ(ComputeBrepModelProperties(*faces.model, coarse, 1e-7), 0u);
+    ExpectNearRel(fine.m_dArea, faces.areas[0], 1e-6, "area");
+    ExpectNearRel(fine.m_dArea, coarse.m_dArea, 1e-7, "area at both accuracies");
+    ExpectNearRel(fine.m_adSurfaceCentre[2], corner.m_dZ, 1e-12, "height");
+  }
+}
+
 // A patch so large that its moments overflow: the face fails (406) rather
 // than answering values that are not finite.
 TEST_F(BrepPhysicalProperties, IntegralsThatOverflowFailTheFace) {
