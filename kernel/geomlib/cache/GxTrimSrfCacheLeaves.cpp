@@ -2,9 +2,10 @@
 // their ancestors first, then a flood fill in which each leaf no trimming
 // touches takes the state of a classified leaf it touches, and only a leaf
 // touching none costs a point classification against the face, unless the
-// face is a plane's bounded by lines and circles: then only the first such
-// leaf does, and each later one is on the same side of the boundary as it
-// or not, as the segment between them tells in closed form.
+// face is a plane's bounded by lines and circles: then the side of the
+// boundary a leaf lies on tells it in closed form (from beyond the
+// boundary, off a bounded face; else from the first leaf the rays
+// classified).
 #include <algorithm>
 
 #include "geomlib/cache/GxTrimSrfCache.h"
@@ -90,8 +91,12 @@ GxStatus GxTrimSrfCache::ClassifyLeaves() {
     if (region == kGxRegionUnclassified) {
       const double u = std::clamp(0.5 * (own->m_aBox[0] + own->m_aBox[2]), own->m_aBox[0], own->m_aBox[2]);
       const double v = std::clamp(0.5 * (own->m_aBox[1] + own->m_aBox[3]), own->m_aBox[1], own->m_aBox[3]);
-      const int parity = closedForm && haveFirst ? planar.CrossingParity(firstU, firstV, u, v) : -1;
-      if (parity >= 0) {
+      const int side = closedForm ? planar.SideOf(u, v) : -1;
+      const int parity = closedForm && side < 0 && haveFirst ? planar.CrossingParity(firstU, firstV, u, v) : -1;
+      if (side >= 0) {
+        region = side == 1 ? kGxRegionInside : kGxRegionOutside;
+        reference = side == 1 ? face : nullptr;
+      } else if (parity >= 0) {
         const bool inside = (firstRegion == kGxRegionInside) == (parity == 0);
         region = inside ? kGxRegionInside : kGxRegionOutside;
         reference = inside ? face : nullptr;

@@ -78,6 +78,7 @@ bool GxPlanarFaceBoundary::Build(GxFace& face) {
   face.GetLoopuses(loopuses);
   if (loopuses.GetCount() == 0) return false;
   uint32_t edgeCount = 0;
+  double area = 0.0;
   for (uint32_t l = 0; l < loopuses.GetCount(); ++l) {
     GxTA<GxEdgeuse*> edgeuses;
     loopuses[l]->GetEdgeuses(edgeuses);
@@ -98,7 +99,11 @@ bool GxPlanarFaceBoundary::Build(GxFace& face) {
           return false;
         if (!(std::fabs(Dot(a - o, m_oNormal)) <= tolerance) || !(std::fabs(Dot(b - o, m_oNormal)) <= tolerance))
           return false;
-        m_aSegments.push_back({Project(a), Project(b)});
+        const Point pa = Project(a), pb = Project(b);
+        m_aSegments.push_back({pa, pb});
+        // The use runs the curve's way, or backwards with sense 2.
+        const double run = edgeuses[k]->GetSense() == 2 ? -1.0 : 1.0;
+        area += run * 0.5 * (pa.x * pb.y - pb.x * pa.y);
         continue;
       }
       // A whole circle: a closed edge on a circle in the plane.
@@ -116,6 +121,9 @@ bool GxPlanarFaceBoundary::Build(GxFace& face) {
       ellipse->GetInterval(&angles);
       if (!(angles.m_dMax - angles.m_dMin >= 360.0 - 1e-9) || !(interval.m_dMax - interval.m_dMin > 0.0)) return false;
       m_aCircles.push_back({Project(frame.m_oOrigin), r});
+      // The circle turns from its x axis to its y axis.
+      const double turn = Dot(axis, m_oNormal) > 0.0 ? 1.0 : -1.0;
+      area += (edgeuses[k]->GetSense() == 2 ? -turn : turn) * 3.14159265358979323846 * r * r;
     }
   }
   double extent = 0.0;
@@ -124,7 +132,9 @@ bool GxPlanarFaceBoundary::Build(GxFace& face) {
   for (const Circle& c : m_aCircles)
     extent = std::max({extent, std::fabs(c.centre.x) + c.radius, std::fabs(c.centre.y) + c.radius});
   m_dReach = 10.0 * tolerance + 1e-9 * extent;
-  if (!std::isfinite(m_dReach)) {
+  m_dExtent = extent;
+  m_dSignedArea = area;
+  if (!std::isfinite(m_dReach) || !std::isfinite(area)) {
     m_aSegments.clear();
     m_aCircles.clear();
     return false;
@@ -136,6 +146,20 @@ bool GxPlanarFaceBoundary::Build(GxFace& face) {
 int GxPlanarFaceBoundary::CrossingParity(double u0, double v0, double u1, double v1) const {
   Point p, q;
   if (m_pFace == nullptr || !ToFrame(u0, v0, p) || !ToFrame(u1, v1, q)) return -1;
+  return ParityBetween(p, q);
+}
+
+int GxPlanarFaceBoundary::SideOf(double u, double v) const {
+  Point p;
+  // A clearly positive area: a loop run the other way round, or an area
+  // lost in rounding, leaves the face's sides to the rays.
+  if (m_pFace == nullptr || !(m_dSignedArea > 1e-9 * m_dExtent * m_dExtent) || !ToFrame(u, v, p)) return -1;
+  // Along x from beyond the boundary's extent.
+  const Point far{std::fabs(p.x) + 2.0 * m_dExtent + 1.0, p.y};
+  return ParityBetween(far, p);
+}
+
+int GxPlanarFaceBoundary::ParityBetween(const Point& p, const Point& q) const {
   const double reach = m_dReach;
   int parity = 0;
   for (const Circle& c : m_aCircles) {

@@ -31,6 +31,12 @@ class QM_GEOMLIB_API GxPlanarFaceBoundary {
   // 0 when the points of the face's parameter plane lie on the same side
   // of the boundary, 1 when on different sides, -1 when not settled.
   int CrossingParity(double u0, double v0, double u1, double v1) const;
+  // For a bounded face (its loops, run the way the face uses them, enclose
+  // a positive area in the parameter plane: outer loops counter-clockwise,
+  // holes clockwise), whose points beyond the boundary's extent are off
+  // it: 1 when the point lies in the face, 0 when off it, -1 when not
+  // settled or the face is not bounded.
+  int SideOf(double u, double v) const;
 
  private:
   struct Point {
@@ -47,10 +53,13 @@ class QM_GEOMLIB_API GxPlanarFaceBoundary {
   // cannot be evaluated.
   bool ToFrame(double u, double v, Point& out) const;
   Point Project(const GxVector3d& p) const;
+  int ParityBetween(const Point& p, const Point& q) const;
 
   const GxFace* m_pFace = nullptr;
   GxVector3d m_oOrigin, m_oX, m_oY, m_oNormal;
   double m_dReach = 0.0;
+  double m_dExtent = 0.0;      // of the boundary about the frame's origin
+  double m_dSignedArea = 0.0;  // the loops' in the frame, as the face runs them
   std::vector<Segment> m_aSegments;
   std::vector<Circle> m_aCircles;
 };

@@ -1,9 +1,10 @@
 // The closed-form sides of a planar face's boundary: for faces of planes
 // bounded by lines (a sheet with a square hole, the faces of a block) and
-// by whole circles (a cylinder's disks), two points are told on the same
-// side of the boundary exactly when the ray classification puts them in
-// the same state; points on or near the boundary, and faces of curved
-// surfaces, are left open.
+// by whole circles (a cylinder's disks, run either way), two points are
+// told on the same side of the boundary exactly when the ray
+// classification puts them in the same state, and a point is told in the
+// face exactly when the rays put it there; points on or near the boundary,
+// and faces of curved surfaces, are left open.
 #include "geomlib/topology/GxPlanarFaceBoundary.h"
 
 #include <gtest/gtest.h>
@@ -72,10 +73,16 @@ TEST(GxPlanarFaceBoundary, PointsOnOneSideAreTheOnesTheRaysPutInOneState) {
           points.emplace_back(box.UMin() + w * (i + 0.31) / kSteps, box.VMin() + h * (j + 0.43) / kSteps);
       const auto [u0, v0] = points.front();
       const bool first = InsideByRays(face, u0, v0);
-      size_t settled = 0, inside = 0;
+      size_t settled = 0, inside = 0, sided = 0;
       for (const auto& [u, v] : points) {
         const bool in = InsideByRays(face, u, v);
         inside += in ? 1 : 0;
+        // Every face here is bounded: the side is told from beyond it too.
+        const int side = boundary.SideOf(u, v);
+        if (side >= 0) {
+          ++sided;
+          EXPECT_EQ(side == 1, in) << "(" << u << ", " << v << ")";
+        }
         const int parity = boundary.CrossingParity(u0, v0, u, v);
         if (parity < 0) continue;
         ++settled;
@@ -84,6 +91,7 @@ TEST(GxPlanarFaceBoundary, PointsOnOneSideAreTheOnesTheRaysPutInOneState) {
       // Nearly every point is clear of the boundary, and both sides are met
       // where there are two.
       EXPECT_GE(settled, points.size() * 9 / 10);
+      EXPECT_GE(sided, points.size() * 9 / 10);
       EXPECT_GT(inside, 0u);
       EXPECT_EQ(inside < points.size(), c.pointsOutside);
     }
@@ -92,7 +100,8 @@ TEST(GxPlanarFaceBoundary, PointsOnOneSideAreTheOnesTheRaysPutInOneState) {
 }
 
 // On a circle or a line of the boundary, or within its reach, the answer
-// is left to the rays.
+// is left to the rays; so is a side whose path from beyond the boundary
+// passes a corner.
 TEST(GxPlanarFaceBoundary, PointsOnOrNearTheBoundaryAreLeftOpen) {
   gxtest::ContextPtr context = gxtest::MakeContext();
   gxtest::BuiltBrep sheet = gxtest::BuildSheetWithHole(context.get());
@@ -127,6 +136,28 @@ TEST(GxPlanarFaceBoundary, PointsOnOrNearTheBoundaryAreLeftOpen) {
     GxPlanarFaceBoundary boundary;
     ASSERT_TRUE(boundary.Build(*c.face));
     EXPECT_EQ(boundary.CrossingParity(c.u0, c.v0, c.u1, c.v1), c.parity);
+  }
+  // The side from beyond the boundary, along x: open where that path
+  // passes a corner or the point lies on the boundary.
+  const struct {
+    const char* name;
+    GxFace* face;
+    double u, v;
+    int side;
+  } sides[] = {
+      {"sheet: in the face", sheetFace, 0.5, 2.0, 1},
+      {"sheet: in the hole", sheetFace, 2.0, 2.0, 0},
+      {"sheet: level with the hole's corners", sheetFace, 0.5, 1.0, -1},
+      {"sheet: on the hole's side", sheetFace, 3.0, 2.0, -1},
+      {"disk: at the centre", disk, 0.0, 0.0, 1},
+      {"disk: in a corner of the domain", disk, 0.95, 0.95, 0},
+      {"disk: on the circle", disk, 0.0, 1.0, -1},
+  };
+  for (const auto& c : sides) {
+    SCOPED_TRACE(c.name);
+    GxPlanarFaceBoundary boundary;
+    ASSERT_TRUE(boundary.Build(*c.face));
+    EXPECT_EQ(boundary.SideOf(c.u, c.v), c.side);
   }
 }
 
