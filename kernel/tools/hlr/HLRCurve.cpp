@@ -6,6 +6,7 @@
 #include "base/QmStrongAssertFailed.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "tools/boolean/MeetingBoxPairs.h"
 #include "tools/hlr/HLRFace.h"
 #include "tools/hlr/HLRGrid.h"
 #include "tools/hlr/HLRMap.h"
@@ -185,29 +186,54 @@ void HLRCurve::SplitAtOwnCrossings() {
   const size_t runs = m_aRuns.size();
   if (n < 4 || runs != (n - 2) / kRunLength + 1) return;
   std::vector<double> parameters;
-  for (size_t r = 0; r < runs; ++r)
-    for (size_t q = r; q < runs; ++q) {
-      const RunBox& a = m_aRuns[r];
-      const RunBox& b = m_aRuns[q];
-      if (b.Off(a.xLo, a.xHi, a.yLo, a.yHi) || a.Off(b.xLo, b.xHi, b.yLo, b.yHi)) continue;
-      const uint32_t i0 = static_cast<uint32_t>(r) * kRunLength, i1 = std::min<uint32_t>(i0 + kRunLength, n - 1);
-      const uint32_t j0 = static_cast<uint32_t>(q) * kRunLength, j1 = std::min<uint32_t>(j0 + kRunLength, n - 1);
-      for (uint32_t i = i0; i < i1; ++i)
-        for (uint32_t j = std::max(j0, i + 2); j < j1; ++j) {
-          const double* p0 = &m_aPoints[3 * size_t{i}];
-          const double* p1 = p0 + 3;
-          const double* q0 = &m_aPoints[3 * size_t{j}];
-          const double* q1 = q0 + 3;
-          if (std::fmax(p0[0], p1[0]) < std::fmin(q0[0], q1[0]) || std::fmax(q0[0], q1[0]) < std::fmin(p0[0], p1[0]) ||
-              std::fmax(p0[1], p1[1]) < std::fmin(q0[1], q1[1]) || std::fmax(q0[1], q1[1]) < std::fmin(p0[1], p1[1]))
-            continue;
-          const double d[2] = {p1[0] - p0[0], p1[1] - p0[1]}, e[2] = {q1[0] - q0[0], q1[1] - q0[1]};
-          const HLRSegmentContact contact = IntersectSegments2d(p0, d, q0, e);
-          if (contact.m_eKind != HLRSegmentContact::kCrossing) continue;
-          parameters.push_back(i + contact.m_dS);
-          parameters.push_back(j + contact.m_dT);
-        }
+  // The crossings of the segments of run r with those of run q >= r (two
+  // segments apart at least: neighbours only meet at their common point).
+  auto crossRuns = [&](size_t r, size_t q) {
+    const RunBox& a = m_aRuns[r];
+    const RunBox& b = m_aRuns[q];
+    if (b.Off(a.xLo, a.xHi, a.yLo, a.yHi) || a.Off(b.xLo, b.xHi, b.yLo, b.yHi)) return;
+    const uint32_t i0 = static_cast<uint32_t>(r) * kRunLength, i1 = std::min<uint32_t>(i0 + kRunLength, n - 1);
+    const uint32_t j0 = static_cast<uint32_t>(q) * kRunLength, j1 = std::min<uint32_t>(j0 + kRunLength, n - 1);
+    for (uint32_t i = i0; i < i1; ++i)
+      for (uint32_t j = std::max(j0, i + 2); j < j1; ++j) {
+        const double* p0 = &m_aPoints[3 * size_t{i}];
+        const double* p1 = p0 + 3;
+        const double* q0 = &m_aPoints[3 * size_t{j}];
+        const double* q1 = q0 + 3;
+        if (std::fmax(p0[0], p1[0]) < std::fmin(q0[0], q1[0]) || std::fmax(q0[0], q1[0]) < std::fmin(p0[0], p1[0]) ||
+            std::fmax(p0[1], p1[1]) < std::fmin(q0[1], q1[1]) || std::fmax(q0[1], q1[1]) < std::fmin(p0[1], p1[1]))
+          continue;
+        const double d[2] = {p1[0] - p0[0], p1[1] - p0[1]}, e[2] = {q1[0] - q0[0], q1[1] - q0[1]};
+        const HLRSegmentContact contact = IntersectSegments2d(p0, d, q0, e);
+        if (contact.m_eKind != HLRSegmentContact::kCrossing) continue;
+        parameters.push_back(i + contact.m_dS);
+        parameters.push_back(j + contact.m_dT);
+      }
+  };
+  if (runs < kRunsWalkedInPairs) {
+    for (size_t r = 0; r < runs; ++r)
+      for (size_t q = r; q < runs; ++q) crossRuns(r, q);
+  } else {
+    // Only the pairs of runs whose boxes meet, found through a grid: a
+    // long curve that winds over itself (a helix seen along its axis)
+    // costs its length and the pairs that meet, not the square of its
+    // length. A run with a point that is not a number meets every run.
+    std::vector<QmgBox> boxes(runs);
+    for (size_t r = 0; r < runs; ++r) {
+      const RunBox& run = m_aRuns[r];
+      if (run.walk) {
+        boxes[r].m_min = QmgVector3d(-HUGE_VAL, -HUGE_VAL, 0.0);
+        boxes[r].m_max = QmgVector3d(HUGE_VAL, HUGE_VAL, 0.0);
+      } else {
+        boxes[r].m_min = QmgVector3d(run.xLo, run.yLo, 0.0);
+        boxes[r].m_max = QmgVector3d(run.xHi, run.yHi, 0.0);
+      }
     }
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    Boolean::Tessellated::CollectMeetingBoxPairsWithin(boxes, pairs);
+    for (size_t r = 0; r < runs; ++r) crossRuns(r, r);
+    for (const auto& [r, q] : pairs) crossRuns(r, q);
+  }
   if (parameters.empty()) return;
   SortUnique(parameters);
   m_pIntervals->SplitAtAll(parameters);

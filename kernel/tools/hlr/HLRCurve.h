@@ -104,6 +104,8 @@ class QM_KERNEL_API HLRCurve : public HLRElement {
     }
   };
   static constexpr uint32_t kRunLength = 8;
+  // Below this many runs every pair of runs is tested for own crossings.
+  static constexpr size_t kRunsWalkedInPairs = 32;
 
   uint8_t m_ucFlags = 0;
   std::vector<uint32_t> m_aPointIndices;

@@ -32,7 +32,32 @@ void HLRIntervalList::SplitAt(double t) {
 }
 
 void HLRIntervalList::SplitAtAll(const std::vector<double>& parameters) {
-  for (double t : parameters) SplitAt(t);
+  // A parameter that is not a number breaks the order and goes the slow way.
+  const auto unordered = [](double a, double b) { return !(a <= b); };
+  if (parameters.size() < 4 ||
+      std::adjacent_find(parameters.begin(), parameters.end(), unordered) != parameters.end()) {
+    for (double t : parameters) SplitAt(t);
+    return;
+  }
+  // Ascending parameters in one pass over the list, as SplitAt one after
+  // the other would split it: the interval a parameter splits is never
+  // before the one the parameter before it reached.
+  std::vector<HLRInterval> split;
+  split.reserve(m_aIntervals.size() + parameters.size());
+  size_t next = 0;
+  for (HLRInterval interval : m_aIntervals) {
+    for (; next < parameters.size(); ++next) {
+      const double t = parameters[next];
+      if (interval.m_uiState != kHLRUndecided || interval.m_dEnd < t) break;
+      if (HLRParametersEqual(t, interval.m_dStart) || HLRParametersEqual(t, interval.m_dEnd) ||
+          interval.m_dStart > t)
+        continue;
+      split.push_back({interval.m_dStart, t, kHLRUndecided});
+      interval.m_dStart = t;
+    }
+    split.push_back(interval);
+  }
+  m_aIntervals.swap(split);
 }
 
 void HLRIntervalList::SetAll(uint32_t state) {

@@ -28,6 +28,7 @@ class QM_KERNEL_API HLRIntervalList {
   // is one of its ends or lies before it. Decided intervals are never
   // split.
   void SplitAt(double t);
+  // SplitAt at each parameter in turn (ascending ones in one pass).
   void SplitAtAll(const std::vector<double>& parameters);
   // One interval over the whole range with the state; settled.
   void SetAll(uint32_t state);

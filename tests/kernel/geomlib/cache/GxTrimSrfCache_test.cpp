@@ -13,6 +13,7 @@
 
 #include "GxTestFaceOnSurface.h"
 #include "GxTestPatchLeaves.h"
+#include "../section/GxSectionTestBodies.h"
 #include "../surfaces/GxTestSurfaceShapes.h"
 #include "../topology/GxTestBreps.h"
 #include "../topology/GxTestCylinder.h"
@@ -34,6 +35,7 @@
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxGeometryOwnerGuard.h"
 #include "geomlib/topology/GxLoop.h"
+#include "geomlib/topology/GxPlanarFaceBoundary.h"
 #include "geomlib/topology/GxTopology.h"
 
 namespace {
@@ -552,6 +554,27 @@ TEST(GxTrimSrfCacheThreads, EachContextHasItsOwnCache) {
 
 // The cylinder's face runs round its seam: the leaves along the seam hold
 // both of its uses and the points beside it are inside.
+// The disks of a cylinder, whose leaves after the first classified one are
+// told in closed form from it, and the faces of a block, answer every point
+// of a grid over their domain as the rays do.
+TEST(GxTrimSrfCachePlanarFaces, LeavesToldInClosedFormAnswerAsTheRaysDo) {
+  gxtest::ContextPtr context = gxtest::MakeContext();
+  const std::unique_ptr<GxBrep> cylinder(gxsection::BuildCylinder(context.get()));
+  const std::unique_ptr<GxBrep> block(gxsection::BuildNumberedBlock(context.get(), 1, 2, 3));
+  for (GxBrep* brep : {cylinder.get(), block.get()}) {
+    GxTA<GxFace*> faces;
+    brep->GetFaceList()->GetChildrenAs(faces);
+    for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+      SCOPED_TRACE(::testing::Message() << (brep == cylinder.get() ? "cylinder" : "block") << " face " << i);
+      if (!GxPlanarFaceBoundary().Build(*faces[i])) continue;
+      GxTrimSrfCache* cache = TrimmedCacheOf(faces[i]);
+      ASSERT_NE(cache, nullptr);
+      EXPECT_TRUE(cache->HasClassifiedLeaves());
+      ExpectGridAgrees(faces[i], faces[i]->GetSurface()->GetNaturalUVDomain(), 12, 0.37);
+    }
+  }
+}
+
 TEST(GxTrimSrfCacheCylinder, PointsAcrossTheSeamAreInside) {
   gxtest::ContextPtr context = gxtest::MakeContext();
   gxtest::CylinderFace built = gxtest::BuildCylinderFace(context.get());

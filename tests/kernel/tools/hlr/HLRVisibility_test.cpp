@@ -79,6 +79,36 @@ TEST_F(HLRVisibilityTest, IntervalListOperations) {
   ExpectIntervals(HLRIntervalList(3.0).UncoveredSpans({}), {{0, 3, 0}});
 }
 
+// Many parameters at once split the list as splitting at each in turn
+// does: ascending ones (met in one pass), repeated ones, ones a rounding
+// from an end, ones in decided intervals or past the list, unordered ones.
+TEST_F(HLRVisibilityTest, SplittingAtManyParametersIsSplittingAtEachInTurn) {
+  const struct {
+    const char* name;
+    std::vector<double> parameters;
+  } cases[] = {
+      {"ascending, one per interval", {0.5, 1.5, 2.5, 3.5, 4.5}},
+      {"ascending, many in one interval", {0.1, 0.2, 0.3, 0.4, 0.6, 3.2, 3.4, 3.6}},
+      {"repeated and a rounding from an end", {0.5, 0.5, 1.0 - 1e-14, 1.0, 3.0 + 1e-14, 3.5, 3.5}},
+      {"in decided intervals and past the end", {1.2, 1.8, 2.5, 2.9, 4.9, 5.0, 7.0}},
+      {"ends and starts exactly", {0.0, 1.0, 2.0, 3.0, 4.0, 5.0}},
+      {"unordered", {3.5, 0.5, 4.5, 0.25, 3.25}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::initializer_list<I> start = {{0, 1, 0}, {1, 2, 1}, {2, 3, 2}, {3, 5, 0}};
+    HLRIntervalList each = ListOf(start), all = ListOf(start);
+    for (double t : c.parameters) each.SplitAt(t);
+    all.SplitAtAll(c.parameters);
+    ASSERT_EQ(all.m_aIntervals.size(), each.m_aIntervals.size());
+    for (size_t k = 0; k < each.m_aIntervals.size(); ++k) {
+      EXPECT_EQ(all.m_aIntervals[k].m_dStart, each.m_aIntervals[k].m_dStart) << k;
+      EXPECT_EQ(all.m_aIntervals[k].m_dEnd, each.m_aIntervals[k].m_dEnd) << k;
+      EXPECT_EQ(all.m_aIntervals[k].m_uiState, each.m_aIntervals[k].m_uiState) << k;
+    }
+  }
+}
+
 TEST_F(HLRVisibilityTest, SegmentContacts) {
   const struct {
     const char* name;
