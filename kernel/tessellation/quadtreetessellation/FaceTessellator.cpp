@@ -823,7 +823,7 @@ int32_t FaceTessellator::TessellateWithTree(FaceTriangles& triangles) {
   largestDeviation = 0.0;
   if (m_pSurface != nullptr)
     if (const int32_t s = RefineFaceTrianglesByChord(triangles, pointPool, *m_pSurface, parameters.chordHeight,
-                                                     &largestDeviation);
+                                                     &largestDeviation, quadTree ? &quadTree->middles : nullptr);
         s != 0)
       return Traced(s, __LINE__);
   return 0;
