@@ -13,6 +13,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/quadtreetessellation/AdaptiveSurfaceTessellator.h"
 #include "tessellation/quadtreetessellation/BandEdgeFlips.h"
+#include "tessellation/quadtreetessellation/BandStrip.h"
 #include "tessellation/quadtreetessellation/CollapsedCellTriangulation.h"
 #include "tessellation/quadtreetessellation/CellBucketGrid.h"
 #include "tessellation/quadtreetessellation/SeamJoinedLoops.h"
@@ -623,7 +624,11 @@ int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
   if (regions.empty() && polyLoops.size() == 1) {
     std::vector<uint32_t> loop = polyLoops[0].loop;
     if (area(loop) < 0.0) std::reverse(loop.begin(), loop.end());
-    if (const int32_t s = clipper.Triangulate(loop, band); s != 0) return Traced(s, __LINE__);
+    // A face without inner cells away from a pole (a cylinder's wall) is
+    // one strip across its outline where that makes a triangulation; the
+    // ears are clipped where it does not.
+    if (!shaped || !TriangulateLoopAsStrip(loop, pointPool, band))
+      if (const int32_t s = clipper.Triangulate(loop, band); s != 0) return Traced(s, __LINE__);
   } else {
     std::vector<std::vector<uint32_t>> loops;
     for (size_t i = 0; i < polyLoops.size(); ++i) {
@@ -818,7 +823,7 @@ int32_t FaceTessellator::TessellateWithTree(FaceTriangles& triangles) {
   largestDeviation = 0.0;
   if (m_pSurface != nullptr)
     if (const int32_t s = RefineFaceTrianglesByChord(triangles, pointPool, *m_pSurface, parameters.chordHeight,
-                                                     &largestDeviation);
+                                                     &largestDeviation, quadTree ? &quadTree->middles : nullptr);
         s != 0)
       return Traced(s, __LINE__);
   return 0;

@@ -31,7 +31,8 @@ int32_t Traced(int32_t status, int line) {
 }  // namespace
 
 int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurfacePoint& pool,
-                                   const QmgSurface& surface, double chordHeight, double* largestLeft) {
+                                   const QmgSurface& surface, double chordHeight, double* largestLeft,
+                                   const EdgeKeyTable<QmgVector3d>* middles) {
   if (largestLeft != nullptr) *largestLeft = 0.0;
   if (!(chordHeight > 0.0) || !std::isfinite(chordHeight)) return 0;
   const size_t firstNew = pool.Size();
@@ -120,6 +121,10 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
       const uint64_t key = EdgeKey(p[k], p[(k + 1) % 3]);
       if (const double* known = atMiddle.Find(key); known != nullptr) {
         d = *known;
+      } else if (const QmgVector3d* on = middles != nullptr ? middles->Find(key) : nullptr;
+                 on != nullptr && Distance(*on, (a.point + b.point) * 0.5) <= chordHeight) {
+        d = Distance(*on, (a.point + b.point) * 0.5);
+        atMiddle.At(key) = d;
       } else {
         if (const int32_t s = deviation(Middle(a.uv, b.uv), (a.point + b.point) * 0.5, d, {a.uv, b.uv}); s != 0)
           return s;

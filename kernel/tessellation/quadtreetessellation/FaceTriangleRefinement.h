@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "tessellation/quadtreetessellation/EdgeKeyTable.h"
 #include "tessellation/quadtreetessellation/FaceTessellator.h"
 #include "tessellation/quadtreetessellation/PoolOfEvaluatedSurfacePoint.h"
 
@@ -43,8 +44,13 @@ inline constexpr size_t kMaxRefinementPoints = size_t{1} << 20;
 // *largestLeft, when given, is set to the largest deviation of the
 // triangles left (at their parameter centre and inner edge midpoints, by
 // projection where the parameter position is beyond the chord height).
+// middles, when given, holds surface points already evaluated at the
+// parameter middles of edges (by their edge key), which the measure takes
+// instead of evaluating the surface again where they lie within the chord
+// height of the edge's middle.
 QM_KERNEL_API int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurfacePoint& pool,
                                                  const QmgSurface& surface, double chordHeight,
-                                                 double* largestLeft = nullptr);
+                                                 double* largestLeft = nullptr,
+                                                 const EdgeKeyTable<QmgVector3d>* middles = nullptr);
 
 }  // namespace kernel::tessellation::quadtreetessellation

@@ -61,10 +61,14 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
     const EvaluatedSurfacePoint* c[3] = {&pool[p[0]], &pool[p[1]], &pool[p[2]]};
     beyond.clear();
     worst = 0.0;
+    // A corner at a pole meets it along the other corners' meridians.
+    const bool poles[3] = {atPole(p[0]), atPole(p[1]), atPole(p[2])};
+    QmgVector2d uv[3] = {c[0]->uv, c[1]->uv, c[2]->uv};
+    const bool pole = poles[0] || poles[1] || poles[2];
+    if (pole) refinement::PoleCornersAlongMeridians(surface, poles, uv);
     Sample s;
-    if (const int32_t r = sample(refinement::Centre(c[0]->uv, c[1]->uv, c[2]->uv),
-                                 (c[0]->point + c[1]->point + c[2]->point) * (1.0 / 3.0), 3, s,
-                                 {c[0]->uv, c[1]->uv, c[2]->uv});
+    if (const int32_t r = sample(refinement::Centre(uv[0], uv[1], uv[2]),
+                                 (c[0]->point + c[1]->point + c[2]->point) * (1.0 / 3.0), 3, s, {uv[0], uv[1], uv[2]});
         r != 0)
       return r;
     worst = s.distance;
@@ -74,13 +78,22 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
       const EvaluatedSurfacePoint& a = *c[k];
       const EvaluatedSurfacePoint& b = *c[(k + 1) % 3];
       // Both triangles of an inner edge measure its middle: the answer of
-      // the first is kept (the same points give the same answer).
+      // the first is kept (the same points give the same answer; a side
+      // from a pole meets it along its other end's meridian in both).
       const uint64_t key = refinement::EdgeKey(p[k], p[(k + 1) % 3]);
       if (const Sample* known = middles.Find(key); known != nullptr) {
         s = *known;
         s.at = k;
       } else {
-        if (const int32_t r = sample(refinement::Middle(a.uv, b.uv), (a.point + b.point) * 0.5, k, s, {a.uv, b.uv});
+        QmgVector2d ends[2] = {a.uv, b.uv};
+        if (pole && poles[k] != poles[(k + 1) % 3]) {
+          const bool side[3] = {poles[k], poles[(k + 1) % 3], false};
+          QmgVector2d three[3] = {a.uv, b.uv, poles[k] ? b.uv : a.uv};
+          refinement::PoleCornersAlongMeridians(surface, side, three);
+          ends[0] = three[0], ends[1] = three[1];
+        }
+        if (const int32_t r =
+                sample(refinement::Middle(ends[0], ends[1]), (a.point + b.point) * 0.5, k, s, {ends[0], ends[1]});
             r != 0)
           return r;
         middles.At(key) = s;

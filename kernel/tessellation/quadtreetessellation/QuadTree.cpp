@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <utility>
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSurface.h"
@@ -107,7 +107,6 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
   std::vector<uint32_t> current;
   current.swap(innerCells);
   const QmgSurface& surface = *m_pSurface;
-  std::unordered_map<uint64_t, QmgVector3d> sideMiddles;
   while (!current.empty()) {
     std::vector<uint32_t> next;
     for (const uint32_t c : current) {
@@ -125,6 +124,15 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
       EvaluatedSurfacePoint centre;
       if (const int32_t s = EvaluateSurfacePoint(surface, m, tolerance, centre); s != 0) return Traced(s, __LINE__);
       const QmgVector3d& M = centre.point;
+      // The centre is the middle of each diagonal whose corners stand at
+      // their own places in the parameters (not across a seam).
+      const double closeBy = 1e-9 * (std::fabs(D.uv.m_dX - A.uv.m_dX) + std::fabs(D.uv.m_dY - A.uv.m_dY));
+      for (const auto& [p, q] : {std::pair{0, 3}, std::pair{1, 2}}) {
+        const QmgVector2d along = Mid(corner[p].uv, corner[q].uv);
+        if (!(std::fabs(along.m_dX - m.m_dX) + std::fabs(along.m_dY - m.m_dY) <= closeBy)) continue;
+        const uint32_t i = cells[c].corners[static_cast<size_t>(p)], j = cells[c].corners[static_cast<size_t>(q)];
+        middles.At((uint64_t{std::min(i, j)} << 32) | uint64_t{std::max(i, j)}) = M;
+      }
       const QmgVector3d& Mv = centre.dv;
       const QmgVector3d& Mu = centre.du;
       const QmgVector3d n1 = (B.point - A.point).Cross(C.point - A.point);
@@ -144,12 +152,12 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
         const uint32_t i = cells[c].corners[static_cast<size_t>(from)];
         const uint32_t j = cells[c].corners[static_cast<size_t>(to)];
         const uint64_t key = (uint64_t{std::min(i, j)} << 32) | uint64_t{std::max(i, j)};
-        if (const auto known = sideMiddles.find(key); known != sideMiddles.end()) {
-          out = known->second;
+        if (const QmgVector3d* known = middles.Find(key); known != nullptr) {
+          out = *known;
           return 0;
         }
         if (const uint32_t s = surface.Evaluate(Mid(a.uv, b.uv), &out); s != 0) return static_cast<int32_t>(s);
-        sideMiddles.emplace(key, out);
+        middles.At(key) = out;
         return 0;
       };
       // Per direction (u, v): the longer side along it, the larger sag of

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "tessellation/quadtreetessellation/EdgeKeyTable.h"
 #include "tessellation/quadtreetessellation/PoolOfBoundaryLines.h"
 #include "tessellation/quadtreetessellation/PoolOfEvaluatedSurfacePoint.h"
 #include "tessellation/quadtreetessellation/QuadCell.h"
@@ -60,6 +61,11 @@ class QM_KERNEL_API QuadTree {
   std::vector<uint32_t> innerCells;
   std::vector<uint32_t> cutCells;
   PoolOfBoundaryLines boundaryLines;
+  // The surface points the refinement evaluated at the parameter middles
+  // of cell sides and diagonals, by the edge key of the two corners' pool
+  // points (refinement::EdgeKey), for the measure of the triangles made on
+  // those edges.
+  EdgeKeyTable<QmgVector3d> middles;
 
  private:
   // The position of cell c in innerCells, or npos when it is not there.

@@ -34,6 +34,30 @@ inline QmgVector2d Centre(const QmgVector2d& a, const QmgVector2d& b, const QmgV
   return QmgVector2d((a.m_dX + b.m_dX + c.m_dX) / 3.0, (a.m_dY + b.m_dY + c.m_dY) / 3.0);
 }
 
+// The corners' parameters of a triangle with a corner at a pole, each pole
+// corner's free parameter (the one along which the pole is one point in
+// space, found by the surface being singular there too) taken as the mean
+// of the other corners': the pole is then met along the meridians of the
+// other corners, so that the triangle's parameter centre and the middles
+// of its sides at the pole lie on the surface next to their flat points
+// instead of across the pole's row. Corners off a pole, and a triangle of
+// pole corners only, keep their parameters.
+inline void PoleCornersAlongMeridians(const QmgSurface& surface, const bool atPole[3], QmgVector2d uv[3]) {
+  double u = 0.0, v = 0.0;
+  int off = 0;
+  for (int k = 0; k < 3; ++k)
+    if (!atPole[k]) u += uv[k].m_dX, v += uv[k].m_dY, ++off;
+  if (off == 0 || off == 3) return;
+  u /= off, v /= off;
+  for (int k = 0; k < 3; ++k) {
+    if (!atPole[k]) continue;
+    if (const QmgVector2d alongU(u, uv[k].m_dY); surface.IsSingularAt(alongU, 1e-9))
+      uv[k] = alongU;
+    else if (const QmgVector2d alongV(uv[k].m_dX, v); surface.IsSingularAt(alongV, 1e-9))
+      uv[k] = alongV;
+  }
+}
+
 // The nearest point of the surface to a flat point, within a bound; false
 // where the projection finds none.
 inline bool NearestWithin(const QmgSurface& surface, const QmgVector3d& flat, double bound,

@@ -239,6 +239,49 @@ TEST(QuadTreeRefinement, TheInitialGridSeesBendsAwayFromTheMiddleOfTheBox) {
 // sphere above 30 degrees its parallels are not, and the lowest of the
 // three, the widest, takes more samples than the middle one. Either way the
 // grid is nowhere sparser than any of the three lines in either direction.
+// The surface points the refinement keeps for the measure of the
+// triangles are the surface at the parameter middle of their two pool
+// points, sides and diagonals alike (a cell's centre is kept for its
+// diagonals): on a turn of a cylinder, whose first cell's corners close up
+// round the seam, and on the converted sphere with its poles.
+TEST(QuadTreeRefinement, TheKeptMiddlesLieAtTheMiddleOfTheirEdges) {
+  const QuadTreeTessellationParameters p = QuadTreeTessellationParameters::FromRequest(0.01, 20.0);
+  Cylinder cylinder;
+  ASSERT_NE(cylinder.surface, nullptr);
+  const QmCstPtr<QmBrepData> sphere(CreateSampleSphere());
+  ASSERT_NE(sphere.Get(), nullptr);
+  QuadTreeTessellation run(p);
+  QmCstPtr<QmBrepData> prepared;
+  ASSERT_EQ(run.PrepareBrepData(*sphere, prepared), 0u);
+  const QmgSurface* converted = SurfaceOfType(*prepared, static_cast<uint32_t>(kQmgTypeBSplineSurface));
+  ASSERT_NE(converted, nullptr);
+  const struct {
+    const char* name;
+    const QmgSurface* surface;
+    QmgDomain box;
+  } cases[] = {{"a turn of the cylinder", cylinder.surface, cylinder.Turn()},
+               {"the converted sphere", converted, converted->GetDomain()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeepTree deep(*c.surface, c.box, p);
+    ASSERT_EQ(deep.status, 0);
+    ASSERT_GT(deep.tree.middles.Size(), 0u);
+    size_t diagonals = 0;
+    for (size_t e = 0; e < deep.tree.middles.Size(); ++e) {
+      const uint64_t key = deep.tree.middles.Key(e);
+      const EvaluatedSurfacePoint& a = deep.pool[static_cast<uint32_t>(key >> 32)];
+      const EvaluatedSurfacePoint& b = deep.pool[static_cast<uint32_t>(key & 0xFFFFFFFFu)];
+      QmgVector3d middle;
+      ASSERT_EQ(c.surface->EvaluatePoint(
+                    QmgVector2d(0.5 * (a.uv.m_dX + b.uv.m_dX), 0.5 * (a.uv.m_dY + b.uv.m_dY)), &middle),
+                0u);
+      EXPECT_LT(Distance(middle, deep.tree.middles.Entry(e)), 1e-9) << "entry " << e;
+      if (a.uv.m_dX != b.uv.m_dX && a.uv.m_dY != b.uv.m_dY) ++diagonals;
+    }
+    EXPECT_GT(diagonals, 0u);
+  }
+}
+
 TEST(QuadTreeRefinement, TheInitialGridIsAsDenseAsEachOfItsThreeLines) {
   struct Case {
     const char* name;
