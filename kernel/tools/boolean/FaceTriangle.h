@@ -126,6 +126,10 @@ class QM_KERNEL_API FaceTriangle : public Face {
   double m_dSplitTolerance = 0.0;
   std::vector<SegIntersect*> m_aSegIntersects;
   std::vector<uint32_t> m_aSplitPoints;
+  // The sides of the pieces that the last splitting imposed as its cuts,
+  // by their point offsets (the smaller in the high half), sorted: they lie
+  // on the other solid by construction.
+  std::vector<uint64_t> m_aCutSides;
   std::vector<EdgeIntersect*> m_aEdgeIntersects;
   std::vector<LoopIntersect*> m_aLoopIntersects;
   // Whether the loops were made from the triangles since the chains were
