@@ -100,6 +100,7 @@ int32_t FaceTriangle::RenumberPoints(const std::vector<uint32_t>& newOffset) {
       for (int c = 0; c < 3; ++c) renumber(t.Point(c));
   for (uint32_t& offset : m_aSplitPoints) renumber(offset);
   m_aCandidateBoxes.clear();  // the points they were measured on may be others now
+  m_aCutSides.clear();        // their ends too
   std::sort(m_aSplitPoints.begin(), m_aSplitPoints.end());
   m_aSplitPoints.erase(std::unique(m_aSplitPoints.begin(), m_aSplitPoints.end()), m_aSplitPoints.end());
   for (EdgeIntersect* chain : m_aEdgeIntersects)

@@ -107,12 +107,11 @@ class QM_KERNEL_API FaceTriangle : public Face {
   // kept whole though a cut may cross it.
   static bool IsTooThinToCut(const QmgVector3d corners[3], double tolerance);
   // The pairs (place in mine, place in theirs) of kept candidate triangles
-  // of this face and the other whose boxes meet: for each of ours in
-  // order, the other's in ascending order. 0, or the status of a search.
-  int32_t CollectCandidatePairs(FaceTriangle& other, double tolerance,
-                                const std::vector<std::pair<uint32_t, QmgBox>>& mine,
-                                const std::vector<std::pair<uint32_t, QmgBox>>& theirs,
-                                std::vector<std::pair<uint32_t, uint32_t>>& pairs);
+  // of this face and the other whose boxes meet, given by their boxes: for
+  // each of ours in order, the other's in ascending order. 0, or the status
+  // of a search.
+  int32_t CollectCandidatePairs(FaceTriangle& other, double tolerance, const std::vector<QmgBox>& mine,
+                                const std::vector<QmgBox>& theirs, std::vector<std::pair<uint32_t, uint32_t>>& pairs);
 
   std::vector<TriangleVertexIndices> m_aSourceTriangles;
   std::vector<TriangleVertexIndices> m_aTriangles;
@@ -126,6 +125,10 @@ class QM_KERNEL_API FaceTriangle : public Face {
   double m_dSplitTolerance = 0.0;
   std::vector<SegIntersect*> m_aSegIntersects;
   std::vector<uint32_t> m_aSplitPoints;
+  // The sides of the pieces that the last splitting imposed as its cuts,
+  // by their point offsets (the smaller in the high half), sorted: they lie
+  // on the other solid by construction.
+  std::vector<uint64_t> m_aCutSides;
   std::vector<EdgeIntersect*> m_aEdgeIntersects;
   std::vector<LoopIntersect*> m_aLoopIntersects;
   // Whether the loops were made from the triangles since the chains were

@@ -1,4 +1,5 @@
 // The classification of the pieces of a triangle face and their removal.
+#include <algorithm>
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
@@ -86,7 +87,11 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
   // its middle is clear of the other solid by more than the cuts' points
   // can stray from it (their tolerance, and the floats they are kept as).
   const double clearance = 4.0 * other.m_dTolerance;
+  // A side the splitting imposed as a cut lies on the other solid: it is
+  // not measured.
   auto offTheCuts = [&](uint32_t a, uint32_t b) {
+    const uint64_t side = (uint64_t{std::min(a, b)} << 32) | std::max(a, b);
+    if (std::binary_search(m_aCutSides.begin(), m_aCutSides.end(), side)) return false;
     QmgVector3d p, q;
     GetPoint(a, p);
     GetPoint(b, q);

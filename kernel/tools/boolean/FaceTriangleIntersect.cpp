@@ -387,20 +387,14 @@ int32_t FaceTriangle::AddIntersectionSegment(uint32_t candidate, const QmgVector
 }
 
 int32_t FaceTriangle::CollectCandidatePairs(FaceTriangle& /*other*/, double /*tolerance*/,
-                                            const std::vector<std::pair<uint32_t, QmgBox>>& mine,
-                                            const std::vector<std::pair<uint32_t, QmgBox>>& theirs,
+                                            const std::vector<QmgBox>& mine, const std::vector<QmgBox>& theirs,
                                             std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
   pairs.clear();
   if (mine.empty() || theirs.empty()) return 0;
   // The kept pairs are those whose boxes meet: a grid over the other
   // face's boxes finds them without splitting the other solid's triangle
   // tree, which the rays then split only where they pass.
-  std::vector<QmgBox> boxesA, boxesB;
-  boxesA.reserve(mine.size());
-  boxesB.reserve(theirs.size());
-  for (const auto& kept : mine) boxesA.push_back(kept.second);
-  for (const auto& kept : theirs) boxesB.push_back(kept.second);
-  return CollectMeetingBoxPairs(boxesA, boxesB, pairs);
+  return CollectMeetingBoxPairs(mine, theirs, pairs);
 }
 
 int32_t FaceTriangle::Intersect(Face& otherFace, double tol) {
@@ -416,25 +410,31 @@ int32_t FaceTriangle::Intersect(Face& otherFace, double tol) {
   if (m_aCandidates.empty() || other->m_aCandidates.empty()) return 0;
   // The candidates' boxes come from the region test, made once for all the
   // faces a face meets.
-  auto keep = [&](const FaceTriangle& face, std::vector<std::pair<uint32_t, QmgBox>>& kept) {
+  // The kept candidates' places and boxes side by side: the boxes go to
+  // the pair search as they are.
+  auto keep = [&](const FaceTriangle& face, std::vector<uint32_t>& kept, std::vector<QmgBox>& boxes) {
     const bool known = face.m_aCandidateBoxes.size() == face.m_aCandidates.size();
     for (uint32_t i = 0; i < face.m_aCandidates.size(); ++i) {
       const QmgBox box =
           Enlarged(known ? face.m_aCandidateBoxes[i]
                          : TriangleBox(*face.m_pOwner, face.m_aSourceTriangles[face.m_aCandidates[i]]),
                    tol);
-      if (BoxesOverlap(box, common)) kept.emplace_back(i, box);
+      if (!BoxesOverlap(box, common)) continue;
+      kept.push_back(i);
+      boxes.push_back(box);
     }
   };
-  std::vector<std::pair<uint32_t, QmgBox>> mine, theirs;
-  keep(*this, mine);
-  keep(*other, theirs);
+  std::vector<uint32_t> mine, theirs;
+  std::vector<QmgBox> mineBoxes, theirBoxes;
+  keep(*this, mine, mineBoxes);
+  keep(*other, theirs, theirBoxes);
   std::vector<std::pair<uint32_t, uint32_t>> pairs;
-  if (const int32_t status = CollectCandidatePairs(*other, tol, mine, theirs, pairs); status != 0) return status;
+  if (const int32_t status = CollectCandidatePairs(*other, tol, mineBoxes, theirBoxes, pairs); status != 0)
+    return status;
   std::vector<QmgVector3d> points;
   points.reserve(24);
   for (const auto& [ka, kb] : pairs) {
-    const uint32_t a = mine[ka].first, b = theirs[kb].first;
+    const uint32_t a = mine[ka], b = theirs[kb];
     if (!IntersectTriangles(*m_pOwner, *other->m_pOwner, m_aSourceTriangles[m_aCandidates[a]],
                             other->m_aSourceTriangles[other->m_aCandidates[b]], tol, points))
       continue;

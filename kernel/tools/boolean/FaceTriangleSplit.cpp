@@ -91,6 +91,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
                                      std::vector<SplitPointRecord>& splitPoints) {
   m_dSplitTolerance = tol;
   m_aTriangles.clear();
+  m_aCutSides.clear();
   for (uint32_t i = 0; i < m_aCandidates.size(); ++i)
     if (i >= m_aSegIntersects.size() || m_aSegIntersects[i] == nullptr)
       m_aTriangles.push_back(m_aSourceTriangles[m_aCandidates[i]]);
@@ -260,12 +261,20 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
           splitPoints.push_back({p, o, static_cast<uint32_t>(m_iIndex), record->m_aFaces[segment]});
       }
     }
+    if (created.GetCount() != 0)
+      for (uint32_t s = 0; s + 1 < segmentPoints.GetCount(); s += 2) {
+        const uint32_t a = segmentPoints[s], b = segmentPoints[s + 1];
+        if (a != b && a != 0xFFFFFFFFu && b != 0xFFFFFFFFu)
+          m_aCutSides.push_back((uint64_t{std::min(a, b)} << 32) | std::max(a, b));
+      }
     if (created.GetCount() != 0 && solid.m_pEdgeMap != nullptr)
       AddPieceWires(c, source, firstPiece, segmentPoints, usedFaces, tol, cutWires);
     delete record;
     m_aSegIntersects[i] = nullptr;
   }
   if (result != 0) return result;
+  std::sort(m_aCutSides.begin(), m_aCutSides.end());
+  m_aCutSides.erase(std::unique(m_aCutSides.begin(), m_aCutSides.end()), m_aCutSides.end());
   m_aClasses.assign(m_aTriangles.size(), kClassPending);
   std::fill(m_aClasses.begin(), m_aClasses.begin() + static_cast<std::ptrdiff_t>(unchanged), kClassNone);
   m_aCandidates.clear();
