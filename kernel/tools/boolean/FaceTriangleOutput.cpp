@@ -274,8 +274,6 @@ int32_t FaceTriangle::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uin
         // Appended without a search: the merge that ends the move joins
         // it to a target point within the tolerance.
         found = pointMap.emplace(key, target.AppendPoint(p)).first;
-        if (target.m_bMadePointsKnown && m_pOwner != nullptr && offset / 3 >= m_pOwner->m_uiNbPoints)
-          target.m_aMadePoints.push_back(found->second);
       }
       triangle.Point(c) = found->second;
       if (known != nullptr) *known = found->second;

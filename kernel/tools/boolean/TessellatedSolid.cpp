@@ -408,8 +408,6 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
   m_pPool = merged;
   for (Face* face : m_aFaces)
     if (const int32_t status = face->RenumberPoints(newOffset); status != 0) return TraceBoolean(status, kUnit, __LINE__);
-  for (uint32_t& offset : m_aMadePoints)
-    if (offset / 3 < count) offset = newOffset[offset / 3];
   m_uiNbPoints = m_pPool->GetNumberOfPoints();
   if (m_pEdgeMap != nullptr) {
     QmTArray<uint32_t> numbers;

@@ -167,11 +167,6 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   // Whether the clean-up's crack repairs changed triangles of the result.
   bool CracksRepaired() const { return m_bCracksRepaired; }
   bool m_bCracksRepaired = false;
-  // The offsets of the points the cuts of an operation made, in this solid
-  // and in the faces merged into it, when m_bMadePointsKnown: the clean-up
-  // simplifies only the triangles around them.
-  std::vector<uint32_t> m_aMadePoints;
-  bool m_bMadePointsKnown = false;
 
   const Qm3DTessData* m_pSourceTessellation = nullptr;
   QmCstPtr<QmPoolOfPointsFastFind> m_pPool;

@@ -34,10 +34,6 @@ constexpr size_t kSimplifiedFaces = 20;
 
 // Both solids cut, classified, their coplanar pieces resolved.
 int32_t Prepare(Solid& a, Solid& b, double tolerance, bool& touching, bool untouchedA, bool untouchedB) {
-  for (Solid* s : {&a, &b}) {
-    s->m_aMadePoints.clear();
-    s->m_bMadePointsKnown = false;
-  }
   if (const int32_t status = Solid::Classify(a, b, tolerance, touching); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   if (untouchedA) a.AddUntouchedTriangles();
   if (untouchedB) b.AddUntouchedTriangles();
@@ -95,63 +91,6 @@ bool EnclosesVolume(const Solid& solid) {
   return std::fabs(volume) > 1e-9 * magnitude;
 }
 
-// The simplifier run on the triangles of the face that have a corner at a
-// made point or next to one (the whole fans of the points at the ends of
-// every edge from a made point), the others left as they are: the edges it
-// may collapse there are those it would find on the whole face. A face
-// without a made point is left as it is. The triangles keep their order.
-void SimplifyAroundMadePoints(FaceTriangle& face, QmPoolOfPoints& pool, const std::vector<uint8_t>& made) {
-  std::vector<TriangleVertexIndices>& triangles = face.m_aTriangles;
-  auto isMade = [&](uint32_t offset) { return offset / 3 < made.size() && made[offset / 3] != 0; };
-  std::vector<uint8_t> near(made.size(), 0);
-  bool any = false;
-  for (const TriangleVertexIndices& t : triangles)
-    if (isMade(t.Point(0)) || isMade(t.Point(1)) || isMade(t.Point(2))) {
-      any = true;
-      for (int c = 0; c < 3; ++c)
-        if (t.Point(c) / 3 < near.size()) near[t.Point(c) / 3] = 1;
-    }
-  if (!any) return;
-  auto isNear = [&](uint32_t offset) { return offset / 3 < near.size() && near[offset / 3] != 0; };
-  std::vector<uint8_t> taken(triangles.size(), 0);
-  size_t count = 0;
-  for (size_t t = 0; t < triangles.size(); ++t)
-    if (isNear(triangles[t].Point(0)) || isNear(triangles[t].Point(1)) || isNear(triangles[t].Point(2))) {
-      taken[t] = 1;
-      ++count;
-    }
-  const bool withClasses = face.m_aClasses.size() == triangles.size();
-  if (count == triangles.size()) {
-    FaceSimplifier(triangles, pool, &face.m_aClasses).Run();
-    return;
-  }
-  std::vector<TriangleVertexIndices> part;
-  std::vector<uint8_t> partClasses;
-  part.reserve(count);
-  for (size_t t = 0; t < triangles.size(); ++t)
-    if (taken[t] != 0) {
-      part.push_back(triangles[t]);
-      if (withClasses) partClasses.push_back(face.m_aClasses[t]);
-    }
-  FaceSimplifier(part, pool, withClasses ? &partClasses : nullptr).Run();
-  // The triangles left take the first places of those simplified.
-  size_t kept = 0, k = 0;
-  for (size_t t = 0; t < triangles.size(); ++t) {
-    if (taken[t] != 0) {
-      if (k >= part.size()) continue;
-      triangles[kept] = part[k];
-      if (withClasses) face.m_aClasses[kept] = partClasses[k];
-      ++k;
-    } else {
-      triangles[kept] = triangles[t];
-      if (withClasses) face.m_aClasses[kept] = face.m_aClasses[t];
-    }
-    ++kept;
-  }
-  triangles.resize(kept);
-  if (withClasses) face.m_aClasses.resize(kept);
-}
-
 bool AllInsideOrOn(const Solid& solid) {
   for (const Face* face : solid.m_aFaces)
     if (face->m_eState != kFaceInside && face->m_eState != kFaceOn) return false;
@@ -176,10 +115,6 @@ int32_t Solid::MergeFrom(Solid& other, bool onlyContact, bool reverse) {
   const uint8_t kept = onlyContact ? kClassInside : kClassOutside;
   const uint32_t state = onlyContact ? kFaceInside : kFaceOutside;
   const size_t count = other.m_aFaces.size();
-  // The points this solid's cuts made, before the other's are added.
-  m_aMadePoints.clear();
-  m_bMadePointsKnown = true;
-  for (uint32_t v = m_uiNbPoints; v < m_pPool->GetNumberOfPoints(); ++v) m_aMadePoints.push_back(3 * v);
   for (size_t i = 0; i < count; ++i) {
     Face* face = other.m_aFaces[i];
     if (onlyContact && !face->IsInContact()) continue;
@@ -536,25 +471,11 @@ int32_t Solid::CleanUpTriangleFaces() {
     m_aFaces.erase(m_aFaces.begin() + static_cast<std::ptrdiff_t>(i));
   }
   FillTriangularCracks();
-  // A small result: the inner points its faces do not need go, around the
-  // points the cuts made when those are known.
-  if (m_aFaces.size() < kSimplifiedFaces) {
-    std::vector<uint8_t> made;
-    if (m_bMadePointsKnown) {
-      made.assign(m_pPool->GetNumberOfPoints(), 0);
-      for (const uint32_t offset : m_aMadePoints)
-        if (offset / 3 < made.size()) made[offset / 3] = 1;
-    }
+  // A small result: the inner points its faces do not need go.
+  if (m_aFaces.size() < kSimplifiedFaces)
     for (Face* face : m_aFaces)
-      if (auto* triangles = dynamic_cast<FaceTriangle*>(face)) {
-        if (m_bMadePointsKnown)
-          SimplifyAroundMadePoints(*triangles, *m_pPool, made);
-        else
-          FaceSimplifier(triangles->m_aTriangles, *m_pPool, &triangles->m_aClasses).Run();
-      }
-  }
-  m_aMadePoints.clear();
-  m_bMadePointsKnown = false;
+      if (auto* triangles = dynamic_cast<FaceTriangle*>(face))
+        FaceSimplifier(triangles->m_aTriangles, *m_pPool, &triangles->m_aClasses).Run();
   for (size_t i = 0; i < m_aFaces.size(); ++i) {
     m_aFaces[i]->m_iIndex = static_cast<int32_t>(i);
     if (auto* face = dynamic_cast<FaceTriangle*>(m_aFaces[i])) {
