@@ -35,9 +35,9 @@ namespace {
 
 // [save-attributes]
 // Writes a model file holding the item and reads it back; true when the
-// item read has its validation properties. A PRC write keeps the entities'
-// modeller attributes, validation properties among them, only when its
-// options save attributes.
+// item read has its validation properties. A PRC write keeps them with
+// the default options; saving attributes keeps the entities' other modeller
+// attributes too.
 bool ThroughPrcFile(QmBrepModel& item, const std::string& path) {
   QmModelFile model;
   QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
