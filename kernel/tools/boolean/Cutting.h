@@ -14,8 +14,8 @@
 //
 // Calling order: construct; set the tool; AddItem once per model (before
 // SetToolFromPolyline, which sizes the tool from the registered models);
-// Compute; read m_aResults and m_aCutFaces. Not reentrant: the subtraction
-// uses the boolean's process-wide operation counter and switches.
+// Compute; read m_aResults and m_aCutFaces. One cutting object on one thread
+// at a time; separate cuts may run on separate threads, as the booleans may.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

@@ -21,8 +21,8 @@ namespace QmKernelTools::Sewing {
 // output filled (emptied first); 20 for a tolerance not greater
 // than 0 or not a number (output untouched); 200 for a null input model;
 // 300 when the progress asked to stop; 301 for an unexpected exception;
-// 305 when memory ran out; a failing step's status. On every failure the
-// output is emptied.
+// 305 when memory ran out; a failing step's status. On every failure but
+// the bad tolerance the output is emptied.
 QM_KERNEL_API uint32_t Sew(const QmTArray<QmBrepModel*>& inputs, const double& tolerance,
                            QmCountedPtrArray<QmBrepModel>& output, bool preferOpenShellOrientation,
                            TProgress* progress);
