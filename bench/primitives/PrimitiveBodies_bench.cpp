@@ -6,9 +6,12 @@
 // images of the cylinder's seam), and the rows ...WithoutUVCurves time the
 // builders without them (ours only). With Open CASCADE installed the same
 // bodies are built by it in the same run (occt/OcctPrimitives.cc), both
-// sides' areas and volumes and our co-edges' uv curves checked first and
+// sides' areas and volumes and our co-edges' uv curves (each against its
+// edge at sampled parameters) checked first and
 // the ratios printed.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "PrimitiveData.h"
 #include "representation/QmBrepModel.h"
@@ -16,7 +19,11 @@
 #include "tools/brepconstructor/PlaneBodyBuilder.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 #include "core/QmCountedPtrLists.h"
+#include "../../tests/kernel/topology/tools/UVImageTestSupport.h"
 #include "../../tests/kernel/tools/brepconstructor/PrimitiveMeasures.h"
 
 using namespace primitivebench;
@@ -41,13 +48,28 @@ uint32_t BuildPlane(bool uvCurves, QmCstPtr<QmBrepModel>& model) {
   return CreatePlaneBody(Placement(kPlaneFrame), kPlaneSizeU, kPlaneSizeV, model, uvCurves);
 }
 
-// The co-edges of the model's body, and those left without uv curve.
+// The co-edges of the model's body, those left without uv curve, and how
+// far the others' uv curves lie from their edges.
 void CountUVCurves(const QmBrepModel& model, Measures& m) {
+  QmBrepData& body = *model.GetBrepData();
   QmCountedPtrArray<QmCoEdge> coEdges;
-  if (model.GetBrepData()->GetCoEdges(coEdges, nullptr) != 0) return;
+  if (body.GetCoEdges(coEdges, nullptr) != 0) return;
   m.coEdges = coEdges.GetCount();
-  for (uint32_t i = 0; i < coEdges.GetCount(); ++i)
-    if (coEdges.GetAt(i)->GetUVCurve() == nullptr) ++m.withoutUVCurve;
+  for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
+    const QmCoEdge& coEdge = *coEdges.GetAt(i);
+    if (coEdge.GetUVCurve() == nullptr) {
+      ++m.withoutUVCurve;
+      continue;
+    }
+    QmFace* face = nullptr;
+    if (coEdge.GetEdge() == nullptr || coEdge.GetEdge()->GetCurve() == nullptr || coEdge.GetLoop() == nullptr ||
+        coEdge.GetLoop()->GetFace(&body, face) != 0 || face == nullptr || face->GetSurface() == nullptr) {
+      ++m.uvUnmeasured;
+      continue;
+    }
+    const double off = uvimagetest::LargestDistanceFromTheEdge(*face->GetSurface(), coEdge);
+    m.uvOffEdge = std::isfinite(off) ? std::fmax(m.uvOffEdge, off) : HUGE_VAL;
+  }
 }
 
 void BM_Body(benchmark::State& state, uint32_t (*build)(bool, QmCstPtr<QmBrepModel>&), bool uvCurves) {

@@ -25,6 +25,11 @@ struct Measures {
   double volume = 0.0;
   unsigned coEdges = 0;
   unsigned withoutUVCurve = 0;  // co-edges the builder left without uv curve
+  // The largest distance of a uv curve on its face's surface from its
+  // edge at the same share of their intervals (sampled), and the co-edges
+  // whose uv curve could not be measured (no edge curve or no face).
+  double uvOffEdge = 0.0;
+  unsigned uvUnmeasured = 0;
   // The kernel's own exact properties (the model's query at the neutral
   // accuracy, 1e-7) of the body as the builder makes it, without uv curves.
   bool queried = false;

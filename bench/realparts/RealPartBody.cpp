@@ -251,4 +251,11 @@ QmBrepData* BuildBody(const Part& part, std::string& why) {
   return body;
 }
 
+bool BodyBoxCentre(QmBrepData& body, Point& centre) {
+  double box[6];
+  if (body.ComputeBoundingBox(box, false, nullptr) != 0 || !(box[0] <= box[3])) return false;
+  for (int k = 0; k < 3; ++k) centre[k] = 0.5 * (box[k] + box[k + 3]);
+  return true;
+}
+
 }  // namespace realparts

@@ -19,4 +19,8 @@ QmBrepData* BuildBody(const Part& part, std::string& why);
 // CASCADE's.
 void KernelParameters(const Surface& surface, double u, double v, double& kernelU, double& kernelV);
 
+// The point our exact properties of a body are measured from: the centre
+// of its box (false without one).
+bool BodyBoxCentre(QmBrepData& body, Point& centre);
+
 }  // namespace realparts

@@ -163,9 +163,7 @@ bool OurBridgeRoundTrip(const Part& part, double accuracy, BridgeFigures& out, s
   out.largestAfter = LargestTolerance(*back);
   QmCstPtr<QmBrepModel> model(new QmBrepModel());
   model->SetBrepData(back.Get());
-  double box[6];
-  if (back->ComputeBoundingBox(box, false, nullptr) == 0 && box[0] <= box[3])
-    for (int k = 0; k < 3; ++k) out.reference[k] = 0.5 * (box[k] + box[k + 3]);
+  BodyBoxCentre(*back, out.reference);
   QmPhysicalPropertiesRecord r;
   if (QmKernelTools::PhysicalProperties::ComputeBrepModelProperties(*model, r, accuracy) == 0) {
     const Properties p = physbench::PropertiesOfRecord(r);

@@ -287,15 +287,8 @@ bool OurProperties(const std::string& name, double accuracy, Properties& out) {
 }
 
 namespace {
-// The centre of the model's box, from which its exact properties are
-// measured.
 bool BoxCentre(const QmBrepModel* model, Point& reference) {
-  double box[6];
-  if (model == nullptr || model->GetBrepData() == nullptr ||
-      model->GetBrepData()->ComputeBoundingBox(box, false, nullptr) != 0 || !(box[0] <= box[3]))
-    return false;
-  for (int k = 0; k < 3; ++k) reference[k] = 0.5 * (box[k] + box[k + 3]);
-  return true;
+  return model != nullptr && model->GetBrepData() != nullptr && BodyBoxCentre(*model->GetBrepData(), reference);
 }
 }  // namespace
 

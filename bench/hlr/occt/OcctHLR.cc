@@ -649,21 +649,23 @@ void CheckAgreement(occtbench::Agreement& agreement) {
         hiddenEdges += theirs.edgesVisibleTwice;
         drawnOnce = " (drawn once)";
       }
-      // Where they still differ, both sides' edges drawn once within the
+      // Where they still differ, Open CASCADE's edges drawn once within the
       // chord height: an edge lying under the rim of a face in front with
       // other mesh points is one line of the exact picture, which Open
       // CASCADE draws where its chords pass out of the face's triangles.
-      double ourVisibleEdges = our.edgesVisible, ourHiddenEdges = our.edgesHidden;
+      // Ours follow the exact picture and are compared as drawn (two lines
+      // of ours that near are two lines of it).
+      const double ourVisibleEdges = our.edgesVisible, ourHiddenEdges = our.edgesHidden;
       if ((std::fabs(ourVisibleEdges - visibleEdges) > kEdgeAgreement * picture ||
            std::fabs(ourHiddenEdges - hiddenEdges) > kEdgeAgreement * picture) &&
           theirs.edgesVisibleTwiceWithinChord > theirs.edgesVisibleTwice) {
-        std::printf("  %-21s visible edges drawn twice within the chord height: Open CASCADE %.6f, ours %.6f\n", view,
-                    theirs.edgesVisibleTwiceWithinChord, our.edgesVisibleTwiceWithinChord);
+        std::printf("  %-21s visible edges drawn twice within the chord height: Open CASCADE %.6f (%.3g of the "
+                    "picture, counted once), ours %.6f (counted as drawn)\n",
+                    view, theirs.edgesVisibleTwiceWithinChord, theirs.edgesVisibleTwiceWithinChord / picture,
+                    our.edgesVisibleTwiceWithinChord);
         visibleEdges = theirs.edgesVisible - theirs.edgesVisibleTwiceWithinChord;
         hiddenEdges = theirs.edgesHidden + theirs.edgesVisibleTwiceWithinChord;
-        ourVisibleEdges -= our.edgesVisibleTwiceWithinChord;
-        ourHiddenEdges += our.edgesVisibleTwiceWithinChord;
-        drawnOnce = " (drawn once within the chord height)";
+        drawnOnce = " (theirs once within the chord)";
       }
       std::snprintf(label, sizeof label, "%s: visible edges, difference / picture%s", view, drawnOnce);
       agreement.Check(label, std::fabs(ourVisibleEdges - visibleEdges) / picture, kEdgeAgreement);

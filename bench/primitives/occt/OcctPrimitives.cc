@@ -87,6 +87,13 @@ void CheckAgreement(occtbench::Agreement& agreement) {
               plane.coEdges);
   agreement.CheckNone("our cylinder's co-edges without uv curve", cylinder.withoutUVCurve);
   agreement.CheckNone("our plane body's co-edges without uv curve", plane.withoutUVCurve);
+  // Each uv curve lies on its edge through its face's surface, to the
+  // rounding of the body's size.
+  const double cylinderSize = std::hypot(2.0 * kCylinderRadius, kCylinderHeight);
+  const double planeSize = std::hypot(kPlaneSizeU, kPlaneSizeV);
+  agreement.CheckNone("our co-edges whose uv curve could not be measured", cylinder.uvUnmeasured + plane.uvUnmeasured);
+  agreement.Check("our cylinder's uv curves off their edges / its size", cylinder.uvOffEdge / cylinderSize, 1e-9);
+  agreement.Check("our plane body's uv curves off their edges / its size", plane.uvOffEdge / planeSize, 1e-9);
   GProp_GProps surface, volume, planeSurface;
   BRepGProp::SurfaceProperties(TheirCylinder(), surface);
   BRepGProp::VolumeProperties(TheirCylinder(), volume);

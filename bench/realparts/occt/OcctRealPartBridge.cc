@@ -7,7 +7,8 @@
 // over its parameter box) by BRepClass_FaceClassifier against the library
 // faces' own, a different answer failing unless the point lies within
 // reach of the face's boundary or within twice the tolerance our face
-// holds, and the rows timing both.
+// holds (each such point printed, and at most a tenth of a part's points),
+// and the rows timing both.
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -50,6 +51,9 @@ constexpr double kBoundaryReach = 1e-6;
 // than the peer's) has no determinate state on our side: it is counted
 // apart, not compared.
 constexpr double kOurToleranceReach = 2.0;
+// Such points are each printed, and may be at most this share of a part's
+// placed points: more means our faces classify wrongly, not loosely.
+constexpr double kSkippedShare = 0.1;
 // The round trip may raise the body's largest tolerance this many times.
 constexpr double kToleranceGrowth = 10.0;
 
@@ -163,8 +167,10 @@ void CheckBridge(occtbench::Agreement& agreement, const Part& part, const Proper
   Properties peerFigures = sourceFigures;
   Point reference{};
   std::string how;
-  if (closed && ours.measured && OurPropertiesReference(name, reference) && reference != ours.reference)
-    peerFigures = SettledPeerProperties(*shape, kAccuracy, kExactAgreement / 100.0, ours.reference.data(), how);
+  if (closed && ours.measured && OurPropertiesReference(name, reference) && reference != ours.reference) {
+    how = "surface as before";
+    SettledPeerVolume(*shape, kAccuracy, ours.reference.data(), peerFigures, how);
+  }
   const Properties& theirs = peerFigures;
   const double areaDifference = ours.measured ? std::fabs(ours.area - theirs.area) / theirs.area : 1e300;
   const double volumeDifference =
@@ -259,6 +265,10 @@ void CheckClassification(occtbench::Agreement& agreement, const Part& part) {
     }
     if (ours[i] != FaceState::Failed && distance <= kOurToleranceReach * ourTolerances[i]) {
       ++withinOurs;
+      std::printf("    face %d (surface kind %d) at (%.10g, %.10g): ours %s, Open CASCADE %s, %.3g from the boundary, "
+                  "within %g times our face's tolerance %.3g (skipped)\n",
+                  p.face, static_cast<int>(part.faces[p.face].surface.kind), p.u, p.v, FaceStateName(ours[i]),
+                  FaceStateName(theirs), distance, kOurToleranceReach, ourTolerances[i]);
       continue;
     }
     if (++apart <= 4)
@@ -275,6 +285,9 @@ void CheckClassification(occtbench::Agreement& agreement, const Part& part) {
   agreement.CheckNone(label, unplaced);
   std::snprintf(label, sizeof label, "%s: classifications apart from Open CASCADE's", name.c_str());
   agreement.CheckNone(label, apart);
+  std::snprintf(label, sizeof label, "%s: share of the placed points skipped", name.c_str());
+  agreement.Check(label, peer.points.empty() ? 0.0 : static_cast<double>(withinOurs) / peer.points.size(),
+                  kSkippedShare);
   Summary& totals = Totals();
   totals.points += static_cast<long>(points.size());
   totals.placed += static_cast<long>(peer.points.size());

@@ -380,7 +380,8 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     Properties theirs, ours;
     Point reference{};
     const TopoDS_Shape* shape = PartShape(name);
-    if (shape != nullptr && OurPropertiesReference(name, reference)) {
+    const bool settled = shape != nullptr && OurPropertiesReference(name, reference);
+    if (settled) {
       std::string how;
       theirs = SettledPeerProperties(*shape, kAccuracy, kExactAgreement / 100.0, reference.data(), how);
       std::printf("  %-14s Open CASCADE's exact properties: %s\n", name, how.c_str());
@@ -435,9 +436,13 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     Properties theirsConverted = theirs;
     if (shape != nullptr && OurConvertedPropertiesReference(name, convertedReference) &&
         convertedReference != reference) {
-      std::string how;
-      theirsConverted =
-          SettledPeerProperties(*shape, kAccuracy, kExactAgreement / 100.0, convertedReference.data(), how);
+      // The surface figures settled above hold from any point.
+      std::string how = "surface as before";
+      if (settled)
+        SettledPeerVolume(*shape, kAccuracy, convertedReference.data(), theirsConverted, how);
+      else
+        theirsConverted =
+            SettledPeerProperties(*shape, kAccuracy, kExactAgreement / 100.0, convertedReference.data(), how);
       std::printf("  %-14s converted to NURBS, Open CASCADE's exact properties: %s\n", name, how.c_str());
     }
     const bool convertedFound = OurConvertedProperties(name, kAccuracy, converted);

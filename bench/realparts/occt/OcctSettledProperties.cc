@@ -107,9 +107,25 @@ Raw CellSum(const Geom_BSplineSurface& surface, const std::vector<double>& u, co
   return total;
 }
 
+// Whether two sums agree to the share in every entry: the area, and each
+// first and second moment against the largest of its kind (an entry near
+// zero is settled to the size of its kind's others).
+bool Agree(const Raw& a, const Raw& b, double share) {
+  if (!(std::fabs(b.area - a.area) <= share * std::fabs(b.area))) return false;
+  const auto agree = [share](const double* x, const double* y, int n) {
+    double largest = 0.0, apart = 0.0;
+    for (int k = 0; k < n; ++k) {
+      largest = std::max(largest, std::fabs(y[k]));
+      apart = std::max(apart, std::fabs(y[k] - x[k]));
+    }
+    return apart <= share * largest;
+  };
+  return agree(a.first.data(), b.first.data(), 3) && agree(a.second.data(), b.second.data(), 6);
+}
+
 // The sum over a face that spans its whole B-spline surface, settled when
-// two successive rules agree to the share; false for any other face, or
-// when the sums do not settle.
+// two successive rules agree to the share in every entry; false for any
+// other face, or when the sums do not settle.
 bool SettledFaceSum(const TopoDS_Face& face, double settled, Raw& out, int& rule) {
   Handle(Geom_BSplineSurface) surface = Handle(Geom_BSplineSurface)::DownCast(BRep_Tool::Surface(face));
   if (surface.IsNull()) return false;
@@ -128,7 +144,7 @@ bool SettledFaceSum(const TopoDS_Face& face, double settled, Raw& out, int& rule
   Raw previous = CellSum(*surface, u, v, kFirstCellRule);
   for (int n = 2 * kFirstCellRule; n <= kLargestCellRule; n *= 2) {
     const Raw next = CellSum(*surface, u, v, n);
-    if (std::fabs(next.area - previous.area) <= settled * std::fabs(next.area)) {
+    if (Agree(previous, next, settled)) {
       out = next;
       rule = n;
       return true;
@@ -140,12 +156,12 @@ bool SettledFaceSum(const TopoDS_Face& face, double settled, Raw& out, int& rule
 
 }  // namespace
 
-physbench::Properties SettledPeerProperties(const TopoDS_Shape& shape, double accuracy, double settled,
-                                            const double reference[3], std::string& how) {
+physbench::Properties SettledPeerSurface(const TopoDS_Shape& shape, double accuracy, double settled,
+                                         std::string& how) {
   physbench::Properties p;
   char text[200];
-  // The surface: face by face, a face whose estimate has not settled
-  // summed over its knot cells where it spans its surface.
+  // Face by face, a face whose estimate has not settled summed over its
+  // knot cells where it spans its surface.
   Raw surface;
   how = "surface by BRepGProp at the accuracy";
   bool summed = false;
@@ -176,7 +192,13 @@ physbench::Properties SettledPeerProperties(const TopoDS_Shape& shape, double ac
     const gp_Mat m = props.MatrixOfInertia();
     p.surfaceInertia = {m(1, 1), m(2, 2), m(3, 3), m(1, 2), m(1, 3), m(2, 3)};
   }
-  // The volume across the plane through our reference point normal to z.
+  p.ok = true;
+  return p;
+}
+
+void SettledPeerVolume(const TopoDS_Shape& shape, double accuracy, const double reference[3],
+                       physbench::Properties& p, std::string& how) {
+  char text[200];
   // BRepGProp measures the columns against a plane from its image through
   // the origin (a unit square at z = 1 against the plane z = 1 gives a
   // volume of 2), so the plane is given through the reflected height.
@@ -197,7 +219,12 @@ physbench::Properties SettledPeerProperties(const TopoDS_Shape& shape, double ac
   p.volumeCentre = {g.X(), g.Y(), g.Z()};
   const gp_Mat m = volume.MatrixOfInertia();
   p.volumeInertia = {m(1, 1), m(2, 2), m(3, 3), m(1, 2), m(1, 3), m(2, 3)};
-  p.ok = true;
+}
+
+physbench::Properties SettledPeerProperties(const TopoDS_Shape& shape, double accuracy, double settled,
+                                            const double reference[3], std::string& how) {
+  physbench::Properties p = SettledPeerSurface(shape, accuracy, settled, how);
+  SettledPeerVolume(shape, accuracy, reference, p, how);
   return p;
 }
 

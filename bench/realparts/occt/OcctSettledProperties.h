@@ -12,7 +12,8 @@
 //   whose own error estimate stays above a hundred times the accuracy and
 //   that spans its whole B-spline surface (terrain): there a Gauss sum over
 //   every knot cell of the surface, the cells' rule doubled until two
-//   successive sums agree to the share settled.
+//   successive sums agree to the share settled in the area and every
+//   moment.
 // How each figure was found is said in the text.
 #include <string>
 
@@ -22,6 +23,14 @@
 
 namespace realparts {
 
+// The surface properties alone (their text in how), and the volume
+// properties from the reference point into p (their text added to how): a
+// part measured from another point asks the volume again only.
+physbench::Properties SettledPeerSurface(const TopoDS_Shape& shape, double accuracy, double settled,
+                                         std::string& how);
+void SettledPeerVolume(const TopoDS_Shape& shape, double accuracy, const double reference[3],
+                       physbench::Properties& p, std::string& how);
+// Both, from the reference point.
 physbench::Properties SettledPeerProperties(const TopoDS_Shape& shape, double accuracy, double settled,
                                             const double reference[3], std::string& how);
 

@@ -40,11 +40,17 @@
 #include <gp_Ax2d.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <sstream>
 
 namespace meshpeer {
 namespace {
+
+// The knot cells of a B-spline face past which the deviation's projection
+// searches its grid through a tree.
+constexpr int kGridTreeCells = 4096;
 
 TColStd_Array1OfReal Reals(const std::vector<double>& v) {
   TColStd_Array1OfReal a(1, static_cast<int>(v.size()));
@@ -204,8 +210,15 @@ class OcctMesher : public PeerMesher {
       if (Precision::IsInfinite(u0) || Precision::IsInfinite(u1)) u0 = fu0 - 1, u1 = fu1 + 1;
       if (Precision::IsInfinite(v0) || Precision::IsInfinite(v1)) v0 = fv0 - 1, v1 = fv1 + 1;
     }
+    // On a B-spline surface of many knot cells (terrain: 309 by 320) the
+    // projection's grid holds some hundred thousand points, each point's
+    // search walking all of them (40 ms a point): there its tree of the
+    // same grid finds the nearest sample (half a millisecond).
+    const Handle(Geom_BSplineSurface) bspline = Handle(Geom_BSplineSurface)::DownCast(surface);
+    const bool manyCells =
+        !bspline.IsNull() && (bspline->NbUKnots() - 1) * (bspline->NbVKnots() - 1) > kGridTreeCells;
     GeomAPI_ProjectPointOnSurf projector;
-    projector.Init(surface, u0, u1, v0, v1);
+    projector.Init(surface, u0, u1, v0, v1, manyCells ? Extrema_ExtAlgo_Tree : Extrema_ExtAlgo_Grad);
     const GeomAdaptor_Surface adaptor(surface, u0, u1, v0, v1);
     Extrema_GenLocateExtPS local(adaptor);
     // The distance, and the foot's parameters when one was found.
@@ -224,20 +237,40 @@ class OcctMesher : public PeerMesher {
       }
       return d;
     };
+    // A corner shared by several triangles is projected once, and an edge
+    // shared by two is measured once (the same point and start give the
+    // same answer): the corners and edges are known by their coordinates,
+    // as the triangles of a list of corners share no node.
+    std::map<std::array<double, 3>, std::array<double, 2>> cornerFeet;
+    std::map<std::array<double, 6>, double> edgeDistances;
+    const auto key = [](const gp_Pnt& p) { return std::array<double, 3>{p.X(), p.Y(), p.Z()}; };
     for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
       gp_Pnt p[3];
       double uv[3][2] = {};
       for (int k = 0; k < 3; ++k) {
         p[k] = nodes[static_cast<size_t>(triangles[i + k])];
-        project(p[k], uv[k]);
+        const auto [foot, added] = cornerFeet.try_emplace(key(p[k]));
+        if (added) {
+          double found[2] = {};
+          project(p[k], found);
+          foot->second = {found[0], found[1]};
+        }
+        uv[k][0] = foot->second[0];
+        uv[k][1] = foot->second[1];
       }
       const gp_Pnt centre((p[0].XYZ() + p[1].XYZ() + p[2].XYZ()) / 3.0);
       const double mean[2] = {(uv[0][0] + uv[1][0] + uv[2][0]) / 3.0, (uv[0][1] + uv[1][1] + uv[2][1]) / 3.0};
       double d = distance(centre, mean);
       for (int k = 0; k < 3; ++k) {
         const int n = (k + 1) % 3;
-        const double middle[2] = {0.5 * (uv[k][0] + uv[n][0]), 0.5 * (uv[k][1] + uv[n][1])};
-        d = std::max(d, distance(gp_Pnt((p[k].XYZ() + p[n].XYZ()) / 2.0), middle));
+        std::array<double, 3> a = key(p[k]), b = key(p[n]);
+        if (b < a) std::swap(a, b);
+        const auto [edge, added] = edgeDistances.try_emplace({a[0], a[1], a[2], b[0], b[1], b[2]}, 0.0);
+        if (added) {
+          const double middle[2] = {0.5 * (uv[k][0] + uv[n][0]), 0.5 * (uv[k][1] + uv[n][1])};
+          edge->second = distance(gp_Pnt((p[k].XYZ() + p[n].XYZ()) / 2.0), middle);
+        }
+        d = std::max(d, edge->second);
       }
       largest = std::max(largest, d);
     }

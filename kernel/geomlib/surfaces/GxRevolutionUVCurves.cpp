@@ -189,30 +189,37 @@ GxStatus GxSurfOfRevolution::CreateUVCurveOfLineOrCircle(GxContext* context, con
   }
 
   // Breaks where the image crosses a knot of the form (its speed has a
-  // corner there), found by halving the curve's parameter.
-  std::vector<Sample> broken;
+  // corner there), found by halving the curve's parameter: each knot within
+  // a pair of samples searched between the two, the crossings of both
+  // directions then taken in the curve's order.
+  GxTA<double> formKnots[2];
+  for (uint32_t direction = 0; direction < 2; ++direction)
+    if (GetKnots(direction, formKnots[direction], nullptr) != kGxSuccess) return kGxBadArgument;
+  std::vector<Sample> broken, crossings;
   broken.push_back(samples.front());
   for (size_t k = 0; k + 1 < samples.size(); ++k) {
+    const Sample& a = samples[k];
+    const Sample& b = samples[k + 1];
+    crossings.clear();
     for (uint32_t direction = 0; direction < 2; ++direction) {
-      GxTA<double> formKnots;
-      if (GetKnots(direction, formKnots, nullptr) != kGxSuccess) return kGxBadArgument;
-      const Sample& a = broken.back();
-      const Sample& b = samples[k + 1];
       const double ca = direction == 0 ? a.uv.x : a.uv.y, cb = direction == 0 ? b.uv.x : b.uv.y;
       const double lo = std::fmin(ca, cb), hi = std::fmax(ca, cb), margin = (hi - lo) * 1e-9;
-      for (uint32_t j = 0; j < formKnots.GetCount(); ++j) {
-        const double knot = formKnots[j];
+      for (uint32_t j = 0; j < formKnots[direction].GetCount(); ++j) {
+        const double knot = formKnots[direction][j];
         if (!(knot > lo + margin && knot < hi - margin)) continue;
-        Sample below = broken.back(), above = b, at;
+        Sample below = a, above = b, at;
         for (uint32_t step = 0; step < kKnotSteps && above.t - below.t > gap; ++step) {
           if (!locate(0.5 * (below.t + above.t), &below, at)) return kGxBadArgument;
           const double c = direction == 0 ? at.uv.x : at.uv.y;
           ((c - knot) * (cb - ca) < 0.0 ? below : above) = at;
         }
-        if (above.t > broken.back().t + gap && above.t < b.t - gap) broken.push_back(above);
+        crossings.push_back(above);
       }
     }
-    broken.push_back(samples[k + 1]);
+    std::sort(crossings.begin(), crossings.end(), [](const Sample& l, const Sample& r) { return l.t < r.t; });
+    for (const Sample& crossing : crossings)
+      if (crossing.t > broken.back().t + gap && crossing.t < b.t - gap) broken.push_back(crossing);
+    broken.push_back(b);
   }
   std::vector<Span> spans;
   for (size_t k = 0; k + 1 < broken.size(); ++k) {

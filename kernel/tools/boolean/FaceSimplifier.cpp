@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <unordered_set>
 
 #include "base/QmStrongAssertFailed.h"
 #include "tessellation/QmPoolOfPoints.h"
@@ -287,9 +288,11 @@ size_t FaceSimplifier::CountCandidatesOverTriangles() {
   // planes, at most three a triangle of either end (a face's largest fans,
   // as round a pole, bound every edge of the face in the other count).
   // The triangles made last (the pieces along the cuts, where flat fans
-  // are likely) first.
+  // are likely) first. An edge met again (from its other triangle, or its
+  // other end) is not tested again.
   m_aCandidateEnds.assign(m_uiNbPoints, 0);
-  std::vector<uint64_t> found;
+  size_t found = 0;
+  std::unordered_set<uint64_t> tested;
   for (size_t t = m_rTriangles.size(); t-- > 0;) {
     const TriangleVertexIndices& tri = m_rTriangles[t];
     for (int k = 0; k < 3; ++k) {
@@ -302,14 +305,13 @@ size_t FaceSimplifier::CountCandidatesOverTriangles() {
         if (IsClearlyOffSome(removed, at, ClearError(planes, m_dClearRounding))) continue;
         const uint32_t a = std::min(kept, removed), b = std::max(kept, removed);
         const uint64_t key = (uint64_t{a} << 32) | b;
-        if (std::find(found.begin(), found.end(), key) != found.end() || !IsCandidate(a, b)) continue;
-        found.push_back(key);
+        if (!tested.insert(key).second || !IsCandidate(a, b)) continue;
         m_aCandidateEnds[a] = m_aCandidateEnds[b] = 1;
-        if (found.size() > kMaxCandidates) return found.size();
+        if (++found > kMaxCandidates) return found;
       }
     }
   }
-  return found.size();
+  return found;
 }
 
 bool FaceSimplifier::HasTooManyCandidates() {

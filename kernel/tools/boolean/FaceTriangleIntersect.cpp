@@ -335,36 +335,19 @@ int32_t FaceTriangle::ClipToBox(const QmgBox& region, double /*tolerance*/) {
   m_aCandidateBoxes.clear();
   m_aUntouched.clear();
   m_sWorkBox.SetEmpty();
-  // The boxes grown here in line, as QmgBox::Extend grows them (this is a
-  // pass over every triangle of the face).
-  const auto grow = [](QmgBox& into, const QmgVector3d& p) {
-    if (!into.IsValid()) {
-      into.m_min = into.m_max = p;
-      return;
-    }
-    into.m_min = {std::min(into.m_min.m_dX, p.m_dX), std::min(into.m_min.m_dY, p.m_dY),
-                  std::min(into.m_min.m_dZ, p.m_dZ)};
-    into.m_max = {std::max(into.m_max.m_dX, p.m_dX), std::max(into.m_max.m_dY, p.m_dY),
-                  std::max(into.m_max.m_dZ, p.m_dZ)};
-  };
-  const auto join = [&grow](QmgBox& into, const QmgBox& box) {
-    if (!box.IsValid()) return;
-    grow(into, box.m_min);
-    grow(into, box.m_max);
-  };
   for (uint32_t i = 0; i < m_aSourceTriangles.size(); ++i) {
     QmgVector3d corners[3];
     for (int c = 0; c < 3; ++c) GetPoint(m_aSourceTriangles[i].Point(c), corners[c]);
     QmgBox box;
-    for (const QmgVector3d& p : corners) grow(box, p);
+    for (const QmgVector3d& p : corners) box.Extend(p);
     if (TriangleBoxOverlap(centre, half, corners)) {
       m_aCandidates.push_back(i);
       m_aCandidateBoxes.push_back(box);
-      join(m_sWorkBox, box);
+      m_sWorkBox.Extend(box);
     } else {
       m_aUntouched.push_back(i);
     }
-    join(m_sBox, box);
+    m_sBox.Extend(box);
   }
   if (m_aCandidates.empty()) {
     m_eState = kFaceOutside;

@@ -12,6 +12,7 @@
 #include "topology/QmShell.h"
 #include "topology/QmVertex.h"
 #include "topology/tools/QmToolStatus.h"
+#include "topology/tools/QmUVImageCurves.h"
 
 namespace {
 
@@ -137,19 +138,21 @@ uint32_t CylinderBodyBuilder::AddUVCurves(std::vector<NamedFaceDescription>& fac
   const QmgDomain lateral = m_oTopology.m_aSurfaces[kLateral]->GetDomain();
   const double u0 = lateral.m_min.m_dX, u1 = lateral.m_max.m_dX, top = lateral.m_max.m_dY,
                bottom = lateral.m_min.m_dY;
+  QmgAxis2Placement centre;  // the end planes' parameters: the circles round their origin
+  centre.Update();
   for (NamedFaceDescription& face : faces)
     for (LoopDescription& loop : face.m_aLoops)
       for (CoEdgeDescription& use : loop.m_aCoEdges) {
         const QmgInterval interval = m_oTopology.m_aEdges[use.m_uiEdge]->GetInterval();
         uint32_t status = 0;
         if (face.m_uiSurface != kLateral)
-          status = CreateUVCircle(QmgVector2d(0.0, 0.0), m_dRadius, interval, use.m_uvCurve);
+          status = QmKernelTools::CreateUVEllipse(centre, m_dRadius, m_dRadius, kTwoPi, interval, use.m_uvCurve);
         else if (use.m_uiEdge == kSeam) {
           const double u = use.m_ucOrientation != 0 ? u0 : u1;
-          status = CreateUVSegment(QmgVector2d(u, top), QmgVector2d(u, bottom), interval, use.m_uvCurve);
+          status = QmKernelTools::CreateUVSegment(QmgVector2d(u, top), QmgVector2d(u, bottom), interval, use.m_uvCurve);
         } else {
           const double v = use.m_uiEdge == kTopCircle ? top : bottom;
-          status = CreateUVSegment(QmgVector2d(u0, v), QmgVector2d(u1, v), interval, use.m_uvCurve);
+          status = QmKernelTools::CreateUVSegment(QmgVector2d(u0, v), QmgVector2d(u1, v), interval, use.m_uvCurve);
         }
         if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
       }

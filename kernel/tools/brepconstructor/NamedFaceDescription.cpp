@@ -2,7 +2,6 @@
 
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCurve.h"
-#include "qmkgeom/QmgEllipse.h"
 #include "qmkgeom/QmgSurface.h"
 #include "representation/QmBrepModel.h"
 #include "topology/QmBrepData.h"
@@ -22,8 +21,6 @@ namespace {
 // The option byte of the primitive bodies: the general transformation is
 // refused.
 constexpr uint8_t kPrimitiveBodyBehaviour = 8;
-
-constexpr double kTwoPi = 6.283185307179586;
 
 }  // namespace
 
@@ -85,34 +82,6 @@ uint32_t CreateSegmentEdge(QmVertex* start, QmVertex* end, const char16_t* name,
   out->SetNameW(name);
   out->SetStartVertex(start);
   out->SetEndVertex(end);
-  return 0;
-}
-
-uint32_t CreateUVSegment(const QmgVector2d& from, const QmgVector2d& to, const QmgInterval& interval,
-                         QmgCountedPtr<QmgCurve>& out) {
-  out.Reset();
-  QmgCountedPtr<QmgCurve> segment;
-  uint32_t status =
-      QmKGeomCreateLineCurve(QmgVector3d(from.m_dX, from.m_dY, 0.0), QmgVector3d(to.m_dX, to.m_dY, 0.0), 2, &segment);
-  if (status == 0 && !segment) status = kQmToolMissing;
-  if (status == 0) status = segment->SetParameterRange(interval);
-  if (status != 0) return status;
-  out = segment;
-  return 0;
-}
-
-uint32_t CreateUVCircle(const QmgVector2d& centre, double radius, const QmgInterval& interval,
-                        QmgCountedPtr<QmgCurve>& out) {
-  out.Reset();
-  QmgAxis2Placement frame;
-  frame.m_origin = QmgVector3d(centre.m_dX, centre.m_dY, 0.0);
-  frame.Update();
-  QmgCountedPtr<QmgCurve> circle;
-  uint32_t status = QmgEllipse::Create(frame, radius, radius, 0.0, kTwoPi, 2, &circle);
-  if (status == 0 && !circle) status = kQmToolMissing;
-  if (status == 0) status = circle->SetParameterRange(interval);
-  if (status != 0) return status;
-  out = circle;
   return 0;
 }
 

@@ -67,14 +67,6 @@ uint32_t BuildNamedFaces(DescribedTopology& topology, const std::vector<NamedFac
 // A new edge on the straight curve between the vertices' points, named.
 // The edge is in out even when its curve fails.
 uint32_t CreateSegmentEdge(QmVertex* start, QmVertex* end, const char16_t* name, QmCstPtr<QmEdge>& out);
-// The uv images the builders know in closed form, over the edge's
-// interval: the straight run between two points of the parameter plane,
-// and the circle of the radius around the centre starting on its u side,
-// counterclockwise (out null on failure).
-uint32_t CreateUVSegment(const QmgVector2d& from, const QmgVector2d& to, const QmgInterval& interval,
-                         QmgCountedPtr<QmgCurve>& out);
-uint32_t CreateUVCircle(const QmgVector2d& centre, double radius, const QmgInterval& interval,
-                        QmgCountedPtr<QmgCurve>& out);
 // The shell as the one shell of a new body (no topology context) wrapped
 // in a new model of the legacy type; out is set only on success.
 uint32_t CreateModelFromShell(QmShell& shell, bool closed, uint32_t legacyTypeId, QmCstPtr<QmBrepModel>& out,

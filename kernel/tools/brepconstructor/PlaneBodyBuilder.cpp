@@ -12,6 +12,7 @@
 #include "topology/QmShell.h"
 #include "topology/QmVertex.h"
 #include "topology/tools/QmToolStatus.h"
+#include "topology/tools/QmUVImageCurves.h"
 
 namespace {
 
@@ -94,8 +95,9 @@ uint32_t PlaneBodyBuilder::Build(const QmgAxis2Placement& placement, double size
     const double a = m_dSizeU / 2.0, b = m_dSizeV / 2.0;
     const QmgVector2d corners[4] = {{-a, -b}, {a, -b}, {a, b}, {-a, b}};
     for (uint32_t i = 0; i < 4 && uvCurves; ++i)
-      if ((status = CreateUVSegment(corners[i], corners[(i + 1) % 4], m_oTopology.m_aEdges[i]->GetInterval(),
-                                    rectangle.m_aCoEdges[i].m_uvCurve)) != 0)
+      if ((status = QmKernelTools::CreateUVSegment(corners[i], corners[(i + 1) % 4],
+                                                   m_oTopology.m_aEdges[i]->GetInterval(),
+                                                   rectangle.m_aCoEdges[i].m_uvCurve)) != 0)
         return QmToolTrace(status, kUnit, __LINE__);
     if ((status = BuildDescribedLoop(m_oTopology, rectangle, loop, kUnit)) != 0)
       return QmToolTrace(status, kUnit, __LINE__);

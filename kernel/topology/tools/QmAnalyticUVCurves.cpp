@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/QmCountedPtrLists.h"
-#include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
@@ -12,6 +11,7 @@
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/tools/QmUVImageAgreement.h"
+#include "topology/tools/QmUVImageCurves.h"
 
 namespace QmKernelTools {
 
@@ -161,10 +161,7 @@ uint32_t MakeExactAnalyticUVCurves(QmFace& face, uint32_t* made, QmTArray<const 
     StraightImage straight;
     if (!Straight(*surface, *curve, interval, straight) || !WithinDomain(domain, straight)) continue;
     QmgCountedPtr<QmgCurve> image;
-    if (QmKGeomCreateLineCurve(QmgVector3d(straight.start.m_dX, straight.start.m_dY, 0.0),
-                               QmgVector3d(straight.end.m_dX, straight.end.m_dY, 0.0), 2, &image) != 0 ||
-        !image || image->SetParameterRange(interval) != 0)
-      continue;
+    if (CreateUVSegment(straight.start, straight.end, interval, image) != 0) continue;
     if (!UVImageMeetsTheEdge(*surface, *curve, *image, interval, size)) continue;
     if (AlongSeam(*surface, straight)) {
       if (seams != nullptr) seams->Append(coEdge);

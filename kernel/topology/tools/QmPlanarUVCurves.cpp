@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCurve.h"
-#include "qmkgeom/QmgEllipse.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/tools/QmUVImageAgreement.h"
+#include "topology/tools/QmUVImageCurves.h"
 
 namespace QmKernelTools {
 
@@ -93,8 +92,7 @@ QmgCountedPtr<QmgCurve> ConicImage(const PlaneFrame& plane, const QmgCurve& coni
   uv.Update();
   const double turn = std::min(kTwoPi, kTwoPi * (interval.m_dMax - interval.m_dMin) / period);
   QmgCountedPtr<QmgCurve> image;
-  if (QmgEllipse::Create(uv, ra, rb, 0.0, turn, 2, &image) != 0 || !image) return {};
-  if (image->SetParameterRange(interval) != 0) return {};
+  CreateUVEllipse(uv, ra, rb, turn, interval, image);
   return image;
 }
 
@@ -105,10 +103,7 @@ QmgCountedPtr<QmgCurve> LineImage(const PlaneFrame& plane, const QmgCurve& line,
   const QmgVector3d ua = plane.Image(a), ub = plane.Image(b);
   if (std::fabs(ua.m_dZ) > kUVImageAgreement * size || std::fabs(ub.m_dZ) > kUVImageAgreement * size) return {};
   QmgCountedPtr<QmgCurve> image;
-  if (QmKGeomCreateLineCurve(QmgVector3d(ua.m_dX, ua.m_dY, 0.0), QmgVector3d(ub.m_dX, ub.m_dY, 0.0), 2, &image) != 0 ||
-      !image)
-    return {};
-  if (image->SetParameterRange(interval) != 0) return {};
+  CreateUVSegment(QmgVector2d(ua.m_dX, ua.m_dY), QmgVector2d(ub.m_dX, ub.m_dY), interval, image);
   return image;
 }
 

@@ -180,6 +180,76 @@ TEST(GxRevolutionUVCurves, ImagesOfLinesAndCirclesFollowTheCurveAndMatchTheGener
   }
 }
 
+// The image's speed has a corner wherever it crosses a knot of the form:
+// every crossing is a break of the image (a knot of its own at the
+// crossing), also where crossings of both directions, or of several knots
+// of one direction, fall between two of its first samples.
+TEST(GxRevolutionUVCurves, EveryCrossingOfTheFormsKnotsIsABreakOfTheImage) {
+  GxContext context(0, 0, 0, 0);
+  const Row rows[] = {
+      {"great circle arc tilted by 30 degrees", 2,
+       [](GxContext* c) {
+         return Circle(c, {0, 0, 0}, {-0.996194698092, 0.087155742748, 0}, {-0.075479087305, -0.862729915663, 0.5}, 2.0,
+                       -100, 125);
+       },
+       false},
+      {"great circle arc tilted by 60 degrees", 2,
+       [](GxContext* c) {
+         return Circle(c, {0, 0, 0}, {-0.999390827019, 0.034899496703, 0},
+                       {-0.017449748351, -0.499695413510, 0.866025403784}, 2.0, -75, 95);
+       },
+       false},
+      {"small circle arc off the sphere's axis", 2,
+       [](GxContext* c) {
+         return Circle(c, {-1.356797286408, 0.508798982403, 0.678398643204}, {-0.351123441588, -0.936329177569, 0},
+                       {0.397002777285, -0.148876041482, 0.905662585680}, 1.2, 0, 300);
+       },
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ClosedForm made = MakeClosedForm(&context, row.surface, row.make);
+    ASSERT_NE(made.surface, nullptr);
+    ASSERT_EQ(made.status, kGxSuccess);
+    ASSERT_NE(made.image, nullptr);
+    EXPECT_LE(made.deviation, kTolerance);
+    GxTA<double> breaks;
+    ASSERT_EQ(made.image->GetKnots(breaks, nullptr), kGxSuccess);
+    const GxExtent1d interval = made.interval;
+    const double near = 1e-7 * interval.Length();
+    const auto coordinate = [&](double t, uint32_t direction) {
+      GxVector3d uv;
+      EXPECT_EQ(made.image->EvaluatePoint(t, &uv), kGxSuccess);
+      return direction == 0 ? uv.x : uv.y;
+    };
+    uint32_t crossings = 0;
+    for (uint32_t direction = 0; direction < 2; ++direction) {
+      GxTA<double> knots;
+      ASSERT_EQ(made.surface->GetKnots(direction, knots, nullptr), kGxSuccess);
+      constexpr int kPlaces = 2000;
+      for (int k = 0; k < kPlaces; ++k) {
+        double lo = interval.m_dMin + interval.Length() * k / kPlaces;
+        double hi = interval.m_dMin + interval.Length() * (k + 1) / kPlaces;
+        const double clo = coordinate(lo, direction), chi = coordinate(hi, direction);
+        for (uint32_t j = 0; j < knots.GetCount(); ++j) {
+          const double knot = knots[j];
+          if (!((clo - knot) * (chi - knot) < 0.0)) continue;
+          double a = lo, b = hi;
+          for (int step = 0; step < 60; ++step) {
+            const double m = 0.5 * (a + b);
+            ((coordinate(m, direction) - knot) * (clo - knot) > 0.0 ? a : b) = m;
+          }
+          ++crossings;
+          double nearest = HUGE_VAL;
+          for (uint32_t i = 0; i < breaks.GetCount(); ++i) nearest = std::fmin(nearest, std::fabs(breaks[i] - a));
+          EXPECT_LE(nearest, near) << "direction " << direction << " knot " << knot << " crossed at " << a;
+        }
+      }
+    }
+    EXPECT_GT(crossings, 0u);
+  }
+}
+
 TEST(GxRevolutionUVCurves, CurvesTheClosedFormCannotFollowGoTheGeneralWay) {
   GxContext context(0, 0, 0, 0);
   struct Case {
