@@ -124,7 +124,10 @@ bool WithinLength(const QmEdgeTessPointArray& points, uint32_t first, uint32_t l
 
 }  // namespace
 
-QmLoopCrossingBreaks::QmLoopCrossingBreaks() : m_pOuter(t_installed) { t_installed = this; }
+QmLoopCrossingBreaks::QmLoopCrossingBreaks(uint64_t pairTestsPerFace)
+    : m_pOuter(t_installed), m_uiPairTestsPerFace(pairTestsPerFace) {
+  t_installed = this;
+}
 
 QmLoopCrossingBreaks::~QmLoopCrossingBreaks() { t_installed = m_pOuter; }
 
@@ -155,6 +158,7 @@ bool QmLoopCrossingBreaks::AddDropped(const QmEdge* edge, double a, double b) {
 
 uint32_t QmLoopCrossingBreaks::Collect(const std::vector<QmFace*>& faces, QmArrayOfTessData& result,
                                        const QmEdgeTessellationMap& map, double chordHeight) {
+  m_uiFacesCutShort = 0;
   if (!map.IsInitialised()) return 0;
   // The edges by the numbers their stripes carry.
   std::unordered_map<uint32_t, const QmEdge*> edges;
@@ -202,11 +206,10 @@ uint32_t QmLoopCrossingBreaks::Collect(const std::vector<QmFace*>& faces, QmArra
   };
 
   uint32_t added = 0;
-  uint64_t tests = 0;
   std::vector<LoopSegment> segments;
   std::vector<uint32_t> order;
   const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(faces.size()), result.m_aTessData.m_uiCount);
-  for (uint32_t f = 0; f < count && tests < kMaxPairTests; ++f) {
+  for (uint32_t f = 0; f < count; ++f) {
     QmTessData* entry = result.m_aTessData.m_pData[f].Get();
     if (faces[f] == nullptr || faces[f]->GetSurface() == nullptr || entry == nullptr ||
         !entry->IsKindOf(qm::ident::TypeOf<qm::ident::QmSolidFaceTessData>()))
@@ -223,17 +226,24 @@ uint32_t QmLoopCrossingBreaks::Collect(const std::vector<QmFace*>& faces, QmArra
               [&](uint32_t a, uint32_t b) { return segments[a].MinU() < segments[b].MinU(); });
     // A sweep along u: each segment against those that start before it
     // ends there.
-    for (uint32_t i = 0; i < order.size() && tests < kMaxPairTests; ++i) {
+    uint64_t tests = 0;
+    bool cutShort = false;
+    for (uint32_t i = 0; i < order.size() && !cutShort; ++i) {
       const LoopSegment& s = segments[order[i]];
       const double end = s.MaxU();
-      for (uint32_t j = i + 1; j < order.size() && tests < kMaxPairTests; ++j) {
+      for (uint32_t j = i + 1; j < order.size(); ++j) {
         const LoopSegment& t = segments[order[j]];
         if (t.MinU() > end) break;
+        if (tests == m_uiPairTestsPerFace) {
+          cutShort = true;
+          break;
+        }
         ++tests;
         if (t.MinV() > s.MaxV() || s.MinV() > t.MaxV() || !Cross(s, t)) continue;
         added += mend(s, t);
       }
     }
+    if (cutShort) ++m_uiFacesCutShort;
   }
   return added;
 }

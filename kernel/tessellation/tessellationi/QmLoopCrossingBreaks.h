@@ -49,10 +49,11 @@ class QM_KERNEL_API QmLoopCrossingBreaks {
  public:
   // The rounds of the face pass after the first, at most.
   static constexpr uint32_t kMaxRounds = 4;
-  // The segment pairs one search tests at most.
+  // The segment pairs the search of one face tests at most.
   static constexpr uint64_t kMaxPairTests = uint64_t(1) << 26;
 
-  QmLoopCrossingBreaks();
+  // Each face's search bounded by the pair tests given.
+  explicit QmLoopCrossingBreaks(uint64_t pairTestsPerFace = kMaxPairTests);
   ~QmLoopCrossingBreaks();
   QmLoopCrossingBreaks(const QmLoopCrossingBreaks&) = delete;
   QmLoopCrossingBreaks& operator=(const QmLoopCrossingBreaks&) = delete;
@@ -63,6 +64,8 @@ class QM_KERNEL_API QmLoopCrossingBreaks {
   // breaks (from the edges' records in the map). Returns how many breaks
   // were added: 0 when nothing crosses, or no crossing can be mended so.
   // Corners met a hair back are put right in the records on the way.
+  // Every face is searched within its own bound: a face that spends it
+  // leaves the rest of its own pairs untested, not the later faces'.
   uint32_t Collect(const std::vector<QmFace*>& faces, QmArrayOfTessData& result, const QmEdgeTessellationMap& map,
                    double chordHeight);
 
@@ -70,10 +73,15 @@ class QM_KERNEL_API QmLoopCrossingBreaks {
   // is none, or the edge has none).
   static const QmEdgeCurveBreaks* Find(const QmEdge* edge);
 
+  // The faces whose search the last Collect cut short at the bound.
+  uint32_t GetFacesCutShort() const { return m_uiFacesCutShort; }
+
  private:
   bool AddPoint(const QmEdge* edge, double t);
   bool AddDropped(const QmEdge* edge, double a, double b);
 
   std::unordered_map<const QmEdge*, QmEdgeCurveBreaks> m_oBreaks;
   QmLoopCrossingBreaks* m_pOuter = nullptr;
+  uint64_t m_uiPairTestsPerFace;
+  uint32_t m_uiFacesCutShort = 0;
 };

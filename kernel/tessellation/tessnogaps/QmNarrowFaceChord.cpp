@@ -31,12 +31,23 @@ struct LoopPoints {
 
 double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
 
-double DistanceToSegment(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b) {
+double SquaredDistanceToSegment(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b) {
   const QmgVector3d ab = b - a;
   const double l2 = ab.SquaredLength();
   double t = l2 > 0.0 ? (p - a).Dot(ab) / l2 : 0.0;
   t = std::clamp(t, 0.0, 1.0);
-  return Distance(p, a + ab * t);
+  return (p - (a + ab * t)).SquaredLength();
+}
+
+// Whether the square root of the squared distance is beyond the limit
+// (never for an infinite one), as the root's comparison answers: the
+// square root is taken only where the squares lie too close to decide.
+bool RootBeyond(double squared, double limit) {
+  if (!(limit < HUGE_VAL)) return false;
+  const double l2 = limit * limit;
+  if (squared > l2 * (1.0 + 1e-12)) return true;
+  if (squared < l2 * (1.0 - 1e-12)) return false;
+  return std::sqrt(squared) > limit;
 }
 
 // The loop's points in order, a point repeated at the junction of two
@@ -72,11 +83,11 @@ bool ReadLoop(const QmArrayOfStripes& stripes, const QmTArray<float>& xyz, LoopP
   return true;
 }
 
-double DistanceToBox(const QmgVector3d& p, const std::pair<QmgVector3d, QmgVector3d>& box) {
+double SquaredDistanceToBox(const QmgVector3d& p, const std::pair<QmgVector3d, QmgVector3d>& box) {
   const auto gap = [](double x, double lo, double hi) { return x < lo ? lo - x : (x > hi ? x - hi : 0.0); };
   const double dx = gap(p.m_dX, box.first.m_dX, box.second.m_dX), dy = gap(p.m_dY, box.first.m_dY, box.second.m_dY),
                dz = gap(p.m_dZ, box.first.m_dZ, box.second.m_dZ);
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
+  return dx * dx + dy * dy + dz * dz;
 }
 
 }  // namespace
@@ -110,24 +121,32 @@ double NarrowFaceChordHeight(const QmSolidFaceTessData& face, double chordHeight
           // than a sixth of the loop (the way round is at most half of it).
           double reach = std::min(nearest >= 0.0 ? nearest : HUGE_VAL, cap);
           if (a == b) reach = std::min(reach, from.length / (2.0 * kAcrossRatio));
-          if (DistanceToBox(from.points[i], to.runs[j / kRun]) > reach * (1.0 + 1e-9)) {
+          if (RootBeyond(SquaredDistanceToBox(from.points[i], to.runs[j / kRun]), reach * (1.0 + 1e-9))) {
             j += kRun - 1;
             continue;
           }
         }
         const size_t k = (j + 1) % n;
-        const double d = DistanceToSegment(from.points[i], to.points[j], to.points[k]);
-        if ((nearest >= 0.0 && d >= nearest) || d >= cap) continue;
+        // The way round the loop to the nearer end of the segment, on the
+        // point's own loop: a segment counts only nearer than a third of it.
+        double way = HUGE_VAL;
         if (a == b) {
-          // The way round the loop to the nearer end of the segment.
           const double s = from.along[i];
           const auto round = [&](double t) {
             const double x = std::fabs(t - s);
             return std::min(x, from.length - x);
           };
-          const double way = std::min(round(to.along[j]), round(k == 0 ? from.length : to.along[k]));
-          if (!(way > kAcrossRatio * d)) continue;
+          way = std::min(round(to.along[j]), round(k == 0 ? from.length : to.along[k]));
+          if (!(way > 0.0)) continue;
         }
+        // A segment surely beyond the nearest found, the cap or the third
+        // of its way is passed over before its distance's root is taken.
+        const double squared = SquaredDistanceToSegment(from.points[i], to.points[j], to.points[k]);
+        const double limit = std::min({nearest >= 0.0 ? nearest : HUGE_VAL, cap, way / kAcrossRatio});
+        if (RootBeyond(squared, limit * (1.0 + 1e-9))) continue;
+        const double d = std::sqrt(squared);
+        if ((nearest >= 0.0 && d >= nearest) || d >= cap) continue;
+        if (a == b && !(way > kAcrossRatio * d)) continue;
         nearest = d;
       }
     }
