@@ -920,14 +920,17 @@ namespace {
 // The largest distance from the curve's points (pointAt over [t0, t1]) to
 // coEdge's face's surface: each point projected from the parameters of the
 // nearest of a few points along the co-edge's parameter curve. 0 when
-// nothing can be measured.
+// nothing can be measured, and on a plane or a cylinder (left out as the
+// shared curves are: their edges' curves are taken to lie on them, which
+// spares the many such faces the projections).
 double CurveOffsetFromFace(const QmCoEdge& coEdge, double t0, double t1,
                            const std::function<bool(double, QmgVector3d&)>& pointAt) {
   constexpr int kCurveSamples = 8;
   constexpr int kParameterSamples = 12;
   const QmgCurve* curve = coEdge.GetUVCurve();
   const QmgSurface* surface = coEdge.GetLoop() != nullptr ? coEdge.GetLoop()->GetSurface() : nullptr;
-  if (curve == nullptr || surface == nullptr || !(t1 > t0) || !std::isfinite(t1 - t0)) return 0.0;
+  if (curve == nullptr || surface == nullptr || !SegmentsMayStray(*surface) || !(t1 > t0) || !std::isfinite(t1 - t0))
+    return 0.0;
   const QmgInterval own = curve->GetInterval();
   if (!IsIntervalUsable(own) || !(own.m_dMax > own.m_dMin)) return 0.0;
   QmgVector2d starts[kParameterSamples + 1];

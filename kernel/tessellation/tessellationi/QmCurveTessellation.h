@@ -74,9 +74,10 @@ struct QmSharedParameterCurves {
   const QmEdgeCurveBreaks* m_pBreaks = nullptr;
   // The largest distance found between the curve's points and the surface
   // of a face whose parameter curve does not follow the curve's parameter
-  // (so is none of the above): a chord within the chord height of the
-  // curve lies that much farther from such a face, and the curve is cut at
-  // a chord height lowered by it (by at most three quarters).
+  // (so is none of the above; planes and cylinders left out): a chord
+  // within the chord height of the curve lies that much farther from such
+  // a face, and the curve is cut at a chord height lowered by it (by at
+  // most three quarters).
   double m_dOffset = 0.0;
 };
 
