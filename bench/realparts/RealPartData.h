@@ -285,7 +285,12 @@ void OurMeshRow(benchmark::State& state, std::string name, double deflection);
 // the part's diagonal (our sewing against Open CASCADE's
 // BRepBuilderAPI_Sewing). The faces stay where they were, or each moves by
 // a seeded random gap of 0.3 of the tolerance (a pair then lies at most 0.6
-// of it apart), or those gaps with the first face moved 5 tolerances away.
+// of it apart), or those gaps with the first face moved 5 tolerances away
+// across itself (along the normal of its outer loop's corners), so that no
+// stretch of its edges stays within the tolerance of its neighbours' (moved
+// along an edge, that edge's middle kept to its neighbour's, which a sewing
+// may join once it cuts both edges there, and the count of free edges then
+// measured how far each side cuts, not whether the face stays apart).
 // The agreement checked is that ours leaves no more free edges than theirs
 // and keeps every face.
 inline constexpr double kSewToleranceOfDiagonal = 1e-3;
@@ -296,12 +301,38 @@ inline const char* SewGapName(SewGap gap) {
 inline const char* SewGapRow(SewGap gap) {
   return gap == SewGap::None ? "" : gap == SewGap::Below ? "/gapsBelow" : "/oneFaceBeyond";
 }
+// The direction the first face moves beyond the tolerance: the unit
+// normal of the plane through its outer loop's corners (Newell's sum), z
+// where they span no plane.
+inline Point SewBeyondDirection(const Part& part) {
+  Point n{0.0, 0.0, 0.0};
+  if (part.faces.empty() || part.faces[0].loops.empty()) return {0.0, 0.0, 1.0};
+  std::vector<Point> corners;
+  for (const CoEdge& c : part.faces[0].loops[0]) {
+    if (c.edge < 0 || static_cast<std::size_t>(c.edge) >= part.edges.size()) continue;
+    const int v = c.withEdge ? part.edges[c.edge].start : part.edges[c.edge].end;
+    if (v >= 0 && static_cast<std::size_t>(v) < part.vertices.size()) corners.push_back(part.vertices[v].point);
+  }
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const Point& a = corners[i];
+    const Point& b = corners[(i + 1) % corners.size()];
+    n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+    n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+    n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+  }
+  const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (!(length > 0.0) || !std::isfinite(length)) return {0.0, 0.0, 1.0};
+  return {n[0] / length, n[1] / length, n[2] / length};
+}
+
 // The move of the part's face at the index (the same on both sides): a
 // direction from the face's own seeded numbers (splitmix64), so that
-// neither side's random generator decides it.
-inline std::array<double, 3> SewGapOf(SewGap gap, std::size_t face, double tolerance) {
+// neither side's random generator decides it; the first face beyond the
+// tolerance along the unit direction beyond.
+inline std::array<double, 3> SewGapOf(SewGap gap, std::size_t face, double tolerance, const Point& beyond) {
   if (gap == SewGap::None) return {0.0, 0.0, 0.0};
-  if (gap == SewGap::OneBeyond && face == 0) return {0.0, 0.0, 5.0 * tolerance};
+  if (gap == SewGap::OneBeyond && face == 0)
+    return {5.0 * tolerance * beyond[0], 5.0 * tolerance * beyond[1], 5.0 * tolerance * beyond[2]};
   uint64_t state = 0x9E3779B97F4A7C15ull * (face + 1);
   auto next = [&state]() {
     uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -327,7 +358,7 @@ struct SewFigures {
   long repeatedFreeEdges = 0;  // at a second sewing of the same inputs
   long facesKept = 0, shells = 0, closedShells = 0;
 };
-bool OurSew(const std::string& name, double tolerance, SewGap gap, SewFigures& out);
-void OurSewRow(benchmark::State& state, std::string name, double tolerance, SewGap gap);
+bool OurSew(const std::string& name, double tolerance, SewGap gap, const Point& beyond, SewFigures& out);
+void OurSewRow(benchmark::State& state, std::string name, double tolerance, SewGap gap, Point beyond);
 
 }  // namespace realparts

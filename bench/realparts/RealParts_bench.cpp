@@ -173,7 +173,7 @@ struct SewInputs {
   std::vector<QmCstPtr<QmBrepModel>> models;
   QmTArray<QmBrepModel*> array;
 };
-const SewInputs* DetachedFaces(const std::string& name, SewGap gap, double tolerance) {
+const SewInputs* DetachedFaces(const std::string& name, SewGap gap, double tolerance, const Point& beyond) {
   static std::map<std::pair<std::string, SewGap>, SewInputs> detached;
   if (auto made = detached.find({name, gap}); made != detached.end()) return &made->second;
   auto found = MeshModels().find(name);
@@ -182,7 +182,7 @@ const SewInputs* DetachedFaces(const std::string& name, SewGap gap, double toler
   SewInputs in;
   for (uint32_t i = 0; i < body.CountFaces(); ++i) {
     in.models.emplace_back();
-    const std::array<double, 3> move = SewGapOf(gap, i, tolerance);
+    const std::array<double, 3> move = SewGapOf(gap, i, tolerance, beyond);
     if (sewtest::DetachFace(body, i, QmgVector3d(move[0], move[1], move[2]), in.models.back()) != 0) return nullptr;
     in.array.Append(in.models.back().Get());
   }
@@ -470,9 +470,9 @@ void OurMeshRow(benchmark::State& state, std::string name, double deflection) {
   state.SetItemsProcessed(state.iterations());
 }
 
-bool OurSew(const std::string& name, double tolerance, SewGap gap, SewFigures& out) {
+bool OurSew(const std::string& name, double tolerance, SewGap gap, const Point& beyond, SewFigures& out) {
   out = SewFigures();
-  const SewInputs* in = DetachedFaces(name, gap, tolerance);
+  const SewInputs* in = DetachedFaces(name, gap, tolerance, beyond);
   if (in == nullptr) return false;
   out.faces = static_cast<long>(in->models.size());
   // The timed loop sews the same inputs again and again: a second sewing
@@ -481,8 +481,8 @@ bool OurSew(const std::string& name, double tolerance, SewGap gap, SewFigures& o
   return true;
 }
 
-void OurSewRow(benchmark::State& state, std::string name, double tolerance, SewGap gap) {
-  const SewInputs* in = DetachedFaces(name, gap, tolerance);
+void OurSewRow(benchmark::State& state, std::string name, double tolerance, SewGap gap, Point beyond) {
+  const SewInputs* in = DetachedFaces(name, gap, tolerance, beyond);
   if (in == nullptr) {
     state.SkipWithError("the part's faces could not be detached");
     return;

@@ -55,7 +55,8 @@ bool TheirProperties(const std::string& name, double accuracy, Properties& out) 
 // The part's faces, each copied on its own (edges and vertices of its
 // own, none shared with another face) and moved by its gap, by part name
 // and gap (made once).
-const std::vector<TopoDS_Shape>* DetachedFaces(const std::string& name, SewGap gap, double tolerance) {
+const std::vector<TopoDS_Shape>* DetachedFaces(const std::string& name, SewGap gap, double tolerance,
+                                               const Point& beyond) {
   static std::map<std::pair<std::string, SewGap>, std::vector<TopoDS_Shape>> detached;
   if (auto made = detached.find({name, gap}); made != detached.end()) return &made->second;
   const TopoDS_Shape* shape = PartShape(name);
@@ -63,7 +64,7 @@ const std::vector<TopoDS_Shape>* DetachedFaces(const std::string& name, SewGap g
   std::vector<TopoDS_Shape> faces;
   for (TopExp_Explorer f(*shape, TopAbs_FACE); f.More(); f.Next()) {
     TopoDS_Shape copy = BRepBuilderAPI_Copy(f.Current()).Shape();
-    const std::array<double, 3> move = SewGapOf(gap, faces.size(), tolerance);
+    const std::array<double, 3> move = SewGapOf(gap, faces.size(), tolerance, beyond);
     if (move[0] != 0.0 || move[1] != 0.0 || move[2] != 0.0) {
       gp_Trsf translation;
       translation.SetTranslation(gp_Vec(move[0], move[1], move[2]));
@@ -140,8 +141,8 @@ void BM_Occt_RealPartMesh(benchmark::State& state, std::string name, double defl
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_Occt_RealPartSew(benchmark::State& state, std::string name, double tolerance, SewGap gap) {
-  const std::vector<TopoDS_Shape>* faces = DetachedFaces(name, gap, tolerance);
+void BM_Occt_RealPartSew(benchmark::State& state, std::string name, double tolerance, SewGap gap, Point beyond) {
+  const std::vector<TopoDS_Shape>* faces = DetachedFaces(name, gap, tolerance, beyond);
   if (faces == nullptr) {
     state.SkipWithError("the part could not be read");
     return;
@@ -466,11 +467,12 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     // leave no more free edges than Open CASCADE's, keep every face, and
     // find the same again at a second sewing.
     const double tolerance = kSewToleranceOfDiagonal * PartDiagonal(part);
+    const Point beyond = SewBeyondDirection(part);
     for (const SewGap gap : kSewGaps) {
       SewFigures ourSew, theirSew;
-      const std::vector<TopoDS_Shape>* theirFaces = DetachedFaces(name, gap, tolerance);
+      const std::vector<TopoDS_Shape>* theirFaces = DetachedFaces(name, gap, tolerance, beyond);
       const std::string sewRow = row + SewGapRow(gap);
-      if (!OurSew(name, tolerance, gap, ourSew) || theirFaces == nullptr) {
+      if (!OurSew(name, tolerance, gap, beyond, ourSew) || theirFaces == nullptr) {
         std::printf("  %-14s sewing rows (%s) left out: the faces could not be detached\n", name, SewGapName(gap));
         std::snprintf(label, sizeof label, "%s: faces detached for the sewing (%s)", name, SewGapName(gap));
         agreement.CheckNone(label, 1);
@@ -495,9 +497,9 @@ void CheckAgreement(occtbench::Agreement& agreement) {
       std::snprintf(label, sizeof label, "%s: free edges more at a second sewing (%s)", name, SewGapName(gap));
       agreement.CheckNone(label, ourSew.repeatedFreeEdges - ourSew.freeEdges);
       if (ourSew.ok) {
-        benchmark::RegisterBenchmark(("BM_RealPartSew/" + sewRow).c_str(), OurSewRow, row, tolerance, gap);
+        benchmark::RegisterBenchmark(("BM_RealPartSew/" + sewRow).c_str(), OurSewRow, row, tolerance, gap, beyond);
         benchmark::RegisterBenchmark(("BM_Occt_RealPartSew/" + sewRow).c_str(), BM_Occt_RealPartSew, row, tolerance,
-                                     gap);
+                                     gap, beyond);
       }
     }
 

@@ -135,6 +135,11 @@ GxStatus GxFace::ClassifyParameterPointByRays(double u, double v, uint32_t mode,
   const double classTolerance = inParameterSpace == 0 && tolerance != nullptr ? *tolerance : r;
   bool skipped[3] = {false, false, false};
   bool metNothing = false;
+  // The point's own record where a ray that could not be classified starts
+  // on the boundary: the point lies within the tolerance of an edge or a
+  // vertex, which is its answer when no ray decides.
+  GxClassRecord onBoundary;
+  bool startsOnBoundary = false;
   const bool inBox = m_oBox.UMin() < u && u < m_oBox.UMax() && m_oBox.VMin() < v && v < m_oBox.VMax();
   GxStatus s = kGxBadArgument;
   // Two rays along the parameter directions, then one towards each target.
@@ -258,6 +263,11 @@ GxStatus GxFace::ClassifyParameterPointByRays(double u, double v, uint32_t mode,
     if (classifier.GetPieceCount() == 0) return kGxOutOfMemory;
     s = ClassifyCurve(0, classifier);
     if (s != kGxSuccess) {
+      const GxClassRecord& start = classifier.GetPiece(0)->m_oStart;
+      if (!startsOnBoundary && (start.m_uiKind == kGxClassOnEdge || start.m_uiKind == kGxClassAtVertex)) {
+        onBoundary = start;
+        startsOnBoundary = true;
+      }
       if (inParameterSpace != 0 && ClassifyParameterPoint(u, v, mode, 0, record, nullptr, nullptr) == kGxSuccess)
         return kGxSuccess;
       continue;
@@ -303,6 +313,10 @@ GxStatus GxFace::ClassifyParameterPointByRays(double u, double v, uint32_t mode,
   }
   if (metNothing) {
     *record = GxClassRecord{};
+    return kGxSuccess;
+  }
+  if (startsOnBoundary) {
+    *record = onBoundary;
     return kGxSuccess;
   }
   return s;

@@ -682,6 +682,18 @@ void InsertBreaks(CurveSource& source, const QmEdgeCurveBreaks& breaks, qmtessi:
   }
   out.m_uiCount = kept + 1;
 }
+
+// The offset found at a few points of the curve may miss its peak
+// between them by a little.
+constexpr double kOffsetMargin = 1.25;
+
+// The chord height that keeps the chords within the request of the faces
+// the curve lies off (see QmSharedParameterCurves::m_dOffset); the request
+// where the curve lies off them by more than it (nothing can keep them).
+double LoweredChordHeight(double chordHeight, const QmSharedParameterCurves* shared) {
+  if (shared == nullptr || !(shared->m_dOffset > 0.0) || !(shared->m_dOffset < chordHeight)) return chordHeight;
+  return chordHeight - std::fmin(kOffsetMargin * shared->m_dOffset, 0.75 * chordHeight);
+}
 }  // namespace
 
 // ---- entries -------------------------------------------------------------------------------
@@ -718,7 +730,13 @@ uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, boo
   r.m_uiUVOffset = uvList != nullptr ? uvList->GetCount() : 0;
   r.m_pEvaluate = &EvaluateSourcePoint;
   r.m_pUser = &source;
-  r.m_oTolerances = QmCurveTessTolerances::From(chordHeight, angleDegrees);
+  const double lowered = LoweredChordHeight(chordHeight, shared);
+  r.m_oTolerances = QmCurveTessTolerances::From(lowered, angleDegrees);
+  // The granularity may be the request's chord height itself (a fine one
+  // takes it down): the lowered height takes it down too, or its test would
+  // pass every sag below the request.
+  if (lowered < chordHeight)
+    r.m_oTolerances.m_dGranularity2 = std::fmin(r.m_oTolerances.m_dGranularity2, lowered * lowered);
   r.m_oTest.m_pSurface = source.m_pDomain != nullptr ? surface : nullptr;
   r.m_oTest.m_pCurve = &curve;
   r.m_oTest.m_pDomain = source.m_pDomain;
@@ -898,6 +916,55 @@ bool MatchSharedCurve(const QmCoEdge& coEdge, double t0, double t1, double chord
 }
 }  // namespace
 
+namespace {
+// The largest distance from the curve's points (pointAt over [t0, t1]) to
+// coEdge's face's surface: each point projected from the parameters of the
+// nearest of a few points along the co-edge's parameter curve. 0 when
+// nothing can be measured, and on a plane or a cylinder (left out as the
+// shared curves are: their edges' curves are taken to lie on them, which
+// spares the many such faces the projections).
+double CurveOffsetFromFace(const QmCoEdge& coEdge, double t0, double t1,
+                           const std::function<bool(double, QmgVector3d&)>& pointAt) {
+  constexpr int kCurveSamples = 8;
+  constexpr int kParameterSamples = 12;
+  const QmgCurve* curve = coEdge.GetUVCurve();
+  const QmgSurface* surface = coEdge.GetLoop() != nullptr ? coEdge.GetLoop()->GetSurface() : nullptr;
+  if (curve == nullptr || surface == nullptr || !SegmentsMayStray(*surface) || !(t1 > t0) || !std::isfinite(t1 - t0))
+    return 0.0;
+  const QmgInterval own = curve->GetInterval();
+  if (!IsIntervalUsable(own) || !(own.m_dMax > own.m_dMin)) return 0.0;
+  QmgVector2d starts[kParameterSamples + 1];
+  QmgVector3d images[kParameterSamples + 1];
+  int count = 0;
+  for (int j = 0; j <= kParameterSamples; ++j) {
+    QmgVector3d uv;
+    if (curve->Evaluate(own.m_dMin + (own.m_dMax - own.m_dMin) * j / kParameterSamples, kQmTessEvaluationTolerance, 0,
+                        &uv) != 0)
+      continue;
+    starts[count] = QmgVector2d(uv.m_dX, uv.m_dY);
+    if (surface->Evaluate(starts[count], &images[count]) == 0) ++count;
+  }
+  if (count == 0) return 0.0;
+  const double tolerance = kQmTessEvaluationTolerance;
+  double largest = 0.0;
+  for (int k = 0; k < kCurveSamples; ++k) {
+    QmgVector3d p;
+    if (!pointAt(t0 + (t1 - t0) * (k + 0.5) / kCurveSamples, p)) continue;
+    int nearest = 0;
+    for (int j = 1; j < count; ++j)
+      if (Squared(images[j] - p) < Squared(images[nearest] - p)) nearest = j;
+    uint8_t found = 0;
+    QmgSurfacePointResult foot;
+    QmgVector3d q;
+    if (surface->ProjectPointLocal(nullptr, p, starts[nearest], &tolerance, 0, 0, &found, &foot) != 0 || found != 1 ||
+        surface->Evaluate(QmgVector2d(foot.m_dU, foot.m_dV), &q) != 0)
+      continue;
+    largest = std::fmax(largest, std::sqrt(Squared(q - p)));
+  }
+  return largest;
+}
+}  // namespace
+
 QmSharedParameterCurves FindSharedParameterCurves(const QmCoEdge& coEdge, bool withOwn, bool withPartner, double t0,
                                                   double t1,
                                                   double chordHeight,
@@ -911,7 +978,10 @@ QmSharedParameterCurves FindSharedParameterCurves(const QmCoEdge& coEdge, bool w
   for (const QmCoEdge* c : candidates) {
     if (c == nullptr || out.m_uiCount >= 2) continue;
     QmSharedParameterCurve match;
-    if (MatchSharedCurve(*c, t0, t1, chordHeight, pointAt, match)) out.m_aCurves[out.m_uiCount++] = match;
+    if (MatchSharedCurve(*c, t0, t1, chordHeight, pointAt, match))
+      out.m_aCurves[out.m_uiCount++] = match;
+    else
+      out.m_dOffset = std::fmax(out.m_dOffset, CurveOffsetFromFace(*c, t0, t1, pointAt));
   }
   return out;
 }

@@ -72,6 +72,13 @@ struct QmSharedParameterCurves {
   // QmLoopCrossingBreaks.h; null: none): points the polyline takes besides
   // those of the tests, and stretches it has none in.
   const QmEdgeCurveBreaks* m_pBreaks = nullptr;
+  // The largest distance found between the curve's points and the surface
+  // of a face whose parameter curve does not follow the curve's parameter
+  // (so is none of the above; planes and cylinders left out): a chord
+  // within the chord height of the curve lies that much farther from such
+  // a face, and the curve is cut at a chord height lowered by it (by at
+  // most three quarters).
+  double m_dOffset = 0.0;
 };
 
 // One point of the curve: with a domain the curve is a UV curve on the

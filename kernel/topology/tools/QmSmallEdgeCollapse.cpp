@@ -11,6 +11,7 @@
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgCurvePointResult.h"
 #include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgTypeIds.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -184,9 +185,38 @@ void stMoveFanEdgeCurveEnds(const UVTargets& targets, const Fan& fan, double tol
   }
 }
 
+// The end of the parameter curve on the surface joins the merged vertex
+// where it stands (nothing when it cannot be evaluated).
+void AddParameterCurveEnd(const QmgCurve& uv, uint8_t uvEnd, const QmgSurface& surface, QmMultipleVertex& merged) {
+  const QmgInterval j = uv.GetInterval();
+  QmgVector3d p, point;
+  if (uv.EvaluatePoint(uvEnd == 0 ? j.m_dMin : j.m_dMax, &p, kPrecision) == 0 &&
+      surface.Evaluate(QmgVector2d(p.m_dX, p.m_dY), &point) == 0)
+    merged.GetPoints().Append(point);
+}
+
+// A straight parameter curve as the B-spline of degree 1 over its
+// interval (the same point at every parameter), whose end can be moved;
+// null for another kind or when it cannot be made.
+QmgCountedPtr<QmgBSplineCurve> StraightAsBSpline(const QmgCurve& uv) {
+  QmgCountedPtr<QmgBSplineCurve> out;
+  if (uv.GetType() != kQmgTypeLine) return out;
+  const QmgInterval j = uv.GetInterval();
+  QmgVector3d ends[2];
+  if (!(j.m_dMax > j.m_dMin) || uv.EvaluatePoint(j.m_dMin, &ends[0], kPrecision) != 0 ||
+      uv.EvaluatePoint(j.m_dMax, &ends[1], kPrecision) != 0)
+    return out;
+  const double knots[2] = {j.m_dMin, j.m_dMax};
+  const uint32_t multiplicities[2] = {2, 2};
+  if (QmgBSplineCurve::Create(ends, 2, nullptr, knots, multiplicities, 2, 1, 2, 0, &out) != 0) out.Reset();
+  return out;
+}
+
 // The UV curves at the small edge's start move their end control point
 // onto their loop's UV target unless they already end within the tolerance
-// of it; the end reached joins the merged vertex.
+// of it (a straight one as a B-spline of degree 1); the end reached joins
+// the merged vertex, and so does the end of a curve whose end cannot be
+// moved, where it stands.
 void stMoveFanUVCurveEnds(const UVTargets& targets, const Fan& fan, double tolerance, const QmEdge* smallEdge,
                           QmMultipleVertex& merged) {
   for (uint32_t i = 0; i < fan.coEdges.GetCount(); ++i) {
@@ -199,16 +229,16 @@ void stMoveFanUVCurveEnds(const UVTargets& targets, const Fan& fan, double toler
     if (found == targets.end()) {
       // A face that does not hold the small edge keeps its UV curve; its end
       // still joins the merged vertex.
-      const QmgCurve& uv = *coEdge.GetUVCurve();
-      const QmgInterval j = uv.GetInterval();
-      QmgVector3d p, point;
-      if (uv.EvaluatePoint(uvEnd == 0 ? j.m_dMin : j.m_dMax, &p, kPrecision) == 0 &&
-          surface->Evaluate(QmgVector2d(p.m_dX, p.m_dY), &point) == 0)
-        merged.GetPoints().Append(point);
+      AddParameterCurveEnd(*coEdge.GetUVCurve(), uvEnd, *surface, merged);
       continue;
     }
+    const QmgCountedPtr<QmgBSplineCurve> straight = StraightAsBSpline(*coEdge.GetUVCurve());
+    const QmgCurve& uv = straight ? static_cast<const QmgCurve&>(*straight) : *coEdge.GetUVCurve();
     QmgVector3d control;
-    if (healing::GetEndControlPoint(*coEdge.GetUVCurve(), uvEnd, control) != 0) continue;
+    if (healing::GetEndControlPoint(uv, uvEnd, control) != 0) {
+      AddParameterCurveEnd(uv, uvEnd, *surface, merged);
+      continue;
+    }
     QmgVector3d current, target;
     const bool haveCurrent = surface->Evaluate(QmgVector2d(control.m_dX, control.m_dY), &current) == 0;
     const bool haveTarget = surface->Evaluate(found->second, &target) == 0;
@@ -217,10 +247,11 @@ void stMoveFanUVCurveEnds(const UVTargets& targets, const Fan& fan, double toler
       continue;
     }
     QmgCountedPtr<QmgBSplineCurve> moved;
-    if (healing::CurveWithMovedEnd(*coEdge.GetUVCurve(), uvEnd,
-                                   QmgVector3d(found->second.m_dX, found->second.m_dY, 0.0), moved) != 0 ||
-        !moved)
+    if (healing::CurveWithMovedEnd(uv, uvEnd, QmgVector3d(found->second.m_dX, found->second.m_dY, 0.0), moved) != 0 ||
+        !moved) {
+      AddParameterCurveEnd(uv, uvEnd, *surface, merged);
       continue;
+    }
     coEdge.SetUVCurve(moved.Get());
     if (haveTarget) merged.GetPoints().Append(target);
   }

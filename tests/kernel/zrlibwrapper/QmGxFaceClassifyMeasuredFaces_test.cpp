@@ -9,6 +9,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../tessellation/tessellationi/FaceFromText.h"
@@ -124,6 +125,42 @@ TEST(QmGxFaceClassifyMeasuredFaces, GridPointsClearOfTheBoundaryAreInsideWhereTh
     EXPECT_GT(checked, kGrid * kGrid / 2);
     EXPECT_GT(inside, 0);
   }
+}
+
+// A corner a few millimetres across whose library face holds the part's
+// tolerance (2.2 mm): a point of it lies within the tolerance of a vertex,
+// every ray starts there, and the pieces beyond could not be decided from
+// their ends (one of them 0.00048 from the boundary answered a failure).
+// Every point of the face's box is classified, a point no ray decides
+// answering the boundary record its rays start with.
+TEST(QmGxFaceClassifyMeasuredFaces, APointWithinTheToleranceOfTheBoundaryIsAnswered) {
+  facetext::TextFaces faces = facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) +
+                                                  "/faces/bspline-corner-within-the-body-tolerance.face");
+  ASSERT_TRUE(faces.model);
+  GxBrep* made = nullptr;
+  ASSERT_EQ(CreateGxBrepFromBrepData(faces.model->GetBrepData(), 0, &made), 0u);
+  const std::unique_ptr<GxBrep, BrepDeleter> brep(made);
+  GxTA<GxFace*> library;
+  brep->GetFaceList()->GetChildrenAs(library);
+  ASSERT_EQ(library.GetCount(), 1u);
+  ASSERT_GT(library[0]->GetTolerance(), 1e-3);
+  const GxExtent2d box = library[0]->GetParameterBox();
+  std::vector<std::pair<double, double>> points = {{0.7467559625, 0.5700557917}};
+  constexpr int kGrid = 5;
+  for (int i = 0; i < kGrid; ++i)
+    for (int j = 0; j < kGrid; ++j)
+      points.emplace_back(box.UMin() + (box.UMax() - box.UMin()) * (i + 0.5) / kGrid,
+                          box.VMin() + (box.VMax() - box.VMin()) * (j + 0.5) / kGrid);
+  for (const auto& [u, v] : points)
+    for (const uint32_t mode : {1u, 0u}) {
+      GxClassRecord record;
+      EXPECT_EQ(library[0]->ClassifyParameterPoint(u, v, mode, 1, &record, nullptr, nullptr), kGxSuccess)
+          << "mode " << mode << " at (" << u << ", " << v << ")";
+    }
+  GxClassRecord record;
+  ASSERT_EQ(library[0]->ClassifyParameterPoint(0.7467559625, 0.5700557917, 1, 1, &record, nullptr, nullptr),
+            kGxSuccess);
+  EXPECT_TRUE(record.m_uiKind == kGxClassAtVertex || record.m_uiKind == kGxClassOnEdge) << record.m_uiKind;
 }
 
 }  // namespace

@@ -185,6 +185,15 @@ double StandardMeshDeviation(const char* file, double chord) {
   return largest;
 }
 
+// The face's standard mesh keeps the chord height itself, up to the
+// rounding of single-precision points.
+void ExpectStandardMeshWithinChord(const char* file, double chord) {
+  SCOPED_TRACE(std::string(file) + " at " + std::to_string(chord));
+  const double deviation = StandardMeshDeviation(file, chord);
+  EXPECT_GE(deviation, 0.0);
+  EXPECT_LE(deviation, chord * 1.001);
+}
+
 // The flips towards space's Delaunay pairs come after the chord pass: a
 // flip must not take a triangle's centre past the height the pass met (on
 // the basin's corner one lay 0.0371 from the surface at 0.0361). Held to
@@ -199,12 +208,27 @@ TEST(MeasuredPartFaces, TheFlipsAfterTheChordPassKeepItsHeight) {
       {"bspline-basin-corner-flipped-past-the-chord.face", 0.03606},
       {"bspline-basin-corner-flipped-past-the-chord.face", 0.1443},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.chord));
-    const double deviation = StandardMeshDeviation(c.file, c.chord);
-    EXPECT_GE(deviation, 0.0);
-    EXPECT_LE(deviation, c.chord * 1.001);
-  }
+  for (const auto& c : cases) ExpectStandardMeshWithinChord(c.file, c.chord);
+}
+
+// Faces of a part in metres whose edges' curves lie a few micrometres off
+// the patches (within the body's tolerance), with parameter curves that do
+// not follow the curves' parameters: a chord within the chord height of
+// its curve lay that much farther from the face, and the mesh at a
+// quarter of the part's thousandth reached 1.06 of the height (the
+// granularity, taken down to the height, passed every sag below it). The
+// curve is cut at a height lowered by its distance from such a face.
+TEST(MeasuredPartFaces, AnEdgeCurveOffItsFaceIsCutToKeepTheChordOfTheFace) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const struct {
+    const char* file;
+    double chord;
+  } cases[] = {
+      {"bspline-faces-whose-edge-curves-lie-off-them.face", 4.036e-5},
+      {"bspline-faces-whose-edge-curves-lie-off-them.face", 1.614e-4},
+  };
+  for (const auto& c : cases) ExpectStandardMeshWithinChord(c.file, c.chord);
 }
 
 // A strip winding twice around a cylinder (more than one period in u),

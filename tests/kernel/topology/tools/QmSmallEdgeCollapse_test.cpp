@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <ostream>
 
+#include "../../tessellation/tessellationi/FaceFromText.h"
 #include "BrepToolsTestSupport.h"
 #include "SplitCubeEdge.h"
 #include "qmkgeom/QmgBSplineCurve.h"
+#include "qmkgeom/QmgTypeIds.h"
 #include "topology/QmTopoContext.h"
 #include "topology/tools/QmShortEdgeRepair.h"
 #include "topology/tools/QmSmallEdgeCollapse.h"
@@ -58,6 +60,10 @@ struct SmallEdgeCase {
   // the move between their ends, beyond the tolerance for a move of two
   // tolerances: the bent edges' tolerances must grow to it.
   bool highDegreeUVCurves = false;
+  // The sample cube's straight parameter curves, whose ends are no
+  // B-spline's control points: they were neither moved to the far end nor
+  // taken into the merged vertex's ball, and stayed outside its tolerance.
+  bool straightUVCurves = false;
 };
 
 void PrintTo(const SmallEdgeCase& c, std::ostream* out) { *out << c.name; }
@@ -71,14 +77,18 @@ const SmallEdgeCase kSmallEdgeCases[] = {
     {"SmallEdgeBetweenLinesCollapses", 1e-6, 0.0, 0.0, 0, true, true},
     {"ShortEdgeBetweenLinesCollapsesWithVertexTolerances", 1e-5, 0.0, 1e-5, 1, true, true},
     {"BentCurvesRunningApartGrowTheirEdgesTolerance", 2e-6, 0.0, 0.0, 0, true, false, true},
+    {"ShortEdgeBetweenStraightParameterCurvesCollapses", 1e-5, 0.0, 1e-5, 1, true, false, false, true},
 };
 
 class SmallEdgeCollapse : public ::testing::TestWithParam<SmallEdgeCase> {};
 
 TEST_P(SmallEdgeCollapse, CollapsesOnlySmallEdges) {
   const SmallEdgeCase& c = GetParam();
-  QmCstPtr<QmBrepData> cube(c.lines ? CubeWithSplineUVCurves() : SplineCube());
+  QmCstPtr<QmBrepData> cube(c.lines ? CubeWithSplineUVCurves() : SplineCube(!c.straightUVCurves));
   ASSERT_TRUE(cube);
+  if (c.straightUVCurves) {
+    ASSERT_EQ(CoEdgesOf(*cube)[0]->GetUVCurve()->GetType(), kQmgTypeLine);
+  }
   SplitEdge(*cube, QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), c.length, c.bulge, c.vertexTolerance);
   ASSERT_EQ(VerticesOf(*cube).size(), 9u);
   ASSERT_EQ(CoEdgesOf(*cube).size(), 26u);
@@ -177,6 +187,27 @@ TEST(SmallEdgeCollapseCases, AFaceSmallerThanTheToleranceKeepsTwoSides) {
     EXPECT_EQ(triangleSides, 2u);
     EXPECT_EQ(VerticesOf(*cube).size(), 9u);
   }
+}
+
+// A face alone in its body, its small edge between straight parameter
+// curves: the edge before it is bent to the small edge's far end, and its
+// parameter curve's end, no B-spline's control point, was neither moved
+// there nor taken into the merged vertex's ball, no other face bringing the
+// old corner into it (a loose face of a part read in metres had its curve
+// ends outside their vertices' tolerance, code 6). The parameter curve's
+// end follows the edge's.
+TEST(SmallEdgeCollapseCases, AStraightParameterCurveOfALooseFaceFollowsItsEdge) {
+  facetext::TextFaces faces = facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) +
+                                                  "/faces/plane-square-with-a-small-edge-at-a-corner.face");
+  ASSERT_TRUE(faces.model);
+  QmBrepData& body = *faces.model->GetBrepData();
+  ASSERT_EQ(CoEdgesOf(body).size(), 5u);
+  ASSERT_EQ(CoEdgesOf(body)[4]->GetUVCurve()->GetType(), kQmgTypeLine);
+  ASSERT_EQ(body.CheckConsistency(0, nullptr), 0u);
+  ASSERT_EQ(QmKernelTools::RemoveSmallEdges(&body, 1, 0.0, 0, 0.0), 0u);
+  EXPECT_EQ(CoEdgesOf(body).size(), 4u);
+  EXPECT_EQ(body.CheckConsistency(0, nullptr), 0u);
+  breptoolstest::ExpectBallsHoldCurveEnds(body);
 }
 
 // A shared context is refused before anything changes; no context is a

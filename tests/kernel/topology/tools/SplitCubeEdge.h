@@ -83,8 +83,10 @@ inline void SplitEdge(QmBrepData& body, const QmgVector3d& p, const QmgVector3d&
 
 // The cube with B-spline UV and edge curves, so that every curve end can
 // be bent.
-inline QmBrepData* SplineCube() {
-  QmBrepData* cube = CubeWithSplineUVCurves();
+// With splineUVCurves false its parameter curves stay the sample cube's
+// straight segments.
+inline QmBrepData* SplineCube(bool splineUVCurves = true) {
+  QmBrepData* cube = splineUVCurves ? CubeWithSplineUVCurves() : CreateSampleUnitCube();
   if (cube == nullptr) return nullptr;
   for (QmCoEdge* c : CoEdgesOf(*cube)) {
     QmEdge* edge = c->GetEdge();
