@@ -27,10 +27,20 @@ double TwiceAreaUV(const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d
   return (b.m_dX - a.m_dX) * (c.m_dY - a.m_dY) - (b.m_dY - a.m_dY) * (c.m_dX - a.m_dX);
 }
 
-// The angle at c between the sides towards a and b.
-double AngleAt(const QmgVector3d& c, const QmgVector3d& a, const QmgVector3d& b) {
-  const QmgVector3d u = a - c, v = b - c;
-  return std::atan2(std::sqrt(u.Cross(v).SquaredLength()), u.Dot(v));
+// Whether the angle at z between the sides towards x and y and the angle
+// at w between the sides towards y and x add up to more than a half turn
+// by more than the margin (radians), from the sine and cosine of their sum:
+// beyond a half turn the sine is below -sin(margin), or, both angles
+// obtuse, the sum lies past three quarter turns.
+bool FarAnglesExceedHalfTurn(const QmgVector3d& x, const QmgVector3d& y, const QmgVector3d& z, const QmgVector3d& w,
+                             double margin) {
+  const QmgVector3d u1 = x - z, v1 = y - z, u2 = y - w, v2 = x - w;
+  const double c1 = u1.Dot(v1), c2 = u2.Dot(v2);
+  const double s1 = std::sqrt(u1.Cross(v1).SquaredLength()), s2 = std::sqrt(u2.Cross(v2).SquaredLength());
+  const double lengths = std::sqrt(u1.SquaredLength() * v1.SquaredLength() * u2.SquaredLength() * v2.SquaredLength());
+  if (!(lengths > 0.0)) return false;
+  const double sine = s1 * c2 + c1 * s2, cosine = c1 * c2 - s1 * s2;
+  return sine < -std::sin(margin) * lengths || (c1 < 0.0 && c2 < 0.0 && cosine > 0.0);
 }
 
 QmgVector3d Flat(const QmgVector2d& uv) { return QmgVector3d(uv.m_dX, uv.m_dY, 0.0); }
@@ -69,7 +79,8 @@ uint64_t FlipBandEdgesInSpace(FaceTriangles& band, const PoolOfEvaluatedSurfaceP
   };
   for (size_t i = 0; i < edges.Size(); ++i)
     if (EdgeTriangles& e = edges.Entry(i); e.count == 2) e.queued = true, queue.push_back(edges.Key(i));
-  constexpr double kHalfTurn = 3.14159265358979323846;
+  // How far past a half turn the far angles must reach for a flip.
+  constexpr double kMargin = 1e-9;
   uint64_t made = 0;
   while (!queue.empty() && made < flips) {
     const uint64_t key = queue.front();
@@ -92,8 +103,8 @@ uint64_t FlipBandEdgesInSpace(FaceTriangles& band, const PoolOfEvaluatedSurfaceP
     if (const EdgeTriangles* across = edges.Find(EdgeKey(z, w)); across != nullptr && across->count != 0) continue;
     const QmgVector3d &px = pool[x].point, &py = pool[y].point, &pz = pool[z].point, &pw = pool[w].point;
     const QmgVector2d &ux = pool[x].uv, &uy = pool[y].uv, &uz = pool[z].uv, &uw = pool[w].uv;
-    if (!(AngleAt(pz, px, py) + AngleAt(pw, py, px) > kHalfTurn + 1e-9) ||
-        !(AngleAt(Flat(uz), Flat(ux), Flat(uy)) + AngleAt(Flat(uw), Flat(uy), Flat(ux)) > kHalfTurn + 1e-9))
+    if (!FarAnglesExceedHalfTurn(px, py, pz, pw, kMargin) ||
+        !FarAnglesExceedHalfTurn(Flat(ux), Flat(uy), Flat(uz), Flat(uw), kMargin))
       continue;
     // Both new triangles counter-clockwise in the parameters, well clear of
     // flat against the two they replace.

@@ -14,6 +14,7 @@
 #include "tessellation/quadtreetessellation/AdaptiveSurfaceTessellator.h"
 #include "tessellation/quadtreetessellation/BandEdgeFlips.h"
 #include "tessellation/quadtreetessellation/BandStrip.h"
+#include "tessellation/quadtreetessellation/BandSweep.h"
 #include "tessellation/quadtreetessellation/CollapsedCellTriangulation.h"
 #include "tessellation/quadtreetessellation/CellBucketGrid.h"
 #include "tessellation/quadtreetessellation/SeamJoinedLoops.h"
@@ -637,10 +638,18 @@ int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
       if (i == 0 ? !(a > 0.0) : a > 0.0) std::reverse(loop.begin(), loop.end());
       loops.push_back(std::move(loop));
     }
+    // On a plane the band is first swept between each loop and the cells'
+    // boundary along it (see SweepBand); the ears are clipped where it
+    // fails.
+    const bool swept = shaped && SweepBand(triangles, before, loops, regions, band);
     loops.insert(loops.end(), regions.begin(), regions.end());
     if (loops.empty()) return 0;
+    // The segments tie the ears to the cells; a swept band needs them only
+    // for the dumps.
     std::vector<EnforcedSegment> segments;
-    if (const int32_t s = ComputeEnforcedSegments(segments); s != 0) return Traced(s, __LINE__);
+    if (!swept || TessellationDumpSwitch(TessellationDump::kQuadTreeLoops) ||
+        TessellationDumpSwitch(TessellationDump::kQuadTreeSegments3d))
+      if (const int32_t s = ComputeEnforcedSegments(segments); s != 0) return Traced(s, __LINE__);
     if (TessellationDumpSwitch(TessellationDump::kQuadTreeLoops)) {
       std::ostringstream dump;
       for (const auto& loop : loops) Polyline2d(&loop, accessor).Write(dump, "loop");
@@ -662,7 +671,8 @@ int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
       }
       WriteTessellationDump(TessellationDump::kQuadTreeSegments3d, "qm_quadtree_segments3d_", dump.str());
     }
-    if (const int32_t s = clipper.TriangulateWithSegments(loops, segments, band); s != 0) return Traced(s, __LINE__);
+    if (!swept)
+      if (const int32_t s = clipper.TriangulateWithSegments(loops, segments, band); s != 0) return Traced(s, __LINE__);
   }
   // Away from a pole the clipped band's slivers along the staircase of the
   // cells are flipped out (see BandEdgeFlips.h); round a pole the fan the
@@ -670,8 +680,56 @@ int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
   if (shaped) FlipBandEdgesInSpace(band, pointPool, 4 * band.size() + 16);
   NormalsFromPoints(band, 0);
   triangles.insert(triangles.end(), band.begin(), band.end());
-  (void)before;
   return 0;
+}
+
+bool FaceTessellator::SweepBand(const FaceTriangles& triangles, size_t cellsEnd,
+                                const std::vector<std::vector<uint32_t>>& loops,
+                                const std::vector<std::vector<uint32_t>>& regions, FaceTriangles& band) const {
+  if (cellsEnd > triangles.size() || loops.empty() || loops[0].empty() || loops[0][0] >= pointPool.Size())
+    return false;
+  // The band's points on one plane, all with its normal (the surface kept
+  // as a B-spline tells no plane apart): a curved surface keeps the ears, as
+  // a triangle the sweep makes turning the right way in the parameters may
+  // lie far from the surface there, or face into it.
+  const EvaluatedSurfacePoint& origin = pointPool[loops[0][0]];
+  const QmgVector3d& normal = origin.normal;
+  const double unit = normal.SquaredLength();
+  if (!(std::fabs(unit - 1.0) < 1e-6)) return false;
+  double size = 0.0;
+  for (const std::vector<std::vector<uint32_t>>* set : {&loops, &regions})
+    for (const std::vector<uint32_t>& loop : *set)
+      for (const uint32_t p : loop)
+        if (p < pointPool.Size()) size = std::max(size, (pointPool[p].point - origin.point).SquaredLength());
+  const double offPlane = 1e-9 * std::sqrt(size);
+  for (const std::vector<std::vector<uint32_t>>* set : {&loops, &regions})
+    for (const std::vector<uint32_t>& loop : *set)
+      for (const uint32_t p : loop) {
+        if (p >= pointPool.Size()) return false;
+        const EvaluatedSurfacePoint& e = pointPool[p];
+        if (!(e.normal.Cross(normal).SquaredLength() <= 1e-18) || !(e.normal.Dot(normal) > 0.0) ||
+            !(std::fabs((e.point - origin.point).Dot(normal)) <= offPlane))
+          return false;
+      }
+  double cellsTwiceArea = 0.0;
+  for (size_t t = 0; t < cellsEnd; ++t) {
+    const auto& p = triangles[t].GetPointIndices();
+    if (p[0] >= pointPool.Size() || p[1] >= pointPool.Size() || p[2] >= pointPool.Size()) return false;
+    const QmgVector2d &a = pointPool[p[0]].uv, &b = pointPool[p[1]].uv, &c = pointPool[p[2]].uv;
+    const double twice = (b.m_dX - a.m_dX) * (c.m_dY - a.m_dY) - (b.m_dY - a.m_dY) * (c.m_dX - a.m_dX);
+    if (!(twice > 0.0)) return false;
+    cellsTwiceArea += twice;
+  }
+  FaceTriangles swept;
+  if (!TriangulateBandAsSweep(loops, regions, cellsTwiceArea, pointPool, swept)) return false;
+  // Every triangle facing as the plane.
+  for (const auto& t : swept) {
+    const auto& p = t.GetPointIndices();
+    const QmgVector3d& a = pointPool[p[0]].point;
+    if (!((pointPool[p[1]].point - a).Cross(pointPool[p[2]].point - a).Dot(normal) > 0.0)) return false;
+  }
+  band.insert(band.end(), swept.begin(), swept.end());
+  return true;
 }
 
 int32_t FaceTessellator::ComputeEnforcedSegments(std::vector<EnforcedSegment>& segments) {

@@ -3,8 +3,9 @@
 // parameter space, a quad tree covers the face's UV box, the cells the
 // loops cut or that lie outside the face are taken out, the inner cells are
 // triangulated one by one and the band between the loops and the inner
-// cells by ear clipping with segments tying every loop vertex to its cell,
-// its slivers then flipped out (BandEdgeFlips.h).
+// cells by ear clipping with segments tying every loop vertex to its cell
+// (on a plane swept first, BandSweep.h), its slivers then flipped out
+// (BandEdgeFlips.h).
 //
 // Point indices of the triangles are indices of the face's pool; the pool
 // holds one normal per point (the triangles' normal indices are their
@@ -94,6 +95,12 @@ class QM_KERNEL_API FaceTessellator {
   // Classification, inner cells, band and chord refinement over the
   // current tree.
   int32_t TessellateWithTree(FaceTriangles& triangles);
+  // The band swept between the loops (the outer counter-clockwise, the
+  // holes clockwise) and the cells' boundary loops, given the cells'
+  // triangles (the first cellsEnd of triangles), on a plane only; false
+  // where it cannot be.
+  bool SweepBand(const FaceTriangles& triangles, size_t cellsEnd, const std::vector<std::vector<uint32_t>>& loops,
+                 const std::vector<std::vector<uint32_t>>& regions, FaceTriangles& band) const;
   // The seam and pole sides that close the face's only loop when it goes
   // round a pole inside the face (found with the UV domain, which they
   // extend up to the pole); empty for any other face.

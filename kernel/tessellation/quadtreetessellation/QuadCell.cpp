@@ -7,7 +7,6 @@
 namespace kernel::tessellation::quadtreetessellation {
 namespace {
 constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/quad_cell";
-constexpr double kNormalTolerance = 1e-6;
 
 int32_t Traced(int32_t status, int line) {
   QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
@@ -22,7 +21,7 @@ QmgVector2d Mid(const QmgVector2d& a, const QmgVector2d& b) {
 
 int32_t NewPoint(double u, double v, const QmgSurface& surface, PoolOfEvaluatedSurfacePoint& pool,
                  uint32_t& index) {
-  if (const int32_t status = pool.AddPoint(QmgVector2d(u, v), surface, index, kNormalTolerance); status != 0)
+  if (const int32_t status = pool.AddPoint(QmgVector2d(u, v), surface, index, kCellPointNormalTolerance); status != 0)
     return Traced(status, __LINE__);
   return 0;
 }
@@ -92,8 +91,16 @@ int32_t QuadCell::SplitV(const QuadCell& cell, const QmgSurface& surface, PoolOf
   return 0;
 }
 
+QmgVector2d QuadCell::SplitPoint(const QuadCell& cell, const PoolOfEvaluatedSurfacePoint& pool, double tu, double tv) {
+  const QmgVector2d& a = pool[cell.corners[kA]].uv;
+  const QmgVector2d& b = pool[cell.corners[kB]].uv;
+  const QmgVector2d& c = pool[cell.corners[kC]].uv;
+  return {a.m_dX + tu * (b.m_dX - a.m_dX), a.m_dY + tv * (c.m_dY - a.m_dY)};
+}
+
 int32_t QuadCell::SplitUV(const QuadCell& cell, const QmgSurface& surface, PoolOfEvaluatedSurfacePoint& pool,
-                          PoolOfBoundaryLines& lines, std::array<QuadCell, 4>& children, double tu, double tv) {
+                          PoolOfBoundaryLines& lines, std::array<QuadCell, 4>& children, double tu, double tv,
+                          const EvaluatedSurfacePoint* known) {
   if (!IsFraction(tu) || !IsFraction(tv)) return 20;
   const QmgVector2d a = pool[cell.corners[kA]].uv, b = pool[cell.corners[kB]].uv;
   const QmgVector2d c = pool[cell.corners[kC]].uv, d = pool[cell.corners[kD]].uv;
@@ -102,9 +109,12 @@ int32_t QuadCell::SplitUV(const QuadCell& cell, const QmgSurface& surface, PoolO
   if (const int32_t s = NewPoint(c.m_dX + tu * (d.m_dX - c.m_dX), c.m_dY, surface, pool, tm); s != 0) return s;
   if (const int32_t s = NewPoint(a.m_dX, a.m_dY + tv * (c.m_dY - a.m_dY), surface, pool, lm); s != 0) return s;
   if (const int32_t s = NewPoint(b.m_dX, b.m_dY + tv * (d.m_dY - b.m_dY), surface, pool, rm); s != 0) return s;
-  if (const int32_t s = NewPoint(a.m_dX + tu * (b.m_dX - a.m_dX), a.m_dY + tv * (c.m_dY - a.m_dY), surface, pool, m);
-      s != 0)
+  const QmgVector2d shared = SplitPoint(cell, pool, tu, tv);
+  if (known != nullptr && known->uv.m_dX == shared.m_dX && known->uv.m_dY == shared.m_dY) {
+    if (const int32_t s = pool.AddEvaluatedPoint(*known, m); s != 0) return Traced(s, __LINE__);
+  } else if (const int32_t s = NewPoint(shared.m_dX, shared.m_dY, surface, pool, m); s != 0) {
     return s;
+  }
   const uint32_t h = lines.Add(BoundaryLine(&pool, lm, m, rm, true, true, true, true));
   const uint32_t v = lines.Add(BoundaryLine(&pool, bm, m, tm, true, true, true, true));
   if (const int32_t s = AddSidePoint(cell.sides[kRight], rm, surface, pool, lines); s != 0) return Traced(s, __LINE__);

@@ -19,6 +19,9 @@ class QmgSurface;
 
 namespace kernel::tessellation::quadtreetessellation {
 
+// The normal tolerance of the points a split adds.
+inline constexpr double kCellPointNormalTolerance = 1e-6;
+
 struct QM_KERNEL_API QuadCell {
   enum Side { kBottom = 0, kRight = 1, kTop = 2, kLeft = 3 };
   enum Corner { kA = 0, kB = 1, kC = 2, kD = 3 };
@@ -35,9 +38,14 @@ struct QM_KERNEL_API QuadCell {
                         PoolOfBoundaryLines& lines, std::array<QuadCell, 2>& children, double t);
   static int32_t SplitV(const QuadCell& cell, const QmgSurface& surface, PoolOfEvaluatedSurfacePoint& pool,
                         PoolOfBoundaryLines& lines, std::array<QuadCell, 2>& children, double t);
-  // Four children: lower-left, lower-right, upper-left, upper-right.
+  // Four children: lower-left, lower-right, upper-left, upper-right. The
+  // surface at the point they share (SplitPoint), when evaluated already,
+  // is taken where its UV is that point's.
   static int32_t SplitUV(const QuadCell& cell, const QmgSurface& surface, PoolOfEvaluatedSurfacePoint& pool,
-                         PoolOfBoundaryLines& lines, std::array<QuadCell, 4>& children, double tu, double tv);
+                         PoolOfBoundaryLines& lines, std::array<QuadCell, 4>& children, double tu, double tv,
+                         const EvaluatedSurfacePoint* known = nullptr);
+  // The UV the four children of SplitUV share.
+  static QmgVector2d SplitPoint(const QuadCell& cell, const PoolOfEvaluatedSurfacePoint& pool, double tu, double tv);
   // 20 for more than 4 children.
   static int32_t SetChildren(QuadCell& cell, const std::vector<uint32_t>& children);
   // Registers the point on the side line and, across a closed seam, its

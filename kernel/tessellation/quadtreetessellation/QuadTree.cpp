@@ -119,8 +119,9 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
         if (const int32_t s = m_pPool->GetPoint(cells[c].corners[static_cast<size_t>(k)], corner[k]); s != 0)
           return Traced(s, __LINE__);
       const EvaluatedSurfacePoint &A = corner[0], &B = corner[1], &C = corner[2], &D = corner[3];
-      const QmgVector2d m((A.uv.m_dX + B.uv.m_dX + C.uv.m_dX + D.uv.m_dX) / 4.0,
-                          (A.uv.m_dY + B.uv.m_dY + C.uv.m_dY + D.uv.m_dY) / 4.0);
+      // The centre where a four-way split puts its children's shared
+      // corner, which takes this evaluation.
+      const QmgVector2d m = QuadCell::SplitPoint(cells[c], *m_pPool, 0.5, 0.5);
       EvaluatedSurfacePoint centre;
       if (const int32_t s = EvaluateSurfacePoint(surface, m, tolerance, centre); s != 0) return Traced(s, __LINE__);
       const QmgVector3d& M = centre.point;
@@ -254,7 +255,10 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
       if (cells.size() + 4 > kMaxQuadTreeCells) return Traced(-1, __LINE__);
       uint32_t children[4];
       uint32_t count = 0;
-      if (const int32_t s = SplitCell(c, mode, children, count, 0.5, 0.5); s != 0) return Traced(s, __LINE__);
+      if (const int32_t s = SplitCell(c, mode, children, count, 0.5, 0.5,
+                                           tolerance == kCellPointNormalTolerance ? &centre : nullptr);
+          s != 0)
+        return Traced(s, __LINE__);
       next.insert(next.end(), children, children + count);
     }
     current.swap(next);
@@ -263,7 +267,7 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
 }
 
 int32_t QuadTree::SplitCell(uint32_t cell, int mode, uint32_t children[4], uint32_t& childCount, double fu,
-                            double fv) {
+                            double fv, const EvaluatedSurfacePoint* known) {
   if (cell >= cells.size()) {
     QmKGeomTraceError(200, kSource, __LINE__, 0);
     return 20;
@@ -273,7 +277,8 @@ int32_t QuadTree::SplitCell(uint32_t cell, int mode, uint32_t children[4], uint3
   const QuadCell parent = cells[cell];
   if (mode == 2) {
     std::array<QuadCell, 4> made;
-    if (const int32_t s = QuadCell::SplitUV(parent, *m_pSurface, *m_pPool, boundaryLines, made, fu, fv); s != 0)
+    if (const int32_t s = QuadCell::SplitUV(parent, *m_pSurface, *m_pPool, boundaryLines, made, fu, fv, known);
+        s != 0)
       return Traced(s, __LINE__);
     for (uint32_t k = 0; k < 4; ++k) {
       cells.push_back(made[k]);

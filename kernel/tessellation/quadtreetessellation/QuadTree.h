@@ -48,8 +48,10 @@ class QM_KERNEL_API QuadTree {
   int32_t BuildInitialCells(const SurfaceGrid& grid);
   int32_t Refine(const QuadTreeTessellationParameters& parameters, double tolerance,
                  const CellDiscardTest& discarded = {}, const CellSplitTest& forced = {});
-  // Mode 0 splits in u, 1 in v, 2 in both.
-  int32_t SplitCell(uint32_t cell, int mode, uint32_t children[4], uint32_t& childCount, double fu, double fv);
+  // Mode 0 splits in u, 1 in v, 2 in both (taking the surface at the
+  // children's shared point, when known, as QuadCell::SplitUV does).
+  int32_t SplitCell(uint32_t cell, int mode, uint32_t children[4], uint32_t& childCount, double fu, double fv,
+                    const EvaluatedSurfacePoint* known = nullptr);
   // Takes a leaf out of the inner cells: -1 when its sides were already
   // taken, 20 for an index out of range or a cell with children. Constant
   // time on average, so cutting most cells of a large tree stays linear.

@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <utility>
 #include <vector>
 
 #include "tessellation/quadtreetessellation/BandStrip.h"
+#include "BandCoverage.h"
 
 namespace {
 
@@ -74,34 +74,14 @@ TEST(BandStrip, ACylindersWallIsCoveredOnceCounterClockwise) {
     ASSERT_EQ(strip.size(), loop.size() - 3);
     // Every side of the loop once, the right way round; every other edge
     // twice, once each way.
-    std::map<std::pair<uint32_t, uint32_t>, int> directed;
-    double area = 0.0;
-    for (const TriangleIndices& t : strip) {
-      const auto& p = t.GetPointIndices();
-      const QmgVector2d &a = pool[p[0]].uv, &b = pool[p[1]].uv, &d = pool[p[2]].uv;
-      const double twice = (b.m_dX - a.m_dX) * (d.m_dY - a.m_dY) - (b.m_dY - a.m_dY) * (d.m_dX - a.m_dX);
-      EXPECT_GT(twice, 0.0);
-      area += 0.5 * twice;
-      for (int k = 0; k < 3; ++k) ++directed[{p[k], p[(k + 1) % 3]}];
-    }
-    EXPECT_NEAR(area, 360.0 * c.height, 1e-9);
-    const auto uses = [&](uint32_t a, uint32_t b) {
-      const auto it = directed.find(std::pair(a, b));
-      return it == directed.end() ? 0 : it->second;
-    };
-    for (size_t k = 0; k + 1 < loop.size(); ++k) {
-      EXPECT_EQ(uses(loop[k], loop[k + 1]), 1);
-      EXPECT_EQ(uses(loop[k + 1], loop[k]), 0);
-      directed.erase(std::pair(loop[k], loop[k + 1]));
-    }
-    for (const auto& [edge, count] : directed) {
-      EXPECT_EQ(count, 1);
-      EXPECT_EQ(uses(edge.second, edge.first), 1);
-    }
+    EXPECT_NEAR(bandtest::ExpectSidesCoveredOnce(strip, pool, {loop}), 360.0 * c.height, 1e-9);
     // No diagonal across the wall's seam: the strip steps along the
     // circles, not from one end of a circle to the other.
-    for (const auto& [edge, uses] : directed)
-      EXPECT_LT(std::fabs(pool[edge.first].uv.m_dX - pool[edge.second].uv.m_dX), 180.0);
+    for (const TriangleIndices& t : strip) {
+      const auto& p = t.GetPointIndices();
+      for (int k = 0; k < 3; ++k)
+        EXPECT_LT(std::fabs(pool[p[k]].uv.m_dX - pool[p[(k + 1) % 3]].uv.m_dX), 180.0);
+    }
   }
 }
 

@@ -136,6 +136,47 @@ TEST(QuadTreeBounds, CutsInAnyOrderKeepEveryLeafInOneList) {
   EXPECT_EQ(cutCells, leaves);
 }
 
+// A four-way split takes a surface point evaluated already for its
+// children's shared corner only where that point's UV is the corner's;
+// anywhere else it evaluates the corner itself.
+TEST(QuadTreeBounds, AFourWaySplitTakesAKnownCentreOnlyAtItsPlace) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  const QmgSurface* plane = LateralSurface(*cube);
+  ASSERT_NE(plane, nullptr);
+  struct Case {
+    const char* name;
+    double shift;  // of the known point's u from the shared corner's
+    bool taken;
+  };
+  const Case cases[] = {{"at the shared corner", 0.0, true}, {"a step beside it", 1e-3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PoolOfEvaluatedSurfacePoint pool;
+    SurfaceGrid grid(2, std::vector<EvaluatedSurfacePoint>(2));
+    for (size_t j = 0; j < 2; ++j)
+      for (size_t i = 0; i < 2; ++i) grid[j][i].uv = QmgVector2d(0.25 + 0.5 * i, 0.25 + 0.5 * j);
+    QuadTree tree(pool, *plane);
+    ASSERT_EQ(tree.BuildInitialCells(grid), 0);
+    ASSERT_EQ(tree.innerCells.size(), 1u);
+    const uint32_t cell = tree.innerCells[0];
+    const QmgVector2d corner = QuadCell::SplitPoint(tree.cells[cell], pool, 0.5, 0.5);
+    EvaluatedSurfacePoint known;
+    known.uv = QmgVector2d(corner.m_dX + c.shift, corner.m_dY);
+    known.point = QmgVector3d(7.0, 7.0, 7.0);  // no point of the face: tells the record apart
+    const size_t evaluations = pool.Evaluations();
+    uint32_t children[4];
+    uint32_t count = 0;
+    ASSERT_EQ(tree.SplitCell(cell, 2, children, count, 0.5, 0.5, &known), 0);
+    ASSERT_EQ(count, 4u);
+    const EvaluatedSurfacePoint& shared = pool[tree.cells[children[0]].corners[QuadCell::kD]];
+    EXPECT_EQ(shared.uv.m_dX, corner.m_dX);
+    EXPECT_EQ(shared.uv.m_dY, corner.m_dY);
+    EXPECT_EQ(shared.point.m_dX == 7.0, c.taken);
+    // The four side middles, and the shared corner unless taken.
+    EXPECT_EQ(pool.Evaluations() - evaluations, c.taken ? 4u : 5u);
+  }
+}
+
 TEST(QuadTreeBounds, UncutTreeIsBoundedByOneClockwiseLoop) {
   QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
   const QmgSurface* plane = LateralSurface(*cube);
