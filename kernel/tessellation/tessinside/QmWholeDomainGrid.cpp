@@ -259,6 +259,10 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
   constexpr size_t kFixedSamples = 9;
   samples.assign({{0.5, 0.5}, {0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.5, 0.0}, {0.5, 1.0},
                   {0.0, 0.5}, {1.0, 0.5}});
+  // Across the triangles, also their centres (where the mesh is measured):
+  // the bend can leave a centre farther than the quarters.
+  if (acrossTriangles)
+    samples.insert(samples.end(), {{1.0 / 3, 1.0 / 3}, {2.0 / 3, 1.0 / 3}, {1.0 / 3, 2.0 / 3}, {2.0 / 3, 2.0 / 3}});
   const std::vector<double> as = SpanFractions(c.u0, c.u1, spanMiddlesU), bs = SpanFractions(c.v0, c.v1, spanMiddlesV);
   for (const double a : as) {
     for (const double b : {0.0, 0.5, 1.0}) samples.emplace_back(a, b);

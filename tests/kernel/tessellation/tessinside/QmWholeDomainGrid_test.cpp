@@ -163,10 +163,10 @@ double WorstCellTurn(const QmgSurface& surface, const std::vector<QmgDomain>& ce
 
 // The cells of a B-spline face whose grid starts from the chord
 // criterion's lines: across none of them does an iso curve turn by more
-// than twice the request's angle (along a side longer than the height), and that is kept by splitting the cells
-// where the surface bends (the bump near (0, 0)), not by lines across the
-// whole face: the flat quarter away from the bump gets no more cells than
-// without an angle.
+// than twice the request's angle (along a side longer than the height),
+// and that is kept by splitting the cells where the surface bends (the
+// bump near (0, 0)), not by lines across the whole face: the flat quarter
+// away from the bump gets no more cells than without an angle.
 TEST(QmWholeDomainGrid, ACellsIsoCurvesTurnByAtMostTwiceTheAngle) {
   const auto bump = BumpPatch(0.3);
   const QmgDomain d = bump->GetDomain();
