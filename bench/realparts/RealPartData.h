@@ -251,6 +251,9 @@ inline constexpr double kMeshAngleDegrees = 20.0;
 inline constexpr double kMeshSpeedTarget = 3.0;
 // The most lowerings of our deflection looking for the peer's deviation.
 inline constexpr int kMostDeflectionLowerings = 8;
+// Halvings of the step between the deflection a lowering found and the last
+// one above it.
+inline constexpr int kDeflectionHalvings = 3;
 struct MeshFigures {
   uint32_t status = 0;
   uint64_t triangles = 0;

@@ -1,6 +1,7 @@
 #include "tessellation/QmTessDeviation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -64,21 +65,68 @@ double GlobalDistance(const FaceSurface& face, const QmgVector3d& point, double 
 }
 
 // The parameters of the nearest foot on the surface of the points of an
-// assembled record's corners, each projected once, by coordinate index.
-// The record keeps no parameters; these give its triangles' samples the
-// starts a face record's parameters give: the surface's own projection of
-// a point off the surface can miss its nearest foot for a far one (held by
-// a side of the domain), which would then stand for its distance, while a
-// corner lies on the surface and its foot is found at once.
+// assembled record's corners, by coordinate index. The record keeps no
+// parameters; these give its triangles' samples the starts a face record's
+// parameters give: the surface's own projection of a point off the surface
+// can miss its nearest foot for a far one (held by a side of the domain),
+// which would then stand for its distance, while a corner lies on the
+// surface and its foot is found at once. Each corner is found by a
+// projection from the foot of a corner it shares a triangle with, outward
+// from the first of each connected part: only that first one, and a corner
+// that projection does not find on the surface (up to the rounding of its
+// coordinates), is projected onto the whole surface, which samples all of
+// it (one such projection for every corner of a fine mesh of a large
+// B-spline face cost minutes).
 class CornerFeet {
  public:
   CornerFeet(const FaceSurface& face, const float* xyz, double scale) : m_face(face), m_xyz(xyz), m_scale(scale) {}
-  // False when the surface's projection finds no foot of the corner.
-  bool At(uint32_t index, QmgVector2d& uv) {
-    auto found = m_feet.find(index);
-    if (found == m_feet.end()) found = m_feet.emplace(index, Project(index)).first;
-    uv = found->second.uv;
-    return found->second.known;
+  // Finds the feet of the triangles' corners (coordinate indexes inside
+  // the points).
+  void Place(const std::vector<std::array<uint32_t, 3>>& triangles) {
+    // The triangles around each corner, by the corners' order of first use.
+    std::vector<uint32_t> first, around, corner;
+    corner.reserve(3 * triangles.size());
+    for (const auto& t : triangles)
+      for (const uint32_t index : t) {
+        const auto [at, added] = m_slot.emplace(index, static_cast<uint32_t>(m_feet.size()));
+        if (added) m_feet.emplace_back();
+        corner.push_back(at->second);
+      }
+    first.assign(m_feet.size() + 1, 0);
+    for (const uint32_t c : corner) ++first[c + 1];
+    for (size_t n = 0; n < m_feet.size(); ++n) first[n + 1] += first[n];
+    around.resize(corner.size());
+    std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+    for (size_t i = 0; i < corner.size(); ++i) around[fill[corner[i]]++] = static_cast<uint32_t>(i / 3);
+    std::vector<uint32_t> index(m_feet.size());
+    for (const auto& [at, slot] : m_slot) index[slot] = at;
+    std::vector<char> placed(m_feet.size(), 0);
+    std::vector<uint32_t> queue;
+    for (uint32_t seed = 0; seed < m_feet.size(); ++seed) {
+      if (placed[seed] != 0) continue;
+      m_feet[seed] = Project(index[seed]);
+      placed[seed] = 1;
+      queue.assign(1, seed);
+      for (size_t q = 0; q < queue.size(); ++q) {
+        const uint32_t n = queue[q];
+        for (uint32_t a = first[n]; a < first[n + 1]; ++a)
+          for (int k = 0; k < 3; ++k) {
+            const uint32_t m = corner[3 * size_t{around[a]} + k];
+            if (placed[m] != 0) continue;
+            m_feet[m] = m_feet[n].known ? FromNeighbour(index[m], m_feet[n].uv) : Foot();
+            if (!m_feet[m].known) m_feet[m] = Project(index[m]);
+            placed[m] = 1;
+            queue.push_back(m);
+          }
+      }
+    }
+  }
+  // False when no foot of the corner was found (or it was not placed).
+  bool At(uint32_t index, QmgVector2d& uv) const {
+    const auto found = m_slot.find(index);
+    if (found == m_slot.end()) return false;
+    uv = m_feet[found->second].uv;
+    return m_feet[found->second].known;
   }
 
  private:
@@ -86,8 +134,31 @@ class CornerFeet {
     QmgVector2d uv;
     bool known = false;
   };
+  QmgVector3d Point(uint32_t index) const {
+    return QmgVector3d(m_xyz[index], m_xyz[index + 1], m_xyz[index + 2]) * (1.0 / m_scale);
+  }
+  // The foot the projection from the neighbour's finds, when it lies on the
+  // surface up to the rounding of the corner's coordinates (a few units of
+  // their last place).
+  Foot FromNeighbour(uint32_t index, const QmgVector2d& start) const {
+    const QmgVector3d point = Point(index);
+    const double magnitude = std::max({std::fabs(m_xyz[index]), std::fabs(m_xyz[index + 1]), std::fabs(m_xyz[index + 2])});
+    const double rounding = 8.0 / 16777216.0 * magnitude / m_scale + 1e-12 * m_face.size;
+    uint8_t found = 0;
+    QmgSurfacePointResult local;
+    Foot foot;
+    if (m_face.surface.ProjectPointLocalOfSize(m_face.size, &m_face.domain, point, start, &kTolerance, &found,
+                                               &local) != 0 ||
+        found == 0)
+      return foot;
+    const double d = DistanceAt(m_face.surface, point, local.m_dU, local.m_dV);
+    if (!(d >= 0.0 && d <= rounding)) return foot;
+    foot.uv = QmgVector2d(local.m_dU, local.m_dV);
+    foot.known = true;
+    return foot;
+  }
   Foot Project(uint32_t index) const {
-    const QmgVector3d point = QmgVector3d(m_xyz[index], m_xyz[index + 1], m_xyz[index + 2]) * (1.0 / m_scale);
+    const QmgVector3d point = Point(index);
     QmgArray<QmgSurfacePointResult> results;
     Foot foot;
     if (m_face.surface.ProjectPoint(point, true, nullptr, &kTolerance, 0, &results) != 0) return foot;
@@ -105,7 +176,8 @@ class CornerFeet {
   const FaceSurface& m_face;
   const float* m_xyz;
   const double m_scale;
-  std::unordered_map<uint32_t, Foot> m_feet;
+  std::unordered_map<uint32_t, uint32_t> m_slot;  // coordinate index -> foot
+  std::vector<Foot> m_feet;
 };
 
 using StripeSets = QmArrayBase<QmCstPtr<QmArrayOfStripes>>;
@@ -429,7 +501,13 @@ uint32_t QmMeasureTessDeviation(const Qm3DTessData& tess, uint32_t faceRecord, c
   const uint64_t step = 3ull * stride;
   const float* xyz = holder->m_aValues.GetData();
   const uint32_t count = holder->m_aValues.GetCount();
+  std::vector<std::array<uint32_t, 3>> inside;
+  for (uint64_t k = 0; k + 2 < points.GetCount(); k += step) {
+    const uint32_t t[3] = {points[k], points[k + 1], points[k + 2]};
+    if (CornersInside(count, t)) inside.push_back({t[0], t[1], t[2]});
+  }
   CornerFeet feet(facts, xyz, scale);
+  feet.Place(inside);
   FaceSamples samples;
   for (uint64_t k = 0; k + 2 < points.GetCount(); k += step) {
     const uint32_t t[3] = {points[k], points[k + 1], points[k + 2]};

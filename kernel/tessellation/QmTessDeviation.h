@@ -48,10 +48,12 @@ QM_KERNEL_API uint32_t QmMeasureTessDeviation(const QmSolidFaceTessData& face, c
 
 // The same for face record faceRecord of an assembled tessellation (its
 // triangles, fans and strips split, over the tessellation's coordinates):
-// the record keeps no parameters, so each corner's point is projected onto
-// the whole surface once and its foot's parameters stand for them (a
-// triangle with a corner whose projection finds nothing has its samples
-// projected onto the whole surface). A stride above 1 measures only every
+// the record keeps no parameters, so each corner's foot stands for them:
+// found by a projection from the foot of a corner it shares a triangle
+// with, and by one onto the whole surface only for the first corner of each
+// connected part and where that projection does not find the corner on the
+// surface (a triangle with a corner whose projection finds nothing has its
+// samples projected onto the whole surface). A stride above 1 measures only every
 // stride-th triangle (a spread sample where a global projection per point
 // costs too much). 20 also for a tessellation without coordinates, a record not below
 // its face count or a stride of 0.

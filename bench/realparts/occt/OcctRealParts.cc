@@ -282,13 +282,33 @@ bool CompareMeshes(occtbench::Agreement& agreement, const char* name, const Part
   // own measure decides.
   double ownMeasure = ourMesh.deviation;
   bool floor = false;
+  // The last deflection found whose deviation is the larger.
+  double above = 0.0;
   for (int k = 0; k < kMostDeflectionLowerings && ours > theirs && theirs > 0.0 && !floor; ++k) {
     const double lower = ourDeflection * std::max(0.5, 0.95 * theirs / ours);
     if (!OurMesh(name, lower, lowered)) break;
     const double measured = peer->MeasureTriangles(lowered.faceCorners);
     floor = measured > 0.9 * ours && ownMeasure <= theirs;
     if (floor) break;
+    above = ourDeflection;
     ourDeflection = lower;
+    ours = measured;
+    ownMeasure = lowered.deviation;
+    ourTriangles = lowered.triangles;
+  }
+  // A lowering may overshoot (the deviation does not fall in step with the
+  // deflection): halvings between the deflection found and the last one
+  // above, keeping the higher where its deviation is no larger, so that the
+  // rows compare meshes of about equal deviation, not ours at a lower one.
+  for (int k = 0; k < kDeflectionHalvings && above > ourDeflection && ours <= theirs && !floor; ++k) {
+    const double middle = std::sqrt(above * ourDeflection);
+    if (!OurMesh(name, middle, lowered)) break;
+    const double measured = peer->MeasureTriangles(lowered.faceCorners);
+    if (!(measured >= 0.0 && measured <= theirs && lowered.status == 0 && lowered.triangles <= ourTriangles)) {
+      above = middle;
+      continue;
+    }
+    ourDeflection = middle;
     ours = measured;
     ownMeasure = lowered.deviation;
     ourTriangles = lowered.triangles;

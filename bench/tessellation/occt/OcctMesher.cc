@@ -195,10 +195,22 @@ class OcctMesher : public PeerMesher {
   // surface's bounds and its local search from the mean of the corners'
   // parameters (the projection's sampled start misses the nearest foot of
   // some points on a thin B-spline face, whose distance then stays at a
-  // tenth of a millimetre however fine the mesh).
+  // tenth of a millimetre however fine the mesh), a failed projection
+  // counting as 0. The corners' parameters are their feet's: nodes of equal
+  // coordinates are one node, and each node is found by a local search from
+  // a neighbour's foot, projected over the bounds only where it starts a
+  // connected part or the search does not find it on the surface. The
+  // local search bounds each sample's distance; samples are settled largest
+  // bound first and projected over the bounds only while their bound passes
+  // the largest distance found: the figure projecting every point gives, at
+  // the cost of the sort and of the few samples near it (a projection over
+  // the bounds samples the whole surface, so one for each point left a fine
+  // mesh of a large B-spline face measuring for hours). Where a node's
+  // projection over the bounds ends at a farther foot than its neighbour's
+  // start finds, its samples' searches start nearer and the figure is the
+  // smaller, truer one.
   static double LargestDeviation(const TopoDS_Face& face, const std::vector<gp_Pnt>& nodes,
                                  const std::vector<int>& triangles) {
-    double largest = 0.0;
     Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
     double u0, u1, v0, v1;
     surface->Bounds(u0, u1, v0, v1);
@@ -228,51 +240,82 @@ class OcctMesher : public PeerMesher {
       if (uv != nullptr) projector.LowerDistanceParameters(uv[0], uv[1]);
       return projector.LowerDistance();
     };
-    auto distance = [&](const gp_Pnt& p, const double* uv) {
-      double d = project(p, nullptr);
+    // The local search's distance (infinite when it finds nothing) and foot.
+    auto search = [&](const gp_Pnt& p, const double* start, double* uv) {
       try {
-        local.Perform(p, uv[0], uv[1]);
-        if (local.IsDone()) d = std::min(d, std::sqrt(local.SquareDistance()));
+        local.Perform(p, start[0], start[1]);
+        if (!local.IsDone()) return HUGE_VAL;
+        if (uv != nullptr) local.Point().Parameter(uv[0], uv[1]);
+        return std::sqrt(local.SquareDistance());
       } catch (const Standard_Failure&) {
+        return HUGE_VAL;
       }
-      return d;
     };
-    // A corner shared by several triangles is projected once, and an edge
-    // shared by two is measured once (the same point and start give the
-    // same answer): the corners and edges are known by their coordinates,
-    // as the triangles of a list of corners share no node.
-    std::map<std::array<double, 3>, std::array<double, 2>> cornerFeet;
-    std::map<std::array<double, 6>, double> edgeDistances;
-    const auto key = [](const gp_Pnt& p) { return std::array<double, 3>{p.X(), p.Y(), p.Z()}; };
+    // The nodes, equal coordinates welded, and each triangle's three.
+    std::map<std::array<double, 3>, size_t> weld;
+    std::vector<size_t> corner(triangles.size());
+    std::vector<gp_Pnt> points;
+    for (size_t i = 0; i < triangles.size(); ++i) {
+      const gp_Pnt& p = nodes[static_cast<size_t>(triangles[i])];
+      const auto [at, added] = weld.emplace(std::array<double, 3>{p.X(), p.Y(), p.Z()}, points.size());
+      if (added) points.push_back(p);
+      corner[i] = at->second;
+    }
+    // The triangles around each node.
+    std::vector<size_t> first(points.size() + 1, 0), around(corner.size());
+    for (size_t c : corner) ++first[c + 1];
+    for (size_t n = 0; n < points.size(); ++n) first[n + 1] += first[n];
+    std::vector<size_t> fill(first.begin(), first.end() - 1);
+    for (size_t i = 0; i < corner.size(); ++i) around[fill[corner[i]]++] = i / 3;
+    // Each node's parameters, from a neighbour's foot outward.
+    std::vector<std::array<double, 2>> uv(points.size(), {0.0, 0.0});
+    std::vector<char> placed(points.size(), 0);
+    std::vector<size_t> queue;
+    for (size_t seed = 0; seed < points.size(); ++seed) {
+      if (placed[seed]) continue;
+      project(points[seed], uv[seed].data());
+      placed[seed] = 1;
+      queue.assign(1, seed);
+      for (size_t q = 0; q < queue.size(); ++q) {
+        const size_t n = queue[q];
+        for (size_t a = first[n]; a < first[n + 1]; ++a)
+          for (int k = 0; k < 3; ++k) {
+            const size_t m = corner[3 * around[a] + k];
+            if (placed[m]) continue;
+            const gp_Pnt& p = points[m];
+            const double onSurface =
+                1e-6 * std::max({std::fabs(p.X()), std::fabs(p.Y()), std::fabs(p.Z()), Precision::Confusion()});
+            if (!(search(p, uv[n].data(), uv[m].data()) <= onSurface)) project(p, uv[m].data());
+            placed[m] = 1;
+            queue.push_back(m);
+          }
+      }
+    }
+    // The samples with their local bounds, largest first.
+    struct Sample {
+      gp_Pnt point;
+      double bound;
+    };
+    std::vector<Sample> samples;
+    samples.reserve(4 * (triangles.size() / 3));
     for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-      gp_Pnt p[3];
-      double uv[3][2] = {};
+      const size_t* c = &corner[i];
+      const gp_Pnt centre((points[c[0]].XYZ() + points[c[1]].XYZ() + points[c[2]].XYZ()) / 3.0);
+      const double mean[2] = {(uv[c[0]][0] + uv[c[1]][0] + uv[c[2]][0]) / 3.0,
+                              (uv[c[0]][1] + uv[c[1]][1] + uv[c[2]][1]) / 3.0};
+      samples.push_back({centre, search(centre, mean, nullptr)});
       for (int k = 0; k < 3; ++k) {
-        p[k] = nodes[static_cast<size_t>(triangles[i + k])];
-        const auto [foot, added] = cornerFeet.try_emplace(key(p[k]));
-        if (added) {
-          double found[2] = {};
-          project(p[k], found);
-          foot->second = {found[0], found[1]};
-        }
-        uv[k][0] = foot->second[0];
-        uv[k][1] = foot->second[1];
+        const size_t a = c[k], b = c[(k + 1) % 3];
+        const double middle[2] = {0.5 * (uv[a][0] + uv[b][0]), 0.5 * (uv[a][1] + uv[b][1])};
+        const gp_Pnt point((points[a].XYZ() + points[b].XYZ()) / 2.0);
+        samples.push_back({point, search(point, middle, nullptr)});
       }
-      const gp_Pnt centre((p[0].XYZ() + p[1].XYZ() + p[2].XYZ()) / 3.0);
-      const double mean[2] = {(uv[0][0] + uv[1][0] + uv[2][0]) / 3.0, (uv[0][1] + uv[1][1] + uv[2][1]) / 3.0};
-      double d = distance(centre, mean);
-      for (int k = 0; k < 3; ++k) {
-        const int n = (k + 1) % 3;
-        std::array<double, 3> a = key(p[k]), b = key(p[n]);
-        if (b < a) std::swap(a, b);
-        const auto [edge, added] = edgeDistances.try_emplace({a[0], a[1], a[2], b[0], b[1], b[2]}, 0.0);
-        if (added) {
-          const double middle[2] = {0.5 * (uv[k][0] + uv[n][0]), 0.5 * (uv[k][1] + uv[n][1])};
-          edge->second = distance(gp_Pnt((p[k].XYZ() + p[n].XYZ()) / 2.0), middle);
-        }
-        d = std::max(d, edge->second);
-      }
-      largest = std::max(largest, d);
+    }
+    std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.bound > b.bound; });
+    double largest = 0.0;
+    for (const Sample& s : samples) {
+      if (!(s.bound > largest)) break;
+      largest = std::max(largest, std::min(project(s.point, nullptr), s.bound));
     }
     return largest;
   }

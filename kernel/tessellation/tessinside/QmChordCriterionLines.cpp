@@ -27,8 +27,16 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kTurnsOfTheAngle = 2.0;
 // Most lines a direction (beyond them the grid's own bound is passed).
 constexpr size_t kMostLines = 4096;
-// The shares of the height tried for each direction's own sag.
-constexpr double kShares[] = {0.2, 0.3, 0.4, 0.5, 0.6, 0.7};
+// The shares of the height tried for each direction's own sag. Those of 1
+// and more space the lines by the gentler parts of the surface and leave
+// the cells where it bends more to the grid's own splits, which the model
+// counts: where the surface bends in a few places, lines over the whole
+// range set by the worst of them would be far more.
+constexpr double kShares[] = {0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 1.0, 2.0, 4.0, 8.0, 16.0};
+// Shares from which the lines leave the height to the splits: neither
+// bounded by the angle (the splits follow the bends where they are) nor
+// held with the other direction's within the height.
+constexpr double kSplitShare = 1.0;
 // The most parts the model splits a cell into along a direction.
 constexpr uint32_t kMostModelParts = 64;
 
@@ -358,6 +366,10 @@ double PredictedCells(const Samples& s, const Direction& du, const Direction& dv
   return total;
 }
 
+// Whether a pair of shares is scored: both below the split share within
+// the height together, or one of them at least the split share.
+bool PairTried(double a, double b) { return a + b <= 1.0 || a >= kSplitShare || b >= kSplitShare; }
+
 }  // namespace
 
 bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domain, const QmSolidFaceTessData* face,
@@ -388,7 +400,8 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   for (const double share : kShares)
     for (int direction = 0; direction < 2; ++direction) {
       std::vector<double> lines;
-      if (!Lines(direction == 0 ? du : dv, direction == 0 ? profileU : profileV, share * height, angle, lines))
+      if (!Lines(direction == 0 ? du : dv, direction == 0 ? profileU : profileV, share * height,
+                 share < kSplitShare ? angle : 0.0, lines))
         return false;
       std::vector<Choice>& choices = direction == 0 ? choicesU : choicesV;
       if (choices.empty() || choices.back().lines != lines) choices.push_back(Choice{share, std::move(lines)});
@@ -398,7 +411,7 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   bool withinBound = false;
   for (const Choice& a : choicesU)
     for (const Choice& b : choicesV)
-      if (a.share + b.share <= 1.0 && uint64_t{a.lines.size() - 1} * uint64_t{b.lines.size() - 1} <= mostCells)
+      if (PairTried(a.share, b.share) && uint64_t{a.lines.size() - 1} * uint64_t{b.lines.size() - 1} <= mostCells)
         withinBound = true;
   if (!withinBound) return false;
   // The pair whose grid the model leaves fewest cells (on a tie the smaller
@@ -406,7 +419,7 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   double best = std::numeric_limits<double>::infinity();
   for (const Choice& a : choicesU)
     for (const Choice& b : choicesV) {
-      if (a.share + b.share > 1.0) continue;
+      if (!PairTried(a.share, b.share)) continue;
       const double cells = PredictedCells(s, du, dv, a.lines, b.lines, height, best);
       if (!(cells < best)) continue;
       best = cells;

@@ -12,7 +12,12 @@
 // intervals keep the largest of those sags over the rows that count within
 // a share of the chord height, and whose iso curves turn by no more than
 // twice the request's angle between them, spread so that the intervals
-// keep about the same sag. The shares of the two directions are the pair
+// keep about the same sag. Shares of the height and more are tried too,
+// without the angle: their lines follow the gentler parts of the surface
+// and leave the cells where it bends more to the grid's splits (of the
+// height and of the angle, QmWholeDomainGrid.h), which the model counts,
+// so that a bend in one place sets no lines across the whole face. The
+// shares of the two directions are the pair
 // whose grid the model leaves fewest cells: a cell keeps the height when
 // its sides' chords do and the middle of the better of its diagonals does,
 // offset from the surface by the bends along u and v and the twist (the

@@ -24,6 +24,24 @@ constexpr uint32_t kPasses = 4;
 constexpr uint32_t kFewestPartsPasses = 16;
 constexpr uint32_t kBalanceRounds = 8;
 constexpr uint32_t kMostPartsAPass = 8;
+// Passes of the split of cells whose iso curves turn past the angle.
+constexpr uint32_t kTurnPasses = 6;
+constexpr double kPi = 3.14159265358979323846;
+
+// The angle between two tangents (0 where one vanishes, at a pole).
+double TurnBetween(const QmgVector3d& a, const QmgVector3d& b) {
+  const double l = std::sqrt(a.SquaredLength() * b.SquaredLength());
+  if (!(l > 0.0)) return 0.0;
+  return std::acos(std::clamp(a.Dot(b) / l, -1.0, 1.0));
+}
+
+// The fewest halvings (a power of two, at most kMostPartsAPass) that bring
+// a turn within the limit, each part turning by its share.
+uint32_t TurnParts(double turn, double limit) {
+  uint32_t parts = 1;
+  while (parts < kMostPartsAPass && turn > limit * parts) parts *= 2;
+  return parts;
+}
 
 bool IsFreeForm(const QmgSurface& surface) {
   return !(surface.IsKindOf(kQmgTypePlane) || surface.IsKindOf(kQmgTypeCone) || surface.IsKindOf(kQmgTypeCylinder) ||
@@ -241,6 +259,10 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
   constexpr size_t kFixedSamples = 9;
   samples.assign({{0.5, 0.5}, {0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.5, 0.0}, {0.5, 1.0},
                   {0.0, 0.5}, {1.0, 0.5}});
+  // Across the triangles, also their centres (where the mesh is measured):
+  // the bend can leave a centre farther than the quarters.
+  if (acrossTriangles)
+    samples.insert(samples.end(), {{1.0 / 3, 1.0 / 3}, {2.0 / 3, 1.0 / 3}, {1.0 / 3, 2.0 / 3}, {2.0 / 3, 2.0 / 3}});
   const std::vector<double> as = SpanFractions(c.u0, c.u1, spanMiddlesU), bs = SpanFractions(c.v0, c.v1, spanMiddlesV);
   for (const double a : as) {
     for (const double b : {0.0, 0.5, 1.0}) samples.emplace_back(a, b);
@@ -424,6 +446,14 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
     }
     pending.swap(next);
   }
+  if (chordLines && request.m_dAngle > 0.0 && std::isfinite(request.m_dAngle) &&
+      !SplitTurningCells(surface, 2.0 * request.m_dAngle * kPi / 180.0, chord, leaves)) {
+    m_aBaseU.clear();
+    m_aBaseV.clear();
+    m_aCells.clear();
+    m_pBoundsU = m_pBoundsV = nullptr;
+    return false;
+  }
   Balance(leaves);
   m_pBoundsU = m_pBoundsV = nullptr;
   return true;
@@ -444,6 +474,37 @@ void QmWholeDomainGrid::Split(uint32_t k, uint32_t pu, uint32_t pv, std::vector<
       m_aCells.push_back(Cell{u0, u1, v0, v1});
     }
   }
+}
+
+bool QmWholeDomainGrid::SplitTurningCells(const QmgSurface& surface, double limit, double chord, size_t& leaves) {
+  std::vector<uint32_t> pending;
+  for (uint32_t k = 0; k < m_aCells.size(); ++k)
+    if (IsLeaf(m_aCells[k])) pending.push_back(k);
+  for (uint32_t pass = 0; pass < kTurnPasses && !pending.empty(); ++pass) {
+    std::vector<uint32_t> next;
+    for (const uint32_t k : pending) {
+      const Cell c = m_aCells[k];
+      // The tangents at the corners: (u0, v0), (u1, v0), (u0, v1), (u1, v1);
+      // S_v second, S_u third.
+      QmgVector3d d[4][9];
+      const QmgVector2d corners[4] = {{c.u0, c.v0}, {c.u1, c.v0}, {c.u0, c.v1}, {c.u1, c.v1}};
+      for (int i = 0; i < 4; ++i)
+        if (surface.EvaluateDerivativesAt(corners[i], 1, nullptr, 0, d[i]) != 0) return false;
+      // A side no longer than the chord height (towards a pole) turns
+      // within it however its tangents do.
+      auto turn = [&](int a, int b, int along) {
+        return (d[a][0] - d[b][0]).SquaredLength() > chord * chord ? TurnBetween(d[a][along], d[b][along]) : 0.0;
+      };
+      const double turnU = std::max(turn(0, 1, 2), turn(2, 3, 2));
+      const double turnV = std::max(turn(0, 2, 1), turn(1, 3, 1));
+      const uint32_t pu = TurnParts(turnU, limit), pv = TurnParts(turnV, limit);
+      if (pu * pv == 1 || leaves + pu * pv - 1 > kMaxWholeDomainGridCells) continue;
+      leaves += pu * pv - 1;
+      Split(k, pu, pv, &next);
+    }
+    pending.swap(next);
+  }
+  return true;
 }
 
 // A cell beside cells more than twice as fine along their shared side is

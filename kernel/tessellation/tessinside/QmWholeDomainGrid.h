@@ -28,6 +28,15 @@
 // corners of the cells along them (no other face shares them) and the
 // inner corners as its interior.
 //
+// On a B-spline face whose cells start from the chord criterion's lines,
+// a cell across which an iso curve turns by more than twice the request's
+// angle (the tangents at its corners, along a side longer than the chord
+// height: a shorter one keeps the height however it turns, as towards a
+// pole) is split along that direction into
+// the fewest halvings that bring the turn within it, a few passes: the
+// lines leave the turn to the cells where the surface bends, so that a bend
+// in one place of the face does not set lines across all of it.
+//
 // A trimmed face (its loops inside the box the cells cover) splits a
 // straying cell by the fewest parts that bring it near the height, which
 // the next pass tests again, so that no cell is split past what it needs
@@ -105,6 +114,10 @@ class QM_KERNEL_API QmWholeDomainGrid {
   // Splits cell k into pu x pv children (their indexes appended to made).
   void Split(uint32_t k, uint32_t pu, uint32_t pv, std::vector<uint32_t>* made);
   void Balance(size_t& leaves);
+  // Splits the cells across which an iso curve turns by more than limit
+  // (radians) along a side longer than the chord height; false when an
+  // evaluation fails.
+  bool SplitTurningCells(const QmgSurface& surface, double limit, double chord, size_t& leaves);
   bool IsLeaf(const Cell& c) const { return c.partsU == 1 && c.partsV == 1; }
 
   std::vector<double> m_aBaseU, m_aBaseV;  // the first cells' bounds

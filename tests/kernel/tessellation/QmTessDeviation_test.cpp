@@ -151,6 +151,93 @@ TEST(QmTessDeviation, AssembledRecordIsNotMisledByAFarFoot) {
   }
 }
 
+// The torus of radii 3 and 1 about z, its projections onto the whole
+// surface counted.
+class CountedTorus : public QmgTorus {
+ public:
+  explicit CountedTorus(const QmgTorus& torus) : QmgTorus(torus) {}
+  uint32_t ProjectPoint(const QmgVector3d& point, bool nearestOnly, const double* bound, const double* tolerance,
+                        int allowOutside, QmgArray<QmgSurfacePointResult>* results, int reserved) const override {
+    ++m_calls;
+    return QmgTorus::ProjectPoint(point, nearestOnly, bound, tolerance, allowOutside, results, reserved);
+  }
+  mutable uint32_t m_calls = 0;
+};
+
+// One face record over the whole surface: n x n points of its domain (the
+// seams' points once), two triangles a cell.
+QmCstPtr<Qm3DTessData> SurfaceGrid(const QmgSurface& surface, int n) {
+  QmCstPtr<Qm3DTessData> target(new Qm3DTessData);
+  TessDataBuilder builder(*target);
+  TessDataMesh mesh;
+  const QmgDomain domain = surface.GetDomain();
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const QmgVector2d uv(domain.m_min.m_dX + (domain.m_max.m_dX - domain.m_min.m_dX) * i / n,
+                           domain.m_min.m_dY + (domain.m_max.m_dY - domain.m_min.m_dY) * j / n);
+      QmgVector3d p;
+      EXPECT_EQ(surface.Evaluate(uv, &p), 0u);
+      mesh.m_aVertices.push_back(Vertex(p.m_dX, p.m_dY, p.m_dZ));
+    }
+  std::vector<TriangleIndices> triangles;
+  const auto at = [n](int i, int j) { return static_cast<uint32_t>((j % n) * n + i % n); };
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      triangles.emplace_back(0, 0, at(i, j), at(i + 1, j), at(i + 1, j + 1));
+      triangles.emplace_back(0, 0, at(i, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+  TessDataVertexMap map;
+  builder.AddVertices(mesh, false, map, 1.0, 1e-9);
+  std::vector<TriangleIndices> remapped;
+  EXPECT_EQ(RemapTrianglesToTessData(triangles, map, remapped), 0u);
+  QmFaceTessData* face = target->SetNumberOfFaces(1);
+  EXPECT_NE(face, nullptr);
+  if (face != nullptr) {
+    EXPECT_EQ(builder.AddFaceTriangles(*face, remapped), 0u);
+  }
+  return target;
+}
+
+// Each corner of an assembled record is found from a neighbour's foot: one
+// projection onto the whole surface for the corners of a connected record
+// however many there are (each samples the whole surface), the rest for
+// the samples whose local feet do not settle them, and the largest distance
+// the exact one over the triangles' centres and edge midpoints.
+TEST(QmTessDeviation, AssembledRecordFindsItsCornersFromTheirNeighbours) {
+  QmgCountedPtr<QmgSurface> made;
+  ASSERT_EQ(QmgTorus::Create(QmgAxis2Placement(), 3.0, 1.0, &made), 0u);
+  const CountedTorus torus(*static_cast<const QmgTorus*>(made.Get()));
+  const auto distance = [](const QmgVector3d& p) {
+    return std::fabs(std::hypot(std::hypot(p.m_dX, p.m_dY) - 3.0, p.m_dZ) - 1.0);
+  };
+  const struct {
+    int n;
+    uint32_t stride;
+  } cases[] = {{24, 1}, {64, 1}, {64, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.n) + " x " + std::to_string(c.n) + ", stride " + std::to_string(c.stride));
+    QmCstPtr<Qm3DTessData> tess = SurfaceGrid(torus, c.n);
+    QmTArray<unsigned int> points, normals;
+    ASSERT_EQ(tess->CollectFaceTriangles(0, points, normals, nullptr), 0u);
+    const QmTArray<float>& xyz = tess->GetCoordinates();
+    double expected = 0.0;
+    for (uint32_t k = 0; k + 2 < points.GetCount(); k += 3 * c.stride) {
+      QmgVector3d p[3];
+      for (int i = 0; i < 3; ++i) p[i] = QmgVector3d(xyz[points[k + i]], xyz[points[k + i] + 1], xyz[points[k + i] + 2]);
+      for (const QmgVector3d& s :
+           {(p[0] + p[1] + p[2]) * (1.0 / 3.0), (p[0] + p[1]) * 0.5, (p[1] + p[2]) * 0.5, (p[2] + p[0]) * 0.5})
+        expected = std::fmax(expected, distance(s));
+    }
+    torus.m_calls = 0;
+    QmTessDeviation deviation;
+    ASSERT_EQ(QmMeasureTessDeviation(*tess, 0, torus, 1.0, deviation, c.stride), 0u);
+    EXPECT_EQ(deviation.m_uiFailed, 0u);
+    EXPECT_NEAR(deviation.m_dLargest, expected, 1e-6);
+    EXPECT_EQ(torus.m_calls - deviation.m_uiGlobal, 1u) << torus.m_calls << " projections onto the whole surface";
+    EXPECT_LT(deviation.m_uiGlobal, deviation.m_uiMeasured / 4);
+  }
+}
+
 TEST(QmTessDeviation, AssembledRecordRefusals) {
   const QmgCountedPtr<QmgSurface> plane = Plane();
   ASSERT_NE(plane.Get(), nullptr);

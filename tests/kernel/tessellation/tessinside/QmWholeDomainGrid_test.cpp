@@ -142,6 +142,50 @@ TEST(QmWholeDomainGrid, TwistedPatchesGetCellsWithinTheChordHeight) {
   }
 }
 
+// The largest angle between the iso curves' tangents at the corners of a
+// cell, along u and along v, on the sides longer than the chord height.
+double WorstCellTurn(const QmgSurface& surface, const std::vector<QmgDomain>& cells, double chord) {
+  double worst = 0.0;
+  QmgVector3d d[4][9];
+  auto turn = [&](int a, int b, int along) {
+    if (!((d[a][0] - d[b][0]).SquaredLength() > chord * chord)) return 0.0;
+    const QmgVector3d &s = d[a][along], &t = d[b][along];
+    return std::acos(std::clamp(s.Dot(t) / std::sqrt(s.SquaredLength() * t.SquaredLength()), -1.0, 1.0));
+  };
+  for (const QmgDomain& c : cells) {
+    const QmgVector2d corners[4] = {{c.m_min.m_dX, c.m_min.m_dY}, {c.m_max.m_dX, c.m_min.m_dY},
+                                    {c.m_min.m_dX, c.m_max.m_dY}, {c.m_max.m_dX, c.m_max.m_dY}};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(surface.EvaluateDerivatives(corners[i], 1, nullptr, d[i]), 0u);
+    worst = std::max({worst, turn(0, 1, 2), turn(2, 3, 2), turn(0, 2, 1), turn(1, 3, 1)});
+  }
+  return worst;
+}
+
+// The cells of a B-spline face whose grid starts from the chord
+// criterion's lines: across none of them does an iso curve turn by more
+// than twice the request's angle (along a side longer than the height),
+// and that is kept by splitting the cells where the surface bends (the
+// bump near (0, 0)), not by lines across the whole face: the flat quarter
+// away from the bump gets no more cells than without an angle.
+TEST(QmWholeDomainGrid, ACellsIsoCurvesTurnByAtMostTwiceTheAngle) {
+  const auto bump = BumpPatch(0.3);
+  const QmgDomain d = bump->GetDomain();
+  auto farCells = [](const std::vector<QmgDomain>& cells) {
+    return std::count_if(cells.begin(), cells.end(),
+                         [](const QmgDomain& c) { return c.m_min.m_dX >= 0.5 && c.m_min.m_dY >= 0.5; });
+  };
+  QmWholeDomainGrid free, bounded;
+  ASSERT_TRUE(free.Compute(*bump, d, Request(0.05, 0.0), QmCellSplit::FewestParts));
+  ASSERT_TRUE(bounded.Compute(*bump, d, Request(0.05, 10.0), QmCellSplit::FewestParts));
+  const double limit = 2.0 * 10.0 * M_PI / 180.0;
+  EXPECT_GT(WorstCellTurn(*bump, free.GetCells(), 0.05), limit);
+  EXPECT_LE(WorstCellTurn(*bump, bounded.GetCells(), 0.05), limit * 1.0001);
+  EXPECT_LE(WorstCellSag(*bump, bounded.GetCells()), 0.05);
+  EXPECT_EQ(farCells(bounded.GetCells()), farCells(free.GetCells()));
+  EXPECT_GT(bounded.GetCells().size(), free.GetCells().size());
+  ExpectCellsTileTheDomain(bounded, d);
+}
+
 TEST(QmWholeDomainGrid, AnalyticSurfacesAndUnusableRequestsGetNoGrid) {
   QmgCountedPtr<QmgSurface> plane, sphere;
   ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
