@@ -193,8 +193,12 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
         if (const int32_t s = pool.AddPoint(uv, surface, m, kNormalTolerance); s != 0) return Traced(s, __LINE__);
         if (pool.Size() == size) continue;  // a point there already: too small to split
         if (!keeps(p[0], p[1], p[2], p[0], p[1], m) || !keeps(p[0], p[1], p[2], p[1], p[2], m) ||
-            !keeps(p[0], p[1], p[2], p[2], p[0], m))
+            !keeps(p[0], p[1], p[2], p[2], p[0], m)) {
+          // A split not made leaves no point: a later pass (or the
+          // projected refinement) would take it for a corner and skip.
+          if (const int32_t s = pool.DiscardFrom(size); s != 0) return Traced(s, __LINE__);
           continue;
+        }
         refinement::SplitAtInnerPoint(triangles, i, m, added, uses);
         changed[i] = 1;
         continue;
@@ -223,7 +227,10 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
         const auto& [x, y, z] = corners[side];
         fits = keeps(x, y, z, x, m, z) && keeps(x, y, z, m, y, z);
       }
-      if (!fits) continue;
+      if (!fits) {
+        if (const int32_t s = pool.DiscardFrom(size); s != 0) return Traced(s, __LINE__);
+        continue;
+      }
       for (size_t side = 0; side < 2; ++side) {
         refinement::SplitAtEdgePoint(triangles, both[side], corners[side], m, added, uses);
         changed[both[side]] = 1;
@@ -242,6 +249,7 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   if (flat() > flatBefore) {
     triangles = unrefined;
     known.assign(triangles.size(), -1.0);
+    if (const int32_t s = pool.DiscardFrom(firstNew); s != 0) return Traced(s, __LINE__);
   } else {
     // The new points the triangles keep are the face's.
     if (const int32_t s = refinement::MarkCornersUsedFrom(pool, firstNew, triangles); s != 0)

@@ -102,6 +102,21 @@ int32_t PoolOfEvaluatedSurfacePoint::AddEvaluatedPoint(const EvaluatedSurfacePoi
   return 0;
 }
 
+int32_t PoolOfEvaluatedSurfacePoint::DiscardFrom(size_t first) {
+  if (first >= m_aPoints.size()) return 0;
+  for (size_t i = first; i < m_oUsed.count; ++i)
+    if (m_oUsed.Get(i)) return 20;
+  for (size_t i = first; i < m_aPoints.size(); ++i)
+    if (const auto it = m_index.find(m_aPoints[i].uv); it != m_index.end() && it->second == i) m_index.erase(it);
+  m_aPoints.resize(first);
+  if (m_aSingular.size() > first) m_aSingular.resize(first);
+  if (m_oUsed.count > first) {
+    m_oUsed.count = first;
+    m_oUsed.words.resize((first + 31) / 32);
+  }
+  return 0;
+}
+
 int32_t PoolOfEvaluatedSurfacePoint::GetPoint(uint32_t index, EvaluatedSurfacePoint& out) const {
   if (index >= m_aPoints.size()) return 20;
   out = m_aPoints[index];

@@ -72,6 +72,11 @@ class QM_KERNEL_API PoolOfEvaluatedSurfacePoint {
   // Finds or adds a point given with its evaluation (a point already there
   // keeps its record).
   int32_t AddEvaluatedPoint(const EvaluatedSurfacePoint& point, uint32_t& index);
+  // Takes back the points from the first on (a step's points it did not
+  // keep, so that a later step finding its UV evaluates it anew instead of
+  // taking it for a point some triangle already holds). 20 when a point
+  // taken back is already marked used, the pool unchanged.
+  int32_t DiscardFrom(size_t first);
   int32_t GetPoint(uint32_t index, EvaluatedSurfacePoint& out) const;
   int32_t GetUV(uint32_t index, QmgVector2d& out) const;
   const EvaluatedSurfacePoint& operator[](uint32_t index) const { return m_aPoints[index]; }

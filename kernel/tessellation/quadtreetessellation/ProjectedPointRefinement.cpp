@@ -176,8 +176,12 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
             return Traced(r, __LINE__);
           if (pool.Size() == points) continue;  // a point there already
           if (!keeps(p[0], p[1], p[2], p[0], p[1], m) || !keeps(p[0], p[1], p[2], p[1], p[2], m) ||
-              !keeps(p[0], p[1], p[2], p[2], p[0], m))
+              !keeps(p[0], p[1], p[2], p[2], p[0], m)) {
+            // A split not made leaves no point a later pass would take
+            // for a corner.
+            if (const int32_t r = pool.DiscardFrom(points); r != 0) return Traced(r, __LINE__);
             continue;
+          }
           refinement::SplitAtInnerPoint(triangles, i, m, added, uses);
           changed[i] = 1;
           break;
@@ -209,6 +213,7 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
           }
           break;
         }
+        if (const int32_t r = pool.DiscardFrom(points); r != 0) return Traced(r, __LINE__);
         // Where the edge cannot be split (across a pole its nearest point
         // lies beside the two triangles' far corners), the edge between
         // those corners is taken instead, if that brings the two
