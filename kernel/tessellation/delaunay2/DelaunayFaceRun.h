@@ -102,9 +102,10 @@ class QM_KERNEL_API DelaunayFaceRun {
   void BuildRegionMap(std::vector<std::pair<DelaunayTriangle*, uint32_t>>& map);
 
   // Flips the diagonal of a kept triangle that faces against the surface
-  // where the other diagonal turns fewer of its pair against it (see
+  // where the other diagonal turns fewer of its pair against it and, with
+  // a chord height above 0, keeps the height the chord pass met (see
   // DelaunayFaceRunFacing.cpp).
-  void FlipTrianglesFacingAgainstSurface();
+  void FlipTrianglesFacingAgainstSurface(const DelaunayMesh::SurfacePointAt& surfacePoint, double chordHeight);
 
   // Splits the edges between two kept triangles whose middle lies farther
   // than the chord height from the surface's point at their parameter

@@ -5,8 +5,11 @@
 // twisting patch). Such a triangle gets the other diagonal of the pair it
 // forms with a neighbour across an unconstrained edge when both new
 // triangles stay positive in the parameter plane and fewer of the pair
-// face against the surface. Each pass visits every triangle once; a few
-// passes bound the work.
+// face against the surface, and, after the chord pass, neither new
+// triangle's centre lies beyond its height unless one of the old pair's
+// did (a folded thin triangle on a loop turned into one far off a terrain
+// patch with nothing measuring it again). Each pass visits every triangle
+// once; a few passes bound the work.
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/delaunay2/DelaunayFaceRun.h"
 #include "tessellation/delaunay2/DelaunayPredicates.h"
@@ -26,7 +29,8 @@ int Against(const QmgSurface& surface, const DelaunayMesh& mesh, const DelaunayV
 
 }  // namespace
 
-void DelaunayFaceRun::FlipTrianglesFacingAgainstSurface() {
+void DelaunayFaceRun::FlipTrianglesFacingAgainstSurface(const DelaunayMesh::SurfacePointAt& surfacePoint,
+                                                        double chordHeight) {
   if (m_surface == nullptr) return;
   const QmgSurface& surface = *m_surface;
   for (int pass = 0; pass < kFacingPasses; ++pass) {
@@ -55,6 +59,9 @@ void DelaunayFaceRun::FlipTrianglesFacingAgainstSurface() {
         const int after = Against(surface, m_mesh, org, far, apex, po, pf, pa) +
                           Against(surface, m_mesh, far, dest, apex, pf, pd, pa);
         if (after >= before) continue;
+        if (chordHeight > 0.0 &&
+            !DelaunayMesh::FlipKeepsChordHeight(surfacePoint, po, pd, pa, pf, org, dest, apex, far, chordHeight))
+          continue;
         m_mesh.FlipTriangleEdge(ot);
         changed = true;
         return;

@@ -330,6 +330,14 @@ class QM_KERNEL_API DelaunayMesh {
   // strays less from the surface along one of its diagonals.
   void ChooseGridDiagonalsNearerSurface(const SurfacePointAt& surfacePoint);
   void FlipTowardsSpaceDelaunay(const SurfacePointAt& surfacePoint, double chordHeight = 0.0);
+  // Whether the flip of the edge (org, dest) to (far, apex), the corners at
+  // the parameters a, b, c and d, keeps both new triangles' centres within
+  // the chord height, or no farther from the surface than the old pair's
+  // farther centre: the chord pass measured the old pair, not the new one.
+  static bool FlipKeepsChordHeight(const SurfacePointAt& surfacePoint, const double a[2], const double b[2],
+                                   const double c[2], const double d[2], const DelaunayVertex* org,
+                                   const DelaunayVertex* dest, const DelaunayVertex* apex, const DelaunayVertex* far,
+                                   double chordHeight);
 
   // --- state read by the drivers --------------------------------------------
   double stScaleU = 1.0;

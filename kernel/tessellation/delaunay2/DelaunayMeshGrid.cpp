@@ -138,6 +138,16 @@ void DelaunayMesh::MarkShortEdgeTriangle(DelaunayTriangle* t, double tolerance) 
     t->m_uRefineFlags &= static_cast<uint8_t>(~kRefineShortEdge);
 }
 
+bool DelaunayMesh::FlipKeepsChordHeight(const SurfacePointAt& surfacePoint, const double a[2], const double b[2],
+                                        const double c[2], const double d[2], const DelaunayVertex* org,
+                                        const DelaunayVertex* dest, const DelaunayVertex* apex,
+                                        const DelaunayVertex* far, double chordHeight) {
+  const double made = std::fmax(CentreOffSurface(surfacePoint, a, d, c, org, far, apex),
+                                CentreOffSurface(surfacePoint, d, b, c, far, dest, apex));
+  return !(made > chordHeight) || made <= std::fmax(CentreOffSurface(surfacePoint, a, b, c, org, dest, apex),
+                                                    CentreOffSurface(surfacePoint, b, a, d, dest, org, far));
+}
+
 void DelaunayMesh::FlipTowardsSpaceDelaunay(const SurfacePointAt& surfacePoint, double chordHeight) {
   // Each flip lowers the pair's angle sum a long way: the passes end, and
   // a bound on their number keeps the work linear.
@@ -177,15 +187,9 @@ void DelaunayMesh::FlipTowardsSpaceDelaunay(const SurfacePointAt& surfacePoint, 
         if (!(MiddleOffSurface(surfacePoint, c, d, apex, far) < MiddleOffSurface(surfacePoint, a, b, org, dest)))
           continue;
         // Nor take a triangle's centre past the chord height where the old
-        // pair's centres keep nearer: the chord pass before has measured the
-        // old pair's triangles, not these.
-        if (chordHeight > 0.0) {
-          const double made = std::fmax(CentreOffSurface(surfacePoint, a, d, c, org, far, apex),
-                                        CentreOffSurface(surfacePoint, d, b, c, far, dest, apex));
-          if (made > chordHeight && !(made <= std::fmax(CentreOffSurface(surfacePoint, a, b, c, org, dest, apex),
-                                                          CentreOffSurface(surfacePoint, b, a, d, dest, org, far))))
-            continue;
-        }
+        // pair's centres keep nearer.
+        if (chordHeight > 0.0 && !FlipKeepsChordHeight(surfacePoint, a, b, c, d, org, dest, apex, far, chordHeight))
+          continue;
         DelaunayTriangle* other = n.tri;
         FlipTriangleEdge(ot);
         --budget;

@@ -127,6 +127,7 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
       normal[2] = n.m_dZ;
       return true;
     };
+    double chordMet = 0.0;  // the height the chord pass met, when it ran
     if (surface != nullptr && surface->GetType() != kQmgTypePlane) {
       // A face the refinement mesh falls back on is measured and reported
       // by that mesh as this triangulation leaves it.
@@ -137,9 +138,10 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
       // The flips after the chord pass keep the height it met.
       const bool chordPass = GetRefinementContextA() == nullptr;
       if (chordPass) run.SplitEdgesBeyondChord(surfacePoint, settings.chordHeight);
-      mesh.FlipTowardsSpaceDelaunay(surfacePoint, chordPass ? settings.chordHeight : 0.0);
+      if (chordPass) chordMet = settings.chordHeight;
+      mesh.FlipTowardsSpaceDelaunay(surfacePoint, chordMet);
     }
-    run.FlipTrianglesFacingAgainstSurface();
+    run.FlipTrianglesFacingAgainstSurface(surfacePoint, chordMet);
     std::vector<std::pair<DelaunayTriangle*, uint32_t>> regions;
     const bool numbered = outputs.recordLastPolyline != nullptr && *outputs.recordLastPolyline != 0;
     if (numbered) run.BuildRegionMap(regions);

@@ -207,6 +207,11 @@ TEST(MeasuredPartFaces, TheFlipsAfterTheChordPassKeepItsHeight) {
   } cases[] = {
       {"bspline-basin-corner-flipped-past-the-chord.face", 0.03606},
       {"bspline-basin-corner-flipped-past-the-chord.face", 0.1443},
+      // A strip of terrain (a 20 by 60-cell patch, heights near 1e4 at
+      // coordinates near 9e4): a thin triangle on its loop faced against
+      // the surface, and the flip that turned it made one whose centre lay
+      // 3.35 from the surface at 2.8.
+      {"bspline-terrain-edge-turned-past-the-chord.face", 2.8},
   };
   for (const auto& c : cases) ExpectStandardMeshWithinChord(c.file, c.chord);
 }
