@@ -44,14 +44,13 @@ int32_t DelaunayFaceRun::VertexNormalIndex(DelaunayVertex* v, const double uv[2]
   // normal already made answers for every copy of the vertex.
   if (v->m_normalIndex != -1) return v->m_normalIndex;
   const QmgVector2d p(uv[0], uv[1]);
-  if (m_surface->GetType() == kQmgTypeSphere || (m_analyser && m_analyser->IsRegularParameter(p))) {
-    const double tolerance = 5e-9;
-    QmgVector3d n;
-    if (m_surface->EvaluateNormal(p, &tolerance, &n) == 0) {
-      if (!m_settings.sameSense) n = n * -1.0;
-      v->m_normalIndex = AppendNormal(pool->m_oNormalizedCoordinates, n);
-      return v->m_normalIndex;
-    }
+  QmgVector3d n;
+  const bool found = m_surface->GetType() == kQmgTypeSphere ? m_surface->EvaluateNormal(p, &n) == 0
+                                                            : m_analyser && m_analyser->EvaluateRegularNormal(p, &n) == 0;
+  if (found) {
+    if (!m_settings.sameSense) n = n * -1.0;
+    v->m_normalIndex = AppendNormal(pool->m_oNormalizedCoordinates, n);
+    return v->m_normalIndex;
   }
   return -1;  // singular point or no normal there: the caller uses the triangle's
 }
