@@ -169,6 +169,9 @@ class QM_KERNEL_API DelaunayFaceRun {
   struct LoopSegments {
     std::vector<std::array<double, 4>> segments;
     RefinementSegmentIndex index;
+    // The index's answers of the last query, kept so that the queries of
+    // every interior point reuse one buffer.
+    mutable std::vector<uint64_t> candidates;
   };
   LoopSegments CollectLoopSegments();
   // The unscaled point lies on a segment (within the share of its length,

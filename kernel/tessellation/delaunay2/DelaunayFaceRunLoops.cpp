@@ -184,7 +184,7 @@ DelaunayFaceRun::LoopSegments DelaunayFaceRun::CollectLoopSegments() {
 bool DelaunayFaceRun::LiesOnLoop(const LoopSegments& loops, const double uv[2], double share) const {
   const double p[2] = {uv[0] * m_mesh.stScaleU, uv[1] * m_mesh.stScaleV};
   const double periods[2] = {m_mesh.stClosedU ? m_mesh.stPeriodU : 0.0, m_mesh.stClosedV ? m_mesh.stPeriodV : 0.0};
-  std::vector<uint64_t> candidates;
+  std::vector<uint64_t>& candidates = loops.candidates;
   // The point and its copies a period away, for segments across a seam.
   for (int ku = -1; ku <= 1; ++ku)
     for (int kv = -1; kv <= 1; ++kv) {

@@ -44,14 +44,13 @@ int32_t DelaunayFaceRun::VertexNormalIndex(DelaunayVertex* v, const double uv[2]
   // normal already made answers for every copy of the vertex.
   if (v->m_normalIndex != -1) return v->m_normalIndex;
   const QmgVector2d p(uv[0], uv[1]);
-  if (m_surface->GetType() == kQmgTypeSphere || (m_analyser && m_analyser->IsRegularParameter(p))) {
-    const double tolerance = 5e-9;
-    QmgVector3d n;
-    if (m_surface->EvaluateNormal(p, &tolerance, &n) == 0) {
-      if (!m_settings.sameSense) n = n * -1.0;
-      v->m_normalIndex = AppendNormal(pool->m_oNormalizedCoordinates, n);
-      return v->m_normalIndex;
-    }
+  QmgVector3d n;
+  const bool found = m_surface->GetType() == kQmgTypeSphere ? m_surface->EvaluateNormal(p, &n) == 0
+                                                            : m_analyser && m_analyser->EvaluateRegularNormal(p, &n) == 0;
+  if (found) {
+    if (!m_settings.sameSense) n = n * -1.0;
+    v->m_normalIndex = AppendNormal(pool->m_oNormalizedCoordinates, n);
+    return v->m_normalIndex;
   }
   return -1;  // singular point or no normal there: the caller uses the triangle's
 }
@@ -89,14 +88,16 @@ int DelaunayFaceRun::WriteTriangulation(const FaceTriangulationOutputs& outputs,
   const uint8_t flags = m_settings.outputFlags;
   const bool plain = (flags & (8 | 128)) == 0 && (flags & 32) != 0;
   const bool withNormals = (flags & 8) != 0 || ((flags & 128) == 0 && !plain);
-  uint32_t maxId = 0, kept = 0;
+  uint32_t maxId = 0;
+  // The triangles written, in the mesh's order, tested once.
+  std::vector<DelaunayTriangle*> kept;
   m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
     for (int i = 0; i < 3; ++i) maxId = std::max(maxId, t->m_corner[i]->m_id);
     if (!t->m_bExterior && !IsDegenerateTriangle3d(t->m_corner[0]->m_pointIndex, t->m_corner[1]->m_pointIndex,
                                                    t->m_corner[2]->m_pointIndex, pool))
-      ++kept;
+      kept.push_back(t);
   });
-  if (kept == 0 || maxId < 3) return -1;
+  if (kept.empty() || maxId < 3) return -1;
   if ((flags & (8 | 128)) != 0) return WriteTriangleStrips((flags & 8) != 0);
 
   auto* normalPool = withNormals ? dynamic_cast<QmNormalizedPoolOfPoints*>(pool) : nullptr;
@@ -113,10 +114,8 @@ int DelaunayFaceRun::WriteTriangulation(const FaceTriangulationOutputs& outputs,
   if (regions != nullptr)
     for (const auto& r : *regions) regionOf[r.first] = r.second;
   const double su = m_mesh.stScaleU, sv = m_mesh.stScaleV;
-  m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+  for (DelaunayTriangle* t : kept) {
     DelaunayVertex* c[3] = {t->m_corner[1], t->m_corner[2], t->m_corner[0]};
-    if (t->m_bExterior || IsDegenerateTriangle3d(c[0]->m_pointIndex, c[1]->m_pointIndex, c[2]->m_pointIndex, pool))
-      return;
     const uint8_t shift[3] = {t->m_shift[1], t->m_shift[2], t->m_shift[0]};
     for (int i = 0; i < 3; ++i) {
       DelaunayVertex* v = c[i];
@@ -143,7 +142,7 @@ int DelaunayFaceRun::WriteTriangulation(const FaceTriangulationOutputs& outputs,
     }
     QmFaceTriangle& record = AppendSixIndexRecord(m_face.m_aTriangles);
     for (int i = 0; i < 3; ++i) record.m_aVertices[i].m_uiPoint = c[i]->m_pointIndex;
-    if (normalPool == nullptr) return;
+    if (normalPool == nullptr) continue;
     // The triangle's own normal stands in at singular corners.
     QmgVector3d n = (QmgVector3d(c[0]->x, c[0]->y, c[0]->z) - QmgVector3d(c[1]->x, c[1]->y, c[1]->z))
                         .Cross(QmgVector3d(c[1]->x, c[1]->y, c[1]->z) - QmgVector3d(c[2]->x, c[2]->y, c[2]->z));
@@ -169,7 +168,7 @@ int DelaunayFaceRun::WriteTriangulation(const FaceTriangulationOutputs& outputs,
       }
       record.m_aVertices[i].m_uiNormal = static_cast<uint32_t>(index);
     }
-  });
+  }
   m_face.m_uiTriangleCount = m_face.m_aTriangles.GetCount();
   return 0;
 }

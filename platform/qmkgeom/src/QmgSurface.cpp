@@ -12,6 +12,7 @@
 #define QMG_SOURCE_NAME "QmgSurface.cpp"
 #include "QmgSurfaceLowOrder.h"
 #include "QmgSurfaceUtil.h"
+#include "QmgSurfacePartials.h"
 #include "QmgSurfaceFit.h"
 #include "qmkgeom/QmgBSplineBasis.h"
 
@@ -354,16 +355,8 @@ uint32_t QmgSurface::Evaluate(const QmgVector2d& uv, QmgVector3d* point) const {
   return EvaluateDerivativesAt(uv, 0, nullptr, 0, point);
 }
 
-uint32_t QmgSurface::ComputeNormalAt(const QmgVector2d& uv, const double* tolerance, QmgVector3d* normal,
-                                     bool* degenerate) const {
-  (void)tolerance;
-  if (normal == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
-  if (degenerate) *degenerate = false;
-  // Order 1 holds all it needs (the first partials and the mixed second
-  // one), and takes the kinds' fast paths.
-  QmgVector3d d[4];
-  uint32_t status = EvaluateDerivativesAt(uv, 1, nullptr, 0, d);
-  if (status != 0) return status;
+uint32_t qmg_surface::NormalFromPartials(const QmgSurface& surface, const QmgVector2d& uv, const QmgVector3d d[4],
+                                         QmgVector3d* normal, bool* degenerate) {
   const QmgVector3d &su = d[2], &sv = d[1], &suv = d[3];
   double lu = Length(su), lv = Length(sv), luv = Length(suv);
   QmgVector3d n = su.Cross(sv);
@@ -376,7 +369,7 @@ uint32_t QmgSurface::ComputeNormalAt(const QmgVector2d& uv, const double* tolera
   }
   if (degenerate) *degenerate = true;
   // Limit from inside the domain: Su(u, v + h) ~ h Suv, Sv(u + h, v) ~ h Suv.
-  QmgDomain dom = GetDomain();
+  QmgDomain dom = surface.GetDomain();
   double du = uv.m_dX > 0.5 * (dom.m_min.m_dX + dom.m_max.m_dX) ? -1.0 : 1.0;
   double dv = uv.m_dY > 0.5 * (dom.m_min.m_dY + dom.m_max.m_dY) ? -1.0 : 1.0;
   QmgVector3d limit;
@@ -394,7 +387,8 @@ uint32_t QmgSurface::ComputeNormalAt(const QmgVector2d& uv, const double* tolera
     double hu = f * std::max(dom.m_max.m_dX - dom.m_min.m_dX, 1e-12);
     double hv = f * std::max(dom.m_max.m_dY - dom.m_min.m_dY, 1e-12);
     QmgVector3d e[4];
-    if (EvaluateDerivativesAt(QmgVector2d(uv.m_dX + du * hu, uv.m_dY + dv * hv), 1, nullptr, 0, e) != 0) continue;
+    if (surface.EvaluateDerivativesAt(QmgVector2d(uv.m_dX + du * hu, uv.m_dY + dv * hv), 1, nullptr, 0, e) != 0)
+      continue;
     QmgVector3d m = e[2].Cross(e[1]);
     double lm = Length(m);
     if (lm > 1e-12 * Length(e[2]) * Length(e[1]) && lm > 0.0) {
@@ -403,6 +397,19 @@ uint32_t QmgSurface::ComputeNormalAt(const QmgVector2d& uv, const double* tolera
     }
   }
   return QMG_FAIL(kQmgSurfaceNoSolution);
+}
+
+uint32_t QmgSurface::ComputeNormalAt(const QmgVector2d& uv, const double* tolerance, QmgVector3d* normal,
+                                     bool* degenerate) const {
+  (void)tolerance;
+  if (normal == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
+  if (degenerate) *degenerate = false;
+  // Order 1 holds all it needs (the first partials and the mixed second
+  // one), and takes the kinds' fast paths.
+  QmgVector3d d[4];
+  uint32_t status = EvaluateDerivativesAt(uv, 1, nullptr, 0, d);
+  if (status != 0) return status;
+  return NormalFromPartials(*this, uv, d, normal, degenerate);
 }
 
 // --- size, boxes ------------------------------------------------------------------
@@ -549,19 +556,25 @@ uint32_t QmgSurface::IsDegenerateAt(const QmgVector2d& uv, const double* toleran
   QmgVector3d e[4];
   uint32_t status = EvaluateDerivativesAt(uv, 1, nullptr, 0, e);
   if (status != 0) return status;
-  QmgDomain d = Bounded(GetDomain(), 1.0);
   double tol = tolerance != nullptr && *tolerance > 0.0 ? *tolerance : 1e-9 * GetCharacteristicSize();
+  *degenerate = CollapsesAt(*this, e, tol, collapsing);
+  return 0;
+}
+
+bool qmg_surface::CollapsesAt(const QmgSurface& surface, const QmgVector3d e[4], double tolerance, int* collapsing) {
+  QmgDomain d = Bounded(surface.GetDomain(), 1.0);
   // Length of the iso lines through the point, to first order.
   double lu = Length(e[2]) * (d.m_max.m_dX - d.m_min.m_dX);
   double lv = Length(e[1]) * (d.m_max.m_dY - d.m_min.m_dY);
-  if (lu <= tol) {
-    *degenerate = true;
+  if (lu <= tolerance) {
     if (collapsing) *collapsing = 0;
-  } else if (lv <= tol) {
-    *degenerate = true;
-    if (collapsing) *collapsing = 1;
+    return true;
   }
-  return 0;
+  if (lv <= tolerance) {
+    if (collapsing) *collapsing = 1;
+    return true;
+  }
+  return false;
 }
 
 bool QmgSurface::IsSingularAt(const QmgVector2d& uv, double tolerance) const {

@@ -5,6 +5,7 @@
 
 #define QMG_SOURCE_NAME "QmgSurfaceAnalyser.cpp"
 #include "QmgSurfaceUtil.h"
+#include "QmgSurfacePartials.h"
 
 using namespace qmg_surface;
 
@@ -104,6 +105,22 @@ uint32_t QmgSurfaceAnalyser::GetSingularLine(int end, QmgVector2d* start, QmgVec
 }
 
 bool QmgSurfaceAnalyser::IsRegularParameter(const QmgVector2d& uv) const {
+  return IsOffCollapsedSides(uv) && !m_surface->IsSingularAt(uv, 1e-9);
+}
+
+uint32_t QmgSurfaceAnalyser::EvaluateRegularNormal(const QmgVector2d& uv, QmgVector3d* normal) const {
+  if (normal == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
+  if (!IsOffCollapsedSides(uv)) return QMG_FAIL(kQmgSurfaceNoSolution);
+  // The partials IsRegularParameter's singularity test reads give the
+  // normal as well.
+  QmgVector3d e[4];
+  const uint32_t status = m_surface->EvaluateDerivativesAt(uv, 1, nullptr, 0, e);
+  if (status != 0) return status;
+  if (CollapsesAt(*m_surface, e, 1e-9, nullptr)) return QMG_FAIL(kQmgSurfaceNoSolution);
+  return NormalFromPartials(*m_surface, uv, e, normal, nullptr);
+}
+
+bool QmgSurfaceAnalyser::IsOffCollapsedSides(const QmgVector2d& uv) const {
   if (m_uiStatus != 0 || !std::isfinite(uv.m_dX) || !std::isfinite(uv.m_dY)) return false;
   const QmgDomain& d = m_domain;
   const double at[4] = {d.m_min.m_dX, d.m_max.m_dX, d.m_min.m_dY, d.m_max.m_dY};
@@ -113,5 +130,5 @@ bool QmgSurfaceAnalyser::IsRegularParameter(const QmgVector2d& uv) const {
     const double x = side < 2 ? uv.m_dX : uv.m_dY;
     if (std::fabs(x - at[side]) <= 1e-9 * std::max(span[side / 2], 1e-300)) return false;
   }
-  return !m_surface->IsSingularAt(uv, 1e-9);
+  return true;
 }

@@ -147,3 +147,52 @@ TEST(QmgSurfaceAnalyser, SurfacesWithoutAnswersGiveTheirStatus) {
     EXPECT_FALSE(a.IsRegularParameter(QmgVector2d(0, 0))) << c.name;
   }
 }
+
+TEST(QmgSurfaceAnalyser, RegularNormalIsTheNormalWhereTheParameterIsRegular) {
+  // The normal of one evaluation answers where IsRegularParameter holds,
+  // the same bits as EvaluateNormal's; nothing where it does not: on a
+  // pole row, at an apex inside the domain, off the domain's numbers.
+  QmgCountedPtr<QmgSurface> sphere, cone, torus, plane, cylindrical;
+  ASSERT_EQ(QmgSphere::Create(TiltedPlacement(), 2.0, &sphere), 0u);
+  ASSERT_EQ(QmgCone::Create(TiltedPlacement(), 1.0, 45.0, &cone), 0u);
+  ASSERT_EQ(cone->SetDomain(QmgDomain(0, -3.0, 360, 2.0)), 0u);  // apex at v = -1, inside
+  ASSERT_EQ(QmgTorus::Create(TiltedPlacement(), 3.0, 1.0, &torus), 0u);
+  ASSERT_EQ(QmgPlane::Create(TiltedPlacement(), &plane), 0u);
+  ASSERT_EQ(QmgCylindricalSurface::Create(sphere.Get(), 0.01, &cylindrical), 0u);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    const QmgSurface* s;
+    QmgVector2d uv;
+    bool regular;
+  };
+  const std::vector<Case> cases = {
+      {"sphere inside", sphere.Get(), QmgVector2d(30, 10), true},
+      {"sphere near the pole", sphere.Get(), QmgVector2d(200, 89.9), true},
+      {"sphere's north pole", sphere.Get(), QmgVector2d(30, 90), false},
+      {"sphere's south pole", sphere.Get(), QmgVector2d(300, -90), false},
+      {"cone off its apex", cone.Get(), QmgVector2d(120, 1.5), true},
+      {"cone's apex inside the domain", cone.Get(), QmgVector2d(120, -1.0), false},
+      {"torus", torus.Get(), QmgVector2d(77, 301), true},
+      {"plane", plane.Get(), QmgVector2d(-4, 9), true},
+      {"NaN parameter", plane.Get(), QmgVector2d(nan, 0), false},
+      {"not evaluable", cylindrical.Get(), QmgVector2d(0, 0), false},
+  };
+  for (const Case& c : cases) {
+    QmgSurfaceAnalyser a(c.s, 1e-9);
+    EXPECT_EQ(a.IsRegularParameter(c.uv), c.regular) << c.name;
+    QmgVector3d normal(7, 7, 7);
+    const uint32_t status = a.EvaluateRegularNormal(c.uv, &normal);
+    if (!c.regular) {
+      EXPECT_NE(status, 0u) << c.name;
+      continue;
+    }
+    ASSERT_EQ(status, 0u) << c.name;
+    QmgVector3d expected;
+    ASSERT_EQ(c.s->EvaluateNormal(c.uv, &expected), 0u) << c.name;
+    EXPECT_EQ(normal.m_dX, expected.m_dX) << c.name;
+    EXPECT_EQ(normal.m_dY, expected.m_dY) << c.name;
+    EXPECT_EQ(normal.m_dZ, expected.m_dZ) << c.name;
+    EXPECT_EQ(a.EvaluateRegularNormal(c.uv, nullptr), kQmgSurfaceBadArgument) << c.name;
+  }
+}

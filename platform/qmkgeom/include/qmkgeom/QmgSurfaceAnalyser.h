@@ -65,9 +65,16 @@ class QMKGEOM_API QmgSurfaceAnalyser {
   // (u, v) is neither on a collapsed side nor a singular point of the
   // surface (false when the answers are not known).
   bool IsRegularParameter(const QmgVector2d& uv) const;
+  // The surface's unit normal at (u, v) where IsRegularParameter holds,
+  // the partials evaluated once for both: 0; 20 where it does not hold,
+  // 200 for a null output, the evaluation's status where it fails.
+  uint32_t EvaluateRegularNormal(const QmgVector2d& uv, QmgVector3d* normal) const;
 
  private:
   int SideOfEnd(int end) const;
+  // (u, v) is finite and on no collapsed side (false when the answers are
+  // not known).
+  bool IsOffCollapsedSides(const QmgVector2d& uv) const;
 
   const QmgSurface* m_surface = nullptr;
   uint32_t m_uiStatus = 200;
