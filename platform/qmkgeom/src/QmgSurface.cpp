@@ -923,22 +923,28 @@ namespace {
 
 uint32_t SearchFoldedCells(const Newton& nw, const QmgDomain& d, int nu, int nv, const QmgArray<QmgVector3d>& samples,
                            QmgArray<QmgSurfacePointResult>* raw) {
-  // A search held by a side of the domain short of the point may have
-  // missed a nearer foot: where the patch folds over itself, a cell can
-  // reach the point while its corners all lie farther than the side's
-  // point, so no sample leads there. Every cell that could hold a point
-  // nearer than the best found (its nearest corner less its corners'
-  // spread) is sampled finer, nearest cells first, and searched from its
-  // nearest sample.
-  if (!nw.clamp || raw->Count() == 0) return 0;
+  // The best foot found may not be the nearest: a search held by a side of
+  // the domain short of the point, where the patch folds over itself, or a
+  // surface of more cells than the grid has samples (a terrain), whose
+  // bumps between the samples hold minima no sample leads to. Every cell
+  // that could hold a point nearer than the best found (its nearest corner
+  // less its corners' spread) is sampled finer, nearest cells first, and
+  // searched from its nearest sample.
+  if (raw->Count() == 0) return 0;
   uint32_t bestIndex = 0;
   for (uint32_t k = 1; k < raw->Count(); ++k)
     if ((*raw)[k].m_dDistance < (*raw)[bestIndex].m_dDistance) bestIndex = k;
   double best = (*raw)[bestIndex].m_dDistance;
+  if (!(best > 1e-12 * nw.size)) return 0;
+  const double hu = (d.m_max.m_dX - d.m_min.m_dX) / nu, hv = (d.m_max.m_dY - d.m_min.m_dY) / nv;
   const double bu = (*raw)[bestIndex].m_dU, bv = (*raw)[bestIndex].m_dV;
   const bool onSide = bu <= nw.lo[0] || bu >= nw.hi[0] || bv <= nw.lo[1] || bv >= nw.hi[1];
-  if (!onSide || !(best > 1e-12 * nw.size)) return 0;
-  const double hu = (d.m_max.m_dX - d.m_min.m_dX) / nu, hv = (d.m_max.m_dY - d.m_min.m_dY) / nv;
+  const double footI = (bu - d.m_min.m_dX) / hu, footJ = (bv - d.m_min.m_dY) / hv;
+  // Inside the domain only a grid at its largest (64 lines and more: a
+  // surface of more cells than the grid samples twice) leaves bumps
+  // between its samples; a finer grid leads to every minimum.
+  constexpr int kCoarseGrid = 64;
+  if (onSide ? !nw.clamp : std::max(nu, nv) < kCoarseGrid) return 0;
   struct Cell {
     double m_dBound;
     int m_i, m_j;
@@ -963,7 +969,11 @@ uint32_t SearchFoldedCells(const Newton& nw, const QmgDomain& d, int nu, int nv,
       // The spread of the corners stands for the cell's size, with a margin
       // for its bulge between them.
       const double bound = nearest - 1.5 * spread;
-      if (bound < best && cells.Append(Cell{bound, i, j}) == 0xFFFFFFFFu) return QMG_FAIL(kQmgSurfaceBadArgument);
+      // Away from the sides, the cells around the best foot are those its
+      // search came through: sampling them again finds that foot again.
+      const bool aroundFoot = !onSide && std::fabs(i + 0.5 - footI) <= 2.0 && std::fabs(j + 0.5 - footJ) <= 2.0;
+      if (!aroundFoot && bound < best && cells.Append(Cell{bound, i, j}) == 0xFFFFFFFFu)
+        return QMG_FAIL(kQmgSurfaceBadArgument);
     }
   std::sort(cells.Data(), cells.Data() + cells.Count(),
             [](const Cell& a, const Cell& b) { return a.m_dBound < b.m_dBound; });
@@ -1077,6 +1087,7 @@ uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomai
   int starts = 0;
   double best = dist[static_cast<uint32_t>(width + 1)];
   int bi = 0, bj = 0;
+  bool bestSkipped = false;
   for (int i = 0; i <= nu; ++i)
     for (int j = 0; j <= nv; ++j) {
       const double* c = dist.Data() + (i + 1) * width + j + 1;
@@ -1085,6 +1096,7 @@ uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomai
         best = f;
         bi = i;
         bj = j;
+        bestSkipped = starts > 400;
       }
       // A local minimum of the grid: no neighbour nearer (all eight
       // compared, without branches: which neighbour is nearer does not
@@ -1102,7 +1114,9 @@ uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomai
       QmgSurfacePointResult r{distance, residual, uv.m_dX, uv.m_dY, foot};
       raw->Append(r);
     }
-  if (starts == 0) {
+  // The nearest sample is a start even when the starts ran out before it:
+  // no answer is farther than it.
+  if (starts == 0 || bestSkipped) {
     QmgVector2d uv(d.m_min.m_dX + hu * bi, d.m_min.m_dY + hv * bj);
     QmgVector3d foot;
     double distance, residual;

@@ -147,3 +147,67 @@ TEST(QmgSurfaceProjector, WithoutASurfaceFailsWithAStatus) {
   EXPECT_EQ(results.Count(), 0u);
   EXPECT_EQ(projector.ProjectPoint(QmgVector3d(1, 2, 3), true, nullptr, nullptr, 0, nullptr), kQmgSurfaceBadArgument);
 }
+
+namespace {
+
+// A bicubic terrain of 312 x 323 poles over knots 0, 1, 2, ...: its poles
+// stand at the knots' averages in x and y, so x = u and y = v on it, and
+// its heights swing within a few cells.
+QmgCountedPtr<QmgSurface> Terrain() {
+  constexpr int kNu = 312, kNv = 323;
+  auto greville = [](int i, int n) {
+    const int cells = n - 3;
+    double sum = 0.0;
+    for (int k = i + 1; k <= i + 3; ++k) sum += std::clamp(k - 3, 0, cells);
+    return sum / 3.0;
+  };
+  std::vector<QmgVector3d> points;
+  for (int i = 0; i < kNu; ++i)
+    for (int j = 0; j < kNv; ++j)
+      points.emplace_back(greville(i, kNu), greville(j, kNv),
+                          30.0 * std::sin(i * 0.37) * std::cos(j * 0.29) + 12.0 * std::sin(i * 0.11 + j * 0.83));
+  auto knots = [](int n) {
+    std::vector<double> k;
+    for (int i = 0; i <= n - 3; ++i) k.push_back(i);
+    return k;
+  };
+  auto multiplicities = [](int n) {
+    std::vector<uint32_t> m(static_cast<size_t>(n - 2), 1);
+    m.front() = m.back() = 4;
+    return m;
+  };
+  QmgCountedPtr<QmgBSplineSurface> s;
+  EXPECT_EQ(QmgBSplineSurface::Create(Arr(points), nullptr, Arr(knots(kNu)), Arr(knots(kNv)), Arr(multiplicities(kNu)),
+                                      Arr(multiplicities(kNv)), 3, 3, 0, 0, &s),
+            0u);
+  return QmgCountedPtr<QmgSurface>(s.Get());
+}
+
+}  // namespace
+
+TEST(QmgSurfaceProjector, FindsTheNearestFootOnATerrainOfManyCells) {
+  // Over a surface of far more cells than the projection samples, a point
+  // a height h above the surface at (x, y) lies at most h from it: a foot
+  // farther is a local minimum taken for the nearest.
+  QmgCountedPtr<QmgSurface> s = Terrain();
+  ASSERT_TRUE(s);
+  QmgSurfaceProjector projector(s.Get());
+  for (int k = 0; k < 60; ++k) {
+    const double x = 3.0 + 303.0 * std::fmod(k * 0.618034, 1.0), y = 3.0 + 314.0 * std::fmod(k * 0.414214, 1.0);
+    const double h = 2.0 + 22.0 * std::fmod(k * 0.732051, 1.0);
+    QmgVector3d under;
+    ASSERT_EQ(s->Evaluate(QmgVector2d(x, y), &under), 0u);
+    ASSERT_NEAR(under.m_dX, x, 1e-9);
+    ASSERT_NEAR(under.m_dY, y, 1e-9);
+    const QmgVector3d p = under + QmgVector3d(0.0, 0.0, k % 2 == 0 ? h : -h);
+    for (int kept = 0; kept < 2; ++kept) {
+      QmgArray<QmgSurfacePointResult> results;
+      const uint32_t status = kept != 0 ? projector.ProjectPoint(p, true, nullptr, nullptr, 0, &results)
+                                        : s->ProjectPoint(p, true, nullptr, nullptr, 0, &results);
+      ASSERT_EQ(status, 0u) << k;
+      ASSERT_EQ(results.Count(), 1u) << k;
+      EXPECT_LE(results[0].m_dDistance, h * (1.0 + 1e-9)) << "point " << k << " at " << x << ", " << y
+                                                           << (kept != 0 ? " (kept samples)" : "");
+    }
+  }
+}
