@@ -285,10 +285,10 @@ uint32_t GetFan(const QmCstPtr<QmCoEdge>& coEdge, uint8_t edgeEnd, Fan& fan) {
   return QmBrepDataTools::GetCoEdgesAroundVertex(coEdge, edgeEnd, fan.coEdges, fan.atEnd);
 }
 
-// Collapses the small edge of the co-edge onto one merged vertex. 0, or
-// the traced failure that left the edge as it was.
+// Collapses the small edge of the co-edge onto one merged vertex (made).
+// 0, or the traced failure that left the edge as it was.
 uint32_t stCollapseSmallEdge(const QmCstPtr<QmCoEdge>& coEdge, const QmCountedPtrArray<QmCoEdge>& edgeCoEdges,
-                             double tolerance) {
+                             double tolerance, QmCstPtr<QmVertex>& made) {
   QmEdge* edge = coEdge->GetEdge();
   const QmCstPtr<QmEdge> heldEdge(edge);
   std::optional<QmgVector3d> reference;
@@ -339,7 +339,57 @@ uint32_t stCollapseSmallEdge(const QmCstPtr<QmCoEdge>& coEdge, const QmCountedPt
     QmCoEdge* c = edgeCoEdges.GetAt(i);
     if (QmLoop* loop = c->GetLoop(); loop != nullptr) loop->RemoveChild(c);
   }
+  made = vertex;
   return 0;
+}
+
+// The points of the body's vertices that each merged vertex took in, so
+// that a chain of collapses, each bending the curves of its start to its
+// far end, moves no curve end farther than the threshold from where it
+// was. The merged vertices are held, so that no later one takes the
+// address of one gone.
+class AbsorbedPoints {
+ public:
+  // The points the vertex stands for: its own until it is a merged one.
+  std::vector<QmgVector3d> Of(const QmVertex* vertex) const {
+    if (vertex == nullptr) return {};
+    if (const auto found = m_points.find(vertex); found != m_points.end()) return found->second;
+    QmgVector3d p;
+    return {vertex->GetPoint(p)};
+  }
+
+  // Whether every point the start vertex stands for lies within the
+  // threshold of the small edge's far end, where the collapse takes them.
+  bool ReachWithin(const QmVertex* start, const QmgVector3d& farEnd, double threshold) const {
+    for (const QmgVector3d& p : Of(start))
+      if (Distance(p, farEnd) > threshold) return false;
+    return true;
+  }
+
+  void Merge(const QmVertex* start, const QmVertex* end, const QmCstPtr<QmVertex>& merged) {
+    std::vector<QmgVector3d> points = Of(start);
+    if (end != start)
+      for (const QmgVector3d& p : Of(end)) points.push_back(p);
+    m_points.erase(start);
+    m_points.erase(end);
+    m_points[merged.Get()] = std::move(points);
+    m_held.push_back(merged);
+  }
+
+ private:
+  std::unordered_map<const QmVertex*, std::vector<QmgVector3d>> m_points;
+  std::vector<QmCstPtr<QmVertex>> m_held;
+};
+
+// The small edge's far end, where the collapse takes the curves of its
+// start: its curve's end, else its end vertex; false without either (the
+// collapse is then not bounded).
+bool FarEnd(const QmEdge& edge, QmgVector3d& out) {
+  if (const QmgCurve* curve = edge.GetCurve(); curve != nullptr)
+    if (curve->EvaluatePoint(edge.GetInterval().m_dMax, &out, kPrecision) == 0) return true;
+  if (edge.GetEndVertex() == nullptr) return false;
+  edge.GetEndVertex()->GetPoint(out);
+  return true;
 }
 
 }  // namespace
@@ -356,6 +406,7 @@ uint32_t RemoveSmallEdges(QmBrepData* body, uint8_t useVertexTolerances, double 
   body->GetCoEdges(coEdges, nullptr);
   std::unordered_set<const QmEdge*> visited;
   std::vector<QmCstPtr<QmCoEdge>> bent;
+  AbsorbedPoints absorbed;
   for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
     const QmCstPtr<QmCoEdge> coEdge(coEdges.GetAt(i));
     QmEdge* edge = coEdge->GetEdge();
@@ -375,14 +426,26 @@ uint32_t RemoveSmallEdges(QmBrepData* body, uint8_t useVertexTolerances, double 
     // The last sides of a face smaller than the threshold stay.
     if (QmBrepDataTools::RemovalFoldsALoop(edgeCoEdges)) continue;
     if (!IsSmall(*coEdge, edgeCoEdges, tolerance, threshold)) continue;
+    // An edge whose collapse would take a curve end that earlier collapses
+    // brought to its start farther than the threshold from where it was
+    // stays.
+    QmgVector3d farEnd;
+    if (FarEnd(*edge, farEnd) && !absorbed.ReachWithin(edge->GetStartVertex(), farEnd, threshold)) {
+      QmToolDebugEvent("QMKERNEL_REMOVESMALLEDGES_FAILURE", "CHAIN");
+      continue;
+    }
+    const QmCstPtr<QmVertex> start(edge->GetStartVertex()), end(edge->GetEndVertex());
     // The co-edges around both ends, whose curves the collapse bends.
     for (uint8_t end : {0, 1}) {
       Fan fan;
       if (GetFan(coEdge, end, fan) == 0)
         for (uint32_t k = 0; k < fan.coEdges.GetCount(); ++k) bent.emplace_back(fan.coEdges.GetAt(k));
     }
-    if (stCollapseSmallEdge(coEdge, edgeCoEdges, tolerance) != 0)
+    QmCstPtr<QmVertex> merged;
+    if (stCollapseSmallEdge(coEdge, edgeCoEdges, tolerance, merged) != 0)
       QmToolDebugEvent("QMKERNEL_REMOVESMALLEDGES_FAILURE");
+    else
+      absorbed.Merge(start.Get(), end.Get(), merged);
   }
   body->ClearEdgeCoEdgeMap();
   // A curve bent at one end and a parameter curve bent at the same end run

@@ -6,7 +6,10 @@
 // end, both its vertices become one merged vertex, and its co-edges leave
 // their loops. An edge whose collapse would leave a loop with fewer than
 // two co-edges stays: a face smaller than the threshold keeps its last two
-// sides and its place between its neighbours.
+// sides and its place between its neighbours. Collapses in a chain move
+// the curves of one start on and on: an edge whose collapse would take a
+// curve end farther than the threshold from where it was in the body
+// given stays (a debug event counts it).
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

@@ -1,7 +1,9 @@
 // The small edge collapse on a cube whose edge from (0, 0, 0) to (1, 0, 0)
 // is split near its start into a small edge and the rest: the small edge
 // goes and the cube is whole again (its curves still run along the cube's
-// edges, sampled); a bulging or merely short edge stays.
+// edges, sampled); a bulging or merely short edge stays, and so does the
+// second of a chain of small edges that would take curves beyond the
+// threshold.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +66,15 @@ struct SmallEdgeCase {
   // B-spline's control points: they were neither moved to the far end nor
   // taken into the merged vertex's ball, and stayed outside its tolerance.
   bool straightUVCurves = false;
+  // Small pieces in a row from the split edge's start, each one the
+  // length: collapsed one after the other, each bends the curves of its
+  // start on to its far end, and the curves met at the cube's corner went
+  // twice the length, beyond the threshold. One of them collapses.
+  uint32_t chain = 1;
+  // The split edge runs from the origin along x, or along y (whose pieces
+  // the body lists in their order, so that the chain is met from its
+  // start).
+  bool alongY = false;
 };
 
 void PrintTo(const SmallEdgeCase& c, std::ostream* out) { *out << c.name; }
@@ -78,6 +89,7 @@ const SmallEdgeCase kSmallEdgeCases[] = {
     {"ShortEdgeBetweenLinesCollapsesWithVertexTolerances", 1e-5, 0.0, 1e-5, 1, true, true},
     {"BentCurvesRunningApartGrowTheirEdgesTolerance", 2e-6, 0.0, 0.0, 0, true, false, true},
     {"ShortEdgeBetweenStraightParameterCurvesCollapses", 1e-5, 0.0, 1e-5, 1, true, false, false, true},
+    {"ChainOfSmallEdgesMovesNoCurveBeyondTheThreshold", 1.5e-6, 0.0, 0.0, 0, true, false, false, false, 2, true},
 };
 
 class SmallEdgeCollapse : public ::testing::TestWithParam<SmallEdgeCase> {};
@@ -89,9 +101,26 @@ TEST_P(SmallEdgeCollapse, CollapsesOnlySmallEdges) {
   if (c.straightUVCurves) {
     ASSERT_EQ(CoEdgesOf(*cube)[0]->GetUVCurve()->GetType(), kQmgTypeLine);
   }
-  SplitEdge(*cube, QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), c.length, c.bulge, c.vertexTolerance);
-  ASSERT_EQ(VerticesOf(*cube).size(), 9u);
-  ASSERT_EQ(CoEdgesOf(*cube).size(), 26u);
+  const QmgVector3d along = c.alongY ? QmgVector3d(0, 1, 0) : QmgVector3d(1, 0, 0);
+  SplitEdge(*cube, QmgVector3d(0, 0, 0), along, c.length, c.bulge, c.vertexTolerance);
+  const auto pieceStart = [&](uint32_t k) { return breptoolstest::Lerp(QmgVector3d(0, 0, 0), along, k * c.length); };
+  for (uint32_t k = 1; k < c.chain; ++k) SplitEdge(*cube, pieceStart(k), along, c.length, 0.0, c.vertexTolerance);
+  const size_t vertices = 8 + c.chain, coEdges = 24 + 2 * c.chain;
+  ASSERT_EQ(VerticesOf(*cube).size(), vertices);
+  ASSERT_EQ(CoEdgesOf(*cube).size(), coEdges);
+  // The body lists the chain's pieces from its start, where serial
+  // collapses carry its first vertex's curves along.
+  size_t listed = 0;
+  for (uint32_t k = 0; k < c.chain; ++k) {
+    const std::vector<QmCoEdge*> all = CoEdgesOf(*cube);
+    const auto first = std::find_if(all.begin(), all.end(), [&](const QmCoEdge* x) {
+      return Distance(PointOf(*x->GetEdge()->GetStartVertex()), pieceStart(k)) < 1e-12 &&
+             Distance(PointOf(*x->GetEdge()->GetEndVertex()), pieceStart(k + 1)) < 1e-12;
+    });
+    ASSERT_NE(first, all.end());
+    ASSERT_GE(static_cast<size_t>(first - all.begin()), listed);
+    listed = first - all.begin();
+  }
   if (c.highDegreeUVCurves)
     for (QmCoEdge* x : CoEdgesOf(*cube)) {
       QmgVector3d a, b;
@@ -107,14 +136,14 @@ TEST_P(SmallEdgeCollapse, CollapsesOnlySmallEdges) {
   // The unused flag and length change nothing.
   ASSERT_EQ(QmKernelTools::RemoveSmallEdges(cube.Get(), c.useVertexTolerances, 0.0, 1, 123.0), 0u);
   if (!c.collapsed) {
-    EXPECT_EQ(VerticesOf(*cube).size(), 9u);
+    EXPECT_EQ(VerticesOf(*cube).size(), vertices);
     size_t i = 0;
     for (QmCoEdge* x : CoEdgesOf(*cube)) EXPECT_EQ(x->GetUVCurve(), uvBefore[i++]);
-    EXPECT_EQ(i, 26u);
+    EXPECT_EQ(i, coEdges);
     return;
   }
-  EXPECT_EQ(CoEdgesOf(*cube).size(), 24u);
-  EXPECT_EQ(VerticesOf(*cube).size(), 8u);
+  EXPECT_EQ(CoEdgesOf(*cube).size(), coEdges - 2);
+  EXPECT_EQ(VerticesOf(*cube).size(), vertices - 1);
   // Each edge's tolerance (the body's where lower) holds how far its curve
   // and its parameter curves' images run apart at equal shares of their
   // intervals.
