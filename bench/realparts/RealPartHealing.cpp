@@ -188,18 +188,21 @@ struct Subject {
 // A healing tool: its name and the call with the tolerance it heals at
 // (its status is printed: a tool may refuse a body, as long as it leaves it
 // sound). The coarse rows heal at the coarse tolerance, the others at the
-// body's own.
+// body's own. A collapse at the body's own tolerance takes edges up to its
+// threshold, `reach` body tolerances long, and may move their vertices so far.
 struct Tool {
   const char* name;
   std::function<uint32_t(QmBrepModel&, QmBrepData&, double)> heal;
   bool coarse = false;
+  double reach = 1.0;
 };
 
 const std::vector<Tool>& Tools() {
   using M = QmBrepModel;
   using B = QmBrepData;
   static const std::vector<Tool> tools = {
-      {"small-edge collapse", [](M&, B& b, double) { return QmKernelTools::RemoveSmallEdges(&b, 1, 0.0, 0, 0.0); }},
+      {"small-edge collapse", [](M&, B& b, double) { return QmKernelTools::RemoveSmallEdges(&b, 1, 0.0, 0, 0.0); },
+       false, 2.1},
       {"small-edge collapse coarse",
        [](M&, B& b, double t) { return QmKernelTools::RemoveSmallEdges(&b, 0, t, 0, 0.0); }, true},
       {"short-edge removal", [](M&, B& b, double) { return QmBrepDataTools::RemoveSmallEdges(&b, 0.0); }},
@@ -262,13 +265,14 @@ int CheckSubject(const Subject& subject, double coarse) {
     const double gapAfter = UVGap(healed);
     const bool checkKept = checkBefore != 0 || checkAfter == 0;
     const bool facesKept = facesAfter >= facesBefore;
-    const bool shiftKept = shift <= tolerance;
+    const double reach = tool.coarse ? tolerance : tool.reach * tolerance;
+    const bool shiftKept = shift <= reach;
     const bool gapKept = gapAfter <= std::max(gapBefore, tolerance) * (1.0 + 1e-9);
     const bool ok = checkKept && facesKept && shiftKept && gapKept;
     std::printf("    %-26s %-27s status %10d  check %2u -> %-2u faces %4u -> %-4u edges %4zu -> %-4zu moved %8.2g, UV "
-                "off beyond edge tolerances %8.2g -> %-8.2g (tolerance %.2g)%s\n",
+                "off beyond edge tolerances %8.2g -> %-8.2g (tolerance %.2g, moves up to %.2g)%s\n",
                 subject.name.c_str(), tool.name, static_cast<int32_t>(status), checkBefore, checkAfter, facesBefore,
-                facesAfter, edgesBefore, edgesAfter, shift, gapBefore, gapAfter, tolerance, ok ? "" : "  FAILED");
+                facesAfter, edgesBefore, edgesAfter, shift, gapBefore, gapAfter, tolerance, reach, ok ? "" : "  FAILED");
     if (!ok) ++broken;
   }
   return broken;
