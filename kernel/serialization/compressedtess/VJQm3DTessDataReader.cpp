@@ -290,13 +290,15 @@ namespace {
 // The primary normals of a vertex: a reuse names one by its rank from the
 // last. The first is kept in place; a vertex with more (a crease) keeps
 // the others in a list of its own, so smooth meshes allocate nothing per
-// vertex.
+// vertex. Thirty-two bytes a vertex: a primary takes two of the stream's
+// angle codes, whose count fits 32 bits, so 31 bits count them.
 struct VertexNormals {
   PrcPt first;
-  uint32_t primaries = 0;
+  uint32_t primaries : 31 = 0;
+  uint32_t several : 1 = 0;
   int32_t more = -1;  // the vertex's list of further primaries, -1 for none
-  uint8_t several = 0;
 };
+static_assert(sizeof(VertexNormals) == 32);
 
 struct MeshEdge {
   int32_t v[2] = {-1, -1};
@@ -564,7 +566,7 @@ struct VJQm3DTessDataReader::Impl {
     if (v.primaries == 0) {
       const int32_t several = NormalBit();
       if (several < 0) return false;
-      v.several = static_cast<uint8_t>(several);
+      v.several = static_cast<uint32_t>(several) & 1u;
       PrcPt n;
       if (!NewNormal(a, b, c, n)) return false;
       AddPrimary(v, n);
@@ -699,6 +701,8 @@ struct VJQm3DTessDataReader::Impl {
       faceStyles[f].push_back(r.m_aStyles[styleCursor++]);
     }
     const int32_t abc[3] = {a, b, c};
+    // The corners of a, b and c in the triangle.
+    const int at[3] = {CornerOf(t, a), CornerOf(t, b), CornerOf(t, c)};
     if (r.m_aColourFlags[f] != 0) {
       if (colourCursor + 15 > r.m_aColourBytes.size()) return false;
       const uint8_t* bytes = &r.m_aColourBytes[colourCursor];
@@ -706,35 +710,34 @@ struct VJQm3DTessDataReader::Impl {
       t.colour = static_cast<int32_t>(colours.size());
       colours.resize(colours.size() + 15);
       for (int i = 0; i < 3; ++i)
-        std::memcpy(&colours[static_cast<size_t>(t.colour) + 5 * static_cast<size_t>(CornerOf(t, abc[i]))], bytes + 5 * i, 5);
+        std::memcpy(&colours[static_cast<size_t>(t.colour) + 5 * static_cast<size_t>(at[i])], bytes + 5 * i, 5);
     }
     const PrcPt& pa = positions[static_cast<size_t>(a)];
     const PrcPt& pb = positions[static_cast<size_t>(b)];
     const PrcPt& pc = positions[static_cast<size_t>(c)];
     const PrcPt nT = (pc - (pa + pb) * 0.5).Cross(pb - pa);
     uint32_t o = 0;
-    PrcPt corner[3];  // normals at a, b, c
+    // The corner normals, in corner order (each decoded into its place),
+    // go to the output; the winding written is the one that agrees with
+    // them.
+    PrcPt n[3];
     if (!r.m_bRecompute) {
       const size_t fi = static_cast<size_t>(t.face);
       if (r.m_aFlatFaces[fi] != 0) {
         if (flatSeen[fi] == 0 && !DecodeCornerNormal(a, pa, pb, pc, faceNormal[fi])) return false;
         flatSeen[fi] = 1;
-        corner[0] = corner[1] = corner[2] = faceNormal[fi];
+        n[0] = n[1] = n[2] = faceNormal[fi];
       } else {
-        if (!DecodeCornerNormal(a, pa, pb, pc, corner[0]) || !DecodeCornerNormal(b, pa, pb, pc, corner[1]) ||
-            !DecodeCornerNormal(c, pa, pb, pc, corner[2]))
+        if (!DecodeCornerNormal(a, pa, pb, pc, n[at[0]]) || !DecodeCornerNormal(b, pa, pb, pc, n[at[1]]) ||
+            !DecodeCornerNormal(c, pa, pb, pc, n[at[2]]))
           return false;
       }
-      o = nT.Dot(corner[0]) < 0.0 ? 1u : 0u;
+      o = nT.Dot(n[at[0]]) < 0.0 ? 1u : 0u;
     } else {
       if (static_cast<size_t>(ti) >= r.m_aFlipBits.size()) return false;
       o = r.m_aFlipBits[static_cast<size_t>(ti)];
-      corner[0] = corner[1] = corner[2] = o != 0 ? -nT : nT;
+      n[0] = n[1] = n[2] = o != 0 ? -nT : nT;
     }
-    // The corner normals, in corner order, go to the output; the winding
-    // written is the one that agrees with them.
-    PrcPt n[3];
-    for (int i = 0; i < 3; ++i) n[CornerOf(t, abc[i])] = corner[i];
     QmTArray<float>& out = normals.p->m_aValues;
     if (out.GetCapacity() - out.GetCount() >= 9) {
       // The array was made for every triangle: written in place.
