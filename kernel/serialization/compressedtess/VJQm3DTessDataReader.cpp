@@ -567,10 +567,8 @@ struct VJQm3DTessDataReader::Impl {
       const int32_t several = NormalBit();
       if (several < 0) return false;
       v.several = static_cast<uint32_t>(several) & 1u;
-      PrcPt n;
-      if (!NewNormal(a, b, c, n)) return false;
-      AddPrimary(v, n);
-      out = n;
+      if (!NewNormal(a, b, c, out)) return false;
+      AddPrimary(v, out);
       return true;
     }
     if (v.several == 0) {
@@ -593,10 +591,8 @@ struct VJQm3DTessDataReader::Impl {
       out = Primary(v, primaries - 1 - k);
       return true;
     }
-    PrcPt n;
-    if (!NewNormal(a, b, c, n)) return false;
-    AddPrimary(v, n);
-    out = n;
+    if (!NewNormal(a, b, c, out)) return false;
+    AddPrimary(v, out);
     return true;
   }
   bool DecodeTexCoords(const DecodedTriangle& t, const int32_t abc[3]) {
