@@ -369,7 +369,21 @@ void BM_DecodeBumpySphere(benchmark::State& state) {
     return;
   }
   double seconds = 0, dracoSeconds = 0;
-  bool checked = false;  // the answer, checked in the first iteration
+  // The answer is checked first, by a decode on each side that is not
+  // timed: both sides are then warm alike, and the check's time does not
+  // make the run settle on one iteration.
+  {
+    QmCstPtr<Qm3DTessData> decoded(new Qm3DTessData);
+    double unused = 0;
+    if (!Decode(bytes, *decoded) || !IsTheMesh(decoded.Get())) {
+      state.SkipWithError("the decoded mesh is not the mesh coded");
+      return;
+    }
+    if (!TimeDraco(unused)) {
+      state.SkipWithError("Draco did not decode");
+      return;
+    }
+  }
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     QmCstPtr<Qm3DTessData> decoded(new Qm3DTessData);
@@ -382,11 +396,6 @@ void BM_DecodeBumpySphere(benchmark::State& state) {
       state.SkipWithError("Draco did not decode");
       return;
     }
-    if (!checked && !IsTheMesh(decoded.Get())) {
-      state.SkipWithError("the decoded mesh is not the mesh coded");
-      return;
-    }
-    checked = true;
   }
   const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   seconds /= n;
@@ -415,32 +424,43 @@ void BM_LoadBumpySphereCompressed(benchmark::State& state) {
   bare.m_oTessellation.m_usMode = static_cast<uint16_t>(bare.m_oTessellation.m_usMode & 0xFF00u);
   double seconds = 0, bareSeconds = 0, dracoSeconds = 0;
   int64_t peak = 0;
-  bool checked = false;  // the answers, checked in the first iteration
+  // The answers are checked first, by loads and a read of Draco's file
+  // that are not timed, as in the decode row.
+  bool checked = false;
+  {
+    double unused = 0;
+    QmModelFile model, bareModel;
+    if (path.empty() || !LoadOnce(path, unused, nullptr, model)) {
+      state.SkipWithError("the file did not read");
+    } else if (!IsTheMesh(LoadedTessellation(model))) {
+      state.SkipWithError("the file did not read as the mesh written");
+    } else if (!LoadOnce(path, unused, &bare, bareModel)) {
+      state.SkipWithError("the file did not read without a product tessellation");
+    } else if (!IsTheMesh(LoadedTessellation(bareModel))) {
+      state.SkipWithError("the file did not read as the mesh written without a product tessellation");
+    } else if (!TimeDraco(unused, dracoPath)) {
+      state.SkipWithError("Draco did not read and decode its file");
+    } else {
+      checked = true;
+    }
+  }
   for (auto _ : state) {
+    if (!checked) break;
     heapcounter::ResetPeak();
     const int64_t before = heapcounter::Current();
     {
       QmModelFile model;
-      if (path.empty() || !LoadOnce(path, seconds, nullptr, model)) {
+      if (!LoadOnce(path, seconds, nullptr, model)) {
         state.SkipWithError("the file did not read");
         break;
       }
       peak = std::max<int64_t>(peak, heapcounter::Peak() - before);
-      if (!checked && !IsTheMesh(LoadedTessellation(model))) {
-        state.SkipWithError("the file did not read as the mesh written");
-        break;
-      }
     }
     QmModelFile model;
     if (!LoadOnce(path, bareSeconds, &bare, model)) {
       state.SkipWithError("the file did not read without a product tessellation");
       break;
     }
-    if (!checked && !IsTheMesh(LoadedTessellation(model))) {
-      state.SkipWithError("the file did not read as the mesh written without a product tessellation");
-      break;
-    }
-    checked = true;
     if (!TimeDraco(dracoSeconds, dracoPath)) {
       state.SkipWithError("Draco did not read and decode its file");
       break;

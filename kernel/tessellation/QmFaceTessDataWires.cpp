@@ -263,7 +263,14 @@ uint32_t QmFaceTessData::ComputeWiresFromPrimitiveEdges(Qm3DTessData& tessellati
   try {
     ForEachBoundary(*this, tessellation, [&](const int32_t* points, size_t count) {
       if (count == 0) return;
-      for (size_t i = 0; i < count; ++i) wires.Append(static_cast<uint32_t>(points[i]));
+      if (wires.GetCapacity() - wires.GetCount() >= count) {
+        // Within the room made above: written in place, counted once.
+        unsigned int* to = wires.GetData() + wires.GetCount();
+        for (size_t i = 0; i < count; ++i) to[i] = static_cast<uint32_t>(points[i]);
+        wires.m_uiCount += static_cast<uint32_t>(count);
+      } else {
+        for (size_t i = 0; i < count; ++i) wires.Append(static_cast<uint32_t>(points[i]));
+      }
       m_aSizesWire.Append((static_cast<uint32_t>(count) & 0xFFFFu) | kQmTessClosedWire);
     });
   } catch (...) {

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
+#include "base/QmTArray.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "serialization/compressedbrep/QmVJCoderTolerances.h"
@@ -288,13 +290,15 @@ namespace {
 // The primary normals of a vertex: a reuse names one by its rank from the
 // last. The first is kept in place; a vertex with more (a crease) keeps
 // the others in a list of its own, so smooth meshes allocate nothing per
-// vertex.
+// vertex. Thirty-two bytes a vertex: a primary takes two of the stream's
+// angle codes, whose count fits 32 bits, so 31 bits count them.
 struct VertexNormals {
   PrcPt first;
-  uint32_t primaries = 0;
+  uint32_t primaries : 31 = 0;
+  uint32_t several : 1 = 0;
   int32_t more = -1;  // the vertex's list of further primaries, -1 for none
-  uint8_t several = 0;
 };
+static_assert(sizeof(VertexNormals) == 32);
 
 struct MeshEdge {
   int32_t v[2] = {-1, -1};
@@ -369,6 +373,14 @@ struct VJQm3DTessDataReader::Impl {
   size_t pairedEdges = 0;
   bool tripledEdge = false;
   std::vector<DecodedTriangle> triangles;
+  // Where the triangles come face after face without colours or texture
+  // coordinates, each one's index entries are written as it is decoded
+  // (six a triangle, at six times its number) and no triangle is kept:
+  // the one being decoded lives in current.
+  bool direct = false;
+  DecodedTriangle current;
+  QmTArray<unsigned int> entries;
+  uint32_t decoded = 0;  // the triangles decoded so far
   std::vector<uint8_t> colours;    // 15 bytes per coloured triangle
   FloatHolder normals, uvs;        // the output arrays, 9 and 6 floats per triangle
   std::vector<int32_t> gates;  // stack, top at the back
@@ -554,11 +566,9 @@ struct VJQm3DTessDataReader::Impl {
     if (v.primaries == 0) {
       const int32_t several = NormalBit();
       if (several < 0) return false;
-      v.several = static_cast<uint8_t>(several);
-      PrcPt n;
-      if (!NewNormal(a, b, c, n)) return false;
-      AddPrimary(v, n);
-      out = n;
+      v.several = static_cast<uint32_t>(several) & 1u;
+      if (!NewNormal(a, b, c, out)) return false;
+      AddPrimary(v, out);
       return true;
     }
     if (v.several == 0) {
@@ -581,10 +591,8 @@ struct VJQm3DTessDataReader::Impl {
       out = Primary(v, primaries - 1 - k);
       return true;
     }
-    PrcPt n;
-    if (!NewNormal(a, b, c, n)) return false;
-    AddPrimary(v, n);
-    out = n;
+    if (!NewNormal(a, b, c, out)) return false;
+    AddPrimary(v, out);
     return true;
   }
   bool DecodeTexCoords(const DecodedTriangle& t, const int32_t abc[3]) {
@@ -648,10 +656,38 @@ struct VJQm3DTessDataReader::Impl {
     }
     return true;
   }
+  // The next triangle, of the face given.
+  DecodedTriangle& NewTriangle(int32_t face) {
+    ++decoded;
+    if (direct) {
+      current = DecodedTriangle();
+      current.face = face;
+      return current;
+    }
+    triangles.emplace_back();
+    triangles.back().face = face;
+    return triangles.back();
+  }
+  // The index entries of triangle number ti (corner normal, point), in
+  // the winding its normals agree with.
+  static const int* WrittenCorners(const DecodedTriangle& t) {
+    static constexpr int kSwapped[3] = {0, 2, 1};
+    static constexpr int kKept[3] = {0, 1, 2};
+    return t.swapped ? kSwapped : kKept;
+  }
+  void WriteEntries(const DecodedTriangle& t, uint32_t ti) {
+    const int* written = WrittenCorners(t);
+    unsigned int* entry = entries.GetData() + 6 * static_cast<size_t>(ti);
+    for (int j = 0; j < 3; ++j) {
+      const int k = written[j];
+      entry[2 * j] = 9 * ti + 3 * static_cast<uint32_t>(k);
+      entry[2 * j + 1] = 3 * static_cast<uint32_t>(t.c[k]);
+    }
+  }
   // The attributes of triangle t (index ti) with its gate vertices a < b
   // and third vertex c; pushes the new gates.
-  bool Attributes(int32_t ti, int32_t a, int32_t b, int32_t c, uint32_t swapBase, int32_t ea, int32_t eb) {
-    DecodedTriangle& t = triangles[static_cast<size_t>(ti)];
+  bool Attributes(DecodedTriangle& t, int32_t ti, int32_t a, int32_t b, int32_t c, uint32_t swapBase, int32_t ea,
+                  int32_t eb) {
     sidesState = 0;
     const uint32_t f = r.m_bHasFaces ? static_cast<uint32_t>(t.face) : 0u;
     const bool firstOfFace = faceSeen[f] == 0;
@@ -661,6 +697,8 @@ struct VJQm3DTessDataReader::Impl {
       faceStyles[f].push_back(r.m_aStyles[styleCursor++]);
     }
     const int32_t abc[3] = {a, b, c};
+    // The corners of a, b and c in the triangle.
+    const int at[3] = {CornerOf(t, a), CornerOf(t, b), CornerOf(t, c)};
     if (r.m_aColourFlags[f] != 0) {
       if (colourCursor + 15 > r.m_aColourBytes.size()) return false;
       const uint8_t* bytes = &r.m_aColourBytes[colourCursor];
@@ -668,35 +706,34 @@ struct VJQm3DTessDataReader::Impl {
       t.colour = static_cast<int32_t>(colours.size());
       colours.resize(colours.size() + 15);
       for (int i = 0; i < 3; ++i)
-        std::memcpy(&colours[static_cast<size_t>(t.colour) + 5 * static_cast<size_t>(CornerOf(t, abc[i]))], bytes + 5 * i, 5);
+        std::memcpy(&colours[static_cast<size_t>(t.colour) + 5 * static_cast<size_t>(at[i])], bytes + 5 * i, 5);
     }
     const PrcPt& pa = positions[static_cast<size_t>(a)];
     const PrcPt& pb = positions[static_cast<size_t>(b)];
     const PrcPt& pc = positions[static_cast<size_t>(c)];
     const PrcPt nT = (pc - (pa + pb) * 0.5).Cross(pb - pa);
     uint32_t o = 0;
-    PrcPt corner[3];  // normals at a, b, c
+    // The corner normals, in corner order (each decoded into its place),
+    // go to the output; the winding written is the one that agrees with
+    // them.
+    PrcPt n[3];
     if (!r.m_bRecompute) {
       const size_t fi = static_cast<size_t>(t.face);
       if (r.m_aFlatFaces[fi] != 0) {
         if (flatSeen[fi] == 0 && !DecodeCornerNormal(a, pa, pb, pc, faceNormal[fi])) return false;
         flatSeen[fi] = 1;
-        corner[0] = corner[1] = corner[2] = faceNormal[fi];
+        n[0] = n[1] = n[2] = faceNormal[fi];
       } else {
-        if (!DecodeCornerNormal(a, pa, pb, pc, corner[0]) || !DecodeCornerNormal(b, pa, pb, pc, corner[1]) ||
-            !DecodeCornerNormal(c, pa, pb, pc, corner[2]))
+        if (!DecodeCornerNormal(a, pa, pb, pc, n[at[0]]) || !DecodeCornerNormal(b, pa, pb, pc, n[at[1]]) ||
+            !DecodeCornerNormal(c, pa, pb, pc, n[at[2]]))
           return false;
       }
-      o = nT.Dot(corner[0]) < 0.0 ? 1u : 0u;
+      o = nT.Dot(n[at[0]]) < 0.0 ? 1u : 0u;
     } else {
       if (static_cast<size_t>(ti) >= r.m_aFlipBits.size()) return false;
       o = r.m_aFlipBits[static_cast<size_t>(ti)];
-      corner[0] = corner[1] = corner[2] = o != 0 ? -nT : nT;
+      n[0] = n[1] = n[2] = o != 0 ? -nT : nT;
     }
-    // The corner normals, in corner order, go to the output; the winding
-    // written is the one that agrees with them.
-    PrcPt n[3];
-    for (int i = 0; i < 3; ++i) n[CornerOf(t, abc[i])] = corner[i];
     QmTArray<float>& out = normals.p->m_aValues;
     if (out.GetCapacity() - out.GetCount() >= 9) {
       // The array was made for every triangle: written in place.
@@ -723,6 +760,7 @@ struct VJQm3DTessDataReader::Impl {
       t.swapped = g.Dot(sum) >= 0.0;
     }
     if (r.m_aTexFlags[f] != 0 && !DecodeTexCoords(t, abc)) return false;
+    if (direct) WriteEntries(t, static_cast<uint32_t>(ti));
     // Gates: which new edge each bit of the symbol names.
     if (static_cast<size_t>(ti) >= r.m_aSymbols.size()) return false;
     const uint32_t symbol = static_cast<uint8_t>(r.m_aSymbols[static_cast<size_t>(ti)]) & 3u;
@@ -747,7 +785,16 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   m.positions.reserve(placeCount);
   m.vertexNormals.resize(placeCount);
   if (std::any_of(m_aTexFlags.begin(), m_aTexFlags.end(), [](uint32_t x) { return x != 0; })) m.tex.resize(placeCount);
-  m.triangles.reserve(m_aFaceIndices.size());
+  // Triangle n has face index n; the entries take six places a triangle
+  // (the face indices are read from the data, at least a bit each).
+  m.direct = std::none_of(m_aTexFlags.begin(), m_aTexFlags.end(), [](uint32_t x) { return x != 0; }) &&
+             std::none_of(m_aColourFlags.begin(), m_aColourFlags.end(), [](uint8_t x) { return x != 0; }) &&
+             (!m_bHasFaces || std::is_sorted(m_aFaceIndices.begin(), m_aFaceIndices.end())) &&
+             m_aFaceIndices.size() < 0x2AAAAAAAu;
+  if (m.direct)
+    m.entries.SetCapacity(static_cast<uint32_t>(m_aFaceIndices.size()) * 6 + 1);
+  else
+    m.triangles.reserve(m_aFaceIndices.size());
   m.ReserveEdges(m_aFaceIndices.size(), placeCount);
   m.normals.p->m_aValues.SetCapacity(static_cast<uint32_t>(std::min<size_t>(m_aFaceIndices.size(), 0x1C71C71Cu)) * 9 + 1);
   m.faceStyles.resize(faceEntries);
@@ -770,11 +817,10 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
         break;
       }
     }
-    const int32_t ti = static_cast<int32_t>(m.triangles.size());
+    const int32_t ti = static_cast<int32_t>(m.decoded);
     const int32_t face = m.NextFace();
     if (face < 0) return VJ_FAIL();
-    m.triangles.emplace_back();
-    m.triangles.back().face = face;
+    DecodedTriangle& t = m.NewTriangle(face);
     if (gate < 0) {
       // First triangle of a piece: three corner events.
       int32_t c0 = m.Corner([&](double x, double y, double z, PrcPt& p) {
@@ -792,7 +838,6 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
         return true;
       });
       if (c2 < 0 || c0 == c1 || c1 == c2 || c0 == c2) return VJ_FAIL();
-      DecodedTriangle& t = m.triangles.back();
       t.c[0] = c0;
       t.c[1] = c1;
       t.c[2] = c2;
@@ -801,7 +846,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
       const int32_t ea = m.AddSide(a, c2, b);
       const int32_t eb = m.AddSide(b, c2, a);
       if (ea < 0 || eb < 0) return VJ_FAIL();
-      if (!m.Attributes(ti, a, b, c2, c0 > c1 ? 1u : 0u, ea, eb)) return VJ_FAIL();
+      if (!m.Attributes(t, ti, a, b, c2, c0 > c1 ? 1u : 0u, ea, eb)) return VJ_FAIL();
       continue;
     }
     m.edges[static_cast<size_t>(gate)].pushed = 2;
@@ -840,14 +885,13 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
       return true;
     });
     if (c < 0 || c == a || c == b) return VJ_FAIL();
-    DecodedTriangle& t = m.triangles.back();
     t.c[0] = a;
     t.c[1] = b;
     t.c[2] = c;
     const int32_t ea = m.AddSide(a, c, b);
     const int32_t eb = m.AddSide(b, c, a);
     if (ea < 0 || eb < 0) return VJ_FAIL();
-    if (!m.Attributes(ti, a, b, c, 0u, ea, eb)) return VJ_FAIL();
+    if (!m.Attributes(t, ti, a, b, c, 0u, ea, eb)) return VJ_FAIL();
   }
 
   // A tessellation of one face record is closed when every edge has two
@@ -880,7 +924,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   }
   coords.m_uiCount = placeCount * 3;
   tess.m_aWireIndexes.SetCapacity(0);
-  const uint32_t triangleCount = static_cast<uint32_t>(m.triangles.size());
+  const uint32_t triangleCount = m.decoded;
   // The texture base of each triangle, made only when a face is textured.
   std::vector<int32_t> textureBase;
   uint32_t texturedTriangles = 0;
@@ -899,7 +943,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   // Triangles by face, in decoding order within a face; the order is made
   // only when the faces do not come one after the other already.
   std::vector<uint32_t> order;
-  if (m_bHasFaces) {
+  if (m_bHasFaces && !m.direct) {
     bool sorted = true;
     for (uint32_t i = 1; i < triangleCount && sorted; ++i) sorted = m.triangles[i - 1].face <= m.triangles[i].face;
     if (!sorted) {
@@ -921,7 +965,16 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   index.SetCapacity(0);
   // Written in place below: the count must fit the array.
   if (uint64_t{triangleCount} * 6 + uint64_t{texturedTriangles} * 3 + 1 > 0xFFFFFFFFu) return VJ_FAIL();
-  index.SetCapacity(triangleCount * 6 + texturedTriangles * 3 + 1);
+  if (m.direct) {
+    // The entries were written while decoding; the array takes them over
+    // and counts them again below, record by record.
+    m.entries.m_uiCount = triangleCount * 6;
+    m.entries.SetCapacity(triangleCount * 6 + 1);
+    std::swap(static_cast<QmArrayBase<unsigned int>&>(index), static_cast<QmArrayBase<unsigned int>&>(m.entries));
+    index.m_uiCount = 0;
+  } else {
+    index.SetCapacity(triangleCount * 6 + texturedTriangles * 3 + 1);
+  }
   QmFaceTessData* records = tess.SetNumberOfFaces(faceEntries);
   // The behaviour of every record, those without triangles too: the
   // stream holds one byte per record, and none when every word was 0.
@@ -932,15 +985,15 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   }
   std::vector<uint8_t> faceStarted(faceEntries, 0);
   std::vector<size_t> styleUsed(faceEntries, 0);
+  auto mapStyle = [&](uint16_t value) -> uint16_t { return m_fnMapStyle ? m_fnMapStyle(value) : uint16_t{0xFFFF}; };
   for (uint32_t n = 0; n < triangleCount; ++n) {
     const uint32_t ord = order.empty() ? n : order[n];
-    const DecodedTriangle& t = m.triangles[ord];
-    const uint32_t f = m_bHasFaces ? static_cast<uint32_t>(t.face) : 0u;
+    // Without a kept triangle, the face is the face index of the same number.
+    const DecodedTriangle* t = m.direct ? nullptr : &m.triangles[ord];
+    const uint32_t f = !m_bHasFaces ? 0u : static_cast<uint32_t>(t != nullptr ? t->face : m_aFaceIndices[n]);
+    const int32_t colourAt = t != nullptr ? t->colour : -1;
     QmFaceTessData& rec = records[f];
     const bool textured = m_aTexFlags[f] != 0;
-    auto mapStyle = [&](uint16_t value) -> uint16_t {
-      return m_fnMapStyle ? m_fnMapStyle(value) : uint16_t{0xFFFF};
-    };
     if (faceStarted[f] == 0) {
       faceStarted[f] = 1;
       rec.m_usUsedEntitiesFlag = textured ? kQmTessTriangleTextured : kQmTessTriangle;
@@ -949,28 +1002,30 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
       rec.m_uiStartWire = 0;
       rec.m_aSizesTriangulated.Append(0);
       if (!m.faceStyles[f].empty()) rec.m_aStyles.Append(mapStyle(m.faceStyles[f][styleUsed[f]++]));
-      if (t.colour >= 0) rec.m_aucRGBAVertices.Append(m.colours[static_cast<size_t>(t.colour)] != 0 ? 1 : 0);
+      if (colourAt >= 0) rec.m_aucRGBAVertices.Append(m.colours[static_cast<size_t>(colourAt)] != 0 ? 1 : 0);
     } else if (m_aStyleFlags[f] != 0 && styleUsed[f] < m.faceStyles[f].size()) {
       rec.m_aStyles.Append(mapStyle(m.faceStyles[f][styleUsed[f]++]));
     }
-    static constexpr int kSwapped[3] = {0, 2, 1};
-    static constexpr int kKept[3] = {0, 1, 2};
-    const int* written = t.swapped ? kSwapped : kKept;
+    rec.m_aSizesTriangulated.GetData()[0] += 1;
+    if (t == nullptr) {
+      index.m_uiCount += 6;
+      continue;
+    }
+    const int* written = Impl::WrittenCorners(*t);
     // The entries go straight into the array, whose capacity holds them.
     unsigned int* entry = index.GetData() + index.GetCount();
     for (int j = 0; j < 3; ++j) {
       const int k = written[j];
       *entry++ = 9 * ord + 3 * static_cast<uint32_t>(k);
       if (textured) *entry++ = static_cast<uint32_t>(textureBase[ord]) * 6 + 2 * static_cast<uint32_t>(k);
-      *entry++ = 3 * static_cast<uint32_t>(t.c[k]);
-      if (t.colour >= 0) {
-        const uint8_t* colour = &m.colours[static_cast<size_t>(t.colour)];
+      *entry++ = 3 * static_cast<uint32_t>(t->c[k]);
+      if (colourAt >= 0) {
+        const uint8_t* colour = &m.colours[static_cast<size_t>(colourAt)];
         const bool alpha = colour[0] != 0;
         for (int b = 1; b <= (alpha ? 4 : 3); ++b) rec.m_aucRGBAVertices.Append(colour[5 * k + b]);
       }
     }
     index.m_uiCount = static_cast<uint32_t>(entry - index.GetData());
-    rec.m_aSizesTriangulated.GetData()[0] += 1;
   }
   tess.m_usFlags = static_cast<uint16_t>((tess.m_usFlags & ~0x3u) | (m_bIsCalculated ? 2u : 0u) |
                                          (m_bHasFaces ? 1u : 0u));

@@ -64,6 +64,40 @@ TEST_F(CompressedTessRoundTrip, SampleCubesOfEveryLayoutComeBackWithTheirTriangl
   }
 }
 
+// The triangles of faces that come face after face get their index entries
+// while they are decoded, those of coloured faces once all are: the same
+// cube with and without colours reads back with the same entries and the
+// same records' starts and sizes.
+TEST_F(CompressedTessRoundTrip, ColouredAndPlainFacesGetTheSameIndexEntries) {
+  for (bool singleFace : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "single " << singleFace);
+    QmCstPtr<Qm3DTessData> plain, coloured, plainRead, colouredRead;
+    Qm3DTessData::MakeSampleCube(plain, singleFace, kQmTessTriangle, 0xFFFF, false);
+    Qm3DTessData::MakeSampleCube(coloured, singleFace, kQmTessTriangle, 0xFFFF, true);
+    QmCompressedTessParameters parameters;
+    int32_t read = -1;
+    ASSERT_EQ(RoundTrip(*plain, parameters, plainRead, &read), 1);
+    ASSERT_EQ(read, 0);
+    read = -1;
+    ASSERT_EQ(RoundTrip(*coloured, parameters, colouredRead, &read), 1);
+    ASSERT_EQ(read, 0);
+    const QmTArray<unsigned int>& a = plainRead->m_aTriangulatedIndexes;
+    const QmTArray<unsigned int>& b = colouredRead->m_aTriangulatedIndexes;
+    ASSERT_EQ(a.GetCount(), 72u);
+    ASSERT_EQ(b.GetCount(), a.GetCount());
+    for (uint32_t i = 0; i < a.GetCount(); ++i) EXPECT_EQ(a[i], b[i]) << "entry " << i;
+    ASSERT_EQ(plainRead->GetNumberOfFaces(), colouredRead->GetNumberOfFaces());
+    for (uint32_t f = 0; f < plainRead->GetNumberOfFaces(); ++f) {
+      const QmFaceTessData* x = plainRead->GetFaceTessData(f);
+      const QmFaceTessData* y = colouredRead->GetFaceTessData(f);
+      EXPECT_EQ(x->m_uiStartTriangulated, y->m_uiStartTriangulated) << "face " << f;
+      EXPECT_EQ(x->GetTriangleCount(), y->GetTriangleCount()) << "face " << f;
+      EXPECT_EQ(x->m_aucRGBAVertices.GetCount(), 0u);
+      EXPECT_NE(y->m_aucRGBAVertices.GetCount(), 0u);
+    }
+  }
+}
+
 TEST_F(CompressedTessRoundTrip, SphereOfAHundredThousandTrianglesKeepsItsTopologyAndPoints) {
   QmCstPtr<Qm3DTessData> sphere, decoded;
   MakeSphere(sphere, 50.0, 224, 224);  // 2 x 224 x 223 = 99,904 triangles
