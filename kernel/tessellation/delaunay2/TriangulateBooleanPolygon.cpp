@@ -73,6 +73,9 @@ constexpr uint32_t kNotFound = 0xFFFFFFFFu;
 // Up to this many segment points, the earlier ones near a point are
 // measured one by one.
 constexpr uint32_t kScannedSegmentPoints = 512;
+// Up to this many outline points, a segment point at the place of an
+// outline point's pool point is matched to it one by one.
+constexpr uint32_t kScannedOutlinePoints = 32;
 
 // The value first given for each pool index: a list read in order while
 // short (held in place), a hash table beyond.
@@ -407,6 +410,7 @@ struct PointLists {
   std::vector<double> outlineUV;
   std::vector<uint32_t> outlinePool, outlineVertex;
   std::vector<QmgVector3d> outlineRounded;
+  std::vector<float> outlineFloats;
   std::vector<uint32_t> segmentPool, segmentVertex;
   std::vector<uint8_t> segmentAppended;
   std::vector<double> segmentUV;
@@ -572,6 +576,16 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   QmTArray<float> taken;
   taken.SetCapacity(3 * m);
   QmPoolPointGrid takenGrid(&taken);
+  // With the corners given, the pool holds no two points at one place: a
+  // segment point exactly at an outline point's pool point is the point
+  // the search would find there (the only one at distance 0).
+  std::vector<float>& outlineFloats = lists.outlineFloats;
+  outlineFloats.clear();
+  if (cornerPoints != nullptr && n <= kScannedOutlinePoints)
+    for (uint32_t k = 0; k < n; ++k) {
+      const float* at = pool->GetPointData(outlinePool[k]);
+      outlineFloats.insert(outlineFloats.end(), at, at + 3);
+    }
   for (uint32_t i = 0; i < m; ++i) {
     const QmgVector3d p = Rounded(segments[i]);
     const float xyz[3] = {float(p.m_dX), float(p.m_dY), float(p.m_dZ)};
@@ -579,6 +593,9 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     uint32_t earlier = 0;
     if (m <= kScannedSegmentPoints ? FirstWithin(taken, xyz, tol, earlier) : takenGrid.FindFirstPoint(p, tol, earlier))
       index = segmentPool[earlier / 3];
+    for (size_t k = 0; index == 0xFFFFFFFFu && k < outlineFloats.size(); k += 3)
+      if (outlineFloats[k] == xyz[0] && outlineFloats[k + 1] == xyz[1] && outlineFloats[k + 2] == xyz[2])
+        index = outlinePool[k / 3];
     if (index == 0xFFFFFFFFu && !pool->FindPoint(p, tol, index)) index = 0xFFFFFFFFu;
     if (index == 0xFFFFFFFFu) {
       const double xyzd[3] = {segments[i].m_dX, segments[i].m_dY, segments[i].m_dZ};

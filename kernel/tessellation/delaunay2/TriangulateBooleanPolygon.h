@@ -21,7 +21,9 @@ class QmPoolOfPoints;
 // point slots (normals unset, all bits set); segmentPointMap, when given,
 // the pool index of every segment point; cornerPoints, when given, the pool
 // indices of the three corners, each the only pool point at its place (no
-// other point has the same coordinates), which are then taken as they are.
+// other point has the same coordinates), which are then taken as they are;
+// the pool then holds no two points at one place anywhere, and a segment
+// point exactly at an outline point's pool point takes that point.
 // 0: done (or no segment: nothing touched); -1: the first two outline points
 // coincide or no plane frame exists; 1: a constraint failed or no triangle
 // remains; 20: bad arguments (no pool, fewer than three outline points,

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <unordered_set>
 
 #include "base/QmStrongAssertFailed.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/quadtreetessellation/EdgeKeyTable.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
 
@@ -292,7 +292,7 @@ size_t FaceSimplifier::CountCandidatesOverTriangles() {
   // other end) is not tested again.
   m_aCandidateEnds.assign(m_uiNbPoints, 0);
   size_t found = 0;
-  std::unordered_set<uint64_t> tested;
+  kernel::tessellation::quadtreetessellation::EdgeKeyTable<uint8_t> tested;
   for (size_t t = m_rTriangles.size(); t-- > 0;) {
     const TriangleVertexIndices& tri = m_rTriangles[t];
     for (int k = 0; k < 3; ++k) {
@@ -305,7 +305,13 @@ size_t FaceSimplifier::CountCandidatesOverTriangles() {
         if (IsClearlyOffSome(removed, at, ClearError(planes, m_dClearRounding))) continue;
         const uint32_t a = std::min(kept, removed), b = std::max(kept, removed);
         const uint64_t key = (uint64_t{a} << 32) | b;
-        if (!tested.insert(key).second || !IsCandidate(a, b)) continue;
+        if (tested.Find(key) != nullptr) continue;
+        tested.At(key) = 1;
+        // IsCandidate's clear test cannot keep the edge here: kept is not
+        // clearly off removed's planes at this edge's bound, so neither at
+        // the face's, which is larger. The errors alone decide.
+        double ea = 0.0, eb = 0.0;
+        if (!EndErrors(a, b, ea, eb) || (ea >= kPlaneError && eb >= kPlaneError)) continue;
         m_aCandidateEnds[a] = m_aCandidateEnds[b] = 1;
         if (++found > kMaxCandidates) return found;
       }

@@ -99,6 +99,12 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
   Solid& solid = *m_pOwner;
   // The wire id of the cut by each face of the other solid.
   std::map<uint32_t, uint32_t> cutWires;
+  // The lists of one cut triangle, kept from one to the next.
+  std::vector<uint8_t> mask, usedMask;
+  std::vector<double> parameter;
+  std::vector<std::pair<double, QmgVector3d>> onEdge[3];
+  QmTArray<QmgVector3d> outline, segments;
+  std::vector<uint32_t> usedFaces;
   int32_t result = 0;
   for (uint32_t i = 0; i < m_aSegIntersects.size() && result == 0; ++i) {
     SegIntersect* record = m_aSegIntersects[i];
@@ -115,8 +121,8 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
       m_aSegIntersects[i] = nullptr;
       continue;
     }
-    std::vector<uint8_t> mask(n, 0);
-    std::vector<double> parameter(n, 0.0);
+    mask.assign(n, 0);
+    parameter.assign(n, 0.0);
     size_t snapped = 0;
     for (size_t p = 0; p < n; ++p) {
       int nearest = 0;
@@ -157,13 +163,13 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
     // those of cuts along a side too (the faces beyond that side get the
     // same points, so that no corner of one face lies inside an edge of
     // another).
-    std::vector<std::pair<double, QmgVector3d>> onEdge[3];
+    for (auto& side : onEdge) side.clear();
     for (size_t s = 0; s + 1 < n; s += 2) {
       for (size_t p : {s, s + 1})
         for (int k = 0; k < 3; ++k)
           if (mask[p] == kEdgeMask[k]) onEdge[k].emplace_back(parameter[p], points[p]);
     }
-    QmTArray<QmgVector3d> outline;
+    outline.m_uiCount = 0;
     uint32_t cornerPositions[3];
     for (int k = 0; k < 3; ++k) {
       cornerPositions[k] = outline.GetCount();
@@ -176,9 +182,9 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
           outline.Append(point);
     }
     // Constraints: the segments, without those along a side of the triangle.
-    QmTArray<QmgVector3d> segments;
-    std::vector<uint8_t> usedMask;
-    std::vector<uint32_t> usedFaces;
+    segments.m_uiCount = 0;
+    usedMask.clear();
+    usedFaces.clear();
     for (size_t s = 0; s + 1 < n; s += 2) {
       if (snapped >= 2 && (mask[s] & mask[s + 1]) != 0) continue;
       if ((points[s] - points[s + 1]).SquaredLength() < tol * tol) continue;
