@@ -169,7 +169,7 @@ void CheckBridge(occtbench::Agreement& agreement, const Part& part, const Proper
   std::string how;
   if (closed && ours.measured && OurPropertiesReference(name, reference) && reference != ours.reference) {
     how = "surface as before";
-    SettledPeerVolume(*shape, kAccuracy, ours.reference.data(), peerFigures, how);
+    SettledPeerVolume(*shape, kAccuracy, kExactAgreement / 100.0, ours.reference.data(), peerFigures, how);
   }
   const Properties& theirs = peerFigures;
   const double areaDifference = ours.measured ? std::fabs(ours.area - theirs.area) / theirs.area : 1e300;

@@ -460,7 +460,7 @@ void CheckAgreement(occtbench::Agreement& agreement) {
       // The surface figures settled above hold from any point.
       std::string how = "surface as before";
       if (settled)
-        SettledPeerVolume(*shape, kAccuracy, convertedReference.data(), theirsConverted, how);
+        SettledPeerVolume(*shape, kAccuracy, kExactAgreement / 100.0, convertedReference.data(), theirsConverted, how);
       else
         theirsConverted =
             SettledPeerProperties(*shape, kAccuracy, kExactAgreement / 100.0, convertedReference.data(), how);

@@ -1,7 +1,9 @@
 #include "OcctSettledProperties.h"
 
+#include <BRepAdaptor_Curve2d.hxx>
 #include <BRepGProp.hxx>
 #include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -9,6 +11,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Wire.hxx>
 #include <gp_Mat.hxx>
 #include <gp_Pln.hxx>
 #include <math.hxx>
@@ -30,6 +33,17 @@ constexpr double kUnsettledEstimate = 100.0;
 // largest until two successive sums agree to the share asked.
 constexpr int kFirstCellRule = 4;
 constexpr int kLargestCellRule = 32;
+// The peer's volume at this many times the accuracy asked, against which
+// its figure at the accuracy must have settled.
+constexpr double kCoarserVolume = 100.0;
+// The column sum's rule per piece at both levels, doubled up to the
+// largest until two successive sums agree; the samples per interval of a
+// parameter curve where its crossings of the surface's knot lines are
+// sought, and the bisections of each.
+constexpr int kFirstColumnRule = 8;
+constexpr int kLargestColumnRule = 32;
+constexpr int kCrossingSamples = 16;
+constexpr int kCrossingBisections = 60;
 
 // The raw surface integrals of a set of faces about the origin: area,
 // first moments and the second moments x_i x_j (xx, yy, zz, xy, xz, yz).
@@ -154,6 +168,200 @@ bool SettledFaceSum(const TopoDS_Face& face, double settled, Raw& out, int& rule
   return false;
 }
 
+// The raw volume integrals of the columns down to the plane z = h through
+// the reference point r: for each face with the outward normal n, the
+// volume (z - h) n_z and its first and second moments about r
+// (x, y, z / 2; xx, yy, zz / 3, xy, xz / 2, yz / 2 of the offsets).
+struct Column {
+  double volume = 0.0;
+  std::array<double, 3> first{};
+  std::array<double, 6> second{};
+  void Add(const Column& c, double sign = 1.0) {
+    volume += sign * c.volume;
+    for (int k = 0; k < 3; ++k) first[k] += sign * c.first[k];
+    for (int k = 0; k < 6; ++k) second[k] += sign * c.second[k];
+  }
+};
+
+// One face's column integrals by Green's theorem in its parameter plane:
+// along its parameter curves (their gaps closed by straight segments), of
+// the integral along u from the face's smallest u to the curve point.
+// Both levels are cut where the integrand's derivatives may jump (the
+// curves' own intervals, the surface's knot lines and the curves'
+// crossings of them) and summed with the Gauss rule of n points per piece.
+class ColumnSum {
+ public:
+  ColumnSum(const TopoDS_Face& face, const double reference[3], int n)
+      : m_face(TopoDS::Face(face.Oriented(TopAbs_FORWARD))), m_surface(BRep_Tool::Surface(m_face)), m_n(n),
+        m_x(1, n), m_w(1, n) {
+    for (int k = 0; k < 3; ++k) m_r[k] = reference[k];
+    math::GaussPoints(n, m_x);
+    math::GaussWeights(n, m_w);
+    double u2, v1, v2;
+    BRepTools::UVBounds(m_face, m_uBase, u2, v1, v2);
+    if (Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(m_surface); !b.IsNull()) {
+      for (int i = 1; i <= b->NbUKnots(); ++i) m_uKnots.push_back(b->UKnot(i));
+      for (int i = 1; i <= b->NbVKnots(); ++i) m_vKnots.push_back(b->VKnot(i));
+    }
+  }
+
+  Column Sum() {
+    Column total;
+    for (TopExp_Explorer w(m_face, TopAbs_WIRE); w.More(); w.Next()) {
+      std::vector<std::pair<gp_Pnt2d, gp_Pnt2d>> ends;
+      for (BRepTools_WireExplorer e(TopoDS::Wire(w.Current()), m_face); e.More(); e.Next()) {
+        const BRepAdaptor_Curve2d curve(e.Current(), m_face);
+        const bool reversed = e.Current().Orientation() == TopAbs_REVERSED;
+        AddCurve(curve, reversed ? -1.0 : 1.0, total);
+        gp_Pnt2d start = curve.Value(curve.FirstParameter()), end = curve.Value(curve.LastParameter());
+        if (reversed) std::swap(start, end);
+        ends.emplace_back(start, end);
+      }
+      for (std::size_t i = 0; i < ends.size(); ++i) AddSegment(ends[i].second, ends[(i + 1) % ends.size()].first, total);
+    }
+    return total;
+  }
+
+ private:
+  // The integrals along u from the base to (u, v), times the weight.
+  void AddInner(double u, double v, double weight, Column& out) const {
+    std::vector<double> cuts{m_uBase};
+    for (double k : m_uKnots)
+      if ((k - m_uBase) * (u - k) > 0.0) cuts.push_back(k);
+    cuts.push_back(u);
+    std::sort(cuts.begin(), cuts.end());
+    const double sense = u < m_uBase ? -1.0 : 1.0;
+    for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+      const double h = 0.5 * (cuts[c + 1] - cuts[c]), m = 0.5 * (cuts[c + 1] + cuts[c]);
+      for (int i = 1; i <= m_n; ++i) {
+        gp_Pnt p;
+        gp_Vec du, dv;
+        m_surface->D1(m + h * m_x(i), v, p, du, dv);
+        const double d[3] = {p.X() - m_r[0], p.Y() - m_r[1], p.Z() - m_r[2]};
+        const double c0 = sense * weight * m_w(i) * h * d[2] * du.Crossed(dv).Z();
+        out.volume += c0;
+        out.first[0] += c0 * d[0];
+        out.first[1] += c0 * d[1];
+        out.first[2] += c0 * d[2] / 2.0;
+        out.second[0] += c0 * d[0] * d[0];
+        out.second[1] += c0 * d[1] * d[1];
+        out.second[2] += c0 * d[2] * d[2] / 3.0;
+        out.second[3] += c0 * d[0] * d[1];
+        out.second[4] += c0 * d[0] * d[2] / 2.0;
+        out.second[5] += c0 * d[1] * d[2] / 2.0;
+      }
+    }
+  }
+
+  void AddCurve(const BRepAdaptor_Curve2d& curve, double sign, Column& out) const {
+    const int intervals = curve.NbIntervals(GeomAbs_C2);
+    TColStd_Array1OfReal bounds(1, intervals + 1);
+    curve.Intervals(bounds, GeomAbs_C2);
+    std::vector<double> cuts;
+    for (int j = 1; j <= intervals + 1; ++j) cuts.push_back(bounds(j));
+    for (int j = 1; j <= intervals; ++j)
+      for (int direction = 0; direction < 2; ++direction)
+        for (double k : direction == 0 ? m_uKnots : m_vKnots) {
+          const auto apart = [&](double t) {
+            const gp_Pnt2d q = curve.Value(t);
+            return (direction == 0 ? q.X() : q.Y()) - k;
+          };
+          for (int i = 0; i < kCrossingSamples; ++i) {
+            double a = bounds(j) + (bounds(j + 1) - bounds(j)) * i / kCrossingSamples;
+            double b = bounds(j) + (bounds(j + 1) - bounds(j)) * (i + 1) / kCrossingSamples;
+            const double fa = apart(a);
+            if (!(fa * apart(b) < 0.0)) continue;
+            for (int step = 0; step < kCrossingBisections; ++step) {
+              const double m = 0.5 * (a + b);
+              (apart(m) * fa > 0.0 ? a : b) = m;
+            }
+            cuts.push_back(0.5 * (a + b));
+          }
+        }
+    std::sort(cuts.begin(), cuts.end());
+    for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+      const double h = 0.5 * (cuts[c + 1] - cuts[c]), m = 0.5 * (cuts[c + 1] + cuts[c]);
+      for (int i = 1; i <= m_n; ++i) {
+        gp_Pnt2d q;
+        gp_Vec2d dq;
+        curve.D1(m + h * m_x(i), q, dq);
+        AddInner(q.X(), q.Y(), sign * m_w(i) * h * dq.Y(), out);
+      }
+    }
+  }
+
+  void AddSegment(const gp_Pnt2d& from, const gp_Pnt2d& to, Column& out) const {
+    if (from.Distance(to) == 0.0) return;
+    for (int i = 1; i <= m_n; ++i) {
+      const double t = 0.5 + 0.5 * m_x(i);
+      AddInner(from.X() + t * (to.X() - from.X()), from.Y() + t * (to.Y() - from.Y()),
+               0.5 * m_w(i) * (to.Y() - from.Y()), out);
+    }
+  }
+
+  TopoDS_Face m_face;
+  Handle(Geom_Surface) m_surface;
+  int m_n;
+  math_Vector m_x, m_w;
+  double m_r[3];
+  double m_uBase = 0.0;
+  std::vector<double> m_uKnots, m_vKnots;
+};
+
+// The column integrals of every face of the shape with the rule of n
+// points, each face's taken with its orientation.
+Column ColumnSumOf(const TopoDS_Shape& shape, const double reference[3], int n) {
+  Column total;
+  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(f.Current());
+    total.Add(ColumnSum(face, reference, n).Sum(), face.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0);
+  }
+  return total;
+}
+
+bool ColumnsAgree(const Column& a, const Column& b, double share) {
+  Raw x, y;
+  x.area = a.volume, y.area = b.volume;
+  x.first = a.first, y.first = b.first;
+  x.second = a.second, y.second = b.second;
+  return Agree(x, y, share);
+}
+
+// The volume properties from the settled column sum (false when the sums
+// do not settle): the centre and the inertia about it.
+bool SettledColumnSum(const TopoDS_Shape& shape, const double reference[3], double settled, physbench::Properties& p,
+                      int& rule) {
+  Column previous = ColumnSumOf(shape, reference, kFirstColumnRule);
+  for (int n = 2 * kFirstColumnRule; n <= kLargestColumnRule; n *= 2) {
+    Column next = ColumnSumOf(shape, reference, n);
+    if (!ColumnsAgree(previous, next, settled)) {
+      previous = next;
+      continue;
+    }
+    // A body whose faces face inwards encloses the same volume.
+    if (next.volume < 0.0) {
+      Column flipped;
+      flipped.Add(next, -1.0);
+      next = flipped;
+    }
+    rule = n;
+    p.volume = next.volume;
+    double c[3], central[3][3];
+    for (int k = 0; k < 3; ++k) {
+      c[k] = next.first[k] / next.volume;
+      p.volumeCentre[k] = reference[k] + c[k];
+    }
+    for (int k = 0; k < 6; ++k) {
+      const int i = kPair[k][0], j = kPair[k][1];
+      central[i][j] = central[j][i] = next.second[k] - next.volume * c[i] * c[j];
+    }
+    p.volumeInertia = {central[1][1] + central[2][2], central[0][0] + central[2][2], central[0][0] + central[1][1],
+                       -central[0][1], -central[0][2], -central[1][2]};
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 physbench::Properties SettledPeerSurface(const TopoDS_Shape& shape, double accuracy, double settled,
@@ -196,9 +404,9 @@ physbench::Properties SettledPeerSurface(const TopoDS_Shape& shape, double accur
   return p;
 }
 
-void SettledPeerVolume(const TopoDS_Shape& shape, double accuracy, const double reference[3],
+void SettledPeerVolume(const TopoDS_Shape& shape, double accuracy, double settled, const double reference[3],
                        physbench::Properties& p, std::string& how) {
-  char text[200];
+  char text[400];
   // BRepGProp measures the columns against a plane from its image through
   // the origin (a unit square at z = 1 against the plane z = 1 gives a
   // volume of 2), so the plane is given through the reflected height.
@@ -210,6 +418,22 @@ void SettledPeerVolume(const TopoDS_Shape& shape, double accuracy, const double 
     BRepGProp::VolumeProperties(shape, volume, accuracy);
     how += "; volume by BRepGProp at the accuracy (its Gauss-Kronrod volume against our plane failed)";
   } else {
+    // Its estimate may understate (Top: 9e-11, while the figure moves by
+    // 1e-7 with the accuracy): the figure must also hold at a coarser
+    // accuracy, or the column sum stands for it.
+    GProp_GProps coarser;
+    BRepGProp::VolumePropertiesGK(shape, coarser, plane, kCoarserVolume * accuracy, false, true, true, true);
+    int rule = 0;
+    if (std::fabs(coarser.Mass() - volume.Mass()) > settled * std::fabs(volume.Mass()) &&
+        SettledColumnSum(shape, reference, settled, p, rule)) {
+      std::snprintf(text, sizeof text,
+                    "; volume by a Gauss sum of %d points per piece of the columns down to z = %.6g over each face "
+                    "along its parameter curves (BRepGProp's Gauss-Kronrod volume against that plane, %.12g at the "
+                    "accuracy with an estimate of %.3g and %.12g at %g times it, has not settled)",
+                    rule, reference[2], volume.Mass(), estimate, coarser.Mass(), kCoarserVolume);
+      how += text;
+      return;
+    }
     std::snprintf(text, sizeof text, "; volume by BRepGProp's Gauss-Kronrod volume against z = %.6g (estimate %.3g)",
                   reference[2], estimate);
     how += text;
@@ -224,7 +448,7 @@ void SettledPeerVolume(const TopoDS_Shape& shape, double accuracy, const double 
 physbench::Properties SettledPeerProperties(const TopoDS_Shape& shape, double accuracy, double settled,
                                             const double reference[3], std::string& how) {
   physbench::Properties p = SettledPeerSurface(shape, accuracy, settled, how);
-  SettledPeerVolume(shape, accuracy, reference, p, how);
+  SettledPeerVolume(shape, accuracy, settled, reference, p, how);
   return p;
 }
 

@@ -7,7 +7,11 @@
 //   volume our side integrates along z from that point: a part whose faces
 //   do not close exactly (gaps within its tolerance) has a volume that
 //   moves with the axis and the point it is measured from, by more than
-//   the agreement on some parts (screw, linkrods);
+//   the agreement on some parts (screw, linkrods); where that figure moves
+//   at a hundred times the accuracy by more than the share settled, its
+//   estimate has understated (Top), and a Gauss sum of the same columns
+//   over every face, along its parameter curves, doubled until two
+//   successive sums agree, stands for it;
 // - the surface properties of BRepGProp at the accuracy, but for a face
 //   whose own error estimate stays above a hundred times the accuracy and
 //   that spans its whole B-spline surface (terrain): there a Gauss sum over
@@ -28,7 +32,7 @@ namespace realparts {
 // part measured from another point asks the volume again only.
 physbench::Properties SettledPeerSurface(const TopoDS_Shape& shape, double accuracy, double settled,
                                          std::string& how);
-void SettledPeerVolume(const TopoDS_Shape& shape, double accuracy, const double reference[3],
+void SettledPeerVolume(const TopoDS_Shape& shape, double accuracy, double settled, const double reference[3],
                        physbench::Properties& p, std::string& how);
 // Both, from the reference point.
 physbench::Properties SettledPeerProperties(const TopoDS_Shape& shape, double accuracy, double settled,

@@ -40,6 +40,8 @@ constexpr const char16_t* kSource = u"tools/physicalproperties/physicalpropertie
 constexpr uint32_t kN = kIntegrandCount;
 constexpr uint32_t kNoUVCurve = 15;
 constexpr uint32_t kFaceFailed = 406;
+// A face's quadrature that does not settle within its work bound.
+constexpr uint32_t kUnsettled = 0xFFFFFFFFu;
 constexpr uint32_t kNotAvailable = 0xFFFFFFFFu;
 // A direction of a B-spline surface whose degree is at most this part of
 // the other's is the smoother one.
@@ -256,7 +258,10 @@ uint32_t stLoopChains(const QmFace& face, const QmgSurface& surface, std::vector
   return 0;
 }
 
-uint32_t stIntegrateFace(const QmFace& face, Fields& record, const double c[3], double tolerance, bool& retry) {
+// direction: the inner integrals' direction as the face's shape chooses
+// it (-1), or along v (0) or u (1); alongU answers the one taken.
+uint32_t stIntegrateFace(const QmFace& face, Fields& record, const double c[3], double tolerance, bool& retry,
+                         int direction, bool& alongU) {
   const QmgSurface* surface = face.GetSurface();
   if (surface == nullptr) return stFail(200, __LINE__);
   const QmgDomain surfaceDomain = surface->GetDomain();
@@ -298,6 +303,8 @@ uint32_t stIntegrateFace(const QmFace& face, Fields& record, const double c[3], 
     else if (kSmootherDirection * uDegree <= vDegree)
       context.m_bAlongU = true;
   }
+  if (direction >= 0) context.m_bAlongU = direction == 1;
+  alongU = context.m_bAlongU;
 
   if (!retry) {
     context.m_dUBase = domain.m_min.m_dX;
@@ -429,11 +436,23 @@ uint32_t stCompute(QmBrepModel& model, QmPhysicalPropertiesRecord& result, doubl
         const QmFace* face = shell->GetFace(j);
         if (face == nullptr) continue;
         Fields f;
-        bool retry = false;
-        uint32_t status = stIntegrateFace(*face, f, c, tolerance, retry);
+        bool retry = false, alongU = false;
+        uint32_t status = stIntegrateFace(*face, f, c, tolerance, retry, -1, alongU);
         if (status != 0 && status != kNoUVCurve && retry) {
           f = Fields();
-          status = stIntegrateFace(*face, f, c, tolerance, retry);
+          status = stIntegrateFace(*face, f, c, tolerance, retry, -1, alongU);
+        }
+        // Integrals that do not settle along one direction may along the
+        // other: on a face whose range in the other parameter is far
+        // narrower than the face (a cone nearly flat, parametrised by its
+        // height: 3.6e-8 across a face 5 wide), the parameter curves
+        // along the first wobble across that range, and the outer
+        // integrals take the wobbles times inner integrals of the face's
+        // whole width.
+        if (status == kUnsettled) {
+          f = Fields();
+          retry = false;
+          status = stIntegrateFace(*face, f, c, tolerance, retry, alongU ? 0 : 1, alongU);
         }
         if (status != 0) {
           stStore(total, result);
