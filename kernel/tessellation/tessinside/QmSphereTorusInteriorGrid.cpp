@@ -89,7 +89,7 @@ struct GridPlan {
   // halves of square cells.
   bool staggered = false;
   // The staggered rows run along the latitude to a pole at their start,
-  // at their end: the shifted rows keep no point half a step from it.
+  // at their end: the shifted rows end a whole step from it too.
   bool poleAtRowStart = false, poleAtRowEnd = false;
 };
 
@@ -159,10 +159,14 @@ uint32_t BuildGrid(const QmgSurface& surface, const GridPlan& g, QmPoolOfPoints&
     std::vector<double> at = positions(c0, columns, true);
     if (g.staggered && !own && index % 2 == 1) {
       // Half a step on: between the points of the rows beside it, a point
-      // half a step inside each end but a pole's (the rows meet there, and
-      // such points made triangles facing against the surface).
+      // half a step inside each end but a pole's, where it stands a whole
+      // step off as the other rows' do (the rows meet there: points half a
+      // step off it made triangles facing against the surface).
       at.clear();
-      for (uint32_t k = g.poleAtRowStart ? 1 : 0; k + (g.poleAtRowEnd ? 1 : 0) < columns; ++k) at.push_back(k + 0.5);
+      for (uint32_t k = 0; k < columns; ++k) at.push_back(k + 0.5);
+      if (g.poleAtRowStart && columns > 1) at.front() = 1.0;
+      if (g.poleAtRowEnd && columns > 1) at.back() = columns - 1.0;
+      at.erase(std::unique(at.begin(), at.end()), at.end());
     }
     QmCstPtr<QmStripe> row(new QmStripe);
     for (const double c : at) {

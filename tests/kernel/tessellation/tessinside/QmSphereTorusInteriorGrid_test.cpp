@@ -205,16 +205,16 @@ TEST(QmSphereTorusInteriorGrid, FullSphereHasEachPoleOnceAndNoPointOnTheSeam) {
 
 TEST(QmSphereTorusInteriorGrid, RowsOfConstantUStayOffTheFarBorders) {
   // A half sphere in u (open) over the whole latitude: 4 subdivisions
-  // both ways, so rows of constant u, staggered (3 points, and 2 half a
-  // step on in the rows between: none half a step from a pole). No row
-  // lies on the far seam side and no row point on the pole: the pole
-  // stripe holds them once.
+  // both ways, so rows of constant u, staggered (3 points, and 4 in the
+  // rows between: half a step on, but a whole step from either pole as the
+  // other rows' ends). No row lies on the far seam side and no row point on
+  // the pole: the pole stripe holds them once.
   auto sphere = Sphere(1.0);
   auto face = facetest::Face({});
   const QmgDomain half(0.0, -90.0, 180.0, 90.0);
   ASSERT_EQ(TessellateSphereInside(*sphere, half, Request(100.0, 45.0), *face, false, false), 0);
   const auto points = InteriorPoints(*face);
-  EXPECT_EQ(points.size(), 2u + 2u + 3u + 2u);
+  EXPECT_EQ(points.size(), 2u + 4u + 3u + 4u);
   EXPECT_EQ(DistinctPositions(points), points.size());
   for (size_t i = 2; i < points.size(); ++i) {
     EXPECT_GT(points[i].uv.m_dX, 0.0);
