@@ -84,6 +84,13 @@ struct GridPlan {
   // constant latitude): no loop chord runs there, so no row half a step
   // inside them.
   bool polesAcross = false;
+  // Every other row shifted by half a step along it (rows of odd index):
+  // the triangles between two rows are then about equilateral instead of
+  // halves of square cells.
+  bool staggered = false;
+  // The staggered rows run along the latitude to a pole at their start,
+  // at their end: the shifted rows end a whole step from it too.
+  bool poleAtRowStart = false, poleAtRowEnd = false;
 };
 
 // A face framed by the rectangle of the whole domain (its loops are holes)
@@ -149,8 +156,20 @@ uint32_t BuildGrid(const QmgSurface& surface, const GridPlan& g, QmPoolOfPoints&
     const bool own = ownCounts && (*rowCounts)[index] != 0;
     const uint32_t columns = own ? (*rowCounts)[index] : g.rowsOfConstantV ? g.u.m_uiCount : g.v.m_uiCount;
     const double along = own ? (g.rowsOfConstantV ? spanU : spanV) / columns : g.rowsOfConstantV ? du : dv;
+    std::vector<double> at = positions(c0, columns, true);
+    if (g.staggered && !own && index % 2 == 1) {
+      // Half a step on: between the points of the rows beside it, a point
+      // half a step inside each end but a pole's, where it stands a whole
+      // step off as the other rows' do (the rows meet there: points half a
+      // step off it made triangles facing against the surface).
+      at.clear();
+      for (uint32_t k = 0; k < columns; ++k) at.push_back(k + 0.5);
+      if (g.poleAtRowStart && columns > 1) at.front() = 1.0;
+      if (g.poleAtRowEnd && columns > 1) at.back() = columns - 1.0;
+      at.erase(std::unique(at.begin(), at.end()), at.end());
+    }
     QmCstPtr<QmStripe> row(new QmStripe);
-    for (const double c : positions(c0, columns, true)) {
+    for (const double c : at) {
       const double u = g.rowsOfConstantV ? g.domain.m_min.m_dX + c * along : g.domain.m_min.m_dX + r * du;
       const double v = g.rowsOfConstantV ? g.domain.m_min.m_dY + r * dv : g.domain.m_min.m_dY + c * along;
       const uint32_t status = AddGridPoint(surface, u, v, pool, *row);
@@ -299,6 +318,79 @@ std::vector<uint32_t> RowPartCounts(const QmgSurface& surface, const GridPlan& g
   return counts;
 }
 
+// The even grid of a sphere face that is no whole sphere, its rows
+// staggered. A flat triangle whose corners lie on the sphere is deepest
+// below it at the centre of its circumcircle, by R - sqrt(R^2 - c^2) for a
+// circumradius c: the chord height allows c up to rho, rho^2 = 2Rh - h^2.
+// Halves of square cells reach that with sides of rho sqrt(2) (each
+// direction keeping half the height), equilateral triangles with sides of
+// rho sqrt(3) and rows 1.5 rho apart: a point covers 2.6 rho^2 instead of
+// 2 rho^2. A triangle of side s along the rows and rows b apart has the
+// circumradius (b^2 + s^2 / 4) / 2b; narrower ones (towards a pole) have a
+// smaller one. The spacing holds where the face is widest: the row length
+// along the longitude is taken at the latitude nearest the equator. The
+// angle bounds the distance of neighbours in a row and of rows as on the
+// square grid (an arc of R times the angle). The rows run the way that
+// gives fewer points, never round a closed direction (the rows' shifts
+// would not alternate across its seam). False (the plan untouched) where
+// the parameter maps are missing or no arrangement keeps the rows'
+// triangles between neighbouring rows.
+constexpr double kStaggeredStepsAcross = 1.6;
+
+bool PlanStaggeredSphereGrid(const QmgSurface& surface, double radius, const QmGraphicParameters& request,
+                             GridPlan& g) {
+  const bool latitudeIsU = surface.IsUVSwapped();
+  const QmgParam1d* latitudeMap = latitudeIsU ? surface.GetFirstDefiningCurve() : surface.GetSecondDefiningCurve();
+  double spanU = 0.0, spanV = 0.0;
+  if (latitudeMap == nullptr || !OwnSpan(surface, true, g.domain, spanU) || !OwnSpan(surface, false, g.domain, spanV))
+    return false;
+  const double r = std::fabs(radius);
+  const double l0 = latitudeMap->ToOwn(latitudeIsU ? g.domain.m_min.m_dX : g.domain.m_min.m_dY);
+  const double l1 = latitudeMap->ToOwn(latitudeIsU ? g.domain.m_max.m_dX : g.domain.m_max.m_dY);
+  const double widest = std::min(l0, l1) <= 0.0 && std::max(l0, l1) >= 0.0
+                            ? 1.0
+                            : std::fmax(std::fabs(std::cos(l0)), std::fabs(std::cos(l1)));
+  const double lengthU = r * spanU * (latitudeIsU ? 1.0 : widest);
+  const double lengthV = r * spanV * (latitudeIsU ? widest : 1.0);
+  const double h = std::fmin(request.m_dChordHeight, r);
+  const double rho = std::sqrt(std::fmax(0.0, 2.0 * r * h - h * h));
+  const double arc = r * request.m_dAngle * kPi / 180.0;
+  const double side = std::fmin(std::sqrt(3.0) * rho, arc);
+  const double apart = std::fmin(arc, rho + std::sqrt(std::fmax(0.0, rho * rho - 0.25 * side * side)));
+  if (!UsableStep(side) || !UsableStep(apart)) return false;
+  // Points of rows along one direction (along parts) spaced across by
+  // across parts: odd rows hold one more.
+  const auto points = [](const QmGridSubdivision& along, const QmGridSubdivision& across) {
+    const double rows = across.m_uiCount > 1 ? across.m_uiCount - 1.0 : 0.0;
+    return rows * (along.m_uiCount - 0.5);
+  };
+  const QmGridSubdivision alongU = FewestGridSubdivision(lengthU, side), acrossV = FewestGridSubdivision(lengthV, apart);
+  const QmGridSubdivision alongV = FewestGridSubdivision(lengthV, side), acrossU = FewestGridSubdivision(lengthU, apart);
+  // The triangulation joins neighbouring rows only while a step along them
+  // stays below twice the distance across in its plane (the parameters as
+  // they are on a sphere): else the circle through a triangle of two rows
+  // holds the point of the row beyond, and its triangles reach across a
+  // row. Such an arrangement is not taken.
+  const double paramU = g.domain.m_max.m_dX - g.domain.m_min.m_dX, paramV = g.domain.m_max.m_dY - g.domain.m_min.m_dY;
+  const auto joinsNeighbours = [](double alongSpan, const QmGridSubdivision& along, double acrossSpan,
+                                  const QmGridSubdivision& across) {
+    return alongSpan / along.Divisions() <= kStaggeredStepsAcross * acrossSpan / across.Divisions();
+  };
+  const bool canRowsOfV = !g.closedU && joinsNeighbours(paramU, alongU, paramV, acrossV);
+  const bool canRowsOfU = !g.closedV && joinsNeighbours(paramV, alongV, paramU, acrossU);
+  if (!canRowsOfV && !canRowsOfU) return false;
+  const double rowsOfV = points(alongU, acrossV), rowsOfU = points(alongV, acrossU);
+  g.rowsOfConstantV =
+      !canRowsOfU || (canRowsOfV && (rowsOfV < rowsOfU || (rowsOfV == rowsOfU && acrossV.m_dPower < alongU.m_dPower)));
+  g.u = g.rowsOfConstantV ? alongU : acrossU;
+  g.v = g.rowsOfConstantV ? acrossV : alongV;
+  g.staggered = true;
+  const bool alongLatitude = g.rowsOfConstantV == latitudeIsU;
+  g.poleAtRowStart = alongLatitude && std::fabs(std::fabs(l0) - 0.5 * kPi) <= 1e-9;
+  g.poleAtRowEnd = alongLatitude && std::fabs(std::fabs(l1) - 0.5 * kPi) <= 1e-9;
+  return true;
+}
+
 }  // namespace
 
 double InteriorAngularStep(double radius, double chordHeight, double angleRadians) {
@@ -355,6 +447,9 @@ int TessellateSphereInside(const QmgSurface& surface, const QmgDomain& domain, c
   g.u = FewestGridSubdivision(spanU, step);
   g.v = FewestGridSubdivision(spanV, step);
   g.rowsOfConstantV = g.v.m_dPower < g.u.m_dPower;
+  // Other faces take rows staggered by half a step, unless the face is
+  // meshed across its seam (the rows' shifts would meet there unmatched).
+  if (!ownRows && !g.seamInsideU) PlanStaggeredSphereGrid(surface, radius, request, g);
   std::vector<uint32_t> rowCounts;
   // Fewer than 8 rows: too few to save on, the even grid.
   if (ownRows && g.rowsOfConstantV && g.v.m_uiCount >= 8) {

@@ -26,7 +26,12 @@ inline constexpr int kQmInteriorBadArgument = 200;
 // what the spacing across leaves of the height, as the finest rows' count
 // or its half (no row half a step inside a pole); other faces keep the
 // lines even, and such a whole sphere of fewer than 8 rows takes the even
-// grid of powers of two. -1 for a radius
+// grid of powers of two. A face that is no whole sphere and is not meshed
+// across its seam takes rows staggered by half a step, spaced for nearly
+// equilateral triangles that keep the chord height where the face is
+// widest, along the direction that gives fewer points (not round a closed
+// one, nor where a step along the rows would pass 1.6 times the distance
+// across in parameters). -1 for a radius
 // of 0 or a missing parameter map; a failed evaluation's status (nothing
 // stored, the counters untouched).
 QM_KERNEL_API int TessellateSphereInside(const QmgSurface& surface, const QmgDomain& domain,

@@ -14,6 +14,7 @@
 
 #include "FaceFromText.h"
 #include "TessellatorTestSupport.h"
+#include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgSurface.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
@@ -75,6 +76,15 @@ double LargestCornerDistance(Qm3DTessData& mesh, uint32_t face, const QmgSurface
   return largest;
 }
 
+// The share of a face's area its mesh may miss: 2%, or on a sphere what
+// triangles as deep as the chord height allow (a mesh a height h inside a
+// sphere of radius R covers (1 - h / R)^2 of its area).
+double AreaShare(const QmgSurface& surface, double deflection) {
+  if (!surface.IsKindOf(kQmgTypeSphere) || !(deflection > 0.0)) return 0.02;
+  const double radius = std::fabs(static_cast<const QmgSphere&>(surface).GetRadius());
+  return radius > deflection ? std::max(0.02, 1.0 - std::pow(1.0 - deflection / radius, 2)) : 0.02;
+}
+
 void ExpectMeshKeepsToFaces(const MeasuredFaces& c) {
   SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.deflection) + (c.trimmed ? ", trimmed" : ""));
   facetext::TextFaces faces = facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/" + c.file);
@@ -105,7 +115,7 @@ void ExpectMeshKeepsToFaces(const MeasuredFaces& c) {
       // none on a boundary chord, inside a curved face by the chord's sag.
       EXPECT_LE(LargestCornerDistance(*mesh, f, *list[f]->GetSurface()), 1e-3 * c.deflection);
     }
-    EXPECT_NEAR(MeshArea(*mesh, f), faces.areas[f], 0.02 * faces.areas[f]);
+    EXPECT_NEAR(MeshArea(*mesh, f), faces.areas[f], AreaShare(*list[f]->GetSurface(), c.deflection) * faces.areas[f]);
   }
 }
 
@@ -157,6 +167,10 @@ TEST(MeasuredPartFaces, TheStandardMeshKeepsToTheFace) {
       {"sphere-corner-with-centres-past-the-chord.face", 0.01, false},
       // A cylinder band of a third of a turn, straight along its axis.
       {"cylinder-band-a-third-round.face", 0.001744, false},
+      // A sphere patch of two meridians and two parallels, its interior
+      // rows staggered by half a step.
+      {"sphere-patch-of-a-side-between-two-circles.face", 0.001792, false},
+      {"sphere-patch-of-a-side-between-two-circles.face", 0.000448, false},
   };
   for (const MeasuredFaces& c : cases) ExpectMeshKeepsToFaces(c);
 }
@@ -599,3 +613,48 @@ TEST(MeasuredPartFaces, ASmallBodyIsMeshedAtTheChordDerivedFromItsBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// The triangles of the standard mesh of the file's faces; 0 when the mesh
+// fails.
+uint64_t StandardMeshTriangles(const char* file, double chord) {
+  facetext::TextFaces faces;
+  if (MeshFacesOfFile(file, chord, faces) != 0) return 0;
+  auto* mesh = static_cast<Qm3DTessData*>(faces.model->GetTessellation());
+  if (mesh == nullptr) return 0;
+  uint64_t count = 0;
+  for (uint32_t f = 0; f < mesh->GetNumberOfFaces(); ++f) {
+    QmFaceTessData* record = mesh->GetFaceTessData(f);
+    if (record == nullptr) continue;
+    QmTessDataIteratorTriangleNormal triangles(*record, *mesh, 0xFFFF, 1);
+    uint32_t v[6];
+    while (triangles.NextIndices(v) == 0) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+// A sphere face's grid of square cells, each halved by a diagonal, keeps
+// the chord height at the diagonal's middle with sides of rho sqrt(2)
+// (rho^2 = 2Rh - h^2, the circumradius the height allows); rows staggered
+// by half a step make nearly equilateral triangles of sides rho sqrt(3),
+// rows 1.5 rho apart: a point covers 2.6 rho^2 instead of 2 rho^2. On a
+// patch of the fuse's sphere at a quarter of a thousandth of the part's
+// diagonal and half that, the mesh keeps the height (above) on fewer
+// triangles: 882 and 1538 where the square grid took 1000 and 1926.
+TEST(MeasuredPartFaces, ASpherePatchTakesStaggeredRows) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const struct {
+    double chord;
+    uint64_t most;
+  } cases[] = {{0.000448, 900}, {0.000224, 1600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.chord));
+    const uint64_t triangles = StandardMeshTriangles("sphere-patch-of-a-side-between-two-circles.face", c.chord);
+    EXPECT_GT(triangles, 0u);
+    EXPECT_LE(triangles, c.most);
+  }
+}

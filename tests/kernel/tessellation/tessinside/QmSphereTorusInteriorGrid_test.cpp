@@ -139,17 +139,20 @@ TEST(QmSphereTorusInteriorGrid, ACappedGridStillSpansItsWholeDomain) {
 // fewest lines its step needs each way: the next power of two gave such
 // faces of real parts up to four times the points. At 40 degrees a span of
 // 200 degrees takes 5 parts (4 inner lines, not 7) and one of 90 degrees 3.
+// The sphere's rows are staggered: its second row holds 5 points half a
+// step on from the first row's 4.
 TEST(QmSphereTorusInteriorGrid, PartialFacesTakeTheFewestLines) {
   struct Case {
     const char* name;
     QmgCountedPtr<QmgSurface> surface;
     bool sphere;
     QmgDomain domain;
-    size_t lines[2];  // inner lines along u and v
+    size_t lines[2];  // distinct u and v of the inner points
+    size_t points;
   };
   const Case cases[] = {
-      {"sphere zone", Sphere(2.0), true, QmgDomain(0.0, 0.0, 200.0, 90.0), {4, 2}},
-      {"torus patch", Torus(3.0, 1.0), false, QmgDomain(0.0, 0.0, 200.0, 200.0), {4, 4}},
+      {"sphere zone", Sphere(2.0), true, QmgDomain(0.0, 0.0, 200.0, 90.0), {4 + 5, 2}, 4 + 5},
+      {"torus patch", Torus(3.0, 1.0), false, QmgDomain(0.0, 0.0, 200.0, 200.0), {4, 4}, 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,7 +170,7 @@ TEST(QmSphereTorusInteriorGrid, PartialFacesTakeTheFewestLines) {
     }
     EXPECT_EQ(us.size(), c.lines[0]);
     EXPECT_EQ(vs.size(), c.lines[1]);
-    EXPECT_EQ(points.size() - (c.sphere ? 2 : 0), c.lines[0] * c.lines[1]);
+    EXPECT_EQ(points.size() - (c.sphere ? 2 : 0), c.points);
   }
 }
 
@@ -202,14 +205,16 @@ TEST(QmSphereTorusInteriorGrid, FullSphereHasEachPoleOnceAndNoPointOnTheSeam) {
 
 TEST(QmSphereTorusInteriorGrid, RowsOfConstantUStayOffTheFarBorders) {
   // A half sphere in u (open) over the whole latitude: 4 subdivisions
-  // both ways, so rows of constant u. No row lies on the far seam side and
-  // no row point on the pole: the pole stripe holds them once.
+  // both ways, so rows of constant u, staggered (3 points, and 4 in the
+  // rows between: half a step on, but a whole step from either pole as the
+  // other rows' ends). No row lies on the far seam side and no row point on
+  // the pole: the pole stripe holds them once.
   auto sphere = Sphere(1.0);
   auto face = facetest::Face({});
   const QmgDomain half(0.0, -90.0, 180.0, 90.0);
   ASSERT_EQ(TessellateSphereInside(*sphere, half, Request(100.0, 45.0), *face, false, false), 0);
   const auto points = InteriorPoints(*face);
-  EXPECT_EQ(points.size(), 2u + 3u * 3u);
+  EXPECT_EQ(points.size(), 2u + 4u + 3u + 4u);
   EXPECT_EQ(DistinctPositions(points), points.size());
   for (size_t i = 2; i < points.size(); ++i) {
     EXPECT_GT(points[i].uv.m_dX, 0.0);
