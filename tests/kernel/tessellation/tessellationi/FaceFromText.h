@@ -15,7 +15,8 @@
 //     the poles u outer, the weights, the knots of u and of v each with its multiplicity (parameters as they stand)
 //   loop <n>, then n co-edges:
 //     coedge edge <i> with <0|1> start <i> <x y z> end <i> <x y z> tol <t>
-//     uv <curve>        the parameter curve (radians)
+//     uv <curve>        the parameter curve (radians), running in the co-edge's sense (against
+//                       its edge's curve when with is 0)
 //     3d <curve>        the edge's curve
 //   <curve>: curve 0 (none) | curve 1 <from x y z> <to x y z> | curve 2 <frame: 12> r <r> <r2> t <t0> <t1>
 //          | curve 3 <frame: 12> r <major> <minor> t <t0> <t1> (an ellipse)

@@ -30,6 +30,7 @@
 #include "qmkgeom/QmgMatrix.h"
 #include "qmkgeom/QmgTorus.h"
 #include "representation/QmBrepModel.h"
+#include "representation/QmCopyAndConvertOptions.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
@@ -741,5 +742,38 @@ TEST_F(BrepPhysicalProperties, AFaceStretchedUnevenlyWithinItsSpansSettlesWithin
     ASSERT_EQ(ComputeBrepModelProperties(*faces.model, coarse, 1e-7), 0u);
     EXPECT_NEAR(fine.m_dArea, coarse.m_dArea, 1e-7 * coarse.m_dArea);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(fine.m_adSurfaceCentre[k], coarse.m_adSurfaceCentre[k], 1e-7) << k;
+  }
+}
+
+// A cone of a real part so nearly flat that its height spans 3.6e-8 across
+// the face, 5 wide, alone in a body: as it stands and converted to NURBS
+// as the mesher converts it. Converted, the parameter curves wobble across
+// that height along the direction its shape chooses and the integrals do
+// not settle there within the face's work (406); along the other they
+// settle. Both give the exact area of the face bounded by its parameter
+// curves, at the finer accuracy within the coarser one's.
+TEST_F(BrepPhysicalProperties, ANearlyFlatConeSettlesAsItStandsAndConvertedToNurbs) {
+  facetext::TextFaces faces =
+      facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/cone-nearly-flat-across-its-height.face");
+  ASSERT_TRUE(faces.model);
+  const QmgTypeList noKinds;
+  const QmCopyAndConvertOptions options = NurbsMeshingConversionOptions(noKinds);
+  QmBrepModel* made = nullptr;
+  ASSERT_EQ(faces.model->CopyAndConvert(reinterpret_cast<const uint8_t*>(&options), made, nullptr), 0u);
+  const QmCstPtr<QmBrepModel> converted(made);
+  ASSERT_TRUE(converted);
+  const struct {
+    const char* form;
+    QmBrepModel* model;
+    double accuracy;  // of the area against the exact one
+  } cases[] = {{"as it stands", faces.model.Get(), 1e-12}, {"converted to NURBS", converted.Get(), 1e-9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    QmPhysicalPropertiesRecord fine, coarse;
+    ASSERT_EQ(ComputeBrepModelProperties(*c.model, fine, 1e-10), 0u);
+    ASSERT_EQ(ComputeBrepModelProperties(*c.model, coarse, 1e-7), 0u);
+    ExpectNearRel(fine.m_dArea, faces.areas[0], c.accuracy, "area");
+    ExpectNearRel(fine.m_dArea, coarse.m_dArea, 1e-7, "area at both accuracies");
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(fine.m_adSurfaceCentre[k], coarse.m_adSurfaceCentre[k], 1e-6) << k;
   }
 }
