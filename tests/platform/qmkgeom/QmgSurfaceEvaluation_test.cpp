@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "QmgSurfaceTestHelpers.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
@@ -432,6 +433,35 @@ TEST(QmgSurfaceEvaluation, NonFiniteResultsAndBadArgumentsAreRefused) {
   ASSERT_EQ(s->SetParameterMaps(1e300, 0.0, 0.01, 0.0), 0u);
   EXPECT_EQ(s->EvaluateDerivativesAt(QmgVector2d(1e-300, 1.0), 0, nullptr, 0, d), 0u);
   EXPECT_EQ(s->EvaluateDerivativesAt(QmgVector2d(1e-300, 1.0), 1, nullptr, 0, d), 200u);
+}
+
+// The torus, the sphere and the cone placed by a huge scale: points and
+// partials overflow at both orders, and the refusal is traced.
+TEST(QmgSurfaceEvaluation, OverflowingRevolvedKindsAreRefusedAndTraced) {
+  QmgAxis2Placement big;
+  big.m_scale = QmgVector3d(1e300, 1e300, 1e300);
+  struct Case {
+    const char* name;
+    std::function<uint32_t(QmgCountedPtr<QmgSurface>*)> make;
+  };
+  const Case cases[] = {
+      {"torus", [&](QmgCountedPtr<QmgSurface>* s) { return QmgTorus::Create(big, 1e10, 1e9, s); }},
+      {"sphere", [&](QmgCountedPtr<QmgSurface>* s) { return QmgSphere::Create(big, 1e10, s); }},
+      {"cone", [&](QmgCountedPtr<QmgSurface>* s) { return QmgCone::Create(big, 1e10, 30.0, s); }},
+  };
+  for (const Case& c : cases) {
+    QmgCountedPtr<QmgSurface> s;
+    ASSERT_EQ(c.make(&s), 0u) << c.name;
+    for (uint32_t order : {0u, 1u}) {
+      QmKGeomClearTrace();
+      QmgVector3d d[4];
+      EXPECT_EQ(s->EvaluateDerivativesAt(QmgVector2d(30.0, 20.0), order, nullptr, 0, d), 200u)
+          << c.name << " order " << order;
+      QmKGeomTraceEntry last;
+      ASSERT_TRUE(QmKGeomLastTrace(&last)) << c.name << " order " << order;
+      EXPECT_EQ(last.status, 200u) << c.name << " order " << order;
+    }
+  }
 }
 
 // A radius times a scale beyond the largest double, where the values
