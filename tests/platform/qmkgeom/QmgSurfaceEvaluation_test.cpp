@@ -399,6 +399,54 @@ TEST(QmgSurfaceEvaluation, ConeFollowsItsSemiAngle) {
   expectAngle(cone, 0.7, "set directly again");
 }
 
+// Every kind's clone, as created, placed, exchanged or reparametrised, has
+// maps of its own, of the original's kinds and values: reparametrising
+// the clone leaves the original as it was, and the clone outlives its
+// original (maps shared with it, or freed with it, show under the address
+// sanitizer).
+TEST(QmgSurfaceEvaluation, ClonesHaveMapsOfTheirOwn) {
+  std::vector<Kind> kinds = Kinds();
+  kinds.push_back({"plane",
+                   [](const QmgAxis2Placement& p) {
+                     QmgCountedPtr<QmgSurface> s;
+                     EXPECT_EQ(QmgPlane::Create(p, &s), 0u);
+                     return s;
+                   },
+                   nullptr});
+  for (const Kind& kind : kinds)
+    for (const Change& change : Changes()) {
+      const std::string what = kind.name + ", " + change.name;
+      QmgCountedPtr<QmgSurface> original = Prepared(kind, change);
+      ASSERT_TRUE(original) << what;
+      QmgCountedPtr<QmgSurface> copy;
+      ASSERT_EQ(original->Clone(&copy), 0u) << what;
+      for (int k = 0; k < 2; ++k) {
+        const QmgParam1d* a = original->GetParameterization(k);
+        const QmgParam1d* b = copy->GetParameterization(k);
+        ASSERT_TRUE(a != nullptr && b != nullptr) << what;
+        EXPECT_NE(a, b) << what;
+        EXPECT_EQ(a->GetType(), b->GetType()) << what;
+        EXPECT_EQ(a->GetScale(), b->GetScale()) << what;
+        EXPECT_EQ(a->GetOffset(), b->GetOffset()) << what;
+        EXPECT_EQ(a->GetInterval().m_dMin, b->GetInterval().m_dMin) << what;
+        EXPECT_EQ(a->GetInterval().m_dMax, b->GetInterval().m_dMax) << what;
+      }
+      EXPECT_NE(copy->GetParameterization(0), copy->GetParameterization(1)) << what;
+      const QmgDomain d = original->GetDomain();
+      const QmgVector2d uv(d.m_min.m_dX + 0.3 * (d.m_max.m_dX - d.m_min.m_dX),
+                           d.m_min.m_dY + 0.6 * (d.m_max.m_dY - d.m_min.m_dY));
+      QmgVector3d before[4], again[4], cloned[4];
+      ASSERT_EQ(original->EvaluateDerivativesAt(uv, 1, nullptr, 0, before), 0u) << what;
+      ASSERT_EQ(copy->SetParameterRange(QmgDomain(10.0, 20.0, 11.0, 22.0)), 0u) << what;
+      ASSERT_EQ(original->EvaluateDerivativesAt(uv, 1, nullptr, 0, again), 0u) << what;
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(again[k], before[k]) << what << ", entry " << k;
+      original.Reset();
+      const QmgVector2d moved(10.0 + 0.3, 20.0 + 0.6 * 2.0);
+      ASSERT_EQ(copy->EvaluateDerivativesAt(moved, 0, nullptr, 0, cloned), 0u) << what;
+      ExpectClose(cloned[0], before[0], what + ", the clone's point");
+    }
+}
+
 TEST(QmgSurfaceEvaluation, NonFiniteResultsAndBadArgumentsAreRefused) {
   for (const Kind& kind : Kinds()) {
     QmgCountedPtr<QmgSurface> s = kind.make(QmgAxis2Placement());
