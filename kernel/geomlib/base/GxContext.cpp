@@ -99,11 +99,11 @@ void GxContext::operator delete(void* block) noexcept { GxFree(block); }
 
 template <int BufferCount>
 GxStatus GxContext::ReserveWorkspace(GxEvalWorkspace<BufferCount>& workspace, uint32_t needed,
-                                     std::size_t doublesPerUnit) {
+                                     std::size_t doublesPerUnit, uint32_t firstCapacity) {
   if (workspace.m_uiNotAllocated == 0 && needed <= workspace.m_uiCapacity) return kGxSuccess;
   uint32_t capacity = 0;
   if (workspace.m_uiNotAllocated != 0) {
-    capacity = std::max(needed, 32u);
+    capacity = std::max({needed, firstCapacity, 1u});
   } else {
     if (needed > std::numeric_limits<uint32_t>::max() - 2) return kGxBadArgument;
     capacity = needed + 2;
@@ -124,9 +124,12 @@ GxStatus GxContext::ReserveWorkspace(GxEvalWorkspace<BufferCount>& workspace, ui
   return kGxSuccess;
 }
 
-template GxStatus GxContext::ReserveWorkspace(GxEvalWorkspace<GxContext::kWorkspaceABuffers>&, uint32_t, std::size_t);
-template GxStatus GxContext::ReserveWorkspace(GxEvalWorkspace<GxContext::kWorkspaceBBuffers>&, uint32_t, std::size_t);
-template GxStatus GxContext::ReserveWorkspace(GxEvalWorkspace<GxContext::kWorkspaceCBuffers>&, uint32_t, std::size_t);
+template GxStatus GxContext::ReserveWorkspace(GxEvalWorkspace<GxContext::kWorkspaceABuffers>&, uint32_t, std::size_t,
+                                             uint32_t);
+template GxStatus GxContext::ReserveWorkspace(GxEvalWorkspace<GxContext::kWorkspaceBBuffers>&, uint32_t, std::size_t,
+                                             uint32_t);
+template GxStatus GxContext::ReserveWorkspace(GxEvalWorkspace<GxContext::kWorkspaceCBuffers>&, uint32_t, std::size_t,
+                                             uint32_t);
 
 GxQmContext::GxQmContext() : GxContext(0, 0, 0, 0) {}
 

@@ -89,11 +89,12 @@ class QM_GEOMLIB_API GxContext {
 
   // Makes every buffer of the workspace hold at least needed x
   // doublesPerUnit doubles: the first use takes a capacity of needed, at
-  // least 32; a larger need frees the buffers and takes needed + 2. The
-  // buffers are zeroed when made. kGxOutOfMemory leaves the workspace
-  // unallocated.
+  // least firstCapacity (at least 1); a larger need frees the buffers and
+  // takes needed + 2. The buffers are zeroed when made. kGxOutOfMemory
+  // leaves the workspace unallocated.
   template <int BufferCount>
-  GxStatus ReserveWorkspace(GxEvalWorkspace<BufferCount>& workspace, uint32_t needed, std::size_t doublesPerUnit);
+  GxStatus ReserveWorkspace(GxEvalWorkspace<BufferCount>& workspace, uint32_t needed, std::size_t doublesPerUnit,
+                            uint32_t firstCapacity = 32);
 
  protected:
   void SetMemPool(GxMemPool* pool) { m_pMemPool = pool; }
@@ -113,11 +114,11 @@ class QM_GEOMLIB_API GxContext {
 };
 
 extern template QM_GEOMLIB_API GxStatus GxContext::ReserveWorkspace(GxEvalWorkspace<GxContext::kWorkspaceABuffers>&,
-                                                                    uint32_t, std::size_t);
+                                                                    uint32_t, std::size_t, uint32_t);
 extern template QM_GEOMLIB_API GxStatus GxContext::ReserveWorkspace(GxEvalWorkspace<GxContext::kWorkspaceBBuffers>&,
-                                                                    uint32_t, std::size_t);
+                                                                    uint32_t, std::size_t, uint32_t);
 extern template QM_GEOMLIB_API GxStatus GxContext::ReserveWorkspace(GxEvalWorkspace<GxContext::kWorkspaceCBuffers>&,
-                                                                    uint32_t, std::size_t);
+                                                                    uint32_t, std::size_t, uint32_t);
 
 // The kernel's context: it owns its memory pool.
 class QM_GEOMLIB_API GxQmContext : public GxContext {

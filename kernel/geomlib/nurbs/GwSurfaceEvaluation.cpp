@@ -453,15 +453,17 @@ int GwEvaluateSurfaceDerivatives(GxContext* context, const GwSurface* surface, d
   if (du > kGwMaxDerivativeOrder || dv > kGwMaxDerivativeOrder) return GW_FAIL(kGwErrorBadOrder);
   const uint32_t p = surface->p, q = surface->q;
   const uint32_t needed = p > q ? p : q;
-  // The workspace's capacity after the reservation (first use: at least
-  // 32; a larger degree: that degree + 2), and each buffer sized for the
-  // coefficient table of that capacity: 36 (c + 1)^2 doubles.
+  // The workspace's capacity after the reservation (first use: the
+  // surface's larger degree, at least 1; a larger degree later: that
+  // degree + 2), and each buffer sized for the coefficient table of that
+  // capacity: 36 (c + 1)^2 doubles. Sized by the degrees met, a context
+  // that only evaluates low degrees keeps small buffers.
   GxEvalWorkspace<GxContext::kWorkspaceCBuffers>& workspace = context->WorkspaceC();
-  const uint32_t capacity = workspace.m_uiNotAllocated != 0 ? (needed > 32 ? needed : 32)
+  const uint32_t capacity = workspace.m_uiNotAllocated != 0 ? (needed > 1 ? needed : 1)
                             : needed <= workspace.m_uiCapacity ? workspace.m_uiCapacity
                                                                : needed + 2;
   const std::size_t tableDoubles = kOrders * kOrders * (std::size_t{capacity} + 1) * (capacity + 1);
-  if (context->ReserveWorkspace(workspace, needed, (tableDoubles + capacity - 1) / capacity) != kGxSuccess)
+  if (context->ReserveWorkspace(workspace, needed, (tableDoubles + capacity - 1) / capacity, 1) != kGxSuccess)
     return GW_FAIL(kGwErrorOutOfMemory);
   // The partials of the (homogeneous) surface, A(k, l) = sum Nu(k)_i
   // Nv(l)_j Pw_ij, row by row of the span's net; for a rational surface

@@ -8,8 +8,8 @@
 // with u (degree p), columns with v (degree q). The coefficient table and the
 // local net live in the context's third evaluation workspace, so the
 // derivative routine allocates nothing once that is large enough (it is
-// made for degree 32 at first use); one thread at a time evaluates in a
-// context.
+// made for the surface's larger degree at first use and grows with the
+// degrees met); one thread at a time evaluates in a context.
 //
 // Every routine checks what it reads: the records and their sizes, the
 // degrees (at most kGwMaxDegree), the parameters, the knots around the

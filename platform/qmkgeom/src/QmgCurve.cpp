@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <typeinfo>
 
 #include "QmgCurveUtil.h"
 #include "QmgCurveFit.h"
@@ -28,7 +29,7 @@ constexpr double kGaussW[8] = {0.1012285362903763, 0.2223810344533745, 0.3137066
 }  // namespace
 
 QmgCurve::QmgCurve(uint32_t dimension) : m_uiDimension(dimension == 2 ? 2 : 3) {
-  m_map = new QmgParam1d(QmgInterval(0.0, 1.0), 1.0, 0.0);
+  m_map = HeldLinearMap(QmgInterval(0.0, 1.0), 1.0, 0.0);
 }
 
 QmgCurve::QmgCurve(const QmgCurve& other)
@@ -38,7 +39,8 @@ QmgCurve::QmgCurve(const QmgCurve& other)
       m_placement(other.m_placement),
       m_uiPRCBehaviour(other.m_uiPRCBehaviour),
       m_uiExtendInfo(other.m_uiExtendInfo) {
-  if (other.m_map) m_map = other.m_map->Clone();
+  // Without memory for the map the copy has none (Clone reports it).
+  if (other.m_map) CopyMapFrom(other);
 }
 
 QmgCurve::~QmgCurve() = default;
@@ -77,15 +79,26 @@ QmgCurve* QmKGeomCreateCurveCopy(const QmgCurve* curve) {
 
 uint32_t QmgCurve::InitMap(const QmgInterval& interval, double ownPeriod, double scale, double offset) {
   QmgParam1d* map = ownPeriod > 0.0 ? static_cast<QmgParam1d*>(new QmgPeriodicParam1d(interval, scale, offset, ownPeriod))
-                                    : new QmgParam1d(interval, scale, offset);
+                                    : HeldLinearMap(interval, scale, offset);
   if (map == nullptr) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
   m_map = map;
   return kQmgCurveOk;
 }
 
+QmgParam1d* QmgCurve::HeldLinearMap(const QmgInterval& interval, double scale, double offset) {
+  m_heldMap.m_uiCount.store(kQmgExclusiveCount, std::memory_order_relaxed);
+  m_heldMap.SetInterval(interval);
+  m_heldMap.SetScale(scale);
+  m_heldMap.SetOffset(offset);
+  return &m_heldMap;
+}
+
 uint32_t QmgCurve::CopyMapFrom(const QmgCurve& other) {
   if (!other.m_map) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
-  QmgParam1d* map = other.m_map->Clone();
+  // A plain linear map is copied into the held one; other kinds are cloned.
+  QmgParam1d* map = typeid(*other.m_map) == typeid(QmgParam1d)
+                        ? HeldLinearMap(other.m_map->GetInterval(), other.m_map->GetScale(), other.m_map->GetOffset())
+                        : other.m_map->Clone();
   if (map == nullptr) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
   m_map = map;
   return kQmgCurveOk;

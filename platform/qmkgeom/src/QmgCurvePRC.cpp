@@ -193,7 +193,7 @@ bool QmgCurve::ReadPRCTransformationAndParameterization(QmgDeserialization& read
   }
   const double period = GetOwnPeriod();
   QmgParam1d* map = period > 0.0 ? static_cast<QmgParam1d*>(new QmgPeriodicParam1d(QmgInterval(lo, hi), a, b, period))
-                                 : new QmgParam1d(QmgInterval(lo, hi), a, b);
+                                 : HeldLinearMap(QmgInterval(lo, hi), a, b);
   if (map == nullptr) return false;
   m_map = map;
   return true;

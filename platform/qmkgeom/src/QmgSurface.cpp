@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <typeinfo>
 #include <utility>
 
 #include "qmkgeom/QmgBSplineSurface.h"
@@ -26,8 +27,12 @@ QmgSurface::QmgSurface(const QmgSurface& other)
       m_bSwapped(other.m_bSwapped),
       m_uiExtendInfo(other.m_uiExtendInfo),
       m_uiPRCBehaviour(other.m_uiPRCBehaviour) {
+  // Without memory for a map the copy has none (Clone reports it).
   for (int k = 0; k < 2; ++k)
-    if (other.m_map[k]) m_map[k] = other.m_map[k]->Clone();
+    if (const QmgParam1d* map = other.m_map[k].Get())
+      m_map[k] = typeid(*map) == typeid(QmgParam1d)
+                     ? HeldLinearMap(k, map->GetInterval(), map->GetScale(), map->GetOffset())
+                     : map->Clone();
 }
 
 QmgSurface::~QmgSurface() = default;
@@ -64,7 +69,7 @@ uint32_t QmgSurface::InitMaps(double angleScale0, double angleScale1) {
     double scale = period > 0.0 ? scales[k] : 1.0;
     QmgInterval interval(range.m_dMin / scale, range.m_dMax / scale);
     QmgParam1d* map = period > 0.0 ? new QmgPeriodicParam1d(interval, scale, 0.0, period)
-                                   : new QmgParam1d(interval, scale, 0.0);
+                                   : HeldLinearMap(k, interval, scale, 0.0);
     if (map == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
     m_map[k] = map;
   }
@@ -72,12 +77,21 @@ uint32_t QmgSurface::InitMaps(double angleScale0, double angleScale1) {
   return 0;
 }
 
+QmgParam1d* QmgSurface::HeldLinearMap(int k, const QmgInterval& interval, double scale, double offset) {
+  QmgParam1d& held = m_map[1 - k].Get() == &m_heldMaps[k] ? m_heldMaps[1 - k] : m_heldMaps[k];
+  held.m_uiCount.store(kQmgExclusiveCount, std::memory_order_relaxed);
+  held.SetInterval(interval);
+  held.SetScale(scale);
+  held.SetOffset(offset);
+  return &held;
+}
+
 uint32_t QmgSurface::InitMapsOver(const QmgInterval& range0, const QmgInterval& range1) {
   const QmgInterval ranges[2] = {range0, range1};
   for (int k = 0; k < 2; ++k) {
     double period = GetOwnPeriod(k);
     QmgParam1d* map = period > 0.0 ? new QmgPeriodicParam1d(ranges[k], 1.0, 0.0, period)
-                                   : new QmgParam1d(ranges[k], 1.0, 0.0);
+                                   : HeldLinearMap(k, ranges[k], 1.0, 0.0);
     if (map == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
     m_map[k] = map;
   }

@@ -310,8 +310,20 @@ template <Shape kT, Shape kS, Shape kST>
   return test == 0.0 ? 0 : kQmgSurfaceBadArgument;
 }
 
+// A failed placement's status, traced: the last step of the placing
+// functions of the torus, the sphere and the cone, apart and cold, so that
+// their callers pass on to them without a frame of their own (as to the
+// cylinder's).
+[[gnu::noinline, gnu::cold]] uint32_t TracedFailure(uint32_t status) { return QMG_FAIL(status); }
+
+[[gnu::always_inline]] inline uint32_t Traced(uint32_t status) {
+  if (__builtin_expect(status == 0, 1)) return 0;
+  return TracedFailure(status);
+}
+
 // The torus and the sphere at angles within the range of SinCosInRange:
-// functions without calls (a small frame, no saved registers). Both
+// functions without calls but the last step of a failure (a small frame,
+// no saved registers); the status they give is traced. Both
 // angles' cos and sin in one pair of lanes; (p0, p1) = (rho, d rho / dt)
 // with rho = R + r cos t the distance from the axis (the sphere's R is
 // none: no sum), (z0, z1) = (r sin t, r cos t). The point alone is
@@ -326,12 +338,12 @@ template <uint32_t kOrder>
     LocalTable own;
     const double rho = r * a.c[1] + torus.m_dMajorRadius;
     Set(own[0], rho * a.c[0], rho * a.s[0], r * a.s[1]);
-    return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(torus, ku, kv, 0, own, out);
+    return Traced(Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(torus, ku, kv, 0, own, out));
   }
   // r cos t + R and r (-sin t) + -0 (exact).
   const Pair p = r * Pair{a.c[1], -a.s[1]} + Pair{torus.m_dMajorRadius, -0.0};
-  return PlaceRevolved<kOrder, true>(torus, a.c[0], a.s[0], p, r * Pair{a.s[1], a.c[1]},
-                                     Abs(Pair{r, torus.m_dMajorRadius}), ku, kv, out);
+  return Traced(PlaceRevolved<kOrder, true>(torus, a.c[0], a.s[0], p, r * Pair{a.s[1], a.c[1]},
+                                            Abs(Pair{r, torus.m_dMajorRadius}), ku, kv, out));
 }
 
 template <uint32_t kOrder>
@@ -343,10 +355,10 @@ template <uint32_t kOrder>
     LocalTable own;
     const double rc = r * a.c[1];
     Set(own[0], rc * a.c[0], rc * a.s[0], r * a.s[1]);
-    return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(sphere, ku, kv, 0, own, out);
+    return Traced(Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(sphere, ku, kv, 0, own, out));
   }
-  return PlaceRevolved<kOrder, true>(sphere, a.c[0], a.s[0], r * Pair{a.c[1], -a.s[1]}, r * Pair{a.s[1], a.c[1]},
-                                     Abs(Pair{r, 0.0}), ku, kv, out);
+  return Traced(PlaceRevolved<kOrder, true>(sphere, a.c[0], a.s[0], r * Pair{a.c[1], -a.s[1]},
+                                            r * Pair{a.s[1], a.c[1]}, Abs(Pair{r, 0.0}), ku, kv, out));
 }
 
 [[gnu::noinline]] uint32_t EvaluateOtherLowOrder(const QmgSurface& surface, double s, double t, double ku, double kv,
@@ -434,11 +446,11 @@ template <uint32_t kOrder>
     // The point alone: the scalar way is shorter here.
     LocalTable own;
     ConeLowOrder<SinCosInRange>(cone.m_dRadius, k, s, t, 0, own);
-    return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(cone, ku, kv, 0, own, out);
+    return Traced(Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(cone, ku, kv, 0, own, out));
   }
   const SinCosInRange a(s);
-  return PlaceRevolved<kOrder, false>(cone, a.c, a.s, Pair{cone.m_dRadius + t * k, k}, Pair{t, 1.0}, Pair{}, ku, kv,
-                                      out);
+  return Traced(PlaceRevolved<kOrder, false>(cone, a.c, a.s, Pair{cone.m_dRadius + t * k, k}, Pair{t, 1.0}, Pair{},
+                                             ku, kv, out));
 }
 
 // Other kinds: their EvaluateOwn, with the sides in own directions (a
@@ -504,7 +516,6 @@ uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint
   // SinCosInRange take the general path too.
   const std::type_info* type = &typeid(surface);
   auto inRange = [](double angle) { return std::fabs(angle) <= kSinCosRange; };
-  uint32_t status;
   // The most frequent kinds first.
   if (type == &typeid(QmgCylinder) && inRange(s)) {
     const QmgCylinder& cylinder = static_cast<const QmgCylinder&>(surface);
@@ -512,16 +523,17 @@ uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint
   }
   if (type == &typeid(QmgTorus) && inRange(s) && inRange(t)) {
     const QmgTorus& torus = static_cast<const QmgTorus&>(surface);
-    status = order == 0 ? PlaceTorus<0>(torus, s, t, ku, kv, out) : PlaceTorus<1>(torus, s, t, ku, kv, out);
-  } else if (type == &typeid(QmgSphere) && inRange(s) && inRange(t)) {
+    return order == 0 ? PlaceTorus<0>(torus, s, t, ku, kv, out) : PlaceTorus<1>(torus, s, t, ku, kv, out);
+  }
+  if (type == &typeid(QmgSphere) && inRange(s) && inRange(t)) {
     const QmgSphere& sphere = static_cast<const QmgSphere&>(surface);
-    status = order == 0 ? PlaceSphere<0>(sphere, s, t, ku, kv, out) : PlaceSphere<1>(sphere, s, t, ku, kv, out);
-  } else if (type == &typeid(QmgCone) && inRange(s)) {
+    return order == 0 ? PlaceSphere<0>(sphere, s, t, ku, kv, out) : PlaceSphere<1>(sphere, s, t, ku, kv, out);
+  }
+  if (type == &typeid(QmgCone) && inRange(s)) {
     const QmgCone& cone = static_cast<const QmgCone&>(surface);
-    status = order == 0 ? PlaceCone<0>(cone, s, t, ku, kv, out) : PlaceCone<1>(cone, s, t, ku, kv, out);
-  } else
-    return EvaluateOtherLowOrder(surface, s, t, ku, kv, order, uSide, vSide, out);
-  return status == 0 ? 0 : QMG_FAIL(status);
+    return order == 0 ? PlaceCone<0>(cone, s, t, ku, kv, out) : PlaceCone<1>(cone, s, t, ku, kv, out);
+  }
+  return EvaluateOtherLowOrder(surface, s, t, ku, kv, order, uSide, vSide, out);
 }
 
 }  // namespace qmg_surface

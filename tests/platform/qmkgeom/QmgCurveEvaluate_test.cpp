@@ -232,6 +232,41 @@ TEST(QmgCurveEvaluate, ReversedCurvesRunBackwards) {
   }
 }
 
+// Every kind's clone has a map of its own, of the original's kind and
+// values: changing the clone's leaves the original's, and the clone
+// outlives its original (a map shared with it, or freed with it, shows
+// under the address sanitizer).
+TEST(QmgCurveEvaluate, ClonesHaveMapsOfTheirOwn) {
+  for (const NamedCurve& nc : AllKinds()) {
+    QmgCountedPtr<QmgCurve> original;
+    ASSERT_EQ(nc.curve->Clone(&original), 0u) << nc.name;
+    QmgCountedPtr<QmgCurve> copy;
+    ASSERT_EQ(original->Clone(&copy), 0u) << nc.name;
+    const QmgParam1d* a = original->GetParameterization();
+    const QmgParam1d* b = copy->GetParameterization();
+    ASSERT_TRUE(a != nullptr && b != nullptr) << nc.name;
+    EXPECT_NE(a, b) << nc.name;
+    EXPECT_EQ(a->GetType(), b->GetType()) << nc.name;
+    EXPECT_EQ(a->GetScale(), b->GetScale()) << nc.name;
+    EXPECT_EQ(a->GetOffset(), b->GetOffset()) << nc.name;
+    EXPECT_EQ(a->GetInterval().m_dMin, b->GetInterval().m_dMin) << nc.name;
+    EXPECT_EQ(a->GetInterval().m_dMax, b->GetInterval().m_dMax) << nc.name;
+    const QmgInterval iv = original->GetInterval();
+    const double scale = a->GetScale();
+    const double t = iv.m_dMin + 0.3 * iv.Length();
+    QmgVector3d before;
+    ASSERT_EQ(original->EvaluatePoint(t, &before), 0u) << nc.name;
+    ASSERT_EQ(copy->SetParameterRange(QmgInterval(10.0, 12.0)), 0u) << nc.name;
+    EXPECT_EQ(original->GetInterval().m_dMin, iv.m_dMin) << nc.name;
+    EXPECT_EQ(original->GetInterval().m_dMax, iv.m_dMax) << nc.name;
+    EXPECT_EQ(original->GetParameterization()->GetScale(), scale) << nc.name;
+    original.Reset();
+    QmgVector3d after;
+    ASSERT_EQ(copy->EvaluatePoint(10.0 + 2.0 * 0.3, &after), 0u) << nc.name;
+    EXPECT_LE(Dist(before, after), 1e-9) << nc.name;
+  }
+}
+
 TEST(QmgCurveEvaluate, ParameterRangeAndIntervalKeepTheGeometry) {
   for (const NamedCurve& nc : AllKinds()) {
     QmgCountedPtr<QmgCurve> c;

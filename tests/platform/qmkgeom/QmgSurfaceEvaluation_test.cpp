@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "QmgSurfaceTestHelpers.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
@@ -398,6 +399,54 @@ TEST(QmgSurfaceEvaluation, ConeFollowsItsSemiAngle) {
   expectAngle(cone, 0.7, "set directly again");
 }
 
+// Every kind's clone, as created, placed, exchanged or reparametrised, has
+// maps of its own, of the original's kinds and values: reparametrising
+// the clone leaves the original as it was, and the clone outlives its
+// original (maps shared with it, or freed with it, show under the address
+// sanitizer).
+TEST(QmgSurfaceEvaluation, ClonesHaveMapsOfTheirOwn) {
+  std::vector<Kind> kinds = Kinds();
+  kinds.push_back({"plane",
+                   [](const QmgAxis2Placement& p) {
+                     QmgCountedPtr<QmgSurface> s;
+                     EXPECT_EQ(QmgPlane::Create(p, &s), 0u);
+                     return s;
+                   },
+                   nullptr});
+  for (const Kind& kind : kinds)
+    for (const Change& change : Changes()) {
+      const std::string what = kind.name + ", " + change.name;
+      QmgCountedPtr<QmgSurface> original = Prepared(kind, change);
+      ASSERT_TRUE(original) << what;
+      QmgCountedPtr<QmgSurface> copy;
+      ASSERT_EQ(original->Clone(&copy), 0u) << what;
+      for (int k = 0; k < 2; ++k) {
+        const QmgParam1d* a = original->GetParameterization(k);
+        const QmgParam1d* b = copy->GetParameterization(k);
+        ASSERT_TRUE(a != nullptr && b != nullptr) << what;
+        EXPECT_NE(a, b) << what;
+        EXPECT_EQ(a->GetType(), b->GetType()) << what;
+        EXPECT_EQ(a->GetScale(), b->GetScale()) << what;
+        EXPECT_EQ(a->GetOffset(), b->GetOffset()) << what;
+        EXPECT_EQ(a->GetInterval().m_dMin, b->GetInterval().m_dMin) << what;
+        EXPECT_EQ(a->GetInterval().m_dMax, b->GetInterval().m_dMax) << what;
+      }
+      EXPECT_NE(copy->GetParameterization(0), copy->GetParameterization(1)) << what;
+      const QmgDomain d = original->GetDomain();
+      const QmgVector2d uv(d.m_min.m_dX + 0.3 * (d.m_max.m_dX - d.m_min.m_dX),
+                           d.m_min.m_dY + 0.6 * (d.m_max.m_dY - d.m_min.m_dY));
+      QmgVector3d before[4], again[4], cloned[4];
+      ASSERT_EQ(original->EvaluateDerivativesAt(uv, 1, nullptr, 0, before), 0u) << what;
+      ASSERT_EQ(copy->SetParameterRange(QmgDomain(10.0, 20.0, 11.0, 22.0)), 0u) << what;
+      ASSERT_EQ(original->EvaluateDerivativesAt(uv, 1, nullptr, 0, again), 0u) << what;
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(again[k], before[k]) << what << ", entry " << k;
+      original.Reset();
+      const QmgVector2d moved(10.0 + 0.3, 20.0 + 0.6 * 2.0);
+      ASSERT_EQ(copy->EvaluateDerivativesAt(moved, 0, nullptr, 0, cloned), 0u) << what;
+      ExpectClose(cloned[0], before[0], what + ", the clone's point");
+    }
+}
+
 TEST(QmgSurfaceEvaluation, NonFiniteResultsAndBadArgumentsAreRefused) {
   for (const Kind& kind : Kinds()) {
     QmgCountedPtr<QmgSurface> s = kind.make(QmgAxis2Placement());
@@ -432,6 +481,35 @@ TEST(QmgSurfaceEvaluation, NonFiniteResultsAndBadArgumentsAreRefused) {
   ASSERT_EQ(s->SetParameterMaps(1e300, 0.0, 0.01, 0.0), 0u);
   EXPECT_EQ(s->EvaluateDerivativesAt(QmgVector2d(1e-300, 1.0), 0, nullptr, 0, d), 0u);
   EXPECT_EQ(s->EvaluateDerivativesAt(QmgVector2d(1e-300, 1.0), 1, nullptr, 0, d), 200u);
+}
+
+// The torus, the sphere and the cone placed by a huge scale: points and
+// partials overflow at both orders, and the refusal is traced.
+TEST(QmgSurfaceEvaluation, OverflowingRevolvedKindsAreRefusedAndTraced) {
+  QmgAxis2Placement big;
+  big.m_scale = QmgVector3d(1e300, 1e300, 1e300);
+  struct Case {
+    const char* name;
+    std::function<uint32_t(QmgCountedPtr<QmgSurface>*)> make;
+  };
+  const Case cases[] = {
+      {"torus", [&](QmgCountedPtr<QmgSurface>* s) { return QmgTorus::Create(big, 1e10, 1e9, s); }},
+      {"sphere", [&](QmgCountedPtr<QmgSurface>* s) { return QmgSphere::Create(big, 1e10, s); }},
+      {"cone", [&](QmgCountedPtr<QmgSurface>* s) { return QmgCone::Create(big, 1e10, 30.0, s); }},
+  };
+  for (const Case& c : cases) {
+    QmgCountedPtr<QmgSurface> s;
+    ASSERT_EQ(c.make(&s), 0u) << c.name;
+    for (uint32_t order : {0u, 1u}) {
+      QmKGeomClearTrace();
+      QmgVector3d d[4];
+      EXPECT_EQ(s->EvaluateDerivativesAt(QmgVector2d(30.0, 20.0), order, nullptr, 0, d), 200u)
+          << c.name << " order " << order;
+      QmKGeomTraceEntry last;
+      ASSERT_TRUE(QmKGeomLastTrace(&last)) << c.name << " order " << order;
+      EXPECT_EQ(last.status, 200u) << c.name << " order " << order;
+    }
+  }
 }
 
 // A radius times a scale beyond the largest double, where the values

@@ -335,6 +335,8 @@ class QMKGEOM_API QmgCurve : public QmgObjectWithAdditionalData {
   uint32_t InitMap(const QmgInterval& interval, double ownPeriod, double scale = 1.0, double offset = 0.0);
   // Turns this curve's map into a copy of the other's.
   uint32_t CopyMapFrom(const QmgCurve& other);
+  // The held map set to the linear map over the interval, for m_map.
+  QmgParam1d* HeldLinearMap(const QmgInterval& interval, double scale, double offset);
 
  public:
   // PRC helpers shared by the kinds (QmgCurvePRC.cpp).
@@ -354,6 +356,11 @@ class QMKGEOM_API QmgCurve : public QmgObjectWithAdditionalData {
   // PRC behaviour byte of the placement as read (0xFF: derive from the
   // placement when writing); edits of the placement reset it.
   uint8_t m_uiPRCBehaviour = 0xFF;
+  // The linear map most curves have, held in the curve itself so that it
+  // costs no allocation of its own. Owned by the curve alone: its count
+  // marks it exclusive, so that m_map never deletes it. m_map points to
+  // it, or to a map allocated apart (periodic maps, other kinds).
+  QmgParam1d m_heldMap;
   QmgCountedPtr<QmgParam1d> m_map;
   uint32_t m_uiExtendInfo = 0;  // PRC extend info, kept for the round trip
 };

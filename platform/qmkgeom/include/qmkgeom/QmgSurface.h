@@ -491,6 +491,10 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   // Builds the maps in own units (scale 1, offset 0) over the given own
   // ranges.
   uint32_t InitMapsOver(const QmgInterval& range0, const QmgInterval& range1);
+  // A held map set to the linear map over the interval, for m_map[k]: the
+  // one the other direction's map is not (exchanged parameters exchange
+  // the maps).
+  QmgParam1d* HeldLinearMap(int k, const QmgInterval& interval, double scale, double offset);
   // Writes the parts common to every kind except the NURBS and the plane:
   // type code, base information, extend info, transformation with bit,
   // UV parameterisation.
@@ -523,6 +527,12 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   bool ReadPRCBaseInformation(QmgDeserialization& reader);
 
   QmgAxis2Placement m_placement;
+  // The linear maps most surfaces have, held in the surface itself so that
+  // they cost no allocation of their own. Owned by the surface alone:
+  // their counts mark them exclusive, so that m_map never deletes them.
+  // Each m_map points to one of them, or to a map allocated apart
+  // (periodic maps, maps over a reference).
+  QmgParam1d m_heldMaps[2];
   QmgCountedPtr<QmgParam1d> m_map[2];
   bool m_bSwapped = false;
   uint32_t m_uiExtendInfo = 0;  // PRC extend info, kept for the round trip

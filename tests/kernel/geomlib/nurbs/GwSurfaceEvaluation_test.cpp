@@ -79,9 +79,42 @@ TEST(GwSurfaceEvaluation, PointsAndPartialsAgreeWithTheTensorProductInLongDouble
               }
             }
       }
-  // The first evaluation sized the table for degree 32; a larger degree
-  // makes it that degree + 2.
-  EXPECT_EQ(context.WorkspaceC().m_uiCapacity, 32u);
+  // The first evaluation (degrees 1, 1) sized the table for degree 1; the
+  // larger degrees met later made it 2 + 2, then 5 + 2 and 8 + 2.
+  EXPECT_EQ(context.WorkspaceC().m_uiCapacity, 10u);
+}
+
+TEST(GwSurfaceEvaluation, TheWorkspaceGrowsWithTheDegreesMet) {
+  std::mt19937 random(3411603);
+  GxContext context(0, 0, 0, 0);
+  const GxEvalWorkspace<GxContext::kWorkspaceCBuffers>& workspace = context.WorkspaceC();
+  // In turn on one fresh context: the degrees evaluated, the capacity
+  // after, and whether the buffers are the ones of the step before.
+  struct Step {
+    uint32_t p, q;
+    uint32_t capacity;
+    bool kept;
+  };
+  const Step steps[] = {{3, 2, 3, false}, {1, 1, 3, true}, {2, 3, 3, true},
+                        {5, 2, 7, false}, {7, 6, 7, true}, {9, 4, 11, false}};
+  const double* before = nullptr;
+  for (const Step& step : steps) {
+    const std::string what = "p=" + std::to_string(step.p) + " q=" + std::to_string(step.q);
+    TestSurface s = MakeSurface(step.p, step.q, false, true, random);
+    Derivatives d;
+    ASSERT_EQ(GwEvaluateSurfaceDerivatives(&context, &s.surface, 0.3, 0.4, 1, 1, 0, 2, 2, d.rows), 0) << what;
+    ASSERT_EQ(workspace.m_uiNotAllocated, 0u) << what;
+    EXPECT_EQ(workspace.m_uiCapacity, step.capacity) << what;
+    EXPECT_EQ(workspace.m_apBuffers[0] == before, step.kept) << what;
+    before = workspace.m_apBuffers[0];
+    // Each buffer holds the coefficient table of its capacity (a shorter
+    // one shows under the address sanitizer).
+    const std::size_t table = 36 * std::size_t{step.capacity + 1} * (step.capacity + 1);
+    for (double* buffer : workspace.m_apBuffers) {
+      ASSERT_NE(buffer, nullptr) << what;
+      buffer[table - 1] = 0.0;
+    }
+  }
 }
 
 TEST(GwSurfaceEvaluation, TotalOrderOrdersAboveTheDegreeAndPlanarNets) {
