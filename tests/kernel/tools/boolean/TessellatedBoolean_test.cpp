@@ -127,6 +127,39 @@ TEST(TessellatedBoolean, ResultsAreClosedFaceOutAndKeepTheVolume) {
   }
 }
 
+// Results of fewer than twenty faces are cleaned up: the inner points of a
+// face that it does not need go (a face of 3 x 3 squares has four inner
+// points in one plane), so that the results hold fewer triangles than the
+// cut leaves. The faces and triangles of the results, triangle mode.
+TEST(TessellatedBoolean, SmallResultsKeepOnlyTheInnerPointsTheirFacesNeed) {
+  const double lo[3] = {0, 0, 0}, hi[3] = {2, 2, 2}, farLo[3] = {1, 1, 1}, farHi[3] = {3, 3, 3};
+  struct Row {
+    const char* name;
+    Mesh a, b;
+    uint32_t faces[3], triangles[3];  // unite, subtract, intersect
+  };
+  const Row rows[] = {
+      {"gridded boxes overlapping", GridBox(lo, hi, 3), GridBox(farLo, farHi, 3), {12, 9, 6}, {168, 114, 60}},
+      {"gridded box and plain box", GridBox(lo, hi, 3), Box(1, 1, 1, 3, 3, 3), {12, 9, 6}, {114, 102, 48}},
+  };
+  for (const Row& row : rows)
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(std::string(row.name) + (k == 0 ? " unite" : k == 1 ? " subtract" : " intersect"));
+      QmCstPtr<Qm3DTessData> result;
+      ASSERT_EQ(RunOperation(row.a, row.b, static_cast<Op>(k), result), 0);
+      ASSERT_NE(result.Get(), nullptr);
+      EXPECT_EQ(FreeEdgeCount(*result), 0u);
+      EXPECT_EQ(result->GetNumberOfFaces(), row.faces[k]);
+      uint32_t triangles = 0;
+      for (uint32_t f = 0; f < result->GetNumberOfFaces(); ++f) {
+        QmTArray<unsigned int> points, normals;
+        ASSERT_EQ(result->CollectFaceTriangles(f, points, normals, nullptr), 0u);
+        triangles += points.GetCount() / 3;
+      }
+      EXPECT_EQ(triangles, row.triangles[k]);
+    }
+}
+
 // Placement it of the random series: a sphere, a cylinder or a box, and a
 // box, sphere or cylinder turned and moved at random through it.
 struct Placement {

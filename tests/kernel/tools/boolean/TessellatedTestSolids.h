@@ -1,12 +1,14 @@
 #pragma once
-// Tessellated test solids for the boolean tests: boxes, latitude-longitude
-// spheres, cylinders and straight prisms as 3D tessellations with outward
-// triangles (and, on request, each face record's boundary as closed
-// wires), two of them joined in one mesh or one turned inside out, their
-// enclosed volume and their free edges, and an operation on two of them.
+// Tessellated test solids for the boolean tests: boxes (plain or with
+// gridded faces), latitude-longitude spheres, cylinders and straight
+// prisms as 3D tessellations with outward triangles (and, on request, each
+// face record's boundary as closed wires), two of them joined in one mesh
+// or one turned inside out, their enclosed volume and their free edges,
+// and an operation on two of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -45,6 +47,37 @@ inline Mesh Box(double x0, double y0, double z0, double x1, double y1, double z1
   const uint32_t quads[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
   for (const auto& q : quads) m.faces.push_back({q[0], q[1], q[2], q[0], q[2], q[3]});
   const double centre[3] = {(x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2};
+  OrientOutwards(m, centre);
+  return m;
+}
+
+// A box whose faces are each a grid of n x n squares (two triangles each),
+// so that each face has inner points of its own.
+inline Mesh GridBox(const double lo[3], const double hi[3], int n) {
+  Mesh m;
+  std::map<std::array<double, 3>, uint32_t> numbers;
+  auto number = [&](const std::array<double, 3>& p) {
+    const auto [at, fresh] = numbers.emplace(p, static_cast<uint32_t>(numbers.size()));
+    if (fresh) m.points.insert(m.points.end(), p.begin(), p.end());
+    return at->second;
+  };
+  for (int axis = 0; axis < 3; ++axis)
+    for (int side = 0; side < 2; ++side) {
+      const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+      auto at = [&](int i, int j) {
+        std::array<double, 3> p;
+        p[axis] = side == 0 ? lo[axis] : hi[axis];
+        p[u] = lo[u] + (hi[u] - lo[u]) * i / n;
+        p[v] = lo[v] + (hi[v] - lo[v]) * j / n;
+        return number(p);
+      };
+      std::vector<uint32_t> face;
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+          face.insert(face.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+      m.faces.push_back(face);
+    }
+  const double centre[3] = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
   OrientOutwards(m, centre);
   return m;
 }
