@@ -169,6 +169,11 @@ class QM_KERNEL_API DelaunayFaceRun {
   struct LoopSegments {
     std::vector<std::array<double, 4>> segments;
     RefinementSegmentIndex index;
+    // The segments' box (lowest u and v, highest u and v) and their
+    // longest length: a point farther outside the box than a share of
+    // that length lies on none of them.
+    std::array<double, 4> box{};
+    double longest = 0.0;
     // The index's answers of the last query, kept so that the queries of
     // every interior point reuse one buffer.
     mutable std::vector<uint64_t> candidates;

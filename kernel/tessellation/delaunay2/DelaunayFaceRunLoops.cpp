@@ -176,6 +176,14 @@ DelaunayFaceRun::LoopSegments DelaunayFaceRun::CollectLoopSegments() {
     const double r2 = 0.25 * (du * du + dv * dv);
     if (!(r2 > 0.0)) continue;
     out.index.Insert(out.segments.size(), QmgVector3d(0.5 * (s[0] + s[2]), 0.5 * (s[1] + s[3]), 0.0), r2);
+    if (out.segments.empty()) out.box = {s[0], s[1], s[0], s[1]};
+    for (int k = 0; k < 4; k += 2) {
+      out.box[0] = std::min(out.box[0], s[k]);
+      out.box[1] = std::min(out.box[1], s[k + 1]);
+      out.box[2] = std::max(out.box[2], s[k]);
+      out.box[3] = std::max(out.box[3], s[k + 1]);
+    }
+    out.longest = std::max(out.longest, 2.0 * std::sqrt(r2));
     out.segments.push_back(s);
   }
   return out;
@@ -185,11 +193,21 @@ bool DelaunayFaceRun::LiesOnLoop(const LoopSegments& loops, const double uv[2], 
   const double p[2] = {uv[0] * m_mesh.stScaleU, uv[1] * m_mesh.stScaleV};
   const double periods[2] = {m_mesh.stClosedU ? m_mesh.stPeriodU : 0.0, m_mesh.stClosedV ? m_mesh.stPeriodV : 0.0};
   std::vector<uint64_t>& candidates = loops.candidates;
+  // A copy lying on a segment lies within the share of the longest length
+  // of the segments' box; one well beyond that (by twice the share and a
+  // millionth of the box, far past any rounding of the test) is on none.
+  const double* box = loops.box.data();
+  const double reach =
+      2.0 * share * loops.longest + 1e-6 * std::max({box[2] - box[0], box[3] - box[1], periods[0], periods[1]});
+  auto beyondBox = [&](const double q[2]) {
+    return q[0] < box[0] - reach || q[0] > box[2] + reach || q[1] < box[1] - reach || q[1] > box[3] + reach;
+  };
   // The point and its copies a period away, for segments across a seam.
   for (int ku = -1; ku <= 1; ++ku)
     for (int kv = -1; kv <= 1; ++kv) {
       if ((ku != 0 && periods[0] == 0.0) || (kv != 0 && periods[1] == 0.0)) continue;
       const double q[2] = {p[0] + ku * periods[0], p[1] + kv * periods[1]};
+      if (beyondBox(q)) continue;
       loops.index.Candidates(QmgVector3d(q[0], q[1], 0.0), candidates);
       for (const uint64_t k : candidates) {
         const std::array<double, 4>& s = loops.segments[k];

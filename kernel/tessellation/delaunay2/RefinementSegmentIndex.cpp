@@ -23,6 +23,12 @@ void EraseFrom(std::vector<uint64_t>& keys, uint64_t key) {
   keys.pop_back();
 }
 
+// The first and last of the offsets -1, 0, 1 from a point's cell
+// coordinate c that stay within a grid's range [lowest, highest] (first
+// past last when none does).
+int64_t From(int64_t c, int64_t lowest) { return c > lowest ? -1 : c == lowest ? 0 : c == lowest - 1 ? 1 : 2; }
+int64_t To(int64_t c, int64_t highest) { return c < highest ? 1 : c == highest ? 0 : c == highest + 1 ? -1 : -2; }
+
 }  // namespace
 
 size_t RefinementSegmentIndex::CellHash::operator()(const Cell& c) const {
@@ -43,12 +49,14 @@ void RefinementSegmentIndex::Clear() {
 }
 
 void RefinementSegmentIndex::Insert(uint64_t key, const QmgVector3d& centre, double squaredRadius) {
-  Remove(key);
+  // One lookup of the key: a key entered before leaves its old place.
+  const auto [where, added] = m_where.try_emplace(key, Place{kAside, Cell{0, 0, 0}});
+  if (!added) TakeOut(key, where->second);
   const bool finite = std::isfinite(centre.m_dX) && std::isfinite(centre.m_dY) && std::isfinite(centre.m_dZ) &&
                       std::isfinite(squaredRadius);
   if (!finite) {
     m_aside.push_back(key);
-    m_where.emplace(key, Place{kAside, Cell{0, 0, 0}});
+    where->second = Place{kAside, Cell{0, 0, 0}};
     return;
   }
   // A cell of at least twice the radius leaves room for rounding in the
@@ -60,11 +68,19 @@ void RefinementSegmentIndex::Insert(uint64_t key, const QmgVector3d& centre, dou
   if (grid == m_grids.end() || grid->first != level) grid = m_grids.insert(grid, {level, Grid()});
   const Cell cell = CellOf(centre, level);
   Grid& g = grid->second;
-  if (g.maxZ < g.minZ) g.minZ = g.maxZ = cell.z;
+  if (g.maxZ < g.minZ) {
+    g.minX = g.maxX = cell.x;
+    g.minY = g.maxY = cell.y;
+    g.minZ = g.maxZ = cell.z;
+  }
+  g.minX = std::min(g.minX, cell.x);
+  g.maxX = std::max(g.maxX, cell.x);
+  g.minY = std::min(g.minY, cell.y);
+  g.maxY = std::max(g.maxY, cell.y);
   g.minZ = std::min(g.minZ, cell.z);
   g.maxZ = std::max(g.maxZ, cell.z);
   g.cells[cell].push_back(key);
-  m_where.emplace(key, Place{level, cell});
+  where->second = Place{level, cell};
 }
 
 void RefinementSegmentIndex::Remove(uint64_t key) {
@@ -72,6 +88,10 @@ void RefinementSegmentIndex::Remove(uint64_t key) {
   if (it == m_where.end()) return;
   const Place place = it->second;
   m_where.erase(it);
+  TakeOut(key, place);
+}
+
+void RefinementSegmentIndex::TakeOut(uint64_t key, const Place& place) {
   if (place.level == kAside) {
     EraseFrom(m_aside, key);
     return;
@@ -98,12 +118,13 @@ void RefinementSegmentIndex::Candidates(const QmgVector3d& point, std::vector<ui
     out = m_aside;
     for (const auto& [level, grid] : m_grids) {
       const Cell c = CellOf(point, level);
-      // Of the three layers of z around the point's, those within the
-      // range of the grid's cells.
-      const int64_t zFrom = c.z > grid.minZ ? -1 : c.z == grid.minZ ? 0 : c.z == grid.minZ - 1 ? 1 : 2;
-      const int64_t zTo = c.z < grid.maxZ ? 1 : c.z == grid.maxZ ? 0 : c.z == grid.maxZ + 1 ? -1 : -2;
-      for (int64_t dx = -1; dx <= 1; ++dx)
-        for (int64_t dy = -1; dy <= 1; ++dy)
+      // Of the three rows of cells around the point's along each axis,
+      // those within the range of the grid's cells.
+      const int64_t xFrom = From(c.x, grid.minX), xTo = To(c.x, grid.maxX);
+      const int64_t yFrom = From(c.y, grid.minY), yTo = To(c.y, grid.maxY);
+      const int64_t zFrom = From(c.z, grid.minZ), zTo = To(c.z, grid.maxZ);
+      for (int64_t dx = xFrom; dx <= xTo; ++dx)
+        for (int64_t dy = yFrom; dy <= yTo; ++dy)
           for (int64_t dz = zFrom; dz <= zTo; ++dz) {
             const auto cell = grid.cells.find(Cell{c.x + dx, c.y + dy, c.z + dz});
             if (cell != grid.cells.end()) out.insert(out.end(), cell->second.begin(), cell->second.end());

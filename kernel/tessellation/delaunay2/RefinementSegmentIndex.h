@@ -43,12 +43,13 @@ class QM_KERNEL_API RefinementSegmentIndex {
     size_t operator()(const Cell& c) const;
   };
   using Cells = std::unordered_map<Cell, std::vector<uint64_t>, CellHash>;
-  // One size's cells, with the range of z their keys ever took: a query
-  // passes over the neighbours outside it (all but one layer when the
-  // segments lie in a plane z = const, as a face's parameter segments do).
+  // One size's cells, with the ranges of x, y and z their keys ever took:
+  // a query passes over the neighbours outside them (all but one layer of
+  // z when the segments lie in a plane z = const, as a face's parameter
+  // segments do; all for a point away from every segment of the size).
   struct Grid {
     Cells cells;
-    int64_t minZ = 0, maxZ = -1;
+    int64_t minX = 0, maxX = -1, minY = 0, maxY = -1, minZ = 0, maxZ = -1;
   };
   struct Place {
     int level;  // kAside: kept aside
@@ -57,6 +58,9 @@ class QM_KERNEL_API RefinementSegmentIndex {
   static constexpr int kAside = 1 << 30;
 
   static Cell CellOf(const QmgVector3d& p, int level);
+  // Takes the key out of its grid cell or the aside list (not out of
+  // m_where).
+  void TakeOut(uint64_t key, const Place& place);
 
   std::unordered_map<uint64_t, Place> m_where;
   std::vector<std::pair<int, Grid>> m_grids;  // by ascending level

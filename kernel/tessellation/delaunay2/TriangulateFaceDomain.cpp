@@ -3,6 +3,7 @@
 // retried once with unit scales; a run whose loops could not be imposed by
 // flips is made again with points splitting their segments; any other
 // failure reports -1.
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "qmkgeom/QmgSurfaceAnalyser.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/QmParameterPairTable.h"
 #include "tessellation/QmRefinementContext.h"
 #include "tessellation/delaunay2/DelaunayFaceRun.h"
 #include "tessellation/delaunay2/ExportBoundaryToRefinement.h"
@@ -71,6 +73,16 @@ void ExportToPublishedRefinement(DelaunayFaceRun& run) {
 // written: the face is triangulated again with split points.
 constexpr int kFaceLoopsByFlipsFailed = -2;
 
+// The surface's point and normal at a place of a run's parameter plane.
+struct EvaluatedSurfacePoint {
+  double xyz[3] = {0.0, 0.0, 0.0};
+  double normal[3] = {0.0, 0.0, 0.0};
+  bool ok = false;
+};
+// The most places a run keeps (about 10 MB); past them places are
+// evaluated each time.
+constexpr size_t kMostSurfacePointsKept = size_t{1} << 16;
+
 // The faces of this thread triangulated over loop segments that took points.
 thread_local uint32_t tlSplitLoopFaces = 0;
 
@@ -111,21 +123,38 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
     // units, for the flips towards space's Delaunay pairs; a plane's
     // parameters map to space affinely, so that no flip brings a diagonal
     // nearer to it.
+    // On a B-spline surface, whose evaluation costs more than a lookup,
+    // each place is evaluated once for all of them: the diagonals' choice,
+    // the chord pass's rounds (which measure every unchanged edge again)
+    // and the flips share what was evaluated, kept by its parameters.
     const double pointScale = modelScale > 0.0 ? modelScale : 1.0;
+    const bool keepEvaluated = surface != nullptr && surface->GetType() == kQmgTypeBSplineSurface;
+    QmParameterPairTable<EvaluatedSurfacePoint> evaluated(keepEvaluated ? kMostSurfacePointsKept : 0);
     const DelaunayMesh::SurfacePointAt surfacePoint = [&](const double uv[2], double xyz[3], double normal[3]) {
+      if (const EvaluatedSurfacePoint* kept = keepEvaluated ? evaluated.Find(uv[0], uv[1]) : nullptr) {
+        if (!kept->ok) return false;
+        std::copy(kept->xyz, kept->xyz + 3, xyz);
+        std::copy(kept->normal, kept->normal + 3, normal);
+        return true;
+      }
+      EvaluatedSurfacePoint e;
       QmgVector3d d[4];  // the point, d/dv, d/du and the cross derivative
       const double tolerance = 5e-9;
-      if (surface->EvaluateDerivativesAt(QmgVector2d(uv[0] / mesh.stScaleU, uv[1] / mesh.stScaleV), 1, &tolerance, 0,
-                                         d) != 0)
-        return false;
-      const QmgVector3d n = d[2].Cross(d[1]);
-      xyz[0] = d[0].m_dX * pointScale;
-      xyz[1] = d[0].m_dY * pointScale;
-      xyz[2] = d[0].m_dZ * pointScale;
-      normal[0] = n.m_dX;
-      normal[1] = n.m_dY;
-      normal[2] = n.m_dZ;
-      return true;
+      e.ok = surface->EvaluateDerivativesAt(QmgVector2d(uv[0] / mesh.stScaleU, uv[1] / mesh.stScaleV), 1, &tolerance,
+                                            0, d) == 0;
+      if (e.ok) {
+        const QmgVector3d n = d[2].Cross(d[1]);
+        e.xyz[0] = d[0].m_dX * pointScale;
+        e.xyz[1] = d[0].m_dY * pointScale;
+        e.xyz[2] = d[0].m_dZ * pointScale;
+        e.normal[0] = n.m_dX;
+        e.normal[1] = n.m_dY;
+        e.normal[2] = n.m_dZ;
+        std::copy(e.xyz, e.xyz + 3, xyz);
+        std::copy(e.normal, e.normal + 3, normal);
+      }
+      if (keepEvaluated) evaluated.Keep(uv[0], uv[1], e);
+      return e.ok;
     };
     double chordMet = 0.0;  // the height the chord pass met, when it ran
     if (surface != nullptr && surface->GetType() != kQmgTypePlane) {

@@ -9,36 +9,26 @@
 // memory bounded whatever the pass samples); past it points are evaluated
 // and not kept.
 #include <cstddef>
-#include <cstdint>
-#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgVector3d.h"
+#include "tessellation/QmParameterPairTable.h"
 
 class QmgSurface;
 
 class QM_KERNEL_API QmSurfacePointTable {
  public:
-  explicit QmSurfacePointTable(size_t mostKept = size_t{1} << 16) : m_uiMostKept(mostKept) {}
+  explicit QmSurfacePointTable(size_t mostKept = size_t{1} << 16) : m_oPoints(mostKept) {}
   // The surface's point at (u, v): the one kept, else evaluated and kept.
   // false (nothing kept) when the evaluation fails.
   bool Evaluate(const QmgSurface& surface, double u, double v, QmgVector3d& point);
   // Keeps a point known at (u, v) (a grid's), unless one is kept there or
   // the table is full.
-  void Keep(double u, double v, const QmgVector3d& point);
+  void Keep(double u, double v, const QmgVector3d& point) { m_oPoints.Keep(u, v, point); }
   // The point kept at (u, v), or null.
-  const QmgVector3d* Find(double u, double v) const;
-  size_t GetCount() const { return m_uiCount; }
+  const QmgVector3d* Find(double u, double v) const { return m_oPoints.Find(u, v); }
+  size_t GetCount() const { return m_oPoints.GetCount(); }
 
  private:
-  struct Slot {
-    uint64_t u = 0, v = 0;
-    QmgVector3d point;
-    bool used = false;
-  };
-  size_t SlotOf(uint64_t u, uint64_t v) const;
-  void Grow();
-  std::vector<Slot> m_aSlots;
-  size_t m_uiCount = 0;
-  size_t m_uiMostKept;
+  QmParameterPairTable<QmgVector3d> m_oPoints;
 };

@@ -47,6 +47,7 @@ TEST(RefinementSegmentIndex, AnswersAsAScanOverEverySegment) {
     double rMin, rMax;  // radii drawn log-uniformly
     bool flat = false;  // centres in a plane z = planeZ, as parameter segments lie
     double planeZ = 0.0;
+    double querySpread = 0.0;  // of the queries away from the rims (0: the centres')
   };
   const Case cases[] = {
       {"few (plain list)", 10, 1.0, 0.01, 0.5},
@@ -56,6 +57,7 @@ TEST(RefinementSegmentIndex, AnswersAsAScanOverEverySegment) {
       {"tiny", 1000, 1e-6, 1e-12, 1e-8},
       {"in a plane", 2000, 10.0, 0.05, 0.5, true},
       {"in a plane just below z = 0, sizes over twelve decades", 2000, 100.0, 1e-8, 1e4, true, -1e-12},
+      {"queried round and beyond the cells they take", 2000, 1.0, 0.01, 0.3, false, 0.0, 3.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,9 +86,11 @@ TEST(RefinementSegmentIndex, AnswersAsAScanOverEverySegment) {
     }
     std::vector<uint64_t> candidates;
     uint32_t hits = 0;
+    const double querySpread = c.querySpread > 0.0 ? c.querySpread : c.spread;
+    std::uniform_real_distribution<double> away(-querySpread, querySpread);
     for (int q = 0; q < 3000; ++q) {
       // Half the queries close to a sphere's rim, where rounding matters.
-      V p(at(rng), at(rng), at(rng));
+      V p(away(rng), away(rng), away(rng));
       if (q % 2 == 0) {
         const Sphere& s = spheres[static_cast<size_t>(q) % spheres.size()];
         const double r = std::sqrt(s.r2) * (1.0 - 1e-12 * (q % 4));

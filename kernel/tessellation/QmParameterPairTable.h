@@ -1,0 +1,77 @@
+#pragma once
+// QmParameterPairTable: values kept by a parameter pair's exact values, so
+// that a pass evaluating the surface at many places (neighbouring cells'
+// shared corners, an unchanged edge's middle measured again in a later
+// round) finds what it evaluated before. A pair is found only where both
+// values are the same to the bit, so a value found is the one an
+// evaluation there gives. Open addressing over a power-of-two table, at
+// most half of it used; no lookup allocates. At most a set number of
+// values is kept (the memory bounded whatever the pass evaluates); past
+// it nothing more is kept.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+template <class Value>
+class QmParameterPairTable {
+ public:
+  explicit QmParameterPairTable(size_t mostKept) : m_uiMostKept(mostKept) {}
+
+  // The value kept at (u, v), or null.
+  const Value* Find(double u, double v) const {
+    if (m_aSlots.empty()) return nullptr;
+    const Slot& s = m_aSlots[SlotOf(Bits(u), Bits(v))];
+    return s.used ? &s.value : nullptr;
+  }
+  // Keeps the value at (u, v), unless one is kept there or the table is
+  // full.
+  void Keep(double u, double v, const Value& value) {
+    if (m_uiCount >= m_uiMostKept) return;
+    if (2 * (m_uiCount + 1) > m_aSlots.size()) Grow();
+    const uint64_t bu = Bits(u), bv = Bits(v);
+    Slot& s = m_aSlots[SlotOf(bu, bv)];
+    if (s.used) return;
+    s = Slot{bu, bv, value, true};
+    ++m_uiCount;
+  }
+  size_t GetCount() const { return m_uiCount; }
+
+ private:
+  struct Slot {
+    uint64_t u = 0, v = 0;
+    Value value{};
+    bool used = false;
+  };
+  static uint64_t Bits(double x) {
+    uint64_t b = 0;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+  }
+  size_t SlotOf(uint64_t u, uint64_t v) const {
+    // Every bit of both values reaches the low bits the mask keeps:
+    // parameters on a grid share long runs of zero bits.
+    uint64_t h = u * 0x9E3779B97F4A7C15ull;
+    h ^= (v * 0xC2B2AE3D27D4EB4Full) >> 17 | (v * 0xC2B2AE3D27D4EB4Full) << 47;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    const size_t mask = m_aSlots.size() - 1;
+    size_t k = static_cast<size_t>(h) & mask;
+    while (m_aSlots[k].used && (m_aSlots[k].u != u || m_aSlots[k].v != v)) k = (k + 1) & mask;
+    return k;
+  }
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(m_aSlots);
+    m_aSlots.assign(old.empty() ? 256 : 2 * old.size(), Slot());
+    for (const Slot& s : old)
+      if (s.used) m_aSlots[SlotOf(s.u, s.v)] = s;
+  }
+
+  std::vector<Slot> m_aSlots;
+  size_t m_uiCount = 0;
+  size_t m_uiMostKept;
+};
