@@ -36,6 +36,10 @@ const MeasuredFace kFaces[] = {
     // and 0.171 off), and no split of that side could be kept.
     {"cylinder-helical-strip.face", 0.0905},
     {"bspline-patch-along-curved-iso-lines.face", 0.1597},
+    // A band fanned from one loop point across a bent strip: the chords
+    // lay 0.0011 off, every split of them in space folded a piece over,
+    // and nothing else was tried. Their flips are taken in the parameters.
+    {"bspline-sliver-fanned-across-its-bend.face", 1.6144e-4},
 };
 
 TEST(QuadTreeMeasuredFaces, EachFaceIsMeshedWithinTheChordHeight) {
@@ -52,6 +56,33 @@ TEST(QuadTreeMeasuredFaces, EachFaceIsMeshedWithinTheChordHeight) {
     EXPECT_GT(tess.GetNumberOfTriangles(), 0u);
     EXPECT_LE(quadtest::MeasureDeviation(tess, *run.model->GetBrepData(), 1.0), c.chord);
   }
+}
+
+// A band strip 0.39 wide up a cliff, fanned from cell corners to loop
+// points on one straight line: no flip can part it, and every split in
+// space folded a piece over, so it stayed up to 2.5 from the surface at a
+// chord height of 0.112. Its inner edges are split in the parameters where
+// nothing else is taken. Along the sides slivers stay beyond the chord
+// height, so the run still answers that it is not met; the bound holds the
+// band itself.
+TEST(QuadTreeMeasuredFaces, ABandFannedUpACliffIsSplitInTheParameters) {
+  using kernel::tessellation::quadtreetessellation::QuadTreeTessellation;
+  using kernel::tessellation::quadtreetessellation::QuadTreeTessellationParameters;
+  facetext::TextFaces faces =
+      facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/bspline-terrain-strip-beside-a-cliff.face");
+  ASSERT_TRUE(faces.model.Get() != nullptr);
+  constexpr double kChord = 0.112;
+  QuadTreeTessellation tessellation(
+      QuadTreeTessellationParameters::FromRequest(kChord, QmGraphicParameters::kDefaultAngle));
+  QmCstPtr<Qm3DTessData> out;
+  testing::internal::CaptureStderr();
+  const int32_t status = tessellation.Tessellate(*faces.model->GetBrepData(), out);
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(status, 0);
+  ASSERT_NE(out.Get(), nullptr);
+  EXPECT_GT(out->GetNumberOfTriangles(), 0u);
+  EXPECT_EQ(tessellation.FailedFaces(), 0u);
+  EXPECT_LT(tessellation.LargestDeviation(), 2.0 * kChord);
 }
 
 }  // namespace
