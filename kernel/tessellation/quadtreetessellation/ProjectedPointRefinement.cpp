@@ -141,11 +141,22 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
     const double longest = std::max({squared(pa, pb), squared(pb, pc), squared(pc, pa)});
     return std::fabs(twice) > 1e-9 * longest ? twice : 0.0;
   };
+  // Once a pass has split in the parameters (see below), the splits and
+  // flips after it keep every piece away from a pole running as its
+  // triangle did there: a nearest point across a strip that narrow lies
+  // beyond the triangle's neighbours as often as not, and the piece would
+  // fold over them.
+  bool inParameters = false;
   // A piece (a, b, c) of the triangle (x, y, z) facing as it did, with an
   // area of its own, and facing as the surface does.
   const auto keeps = [&](uint32_t x, uint32_t y, uint32_t z, uint32_t a, uint32_t b, uint32_t c) {
     const QmgVector3d n = (pool[y].point - pool[x].point).Cross(pool[z].point - pool[x].point);
     const QmgVector3d m = (pool[b].point - pool[a].point).Cross(pool[c].point - pool[a].point);
+    if (inParameters && turn(x, y, z) > 0.0 && !(turn(a, b, c) > 0.0)) {
+      bool pole = false;
+      for (const uint32_t corner : {x, y, z, a, b, c}) pole = pole || atPole(corner);
+      if (!pole) return false;
+    }
     return n.Dot(m) > 0.0 && m.SquaredLength() > 1e-6 * n.SquaredLength() && facesSurface(a, b, c);
   };
   // Per triangle: its samples beyond the chord height and its deviation,
@@ -328,6 +339,7 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
               changed[both[side]] = 1;
             }
             split = true;
+            inParameters = true;
             break;
           }
           if (const int32_t r = pool.DiscardFrom(points); r != 0) return Traced(r, __LINE__);

@@ -60,11 +60,11 @@ TEST(QuadTreeMeasuredFaces, EachFaceIsMeshedWithinTheChordHeight) {
 
 // A band strip 0.39 wide up a cliff, fanned from cell corners to loop
 // points on one straight line: no flip can part it, and every split in
-// space folded a piece over, so it stayed up to 2.5 from the surface at a
-// chord height of 0.112. Its inner edges are split in the parameters where
-// nothing else is taken. Along the sides slivers stay beyond the chord
-// height, so the run still answers that it is not met; the bound holds the
-// band itself.
+// space folded a piece over, so it stayed far from the surface at a chord
+// height of 0.112 (2.54 at 40 degrees, 4.1 at 20). Its inner edges are
+// split in the parameters where nothing else is taken. Slivers along the
+// sides stay beyond the chord height, so the run still answers that it is
+// not met; the bounds hold the band itself.
 TEST(QuadTreeMeasuredFaces, ABandFannedUpACliffIsSplitInTheParameters) {
   using kernel::tessellation::quadtreetessellation::QuadTreeTessellation;
   using kernel::tessellation::quadtreetessellation::QuadTreeTessellationParameters;
@@ -72,17 +72,23 @@ TEST(QuadTreeMeasuredFaces, ABandFannedUpACliffIsSplitInTheParameters) {
       facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/bspline-terrain-strip-beside-a-cliff.face");
   ASSERT_TRUE(faces.model.Get() != nullptr);
   constexpr double kChord = 0.112;
-  QuadTreeTessellation tessellation(
-      QuadTreeTessellationParameters::FromRequest(kChord, QmGraphicParameters::kDefaultAngle));
-  QmCstPtr<Qm3DTessData> out;
-  testing::internal::CaptureStderr();
-  const int32_t status = tessellation.Tessellate(*faces.model->GetBrepData(), out);
-  testing::internal::GetCapturedStderr();
-  ASSERT_EQ(status, 0);
-  ASSERT_NE(out.Get(), nullptr);
-  EXPECT_GT(out->GetNumberOfTriangles(), 0u);
-  EXPECT_EQ(tessellation.FailedFaces(), 0u);
-  EXPECT_LT(tessellation.LargestDeviation(), 2.0 * kChord);
+  struct Case {
+    double angle;
+    double bound;
+  };
+  for (const Case& c : {Case{QmGraphicParameters::kDefaultAngle, 2.0 * kChord}, Case{20.0, 2.0}}) {
+    SCOPED_TRACE(c.angle);
+    QuadTreeTessellation tessellation(QuadTreeTessellationParameters::FromRequest(kChord, c.angle));
+    QmCstPtr<Qm3DTessData> out;
+    testing::internal::CaptureStderr();
+    const int32_t status = tessellation.Tessellate(*faces.model->GetBrepData(), out);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(out.Get(), nullptr);
+    EXPECT_GT(out->GetNumberOfTriangles(), 0u);
+    EXPECT_EQ(tessellation.FailedFaces(), 0u);
+    EXPECT_LT(tessellation.LargestDeviation(), c.bound);
+  }
 }
 
 }  // namespace
