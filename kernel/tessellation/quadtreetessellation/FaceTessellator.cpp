@@ -496,10 +496,10 @@ int32_t FaceTessellator::TriangulateCell(const QuadCell& cell, FaceTriangles& tr
     // clipping its rectangle would take them): its two triangles, as the
     // polygon runs.
     using QmKernel::Tessellation::TriangleIndices;
-    FaceTriangles made = {TriangleIndices(0, TriangleIndices::kNone, polygon[3], polygon[0], polygon[1]),
-                          TriangleIndices(0, TriangleIndices::kNone, polygon[1], polygon[2], polygon[3])};
-    NormalsFromPoints(made, 0);
-    triangles.insert(triangles.end(), made.begin(), made.end());
+    const size_t from = triangles.size();
+    triangles.push_back(TriangleIndices(0, TriangleIndices::kNone, polygon[3], polygon[0], polygon[1]));
+    triangles.push_back(TriangleIndices(0, TriangleIndices::kNone, polygon[1], polygon[2], polygon[3]));
+    NormalsFromPoints(triangles, from);
     return 0;
   }
   EarClipping clipper(Accessor());

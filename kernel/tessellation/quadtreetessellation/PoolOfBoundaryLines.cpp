@@ -71,6 +71,19 @@ std::vector<uint32_t> BoundaryLine::PointsBetween(uint32_t a, uint32_t b) const 
   return out;
 }
 
+void BoundaryLine::AppendPointsBetween(uint32_t a, uint32_t b, bool reversed, bool skipFirst,
+                                       std::vector<uint32_t>& out) const {
+  auto it = Find(a);
+  if (it == m_entries.end()) return;
+  const size_t from = out.size();
+  for (; it != m_entries.end(); ++it) {
+    out.push_back(it->second.point);
+    if (it->second.point == b) break;
+  }
+  if (reversed) std::reverse(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
+  if (skipFirst) out.erase(out.begin() + static_cast<std::ptrdiff_t>(from));
+}
+
 void BoundaryLine::PointsBetween(uint32_t a, uint32_t b, std::set<uint32_t>& out) const {
   for (const uint32_t p : PointsBetween(a, b)) out.insert(p);
 }

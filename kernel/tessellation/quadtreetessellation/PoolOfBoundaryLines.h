@@ -39,6 +39,9 @@ class QM_KERNEL_API BoundaryLine {
   // not on the line; up to the end when b does not follow).
   std::vector<uint32_t> PointsBetween(uint32_t a, uint32_t b) const;
   void PointsBetween(uint32_t a, uint32_t b, std::set<uint32_t>& out) const;
+  // The same points appended to out, in reverse order when asked, the
+  // first of them (after the reversal) left out when asked.
+  void AppendPointsBetween(uint32_t a, uint32_t b, bool reversed, bool skipFirst, std::vector<uint32_t>& out) const;
   // Clears the left marks from a to b when a comes first, else the right
   // marks from b to a. 20 for a point not in the pool, -1 when a mark to
   // clear is already clear.

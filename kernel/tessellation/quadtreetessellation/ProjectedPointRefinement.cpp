@@ -109,15 +109,12 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
     });
     return 0;
   };
-  // A piece (a, b, c) of the triangle (x, y, z) facing as it did, with an
-  // area of its own, and facing as the surface does at its corners away
-  // from a pole and at its centre's nearest point.
-  const auto keeps = [&](uint32_t x, uint32_t y, uint32_t z, uint32_t a, uint32_t b, uint32_t c) {
-    const QmgVector3d n = (pool[y].point - pool[x].point).Cross(pool[z].point - pool[x].point);
+  // A triangle (a, b, c) the output would not flatten, facing as the
+  // surface does at its corners away from a pole and at its centre's
+  // nearest point.
+  const auto facesSurface = [&](uint32_t a, uint32_t b, uint32_t c) {
     const QmgVector3d m = (pool[b].point - pool[a].point).Cross(pool[c].point - pool[a].point);
-    if (!(n.Dot(m) > 0.0) || !(m.SquaredLength() > 1e-6 * n.SquaredLength()) ||
-        refinement::IsFlatTriangle(pool[a].point, pool[b].point, pool[c].point, shortest))
-      return false;
+    if (refinement::IsFlatTriangle(pool[a].point, pool[b].point, pool[c].point, shortest)) return false;
     for (const uint32_t corner : {a, b, c})
       if (!atPole(corner) && !(m.Dot(pool[corner].normal) > 0.0)) return false;
     const QmgVector3d centre = (pool[a].point + pool[b].point + pool[c].point) * (1.0 / 3.0);
@@ -129,6 +126,38 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
     return project(centre, size, foot) &&
            surface.EvaluateNormal(QmgVector2d(foot.m_dU, foot.m_dV), &refinement::kNormalTolerance, &normal) == 0 &&
            m.Dot(normal) > 0.0;
+  };
+  // Twice the signed area of a triangle in the parameters, 0 for one
+  // flatter there than a billionth of its longest side squared (a corner
+  // on the opposite side, within rounding).
+  const auto turn = [&](uint32_t a, uint32_t b, uint32_t c) {
+    const QmgVector2d& pa = pool[a].uv;
+    const QmgVector2d& pb = pool[b].uv;
+    const QmgVector2d& pc = pool[c].uv;
+    const double twice = (pb.m_dX - pa.m_dX) * (pc.m_dY - pa.m_dY) - (pb.m_dY - pa.m_dY) * (pc.m_dX - pa.m_dX);
+    const auto squared = [](const QmgVector2d& from, const QmgVector2d& to) {
+      return (to.m_dX - from.m_dX) * (to.m_dX - from.m_dX) + (to.m_dY - from.m_dY) * (to.m_dY - from.m_dY);
+    };
+    const double longest = std::max({squared(pa, pb), squared(pb, pc), squared(pc, pa)});
+    return std::fabs(twice) > 1e-9 * longest ? twice : 0.0;
+  };
+  // Once a pass has split in the parameters (see below), the splits and
+  // flips after it keep every piece away from a pole running as its
+  // triangle did there: a nearest point across a strip that narrow lies
+  // beyond the triangle's neighbours as often as not, and the piece would
+  // fold over them.
+  bool inParameters = false;
+  // A piece (a, b, c) of the triangle (x, y, z) facing as it did, with an
+  // area of its own, and facing as the surface does.
+  const auto keeps = [&](uint32_t x, uint32_t y, uint32_t z, uint32_t a, uint32_t b, uint32_t c) {
+    const QmgVector3d n = (pool[y].point - pool[x].point).Cross(pool[z].point - pool[x].point);
+    const QmgVector3d m = (pool[b].point - pool[a].point).Cross(pool[c].point - pool[a].point);
+    if (inParameters && turn(x, y, z) > 0.0 && !(turn(a, b, c) > 0.0)) {
+      bool pole = false;
+      for (const uint32_t corner : {x, y, z, a, b, c}) pole = pole || atPole(corner);
+      if (!pole) return false;
+    }
+    return n.Dot(m) > 0.0 && m.SquaredLength() > 1e-6 * n.SquaredLength() && facesSurface(a, b, c);
   };
   // Per triangle: its samples beyond the chord height and its deviation,
   // kept while no split touches it.
@@ -149,8 +178,10 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
       if (pending[i] == 0) continue;
       if (const int32_t s = measure(triangles[i], beyond[i], worst[i]); s != 0) return Traced(s, __LINE__);
       pending[i] = 0;
-      any = any || !beyond[i].empty();
     }
+    // Triangles left beyond by an earlier pass count too: a pass that
+    // splits and flips nothing turns to the splits in the parameters.
+    for (size_t i = 0; i < triangles.size() && !any; ++i) any = !beyond[i].empty();
     if (!any || pass == kMaxProjectedPasses || pool.Size() >= kMaxRefinementPoints) break;
     onEdge.Clear(3 * triangles.size());
     for (size_t i = 0; i < triangles.size(); ++i) {
@@ -160,6 +191,18 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
     }
     const size_t before = triangles.size();
     std::vector<uint8_t> changed(before, 0);
+    // The two triangles on the inner edge (a, b), neither changed in this
+    // pass, each as (x, y, z) with the edge running x -> y.
+    const auto sidesOf = [&](uint32_t a, uint32_t b, std::array<size_t, 2>& both,
+                             std::array<std::array<uint32_t, 3>, 2>& corners) {
+      const refinement::EdgeSides* listed = onEdge.Find(refinement::EdgeKey(a, b));
+      if (listed == nullptr || listed->count != 2) return false;
+      both = listed->triangle;
+      if (changed[both[0]] != 0 || changed[both[1]] != 0) return false;
+      for (size_t side = 0; side < 2; ++side)
+        if (!refinement::CornersAlongEdge(triangles[both[side]], a, b, corners[side])) return false;
+      return true;
+    };
     FaceTriangles added;
     for (size_t i = 0; i < before && pool.Size() < kMaxRefinementPoints; ++i) {
       if (beyond[i].empty() || changed[i] != 0) continue;
@@ -187,16 +230,9 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
           break;
         }
         const uint32_t a = p[static_cast<size_t>(s.at)], b = p[static_cast<size_t>((s.at + 1) % 3)];
-        const refinement::EdgeSides* listed = onEdge.Find(refinement::EdgeKey(a, b));
-        if (listed == nullptr || listed->count != 2) continue;
-        const std::array<size_t, 2> both = listed->triangle;
-        if (changed[both[0]] != 0 || changed[both[1]] != 0) continue;
-        // Each of the two triangles as (x, y, z), the edge running x -> y.
+        std::array<size_t, 2> both{};
         std::array<std::array<uint32_t, 3>, 2> corners{};
-        bool found = true;
-        for (size_t side = 0; side < 2 && found; ++side)
-          found = refinement::CornersAlongEdge(triangles[both[side]], a, b, corners[side]);
-        if (!found) continue;
+        if (!sidesOf(a, b, both, corners)) continue;
         uint32_t m = 0;
         const size_t points = pool.Size();
         if (const int32_t r = pool.AddPoint(s.uv, surface, m, refinement::kNormalTolerance); r != 0)
@@ -225,7 +261,18 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
         const auto flipKeeps = [&](uint32_t u0, uint32_t u1, uint32_t u2) {
           return keeps(x, y, z, u0, u1, u2) && keeps(y, x, w, u0, u1, u2);
         };
-        if (!flipKeeps(x, w, z) || !flipKeeps(w, y, z)) continue;
+        // A sliver across a curved band (ears joining far points of its
+        // two sides) faces nowhere near the surface, nor need the two
+        // triangles made of it: away from a pole such a flip is taken where
+        // all four run counter-clockwise in the parameters and neither new
+        // one is flat, if it brings them nearer the surface.
+        const auto flipFacesSurface = [&] {
+          return turn(x, y, z) > 0.0 && turn(y, x, w) > 0.0 && turn(x, w, z) > 0.0 && turn(w, y, z) > 0.0 &&
+                 !atPole(x) && !atPole(y) && !atPole(z) && !atPole(w) &&
+                 !refinement::IsFlatTriangle(pool[x].point, pool[w].point, pool[z].point, shortest) &&
+                 !refinement::IsFlatTriangle(pool[w].point, pool[y].point, pool[z].point, shortest);
+        };
+        if (!(flipKeeps(x, w, z) && flipKeeps(w, y, z)) && !flipFacesSurface()) continue;
         const TriangleIndices first = triangles[both[0]], second = triangles[both[1]];
         uses.Remove(first);
         uses.Remove(second);
@@ -247,6 +294,57 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
         triangles[both[1]] = second;
         uses.Add(first);
         uses.Add(second);
+      }
+    }
+    // A pass that took no split and no flip leaves inner edges across a
+    // narrow band whose two sides run far apart in space (a fan from one
+    // cell corner to a straight row of loop points): each such edge is
+    // split all the same, its two triangles made four round the new point,
+    // when every piece runs counter-clockwise in the parameters as its
+    // triangle did and none is flat. The pieces are slivers standing
+    // across the band, facing anywhere, but they part it where nothing
+    // else can, and the next passes split or flip them again. The point is
+    // the edge's nearest point, else its parameter middle (the nearest
+    // point can lie at a corner of the band).
+    const bool stalled = added.empty() && std::find(changed.begin(), changed.end(), uint8_t{1}) == changed.end();
+    for (size_t i = 0; i < before && stalled && pool.Size() < kMaxRefinementPoints; ++i) {
+      if (beyond[i].empty() || changed[i] != 0) continue;
+      const auto p = triangles[i].GetPointIndices();
+      for (const Sample& s : beyond[i]) {
+        if (s.at == 3) continue;
+        const uint32_t a = p[static_cast<size_t>(s.at)], b = p[static_cast<size_t>((s.at + 1) % 3)];
+        std::array<size_t, 2> both{};
+        std::array<std::array<uint32_t, 3>, 2> corners{};
+        if (!sidesOf(a, b, both, corners)) continue;
+        bool pole = false;
+        for (const auto& side : corners)
+          for (const uint32_t q : side) pole = pole || atPole(q);
+        if (pole) continue;
+        bool split = false;
+        for (const QmgVector2d& at : {s.uv, refinement::Middle(pool[a].uv, pool[b].uv)}) {
+          uint32_t m = 0;
+          const size_t points = pool.Size();
+          if (const int32_t r = pool.AddPoint(at, surface, m, refinement::kNormalTolerance); r != 0)
+            return Traced(r, __LINE__);
+          bool fits = pool.Size() != points && !atPole(m);
+          for (size_t side = 0; side < 2 && fits; ++side) {
+            const auto& [x, y, z] = corners[side];
+            fits = turn(x, y, z) > 0.0 && turn(x, m, z) > 0.0 && turn(m, y, z) > 0.0 &&
+                   !refinement::IsFlatTriangle(pool[x].point, pool[m].point, pool[z].point, shortest) &&
+                   !refinement::IsFlatTriangle(pool[m].point, pool[y].point, pool[z].point, shortest);
+          }
+          if (fits) {
+            for (size_t side = 0; side < 2; ++side) {
+              refinement::SplitAtEdgePoint(triangles, both[side], corners[side], m, added, uses);
+              changed[both[side]] = 1;
+            }
+            split = true;
+            inParameters = true;
+            break;
+          }
+          if (const int32_t r = pool.DiscardFrom(points); r != 0) return Traced(r, __LINE__);
+        }
+        if (split) break;
       }
     }
     if (added.empty() && std::find(changed.begin(), changed.end(), uint8_t{1}) == changed.end()) break;

@@ -11,12 +11,22 @@
 // the projection's parameters: at its centre, or across that edge with the
 // triangle on its other side, so the mesh stays conforming.
 //
+// Where such a split would fold a piece over, the edge is flipped between
+// the two triangles' far corners instead, if that brings them nearer the
+// surface: kept facing as before, or, away from a pole, running
+// counter-clockwise in the parameters before and after. A pass that makes
+// neither splits such an edge in the parameters alone (see the passes'
+// comments): a band fanned across a narrow strip whose sides run far
+// apart in space has no other way out.
+//
 // Bounds: at most kMaxProjectedPasses passes of one split per triangle,
 // and none past kMaxRefinementPoints points in the pool. No piece is made
 // that faces against its triangle or against the surface (at its corners
 // away from a pole and at the projection of its centre), or that the
-// output would flatten; boundary edges (used by one triangle) are never
-// split; a triangle no longer than the shortest split is left.
+// output would flatten, but by the splits in the parameters, whose pieces
+// only run counter-clockwise there and are not flat; boundary edges (used
+// by one triangle) are never split; a triangle no longer than the shortest
+// split is left.
 #include <cstdint>
 #include <vector>
 
@@ -28,7 +38,7 @@ class QmgSurface;
 
 namespace kernel::tessellation::quadtreetessellation {
 
-inline constexpr int kMaxProjectedPasses = 16;
+inline constexpr int kMaxProjectedPasses = 32;
 
 // Splits, in place, the triangles farther from the surface than the chord
 // height at their projections (new points go into the pool, those the

@@ -145,13 +145,14 @@ QmgDomain QuadCell::GetBox(const PoolOfEvaluatedSurfacePoint& pool) const {
 }
 
 std::vector<uint32_t> QuadCell::GetPolygon(const PoolOfBoundaryLines& lines) const {
-  std::vector<uint32_t> polygon = lines[sides[kBottom]].PointsBetween(corners[kA], corners[kB]);
-  const std::vector<uint32_t> right = lines[sides[kRight]].PointsBetween(corners[kB], corners[kD]);
-  if (!right.empty()) polygon.insert(polygon.end(), right.begin() + 1, right.end());
-  const std::vector<uint32_t> top = lines[sides[kTop]].PointsBetween(corners[kC], corners[kD]);
-  if (!top.empty()) polygon.insert(polygon.end(), top.rbegin() + 1, top.rend());
-  const std::vector<uint32_t> left = lines[sides[kLeft]].PointsBetween(corners[kA], corners[kC]);
-  if (!left.empty()) polygon.insert(polygon.end(), left.rbegin() + 1, left.rend());
+  // Bottom A to B, then each further side without the corner it shares
+  // with the last: right B to D, top D to C, left C to A.
+  std::vector<uint32_t> polygon;
+  polygon.reserve(8);
+  lines[sides[kBottom]].AppendPointsBetween(corners[kA], corners[kB], false, false, polygon);
+  lines[sides[kRight]].AppendPointsBetween(corners[kB], corners[kD], false, true, polygon);
+  lines[sides[kTop]].AppendPointsBetween(corners[kC], corners[kD], true, true, polygon);
+  lines[sides[kLeft]].AppendPointsBetween(corners[kA], corners[kC], true, true, polygon);
   return polygon;
 }
 

@@ -36,6 +36,10 @@ const MeasuredFace kFaces[] = {
     // and 0.171 off), and no split of that side could be kept.
     {"cylinder-helical-strip.face", 0.0905},
     {"bspline-patch-along-curved-iso-lines.face", 0.1597},
+    // A band fanned from one loop point across a bent strip: the chords
+    // lay 0.0011 off, every split of them in space folded a piece over,
+    // and nothing else was tried. Their flips are taken in the parameters.
+    {"bspline-sliver-fanned-across-its-bend.face", 1.6144e-4},
 };
 
 TEST(QuadTreeMeasuredFaces, EachFaceIsMeshedWithinTheChordHeight) {
@@ -51,6 +55,39 @@ TEST(QuadTreeMeasuredFaces, EachFaceIsMeshedWithinTheChordHeight) {
     ASSERT_EQ(tess.GetNumberOfFaces(), faces.areas.size());
     EXPECT_GT(tess.GetNumberOfTriangles(), 0u);
     EXPECT_LE(quadtest::MeasureDeviation(tess, *run.model->GetBrepData(), 1.0), c.chord);
+  }
+}
+
+// A band strip 0.39 wide up a cliff, fanned from cell corners to loop
+// points on one straight line: no flip can part it, and every split in
+// space folded a piece over, so it stayed far from the surface at a chord
+// height of 0.112 (2.54 at 40 degrees, 4.1 at 20). Its inner edges are
+// split in the parameters where nothing else is taken. Slivers along the
+// sides stay beyond the chord height, so the run still answers that it is
+// not met; the bounds hold the band itself.
+TEST(QuadTreeMeasuredFaces, ABandFannedUpACliffIsSplitInTheParameters) {
+  using kernel::tessellation::quadtreetessellation::QuadTreeTessellation;
+  using kernel::tessellation::quadtreetessellation::QuadTreeTessellationParameters;
+  facetext::TextFaces faces =
+      facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/bspline-terrain-strip-beside-a-cliff.face");
+  ASSERT_TRUE(faces.model.Get() != nullptr);
+  constexpr double kChord = 0.112;
+  struct Case {
+    double angle;
+    double bound;
+  };
+  for (const Case& c : {Case{QmGraphicParameters::kDefaultAngle, 2.0 * kChord}, Case{20.0, 2.0}}) {
+    SCOPED_TRACE(c.angle);
+    QuadTreeTessellation tessellation(QuadTreeTessellationParameters::FromRequest(kChord, c.angle));
+    QmCstPtr<Qm3DTessData> out;
+    testing::internal::CaptureStderr();
+    const int32_t status = tessellation.Tessellate(*faces.model->GetBrepData(), out);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(out.Get(), nullptr);
+    EXPECT_GT(out->GetNumberOfTriangles(), 0u);
+    EXPECT_EQ(tessellation.FailedFaces(), 0u);
+    EXPECT_LT(tessellation.LargestDeviation(), c.bound);
   }
 }
 
