@@ -89,7 +89,7 @@ TEST(GwSurfaceEvaluation, TheWorkspaceGrowsWithTheDegreesMet) {
   GxContext context(0, 0, 0, 0);
   const GxEvalWorkspace<GxContext::kWorkspaceCBuffers>& workspace = context.WorkspaceC();
   // In turn on one fresh context: the degrees evaluated, the capacity
-  // after, and whether the buffers are the ones of the step before.
+  // after, and whether the buffers must be the ones of the step before.
   struct Step {
     uint32_t p, q;
     uint32_t capacity;
@@ -105,7 +105,12 @@ TEST(GwSurfaceEvaluation, TheWorkspaceGrowsWithTheDegreesMet) {
     ASSERT_EQ(GwEvaluateSurfaceDerivatives(&context, &s.surface, 0.3, 0.4, 1, 1, 0, 2, 2, d.rows), 0) << what;
     ASSERT_EQ(workspace.m_uiNotAllocated, 0u) << what;
     EXPECT_EQ(workspace.m_uiCapacity, step.capacity) << what;
-    EXPECT_EQ(workspace.m_apBuffers[0] == before, step.kept) << what;
+    // A step that needs no more room keeps its buffers; one that grows
+    // may get its new buffers at the old address, so only the capacity
+    // tells it.
+    if (step.kept) {
+      EXPECT_EQ(workspace.m_apBuffers[0], before) << what;
+    }
     before = workspace.m_apBuffers[0];
     // Each buffer holds the coefficient table of its capacity (a shorter
     // one shows under the address sanitizer).
