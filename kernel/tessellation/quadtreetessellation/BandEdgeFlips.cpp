@@ -23,10 +23,6 @@ struct EdgeTriangles {
   bool queued = false;
 };
 
-double TwiceAreaUV(const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d& c) {
-  return (b.m_dX - a.m_dX) * (c.m_dY - a.m_dY) - (b.m_dY - a.m_dY) * (c.m_dX - a.m_dX);
-}
-
 // Whether the angle at z between the sides towards x and y and the angle
 // at w between the sides towards y and x add up to more than a half turn
 // by more than the margin (radians), from the sine and cosine of their sum:
@@ -108,8 +104,8 @@ uint64_t FlipBandEdgesInSpace(FaceTriangles& band, const PoolOfEvaluatedSurfaceP
       continue;
     // Both new triangles counter-clockwise in the parameters, well clear of
     // flat against the two they replace.
-    const double quad = std::fabs(TwiceAreaUV(ux, uy, uz)) + std::fabs(TwiceAreaUV(uy, ux, uw));
-    if (!(TwiceAreaUV(ux, uw, uz) > 1e-9 * quad) || !(TwiceAreaUV(uw, uy, uz) > 1e-9 * quad)) continue;
+    const double quad = std::fabs(refinement::TwiceArea(ux, uy, uz)) + std::fabs(refinement::TwiceArea(uy, ux, uw));
+    if (!(refinement::TwiceArea(ux, uw, uz) > 1e-9 * quad) || !(refinement::TwiceArea(uw, uy, uz) > 1e-9 * quad)) continue;
     // Facing as the two old triangles and as the surface at their corners.
     const QmgVector3d n1 = (py - px).Cross(pz - px), n2 = (px - py).Cross(pw - py);
     const QmgVector3d m1 = (pw - px).Cross(pz - px), m2 = (py - pw).Cross(pz - pw);

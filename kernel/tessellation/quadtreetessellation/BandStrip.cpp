@@ -5,16 +5,15 @@
 #include <cstddef>
 #include <utility>
 
+#include "tessellation/quadtreetessellation/RefinementTriangleShape.h"
+
 namespace kernel::tessellation::quadtreetessellation {
 
 using QmKernel::Tessellation::TriangleIndices;
 
 namespace {
 
-// Twice the signed area of (a, b, c) in the parameters.
-double TwiceArea(const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d& c) {
-  return (b.m_dX - a.m_dX) * (c.m_dY - a.m_dY) - (b.m_dY - a.m_dY) * (c.m_dX - a.m_dX);
-}
+using refinement::TwiceArea;
 
 // The squared length of a diagonal: in space, and no shorter than its step
 // in the parameters by the loop's own scale along u and v (a least-squares

@@ -5,16 +5,15 @@
 #include <cstddef>
 #include <limits>
 
+#include "tessellation/quadtreetessellation/RefinementTriangleShape.h"
+
 namespace kernel::tessellation::quadtreetessellation {
 
 using QmKernel::Tessellation::TriangleIndices;
 
 namespace {
 
-// Twice the signed area of (a, b, c) in the parameters.
-double TwiceArea(const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d& c) {
-  return (b.m_dX - a.m_dX) * (c.m_dY - a.m_dY) - (b.m_dY - a.m_dY) * (c.m_dX - a.m_dX);
-}
+using refinement::TwiceArea;
 
 // Twice the signed area of a closed loop in the parameters.
 double TwiceLoopArea(const std::vector<uint32_t>& loop, const PoolOfEvaluatedSurfacePoint& pool) {

@@ -17,6 +17,7 @@
 #include "tessellation/quadtreetessellation/BandSweep.h"
 #include "tessellation/quadtreetessellation/CollapsedCellTriangulation.h"
 #include "tessellation/quadtreetessellation/CellBucketGrid.h"
+#include "tessellation/quadtreetessellation/RefinementTriangleShape.h"
 #include "tessellation/quadtreetessellation/SeamJoinedLoops.h"
 #include "tessellation/triangulate_ear_clipping/TessellationDumps.h"
 #include "topology/IFace.h"
@@ -716,7 +717,7 @@ bool FaceTessellator::SweepBand(const FaceTriangles& triangles, size_t cellsEnd,
     const auto& p = triangles[t].GetPointIndices();
     if (p[0] >= pointPool.Size() || p[1] >= pointPool.Size() || p[2] >= pointPool.Size()) return false;
     const QmgVector2d &a = pointPool[p[0]].uv, &b = pointPool[p[1]].uv, &c = pointPool[p[2]].uv;
-    const double twice = (b.m_dX - a.m_dX) * (c.m_dY - a.m_dY) - (b.m_dY - a.m_dY) * (c.m_dX - a.m_dX);
+    const double twice = refinement::TwiceArea(a, b, c);
     if (!(twice > 0.0)) return false;
     cellsTwiceArea += twice;
   }

@@ -26,6 +26,12 @@ inline double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std:
 
 inline uint64_t EdgeKey(uint32_t a, uint32_t b) { return (uint64_t{std::min(a, b)} << 32) | uint64_t{std::max(a, b)}; }
 
+// Twice the signed area of (a, b, c) in the parameters: above 0 where they
+// run counter-clockwise.
+inline double TwiceArea(const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d& c) {
+  return (b.m_dX - a.m_dX) * (c.m_dY - a.m_dY) - (b.m_dY - a.m_dY) * (c.m_dX - a.m_dX);
+}
+
 inline QmgVector2d Middle(const QmgVector2d& a, const QmgVector2d& b) {
   return QmgVector2d(0.5 * (a.m_dX + b.m_dX), 0.5 * (a.m_dY + b.m_dY));
 }
