@@ -903,7 +903,10 @@ void Tree::CollectNodesInBox(const QmgBox& box, std::vector<TreeNode*>& leaves) 
 template <class Test>
 int32_t Tree::CollectAlong(Test test, bool split, std::vector<TreeNode*>& leaves) {
   if (m_pRoot == nullptr) return 0;
-  std::vector<TreeNode*> stack;
+  // The thread's stack, kept from one query to the next (the queries are
+  // many and each visits few nodes).
+  thread_local std::vector<TreeNode*> stack;
+  stack.clear();
   stack.reserve(2 * static_cast<size_t>(m_uiLevelCount) + 2);
   stack.push_back(m_pRoot);
   while (!stack.empty()) {
