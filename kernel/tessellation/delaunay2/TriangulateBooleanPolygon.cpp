@@ -213,7 +213,9 @@ struct CutLists {
   std::vector<std::pair<size_t, size_t>> ranges;
 };
 
-CutLists& ThreadCutLists() {
+// Not inlined: the caller holds the lists' address instead of asking the
+// thread's storage for it again at each use.
+[[gnu::noinline]] CutLists& ThreadCutLists() {
   thread_local CutLists lists;
   return lists;
 }
@@ -416,7 +418,8 @@ struct PointLists {
   std::vector<double> segmentUV;
 };
 
-PointLists& ThreadPointLists() {
+// Not inlined, as ThreadCutLists.
+[[gnu::noinline]] PointLists& ThreadPointLists() {
   thread_local PointLists lists;
   return lists;
 }

@@ -20,6 +20,29 @@ constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_facetriangle";
 // The largest working list a thread keeps from one face to the next.
 constexpr size_t kKeptListSize = size_t{1} << 16;
 
+// The lists a face's triangles are collected in.
+struct FaceLists {
+  QmTArray<unsigned int> points, normals;
+};
+
+// The working lists of the neighbour count.
+struct NeighbourLists {
+  std::vector<uint32_t> lowOf, highOf, start, order, next;
+  std::vector<std::pair<uint32_t, uint32_t>> group;
+};
+
+// The thread's lists. Not inlined: the caller holds their address instead
+// of asking the thread's storage for it again at each use.
+[[gnu::noinline]] FaceLists& ThreadFaceLists() {
+  thread_local FaceLists lists;
+  return lists;
+}
+
+[[gnu::noinline]] NeighbourLists& ThreadNeighbourLists() {
+  thread_local NeighbourLists lists;
+  return lists;
+}
+
 uint64_t EdgeKey(uint32_t a, uint32_t b) {
   if (a > b) std::swap(a, b);
   return (uint64_t{a} << 32) | b;
@@ -52,17 +75,20 @@ int32_t FaceTriangle::CreateFromTessellation(Solid& solid, const Qm3DTessData* t
   const QmFaceTessData& record = tessellation->m_pFaceRecords[index];
   // The thread's lists, kept from one face to the next so that they grow
   // once for all the faces of the solids it builds.
-  thread_local QmTArray<unsigned int> points, normals;
+  FaceLists& lists = ThreadFaceLists();
+  QmTArray<unsigned int>& points = lists.points;
+  QmTArray<unsigned int>& normals = lists.normals;
   points.m_uiCount = 0;
   normals.m_uiCount = 0;
   struct Trim {
+    FaceLists& lists;
     ~Trim() {
-      if (points.GetCapacity() > kKeptListSize) {
-        points.SetCapacity(0);
-        normals.SetCapacity(0);
+      if (lists.points.GetCapacity() > kKeptListSize) {
+        lists.points.SetCapacity(0);
+        lists.normals.SetCapacity(0);
       }
     }
-  } trim;
+  } trim{lists};
   if (tessellation->CollectFaceTriangles(index, points, normals, nullptr) != 0) {
     QmKGeomTraceError(200, kUnit, __LINE__, 0);
     return 200;
@@ -127,16 +153,12 @@ void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangl
   neighbours.assign(3 * triangles.size(), -1);
   const size_t sides = 3 * triangles.size();
   // The thread's working lists, kept from one call to the next.
-  struct Lists {
-    std::vector<uint32_t> lowOf, highOf, start, order, next;
-    std::vector<std::pair<uint32_t, uint32_t>> group;
-  };
-  thread_local Lists lists;
+  NeighbourLists& lists = ThreadNeighbourLists();
   // Lists grown for a large face are given back after it.
   struct Trim {
-    Lists& lists;
+    NeighbourLists& lists;
     ~Trim() {
-      if (lists.lowOf.capacity() > kKeptListSize) lists = Lists();
+      if (lists.lowOf.capacity() > kKeptListSize) lists = NeighbourLists();
     }
   } trim{lists};
   // Each side's ends, lower and upper, measured once.

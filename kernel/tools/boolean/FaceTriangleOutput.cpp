@@ -85,6 +85,21 @@ class ChainsByEnd {
   std::vector<Entry> m_aEntries;
 };
 
+// The working lists of the chaining.
+struct ChainLists {
+  std::vector<WorkingChain> chains;
+  ChainsByEnd byEnd;
+  // The points of a chain grown at its start, built apart.
+  std::vector<uint32_t> joinedPoints;
+};
+
+// The thread's lists. Not inlined: the caller holds their address instead
+// of asking the thread's storage for it again at each use.
+[[gnu::noinline]] ChainLists& ThreadChainLists() {
+  thread_local ChainLists lists;
+  return lists;
+}
+
 // Joins the segments into chains end to end, passes repeated until one
 // joins nothing.
 void ChainBoundarySegments(const std::vector<SpacePartition::IndexPair>& segments, int32_t id,
@@ -93,20 +108,15 @@ void ChainBoundarySegments(const std::vector<SpacePartition::IndexPair>& segment
   // chains used up to the count of segments), so that the chains of a
   // face cost no allocation once they have grown; given back after a
   // large face.
-  struct Lists {
-    std::vector<WorkingChain> chains;
-    ChainsByEnd byEnd;
-    // The points of a chain grown at its start, built apart.
-    std::vector<uint32_t> joinedPoints;
-  };
-  thread_local Lists lists;
+  ChainLists& lists = ThreadChainLists();
   constexpr size_t kKeptChains = size_t{1} << 14;
   struct Trim {
+    ChainLists& lists;
     size_t count;
     ~Trim() {
-      if (count > kKeptChains) lists = Lists();
+      if (count > kKeptChains) lists = ChainLists();
     }
-  } trim{segments.size()};
+  } trim{lists, segments.size()};
   const size_t count = segments.size();
   std::vector<WorkingChain>& chains = lists.chains;
   if (chains.size() < count) chains.resize(count);

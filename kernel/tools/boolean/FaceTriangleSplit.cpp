@@ -43,7 +43,9 @@ struct SplitLists {
   QmTArray<uint32_t> segmentPoints;
 };
 
-SplitLists& ThreadSplitLists() {
+// Not inlined: the splitting holds the lists' address instead of asking
+// the thread's storage for it again at each use.
+[[gnu::noinline]] SplitLists& ThreadSplitLists() {
   thread_local SplitLists lists;
   return lists;
 }
