@@ -19,6 +19,8 @@ namespace {
 constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_facetriangle";
 // The largest working list a thread keeps from one face to the next.
 constexpr size_t kKeptListSize = size_t{1} << 16;
+// The most entries a face's lists are reserved for at once.
+constexpr uint64_t kMostReservedEntries = uint64_t{1} << 28;
 
 // The lists a face's triangles are collected in.
 struct FaceLists {
@@ -89,6 +91,13 @@ int32_t FaceTriangle::CreateFromTessellation(Solid& solid, const Qm3DTessData* t
       }
     }
   } trim{lists};
+  // Room for the face's triangles at once rather than a tenth more at a
+  // time.
+  if (const uint64_t entries = 3 * uint64_t{record.GetTriangleCount()};
+      entries > points.GetCapacity() && entries <= kMostReservedEntries) {
+    points.SetCapacity(static_cast<uint32_t>(entries));
+    normals.SetCapacity(static_cast<uint32_t>(entries));
+  }
   if (tessellation->CollectFaceTriangles(index, points, normals, nullptr) != 0) {
     QmKGeomTraceError(200, kUnit, __LINE__, 0);
     return 200;
