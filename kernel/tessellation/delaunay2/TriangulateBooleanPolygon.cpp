@@ -213,7 +213,9 @@ struct CutLists {
   std::vector<std::pair<size_t, size_t>> ranges;
 };
 
-CutLists& ThreadCutLists() {
+// Not inlined: the caller holds the lists' address instead of asking the
+// thread's storage for it again at each use.
+[[gnu::noinline]] CutLists& ThreadCutLists() {
   thread_local CutLists lists;
   return lists;
 }
@@ -395,7 +397,7 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
   }
   for (const auto& t : made)
     if (!isPiece(pool[t[0]], pool[t[1]], pool[t[2]])) return false;
-  output.SetCapacity(static_cast<uint32_t>(made.size()));
+  if (output.GetCapacity() < made.size()) output.SetCapacity(static_cast<uint32_t>(made.size()));
   for (const auto& t : made) {
     QmFaceTriangle record;
     for (int k = 0; k < 3; ++k) record.m_aVertices[k] = {pool[t[k]], 0xFFFFFFFFu};
@@ -416,7 +418,8 @@ struct PointLists {
   std::vector<double> segmentUV;
 };
 
-PointLists& ThreadPointLists() {
+// Not inlined, as ThreadCutLists.
+[[gnu::noinline]] PointLists& ThreadPointLists() {
   thread_local PointLists lists;
   return lists;
 }
@@ -484,13 +487,16 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     double size = 0.0;
     for (int i = 0; i < 3; ++i) size = std::max(size, std::hypot(c[(i + 1) % 3][0] - c[i][0], c[(i + 1) % 3][1] - c[i][1]));
     const double slack = std::max(tol, 1e-9 * size);
+    double lengths[3];
+    for (int side = 0; side < 3; ++side)
+      lengths[side] = std::hypot(c[(side + 1) % 3][0] - c[side][0], c[(side + 1) % 3][1] - c[side][1]);
     for (uint32_t i = 0; i < segments.GetCount(); ++i) {
       double p[2];
       frame.Local(segments[i], p);
       for (int side = 0; side < 3; ++side) {
         const double* a = c[side];
         const double* b = c[(side + 1) % 3];
-        const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+        const double length = lengths[side];
         if (!(length > 0.0)) continue;
         // Signed distance of p from the side, positive inside.
         const double inside = sense * ((b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0])) / length;
@@ -569,6 +575,7 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   QmTArray<uint32_t> localMap;
   QmTArray<uint32_t>& map = segmentPointMap != nullptr ? *segmentPointMap : localMap;
   map.m_uiCount = 0;
+  if (map.GetCapacity() < m) map.SetCapacity(m);
   // The pool points taken by the segment points so far, in segment order:
   // a segment point within the tolerance of an earlier one takes the first
   // such one's pool point. A few are measured in order, more through a
@@ -711,7 +718,7 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     output.Append(only);
     return 0;
   }
-  output.SetCapacity(count);
+  if (output.GetCapacity() < count) output.SetCapacity(count);
   mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
     const uint32_t i1 = t->m_corner[1]->m_pointIndex, i2 = t->m_corner[2]->m_pointIndex,
                    i0 = t->m_corner[0]->m_pointIndex;

@@ -17,6 +17,33 @@ namespace QmKernelTools::Boolean::Tessellated {
 namespace {
 
 constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_facetriangle";
+// The largest working list a thread keeps from one face to the next.
+constexpr size_t kKeptListSize = size_t{1} << 16;
+// The most entries a face's lists are reserved for at once.
+constexpr uint64_t kMostReservedEntries = uint64_t{1} << 28;
+
+// The lists a face's triangles are collected in.
+struct FaceLists {
+  QmTArray<unsigned int> points, normals;
+};
+
+// The working lists of the neighbour count.
+struct NeighbourLists {
+  std::vector<uint32_t> lowOf, highOf, start, order, next;
+  std::vector<std::pair<uint32_t, uint32_t>> group;
+};
+
+// The thread's lists. Not inlined: the caller holds their address instead
+// of asking the thread's storage for it again at each use.
+[[gnu::noinline]] FaceLists& ThreadFaceLists() {
+  thread_local FaceLists lists;
+  return lists;
+}
+
+[[gnu::noinline]] NeighbourLists& ThreadNeighbourLists() {
+  thread_local NeighbourLists lists;
+  return lists;
+}
 
 uint64_t EdgeKey(uint32_t a, uint32_t b) {
   if (a > b) std::swap(a, b);
@@ -48,7 +75,29 @@ int32_t FaceTriangle::CreateFromTessellation(Solid& solid, const Qm3DTessData* t
     return 200;
   }
   const QmFaceTessData& record = tessellation->m_pFaceRecords[index];
-  QmTArray<unsigned int> points, normals;
+  // The thread's lists, kept from one face to the next so that they grow
+  // once for all the faces of the solids it builds.
+  FaceLists& lists = ThreadFaceLists();
+  QmTArray<unsigned int>& points = lists.points;
+  QmTArray<unsigned int>& normals = lists.normals;
+  points.m_uiCount = 0;
+  normals.m_uiCount = 0;
+  struct Trim {
+    FaceLists& lists;
+    ~Trim() {
+      if (lists.points.GetCapacity() > kKeptListSize) {
+        lists.points.SetCapacity(0);
+        lists.normals.SetCapacity(0);
+      }
+    }
+  } trim{lists};
+  // Room for the face's triangles at once rather than a tenth more at a
+  // time.
+  if (const uint64_t entries = 3 * uint64_t{record.GetTriangleCount()};
+      entries > points.GetCapacity() && entries <= kMostReservedEntries) {
+    points.SetCapacity(static_cast<uint32_t>(entries));
+    normals.SetCapacity(static_cast<uint32_t>(entries));
+  }
   if (tessellation->CollectFaceTriangles(index, points, normals, nullptr) != 0) {
     QmKGeomTraceError(200, kUnit, __LINE__, 0);
     return 200;
@@ -112,8 +161,20 @@ void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangl
                                std::vector<int32_t>& neighbours) {
   neighbours.assign(3 * triangles.size(), -1);
   const size_t sides = 3 * triangles.size();
+  // The thread's working lists, kept from one call to the next.
+  NeighbourLists& lists = ThreadNeighbourLists();
+  // Lists grown for a large face are given back after it.
+  struct Trim {
+    NeighbourLists& lists;
+    ~Trim() {
+      if (lists.lowOf.capacity() > kKeptListSize) lists = NeighbourLists();
+    }
+  } trim{lists};
   // Each side's ends, lower and upper, measured once.
-  std::vector<uint32_t> lowOf(sides), highOf(sides);
+  std::vector<uint32_t>& lowOf = lists.lowOf;
+  std::vector<uint32_t>& highOf = lists.highOf;
+  lowOf.resize(sides);
+  highOf.resize(sides);
   uint32_t lowest = 0xFFFFFFFFu, highest = 0;
   for (size_t t = 0; t < triangles.size(); ++t)
     for (int k = 0; k < 3; ++k) {
@@ -129,16 +190,19 @@ void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangl
   // sides of each end matched by their upper end: a side of exactly two
   // users joins them.
   if (sides != 0 && uint64_t{highest} - lowest < 8 * uint64_t{sides}) {
-    std::vector<uint32_t> start(size_t{highest} - lowest + 2, 0);
+    std::vector<uint32_t>& start = lists.start;
+    start.assign(size_t{highest} - lowest + 2, 0);
     for (uint32_t side = 0; side < sides; ++side) ++start[lowOf[side] - lowest + 1];
     for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    std::vector<uint32_t> order(sides);
+    std::vector<uint32_t>& order = lists.order;
+    order.resize(sides);
     {
-      std::vector<uint32_t> next(start.begin(), start.end() - 1);
+      std::vector<uint32_t>& next = lists.next;
+      next.assign(start.begin(), start.end() - 1);
       for (uint32_t side = 0; side < sides; ++side) order[next[lowOf[side] - lowest]++] = side;
     }
     auto highEnd = [&](uint32_t side) { return highOf[side]; };
-    std::vector<std::pair<uint32_t, uint32_t>> group;
+    std::vector<std::pair<uint32_t, uint32_t>>& group = lists.group;
     // Most ends start a handful of sides: their upper ends are matched
     // among themselves, without a sort.
     constexpr uint32_t kMatchedInPlace = 16;

@@ -33,7 +33,9 @@ struct WorkingChain {
 // that grows takes an end of another one.
 class ChainsByEnd {
  public:
-  explicit ChainsByEnd(const std::vector<SpacePartition::IndexPair>& segments) {
+  // Lists the points of the segments (no chain listed yet).
+  void Reset(const std::vector<SpacePartition::IndexPair>& segments) {
+    m_aPoints.clear();
     m_aPoints.reserve(2 * segments.size());
     for (const SpacePartition::IndexPair& s : segments) {
       m_aPoints.push_back(s.m_uiFirst);
@@ -83,23 +85,58 @@ class ChainsByEnd {
   std::vector<Entry> m_aEntries;
 };
 
+// The working lists of the chaining.
+struct ChainLists {
+  std::vector<WorkingChain> chains;
+  ChainsByEnd byEnd;
+  // The points of a chain grown at its start, built apart.
+  std::vector<uint32_t> joinedPoints;
+};
+
+// The thread's lists. Not inlined: the caller holds their address instead
+// of asking the thread's storage for it again at each use.
+[[gnu::noinline]] ChainLists& ThreadChainLists() {
+  thread_local ChainLists lists;
+  return lists;
+}
+
 // Joins the segments into chains end to end, passes repeated until one
 // joins nothing.
 void ChainBoundarySegments(const std::vector<SpacePartition::IndexPair>& segments, int32_t id,
                            std::vector<EdgeIntersect*>& out) {
-  std::vector<WorkingChain> chains(segments.size());
-  for (size_t i = 0; i < segments.size(); ++i) chains[i].m_aPoints = {segments[i].m_uiFirst, segments[i].m_uiSecond};
+  // The thread's working lists, kept from one call to the next (their
+  // chains used up to the count of segments), so that the chains of a
+  // face cost no allocation once they have grown; given back after a
+  // large face.
+  ChainLists& lists = ThreadChainLists();
+  constexpr size_t kKeptChains = size_t{1} << 14;
+  struct Trim {
+    ChainLists& lists;
+    size_t count;
+    ~Trim() {
+      if (count > kKeptChains) lists = ChainLists();
+    }
+  } trim{lists, segments.size()};
+  const size_t count = segments.size();
+  std::vector<WorkingChain>& chains = lists.chains;
+  if (chains.size() < count) chains.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    chains[i].m_aPoints.assign({segments[i].m_uiFirst, segments[i].m_uiSecond});
+    chains[i].m_bMerged = false;
+  }
   // Chains by end point, so that a pass finds its partners without a scan.
-  ChainsByEnd byEnd(segments);
-  for (bool joined = chains.size() > 1; joined;) {
+  ChainsByEnd& byEnd = lists.byEnd;
+  byEnd.Reset(segments);
+  std::vector<uint32_t>& joinedPoints = lists.joinedPoints;
+  for (bool joined = count > 1; joined;) {
     joined = false;
     byEnd.Clear();
-    for (size_t j = 0; j < chains.size(); ++j)
+    for (size_t j = 0; j < count; ++j)
       if (!chains[j].m_bMerged) {
         byEnd.Add(chains[j].m_aPoints.front(), j);
         byEnd.Add(chains[j].m_aPoints.back(), j);
       }
-    for (size_t i = 0; i < chains.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
       WorkingChain& a = chains[i];
       if (a.m_bMerged) continue;
       for (bool grew = true; grew;) {
@@ -110,14 +147,23 @@ void ChainBoundarySegments(const std::vector<SpacePartition::IndexPair>& segment
             const size_t j = byEnd.Chain(e);
             if (j == i || chains[j].m_bMerged) continue;
             if (a.m_aPoints.front() == a.m_aPoints.back() && a.m_aPoints.size() > 2) break;  // closed
-            std::vector<uint32_t> other = chains[j].m_aPoints;
+            const std::vector<uint32_t>& other = chains[j].m_aPoints;
             if (side == 0) {
-              if (other.front() != ends[0]) std::reverse(other.begin(), other.end());
-              a.m_aPoints.insert(a.m_aPoints.end(), other.begin() + 1, other.end());
+              // The other chain after its first point, turned round unless
+              // it starts at this one's end.
+              if (other.front() != ends[0])
+                a.m_aPoints.insert(a.m_aPoints.end(), other.rbegin() + 1, other.rend());
+              else
+                a.m_aPoints.insert(a.m_aPoints.end(), other.begin() + 1, other.end());
             } else {
-              if (other.back() != ends[1]) std::reverse(other.begin(), other.end());
-              other.insert(other.end(), a.m_aPoints.begin() + 1, a.m_aPoints.end());
-              a.m_aPoints.swap(other);
+              // The other chain, turned round unless it ends at this one's
+              // start, then this one after its first point.
+              if (other.back() != ends[1])
+                joinedPoints.assign(other.rbegin(), other.rend());
+              else
+                joinedPoints.assign(other.begin(), other.end());
+              joinedPoints.insert(joinedPoints.end(), a.m_aPoints.begin() + 1, a.m_aPoints.end());
+              a.m_aPoints.swap(joinedPoints);
             }
             chains[j].m_bMerged = true;
             // Only the end that moved is new: the other one is listed.
@@ -129,8 +175,8 @@ void ChainBoundarySegments(const std::vector<SpacePartition::IndexPair>& segment
       }
     }
   }
-  for (const WorkingChain& chain : chains)
-    if (!chain.m_bMerged) out.push_back(new EdgeIntersect{chain.m_aPoints, id});
+  for (size_t i = 0; i < count; ++i)
+    if (!chains[i].m_bMerged) out.push_back(new EdgeIntersect{chains[i].m_aPoints, id});
 }
 
 }  // namespace
@@ -159,13 +205,14 @@ int32_t FaceTriangle::ComputeEdgeIntersects() {
   }
   std::stable_sort(tagged.begin(), tagged.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<SpacePartition::IndexPair> segments;
+  std::vector<EdgeIntersect*> chains;
   for (size_t first = 0; first < tagged.size();) {
     const uint32_t id = tagged[first].first;
     segments.clear();
     size_t last = first;
     for (; last < tagged.size() && tagged[last].first == id; ++last) segments.push_back(tagged[last].second);
     first = last;
-    std::vector<EdgeIntersect*> chains;
+    chains.clear();
     ChainBoundarySegments(segments, static_cast<int32_t>(id), chains);
     if (id == Map::TessEdgeMap::kNoId && edgeMap != nullptr)
       for (EdgeIntersect* chain : chains) {

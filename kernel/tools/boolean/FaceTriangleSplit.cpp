@@ -30,6 +30,26 @@ double SquaredDistanceToLine(const QmgVector3d& p, const QmgVector3d& a, const Q
   return d.Cross(p - a).SquaredLength() / dd;
 }
 
+// The working lists of the splitting, kept by each thread from one cut
+// triangle to the next and from one face to the next, so that a cut
+// triangle costs no allocation once they have grown.
+struct SplitLists {
+  std::vector<uint8_t> mask, usedMask;
+  std::vector<double> parameter;
+  std::vector<std::pair<double, QmgVector3d>> onEdge[3];
+  QmTArray<QmgVector3d> outline, segments;
+  std::vector<uint32_t> usedFaces, sortedSegmentPoints;
+  QmTArray<QmFaceTriangle> created;
+  QmTArray<uint32_t> segmentPoints;
+};
+
+// Not inlined: the splitting holds the lists' address instead of asking
+// the thread's storage for it again at each use.
+[[gnu::noinline]] SplitLists& ThreadSplitLists() {
+  thread_local SplitLists lists;
+  return lists;
+}
+
 void InsertSorted(std::vector<uint32_t>& list, uint32_t value) {
   const auto at = std::lower_bound(list.begin(), list.end(), value,
                                    [](uint32_t l, uint32_t r) { return static_cast<int32_t>(l) < static_cast<int32_t>(r); });
@@ -100,11 +120,17 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
   // The wire id of the cut by each face of the other solid.
   std::map<uint32_t, uint32_t> cutWires;
   // The lists of one cut triangle, kept from one to the next.
-  std::vector<uint8_t> mask, usedMask;
-  std::vector<double> parameter;
-  std::vector<std::pair<double, QmgVector3d>> onEdge[3];
-  QmTArray<QmgVector3d> outline, segments;
-  std::vector<uint32_t> usedFaces;
+  SplitLists& lists = ThreadSplitLists();
+  std::vector<uint8_t>& mask = lists.mask;
+  std::vector<uint8_t>& usedMask = lists.usedMask;
+  std::vector<double>& parameter = lists.parameter;
+  std::vector<std::pair<double, QmgVector3d>>* onEdge = lists.onEdge;
+  QmTArray<QmgVector3d>& outline = lists.outline;
+  QmTArray<QmgVector3d>& segments = lists.segments;
+  std::vector<uint32_t>& usedFaces = lists.usedFaces;
+  std::vector<uint32_t>& sortedSegmentPoints = lists.sortedSegmentPoints;
+  QmTArray<QmFaceTriangle>& created = lists.created;
+  QmTArray<uint32_t>& segmentPoints = lists.segmentPoints;
   int32_t result = 0;
   for (uint32_t i = 0; i < m_aSegIntersects.size() && result == 0; ++i) {
     SegIntersect* record = m_aSegIntersects[i];
@@ -163,7 +189,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
     // those of cuts along a side too (the faces beyond that side get the
     // same points, so that no corner of one face lies inside an edge of
     // another).
-    for (auto& side : onEdge) side.clear();
+    for (int k = 0; k < 3; ++k) onEdge[k].clear();
     for (size_t s = 0; s + 1 < n; s += 2) {
       for (size_t p : {s, s + 1})
         for (int k = 0; k < 3; ++k)
@@ -196,8 +222,8 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
     }
     const QmgVector3d normal = (c[1] - c[0]).Cross(c[2] - c[0]);
     const double normalArray[3] = {normal.m_dX, normal.m_dY, normal.m_dZ};
-    QmTArray<QmFaceTriangle> created;
-    QmTArray<uint32_t> segmentPoints;
+    created.m_uiCount = 0;
+    segmentPoints.m_uiCount = 0;
     QmPoolOfPoints* pool = solid.m_pPool.Get();
     // The solid's pool holds no two points at one place (its points are
     // merged when it is made, and a point is added only where a search
@@ -228,6 +254,8 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
     if (created.GetCount() == 0) {
       m_aTriangles.push_back(source);
     } else {
+      sortedSegmentPoints.assign(segmentPoints.GetData(), segmentPoints.GetData() + segmentPoints.GetCount());
+      std::sort(sortedSegmentPoints.begin(), sortedSegmentPoints.end());
       for (uint32_t t = 0; t < created.GetCount(); ++t) {
         TriangleVertexIndices piece;
         for (int k = 0; k < 3; ++k) piece.Point(k) = created[t].m_aVertices[k].m_uiPoint;
@@ -253,8 +281,8 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
         // Points the triangulator made where cuts cross.
         for (int k = 0; k < 3; ++k) {
           const uint32_t o = piece.Point(k);
-          bool known = o == source.Point(0) || o == source.Point(1) || o == source.Point(2);
-          for (uint32_t s = 0; s < segmentPoints.GetCount() && !known; ++s) known = segmentPoints[s] == o;
+          const bool known = o == source.Point(0) || o == source.Point(1) || o == source.Point(2) ||
+                             std::binary_search(sortedSegmentPoints.begin(), sortedSegmentPoints.end(), o);
           if (!known) InsertSorted(m_aSplitPoints, o);
         }
       }

@@ -26,6 +26,8 @@ namespace QmKernelTools::Boolean::Tessellated {
 namespace {
 
 constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_solid";
+// The most entries a result array is reserved for at once.
+constexpr uint64_t kMostReservedEntries = uint64_t{1} << 28;
 
 const TEnvSwitch kOnlyTriangleSwitch("NQJW_BOOLEAN_OPERATION_ONLY_TRIANGLE");
 
@@ -432,6 +434,18 @@ int32_t Solid::BuildResultTessellation(QmCstPtr<Qm3DTessData>& out) {
   Map::TessEdgeMap edgeMap;
   std::vector<uint32_t> chainIds;
   std::vector<QmFaceTessData> records;
+  // The coordinates and the triangle entries are reserved once for what
+  // the faces can write (each pool point once, four entries a triangle of
+  // a triangle face) rather than regrown a tenth at a time, and trimmed to
+  // what was written.
+  uint64_t triangles = 0;
+  for (const Face* face : m_aFaces)
+    if (const auto* t = dynamic_cast<const FaceTriangle*>(face)) triangles += t->m_aTriangles.size();
+  QmTArray<float>& coordinates = result->GetCoordinatesForWrite();
+  if (const uint64_t floats = 3 * uint64_t{m_pPool->GetNumberOfPoints()}; floats <= kMostReservedEntries)
+    coordinates.SetCapacity(static_cast<uint32_t>(floats));
+  if (4 * triangles <= kMostReservedEntries)
+    result->m_aTriangulatedIndexes.SetCapacity(static_cast<uint32_t>(4 * triangles));
   for (Face* face : m_aFaces) {
     const int32_t status = face->WriteToTessellation(*result, records, pointMap, edgeMap, chainIds);
     if (status != 0 && status != 7) return TraceBoolean(status, kUnit, __LINE__);
@@ -440,6 +454,9 @@ int32_t Solid::BuildResultTessellation(QmCstPtr<Qm3DTessData>& out) {
   if (!kOnlyTriangleSwitch.IsSet() && IsPolygonal())
     if (const int32_t status = TriangulatePolygonRecords(*result, records); status != 0)
       return TraceBoolean(status, kUnit, __LINE__);
+  QmTArray<float>& written = result->GetCoordinatesForWrite();
+  written.SetCapacity(written.GetCount());
+  result->m_aTriangulatedIndexes.SetCapacity(result->m_aTriangulatedIndexes.GetCount());
   QmFaceTessData* target = result->SetNumberOfFaces(static_cast<uint32_t>(records.size()));
   for (size_t i = 0; i < records.size(); ++i) target[i] = records[i];
   result->m_ucMustRecalculateNormals = 1;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/QmStatusText.h"
@@ -125,6 +126,66 @@ TEST(TessellatedBoolean, ResultsAreClosedFaceOutAndKeepTheVolume) {
     EXPECT_NEAR(volumes[0] + volumes[2], va + vb, 1e-4 * (va + vb));
     EXPECT_NEAR(volumes[1] + volumes[2], va, 1e-4 * va);
   }
+}
+
+// A result as its numbers: the status, the coordinates, the triangle and
+// wire entries and the face records' count.
+struct ResultNumbers {
+  int32_t status = -1;
+  std::vector<float> coordinates;
+  std::vector<unsigned int> entries, wires;
+  uint32_t faces = 0;
+  bool operator==(const ResultNumbers&) const = default;
+};
+
+ResultNumbers NumbersOf(const Mesh& a, const Mesh& b, Op op) {
+  ResultNumbers numbers;
+  QmCstPtr<Qm3DTessData> result;
+  numbers.status = RunOperation(a, b, op, result);
+  if (result.Get() == nullptr) return numbers;
+  const QmTArray<float>& xyz = result->GetCoordinatesForWrite();
+  numbers.coordinates.assign(xyz.GetData(), xyz.GetData() + xyz.GetCount());
+  const QmTArray<unsigned int>& entries = result->m_aTriangulatedIndexes;
+  numbers.entries.assign(entries.GetData(), entries.GetData() + entries.GetCount());
+  const QmTArray<unsigned int>& wires = result->m_aWireIndexes;
+  numbers.wires.assign(wires.GetData(), wires.GetData() + wires.GetCount());
+  numbers.faces = result->GetNumberOfFaces();
+  return numbers;
+}
+
+// The operations keep working lists per thread from one face, cut
+// triangle or operation to the next, and give back those grown for a large
+// face: a result is the same whatever the thread computed before.
+TEST(TessellatedBoolean, ResultsDoNotDependOnWhatTheThreadComputedBefore) {
+  struct Run {
+    const char* name;
+    Mesh a, b;
+    Op op;
+  };
+  const std::vector<Run> runs = {
+      {"cylinder through a box", Box(0, 0, 0, 2, 2, 2), Cylinder(1.1, 0.9, 0.5, -0.5, 2.5, 40), Op::kSubtract},
+      {"overlapping spheres", Sphere(0, 0, 0, 1, 24, 32), Sphere(1, 0.05, 0.02, 1, 24, 32), Op::kUnite},
+      {"boxes in general position", Box(0, 0, 0, 2, 2, 2), Box(0.7, 1.1, 0.4, 2.9, 2.6, 1.3), Op::kIntersect},
+      // One face of more triangles than a thread keeps lists for.
+      {"large sphere and a box", Sphere(0, 0, 0, 1, 110, 200), Box(0.2, 0.1, -0.3, 1.5, 1.4, 1.2), Op::kSubtract},
+  };
+  // Each operation alone on a thread of its own, with nothing kept yet.
+  std::vector<ResultNumbers> alone(runs.size());
+  for (size_t i = 0; i < runs.size(); ++i)
+    std::thread([&, i] { alone[i] = NumbersOf(runs[i].a, runs[i].b, runs[i].op); }).join();
+  for (size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(alone[i].status, 0) << runs[i].name;
+    EXPECT_FALSE(alone[i].entries.empty()) << runs[i].name;
+  }
+  // All of them on one thread, in order and then the other way round.
+  std::thread([&] {
+    for (int round = 0; round < 2; ++round)
+      for (size_t k = 0; k < runs.size(); ++k) {
+        const size_t i = round == 0 ? k : runs.size() - 1 - k;
+        EXPECT_TRUE(NumbersOf(runs[i].a, runs[i].b, runs[i].op) == alone[i])
+            << runs[i].name << (round == 0 ? ", in order" : ", the other way round");
+      }
+  }).join();
 }
 
 // Results of fewer than twenty faces are cleaned up: the inner points of a
