@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "base/QmTArray.h"
@@ -340,6 +342,25 @@ struct FloatHolder {
     if (p != nullptr) p->Release();
   }
 };
+
+// A block of that capacity for an output array whose slots are written
+// one after the other before it is handed on, not zeroed first (the
+// output arrays are the largest blocks of a read); ZeroUnused then zeroes
+// what lies past the count, as an array's unused slots are.
+template <class T>
+void GiveUnzeroedBlock(QmTArray<T>& array, uint32_t capacity) {
+  array.SetCapacity(0);
+  // From the C heap as the array's own blocks (it frees them with free()).
+  void* block = std::malloc(CheckedMultiplyUInt32(capacity, sizeof(T)));
+  if (block == nullptr) throw std::bad_alloc();
+  array.m_pData = static_cast<T*>(block);
+  array.m_uiCapacity = capacity;
+}
+template <class T>
+void ZeroUnused(QmArrayBase<T>& array) {
+  std::memset(static_cast<void*>(array.m_pData + array.m_uiCount), 0,
+              sizeof(T) * (array.m_uiCapacity - array.m_uiCount));
+}
 
 uint64_t EdgeKey(int32_t a, int32_t b) {
   if (a > b) std::swap(a, b);
@@ -873,11 +894,12 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
              (!m_bHasFaces || std::is_sorted(m_aFaceIndices.begin(), m_aFaceIndices.end())) &&
              m_aFaceIndices.size() < 0x2AAAAAAAu;
   if (m.direct)
-    m.entries.SetCapacity(static_cast<uint32_t>(m_aFaceIndices.size()) * 6 + 1);
+    GiveUnzeroedBlock(m.entries, static_cast<uint32_t>(m_aFaceIndices.size()) * 6 + 1);
   else
     m.triangles.reserve(m_aFaceIndices.size());
   m.ReserveEdges(m_aFaceIndices.size(), placeCount);
-  m.normals.p->m_aValues.SetCapacity(static_cast<uint32_t>(std::min<size_t>(m_aFaceIndices.size(), 0x1C71C71Cu)) * 9 + 1);
+  GiveUnzeroedBlock(m.normals.p->m_aValues,
+                    static_cast<uint32_t>(std::min<size_t>(m_aFaceIndices.size(), 0x1C71C71Cu)) * 9 + 1);
   m.faceStyles.resize(faceEntries);
   m.faceSeen.assign(faceEntries, 0);
   m.flatSeen.assign(m_uiFaceCount, 0);
@@ -1003,7 +1025,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   QmTArray<float>& coords = tess.GetCoordinatesForWrite();
   coords.SetCapacity(0);
   if (uint64_t{placeCount} * 3 + 1 > 0xFFFFFFFFu) return VJ_FAIL();  // written in place below
-  coords.SetCapacity(placeCount * 3 + 1);
+  GiveUnzeroedBlock(coords, placeCount * 3 + 1);
   float* coordinate = coords.GetData();
   for (uint32_t i = 0; i < placeCount; ++i) {
     const PrcPt& p = m.positions[i];
@@ -1012,6 +1034,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     *coordinate++ = static_cast<float>(p.z);
   }
   coords.m_uiCount = placeCount * 3;
+  ZeroUnused(coords);
   tess.m_aWireIndexes.SetCapacity(0);
   const uint32_t triangleCount = m.decoded;
   // The texture base of each triangle, made only when a face is textured.
@@ -1045,6 +1068,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   // The corner normals and texture coordinates were written in triangle
   // order while decoding.
   m.normals.p->m_aValues.SetCapacity(triangleCount * 9 + 1);
+  ZeroUnused(m.normals.p->m_aValues);
   tess.ShareNormals(m.normals.p);
   if (texturedTriangles != 0) {
     m.uvs.p->m_aValues.SetCapacity(texturedTriangles * 6 + 1);
@@ -1059,6 +1083,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     // and counts them again below, record by record.
     m.entries.m_uiCount = triangleCount * 6;
     m.entries.SetCapacity(triangleCount * 6 + 1);
+    ZeroUnused(m.entries);
     std::swap(static_cast<QmArrayBase<unsigned int>&>(index), static_cast<QmArrayBase<unsigned int>&>(m.entries));
     index.m_uiCount = 0;
   } else {
