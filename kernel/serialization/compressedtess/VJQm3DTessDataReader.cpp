@@ -565,7 +565,8 @@ struct VJQm3DTessDataReader::Impl {
     const int32_t o = NormalBit(), s0 = NormalBit(), s1 = NormalBit();
     if (o < 0 || s0 < 0 || s1 < 0) return -1;
     if (normalCodeCursor + 2 > r.m_aNormalCodes.size()) return -1;
-    VJCornerNormalJob job;
+    if (waitingJobCount == 2 && !FinishWaiting()) return -1;
+    VJCornerNormalJob& job = waitingJobs[waitingJobCount];
     job.theta = r.m_aNormalCodes[normalCodeCursor++];
     job.phi = r.m_aNormalCodes[normalCodeCursor++];
     job.a = positions[static_cast<size_t>(a)];
@@ -575,11 +576,9 @@ struct VJQm3DTessDataReader::Impl {
     job.gate = gateDirection;
     job.orientation = static_cast<uint32_t>(o);
     job.signs = static_cast<uint32_t>(s0) | (static_cast<uint32_t>(s1) << 1);
-    if (waitingJobCount == 2 && !FinishWaiting()) return -1;
     const int32_t number = static_cast<int32_t>(primaryNormals.size());
     primaryNormals.emplace_back();
-    if (waitingJobCount == 0) firstWaiting = number;
-    waitingJobs[waitingJobCount++] = job;
+    if (waitingJobCount++ == 0) firstWaiting = number;
     return number;
   }
   // The primary normal of that number, rebuilt first when it waits.
