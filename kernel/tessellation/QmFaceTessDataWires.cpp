@@ -258,6 +258,29 @@ uint32_t QmFaceTessData::ComputeWiresFromPrimitiveEdges(Qm3DTessData& tessellati
     wires.SetCapacity(start + static_cast<uint32_t>(entries));
   if (uint64_t{sizesBefore} + primitives <= 0xFFFFFFFFu && m_aSizesWire.GetCapacity() < sizesBefore + primitives)
     m_aSizesWire.SetCapacity(sizesBefore + static_cast<uint32_t>(primitives));
+  // A record of plain triangles only (as most are): each triangle's three
+  // points are read at their places, six entries apart, into that room.
+  if (m_usUsedEntitiesFlag == kQmTessTriangle) {
+    const QmTArray<unsigned int>& ix = tessellation.m_aTriangulatedIndexes;
+    const uint32_t triangles = GetSizeEntry(0);
+    if (triangles != 0 && uint64_t{m_uiStartTriangulated} + 6 * uint64_t{triangles} <= ix.GetCount() &&
+        wires.GetCapacity() - wires.GetCount() >= 3 * uint64_t{triangles} &&
+        m_aSizesWire.GetCapacity() - m_aSizesWire.GetCount() >= triangles) {
+      const unsigned int* from = ix.GetData() + m_uiStartTriangulated;
+      unsigned int* to = wires.GetData() + wires.GetCount();
+      uint32_t* size = m_aSizesWire.GetData() + m_aSizesWire.GetCount();
+      for (uint32_t i = 0; i < triangles; ++i, from += 6, to += 3) {
+        to[0] = from[1];
+        to[1] = from[3];
+        to[2] = from[5];
+        size[i] = 3u | kQmTessClosedWire;
+      }
+      wires.m_uiCount += 3 * triangles;
+      m_aSizesWire.m_uiCount += triangles;
+      if (sizesBefore == 0) m_uiStartWire = start;
+      return 0;
+    }
+  }
   // The points go straight into the wire array; a record found malformed
   // on the way leaves the arrays as they were.
   try {

@@ -132,6 +132,23 @@ int32_t ComputeCornerFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, co
   return ComputeCornerFrameFromSides(d1, d2, d3, reference, frame);
 }
 
+int VJCornerFrameChoice(const double c[3]) {
+  // Whether corner i lies farther from a right angle than corner j. The
+  // distance grows with the cosine's magnitude (at least as fast), so the
+  // magnitudes decide unless they are too close for the rounding of the
+  // angles to keep their order; only then are the angles computed.
+  auto farther = [c](int i, int j) {
+    const double ci = std::fabs(c[i]), cj = std::fabs(c[j]);
+    if (ci > cj + 1e-9) return true;
+    if (cj > ci + 1e-9) return false;
+    const double ki = std::fabs(std::fabs(AngleFromCosine(c[i])) - kHalfPi);
+    const double kj = std::fabs(std::fabs(AngleFromCosine(c[j])) - kHalfPi);
+    return ki > kj;
+  };
+  if (farther(1, 0) && farther(2, 0)) return 0;
+  return farther(2, 1) ? 1 : 2;
+}
+
 int32_t ComputeCornerFrameFromSides(const PrcPt& d1, const PrcPt& d2, const PrcPt& d3, const PrcPt* reference,
                                     VJCornerFrame& frame) {
   // The cosines of the three corner angles, as AngleBetween takes them: it
@@ -141,23 +158,12 @@ int32_t ComputeCornerFrameFromSides(const PrcPt& d1, const PrcPt& d2, const PrcP
   PrcPt u1 = d1, u2 = d2, u3 = d3;
   if (u1.Normalize() != 0 || u2.Normalize() != 0 || u3.Normalize() != 0) return -1;
   const double c[3] = {u1.Dot(u2), u3.Dot(-u1), (-u2).Dot(-u3)};
-  // Whether corner i lies farther from a right angle than corner j. The
-  // distance grows with the cosine's magnitude (at least as fast), so the
-  // magnitudes decide unless they are too close for the rounding of the
-  // angles to keep their order; only then are the angles computed.
-  auto farther = [&c](int i, int j) {
-    const double ci = std::fabs(c[i]), cj = std::fabs(c[j]);
-    if (ci > cj + 1e-9) return true;
-    if (cj > ci + 1e-9) return false;
-    const double ki = std::fabs(std::fabs(AngleFromCosine(c[i])) - kHalfPi);
-    const double kj = std::fabs(std::fabs(AngleFromCosine(c[j])) - kHalfPi);
-    return ki > kj;
-  };
+  const int choice = VJCornerFrameChoice(c);
   PrcPt e1, e3;
-  if (farther(1, 0) && farther(2, 0)) {
+  if (choice == 0) {
     e1 = d1;
     e3 = d1.Cross(d2);
-  } else if (farther(2, 1)) {
+  } else if (choice == 1) {
     e1 = d3;
     e3 = d1.Cross(d3);
   } else {
@@ -242,10 +248,19 @@ PrcPt NormalFromCosSin(const VJCornerFrame& frame, double cosTheta, double sinTh
 }
 }  // namespace
 
-PrcPt NormalFromAngles(const VJCornerFrame& frame, uint32_t codeTheta, uint32_t codePhi, uint32_t signs) {
+void AngleCosSin(uint32_t codeTheta, uint32_t codePhi, double out[4]) {
   double theta = 0, phi = 0;
   DequantizeAngles(codeTheta, codePhi, theta, phi);
-  return NormalFromCosSin(frame, SeriesCos(theta), SeriesSin(theta), SeriesCos(phi), SeriesSin(phi), signs);
+  out[0] = SeriesCos(theta);
+  out[1] = SeriesSin(theta);
+  out[2] = SeriesCos(phi);
+  out[3] = SeriesSin(phi);
+}
+
+PrcPt NormalFromAngles(const VJCornerFrame& frame, uint32_t codeTheta, uint32_t codePhi, uint32_t signs) {
+  double cs[4];
+  AngleCosSin(codeTheta, codePhi, cs);
+  return NormalFromCosSin(frame, cs[0], cs[1], cs[2], cs[3], signs);
 }
 
 VJAngleTable::VJAngleTable(uint32_t max) : m_aCosSin(2 * (std::size_t{max} + 1)) {
@@ -257,10 +272,19 @@ VJAngleTable::VJAngleTable(uint32_t max) : m_aCosSin(2 * (std::size_t{max} + 1))
   }
 }
 
-PrcPt VJAngleTable::Normal(const VJCornerFrame& frame, uint32_t codeTheta, uint32_t codePhi, uint32_t signs) const {
+void VJAngleTable::CosSin(uint32_t codeTheta, uint32_t codePhi, double out[4]) const {
   const std::size_t codes = m_aCosSin.size() / 2;
-  if (codeTheta >= codes || codePhi >= codes) return NormalFromAngles(frame, codeTheta, codePhi, signs);
+  if (codeTheta >= codes || codePhi >= codes) return AngleCosSin(codeTheta, codePhi, out);
   const double* t = &m_aCosSin[2 * std::size_t{codeTheta}];
   const double* p = &m_aCosSin[2 * std::size_t{codePhi}];
-  return NormalFromCosSin(frame, t[0], t[1], p[0], p[1], signs);
+  out[0] = t[0];
+  out[1] = t[1];
+  out[2] = p[0];
+  out[3] = p[1];
+}
+
+PrcPt VJAngleTable::Normal(const VJCornerFrame& frame, uint32_t codeTheta, uint32_t codePhi, uint32_t signs) const {
+  double cs[4];
+  CosSin(codeTheta, codePhi, cs);
+  return NormalFromCosSin(frame, cs[0], cs[1], cs[2], cs[3], signs);
 }

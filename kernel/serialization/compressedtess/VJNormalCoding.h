@@ -39,6 +39,10 @@ struct VJCornerFrame {
 // is computed (1: reference . e3 < 0); without, frame.orientation is used.
 QM_KERNEL_API int32_t ComputeCornerFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2,
                                          const PrcPt* reference, VJCornerFrame& frame);
+// Which corner of the triangle the frame is built at, from the cosines of
+// its three corner angles: 0 (e1 along the first side), 1 (along the
+// third) or 2 (along the negated second).
+QM_KERNEL_API int VJCornerFrameChoice(const double cosines[3]);
 // The same frame from the triangle's sides p1 - p0, p2 - p0 and p2 - p1,
 // each made unit by PrcPt::Normalize (a side known from a neighbour, or its
 // negation, need not be normalised again: the negated side normalises to
@@ -54,6 +58,9 @@ QM_KERNEL_API void DequantizeAngles(uint32_t codeTheta, uint32_t codePhi, double
 // along -e2).
 QM_KERNEL_API void NormalToAngles(const PrcPt& n, const VJCornerFrame& frame, double& theta, double& phi,
                                   uint32_t& signs);
+// The series cosine and sine of both dequantised angles: cos theta,
+// sin theta, cos phi, sin phi, as NormalFromAngles combines them.
+QM_KERNEL_API void AngleCosSin(uint32_t codeTheta, uint32_t codePhi, double out[4]);
 QM_KERNEL_API PrcPt NormalFromAngles(const VJCornerFrame& frame, uint32_t codeTheta, uint32_t codePhi,
                                      uint32_t signs);
 
@@ -67,6 +74,8 @@ class QM_KERNEL_API VJAngleTable {
   // The unit normal of NormalFromAngles(frame, codeTheta, codePhi, signs),
   // bit for bit; codes past the maximum are computed as it does.
   PrcPt Normal(const VJCornerFrame& frame, uint32_t codeTheta, uint32_t codePhi, uint32_t signs) const;
+  // The cosines and sines Normal combines, as AngleCosSin gives them.
+  void CosSin(uint32_t codeTheta, uint32_t codePhi, double out[4]) const;
 
  private:
   std::vector<double> m_aCosSin;  // cosine and sine by code

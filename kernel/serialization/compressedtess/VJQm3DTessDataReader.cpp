@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "base/QmTArray.h"
@@ -12,6 +15,7 @@
 #include "qmkgeom/QmgDeserialization.h"
 #include "serialization/compressedbrep/QmVJCoderTolerances.h"
 #include "serialization/compressedtess/THuffman.h"
+#include "serialization/compressedtess/VJCornerNormalJob.h"
 #include "serialization/compressedtess/VJFaceCountBound.h"
 #include "serialization/compressedtess/VJNormalCoding.h"
 #include "tessellation/Qm3DTessData.h"
@@ -287,18 +291,19 @@ int32_t VJQm3DTessDataReader::ReadContent() {
 
 namespace {
 
-// The primary normals of a vertex: a reuse names one by its rank from the
-// last. The first is kept in place; a vertex with more (a crease) keeps
-// the others in a list of its own, so smooth meshes allocate nothing per
-// vertex. Thirty-two bytes a vertex: a primary takes two of the stream's
-// angle codes, whose count fits 32 bits, so 31 bits count them.
+// The primary normals of a vertex, by their numbers in the order they
+// were read: a reuse names one by its rank from the last. The first is
+// kept in place; a vertex with more (a crease) keeps the others in a list
+// of its own, so smooth meshes allocate nothing per vertex. A primary takes
+// two of the stream's angle codes, whose count fits 32 bits, so 31 bits
+// count them.
 struct VertexNormals {
-  PrcPt first;
+  int32_t first = -1;
   uint32_t primaries : 31 = 0;
   uint32_t several : 1 = 0;
   int32_t more = -1;  // the vertex's list of further primaries, -1 for none
 };
-static_assert(sizeof(VertexNormals) == 32);
+static_assert(sizeof(VertexNormals) == 12);
 
 struct MeshEdge {
   int32_t v[2] = {-1, -1};
@@ -338,6 +343,25 @@ struct FloatHolder {
   }
 };
 
+// A block of that capacity for an output array whose slots are written
+// one after the other before it is handed on, not zeroed first (the
+// output arrays are the largest blocks of a read); ZeroUnused then zeroes
+// what lies past the count, as an array's unused slots are.
+template <class T>
+void GiveUnzeroedBlock(QmTArray<T>& array, uint32_t capacity) {
+  array.SetCapacity(0);
+  // From the C heap as the array's own blocks (it frees them with free()).
+  void* block = std::malloc(CheckedMultiplyUInt32(capacity, sizeof(T)));
+  if (block == nullptr) throw std::bad_alloc();
+  array.m_pData = static_cast<T*>(block);
+  array.m_uiCapacity = capacity;
+}
+template <class T>
+void ZeroUnused(QmArrayBase<T>& array) {
+  std::memset(static_cast<void*>(array.m_pData + array.m_uiCount), 0,
+              sizeof(T) * (array.m_uiCapacity - array.m_uiCount));
+}
+
 uint64_t EdgeKey(int32_t a, int32_t b) {
   if (a > b) std::swap(a, b);
   return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
@@ -362,7 +386,29 @@ struct VJQm3DTessDataReader::Impl {
   VJQm3DTessDataReader& r;
   std::vector<PrcPt> positions;
   std::vector<VertexNormals> vertexNormals;
-  std::vector<std::vector<PrcPt>> moreNormals;
+  std::vector<std::vector<int32_t>> moreNormals;
+  // Every primary normal by its number. Its bits are read as they come,
+  // its arithmetic waits until a second one is read: the two are rebuilt
+  // at once (their chains of roots and divisions overlap). Only the normal
+  // at the first gate vertex of a triangle is needed at once (for its
+  // winding bit); the triangles are written in their order as soon as the
+  // primaries of their corners are known, those from the first that uses
+  // the waiting one on wait in a ring.
+  std::vector<PrcPt> primaryNormals;
+  // The primaries whose arithmetic waits: the newest ones, from
+  // firstWaiting on.
+  VJCornerNormalJob waitingJobs[2];
+  uint32_t waitingJobCount = 0;
+  int32_t firstWaiting = std::numeric_limits<int32_t>::max();
+  struct WaitingTriangle {
+    int32_t c[3];
+    int32_t number[3];  // the corners' primaries, in corner order
+    uint32_t ti;
+    DecodedTriangle* kept;  // null when its entries are written directly
+  };
+  static constexpr size_t kWaitingTriangles = 16;
+  WaitingTriangle waitingTriangles[kWaitingTriangles];
+  size_t waitingFirst = 0, waitingCount = 0;
   std::vector<std::vector<std::pair<double, double>>> tex;  // per vertex, one pair per chain (textured meshes only)
   std::vector<MeshEdge> edges;
   std::vector<VertexSides> vertexSides;  // by lower vertex
@@ -397,7 +443,7 @@ struct VJQm3DTessDataReader::Impl {
   std::vector<std::vector<uint16_t>> faceStyles;
   std::vector<uint8_t> faceSeen;     // a triangle of the face record was decoded
   std::vector<uint8_t> flatSeen;     // by face index
-  std::vector<PrcPt> faceNormal;     // flat faces, by face index
+  std::vector<int32_t> faceNormal;   // flat faces' primaries, by face index
   size_t eventCursor = 0, faceCursor = 0, refCursor = 0, styleCursor = 0, colourCursor = 0;
   size_t normalBitCursor = 0, normalCodeCursor = 0, texReusedCursor = 0, texValueCursor = 0;
   uint32_t nextVertex = 0;
@@ -512,43 +558,54 @@ struct VJQm3DTessDataReader::Impl {
     if (normalBitCursor >= r.m_aNormalBits.size()) return -1;
     return r.m_aNormalBits[normalBitCursor++];
   }
-  // The unit sides of the triangle (a, b, c), as ComputeCornerFrame makes
-  // them; false when one is degenerate.
-  bool Sides(const PrcPt& a, const PrcPt& b, const PrcPt& c) {
-    if (sidesState == 0) {
-      bool made = true;
-      if (gateKnown) {
-        sides[0] = -gateDirection;
-      } else {
-        sides[0] = b - a;
-        made = sides[0].Normalize() == 0;
-      }
-      sides[1] = c - a;
-      sides[2] = c - b;
-      made = made && sides[1].Normalize() == 0 && sides[2].Normalize() == 0;
-      sidesState = made ? 1 : 2;
-    }
-    return sidesState == 1;
-  }
-  bool NewNormal(const PrcPt& a, const PrcPt& b, const PrcPt& c, PrcPt& out) {
+  // A new primary normal at a corner of the triangle (a, b, c): its bits
+  // are read and its number given; its value is rebuilt with the next
+  // one's. False at the end of the data or for a degenerate triangle.
+  int32_t NewNormal(int32_t a, int32_t b, int32_t c) {
     const int32_t o = NormalBit(), s0 = NormalBit(), s1 = NormalBit();
-    if (o < 0 || s0 < 0 || s1 < 0) return false;
-    if (normalCodeCursor + 2 > r.m_aNormalCodes.size()) return false;
-    const uint32_t theta = r.m_aNormalCodes[normalCodeCursor++];
-    const uint32_t phi = r.m_aNormalCodes[normalCodeCursor++];
-    if (!Sides(a, b, c)) return false;
-    VJCornerFrame frame;
-    frame.orientation = static_cast<uint32_t>(o);
-    if (ComputeCornerFrameFromSides(sides[0], sides[1], sides[2], nullptr, frame) != 0) return false;
-    const uint32_t signs = static_cast<uint32_t>(s0) | (static_cast<uint32_t>(s1) << 1);
-    out = angles ? angles->Normal(frame, theta, phi, signs) : NormalFromAngles(frame, theta, phi, signs);
+    if (o < 0 || s0 < 0 || s1 < 0) return -1;
+    if (normalCodeCursor + 2 > r.m_aNormalCodes.size()) return -1;
+    if (waitingJobCount == 2 && !FinishWaiting()) return -1;
+    VJCornerNormalJob& job = waitingJobs[waitingJobCount];
+    job.theta = r.m_aNormalCodes[normalCodeCursor++];
+    job.phi = r.m_aNormalCodes[normalCodeCursor++];
+    job.a = positions[static_cast<size_t>(a)];
+    job.b = positions[static_cast<size_t>(b)];
+    job.c = positions[static_cast<size_t>(c)];
+    job.gateKnown = gateKnown;
+    job.gate = gateDirection;
+    job.orientation = static_cast<uint32_t>(o);
+    job.signs = static_cast<uint32_t>(s0) | (static_cast<uint32_t>(s1) << 1);
+    const int32_t number = static_cast<int32_t>(primaryNormals.size());
+    primaryNormals.emplace_back();
+    if (waitingJobCount++ == 0) firstWaiting = number;
+    return number;
+  }
+  // The primary normal of that number, rebuilt first when it waits.
+  bool KnownNormal(int32_t number, PrcPt& out) {
+    if (number >= firstWaiting && !FinishWaiting()) return false;
+    out = primaryNormals[static_cast<size_t>(number)];
     return true;
   }
-  // Primary normal number k (from the first) of the vertex.
-  const PrcPt& Primary(const VertexNormals& v, uint32_t k) const {
+  // The waiting primaries rebuilt: two at once, or one alone.
+  bool FinishWaiting() {
+    PrcPt* to = primaryNormals.data() + firstWaiting;
+    if (waitingJobCount == 2) {
+      bool ok[2];
+      DecodeCornerNormalPair(waitingJobs[0], waitingJobs[1], angles.get(), to, ok);
+      if (!ok[0] || !ok[1]) return false;
+    } else if (waitingJobCount == 1 && !::DecodeCornerNormal(waitingJobs[0], angles.get(), to[0])) {
+      return false;
+    }
+    waitingJobCount = 0;
+    firstWaiting = std::numeric_limits<int32_t>::max();
+    return true;
+  }
+  // Primary number k (from the first) of the vertex.
+  int32_t Primary(const VertexNormals& v, uint32_t k) const {
     return k == 0 ? v.first : moreNormals[static_cast<size_t>(v.more)][k - 1];
   }
-  void AddPrimary(VertexNormals& v, const PrcPt& n) {
+  void AddPrimary(VertexNormals& v, int32_t n) {
     if (v.primaries == 0) {
       v.first = n;
     } else {
@@ -560,23 +617,21 @@ struct VJQm3DTessDataReader::Impl {
     }
     ++v.primaries;
   }
-  // The normal of vertex v at a corner of the triangle (a, b, c).
-  bool DecodeCornerNormal(int32_t vertex, const PrcPt& a, const PrcPt& b, const PrcPt& c, PrcPt& out) {
+  // The number of the primary normal of vertex v at a corner of the
+  // triangle (a, b, c); -1 when the data ends or the triangle is degenerate.
+  int32_t DecodeCornerNormal(int32_t vertex, int32_t a, int32_t b, int32_t c) {
     VertexNormals& v = vertexNormals[static_cast<size_t>(vertex)];
     if (v.primaries == 0) {
       const int32_t several = NormalBit();
-      if (several < 0) return false;
+      if (several < 0) return -1;
       v.several = static_cast<uint32_t>(several) & 1u;
-      if (!NewNormal(a, b, c, out)) return false;
-      AddPrimary(v, out);
-      return true;
+      const int32_t n = NewNormal(a, b, c);
+      if (n >= 0) AddPrimary(v, n);
+      return n;
     }
-    if (v.several == 0) {
-      out = v.first;
-      return true;
-    }
+    if (v.several == 0) return v.first;
     const int32_t reuse = NormalBit();
-    if (reuse < 0) return false;
+    if (reuse < 0) return -1;
     if (reuse == 1) {
       const uint32_t primaries = v.primaries;
       const uint32_t count = primaries - 1;
@@ -584,16 +639,15 @@ struct VJQm3DTessDataReader::Impl {
       uint32_t k = 0;
       for (uint32_t i = 0; i < width; ++i) {
         const int32_t bit = NormalBit();
-        if (bit < 0) return false;
+        if (bit < 0) return -1;
         k |= static_cast<uint32_t>(bit) << i;
       }
-      if (k >= primaries) return false;
-      out = Primary(v, primaries - 1 - k);
-      return true;
+      if (k >= primaries) return -1;
+      return Primary(v, primaries - 1 - k);
     }
-    if (!NewNormal(a, b, c, out)) return false;
-    AddPrimary(v, out);
-    return true;
+    const int32_t n = NewNormal(a, b, c);
+    if (n >= 0) AddPrimary(v, n);
+    return n;
   }
   bool DecodeTexCoords(const DecodedTriangle& t, const int32_t abc[3]) {
     double su = 0.0, sv = 0.0;
@@ -670,19 +724,72 @@ struct VJQm3DTessDataReader::Impl {
   }
   // The index entries of triangle number ti (corner normal, point), in
   // the winding its normals agree with.
-  static const int* WrittenCorners(const DecodedTriangle& t) {
+  static const int* WrittenCorners(bool swapped) {
     static constexpr int kSwapped[3] = {0, 2, 1};
     static constexpr int kKept[3] = {0, 1, 2};
-    return t.swapped ? kSwapped : kKept;
+    return swapped ? kSwapped : kKept;
   }
-  void WriteEntries(const DecodedTriangle& t, uint32_t ti) {
-    const int* written = WrittenCorners(t);
+  void WriteEntries(const int32_t c[3], bool swapped, uint32_t ti) {
+    const int* written = WrittenCorners(swapped);
     unsigned int* entry = entries.GetData() + 6 * static_cast<size_t>(ti);
     for (int j = 0; j < 3; ++j) {
       const int k = written[j];
       entry[2 * j] = 9 * ti + 3 * static_cast<uint32_t>(k);
-      entry[2 * j + 1] = 3 * static_cast<uint32_t>(t.c[k]);
+      entry[2 * j + 1] = 3 * static_cast<uint32_t>(c[k]);
     }
+  }
+  // The corner normals of triangle ti (vertices c) to the output, in
+  // corner order, and its winding: the one that agrees with them. kept:
+  // the triangle kept, null when its entries are written directly.
+  void WriteTriangle(const int32_t c[3], const PrcPt n[3], uint32_t ti, DecodedTriangle* kept) {
+    QmTArray<float>& out = normals.p->m_aValues;
+    if (out.GetCapacity() - out.GetCount() >= 9) {
+      // The array was made for every triangle: written in place.
+      float* to = out.GetData() + out.GetCount();
+      for (int k = 0; k < 3; ++k) {
+        to[3 * k] = static_cast<float>(n[k].x);
+        to[3 * k + 1] = static_cast<float>(n[k].y);
+        to[3 * k + 2] = static_cast<float>(n[k].z);
+      }
+      out.m_uiCount += 9;
+    } else {
+      for (int k = 0; k < 3; ++k) {
+        out.Append(static_cast<float>(n[k].x));
+        out.Append(static_cast<float>(n[k].y));
+        out.Append(static_cast<float>(n[k].z));
+      }
+    }
+    const PrcPt& p0 = positions[static_cast<size_t>(c[0])];
+    const PrcPt& p1 = positions[static_cast<size_t>(c[1])];
+    const PrcPt& p2 = positions[static_cast<size_t>(c[2])];
+    const PrcPt g = (p2 - p1).Cross(p1 - p0);
+    const PrcPt sum = n[0] + n[1] + n[2];
+    const bool swapped = g.Dot(sum) >= 0.0;
+    if (kept != nullptr)
+      kept->swapped = swapped;
+    else
+      WriteEntries(c, swapped, ti);
+  }
+  // The waiting triangles from the first on, as long as their primaries
+  // are known (all of them with everything).
+  void WriteWaitingTriangles(bool everything) {
+    while (waitingCount != 0) {
+      const WaitingTriangle& w = waitingTriangles[waitingFirst];
+      if (!everything && (w.number[0] >= firstWaiting || w.number[1] >= firstWaiting || w.number[2] >= firstWaiting))
+        return;
+      const PrcPt n[3] = {primaryNormals[static_cast<size_t>(w.number[0])],
+                          primaryNormals[static_cast<size_t>(w.number[1])],
+                          primaryNormals[static_cast<size_t>(w.number[2])]};
+      WriteTriangle(w.c, n, w.ti, w.kept);
+      waitingFirst = (waitingFirst + 1) % kWaitingTriangles;
+      --waitingCount;
+    }
+  }
+  // Every triangle still waiting, with the primary it waits for.
+  bool WriteAllWaiting() {
+    if (!FinishWaiting()) return false;
+    WriteWaitingTriangles(true);
+    return true;
   }
   // The attributes of triangle t (index ti) with its gate vertices a < b
   // and third vertex c; pushes the new gates.
@@ -713,54 +820,42 @@ struct VJQm3DTessDataReader::Impl {
     const PrcPt& pc = positions[static_cast<size_t>(c)];
     const PrcPt nT = (pc - (pa + pb) * 0.5).Cross(pb - pa);
     uint32_t o = 0;
-    // The corner normals, in corner order (each decoded into its place),
-    // go to the output; the winding written is the one that agrees with
-    // them.
-    PrcPt n[3];
+    // The corner normals, in corner order, go to the output with the
+    // winding that agrees with them: coded ones by their primaries' numbers
+    // once those are known, recomputed ones (the triangle's own) at once.
     if (!r.m_bRecompute) {
       const size_t fi = static_cast<size_t>(t.face);
+      if (waitingCount == kWaitingTriangles && !WriteAllWaiting()) return false;
+      WaitingTriangle& w = waitingTriangles[(waitingFirst + waitingCount++) % kWaitingTriangles];
+      for (int k = 0; k < 3; ++k) w.c[k] = t.c[k];
+      w.ti = static_cast<uint32_t>(ti);
+      w.kept = direct ? nullptr : &t;
+      int32_t* number = w.number;
       if (r.m_aFlatFaces[fi] != 0) {
-        if (flatSeen[fi] == 0 && !DecodeCornerNormal(a, pa, pb, pc, faceNormal[fi])) return false;
+        if (flatSeen[fi] == 0) {
+          faceNormal[fi] = DecodeCornerNormal(a, a, b, c);
+          if (faceNormal[fi] < 0) return false;
+        }
         flatSeen[fi] = 1;
-        n[0] = n[1] = n[2] = faceNormal[fi];
+        number[0] = number[1] = number[2] = faceNormal[fi];
       } else {
-        if (!DecodeCornerNormal(a, pa, pb, pc, n[at[0]]) || !DecodeCornerNormal(b, pa, pb, pc, n[at[1]]) ||
-            !DecodeCornerNormal(c, pa, pb, pc, n[at[2]]))
-          return false;
+        number[at[0]] = DecodeCornerNormal(a, a, b, c);
+        if (number[at[0]] < 0) return false;
+        number[at[1]] = DecodeCornerNormal(b, a, b, c);
+        if (number[at[1]] < 0) return false;
+        number[at[2]] = DecodeCornerNormal(c, a, b, c);
+        if (number[at[2]] < 0) return false;
       }
-      o = nT.Dot(n[at[0]]) < 0.0 ? 1u : 0u;
+      PrcPt na;
+      if (!KnownNormal(number[at[0]], na)) return false;
+      o = nT.Dot(na) < 0.0 ? 1u : 0u;
     } else {
       if (static_cast<size_t>(ti) >= r.m_aFlipBits.size()) return false;
       o = r.m_aFlipBits[static_cast<size_t>(ti)];
-      n[0] = n[1] = n[2] = o != 0 ? -nT : nT;
-    }
-    QmTArray<float>& out = normals.p->m_aValues;
-    if (out.GetCapacity() - out.GetCount() >= 9) {
-      // The array was made for every triangle: written in place.
-      float* to = out.GetData() + out.GetCount();
-      for (int k = 0; k < 3; ++k) {
-        to[3 * k] = static_cast<float>(n[k].x);
-        to[3 * k + 1] = static_cast<float>(n[k].y);
-        to[3 * k + 2] = static_cast<float>(n[k].z);
-      }
-      out.m_uiCount += 9;
-    } else {
-      for (int k = 0; k < 3; ++k) {
-        out.Append(static_cast<float>(n[k].x));
-        out.Append(static_cast<float>(n[k].y));
-        out.Append(static_cast<float>(n[k].z));
-      }
-    }
-    {
-      const PrcPt& p0 = positions[static_cast<size_t>(t.c[0])];
-      const PrcPt& p1 = positions[static_cast<size_t>(t.c[1])];
-      const PrcPt& p2 = positions[static_cast<size_t>(t.c[2])];
-      const PrcPt g = (p2 - p1).Cross(p1 - p0);
-      const PrcPt sum = n[0] + n[1] + n[2];
-      t.swapped = g.Dot(sum) >= 0.0;
+      const PrcPt n[3] = {o != 0 ? -nT : nT, o != 0 ? -nT : nT, o != 0 ? -nT : nT};
+      WriteTriangle(t.c, n, static_cast<uint32_t>(ti), direct ? nullptr : &t);
     }
     if (r.m_aTexFlags[f] != 0 && !DecodeTexCoords(t, abc)) return false;
-    if (direct) WriteEntries(t, static_cast<uint32_t>(ti));
     // Gates: which new edge each bit of the symbol names.
     if (static_cast<size_t>(ti) >= r.m_aSymbols.size()) return false;
     const uint32_t symbol = static_cast<uint8_t>(r.m_aSymbols[static_cast<size_t>(ti)]) & 3u;
@@ -773,6 +868,12 @@ struct VJQm3DTessDataReader::Impl {
     if ((symbol & 2u) != 0 && edges[static_cast<size_t>(bit1)].pushed == 0) {
       edges[static_cast<size_t>(bit1)].pushed = 1;
       gates.push_back(bit1);
+    }
+    // The arithmetic of a pair of new normals comes after the gates (which
+    // the walk goes on with), and then the triangles that waited for it.
+    if (!r.m_bRecompute) {
+      if (waitingJobCount == 2 && !FinishWaiting()) return false;
+      WriteWaitingTriangles(false);
     }
     return true;
   }
@@ -792,15 +893,20 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
              (!m_bHasFaces || std::is_sorted(m_aFaceIndices.begin(), m_aFaceIndices.end())) &&
              m_aFaceIndices.size() < 0x2AAAAAAAu;
   if (m.direct)
-    m.entries.SetCapacity(static_cast<uint32_t>(m_aFaceIndices.size()) * 6 + 1);
+    GiveUnzeroedBlock(m.entries, static_cast<uint32_t>(m_aFaceIndices.size()) * 6 + 1);
   else
     m.triangles.reserve(m_aFaceIndices.size());
   m.ReserveEdges(m_aFaceIndices.size(), placeCount);
-  m.normals.p->m_aValues.SetCapacity(static_cast<uint32_t>(std::min<size_t>(m_aFaceIndices.size(), 0x1C71C71Cu)) * 9 + 1);
+  GiveUnzeroedBlock(m.normals.p->m_aValues,
+                    static_cast<uint32_t>(std::min<size_t>(m_aFaceIndices.size(), 0x1C71C71Cu)) * 9 + 1);
   m.faceStyles.resize(faceEntries);
   m.faceSeen.assign(faceEntries, 0);
   m.flatSeen.assign(m_uiFaceCount, 0);
-  m.faceNormal.resize(m_uiFaceCount);
+  m.faceNormal.assign(m_uiFaceCount, -1);
+  if (!m_bRecompute) {
+    // A primary takes two angle codes.
+    m.primaryNormals.reserve(m_aNormalCodes.size() / 2);
+  }
   if (!m_bRecompute && m_aNormalCodes.size() / 4 > GetNormalAngleMax())
     m.angles = std::make_unique<VJAngleTable>(GetNormalAngleMax());
   const PrcPt origin = m_oOrigin;
@@ -894,6 +1000,9 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     if (!m.Attributes(t, ti, a, b, c, 0u, ea, eb)) return VJ_FAIL();
   }
 
+  // The triangles that wait for the last primary.
+  if (!m.WriteAllWaiting()) return VJ_FAIL();
+
   // A tessellation of one face record is closed when every edge has two
   // triangles: its record has no free edge. Records of several are left
   // to the wire rebuild's search (flag 0).
@@ -905,16 +1014,17 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   std::vector<int32_t>().swap(m.edgeTable);
   std::vector<VertexSides>().swap(m.vertexSides);
   std::vector<VertexNormals>().swap(m.vertexNormals);
-  std::vector<std::vector<PrcPt>>().swap(m.moreNormals);
+  std::vector<std::vector<int32_t>>().swap(m.moreNormals);
   std::vector<std::vector<std::pair<double, double>>>().swap(m.tex);
   std::vector<int32_t>().swap(m.gates);
+  std::vector<PrcPt>().swap(m.primaryNormals);
 
   // Assembly into the tessellation.
   Qm3DTessData& tess = m_rTarget;
   QmTArray<float>& coords = tess.GetCoordinatesForWrite();
   coords.SetCapacity(0);
   if (uint64_t{placeCount} * 3 + 1 > 0xFFFFFFFFu) return VJ_FAIL();  // written in place below
-  coords.SetCapacity(placeCount * 3 + 1);
+  GiveUnzeroedBlock(coords, placeCount * 3 + 1);
   float* coordinate = coords.GetData();
   for (uint32_t i = 0; i < placeCount; ++i) {
     const PrcPt& p = m.positions[i];
@@ -923,6 +1033,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     *coordinate++ = static_cast<float>(p.z);
   }
   coords.m_uiCount = placeCount * 3;
+  ZeroUnused(coords);
   tess.m_aWireIndexes.SetCapacity(0);
   const uint32_t triangleCount = m.decoded;
   // The texture base of each triangle, made only when a face is textured.
@@ -956,6 +1067,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   // The corner normals and texture coordinates were written in triangle
   // order while decoding.
   m.normals.p->m_aValues.SetCapacity(triangleCount * 9 + 1);
+  ZeroUnused(m.normals.p->m_aValues);
   tess.ShareNormals(m.normals.p);
   if (texturedTriangles != 0) {
     m.uvs.p->m_aValues.SetCapacity(texturedTriangles * 6 + 1);
@@ -970,6 +1082,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     // and counts them again below, record by record.
     m.entries.m_uiCount = triangleCount * 6;
     m.entries.SetCapacity(triangleCount * 6 + 1);
+    ZeroUnused(m.entries);
     std::swap(static_cast<QmArrayBase<unsigned int>&>(index), static_cast<QmArrayBase<unsigned int>&>(m.entries));
     index.m_uiCount = 0;
   } else {
@@ -1011,7 +1124,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
       index.m_uiCount += 6;
       continue;
     }
-    const int* written = Impl::WrittenCorners(*t);
+    const int* written = Impl::WrittenCorners(t->swapped);
     // The entries go straight into the array, whose capacity holds them.
     unsigned int* entry = index.GetData() + index.GetCount();
     for (int j = 0; j < 3; ++j) {

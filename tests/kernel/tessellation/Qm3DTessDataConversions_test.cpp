@@ -441,6 +441,33 @@ TEST(Qm3DTessDataWires, KeptWiresStayWithTheirFaceAndRemovalEmptiesAll) {
   for (uint32_t f = 0; f < 6; ++f) EXPECT_TRUE(WireSizes(*t, f).empty()) << f;
 }
 
+// A closed record's wires, one closed wire round each triangle: a record
+// of plain triangles reads each triangle's points at their places; the
+// same triangles in a record that also lists an empty kind go through the
+// walk over every kind. Both give the same points and sizes.
+TEST(Qm3DTessDataWires, ClosedRecordsOfPlainTrianglesGetTheWiresOfTheWalkOverEveryKind) {
+  QmCstPtr<Qm3DTessData> plain, listed;
+  Qm3DTessData::MakeSampleCube(plain, false, kQmTessTriangle, 0xFFFF, false);
+  Qm3DTessData::MakeSampleCube(listed, false, kQmTessTriangle, 0xFFFF, false);
+  for (uint32_t f = 0; f < 6; ++f) {
+    QmFaceTessData& record = *listed->GetFaceTessData(f);
+    record.m_usUsedEntitiesFlag = static_cast<uint16_t>(record.m_usUsedEntitiesFlag | kQmTessTriangleFan);
+    record.m_aSizesTriangulated.Append(0);  // no fan
+  }
+  ASSERT_EQ(plain->ComputeWires(true, 0), 0u);
+  ASSERT_EQ(listed->ComputeWires(true, 0), 0u);
+  const std::vector<uint8_t> closed(6, 1);
+  ASSERT_EQ(plain->ComputeBoundaryWires(closed), 0u);
+  ASSERT_EQ(listed->ComputeBoundaryWires(closed), 0u);
+  EXPECT_EQ(plain->m_aWireIndexes.GetCount(), 36u);
+  for (uint32_t f = 0; f < 6; ++f) {
+    EXPECT_EQ(WireSizes(*plain, f), std::vector<uint32_t>(2, 3 | kQmTessClosedWire)) << f;
+    EXPECT_EQ(WireSizes(*plain, f), WireSizes(*listed, f)) << f;
+    EXPECT_EQ(FaceWirePoints(*plain, f), FaceWirePoints(*listed, f)) << f;
+  }
+  ExpectWiresOnTheirFaces(*plain);
+}
+
 TEST(Qm3DTessDataWires, ABoundaryPointPastTheCoordinatesStopsTheBoundaryMethod) {
   QmCstPtr<Qm3DTessData> t;
   Qm3DTessData::MakeSampleCube(t, false, kQmTessTriangle, 0xFFFF, false);

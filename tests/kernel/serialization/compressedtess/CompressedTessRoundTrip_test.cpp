@@ -11,6 +11,7 @@
 #include "CompressedTessTestFiles.h"
 #include "serialization/compressedtess/VJNormalCoding.h"
 #include "tessellation/QmFaceTessData.h"
+#include "tessellation/QmSharedFloatArray.h"
 
 using namespace vjtesstest;
 
@@ -116,6 +117,48 @@ TEST_F(CompressedTessRoundTrip, SphereOfAHundredThousandTrianglesKeepsItsTopolog
   EXPECT_LE(r.worstNormalAngle, 2 * GetNormalMatchAngle());
   // Far below the plain form's 6 UnsignedIntegers and 3 doubles per point.
   EXPECT_LT(bytes.size(), std::size_t{triangles} * 8);
+}
+
+// The reader fills its largest arrays without zeroing them first: what
+// lies past their counts must still read as zero, as in every array, for
+// a mesh whose entries are written as its triangles come, one with
+// colours (kept triangles), one without faces and one with recomputed
+// normals.
+TEST_F(CompressedTessRoundTrip, DecodedArraysReadZeroPastTheirCounts) {
+  QmCstPtr<Qm3DTessData> plain, coloured, faceless, recomputed;
+  Qm3DTessData::MakeSampleCube(plain, true, kQmTessTriangle, 0xFFFF, false);
+  Qm3DTessData::MakeSampleCube(coloured, false, kQmTessTriangle, 0xFFFF, true);
+  MakeSphere(faceless, 10.0, 12, 16);
+  faceless->m_usFlags = static_cast<uint16_t>(faceless->m_usFlags & ~1u);
+  MakeSphere(recomputed, 10.0, 12, 16);
+  const struct {
+    const char* name;
+    Qm3DTessData* mesh;
+    bool recompute;
+  } cases[] = {{"plain cube", plain.Get(), false},
+               {"coloured cube", coloured.Get(), false},
+               {"sphere without faces", faceless.Get(), false},
+               {"sphere with recomputed normals", recomputed.Get(), true}};
+  auto zeroPastCount = [](const auto& array) {
+    for (uint32_t i = array.GetCount(); i < array.GetCapacity(); ++i)
+      if (array.GetData()[i] != 0) return false;
+    return true;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCompressedTessParameters parameters;
+    parameters.m_ucRecalculateNormals = c.recompute ? 1 : 0;
+    QmCstPtr<Qm3DTessData> decoded;
+    int32_t read = 0;
+    ASSERT_EQ(RoundTrip(*c.mesh, parameters, decoded, &read), 1);
+    ASSERT_EQ(read, 0);
+    ASSERT_NE(decoded->m_pCoordinates, nullptr);
+    ASSERT_NE(decoded->m_pNormals, nullptr);
+    EXPECT_GT(decoded->m_aTriangulatedIndexes.GetCount(), 0u);
+    EXPECT_TRUE(zeroPastCount(decoded->m_pCoordinates->m_aValues)) << "coordinates";
+    EXPECT_TRUE(zeroPastCount(decoded->m_pNormals->m_aValues)) << "normals";
+    EXPECT_TRUE(zeroPastCount(decoded->m_aTriangulatedIndexes)) << "index entries";
+  }
 }
 
 TEST_F(CompressedTessRoundTrip, RecalculatedNormalsTravelAsOrientationBitsAndTheCreaseAngle) {
