@@ -26,6 +26,7 @@
 #include "tessellation/tessinside/TessellateFaceIsoLines.h"
 #include "tessellation/tessnogaps/TessellateFaceFromLoopStripes.h"
 #include "tessellation/tessnogaps/QmLoopStripesWithoutGaps.h"
+#include "tessellation/tessnogaps/QmLoopUVTable.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
@@ -381,6 +382,9 @@ uint32_t ComputeBrepTessellation(QmBrepData& body, QmGraphicParameters& request,
     // Loop polylines that cross in a face's parameters get the points of
     // their edges there, and the pass runs again with them.
     QmLoopCrossingBreaks breaks;
+    // A loop walked again with the same polylines takes the UV values of
+    // its earlier round.
+    QmLoopUVTable walks;
     for (uint32_t round = 0;; ++round) {
       ResetCountedPtrArray(result.m_aTessData, nFaces);
       result.m_aTessData.m_uiCount = nFaces;
