@@ -504,7 +504,7 @@ int PropagateLoopUVs(LoopStripeContext& c) {
   // A later round of the body's face pass gives a loop whose polylines
   // came back the same the values its earlier walk found.
   QmLoopUVTable* table = QmLoopUVTable::Installed();
-  if (table == nullptr || c.m_pLoop == nullptr) return WalkRoundLoop(c);
+  if (table == nullptr || c.m_pLoop == nullptr || !table->Admits(c)) return WalkRoundLoop(c);
   std::vector<uint64_t> key = QmLoopUVTable::KeyOf(c);
   if (table->Take(key, c)) return 0;
   const int status = WalkRoundLoop(c);

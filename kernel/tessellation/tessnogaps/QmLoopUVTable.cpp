@@ -29,6 +29,10 @@ QmLoopUVTable::~QmLoopUVTable() { t_installed = m_pOuter; }
 
 QmLoopUVTable* QmLoopUVTable::Installed() { return t_installed; }
 
+bool QmLoopUVTable::Admits(const LoopStripeContext& c) const {
+  return m_oAdmitted.count(c.m_pLoop) != 0 && m_oAdmitted.count(c.m_pSurface) != 0;
+}
+
 std::vector<uint64_t> QmLoopUVTable::KeyOf(const LoopStripeContext& c) {
   std::vector<uint64_t> key;
   size_t points = 0;

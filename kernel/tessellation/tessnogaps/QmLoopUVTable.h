@@ -12,10 +12,14 @@
 // the face pass gives what it gave without the table.
 //
 // A walk that put points in or took points out of its polylines is not
-// kept. The table is installed per thread by the object (an inner pass
-// installs its own and puts the outer one back).
+// kept, nor the walk of a loop or on a surface the driver did not admit:
+// the objects are told by their addresses, which only the body's own loops
+// and surfaces keep for the whole pass (a temporary copy's may be taken by
+// another). The table is installed per thread by the object (an inner
+// pass installs its own and puts the outer one back).
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -33,6 +37,13 @@ class QM_KERNEL_API QmLoopUVTable {
 
   // This thread's installed table (null when there is none).
   static QmLoopUVTable* Installed();
+
+  // The loop or surface (null: nothing) lives as long as the table.
+  void Admit(const void* object) {
+    if (object != nullptr) m_oAdmitted.insert(object);
+  }
+  // The context's loop and surface were admitted.
+  bool Admits(const LoopStripeContext& context) const;
 
   // What the walk reads of the context and its polylines, as bits.
   static std::vector<uint64_t> KeyOf(const LoopStripeContext& context);
@@ -53,6 +64,7 @@ class QM_KERNEL_API QmLoopUVTable {
     std::vector<uint8_t> m_aKnown;    // per polyline: its UV values final
   };
   std::unordered_map<const QmLoop*, Walk> m_oWalks;
+  std::unordered_set<const void*> m_oAdmitted;
   QmLoopUVTable* m_pOuter = nullptr;
   mutable uint64_t m_uiTaken = 0;
 };

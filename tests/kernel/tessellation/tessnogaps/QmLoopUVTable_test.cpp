@@ -1,7 +1,8 @@
 // The walks round a loop kept for a later round of the face pass: a loop
 // walked again with the same polylines takes the UV values of the walk
-// before, and a loop whose polylines or start differ in any bit is walked
-// again, to what a walk without the table gives.
+// before, and a loop whose polylines or start differ in any bit, or one
+// the driver did not admit, is walked again, to what a walk without the
+// table gives.
 #include "tessellation/tessnogaps/QmLoopUVTable.h"
 
 #include <gtest/gtest.h>
@@ -101,24 +102,26 @@ TEST_F(BlendLoop, AWalkIsTakenOnlyForTheSamePolylines) {
     const char* what;
     std::function<void(LoopStripeContext&)> change;
     bool taken;
+    bool admitted;
   } cases[] = {
-      {"the same polylines", nullptr, true},
+      {"the same polylines", nullptr, true, true},
+      {"the same polylines of a loop not admitted", nullptr, false, false},
       {"a known side's UV moved",
-       [](LoopStripeContext& c) { c.m_aPolylines[2].m_aPoints.m_pData[0].m_oUV = QmgVector2d(0.0, 0.5); }, false},
+       [](LoopStripeContext& c) { c.m_aPolylines[2].m_aPoints.m_pData[0].m_oUV = QmgVector2d(0.0, 0.5); }, false, true},
       {"a parameter moved by one bit",
        [](LoopStripeContext& c) {
          double& t = c.m_aPolylines[1].m_aPoints.m_pData[1].m_dParameter;
          t = std::nextafter(t, 2.0);
        },
-       false},
+       false, true},
       {"a point moved by one bit",
        [](LoopStripeContext& c) {
          double& y = c.m_aPolylines[1].m_aPoints.m_pData[1].m_oPoint.m_dY;
          y = std::nextafter(y, 1.0);
        },
-       false},
-      {"a side's UVs not final", [](LoopStripeContext& c) { c.m_aPolylines[0].m_ucUVKnown = 0; }, false},
-      {"another start", [](LoopStripeContext& c) { c.m_iStartCoEdge = 2; }, false},
+       false, true},
+      {"a side's UVs not final", [](LoopStripeContext& c) { c.m_aPolylines[0].m_ucUVKnown = 0; }, false, true},
+      {"another start", [](LoopStripeContext& c) { c.m_iStartCoEdge = 2; }, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,6 +131,8 @@ TEST_F(BlendLoop, AWalkIsTakenOnlyForTheSamePolylines) {
     const int aloneStatus = PropagateLoopUVs(alone);
 
     QmLoopUVTable table;
+    if (c.admitted) table.Admit(m_loop.Get());
+    table.Admit(m_blend.Get());
     LoopStripeContext first, again;
     Fill(first, nullptr);
     ASSERT_EQ(PropagateLoopUVs(first), 0);
@@ -144,11 +149,15 @@ TEST_F(BlendLoop, AWalkIsTakenOnlyForTheSamePolylines) {
 TEST_F(BlendLoop, AnInnerTableKeepsItsOwnWalks) {
   EXPECT_EQ(QmLoopUVTable::Installed(), nullptr);
   QmLoopUVTable outer;
+  outer.Admit(m_loop.Get());
+  outer.Admit(m_blend.Get());
   LoopStripeContext first;
   Fill(first, nullptr);
   ASSERT_EQ(PropagateLoopUVs(first), 0);
   {
     QmLoopUVTable inner;
+    inner.Admit(m_loop.Get());
+    inner.Admit(m_blend.Get());
     EXPECT_EQ(QmLoopUVTable::Installed(), &inner);
     LoopStripeContext again;
     Fill(again, nullptr);
