@@ -76,13 +76,18 @@ double GlobalDistance(const FaceSurface& face, const QmgVector3d& point, double 
 // that projection does not find on the surface (up to the rounding of its
 // coordinates), is projected onto the whole surface, which samples all of
 // it (one such projection for every corner of a fine mesh of a large
-// B-spline face cost minutes).
+// B-spline face cost minutes). The corners of a face record that its
+// stripes do not place (points its triangulation added) are found the same
+// way, outward from the corners the stripes place: those keep the stripes'
+// parameters.
 class CornerFeet {
  public:
   CornerFeet(const FaceSurface& face, const float* xyz, double scale) : m_face(face), m_xyz(xyz), m_scale(scale) {}
   // Finds the feet of the triangles' corners (coordinate indexes inside
-  // the points).
-  void Place(const std::vector<std::array<uint32_t, 3>>& triangles) {
+  // the points); a corner that known (may be null) holds keeps the
+  // parameters it gives there, and the search starts from those corners.
+  void Place(const std::vector<std::array<uint32_t, 3>>& triangles,
+             const std::unordered_map<uint32_t, QmgVector2d>* known = nullptr) {
     // The triangles around each corner, by the corners' order of first use.
     std::vector<uint32_t> first, around, corner;
     corner.reserve(3 * triangles.size());
@@ -102,11 +107,9 @@ class CornerFeet {
     for (const auto& [at, slot] : m_slot) index[slot] = at;
     std::vector<char> placed(m_feet.size(), 0);
     std::vector<uint32_t> queue;
-    for (uint32_t seed = 0; seed < m_feet.size(); ++seed) {
-      if (placed[seed] != 0) continue;
-      m_feet[seed] = Project(index[seed]);
-      placed[seed] = 1;
-      queue.assign(1, seed);
+    // Outward from the corners in the queue, each corner from the foot of
+    // the one it was reached from.
+    const auto spread = [&]() {
       for (size_t q = 0; q < queue.size(); ++q) {
         const uint32_t n = queue[q];
         for (uint32_t a = first[n]; a < first[n + 1]; ++a)
@@ -119,6 +122,23 @@ class CornerFeet {
             queue.push_back(m);
           }
       }
+    };
+    if (known != nullptr) {
+      for (uint32_t n = 0; n < m_feet.size(); ++n)
+        if (const auto found = known->find(index[n]); found != known->end()) {
+          m_feet[n].uv = found->second;
+          m_feet[n].known = true;
+          placed[n] = 1;
+          queue.push_back(n);
+        }
+      spread();
+    }
+    for (uint32_t seed = 0; seed < m_feet.size(); ++seed) {
+      if (placed[seed] != 0) continue;
+      m_feet[seed] = Project(index[seed]);
+      placed[seed] = 1;
+      queue.assign(1, seed);
+      spread();
     }
   }
   // False when no foot of the corner was found (or it was not placed).
@@ -471,6 +491,17 @@ uint32_t QmMeasureTessDeviation(const QmSolidFaceTessData& face, const QmgSurfac
   CollectParameters(face.m_aInnerWires, parameters);
   const FaceSurface facts(surface);
   const std::vector<std::array<uint32_t, 3>> triangles = CollectFaceTriangleCorners(face);
+  // The triangles with a corner the stripes do not place: those corners
+  // are found from their neighbours'.
+  std::vector<std::array<uint32_t, 3>> unplaced;
+  for (size_t i = 0; i < triangles.size(); i += stride) {
+    const uint32_t t[3] = {triangles[i][0], triangles[i][1], triangles[i][2]};
+    if (CornersInside(xyz.GetCount(), t) &&
+        (!parameters.count(t[0]) || !parameters.count(t[1]) || !parameters.count(t[2])))
+      unplaced.push_back(triangles[i]);
+  }
+  CornerFeet feet(facts, xyz.GetData(), scale);
+  if (!unplaced.empty()) feet.Place(unplaced, &parameters);
   FaceSamples samples;
   samples.samples.reserve(3 * (triangles.size() / stride + 1));
   samples.edges.reserve(2 * (triangles.size() / stride + 1));
@@ -480,8 +511,10 @@ uint32_t QmMeasureTessDeviation(const QmSolidFaceTessData& face, const QmgSurfac
     bool known = true;
     for (int k = 0; k < 3 && known; ++k) {
       const auto it = parameters.find(t[k]);
-      known = it != parameters.end();
-      if (known) uv[k] = it->second;
+      if (it != parameters.end())
+        uv[k] = it->second;
+      else
+        known = !unplaced.empty() && feet.At(t[k], uv[k]);
     }
     if (!AddTriangleSamples(facts, xyz.GetData(), xyz.GetCount(), t, known ? uv : nullptr, scale, samples))
       ++result.m_uiBadTriangles;

@@ -32,8 +32,11 @@ struct QmTessDeviation {
 // the surface (its domain and characteristic size) is worked out once per
 // call. A triangle whose corners carry parameters in the face's stripes
 // bounds each sample's distance by the surface's point at the middle of
-// those parameters, and projects it from there; a sample goes to the
-// projection onto the whole surface only when that finds nothing or its
+// those parameters, and projects it from there (a corner the stripes do
+// not place, a point the triangulation added, takes the foot that a
+// projection from a neighbour's parameters finds, as the corners of an
+// assembled record below do); a sample goes to the projection onto the
+// whole surface only when that finds nothing or its
 // local distance is the largest left (a foot from a start across a seam
 // can be a far one). Samples are settled largest bound first, and those
 // whose bound cannot reach the largest distance found count as measured

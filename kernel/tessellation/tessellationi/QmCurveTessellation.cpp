@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "base/DebugStatistics.h"
 #include "base/QmStrongAssertFailed.h"
@@ -15,6 +19,7 @@
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmSurfaceClosureTable.h"
+#include "tessellation/tessellationi/QmCurveCutTable.h"
 #include "tessellation/tessellationi/QmLoopCrossingBreaks.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "topology/QmCoEdge.h"
@@ -698,10 +703,12 @@ double LoweredChordHeight(double chordHeight, const QmSharedParameterCurves* sha
 
 // ---- entries -------------------------------------------------------------------------------
 
-uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, bool periodicU, bool periodicV,
-                         const QmgCurve& curve, double t0, double t1, bool wrap, double chordHeight,
-                         double angleDegrees, QmEdgeTessPointArray& out, QmTArray<QmgVector2d>* uvList,
-                         uint8_t side, bool evenSteps, const QmSharedParameterCurves* shared) {
+namespace {
+
+uint32_t CutCurve(const QmgSurface* surface, const QmgDomain* domain, bool periodicU, bool periodicV,
+                  const QmgCurve& curve, double t0, double t1, bool wrap, double chordHeight, double angleDegrees,
+                  QmEdgeTessPointArray& out, QmTArray<QmgVector2d>* uvList, uint8_t side, bool evenSteps,
+                  const QmSharedParameterCurves* shared) {
   using namespace qmtessi;
   // The array is emptied on entry, the polyline's own points too: a caller's
   // earlier content never joins this curve's points.
@@ -829,6 +836,76 @@ uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, boo
   if (evenSteps && !inserted) EvenOutEqualSteps(r, t0, t1, out);
   if (shared != nullptr && shared->m_pBreaks != nullptr) InsertBreaks(source, *shared->m_pBreaks, r, out);
   return 0;
+}
+
+uint64_t Bits(double v) {
+  uint64_t b = 0;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+uint64_t Bits(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
+
+// Everything a cut without breaks reads besides the curve: the arguments
+// and the tessellator's granularity.
+std::vector<uint64_t> CutKey(const QmgSurface* surface, const QmgDomain* domain, bool periodicU, bool periodicV,
+                             double t0, double t1, bool wrap, double chordHeight, double angleDegrees, bool uvList,
+                             uint8_t side, bool evenSteps, const QmSharedParameterCurves* shared) {
+  std::vector<uint64_t> key = {Bits(surface),
+                               uint64_t{domain != nullptr} | uint64_t{periodicU} << 1 | uint64_t{periodicV} << 2 |
+                                   uint64_t{wrap} << 3 | uint64_t{uvList} << 4 | uint64_t{evenSteps} << 5 |
+                                   uint64_t{side} << 8,
+                               Bits(t0),
+                               Bits(t1),
+                               Bits(chordHeight),
+                               Bits(angleDegrees),
+                               Bits(*GetTessGranularityRef())};
+  if (domain != nullptr)
+    for (const double v : {domain->m_min.m_dX, domain->m_min.m_dY, domain->m_max.m_dX, domain->m_max.m_dY})
+      key.push_back(Bits(v));
+  if (shared != nullptr) {
+    key.push_back(shared->m_uiCount);
+    key.push_back(Bits(shared->m_dOffset));
+    for (uint32_t k = 0; k < shared->m_uiCount && k < 2; ++k) {
+      const QmSharedParameterCurve& c = shared->m_aCurves[k];
+      key.push_back(Bits(c.m_pSurface));
+      key.push_back(Bits(c.m_pCurve));
+      key.push_back(Bits(c.m_dScale));
+      key.push_back(Bits(c.m_dShift));
+      key.push_back(uint64_t{c.m_abClosed[0]} | uint64_t{c.m_abClosed[1]} << 1);
+    }
+  }
+  return key;
+}
+
+}  // namespace
+
+uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, bool periodicU, bool periodicV,
+                         const QmgCurve& curve, double t0, double t1, bool wrap, double chordHeight,
+                         double angleDegrees, QmEdgeTessPointArray& out, QmTArray<QmgVector2d>* uvList,
+                         uint8_t side, bool evenSteps, const QmSharedParameterCurves* shared) {
+  // A later round of the body's face pass takes the cuts of the edges
+  // without breaks from the round before.
+  QmCurveCutTable* table = QmCurveCutTable::Installed();
+  bool admitted = table != nullptr && table->Admits(&curve) && table->Admits(surface);
+  for (uint32_t k = 0; admitted && shared != nullptr && k < shared->m_uiCount && k < 2; ++k)
+    admitted = table->Admits(shared->m_aCurves[k].m_pCurve) && table->Admits(shared->m_aCurves[k].m_pSurface);
+  if (!admitted || (shared != nullptr && shared->m_pBreaks != nullptr) || curve.GetType() == kQmgTypePolyline)
+    return CutCurve(surface, domain, periodicU, periodicV, curve, t0, t1, wrap, chordHeight, angleDegrees, out, uvList,
+                    side, evenSteps, shared);
+  std::vector<uint64_t> key = CutKey(surface, domain, periodicU, periodicV, t0, t1, wrap, chordHeight, angleDegrees,
+                                     uvList != nullptr, side, evenSteps, shared);
+  uint32_t status = 0, capped = 0;
+  if (table->Take(&curve, key, out, uvList, status, capped)) {
+    t_cappedCurves += capped;
+    return status;
+  }
+  const uint32_t cappedBefore = t_cappedCurves;
+  const uint32_t uvFrom = uvList != nullptr ? uvList->GetCount() : 0;
+  status = CutCurve(surface, domain, periodicU, periodicV, curve, t0, t1, wrap, chordHeight, angleDegrees, out, uvList,
+                    side, evenSteps, shared);
+  table->Keep(&curve, std::move(key), out, uvList, uvFrom, status, t_cappedCurves - cappedBefore);
+  return status;
 }
 
 namespace {

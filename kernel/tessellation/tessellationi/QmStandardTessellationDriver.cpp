@@ -17,6 +17,7 @@
 #include "tessellation/QmSolidFaceTessDataLClosed.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/QmSurfaceClosureTable.h"
+#include "tessellation/tessellationi/QmCurveCutTable.h"
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/tessellationi/QmFaceDomainTessellation.h"
 #include "tessellation/tessellationi/QmLoopCrossingBreaks.h"
@@ -26,6 +27,7 @@
 #include "tessellation/tessinside/TessellateFaceIsoLines.h"
 #include "tessellation/tessnogaps/TessellateFaceFromLoopStripes.h"
 #include "tessellation/tessnogaps/QmLoopStripesWithoutGaps.h"
+#include "tessellation/tessnogaps/QmLoopUVTable.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
@@ -381,6 +383,27 @@ uint32_t ComputeBrepTessellation(QmBrepData& body, QmGraphicParameters& request,
     // Loop polylines that cross in a face's parameters get the points of
     // their edges there, and the pass runs again with them.
     QmLoopCrossingBreaks breaks;
+    // A curve cut again with the same arguments, and a loop walked again
+    // with the same polylines, take what their earlier round gave.
+    QmCurveCutTable cuts;
+    QmLoopUVTable walks;
+    for (const QmFace* face : faces) {
+      if (face == nullptr) continue;
+      cuts.Admit(face->GetSurface());
+      walks.Admit(face->GetSurface());
+      for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
+        const QmLoop* loop = face->GetLoop(l);
+        walks.Admit(loop);
+        for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
+          const QmCoEdge* coEdge = loop->GetCoEdge(c);
+          if (coEdge == nullptr) continue;
+          cuts.Admit(coEdge->GetUVCurve());
+          QmCstPtr<QmgCurve> curve;
+          coEdge->GetEdgeCurve(curve);
+          cuts.Admit(curve.Get());
+        }
+      }
+    }
     for (uint32_t round = 0;; ++round) {
       ResetCountedPtrArray(result.m_aTessData, nFaces);
       result.m_aTessData.m_uiCount = nFaces;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "base/QmSinglePrecision.h"
 #include "qmkgeom/QmgArray.h"
@@ -11,6 +13,7 @@
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmSurfaceClosureTable.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
+#include "tessellation/tessnogaps/QmLoopUVTable.h"
 #include "tessellation/tessnogaps/QmNoGapsTrace.h"
 #include "tessellation/tessproject/QmFoldCrossingPoints.h"
 #include "topology/QmCoEdge.h"
@@ -449,7 +452,9 @@ int ProjectCoEdgePolyline(CoEdgePolyline& line, const QmgVector2d* previousEnd, 
   return 0;
 }
 
-int PropagateLoopUVs(LoopStripeContext& c) {
+namespace {
+
+int WalkRoundLoop(LoopStripeContext& c) {
   const QmLoop& loop = *c.m_pLoop;
   const uint32_t n = static_cast<uint32_t>(c.m_aPolylines.size());
   if (n == 0) return 0;
@@ -491,4 +496,18 @@ int PropagateLoopUVs(LoopStripeContext& c) {
     k = (k + 1) % n;
   } while (k != s);
   return 0;
+}
+
+}  // namespace
+
+int PropagateLoopUVs(LoopStripeContext& c) {
+  // A later round of the body's face pass gives a loop whose polylines
+  // came back the same the values its earlier walk found.
+  QmLoopUVTable* table = QmLoopUVTable::Installed();
+  if (table == nullptr || c.m_pLoop == nullptr || !table->Admits(c)) return WalkRoundLoop(c);
+  std::vector<uint64_t> key = QmLoopUVTable::KeyOf(c);
+  if (table->Take(key, c)) return 0;
+  const int status = WalkRoundLoop(c);
+  if (status == 0) table->Keep(c, std::move(key));
+  return status;
 }

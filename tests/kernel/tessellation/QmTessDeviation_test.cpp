@@ -350,6 +350,81 @@ TEST(QmTessDeviation, FaceRecordsMeasureTheExactLargestWithFewGlobalProjections)
   }
 }
 
+// Corners the face's stripes do not place (points its triangulation
+// added): every triangle of a real mesh split at a point of the surface
+// near its centre, that point new in the pool and in no stripe. Their
+// triangles' samples still get starts, from the corners' feet found from
+// their neighbours, and most are settled from them: the largest distance
+// is the exact one, with few projections onto the whole surface.
+TEST(QmTessDeviation, CornersTheStripesDoNotPlaceAreFoundFromTheirNeighbours) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const struct {
+    const char* what;
+    QmBrepData* (*make)();
+    double (*distance)(const QmgVector3d&);
+  } cases[] = {
+      {"unit sphere", &CreateSampleSphere,
+       [](const QmgVector3d& p) { return std::fabs(1.0 - std::sqrt(p.SquaredLength())); }},
+      {"torus 3, 1", &CreateSampleTorus,
+       [](const QmgVector3d& p) {
+         const double ring = std::hypot(p.m_dX, p.m_dY) - 3.0;
+         return std::fabs(std::hypot(ring, p.m_dZ) - 1.0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MeshedFace mesh;
+    ASSERT_NO_FATAL_FAILURE(MeshFirstFace(c.make, 0.05, mesh));
+    auto* record = const_cast<QmSolidFaceTessData*>(mesh.record);
+    const QmgSurface& surface = *mesh.face->GetSurface();
+    QmTArray<float>& xyz = *record->GetPoolOfPoints()->GetCoordinates();
+    const std::vector<QmFaceTriangle> triangles = CollectFaceTriangles(*record);
+    ASSERT_GT(triangles.size(), 20u);
+    std::vector<QmFaceTriangle> split;
+    for (const QmFaceTriangle& t : triangles) {
+      QmgVector3d centre;
+      for (const QmFaceVertex& v : t.m_aVertices)
+        centre = centre + QmgVector3d(xyz[v.m_uiPoint], xyz[v.m_uiPoint + 1], xyz[v.m_uiPoint + 2]) * (1.0 / 3.0);
+      QmgArray<QmgSurfacePointResult> feet;
+      ASSERT_EQ(surface.ProjectPoint(centre, true, nullptr, nullptr, 0, &feet), 0u);
+      ASSERT_GE(feet.Count(), 1u);
+      QmFaceVertex added = t.m_aVertices[0];
+      added.m_uiPoint = xyz.GetCount();
+      for (const double x : {feet[0].m_point.m_dX, feet[0].m_point.m_dY, feet[0].m_point.m_dZ})
+        xyz.Append(static_cast<float>(x));
+      for (int k = 0; k < 3; ++k) {
+        QmFaceTriangle piece;
+        piece.m_aVertices[0] = t.m_aVertices[k];
+        piece.m_aVertices[1] = t.m_aVertices[(k + 1) % 3];
+        piece.m_aVertices[2] = added;
+        split.push_back(piece);
+      }
+    }
+    record->m_aTriangles.m_uiCount = 0;
+    for (const QmFaceTriangle& t : split) record->m_aTriangles.Append(t);
+    record->m_uiTriangleCount = record->m_aTriangles.GetCount();
+    record->m_aStripVertices.m_uiCount = 0;
+    record->m_aStripLengths.m_uiCount = 0;
+    record->m_uiStripCount = 0;
+
+    double expected = 0.0;
+    for (const auto& t : CollectFaceTriangleCorners(*record)) {
+      QmgVector3d p[3];
+      for (int k = 0; k < 3; ++k) p[k] = QmgVector3d(xyz[t[k]], xyz[t[k] + 1], xyz[t[k] + 2]);
+      for (const QmgVector3d& s :
+           {(p[0] + p[1] + p[2]) * (1.0 / 3.0), (p[0] + p[1]) * 0.5, (p[1] + p[2]) * 0.5, (p[2] + p[0]) * 0.5})
+        expected = std::fmax(expected, c.distance(s));
+    }
+    QmTessDeviation deviation;
+    ASSERT_EQ(QmMeasureTessDeviation(*record, surface, 1.0, deviation), 0u);
+    EXPECT_EQ(deviation.m_uiFailed, 0u);
+    EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
+    EXPECT_NEAR(deviation.m_dLargest, expected, 1e-6);
+    EXPECT_LT(deviation.m_uiGlobal, deviation.m_uiMeasured / 20) << deviation.m_uiGlobal << " global";
+  }
+}
+
 // A mesh lying on its surface up to rounding (a face of the unit cube):
 // every sample's bound falls to the rounding of its coordinates, and the
 // measure ends there, with every triangle's four samples counted, without
