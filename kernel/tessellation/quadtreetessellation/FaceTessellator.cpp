@@ -822,12 +822,16 @@ int32_t FaceTessellator::Tessellate(FaceTriangles& triangles) {
   // A band that could not be met, or that lies beyond the chord height
   // where the tree's cells leave it wide, is met again with the cells along
   // the loops halved (BuildQuadTree), each round finer; the best mesh is
-  // kept. Only a tree of few cells is met again (one of more follows the
-  // surface closely already, and the rounds would multiply its work), and
-  // not that of a face closed round its pole inside it: its band fans out
-  // from the pole's row, which finer cells along the loop do not part.
+  // kept. A band that could not be met is met again over a tree of few
+  // cells only (one of more follows the surface closely already, and the
+  // rounds would multiply its work); one left beyond the chord height over
+  // any tree (a narrow strip up a cliff beside wide cells, fanned from their
+  // corners to long rows of loop points, whose cells along the loop the
+  // rounds make as short as its segments). Not that of a face closed round
+  // its pole inside it: its band fans out from the pole's row, which finer
+  // cells along the loop do not part.
   const auto unmet = [&] { return status != 0 || largestDeviation > parameters.chordHeight; };
-  const bool few = quadTree && quadTree->cells.size() <= kMaxBandRetryCells;
+  const bool few = quadTree && (quadTree->cells.size() <= kMaxBandRetryCells || status == 0);
   for (int round = 1; round <= kBandRounds && few && unmet() && m_pSurface != nullptr && !polyLoops.empty() &&
                       quadTree && !m_oTreeBox.IsEmpty() && m_oPoleClosing.IsEmpty();
        ++round) {
