@@ -290,7 +290,7 @@ int32_t FaceTessellator::BuildQuadTree(const QmgSurface& surface, const QmgDomai
     quadTree = std::make_unique<QuadTree>(pointPool, surface);
     return 0;
   }
-  const AdaptiveSurfaceTessellator tessellator(surface, box, 1e-6);
+  const AdaptiveSurfaceTessellator tessellator(surface, box, kInitialCornerNormalTolerance);
   // A face closed round a pole is meshed along the pole's row of
   // parameters by the band, which takes the cells there as they come from
   // halving both ways.

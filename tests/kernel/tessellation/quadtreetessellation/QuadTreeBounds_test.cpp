@@ -177,6 +177,39 @@ TEST(QuadTreeBounds, AFourWaySplitTakesAKnownCentreOnlyAtItsPlace) {
   }
 }
 
+// The initial cells' corners come from the grid's own evaluations only
+// when the grid says it holds them; otherwise the corners are evaluated at
+// the grid's UVs (a grid of UVs alone gives the surface's points).
+TEST(QuadTreeBounds, InitialCornersTakeTheGridsEvaluationsOnlyWhenGiven) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  const QmgSurface* plane = LateralSurface(*cube);
+  ASSERT_NE(plane, nullptr);
+  for (const bool evaluated : {false, true}) {
+    SCOPED_TRACE(evaluated ? "evaluated" : "UVs alone");
+    PoolOfEvaluatedSurfacePoint pool;
+    SurfaceGrid grid(2, std::vector<EvaluatedSurfacePoint>(3));
+    for (size_t j = 0; j < 2; ++j)
+      for (size_t i = 0; i < 3; ++i) {
+        EvaluatedSurfacePoint& e = grid[j][i];
+        e.uv = QmgVector2d(0.5 * static_cast<double>(i), static_cast<double>(j));
+        e.point = QmgVector3d(7.0, 7.0, 7.0);  // no point of the face: tells the record apart
+      }
+    QuadTree tree(pool, *plane);
+    ASSERT_EQ(tree.BuildInitialCells(grid, evaluated), 0);
+    EXPECT_EQ(tree.innerCells.size(), 2u);
+    ASSERT_EQ(pool.Size(), 6u);
+    EXPECT_EQ(pool.Evaluations(), evaluated ? 0u : 6u);
+    for (uint32_t k = 0; k < 6; ++k) {
+      QmgVector3d on;
+      ASSERT_EQ(plane->EvaluatePoint(pool[k].uv, &on), 0u);
+      EXPECT_EQ(pool[k].point.m_dX == 7.0, evaluated);
+      if (!evaluated) {
+        EXPECT_LT((pool[k].point - on).SquaredLength(), 1e-24);
+      }
+    }
+  }
+}
+
 TEST(QuadTreeBounds, UncutTreeIsBoundedByOneClockwiseLoop) {
   QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
   const QmgSurface* plane = LateralSurface(*cube);
