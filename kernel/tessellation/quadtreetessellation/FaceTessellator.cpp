@@ -303,7 +303,8 @@ int32_t FaceTessellator::BuildQuadTree(const QmgSurface& surface, const QmgDomai
   }
   // A cell no loop segment's box comes near lies on one side of every
   // loop: it is discarded when its centre is outside the outer loop or in
-  // a hole, as ClassifyCells will find.
+  // a hole, as ClassifyCells will find, and kept with the cells it is split
+  // into otherwise.
   const auto accessor = Accessor();
   std::vector<QmgDomain> segments;
   std::vector<double> lengths;  // in space
@@ -325,12 +326,12 @@ int32_t FaceTessellator::BuildQuadTree(const QmgSurface& surface, const QmgDomai
   const CellDiscardTest discarded = [&](const QmgDomain& cell) {
     near.Query(cell, margin, found);
     for (const uint32_t k : found)
-      if (Overlap(segments[k], cell, margin)) return false;
+      if (Overlap(segments[k], cell, margin)) return 0;
     const QmgVector2d centre(0.5 * (cell.m_min.m_dX + cell.m_max.m_dX), 0.5 * (cell.m_min.m_dY + cell.m_max.m_dY));
-    if (!rows[0].Contains(centre)) return true;
+    if (!rows[0].Contains(centre)) return 1;
     for (size_t h = 1; h < rows.size(); ++h)
-      if (rows[h].Contains(centre)) return true;
-    return false;
+      if (rows[h].Contains(centre)) return 1;
+    return kCellKeptClear;
   };
   // Once the band met with the tree's own cells failed or strayed beyond
   // the chord height, the cells the loops cross are halved until no side of

@@ -111,12 +111,24 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
   std::vector<uint32_t> current;
   current.swap(innerCells);
   const QmgSurface& surface = *m_pSurface;
+  // Per cell: 1 where it lies wholly inside the face, clear of its loops
+  // (so do the cells it is split into).
+  std::vector<uint8_t> clear(cells.size(), 0);
   while (!current.empty()) {
     std::vector<uint32_t> next;
     for (const uint32_t c : current) {
-      if (cells[c].level >= maximumLevel || (discarded && discarded(cells[c].GetBox(*m_pPool)))) {
+      if (cells[c].level >= maximumLevel) {
         innerCells.push_back(c);
         continue;
+      }
+      if (discarded && clear[c] == 0) {
+        const int kept = discarded(cells[c].GetBox(*m_pPool));
+        if (kept == kCellKeptClear) {
+          clear[c] = 1;
+        } else if (kept != 0) {
+          innerCells.push_back(c);
+          continue;
+        }
       }
       EvaluatedSurfacePoint corner[4];
       for (int k = 0; k < 4; ++k)
@@ -264,6 +276,8 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
           s != 0)
         return Traced(s, __LINE__);
       next.insert(next.end(), children, children + count);
+      const uint8_t inherited = clear[c];
+      clear.resize(cells.size(), inherited);
     }
     current.swap(next);
   }

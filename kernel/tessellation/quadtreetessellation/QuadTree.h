@@ -32,8 +32,12 @@ using SurfaceGrid = std::vector<std::vector<EvaluatedSurfacePoint>>;
 
 // Whether a cell's parameter box lies wholly where the face keeps nothing
 // (outside its outer loop or inside a hole, clear of every loop): such a
-// cell is cut later whatever its size, so it is left as it is.
-using CellDiscardTest = std::function<bool(const QmgDomain& box)>;
+// cell is cut later whatever its size, so it is left as it is. 1 (true)
+// for such a cell, 0 (false) for one kept, kCellKeptClear for one kept
+// that lies wholly inside the face, clear of every loop: the cells it is
+// split into are kept without being asked.
+inline constexpr int kCellKeptClear = 2;
+using CellDiscardTest = std::function<int(const QmgDomain& box)>;
 
 // The halving a cell gets whatever its flatness, from its parameter box and
 // its corners in space (the first corner, the next along u, the next along

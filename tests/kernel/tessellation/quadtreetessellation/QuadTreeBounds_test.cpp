@@ -210,6 +210,54 @@ TEST(QuadTreeBounds, InitialCornersTakeTheGridsEvaluationsOnlyWhenGiven) {
   }
 }
 
+// A cell the discard test keeps clear of the loops is split without the
+// test being asked again for its children; one merely kept asks it for
+// every cell; a discarded cell is not split. The trees are the same
+// wherever the cells are kept.
+TEST(QuadTreeBounds, CellsKeptClearOfTheLoopsAreNotAskedAgain) {
+  QmCstPtr<QmBrepData> cylinder(CreateSampleCylinder());
+  ASSERT_NE(cylinder.Get(), nullptr);
+  const QmgSurface* surface = LateralSurface(*cylinder);
+  ASSERT_NE(surface, nullptr);
+  const QmgDomain domain = surface->GetDomain();
+  struct Case {
+    const char* name;
+    int answer;
+    bool askedOnce;  // for the initial cell only
+  };
+  const Case cases[] = {{"kept clear", kCellKeptClear, true}, {"kept", 0, false}, {"discarded", 1, true}};
+  size_t keptCells = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PoolOfEvaluatedSurfacePoint pool;
+    SurfaceGrid grid(2, std::vector<EvaluatedSurfacePoint>(2));
+    for (size_t j = 0; j < 2; ++j)
+      for (size_t i = 0; i < 2; ++i)
+        grid[j][i].uv = QmgVector2d(i == 0 ? domain.m_min.m_dX : 0.5 * (domain.m_min.m_dX + domain.m_max.m_dX),
+                                    j == 0 ? domain.m_min.m_dY : domain.m_max.m_dY);
+    QuadTree tree(pool, *surface);
+    ASSERT_EQ(tree.BuildInitialCells(grid), 0);
+    size_t asked = 0;
+    const CellDiscardTest test = [&](const QmgDomain&) {
+      ++asked;
+      return c.answer;
+    };
+    ASSERT_EQ(tree.Refine(QuadTreeTessellationParameters::FromRequest(1e-3, 40.0), 1e-6, test), 0);
+    if (c.askedOnce) {
+      EXPECT_EQ(asked, 1u);
+    } else {
+      EXPECT_GT(asked, 1u);
+    }
+    if (c.answer == 1) {
+      EXPECT_EQ(tree.cells.size(), 1u);
+    } else {
+      EXPECT_GT(tree.cells.size(), 1u);
+      if (keptCells == 0) keptCells = tree.cells.size();
+      EXPECT_EQ(tree.cells.size(), keptCells);
+    }
+  }
+}
+
 TEST(QuadTreeBounds, UncutTreeIsBoundedByOneClockwiseLoop) {
   QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
   const QmgSurface* plane = LateralSurface(*cube);
