@@ -131,7 +131,10 @@ int32_t AdaptiveSurfaceTessellator::BuildQuadTree(const QuadTreeTessellationPara
   const double spacing = 2.0 * static_cast<double>(1u << kMaxQuadTreeLevel) * pool.GetTolerance();
   if (const int32_t s = SampleGrid(parameters, grid, spacing); s != 0) return Traced(s, __LINE__);
   auto tree = std::make_unique<QuadTree>(pool, *m_pSurface);
-  if (const int32_t s = tree->BuildInitialCells(grid); s != 0) return Traced(s, __LINE__);
+  // A grid evaluated as the tree evaluates its corners gives them as they
+  // are.
+  if (const int32_t s = tree->BuildInitialCells(grid, m_dTolerance == kInitialCornerNormalTolerance); s != 0)
+    return Traced(s, __LINE__);
   if (const int32_t s = tree->Refine(parameters, 1e-6, discarded, forced); s != 0) return Traced(s, __LINE__);
   owner = std::move(tree);
   return 0;

@@ -290,7 +290,7 @@ int32_t FaceTessellator::BuildQuadTree(const QmgSurface& surface, const QmgDomai
     quadTree = std::make_unique<QuadTree>(pointPool, surface);
     return 0;
   }
-  const AdaptiveSurfaceTessellator tessellator(surface, box, 1e-6);
+  const AdaptiveSurfaceTessellator tessellator(surface, box, kInitialCornerNormalTolerance);
   // A face closed round a pole is meshed along the pole's row of
   // parameters by the band, which takes the cells there as they come from
   // halving both ways.
@@ -303,7 +303,8 @@ int32_t FaceTessellator::BuildQuadTree(const QmgSurface& surface, const QmgDomai
   }
   // A cell no loop segment's box comes near lies on one side of every
   // loop: it is discarded when its centre is outside the outer loop or in
-  // a hole, as ClassifyCells will find.
+  // a hole, as ClassifyCells will find, and kept with the cells it is split
+  // into otherwise.
   const auto accessor = Accessor();
   std::vector<QmgDomain> segments;
   std::vector<double> lengths;  // in space
@@ -325,12 +326,12 @@ int32_t FaceTessellator::BuildQuadTree(const QmgSurface& surface, const QmgDomai
   const CellDiscardTest discarded = [&](const QmgDomain& cell) {
     near.Query(cell, margin, found);
     for (const uint32_t k : found)
-      if (Overlap(segments[k], cell, margin)) return false;
+      if (Overlap(segments[k], cell, margin)) return 0;
     const QmgVector2d centre(0.5 * (cell.m_min.m_dX + cell.m_max.m_dX), 0.5 * (cell.m_min.m_dY + cell.m_max.m_dY));
-    if (!rows[0].Contains(centre)) return true;
+    if (!rows[0].Contains(centre)) return 1;
     for (size_t h = 1; h < rows.size(); ++h)
-      if (rows[h].Contains(centre)) return true;
-    return false;
+      if (rows[h].Contains(centre)) return 1;
+    return kCellKeptClear;
   };
   // Once the band met with the tree's own cells failed or strayed beyond
   // the chord height, the cells the loops cross are halved until no side of
@@ -822,12 +823,16 @@ int32_t FaceTessellator::Tessellate(FaceTriangles& triangles) {
   // A band that could not be met, or that lies beyond the chord height
   // where the tree's cells leave it wide, is met again with the cells along
   // the loops halved (BuildQuadTree), each round finer; the best mesh is
-  // kept. Only a tree of few cells is met again (one of more follows the
-  // surface closely already, and the rounds would multiply its work), and
-  // not that of a face closed round its pole inside it: its band fans out
-  // from the pole's row, which finer cells along the loop do not part.
+  // kept. A band that could not be met is met again over a tree of few
+  // cells only (one of more follows the surface closely already, and the
+  // rounds would multiply its work); one left beyond the chord height over
+  // any tree (a narrow strip up a cliff beside wide cells, fanned from their
+  // corners to long rows of loop points, whose cells along the loop the
+  // rounds make as short as its segments). Not that of a face closed round
+  // its pole inside it: its band fans out from the pole's row, which finer
+  // cells along the loop do not part.
   const auto unmet = [&] { return status != 0 || largestDeviation > parameters.chordHeight; };
-  const bool few = quadTree && quadTree->cells.size() <= kMaxBandRetryCells;
+  const bool few = quadTree && (quadTree->cells.size() <= kMaxBandRetryCells || status == 0);
   for (int round = 1; round <= kBandRounds && few && unmet() && m_pSurface != nullptr && !polyLoops.empty() &&
                       quadTree && !m_oTreeBox.IsEmpty() && m_oPoleClosing.IsEmpty();
        ++round) {

@@ -37,7 +37,8 @@ using FaceTriangles = std::vector<QmKernel::Tessellation::TriangleIndices>;
 
 // The rounds of a band met again over finer cells along the loops, the
 // longest cell side each allows, in loop segments, and the most cells a
-// face's first tree may hold for the rounds to be run.
+// face's first tree may hold for the rounds to be run where its band could
+// not be met (a band met beyond the chord height is met again over any).
 inline constexpr int kBandRounds = 3;
 inline constexpr double kBandCellFactors[kBandRounds] = {4.0, 2.0, 1.0};
 inline constexpr size_t kMaxBandRetryCells = 1024;

@@ -22,11 +22,12 @@ int32_t Traced(int32_t status, int line) {
 
 double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
 
+// One root for both lengths: the tree takes several per cell.
 double Cosine(const QmgVector3d& a, const QmgVector3d& b) {
-  const double la = std::sqrt(a.SquaredLength());
-  const double lb = std::sqrt(b.SquaredLength());
-  if (la < 1e-12 || lb < 1e-12) return 1.0;
-  return a.Dot(b) / (la * lb);
+  const double la = a.SquaredLength();
+  const double lb = b.SquaredLength();
+  if (la < 1e-24 || lb < 1e-24) return 1.0;
+  return a.Dot(b) / std::sqrt(la * lb);
 }
 
 double DistanceFromLine(const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& p) {
@@ -50,7 +51,7 @@ double Angle(double cosine) { return std::acos(std::clamp(cosine, -1.0, 1.0)); }
 QuadTree::QuadTree(PoolOfEvaluatedSurfacePoint& pool, const QmgSurface& surface)
     : m_pPool(&pool), m_pSurface(&surface) {}
 
-int32_t QuadTree::BuildInitialCells(const SurfaceGrid& grid) {
+int32_t QuadTree::BuildInitialCells(const SurfaceGrid& grid, bool evaluated) {
   const size_t nv = grid.size();
   const size_t nu = nv > 0 ? grid[0].size() : 0;
   if (nv < 2 || nu < 2) {
@@ -68,7 +69,10 @@ int32_t QuadTree::BuildInitialCells(const SurfaceGrid& grid) {
   std::vector<std::vector<uint32_t>> index(nv, std::vector<uint32_t>(nu));
   for (size_t j = 0; j < nv; ++j)
     for (size_t i = 0; i < nu; ++i)
-      if (const int32_t s = m_pPool->AddPoint(grid[j][i].uv, *m_pSurface, index[j][i], 1e-12); s != 0)
+      if (const int32_t s = evaluated ? m_pPool->AddEvaluatedPoint(grid[j][i], index[j][i])
+                                      : m_pPool->AddPoint(grid[j][i].uv, *m_pSurface, index[j][i],
+                                                          kInitialCornerNormalTolerance);
+          s != 0)
         return Traced(s, __LINE__);
   for (size_t i = 0; i < nu; ++i)
     boundaryLines.Add(BoundaryLine(m_pPool, index[0][i], index[nv - 1][i], i + 1 != nu, i != 0));
@@ -107,12 +111,24 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
   std::vector<uint32_t> current;
   current.swap(innerCells);
   const QmgSurface& surface = *m_pSurface;
+  // Per cell: 1 where it lies wholly inside the face, clear of its loops
+  // (so do the cells it is split into).
+  std::vector<uint8_t> clear(cells.size(), 0);
   while (!current.empty()) {
     std::vector<uint32_t> next;
     for (const uint32_t c : current) {
-      if (cells[c].level >= maximumLevel || (discarded && discarded(cells[c].GetBox(*m_pPool)))) {
+      if (cells[c].level >= maximumLevel) {
         innerCells.push_back(c);
         continue;
+      }
+      if (discarded && clear[c] == 0) {
+        const int kept = discarded(cells[c].GetBox(*m_pPool));
+        if (kept == kCellKeptClear) {
+          clear[c] = 1;
+        } else if (kept != 0) {
+          innerCells.push_back(c);
+          continue;
+        }
       }
       EvaluatedSurfacePoint corner[4];
       for (int k = 0; k < 4; ++k)
@@ -260,6 +276,8 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
           s != 0)
         return Traced(s, __LINE__);
       next.insert(next.end(), children, children + count);
+      const uint8_t inherited = clear[c];
+      clear.resize(cells.size(), inherited);
     }
     current.swap(next);
   }

@@ -25,13 +25,19 @@ class QmgSurface;
 namespace kernel::tessellation::quadtreetessellation {
 
 inline constexpr size_t kMaxQuadTreeCells = size_t{1} << 20;
+// The normal tolerance of the initial cells' corners.
+inline constexpr double kInitialCornerNormalTolerance = 1e-12;
 
 using SurfaceGrid = std::vector<std::vector<EvaluatedSurfacePoint>>;
 
 // Whether a cell's parameter box lies wholly where the face keeps nothing
 // (outside its outer loop or inside a hole, clear of every loop): such a
-// cell is cut later whatever its size, so it is left as it is.
-using CellDiscardTest = std::function<bool(const QmgDomain& box)>;
+// cell is cut later whatever its size, so it is left as it is. 1 (true)
+// for such a cell, 0 (false) for one kept, kCellKeptClear for one kept
+// that lies wholly inside the face, clear of every loop: the cells it is
+// split into are kept without being asked.
+inline constexpr int kCellKeptClear = 2;
+using CellDiscardTest = std::function<int(const QmgDomain& box)>;
 
 // The halving a cell gets whatever its flatness, from its parameter box and
 // its corners in space (the first corner, the next along u, the next along
@@ -44,8 +50,11 @@ class QM_KERNEL_API QuadTree {
 
   // One cell per grid rectangle (row j: the j-th v parameter); the first
   // and last columns (rows) are linked across the seam when they coincide
-  // in 3D. 20 for fewer than 2 rows or columns.
-  int32_t BuildInitialCells(const SurfaceGrid& grid);
+  // in 3D. 20 for fewer than 2 rows or columns. The corners are the
+  // surface's at the grid's UVs, evaluated there with normals of the
+  // tolerance kInitialCornerNormalTolerance, or taken from the grid when
+  // evaluated says it holds those evaluations already.
+  int32_t BuildInitialCells(const SurfaceGrid& grid, bool evaluated = false);
   int32_t Refine(const QuadTreeTessellationParameters& parameters, double tolerance,
                  const CellDiscardTest& discarded = {}, const CellSplitTest& forced = {});
   // Mode 0 splits in u, 1 in v, 2 in both (taking the surface at the

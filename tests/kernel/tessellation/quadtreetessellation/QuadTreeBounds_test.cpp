@@ -177,6 +177,87 @@ TEST(QuadTreeBounds, AFourWaySplitTakesAKnownCentreOnlyAtItsPlace) {
   }
 }
 
+// The initial cells' corners come from the grid's own evaluations only
+// when the grid says it holds them; otherwise the corners are evaluated at
+// the grid's UVs (a grid of UVs alone gives the surface's points).
+TEST(QuadTreeBounds, InitialCornersTakeTheGridsEvaluationsOnlyWhenGiven) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  const QmgSurface* plane = LateralSurface(*cube);
+  ASSERT_NE(plane, nullptr);
+  for (const bool evaluated : {false, true}) {
+    SCOPED_TRACE(evaluated ? "evaluated" : "UVs alone");
+    PoolOfEvaluatedSurfacePoint pool;
+    SurfaceGrid grid(2, std::vector<EvaluatedSurfacePoint>(3));
+    for (size_t j = 0; j < 2; ++j)
+      for (size_t i = 0; i < 3; ++i) {
+        EvaluatedSurfacePoint& e = grid[j][i];
+        e.uv = QmgVector2d(0.5 * static_cast<double>(i), static_cast<double>(j));
+        e.point = QmgVector3d(7.0, 7.0, 7.0);  // no point of the face: tells the record apart
+      }
+    QuadTree tree(pool, *plane);
+    ASSERT_EQ(tree.BuildInitialCells(grid, evaluated), 0);
+    EXPECT_EQ(tree.innerCells.size(), 2u);
+    ASSERT_EQ(pool.Size(), 6u);
+    EXPECT_EQ(pool.Evaluations(), evaluated ? 0u : 6u);
+    for (uint32_t k = 0; k < 6; ++k) {
+      QmgVector3d on;
+      ASSERT_EQ(plane->EvaluatePoint(pool[k].uv, &on), 0u);
+      EXPECT_EQ(pool[k].point.m_dX == 7.0, evaluated);
+      if (!evaluated) {
+        EXPECT_LT((pool[k].point - on).SquaredLength(), 1e-24);
+      }
+    }
+  }
+}
+
+// A cell the discard test keeps clear of the loops is split without the
+// test being asked again for its children; one merely kept asks it for
+// every cell; a discarded cell is not split. The trees are the same
+// wherever the cells are kept.
+TEST(QuadTreeBounds, CellsKeptClearOfTheLoopsAreNotAskedAgain) {
+  QmCstPtr<QmBrepData> cylinder(CreateSampleCylinder());
+  ASSERT_NE(cylinder.Get(), nullptr);
+  const QmgSurface* surface = LateralSurface(*cylinder);
+  ASSERT_NE(surface, nullptr);
+  const QmgDomain domain = surface->GetDomain();
+  struct Case {
+    const char* name;
+    int answer;
+    bool askedOnce;  // for the initial cell only
+  };
+  const Case cases[] = {{"kept clear", kCellKeptClear, true}, {"kept", 0, false}, {"discarded", 1, true}};
+  size_t keptCells = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PoolOfEvaluatedSurfacePoint pool;
+    SurfaceGrid grid(2, std::vector<EvaluatedSurfacePoint>(2));
+    for (size_t j = 0; j < 2; ++j)
+      for (size_t i = 0; i < 2; ++i)
+        grid[j][i].uv = QmgVector2d(i == 0 ? domain.m_min.m_dX : 0.5 * (domain.m_min.m_dX + domain.m_max.m_dX),
+                                    j == 0 ? domain.m_min.m_dY : domain.m_max.m_dY);
+    QuadTree tree(pool, *surface);
+    ASSERT_EQ(tree.BuildInitialCells(grid), 0);
+    size_t asked = 0;
+    const CellDiscardTest test = [&](const QmgDomain&) {
+      ++asked;
+      return c.answer;
+    };
+    ASSERT_EQ(tree.Refine(QuadTreeTessellationParameters::FromRequest(1e-3, 40.0), 1e-6, test), 0);
+    if (c.askedOnce) {
+      EXPECT_EQ(asked, 1u);
+    } else {
+      EXPECT_GT(asked, 1u);
+    }
+    if (c.answer == 1) {
+      EXPECT_EQ(tree.cells.size(), 1u);
+    } else {
+      EXPECT_GT(tree.cells.size(), 1u);
+      if (keptCells == 0) keptCells = tree.cells.size();
+      EXPECT_EQ(tree.cells.size(), keptCells);
+    }
+  }
+}
+
 TEST(QuadTreeBounds, UncutTreeIsBoundedByOneClockwiseLoop) {
   QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
   const QmgSurface* plane = LateralSurface(*cube);

@@ -62,9 +62,12 @@ TEST(QuadTreeMeasuredFaces, EachFaceIsMeshedWithinTheChordHeight) {
 // points on one straight line: no flip can part it, and every split in
 // space folded a piece over, so it stayed far from the surface at a chord
 // height of 0.112 (2.54 at 40 degrees, 4.1 at 20). Its inner edges are
-// split in the parameters where nothing else is taken. Slivers along the
-// sides stay beyond the chord height, so the run still answers that it is
-// not met; the bounds hold the band itself.
+// split in the parameters where nothing else is taken (0.188 and 1.758
+// left), and the face, its tree of more cells than a failed band is met
+// again over, is met again over trees whose cells along the loop are as
+// short as its segments (0.172 and 0.766 left). Slivers along the sides
+// stay beyond the chord height, so the run still answers that it is not
+// met; the bounds hold the band itself.
 TEST(QuadTreeMeasuredFaces, ABandFannedUpACliffIsSplitInTheParameters) {
   using kernel::tessellation::quadtreetessellation::QuadTreeTessellation;
   using kernel::tessellation::quadtreetessellation::QuadTreeTessellationParameters;
@@ -76,7 +79,7 @@ TEST(QuadTreeMeasuredFaces, ABandFannedUpACliffIsSplitInTheParameters) {
     double angle;
     double bound;
   };
-  for (const Case& c : {Case{QmGraphicParameters::kDefaultAngle, 2.0 * kChord}, Case{20.0, 2.0}}) {
+  for (const Case& c : {Case{QmGraphicParameters::kDefaultAngle, 0.18}, Case{20.0, 0.8}}) {
     SCOPED_TRACE(c.angle);
     QuadTreeTessellation tessellation(QuadTreeTessellationParameters::FromRequest(kChord, c.angle));
     QmCstPtr<Qm3DTessData> out;
