@@ -20,6 +20,14 @@
 // and of those with a side near the height, are measured too and split
 // alike.
 //
+// The height along the normal is the distance to the surface only where
+// the normal's foot lies inside the surface's domain. Along a side of the
+// patch that falls away steeply (a terrain's cliff at its edge) a chord
+// overhangs the side: its foot lies beyond the domain, and the distance to
+// the surface grows past the height along the normal. The surface's point
+// at the parameters measured lies no farther than that distance: where it
+// lies beyond the height, the distance itself decides.
+//
 // Work is bounded: a few rounds, and at most as many new points as the
 // mesh had vertices (and a thousand more) in all.
 #include <algorithm>
@@ -73,6 +81,14 @@ bool ChordPointHeight(const DelaunayMesh::SurfacePointAt& surfacePoint, const do
   height = ((xyz[0] - chord[0]) * normal[0] + (xyz[1] - chord[1]) * normal[1] + (xyz[2] - chord[2]) * normal[2]) /
            std::sqrt(squaredNormal);
   return std::isfinite(height);
+}
+
+// Whether the surface's point xyz (at the parameters a chord's point is
+// measured at) lies farther than the height from that chord point: only
+// then can the normal's foot leave the domain by enough to matter.
+bool SurfacePointBeyond(const double xyz[3], const double chord[3], double chordHeight) {
+  const double dx = xyz[0] - chord[0], dy = xyz[1] - chord[1], dz = xyz[2] - chord[2];
+  return dx * dx + dy * dy + dz * dz > chordHeight * chordHeight;
 }
 
 // The largest size of the quartic through heights 0, h1, h2, h3, 0 at an
@@ -149,6 +165,15 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
           nearHeight.insert(t);
           nearHeight.insert(n);
         }
+        // Within the height along the normal but with the surface's point
+        // beyond it: the distance, bounded by the domain, decides.
+        if (!(std::fabs(h2) > chordHeight) && SurfacePointBeyond(s.xyz, middle, chordHeight) &&
+            DistanceToSurface(middle, s.uv) > chordHeight) {
+          nearHeight.insert(t);
+          nearHeight.insert(n);
+          splits.push_back(s);
+          continue;
+        }
         if (!(std::fabs(h2) > kQuarterPointsFrom * chordHeight)) continue;
         // Confirmed by the distance to the surface of the chord's point
         // (at a pole or an apex the parameter middle of an edge is not the
@@ -199,7 +224,8 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
       const DelaunayVertex* c = t->m_corner[2];
       const double centre[3] = {(a->x + b->x + c->x) / 3.0, (a->y + b->y + c->y) / 3.0, (a->z + b->z + c->z) / 3.0};
       double h = 0.0;
-      if (!ChordPointHeight(surfacePoint, s.uv, centre, s.xyz, h) || !(std::fabs(h) > chordHeight)) return;
+      if (!ChordPointHeight(surfacePoint, s.uv, centre, s.xyz, h)) return;
+      if (!(std::fabs(h) > chordHeight) && !SurfacePointBeyond(s.xyz, centre, chordHeight)) return;
       if (DistanceToSurface(centre, s.uv) > chordHeight) splits.push_back(s);
     });
     nearHeight.clear();

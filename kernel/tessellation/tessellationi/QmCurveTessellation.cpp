@@ -688,6 +688,57 @@ void InsertBreaks(CurveSource& source, const QmEdgeCurveBreaks& breaks, qmtessi:
   out.m_uiCount = kept + 1;
 }
 
+// An interval of a B-spline curve over more than one of its pieces can
+// keep its middle within the chord height and stray past it between (a
+// terrain's edge, a cubic of hundreds of pieces, lay 3.1 from a chord
+// whose middle kept within 2.8): such an interval is measured at its
+// eighths too and split again, round after round, while one of them lies
+// beyond the height.
+constexpr int kPieceRounds = 8;
+constexpr int kPieceSteps = 8;
+
+uint32_t SplitIntervalsOverPieces(const QmgBSplineCurve& curve, qmtessi::Refinement& r, qmtessi::RefineWork& work) {
+  QmEdgeTessPointArray& out = *r.m_pOut;
+  if (r.m_bEvaluationFailed || out.m_uiCount < 2) return 0;
+  QmgArray<double> own;
+  QmgArray<uint32_t> multiplicities;
+  uint32_t degree = 0, dimension = 0;
+  bool rational = false;
+  if (curve.GetDefinition(nullptr, nullptr, &own, &multiplicities, &degree, &dimension, &rational) != 0 ||
+      own.Count() < 3)
+    return 0;
+  std::vector<double> knots;
+  for (uint32_t k = 1; k + 1 < own.Count(); ++k) knots.push_back(curve.FromOwn(own[k]));
+  std::sort(knots.begin(), knots.end());
+  const auto overPieces = [&](double a, double b) {
+    const double lo = std::fmin(a, b), hi = std::fmax(a, b);
+    const auto next = std::upper_bound(knots.begin(), knots.end(), lo);
+    return next != knots.end() && *next < hi;
+  };
+  for (int round = 0; round < kPieceRounds; ++round) {
+    bool marked = false;
+    for (uint32_t i = 0; i + 1 < out.m_uiCount && i < work.m_aStates.size(); ++i) {
+      const double a = out[i].m_dParameter, b = out[i + 1].m_dParameter;
+      if (!overPieces(a, b)) continue;
+      for (int k = 1; k < kPieceSteps; ++k) {
+        if (2 * k == kPieceSteps) continue;  // the middle, measured already
+        QmEdgeTessPoint q;
+        QmgVector3d tangent;
+        if (r.m_pEvaluate(r.m_pUser, a + k * (b - a) / kPieceSteps, q, tangent, nullptr) != 0) continue;
+        if (IsWithinChordHeight(out[i].m_oPoint, q.m_oPoint, out[i + 1].m_oPoint, r.m_oTolerances.m_dChord2,
+                                r.m_oTolerances.m_dGranularity2))
+          continue;
+        work.m_aStates[i] = qmtessi::kSplit;
+        marked = true;
+        break;
+      }
+    }
+    if (!marked) return 0;
+    if (const uint32_t status = qmtessi::RunRefinement(r, work); status != 0) return status;
+  }
+  return 0;
+}
+
 // The offset found at a few points of the curve may miss its peak
 // between them by a little.
 constexpr double kOffsetMargin = 1.25;
@@ -833,6 +884,10 @@ uint32_t CutCurve(const QmgSurface* surface, const QmgDomain* domain, bool perio
     }
   }
   if (const uint32_t status = RunRefinement(r, work); status != 0) return status;
+  if (curve.GetType() == kQmgTypeBSplineCurve)
+    if (const uint32_t status = SplitIntervalsOverPieces(static_cast<const QmgBSplineCurve&>(curve), r, work);
+        status != 0)
+      return status;
   if (evenSteps && !inserted) EvenOutEqualSteps(r, t0, t1, out);
   if (shared != nullptr && shared->m_pBreaks != nullptr) InsertBreaks(source, *shared->m_pBreaks, r, out);
   return 0;

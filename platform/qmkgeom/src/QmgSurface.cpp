@@ -11,6 +11,7 @@
 #include "qmkgeom/QmgSurfaceProjector.h"
 
 #define QMG_SOURCE_NAME "QmgSurface.cpp"
+#include "QmgBSplineCellSearch.h"
 #include "QmgSurfaceLowOrder.h"
 #include "QmgSurfaceUtil.h"
 #include "QmgSurfacePartials.h"
@@ -935,6 +936,35 @@ uint32_t QmgSurface::ProjectPointKept(const QmgVector3d& point, bool nearestOnly
 
 namespace {
 
+// The search from the nearest of the points at the n x n pairs of the
+// parameter lists (n at most 4); its foot joins the candidates and best
+// becomes the nearer of the two.
+uint32_t SearchFromNearestSample(const Newton& nw, const double* us, const double* vs, int n,
+                                 QmgArray<QmgSurfacePointResult>* raw, double& best) {
+  constexpr int kMostSamples = 4;
+  if (n < 1 || n > kMostSamples) return QMG_FAIL(kQmgSurfaceBadArgument);
+  QmgVector3d at[kMostSamples * kMostSamples];
+  const uint32_t count = static_cast<uint32_t>(n);
+  if (uint32_t status = nw.s.EvaluateGrid(us, count, vs, count, at); status != 0) return status;
+  double nearest = HUGE_VAL;
+  QmgVector2d from;
+  for (int a = 0; a < n; ++a)
+    for (int b = 0; b < n; ++b) {
+      const double f = Length(at[a * n + b] - nw.p);
+      if (f < nearest) {
+        nearest = f;
+        from = QmgVector2d(us[a], vs[b]);
+      }
+    }
+  QmgVector3d foot;
+  double distance, residual;
+  RunNewton(nw, &from, &foot, &distance, &residual);
+  if (raw->Append(QmgSurfacePointResult{distance, residual, from.m_dX, from.m_dY, foot}) == 0xFFFFFFFFu)
+    return QMG_FAIL(kQmgSurfaceBadArgument);
+  best = std::min(best, distance);
+  return 0;
+}
+
 uint32_t SearchFoldedCells(const Newton& nw, const QmgDomain& d, int nu, int nv, const QmgArray<QmgVector3d>& samples,
                            QmgArray<QmgSurfacePointResult>* raw) {
   // The best foot found may not be the nearest: a search held by a side of
@@ -950,6 +980,28 @@ uint32_t SearchFoldedCells(const Newton& nw, const QmgDomain& d, int nu, int nv,
     if ((*raw)[k].m_dDistance < (*raw)[bestIndex].m_dDistance) bestIndex = k;
   double best = (*raw)[bestIndex].m_dDistance;
   if (!(best > 1e-12 * nw.size)) return 0;
+  // A B-spline surface bounds its spans from below by their control
+  // points: every span that may hold a nearer point, nearest first, is
+  // searched from its nearest sample until the next span's bound passes the
+  // best found (the spans near the best foot too: the search that found it
+  // may have passed by a nearer bump).
+  constexpr uint32_t kMostBoundedCells = 64;
+  QmgArray<qmg_surface::BSplineCell> bounded;
+  if (nw.clamp && nw.s.GetType() == kQmgTypeBSplineSurface &&
+      qmg_surface::FindBSplineCellsNearerThan(static_cast<const QmgBSplineSurface&>(nw.s), nw.p, d, best,
+                                              kMostBoundedCells, &bounded)) {
+    constexpr int kCellSamples = 3;
+    for (uint32_t k = 0; k < bounded.Count() && bounded[k].m_dBound < best; ++k) {
+      const qmg_surface::BSplineCell& cell = bounded[k];
+      double us[kCellSamples], vs[kCellSamples];
+      for (int a = 0; a < kCellSamples; ++a) {
+        us[a] = cell.m_min.m_dX + (cell.m_max.m_dX - cell.m_min.m_dX) * (a + 0.5) / kCellSamples;
+        vs[a] = cell.m_min.m_dY + (cell.m_max.m_dY - cell.m_min.m_dY) * (a + 0.5) / kCellSamples;
+      }
+      if (uint32_t status = SearchFromNearestSample(nw, us, vs, kCellSamples, raw, best); status != 0) return status;
+    }
+    return 0;
+  }
   const double hu = (d.m_max.m_dX - d.m_min.m_dX) / nu, hv = (d.m_max.m_dY - d.m_min.m_dY) / nv;
   const double bu = (*raw)[bestIndex].m_dU, bv = (*raw)[bestIndex].m_dV;
   const bool onSide = bu <= nw.lo[0] || bu >= nw.hi[0] || bv <= nw.lo[1] || bv >= nw.hi[1];
@@ -994,30 +1046,12 @@ uint32_t SearchFoldedCells(const Newton& nw, const QmgDomain& d, int nu, int nv,
   constexpr int kFine = 4;
   constexpr uint32_t kMostCells = 24;
   for (uint32_t k = 0; k < cells.Count() && k < kMostCells && cells[k].m_dBound < best; ++k) {
-    double nearest = HUGE_VAL;
-    QmgVector2d from;
     double us[kFine], vs[kFine];
     for (int a = 0; a < kFine; ++a) {
       us[a] = d.m_min.m_dX + hu * (cells[k].m_i + (a + 0.5) / kFine);
       vs[a] = d.m_min.m_dY + hv * (cells[k].m_j + (a + 0.5) / kFine);
     }
-    QmgVector3d fine[kFine * kFine];
-    const uint32_t fineCount = static_cast<uint32_t>(kFine);
-    if (uint32_t status = nw.s.EvaluateGrid(us, fineCount, vs, fineCount, fine); status != 0) return status;
-    for (int a = 0; a < kFine; ++a)
-      for (int b = 0; b < kFine; ++b) {
-        const double f = Length(fine[a * kFine + b] - nw.p);
-        if (f < nearest) {
-          nearest = f;
-          from = QmgVector2d(us[a], vs[b]);
-        }
-      }
-    QmgVector3d foot;
-    double distance, residual;
-    RunNewton(nw, &from, &foot, &distance, &residual);
-    if (raw->Append(QmgSurfacePointResult{distance, residual, from.m_dX, from.m_dY, foot}) == 0xFFFFFFFFu)
-      return QMG_FAIL(kQmgSurfaceBadArgument);
-    best = std::min(best, distance);
+    if (uint32_t status = SearchFromNearestSample(nw, us, vs, kFine, raw, best); status != 0) return status;
   }
   return 0;
 }

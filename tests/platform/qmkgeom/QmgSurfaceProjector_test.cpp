@@ -3,6 +3,7 @@
 // first), also after the surface's domain or placement changed under it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -208,6 +209,39 @@ TEST(QmgSurfaceProjector, FindsTheNearestFootOnATerrainOfManyCells) {
       ASSERT_EQ(results.Count(), 1u) << k;
       EXPECT_LE(results[0].m_dDistance, h * (1.0 + 1e-9)) << "point " << k << " at " << x << ", " << y
                                                            << (kept != 0 ? " (kept samples)" : "");
+    }
+  }
+}
+
+TEST(QmgSurfaceProjector, FindsANearerFootBesideTheFirstOneFound) {
+  // Points on the terrain's bumps between the samples, a height h off the
+  // surface, whose first search ends on a farther local minimum close by
+  // (within a couple of cells, which the search among the cells had left
+  // out as the ones the first search came through).
+  QmgCountedPtr<QmgSurface> s = Terrain();
+  ASSERT_TRUE(s);
+  QmgSurfaceProjector projector(s.Get());
+  const struct {
+    double x, y, h;
+  } cases[] = {
+      {240.675692, 217.578421, -0.269941},  // answered 10.1
+      {225.776660, 247.328669, 1.196393},   // 6.82
+      {43.288319, 44.287254, -2.873037},    // 7.27
+      {173.592054, 50.217163, -6.595544},   // 10.2
+      {60.961200, 132.239250, 0.631356},    // 4.16
+  };
+  for (const auto& c : cases) {
+    QmgVector3d under;
+    ASSERT_EQ(s->Evaluate(QmgVector2d(c.x, c.y), &under), 0u);
+    const QmgVector3d p = under + QmgVector3d(0.0, 0.0, c.h);
+    for (int kept = 0; kept < 2; ++kept) {
+      QmgArray<QmgSurfacePointResult> results;
+      const uint32_t status = kept != 0 ? projector.ProjectPoint(p, true, nullptr, nullptr, 0, &results)
+                                        : s->ProjectPoint(p, true, nullptr, nullptr, 0, &results);
+      ASSERT_EQ(status, 0u);
+      ASSERT_EQ(results.Count(), 1u);
+      EXPECT_LE(results[0].m_dDistance, std::fabs(c.h) * (1.0 + 1e-9))
+          << "at " << c.x << ", " << c.y << (kept != 0 ? " (kept samples)" : "");
     }
   }
 }

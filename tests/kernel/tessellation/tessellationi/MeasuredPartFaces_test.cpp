@@ -230,6 +230,19 @@ TEST(MeasuredPartFaces, TheFlipsAfterTheChordPassKeepItsHeight) {
   for (const auto& c : cases) ExpectStandardMeshWithinChord(c.file, c.chord);
 }
 
+// A terrain patch whose west side runs along the top of a cliff (the
+// height falls by three for every unit away from it): a chord inside the face
+// that runs close to the side overhangs it, its normal's foot beyond the
+// domain, and lies farther from the surface than its height along the
+// normal (an edge near the side lay 4.23 from the surface, 1.80 along the
+// normal, at 2.8).
+TEST(MeasuredPartFaces, AChordOverhangingASteepSideIsMeasuredByItsDistance) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  for (const double chord : {2.8, 11.2})
+    ExpectStandardMeshWithinChord("bspline-terrain-cliff-overhung-by-its-chords.face", chord);
+}
+
 // Faces of a part in metres whose edges' curves lie a few micrometres off
 // the patches (within the body's tolerance), with parameter curves that do
 // not follow the curves' parameters: a chord within the chord height of

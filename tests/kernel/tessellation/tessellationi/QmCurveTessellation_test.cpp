@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -90,6 +91,65 @@ TEST_F(CurveTessellation, ChordHeightAndAngleHoldBetweenConsecutivePoints) {
     for (uint32_t k = 1; k < p.m_uiCount; ++k)
       EXPECT_GT(p.m_pData[k].m_dParameter, p.m_pData[k - 1].m_dParameter);
     for (uint32_t k = 0; k < p.m_uiCount; ++k) EXPECT_EQ(p.m_pData[k].m_uiPoolIndex, kQmNoPoolIndex);
+  }
+}
+
+// A cubic of 200 pieces that swings within a few of them (a terrain's
+// edge): x and t run alike, the heights of its poles change every piece.
+QmgCountedPtr<QmgCurve> SwingingBSpline() {
+  constexpr int kPoles = 203;
+  std::vector<QmgVector3d> points;
+  for (int i = 0; i < kPoles; ++i) {
+    double x = 0.0;
+    for (int k = i + 1; k <= i + 3; ++k) x += std::clamp(k - 3, 0, kPoles - 3);
+    points.emplace_back(x / 3.0, 0.0, 10.0 * std::sin(i * 0.37) + 4.0 * std::sin(i * 1.3));
+  }
+  std::vector<double> knots;
+  std::vector<uint32_t> multiplicities;
+  for (int k = 0; k <= kPoles - 3; ++k) {
+    knots.push_back(k);
+    multiplicities.push_back(k == 0 || k == kPoles - 3 ? 4u : 1u);
+  }
+  QmgCountedPtr<QmgBSplineCurve> out;
+  EXPECT_EQ(QmgBSplineCurve::Create(points.data(), kPoles, nullptr, knots.data(), multiplicities.data(),
+                                    static_cast<uint32_t>(knots.size()), 3, 3, 0, &out),
+            0u);
+  return QmgCountedPtr<QmgCurve>(out.Get());
+}
+
+// The farthest the curve strays from the polyline, at 64 points of every
+// interval.
+double FarthestFromChords(const QmgCurve& curve, const QmEdgeTessPointArray& points) {
+  double worst = 0.0;
+  for (uint32_t i = 0; i + 1 < points.m_uiCount; ++i) {
+    const QmEdgeTessPoint& a = points.m_pData[i];
+    const QmEdgeTessPoint& b = points.m_pData[i + 1];
+    const QmgVector3d ab = b.m_oPoint - a.m_oPoint;
+    for (int k = 1; k < 64; ++k) {
+      QmgVector3d m;
+      if (curve.EvaluatePoint(a.m_dParameter + (b.m_dParameter - a.m_dParameter) * k / 64.0, &m) != 0) return 1e300;
+      const QmgVector3d am = m - a.m_oPoint;
+      const double l2 = ab.SquaredLength();
+      const double s = l2 > 0.0 ? std::fmin(1.0, std::fmax(0.0, am.Dot(ab) / l2)) : 0.0;
+      worst = std::fmax(worst, std::sqrt((am - ab * s).SquaredLength()));
+    }
+  }
+  return worst;
+}
+
+// An interval over several pieces can keep its middle within the height
+// and stray past it between (twice the height at 2 here): the polyline
+// keeps the height all along.
+TEST_F(CurveTessellation, AnIntervalOverManyPiecesKeepsTheChordBetweenItsPoints) {
+  QmgCountedPtr<QmgCurve> curve = SwingingBSpline();
+  const QmgInterval i = curve->GetInterval();
+  for (const double chord : {0.05, 0.2, 0.8, 2.0}) {
+    SCOPED_TRACE(chord);
+    ScopedPoints p;
+    ASSERT_EQ(TessellateCurveWithTolerances(curve.Get(), &i, chord, 90.0, p), 0u);
+    // Its eighths are measured, not every point between: a little over
+    // where a bulge lies between them.
+    EXPECT_LE(FarthestFromChords(*curve, p), chord * 1.01);
   }
 }
 
