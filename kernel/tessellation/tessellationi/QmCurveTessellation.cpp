@@ -621,15 +621,9 @@ void EvenOutEqualSteps(qmtessi::Refinement& r, double t0, double t1, QmEdgeTessP
   if (chord > 0.0) needed = std::fmax(needed, n * std::sqrt(bends.m_dSag / chord));
   if (halfAngle > 0.0) needed = std::fmax(needed, n * bends.m_dTurn / halfAngle);
   if (!(needed < n)) return;
-  // A closed polyline keeps a multiple of four steps: a face that cuts the
-  // same circle from its own start a quarter turn on (a cap's circle, the
-  // side's line round its cylinder) then meets the same points.
-  const bool closed = Squared(out[n].m_oPoint - out[0].m_oPoint) <= r.m_oTolerances.m_dGranularity2;
-  const uint32_t stride = closed ? 4u : 1u;
   uint32_t m = static_cast<uint32_t>(std::ceil(needed * (1.0 - 1e-12)));
-  m = (m + stride - 1) / stride * stride;
   std::vector<QmEdgeTessPoint> points;
-  for (uint32_t tries = 0; m < n && tries < 3; m += stride, ++tries)
+  for (uint32_t tries = 0; m < n && tries < 3; ++m, ++tries)
     if (TryEvenSteps(r, m, t0, t1, out, points)) return;
 }
 

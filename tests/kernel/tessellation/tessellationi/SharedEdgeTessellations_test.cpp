@@ -220,8 +220,8 @@ TEST(SharedEdgeTessellations, ClosedBodiesGiveMeshesClosedByPoolIndex) {
 }
 
 // The circles of a cylinder and of its two discs take the fewest equal
-// steps their chord allows, a multiple of four (cos(pi / n) >= 1 - chord on
-// unit circles), whether the cylinder is bounded by a seam edge or cuts its
+// steps their chord allows (cos(pi / n) >= 1 - chord on unit circles),
+// whether the cylinder is bounded by a seam edge or cuts its
 // circles at its seam (one point more, unless a circle point lies on the
 // seam). Every use of an edge meshes on the same pool points and the body
 // closes by index, with or without the sharing flag.
@@ -234,7 +234,7 @@ TEST(SharedEdgeTessellations, CirclesBetweenDiscsAndACylinderTakeTheFewestEvenSt
     double chord;
     size_t points;  // of each circle
   } rows[] = {
-      {"sample cylinder at 0.01: n >= 22.2 (halving 32)", [] { return CreateSampleCylinder(); }, 0.01, 24},
+      {"sample cylinder at 0.01: n >= 22.2 (halving 32)", [] { return CreateSampleCylinder(); }, 0.01, 23},
       {"sample cylinder at 0.004: n >= 35.1 (halving 64)", [] { return CreateSampleCylinder(); }, 0.004, 36},
       // from 100 degrees the 26th point of 36 lies on the seam
       {"band without seam edge from 100 degrees at 0.004, discs first",
@@ -245,7 +245,7 @@ TEST(SharedEdgeTessellations, CirclesBetweenDiscsAndACylinderTakeTheFewestEvenSt
       {"band without seam edge from 95 degrees at 0.004, discs first",
        [] { return MakeClosedCylinder({"band", 95.0, false, true}); }, 0.004, 37},
       {"band without seam edge from 95 degrees at 0.01, band first",
-       [] { return MakeClosedCylinder({"band", 95.0, false, false}); }, 0.01, 25},
+       [] { return MakeClosedCylinder({"band", 95.0, false, false}); }, 0.01, 24},
   };
   for (const auto& row : rows) {
     for (const uint32_t flags : {0u, 0x8u}) {
