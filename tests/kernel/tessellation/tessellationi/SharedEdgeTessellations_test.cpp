@@ -55,6 +55,8 @@ std::vector<ClosedBody> ClosedBodies() {
       {"cone with its base", [] { return MakeConeCap(true); }},
       {"sphere with a pole vertex", [] { return MakeSphereWithAPoleVertex(); }},
       {"torus in two halves", [] { return MakeTorusHalves(true, true); }},
+      {"hemisphere on its disc", [] { return MakeHemisphereOnItsDisc(); }, {0.02, 0.01, 0.004}},
+      {"hemisphere on its disc, disc first", [] { return MakeHemisphereOnItsDisc(true); }},
   };
   const ClosedCylinderRow cylinders[] = {
       {"cylinder with a rational top circle", 0.0, true, false},
@@ -264,6 +266,46 @@ TEST(SharedEdgeTessellations, CirclesBetweenDiscsAndACylinderTakeTheFewestEvenSt
         EXPECT_EQ(uses[0].size(), row.points) << "edge " << edge;
       }
       EXPECT_EQ(circles, 2u);
+    }
+  }
+}
+
+// The equator between a hemisphere and its disc takes the fewest equal
+// steps at three quarters of the chord height (cos(pi / n) >= 1 - 3/4
+// chord), not halving's 32 or 64: the sphere curves across it too. Both
+// faces mesh on its points, the body closes by index and each face keeps
+// to the chord height.
+TEST(SharedEdgeTessellations, TheEquatorOfAHemisphereOnItsDiscTakesEvenStepsAtThreeQuartersOfTheChord) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const struct {
+    const char* what;
+    bool discFirst;
+    double chord;
+    size_t points;
+  } rows[] = {
+      {"at 0.01: n >= 25.6 (halving 32)", false, 0.01, 26},
+      {"at 0.004: n >= 40.6 (halving 64)", false, 0.004, 41},
+      {"at 0.004, disc first", true, 0.004, 41},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    QmCstPtr<QmBrepData> body(MakeHemisphereOnItsDisc(row.discFirst));
+    ASSERT_NE(body.Get(), nullptr);
+    const Mesh mesh = MeshThroughTheModel(*body, row.chord, 0);
+    ASSERT_EQ(mesh.m_uiStatus, 0u);
+    EXPECT_EQ(mesh.m_uiOpenByIndex, 0u);
+    ASSERT_EQ(mesh.m_aEdgeUses.size(), 1u);
+    const std::vector<std::set<int>>& uses = mesh.m_aEdgeUses.begin()->second;
+    ASSERT_EQ(uses.size(), 2u);
+    EXPECT_EQ(uses[0], uses[1]);
+    EXPECT_EQ(uses[0].size(), row.points);
+    // Every triangle corner lies on the unit sphere or the disc; a sphere
+    // triangle's centre lies within the chord height of the sphere.
+    for (const auto& t : mesh.m_aTriangles) {
+      const QmgVector3d centre = (t[0] + t[1] + t[2]) * (1.0 / 3.0);
+      if (std::fabs(t[0].m_dZ) + std::fabs(t[1].m_dZ) + std::fabs(t[2].m_dZ) < 1e-6) continue;  // the disc
+      EXPECT_LE(1.0 - std::sqrt(centre.SquaredLength()), row.chord * 1.001);
     }
   }
 }
