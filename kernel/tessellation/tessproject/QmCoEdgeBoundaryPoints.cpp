@@ -82,7 +82,7 @@ double QmCoEdgeEvenStepShare(const QmCoEdge& coEdge, const QmEdgeTessellationMap
     else
       return 0.0;
     c = c->GetNextNeighbour();
-    if (c == nullptr || c == &coEdge) return !ruled ? 0.0 : sphere ? 0.75 : 1.0;
+    if (c == nullptr || c == &coEdge) return !ruled ? 0.0 : sphere ? 0.5 : 1.0;
   }
   return 0.0;
 }

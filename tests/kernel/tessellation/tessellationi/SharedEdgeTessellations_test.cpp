@@ -271,11 +271,12 @@ TEST(SharedEdgeTessellations, CirclesBetweenDiscsAndACylinderTakeTheFewestEvenSt
 }
 
 // The equator between a hemisphere and its disc takes the fewest equal
-// steps at three quarters of the chord height (cos(pi / n) >= 1 - 3/4
-// chord), not halving's 32 or 64: the sphere curves across it too. Both
-// faces mesh on its points, the body closes by index and each face keeps
-// to the chord height.
-TEST(SharedEdgeTessellations, TheEquatorOfAHemisphereOnItsDiscTakesEvenStepsAtThreeQuartersOfTheChord) {
+// steps at half the chord height (cos(pi / n) >= 1 - chord / 2), not
+// halving's 64 at 0.004, and keeps halving's 16 at 0.02 where even steps
+// would take more: the sphere curves across it too. Both faces mesh on its
+// points, the body closes by index and the sphere's triangles keep to the
+// chord height.
+TEST(SharedEdgeTessellations, TheEquatorOfAHemisphereOnItsDiscTakesEvenStepsAtHalfTheChord) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
   const struct {
@@ -284,9 +285,9 @@ TEST(SharedEdgeTessellations, TheEquatorOfAHemisphereOnItsDiscTakesEvenStepsAtTh
     double chord;
     size_t points;
   } rows[] = {
-      {"at 0.01: n >= 25.6 (halving 32)", false, 0.01, 26},
-      {"at 0.004: n >= 40.6 (halving 64)", false, 0.004, 41},
-      {"at 0.004, disc first", true, 0.004, 41},
+      {"at 0.004: n >= 49.7 (halving 64)", false, 0.004, 50},
+      {"at 0.004, disc first", true, 0.004, 50},
+      {"at 0.02: halving's 16 (n >= 22.2)", false, 0.02, 16},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
