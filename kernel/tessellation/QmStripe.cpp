@@ -78,6 +78,7 @@ QmStripe* QmStripe::Clone() const {
   QmStripe* copy = new QmStripe;
   if (copy == nullptr) return nullptr;
   copy->m_ucKind = GetKind();
+  copy->m_iNext = m_iNext;
   try {
     copy->m_aIndexes = m_aIndexes;
     copy->m_aParameters = m_aParameters;

@@ -35,9 +35,9 @@ class QM_KERNEL_API QmStripe : public QmMemoryManageableObject {
   // Reverses the point indexes and their parameter pairs in place; the
   // two boundaries swap places and each is reversed (pair by pair).
   void Reverse();
-  // A new stripe (count 0) of the same kind with copies of the point
-  // indexes, the parameters and both boundaries; null when there is no
-  // memory.
+  // A new stripe (count 0) of the same kind and edge number with copies of
+  // the point indexes, the parameters and both boundaries; null when there
+  // is no memory.
   QmStripe* Clone() const;
   // Reads the pool point of every valid point index (not negative, the
   // whole point inside the pool's coordinates); invalid ones are skipped.
@@ -61,6 +61,8 @@ class QM_KERNEL_API QmStripe : public QmMemoryManageableObject {
   void* m_pBlock2 = nullptr;
   uint32_t m_uiLength = 0;
   uint8_t m_ucKind = kDefaultKind;
+  // On a loop, the number the edge map gives the edge the stripe runs
+  // along (-1: none).
   int32_t m_iNext = -1;
 };
 

@@ -605,8 +605,9 @@ bool TryEvenSteps(qmtessi::Refinement& r, uint32_t n, double t0, double t1, QmEd
 // number and their turn with the number, so the count the tolerances ask
 // for is read off the halved polyline's own bends; the even polyline of
 // that count (or of one or two more) replaces it only when each of its
-// intervals passes the same midpoint test. Uneven polylines are kept.
-void EvenOutEqualSteps(qmtessi::Refinement& r, double t0, double t1, QmEdgeTessPointArray& out) {
+// intervals passes the same midpoint test, its chord height taken down to
+// the share. Uneven polylines are kept.
+void EvenOutEqualSteps(qmtessi::Refinement& r, double t0, double t1, double share, QmEdgeTessPointArray& out) {
   const uint32_t n = out.m_uiCount - 1;
   if (out.m_uiCount < 5 || r.m_bEvaluationFailed || r.m_pUVList != nullptr || !(t1 != t0)) return;
   const double step = (t1 - t0) / n;
@@ -620,21 +621,28 @@ void EvenOutEqualSteps(qmtessi::Refinement& r, double t0, double t1, QmEdgeTessP
     const QmgVector3d* end = k == 0 ? r.m_pStartTangent : k + 1 == n ? r.m_pEndTangent : nullptr;
     AddBend(out[k], out[k + 1], mid, tangent, end, bends);
   }
+  // The steps' own tolerances for the count and the midpoint tests, a
+  // lowered height taking the granularity down with it (see the lowered
+  // height in TessellateCurve); the refinement's come back after them.
+  const QmCurveTessTolerances own = r.m_oTolerances;
+  if (share < 1.0) {
+    r.m_oTolerances.m_dChord2 *= share * share;
+    r.m_oTolerances.m_dGranularity2 = std::fmin(r.m_oTolerances.m_dGranularity2, r.m_oTolerances.m_dChord2);
+  }
+  struct Restore {
+    qmtessi::Refinement& r;
+    const QmCurveTessTolerances& own;
+    ~Restore() { r.m_oTolerances = own; }
+  } restore{r, own};
   const double chord = std::sqrt(r.m_oTolerances.m_dChord2);
   const double halfAngle = std::acos(std::sqrt(r.m_oTolerances.m_dCos2Half));
   double needed = 3.0;
   if (chord > 0.0) needed = std::fmax(needed, n * std::sqrt(bends.m_dSag / chord));
   if (halfAngle > 0.0) needed = std::fmax(needed, n * bends.m_dTurn / halfAngle);
   if (!(needed < n)) return;
-  // A closed polyline keeps a multiple of four steps: a face that cuts the
-  // same circle from its own start a quarter turn on (a cap's circle, the
-  // side's line round its cylinder) then meets the same points.
-  const bool closed = Squared(out[n].m_oPoint - out[0].m_oPoint) <= r.m_oTolerances.m_dGranularity2;
-  const uint32_t stride = closed ? 4u : 1u;
   uint32_t m = static_cast<uint32_t>(std::ceil(needed * (1.0 - 1e-12)));
-  m = (m + stride - 1) / stride * stride;
   std::vector<QmEdgeTessPoint> points;
-  for (uint32_t tries = 0; m < n && tries < 3; m += stride, ++tries)
+  for (uint32_t tries = 0; m < n && tries < 3; ++m, ++tries)
     if (TryEvenSteps(r, m, t0, t1, out, points)) return;
 }
 
@@ -758,7 +766,7 @@ namespace {
 
 uint32_t CutCurve(const QmgSurface* surface, const QmgDomain* domain, bool periodicU, bool periodicV,
                   const QmgCurve& curve, double t0, double t1, bool wrap, double chordHeight, double angleDegrees,
-                  QmEdgeTessPointArray& out, QmTArray<QmgVector2d>* uvList, uint8_t side, bool evenSteps,
+                  QmEdgeTessPointArray& out, QmTArray<QmgVector2d>* uvList, uint8_t side, double evenSteps,
                   const QmSharedParameterCurves* shared) {
   using namespace qmtessi;
   // The array is emptied on entry, the polyline's own points too: a caller's
@@ -888,7 +896,7 @@ uint32_t CutCurve(const QmgSurface* surface, const QmgDomain* domain, bool perio
     if (const uint32_t status = SplitIntervalsOverPieces(static_cast<const QmgBSplineCurve&>(curve), r, work);
         status != 0)
       return status;
-  if (evenSteps && !inserted) EvenOutEqualSteps(r, t0, t1, out);
+  if (evenSteps > 0.0 && !inserted) EvenOutEqualSteps(r, t0, t1, std::fmin(evenSteps, 1.0), out);
   if (shared != nullptr && shared->m_pBreaks != nullptr) InsertBreaks(source, *shared->m_pBreaks, r, out);
   return 0;
 }
@@ -905,11 +913,11 @@ uint64_t Bits(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uin
 // and the tessellator's granularity.
 std::vector<uint64_t> CutKey(const QmgSurface* surface, const QmgDomain* domain, bool periodicU, bool periodicV,
                              double t0, double t1, bool wrap, double chordHeight, double angleDegrees, bool uvList,
-                             uint8_t side, bool evenSteps, const QmSharedParameterCurves* shared) {
+                             uint8_t side, double evenSteps, const QmSharedParameterCurves* shared) {
   std::vector<uint64_t> key = {Bits(surface),
                                uint64_t{domain != nullptr} | uint64_t{periodicU} << 1 | uint64_t{periodicV} << 2 |
-                                   uint64_t{wrap} << 3 | uint64_t{uvList} << 4 | uint64_t{evenSteps} << 5 |
-                                   uint64_t{side} << 8,
+                                   uint64_t{wrap} << 3 | uint64_t{uvList} << 4 | uint64_t{side} << 8,
+                               Bits(evenSteps),
                                Bits(t0),
                                Bits(t1),
                                Bits(chordHeight),
@@ -938,7 +946,7 @@ std::vector<uint64_t> CutKey(const QmgSurface* surface, const QmgDomain* domain,
 uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, bool periodicU, bool periodicV,
                          const QmgCurve& curve, double t0, double t1, bool wrap, double chordHeight,
                          double angleDegrees, QmEdgeTessPointArray& out, QmTArray<QmgVector2d>* uvList,
-                         uint8_t side, bool evenSteps, const QmSharedParameterCurves* shared) {
+                         uint8_t side, double evenSteps, const QmSharedParameterCurves* shared) {
   // A later round of the body's face pass takes the cuts of the edges
   // without breaks from the round before.
   QmCurveCutTable* table = QmCurveCutTable::Installed();
@@ -976,7 +984,7 @@ bool IsIntervalUsable(const QmgInterval& i) {
 
 uint32_t TessellateCurveWithRequest(const QmgCurve& curve, const QmgInterval* interval,
                                     const QmGraphicParameters& request, QmEdgeTessPointArray& out,
-                                    QmTArray<QmgVector2d>* uvList, uint8_t side, bool evenSteps,
+                                    QmTArray<QmgVector2d>* uvList, uint8_t side, double evenSteps,
                                     const QmSharedParameterCurves* shared) {
   const QmgInterval i = interval != nullptr ? *interval : curve.GetInterval();
   if (!AreTolerancesUsable(request.m_dChordHeight, request.m_dAngle) || !IsIntervalUsable(i))
@@ -987,7 +995,7 @@ uint32_t TessellateCurveWithRequest(const QmgCurve& curve, const QmgInterval* in
 
 uint32_t TessellateUVCurve(const QmgSurface* surface, const QmgDomain& domain, bool periodicU, bool periodicV,
                            const QmgCurve& uvCurve, const QmGraphicParameters& request, bool wrap,
-                           QmEdgeTessPointArray& out, bool evenSteps, const QmSharedParameterCurves* shared) {
+                           QmEdgeTessPointArray& out, double evenSteps, const QmSharedParameterCurves* shared) {
   if (surface == nullptr) return 0xFFFFFFFFu;
   const QmgInterval i = uvCurve.GetInterval();
   if (!AreTolerancesUsable(request.m_dChordHeight, request.m_dAngle) || !IsIntervalUsable(i))

@@ -97,11 +97,14 @@ QM_KERNEL_API uint32_t EvaluateCurvePoint(const QmgSurface* surface, const QmgCu
 // entry, the second UV of each point of an intersection curve. 0 or the
 // failing evaluation's status.
 // shared (may be null): the faces that mesh with the points besides the
-// surface's (see QmSharedParameterCurves).
+// surface's (see QmSharedParameterCurves). evenSteps: the share of the
+// chord height (up to 1) at which equal steps may replace the halved
+// polyline of a curve that bends evenly (see QmCoEdgeEvenStepShare); 0:
+// the halved polyline stays.
 QM_KERNEL_API uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, bool periodicU,
                                        bool periodicV, const QmgCurve& curve, double t0, double t1, bool wrap,
                                        double chordHeight, double angleDegrees, QmEdgeTessPointArray& out,
-                                       QmTArray<QmgVector2d>* uvList, uint8_t side, bool evenSteps = false,
+                                       QmTArray<QmgVector2d>* uvList, uint8_t side, double evenSteps = 0.0,
                                        const QmSharedParameterCurves* shared = nullptr);
 
 // The 3D curve over the interval (null: its own) with the request's chord
@@ -109,12 +112,12 @@ QM_KERNEL_API uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomai
 QM_KERNEL_API uint32_t TessellateCurveWithRequest(const QmgCurve& curve, const QmgInterval* interval,
                                                   const QmGraphicParameters& request, QmEdgeTessPointArray& out,
                                                   QmTArray<QmgVector2d>* uvList, uint8_t side,
-                                                  bool evenSteps = false,
+                                                  double evenSteps = 0.0,
                                                   const QmSharedParameterCurves* shared = nullptr);
 // The UV curve over its own interval on the surface (null: -1).
 QM_KERNEL_API uint32_t TessellateUVCurve(const QmgSurface* surface, const QmgDomain& domain, bool periodicU,
                                          bool periodicV, const QmgCurve& uvCurve, const QmGraphicParameters& request,
-                                         bool wrap, QmEdgeTessPointArray& out, bool evenSteps = false,
+                                         bool wrap, QmEdgeTessPointArray& out, double evenSteps = 0.0,
                                          const QmSharedParameterCurves* shared = nullptr);
 // The 3D curve (null: -1) over the interval (null: its own) with explicit
 // tolerances.

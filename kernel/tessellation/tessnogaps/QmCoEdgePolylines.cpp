@@ -172,7 +172,7 @@ int CollectCoEdgePolylines(LoopStripeContext& context, uint8_t* stop) {
         const uint32_t status =
             TessellateUVCurve(context.m_pSurface, context.m_domain, context.m_bClosedU, context.m_bClosedV, *uvCurve,
                               request, context.m_ucInvertedOuterLoopFirst != 0, line.m_aPoints,
-                              QmCoEdgeTakesEvenSteps(*coEdge, request.m_pEdgeMap.Get()), &shared);
+                              QmCoEdgeEvenStepShare(*coEdge, request.m_pEdgeMap.Get()), &shared);
         if (status != 0) return TraceNoGapsFailure(static_cast<int>(status), __LINE__);
         if (HasBothVertices(*coEdge) && line.m_aPoints.m_uiCount != 0) SnapCoEdgeEndPoints(*coEdge, same, line.m_aPoints);
         line.m_ucStore = 1;
@@ -193,7 +193,7 @@ int CollectCoEdgePolylines(LoopStripeContext& context, uint8_t* stop) {
             request.m_dChordHeight,
             [&](double t, QmgVector3d& p) { return edgeCurve->Evaluate(t, kQmTessEvaluationTolerance, 0, &p) == 0; });
         const uint32_t status = TessellateCurveWithRequest(*curve, &interval, request, line.m_aPoints, nullptr, 0,
-                                                           QmCoEdgeTakesEvenSteps(*coEdge, request.m_pEdgeMap.Get()),
+                                                           QmCoEdgeEvenStepShare(*coEdge, request.m_pEdgeMap.Get()),
                                                            &shared);
         if (status != 0) return TraceNoGapsFailure(static_cast<int>(status), __LINE__);
         if (HasBothVertices(*coEdge) && line.m_aPoints.m_uiCount != 0) SnapCoEdgeEndPoints(*coEdge, true, line.m_aPoints);

@@ -66,19 +66,25 @@ void AlignEllipseEndsOnBlend(const QmgCurve& curve, const QmgSurface& surface, Q
   points[n - 1].m_oUV.m_dY = points[n - 2].m_oUV.m_dY;
 }
 
-bool QmCoEdgeTakesEvenSteps(const QmCoEdge& coEdge, const QmEdgeTessellationMap* map) {
-  if (map == nullptr || map->m_bOneFace) return false;
+double QmCoEdgeEvenStepShare(const QmCoEdge& coEdge, const QmEdgeTessellationMap* map) {
+  if (map == nullptr || map->m_bOneFace) return 0.0;
   constexpr uint32_t kRingLimit = 64;
+  bool ruled = false, sphere = false;
   const QmCoEdge* c = &coEdge;
   for (uint32_t steps = 0; steps < kRingLimit; ++steps) {
     const QmgSurface* surface = c->GetSurface();
-    if (surface == nullptr) return false;
+    if (surface == nullptr) return 0.0;
     const uint32_t type = surface->GetType();
-    if (type != kQmgTypePlane && type != kQmgTypeCylinder && type != kQmgTypeCone) return false;
+    if (type == kQmgTypeSphere)
+      sphere = true;
+    else if (type == kQmgTypePlane || type == kQmgTypeCylinder || type == kQmgTypeCone)
+      ruled = true;
+    else
+      return 0.0;
     c = c->GetNextNeighbour();
-    if (c == nullptr || c == &coEdge) return true;
+    if (c == nullptr || c == &coEdge) return !ruled ? 0.0 : sphere ? 0.5 : 1.0;
   }
-  return false;
+  return 0.0;
 }
 
 QmEdgeTessellation* FindCurrentEdgeTessellation(QmEdgeTessellationMap* map, QmEdge* edge) {
@@ -137,7 +143,7 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
                    surface->Evaluate(QmgVector2d(uv.m_dX, uv.m_dY), &p) == 0;
           });
       if (TessellateUVCurve(surface, domain, closedU, closedV, *uvCurve, request, notOuterFirst, points,
-                            QmCoEdgeTakesEvenSteps(coEdge, request.m_pEdgeMap.Get()), &shared) != 0)
+                            QmCoEdgeEvenStepShare(coEdge, request.m_pEdgeMap.Get()), &shared) != 0)
         return -1;
       if (edge->GetStartVertex() != nullptr && edge->GetEndVertex() != nullptr)
         SnapCoEdgeEndPoints(coEdge, sameSense, points);
@@ -178,7 +184,7 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
           coEdge, true, request.m_pEdgeMap.Get() != nullptr, interval.m_dMin, interval.m_dMax, request.m_dChordHeight,
           [&](double t, QmgVector3d& p) { return curve->Evaluate(t, kQmTessEvaluationTolerance, 0, &p) == 0; });
       if (TessellateCurveWithRequest(*curve, &interval, request, points, nullptr, 0,
-                                     QmCoEdgeTakesEvenSteps(coEdge, request.m_pEdgeMap.Get()), &shared) != 0)
+                                     QmCoEdgeEvenStepShare(coEdge, request.m_pEdgeMap.Get()), &shared) != 0)
         return -1;
       if (edge->GetStartVertex() != nullptr && edge->GetEndVertex() != nullptr && points.m_uiCount != 0) {
         edge->GetStartVertex()->GetPoint(points[0].m_oPoint);

@@ -34,14 +34,26 @@ struct QmCoEdgePointsOrigin {
 // out of the pool and taken into this pass. Null without map or record.
 QM_KERNEL_API QmEdgeTessellation* FindCurrentEdgeTessellation(QmEdgeTessellationMap* map, QmEdge* edge);
 
-// True when the co-edge's edge is cut once for every face that uses it
-// (the body's shared edge map) and every such face lies on a plane, a
-// cylinder or a cone: their triangles along the edge lie no farther from
-// the surface than the edge's own chords, so the edge takes the fewest
-// even steps its own tolerances allow (halving's slack guards the faces
-// that curve across it, and its nested points let cuts made for one face
-// alone meet).
-QM_KERNEL_API bool QmCoEdgeTakesEvenSteps(const QmCoEdge& coEdge, const QmEdgeTessellationMap* map);
+// The share of the chord height at which the co-edge's edge takes even
+// steps (0: none, halving's polyline stays). The edge must be cut once for
+// every face that uses it (the body's shared edge map). 1 when every such
+// face lies on a plane, a cylinder or a cone: their triangles along the
+// edge lie no farther from the surface than the edge's own chords, so the
+// edge takes the fewest even steps its own tolerances allow (halving's
+// slack guards the faces that curve across it, and its nested points let
+// cuts made for one face alone meet). 1/2 when some of them lie on a
+// sphere and at least one on a plane, a cylinder or a cone: the sphere
+// curves across the edge as well, its rows of near-equilateral triangles
+// keep to the height with sides of sqrt(6 R h), and a chord sagging half
+// the height off a great circle (c^2 / 8R) is 2 sqrt(R h) long, shorter
+// than them, so that the rows' last points stay clear of the edge's chords
+// (at 3/4, as long as those sides, a sphere cap's triangulation crossed its
+// boundary and took the crossing fix's second run); the flat or ruled face
+// beside it meshes with fewer points. Even steps replace halving's
+// polyline only with fewer points. Faces on spheres alone keep halving's
+// polyline (its slack spares their rows the points even steps would cost
+// them).
+QM_KERNEL_API double QmCoEdgeEvenStepShare(const QmCoEdge& coEdge, const QmEdgeTessellationMap* map);
 
 // An elliptic edge of a blend whose spine is elliptic too runs along the
 // band at one cross parameter: with more than two points, its end points

@@ -167,6 +167,43 @@ inline QmBrepData* MakeConeCap(bool withBase, bool baseFirst = false) {
   return CreateSampleBodyFromShell(*shell);
 }
 
+// The unit sphere's southern half closed by the unit disc at z = 0 looking
+// up, the two faces sharing the equator (the disc is the shell's first face
+// with discFirst). A new body (reference count 0), or null when it cannot
+// be built.
+inline QmBrepData* MakeHemisphereOnItsDisc(bool discFirst = false) {
+  const QmgAxis2Placement frame = SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0));
+  QmgCountedPtr<QmgSurface> sphere, disc;
+  if (QmgSphere::Create(frame, 1.0, &sphere) != 0 || QmgPlane::Create(frame, &disc) != 0) return nullptr;
+  const QmgDomain d = sphere->GetDomain();
+  // The equator's v, whatever units the domain is in.
+  const double v = 0.5 * (d.m_min.m_dY + d.m_max.m_dY);
+  QmgCountedPtr<QmgCurve> circle, uvLine, uvCircle;
+  if (QmKGeomCreateCircleCurve(frame, 1.0, &circle, 0.0, 360.0, 3) != 0 ||
+      QmKGeomCreateLineCurve(QmgVector3d(d.m_max.m_dX, v, 0), QmgVector3d(d.m_min.m_dX, v, 0), 2, &uvLine) != 0 ||
+      QmKGeomCreateCircleCurve(frame, 1.0, &uvCircle, 0.0, 360.0, 2) != 0)
+    return nullptr;
+  QmCstPtr<QmVertex> vertex(new QmUniqueVertex(QmgVector3d(1, 0, 0), 0.0));
+  QmCstPtr<QmEdge> edge(new QmEdge(vertex.Get(), vertex.Get(), circle.Get(), QmgInterval(), 0.0));
+  // The hemisphere lies below the equator: its co-edge runs against the
+  // edge (u decreasing); the disc looks up and its co-edge runs with it.
+  QmCstPtr<QmCoEdge> onSphere(new QmCoEdge(0, nullptr, uvLine.Get(), 1, edge.Get()));
+  QmCstPtr<QmCoEdge> onDisc(new QmCoEdge(1, nullptr, uvCircle.Get(), 1, edge.Get()));
+  onSphere->SetNeighbour(onDisc.Get());
+  QmCstPtr<QmLoop> sphereLoop(new QmLoop(1)), discLoop(new QmLoop(1));
+  sphereLoop->AddCoEdge(onSphere.Get());
+  discLoop->AddCoEdge(onDisc.Get());
+  QmCstPtr<QmFace> sphereFace(new QmFace(sphere.Get(), 1, 0, QmgDomain(), 0.0));
+  sphereFace->AddLoop(sphereLoop);
+  QmCstPtr<QmFace> discFace(new QmFace(disc.Get(), 1, 0, QmgDomain(-1, -1, 1, 1), 0.0));
+  discFace->AddLoop(discLoop);
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  if (discFirst) shell->AddFace(discFace, 1);
+  shell->AddFace(sphereFace, 1);
+  if (!discFirst) shell->AddFace(discFace, 1);
+  return CreateSampleBodyFromShell(*shell);
+}
+
 // The torus of major radius 3 and minor radius 1 (or those given) round the
 // z axis cut along its top and bottom circles (tube angle 90 and 270
 // degrees): the inner half (facing the axis) and the outer half (across the

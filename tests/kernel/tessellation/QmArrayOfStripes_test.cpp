@@ -1,6 +1,7 @@
 // The loops of computed faces as arrays of stripes: clones that share
-// nothing with their source, the points a loop reads from the pool, and
-// the loop's box through a matrix.
+// nothing with their source and keep the edges their stripes run along,
+// the points a loop reads from the pool, and the loop's box through a
+// matrix.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -52,9 +53,11 @@ TEST(QmArrayOfStripes, CloneStripesCopiesEveryStripeAndSharesNone) {
   AppendAll(first->m_aParameters, {0.0, 0.0, 1.0, 0.5});
   AppendAll(first->m_aBoundaryStart, {0.25, 0.75});
   AppendAll(first->m_aBoundaryEnd, {0.5, 0.5, 0.6, 0.6});
+  first->m_iNext = 4;
   loop->Add(first.Get());
   loop->Add(Stripe({3, 6}, 2).Get());
   loop->Add(Stripe({6, 0}, 0).Get());
+  loop->GetStripe(1).m_iNext = 0;
   const uint32_t capacity = loop->m_aStripes.m_uiCapacity;
   ASSERT_GT(capacity, 3u);
 
@@ -63,10 +66,14 @@ TEST(QmArrayOfStripes, CloneStripesCopiesEveryStripeAndSharesNone) {
   EXPECT_EQ(copy->GetCount(), 3u);
   EXPECT_EQ(copy->m_aStripes.m_uiCapacity, capacity);
   const uint8_t kinds[] = {1, 2, 2};
+  // Each copy runs along the same edge (a face whose loops come back from
+  // clones keeps its links to the edges its neighbours share).
+  const int32_t edges[] = {4, 0, -1};
   for (uint32_t i = 0; i < 3; ++i) {
     EXPECT_NE(&copy->GetStripe(i), &loop->GetStripe(i)) << i;
     EXPECT_EQ(Values(copy->GetStripe(i).m_aIndexes), Values(loop->GetStripe(i).m_aIndexes)) << i;
     EXPECT_EQ(copy->GetStripe(i).GetKind(), kinds[i]) << i;
+    EXPECT_EQ(copy->GetStripe(i).m_iNext, edges[i]) << i;
   }
   const QmStripe& c = copy->GetStripe(0);
   EXPECT_EQ(Values(c.m_aParameters), (std::vector<double>{0.0, 0.0, 1.0, 0.5}));

@@ -43,7 +43,7 @@ Result CutCircle(const QmgCurve& circle, const Cut& cut) {
   Result r;
   qmtessi::TakeCappedCurveCount();
   r.status = TessellateCurve(nullptr, nullptr, false, false, circle, i.m_dMin,
-                             i.m_dMin + cut.end * (i.m_dMax - i.m_dMin), false, cut.chord, 20.0, p, nullptr, 0, false,
+                             i.m_dMin + cut.end * (i.m_dMax - i.m_dMin), false, cut.chord, 20.0, p, nullptr, 0, 0.0,
                              &shared);
   r.capped = qmtessi::TakeCappedCurveCount();
   for (uint32_t k = 0; k < p.m_uiCount; ++k)

@@ -298,28 +298,28 @@ TEST_F(CurveTessellation, CirclesGetEightTimesAPowerOfTwoSegmentsAndArcsAPowerOf
 
 // With even steps asked for, a circle or an arc gets the fewest equal
 // segments whose sag r (1 - cos(theta / 2)) is at most the chord height and
-// whose angle theta is at most the angle (from 3 for an arc, a multiple of
-// 4 for a whole circle), not the next 4 x 2^k or 2^k; a polyline that
-// halving could not refine to the tolerances keeps its bound.
+// whose angle theta is at most the angle (from 3), not the next 4 x 2^k or
+// 2^k; a polyline that halving could not refine to the tolerances keeps
+// its bound.
 TEST_F(CurveTessellation, EvenStepsAreTheFewestEqualSegmentsTheTolerancesAllow) {
   const std::vector<CircleSegments> cases = {
       // cos(pi / n) >= 0.99 needs n >= 22.2 (halving: 32)
-      {"unit circle, chord 0.01", 1.0, 0.0, 360.0, 0.01, 40.0, 24},
+      {"unit circle, chord 0.01", 1.0, 0.0, 360.0, 0.01, 40.0, 23},
       // cos(pi / n) >= 0.999 needs n >= 70.2 (halving: 128)
-      {"unit circle, chord 0.001", 1.0, 0.0, 360.0, 0.001, 40.0, 72},
+      {"unit circle, chord 0.001", 1.0, 0.0, 360.0, 0.001, 40.0, 71},
       // cos(pi / n) >= 0.9995 needs n >= 99.3 (halving: 128)
       {"circle of radius 2, chord 0.001", 2.0, 0.0, 360.0, 0.001, 40.0, 100},
       // 360 / 25 = 14.4 (halving: 16)
-      {"angle 25 degrees", 1.0, 0.0, 360.0, 100.0, 25.0, 16},
+      {"angle 25 degrees", 1.0, 0.0, 360.0, 100.0, 25.0, 15},
       // 360 / 35 = 10.3 (halving: 16)
-      {"angle 35 degrees", 1.0, 0.0, 360.0, 100.0, 35.0, 12},
+      {"angle 35 degrees", 1.0, 0.0, 360.0, 100.0, 35.0, 11},
       // 360 / 100 = 3.6 (halving: 8)
       {"a height and angle the first cut meets", 1.0, 0.0, 360.0, 100.0, 100.0, 4},
       {"a height no count below the bound meets", 1000.0, 0.0, 360.0, 1e-5, 40.0, 1024},
       // 360 / 0.3 = 1200 and 360 / 0.1 = 3600, the turns measured on the
       // halved polyline rounding just past them (halving: 2048 and 4096)
-      {"angle 0.3 degree", 1.0, 0.0, 360.0, 100.0, 0.3, 1204},
-      {"angle 0.1 degree", 1.0, 0.0, 360.0, 100.0, 0.1, 3604},
+      {"angle 0.3 degree", 1.0, 0.0, 360.0, 100.0, 0.3, 1201},
+      {"angle 0.1 degree", 1.0, 0.0, 360.0, 100.0, 0.1, 3601},
       // cos(pi / (2 n)) >= 0.99 needs n >= 11.1 (halving: 16)
       {"semicircle, chord 0.01", 1.0, 0.0, 180.0, 0.01, 40.0, 12},
       // cos(pi / (4 n)) >= 0.99 needs n >= 5.6 (halving: 8)
@@ -503,10 +503,10 @@ TEST_F(UVCurveTessellation, UVCurvesAreCutOnTheirSurface) {
       SCOPED_TRACE(evenSteps ? "even steps" : "halved");
       tesstest::ScopedPoints p;
       ASSERT_EQ(TessellateUVCurve(cylinder.Get(), domain, true, false, *uv, request, c.wrap, p, evenSteps), 0u);
-      // The circle: cos(pi / n) >= 0.999 needs n >= 70.2 (72, a multiple
-      // of 4); halving gives 128.
+      // The circle: cos(pi / n) >= 0.999 needs n >= 70.2 (71); halving
+      // gives 128.
       if (c.segments != 0) {
-        EXPECT_EQ(p.m_uiCount, (evenSteps ? 72u : c.segments) + 1);
+        EXPECT_EQ(p.m_uiCount, (evenSteps ? 71u : c.segments) + 1);
       }
       ASSERT_GE(p.m_uiCount, 2u);
       EXPECT_LT(p.m_uiCount, 2001u);

@@ -55,6 +55,8 @@ std::vector<ClosedBody> ClosedBodies() {
       {"cone with its base", [] { return MakeConeCap(true); }},
       {"sphere with a pole vertex", [] { return MakeSphereWithAPoleVertex(); }},
       {"torus in two halves", [] { return MakeTorusHalves(true, true); }},
+      {"hemisphere on its disc", [] { return MakeHemisphereOnItsDisc(); }, {0.02, 0.01, 0.004}},
+      {"hemisphere on its disc, disc first", [] { return MakeHemisphereOnItsDisc(true); }},
   };
   const ClosedCylinderRow cylinders[] = {
       {"cylinder with a rational top circle", 0.0, true, false},
@@ -220,8 +222,8 @@ TEST(SharedEdgeTessellations, ClosedBodiesGiveMeshesClosedByPoolIndex) {
 }
 
 // The circles of a cylinder and of its two discs take the fewest equal
-// steps their chord allows, a multiple of four (cos(pi / n) >= 1 - chord on
-// unit circles), whether the cylinder is bounded by a seam edge or cuts its
+// steps their chord allows (cos(pi / n) >= 1 - chord on unit circles),
+// whether the cylinder is bounded by a seam edge or cuts its
 // circles at its seam (one point more, unless a circle point lies on the
 // seam). Every use of an edge meshes on the same pool points and the body
 // closes by index, with or without the sharing flag.
@@ -234,7 +236,7 @@ TEST(SharedEdgeTessellations, CirclesBetweenDiscsAndACylinderTakeTheFewestEvenSt
     double chord;
     size_t points;  // of each circle
   } rows[] = {
-      {"sample cylinder at 0.01: n >= 22.2 (halving 32)", [] { return CreateSampleCylinder(); }, 0.01, 24},
+      {"sample cylinder at 0.01: n >= 22.2 (halving 32)", [] { return CreateSampleCylinder(); }, 0.01, 23},
       {"sample cylinder at 0.004: n >= 35.1 (halving 64)", [] { return CreateSampleCylinder(); }, 0.004, 36},
       // from 100 degrees the 26th point of 36 lies on the seam
       {"band without seam edge from 100 degrees at 0.004, discs first",
@@ -245,7 +247,7 @@ TEST(SharedEdgeTessellations, CirclesBetweenDiscsAndACylinderTakeTheFewestEvenSt
       {"band without seam edge from 95 degrees at 0.004, discs first",
        [] { return MakeClosedCylinder({"band", 95.0, false, true}); }, 0.004, 37},
       {"band without seam edge from 95 degrees at 0.01, band first",
-       [] { return MakeClosedCylinder({"band", 95.0, false, false}); }, 0.01, 25},
+       [] { return MakeClosedCylinder({"band", 95.0, false, false}); }, 0.01, 24},
   };
   for (const auto& row : rows) {
     for (const uint32_t flags : {0u, 0x8u}) {
@@ -264,6 +266,47 @@ TEST(SharedEdgeTessellations, CirclesBetweenDiscsAndACylinderTakeTheFewestEvenSt
         EXPECT_EQ(uses[0].size(), row.points) << "edge " << edge;
       }
       EXPECT_EQ(circles, 2u);
+    }
+  }
+}
+
+// The equator between a hemisphere and its disc takes the fewest equal
+// steps at half the chord height (cos(pi / n) >= 1 - chord / 2), not
+// halving's 64 at 0.004, and keeps halving's 16 at 0.02 where even steps
+// would take more: the sphere curves across it too. Both faces mesh on its
+// points, the body closes by index and the sphere's triangles keep to the
+// chord height.
+TEST(SharedEdgeTessellations, TheEquatorOfAHemisphereOnItsDiscTakesEvenStepsAtHalfTheChord) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const struct {
+    const char* what;
+    bool discFirst;
+    double chord;
+    size_t points;
+  } rows[] = {
+      {"at 0.004: n >= 49.7 (halving 64)", false, 0.004, 50},
+      {"at 0.004, disc first", true, 0.004, 50},
+      {"at 0.02: halving's 16 (n >= 22.2)", false, 0.02, 16},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    QmCstPtr<QmBrepData> body(MakeHemisphereOnItsDisc(row.discFirst));
+    ASSERT_NE(body.Get(), nullptr);
+    const Mesh mesh = MeshThroughTheModel(*body, row.chord, 0);
+    ASSERT_EQ(mesh.m_uiStatus, 0u);
+    EXPECT_EQ(mesh.m_uiOpenByIndex, 0u);
+    ASSERT_EQ(mesh.m_aEdgeUses.size(), 1u);
+    const std::vector<std::set<int>>& uses = mesh.m_aEdgeUses.begin()->second;
+    ASSERT_EQ(uses.size(), 2u);
+    EXPECT_EQ(uses[0], uses[1]);
+    EXPECT_EQ(uses[0].size(), row.points);
+    // Every triangle corner lies on the unit sphere or the disc; a sphere
+    // triangle's centre lies within the chord height of the sphere.
+    for (const auto& t : mesh.m_aTriangles) {
+      const QmgVector3d centre = (t[0] + t[1] + t[2]) * (1.0 / 3.0);
+      if (std::fabs(t[0].m_dZ) + std::fabs(t[1].m_dZ) + std::fabs(t[2].m_dZ) < 1e-6) continue;  // the disc
+      EXPECT_LE(1.0 - std::sqrt(centre.SquaredLength()), row.chord * 1.001);
     }
   }
 }
