@@ -20,6 +20,12 @@
 // and of those with a side near the height, are measured too and split
 // alike.
 //
+// On a sphere, a cylinder or a ring torus the farthest any point of a
+// chord lies from the surface has a closed-form bound (ChordReachOfSurface):
+// a chord that stays well within the height, between triangles whose
+// centres do too, is left unmeasured, as is such a centre, since none of
+// the distance tests that decide a split could pass there.
+//
 // Work is bounded: a few rounds, and at most as many new points as the
 // mesh had vertices (and a thousand more) in all.
 #include <algorithm>
@@ -31,6 +37,7 @@
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/delaunay2/ChordReachOfSurface.h"
 #include "tessellation/delaunay2/QmDelaunayException.h"
 #include "tessellation/delaunay2/DelaunayFaceRun.h"
 
@@ -51,6 +58,11 @@ constexpr double kQuarterPointsFrom = 0.5;
 // no more than 4/3 of the largest.
 constexpr double kCentreFrom = 0.75;
 
+// The share of the height within which the closed-form reach of a chord or
+// a centre must stay for it to be left unmeasured: the local projection
+// that confirms a split finds the nearest foot to far better than this.
+constexpr double kReachShare = 0.99;
+
 // The quartic's largest size is looked for at sixteenths of the edge.
 constexpr int kPeakSteps = 16;
 
@@ -59,6 +71,16 @@ struct ChordSplit {
   double uv[2];
   double xyz[3];
 };
+
+// The middle of the triangle's corners in space.
+void TriangleCentre(const DelaunayTriangle* t, double centre[3]) {
+  const DelaunayVertex* a = t->m_corner[0];
+  const DelaunayVertex* b = t->m_corner[1];
+  const DelaunayVertex* c = t->m_corner[2];
+  centre[0] = (a->x + b->x + c->x) / 3.0;
+  centre[1] = (a->y + b->y + c->y) / 3.0;
+  centre[2] = (a->z + b->z + c->z) / 3.0;
+}
 
 // The chord point's height over the surface's point at uv along the
 // surface's normal there (signed, of the vertices' units); xyz receives
@@ -123,6 +145,14 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
   // The triangles beside a side whose middle passes kCentreFrom of the
   // height, in a round.
   std::unordered_set<const DelaunayTriangle*> nearHeight;
+  const ChordReachOfSurface reach(m_surface, m_dModelScale);
+  const double within = kReachShare * chordHeight;
+  // Whether the closed form keeps the triangle's centre within the height.
+  auto centreWithin = [&](const DelaunayTriangle* t) {
+    double centre[3];
+    TriangleCentre(t, centre);
+    return reach.Farthest(centre, nullptr) <= within;
+  };
   for (int round = 0; round < kChordRounds && budget > 0; ++round) {
     splits.clear();
     m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
@@ -137,6 +167,15 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
         const OrientedTriangle side{t, e};
         DelaunayVertex* a = DelaunayMesh::Org(side);
         DelaunayVertex* b = DelaunayMesh::Dest(side);
+        // A chord the closed form keeps within the height splits nowhere;
+        // its middle is measured only for a neighbour's centre that may not
+        // be within it.
+        bool chordWithin = false;
+        if (reach.Known()) {
+          const double ends[2][3] = {{a->x, a->y, a->z}, {b->x, b->y, b->z}};
+          chordWithin = reach.Farthest(ends[0], ends[1]) <= within;
+          if (chordWithin && centreWithin(t) && centreWithin(n)) continue;
+        }
         ChordSplit s{a, {0.0, 0.0}, {0.0, 0.0, 0.0}};
         m_mesh.Midpoint(a, b, s.uv);
         // The chord's middle measured along the surface's normal there: its
@@ -149,7 +188,7 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
           nearHeight.insert(t);
           nearHeight.insert(n);
         }
-        if (!(std::fabs(h2) > kQuarterPointsFrom * chordHeight)) continue;
+        if (chordWithin || !(std::fabs(h2) > kQuarterPointsFrom * chordHeight)) continue;
         // Confirmed by the distance to the surface of the chord's point
         // (at a pole or an apex the parameter middle of an edge is not the
         // surface's middle of it, and the edge may lie on the surface).
@@ -189,15 +228,15 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
       bool measure = nearHeight.count(t) != 0;
       for (int e = 0; e < 3 && !measure; ++e) measure = t->m_segment[e] != nullptr;
       if (!measure) return;
+      double centre[3];
+      TriangleCentre(t, centre);
+      if (reach.Known() && reach.Farthest(centre, nullptr) <= within) return;
       DelaunayVertex* a = t->m_corner[0];
       double corners[3][2];
       for (int k = 0; k < 3; ++k) m_mesh.NearCopy(t->m_corner[k], a->UV(), corners[k]);
       ChordSplit s{a, {0.0, 0.0}, {0.0, 0.0, 0.0}};
       s.uv[0] = m_mesh.WrapCoordinate((corners[0][0] + corners[1][0] + corners[2][0]) / 3.0, 0);
       s.uv[1] = m_mesh.WrapCoordinate((corners[0][1] + corners[1][1] + corners[2][1]) / 3.0, 1);
-      const DelaunayVertex* b = t->m_corner[1];
-      const DelaunayVertex* c = t->m_corner[2];
-      const double centre[3] = {(a->x + b->x + c->x) / 3.0, (a->y + b->y + c->y) / 3.0, (a->z + b->z + c->z) / 3.0};
       double h = 0.0;
       if (!ChordPointHeight(surfacePoint, s.uv, centre, s.xyz, h) || !(std::fabs(h) > chordHeight)) return;
       if (DistanceToSurface(centre, s.uv) > chordHeight) splits.push_back(s);
