@@ -112,6 +112,7 @@ void ChordReachOfSurface::Across(const double p[3], double out[3]) const {
 }
 
 double ChordReachOfSurface::Farthest(const double a[3], const double b[3]) const {
+  if (!m_bKnown) return HUGE_VAL;
   double da[3];
   Across(a, da);
   // Not a number (a point not finite) reaches anywhere.
@@ -128,31 +129,51 @@ double ChordReachOfSurface::Farthest(const double a[3], const double b[3]) const
     const double off = std::fabs(std::sqrt(std::max(g2, 0.0)) - m_dRadius);
     return off == off ? off : HUGE_VAL;
   }
-  const double fa = da[0] * da[0] + da[1] * da[1] + da[2] * da[2];
-  if (b == nullptr) {
-    const double off = std::fabs(std::sqrt(fa) - m_dRadius);
-    return off == off ? off : HUGE_VAL;
-  }
+  double nearest = 0.0, largest = 0.0;
+  SquaredRange(da, b, nearest, largest);
+  const double inside = m_dRadius - std::sqrt(nearest);
+  const double outside = std::sqrt(largest) - m_dRadius;
+  const double farthest = std::max(inside, outside);
+  if (!(farthest == farthest)) return HUGE_VAL;
+  return std::max(farthest, 0.0);
+}
+
+void ChordReachOfSurface::SquaredRange(const double da[3], const double b[3], double& nearest,
+                                       double& largest) const {
+  const double fa = Dot(da, da);
+  nearest = largest = fa;
+  if (b == nullptr) return;
   double db[3], e[3];
   Across(b, db);
   for (int k = 0; k < 3; ++k) e[k] = db[k] - da[k];
-  const double fb = db[0] * db[0] + db[1] * db[1] + db[2] * db[2];
-  const double ee = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
-  const double ae = da[0] * e[0] + da[1] * e[1] + da[2] * e[2];
+  const double fb = Dot(db, db);
+  const double ee = Dot(e, e);
+  const double ae = Dot(da, e);
   // The nearest point of the chord to the centre (the axis): where the
   // quadratic's derivative 2 ae + 2 t ee vanishes, kept within the chord.
-  double nearest = std::min(fa, fb);
+  nearest = std::min(fa, fb);
+  largest = std::max(fa, fb);
   if (ee > 0.0) {
     const double t = std::clamp(-ae / ee, 0.0, 1.0);
     double m[3];
     for (int k = 0; k < 3; ++k) m[k] = da[k] + t * e[k];
-    nearest = std::min(nearest, m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+    nearest = std::min(nearest, Dot(m, m));
   }
-  const double inside = m_dRadius - std::sqrt(nearest);
-  const double outside = std::sqrt(std::max(fa, fb)) - m_dRadius;
-  const double farthest = std::max(inside, outside);
-  if (!(farthest == farthest)) return HUGE_VAL;
-  return std::max(farthest, 0.0);
+}
+
+bool ChordReachOfSurface::Within(const double a[3], const double b[3], double height) const {
+  if (!m_bKnown || !(height >= 0.0)) return false;
+  if (m_bTorus) return Farthest(a, b) <= height;
+  if (!std::isfinite(a[0] + a[1] + a[2]) || (b != nullptr && !std::isfinite(b[0] + b[1] + b[2]))) return false;
+  // Farthest(a, b) <= height without its square roots: the squared sizes
+  // between (R - height)^2 and (R + height)^2.
+  double da[3];
+  Across(a, da);
+  double nearest = 0.0, largest = 0.0;
+  SquaredRange(da, b, nearest, largest);
+  const double low = m_dRadius - height;
+  const double high = m_dRadius + height;
+  return (low <= 0.0 || nearest >= low * low) && largest <= high * high;
 }
 
 }  // namespace qmdelaunay

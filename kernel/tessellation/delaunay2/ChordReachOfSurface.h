@@ -41,10 +41,16 @@ class QM_KERNEL_API ChordReachOfSurface {
   // The largest distance from the surface of a point of the segment a-b;
   // of the point alone with b null.
   double Farthest(const double a[3], const double b[3]) const;
+  // Whether Farthest(a, b) is no more than the height (false where the
+  // reach is unknown), without the square roots it can leave out.
+  bool Within(const double a[3], const double b[3], double height) const;
 
  private:
   // The offset of p from the centre, across the axis on a cylinder.
   void Across(const double p[3], double out[3]) const;
+  // The smallest and the largest squared size of the offsets across the
+  // chord from da (a's offset) to b (a alone with b null).
+  void SquaredRange(const double da[3], const double b[3], double& nearest, double& largest) const;
   // Farthest on a torus, from the ends' offsets from the centre.
   double TorusFarthest(const double da[3], const double db[3]) const;
 

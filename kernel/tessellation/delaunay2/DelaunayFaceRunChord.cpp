@@ -151,7 +151,7 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
   auto centreWithin = [&](const DelaunayTriangle* t) {
     double centre[3];
     TriangleCentre(t, centre);
-    return reach.Farthest(centre, nullptr) <= within;
+    return reach.Within(centre, nullptr, within);
   };
   for (int round = 0; round < kChordRounds && budget > 0; ++round) {
     splits.clear();
@@ -173,7 +173,7 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
         bool chordWithin = false;
         if (reach.Known()) {
           const double ends[2][3] = {{a->x, a->y, a->z}, {b->x, b->y, b->z}};
-          chordWithin = reach.Farthest(ends[0], ends[1]) <= within;
+          chordWithin = reach.Within(ends[0], ends[1], within);
           if (chordWithin && centreWithin(t) && centreWithin(n)) continue;
         }
         ChordSplit s{a, {0.0, 0.0}, {0.0, 0.0, 0.0}};
@@ -230,7 +230,7 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
       if (!measure) return;
       double centre[3];
       TriangleCentre(t, centre);
-      if (reach.Known() && reach.Farthest(centre, nullptr) <= within) return;
+      if (reach.Known() && reach.Within(centre, nullptr, within)) return;
       DelaunayVertex* a = t->m_corner[0];
       double corners[3][2];
       for (int k = 0; k < 3; ++k) m_mesh.NearCopy(t->m_corner[k], a->UV(), corners[k]);

@@ -145,6 +145,11 @@ TEST(ChordReachOfSurface, ReachesTheFarthestPointOfEveryChord) {
       const double length = std::sqrt((ends[1] - ends[0]).SquaredLength()) * c.poolScale;
       EXPECT_LE(reached, farthest * (1.0 + c.beyond) + length * length / (8.0 * kSamples * kSamples * size * c.poolScale) + slack)
           << "chord " << chord;
+      // Within a height exactly where the reach is no more than it.
+      EXPECT_TRUE(reach.Within(pool[0], pool[1], reached * (1.0 + 1e-9) + 1e-300)) << "chord " << chord;
+      if (reached > slack) {
+        EXPECT_FALSE(reach.Within(pool[0], pool[1], reached * (1.0 - 1e-6))) << "chord " << chord;
+      }
       // A point alone: its own distance.
       const double own = DistanceBySurface(*surface, ends[0]) * c.poolScale;
       EXPECT_NEAR(reach.Farthest(pool[0], nullptr), own, slack) << "chord " << chord;
@@ -172,7 +177,12 @@ TEST(ChordReachOfSurface, UnknownWhereNoClosedFormHolds) {
       {"no pool scale", sphere.Get(), 0.0},
       {"a pool scale not finite", sphere.Get(), std::numeric_limits<double>::infinity()},
   };
-  for (const auto& c : cases) EXPECT_FALSE(ChordReachOfSurface(c.surface, c.scale).Known()) << c.name;
+  const double p[3] = {1.0, 0.0, 0.0}, q[3] = {0.0, 1.0, 0.0};
+  for (const auto& c : cases) {
+    const ChordReachOfSurface unknown(c.surface, c.scale);
+    EXPECT_FALSE(unknown.Known()) << c.name;
+    EXPECT_FALSE(unknown.Within(p, q, 1e300)) << c.name;
+  }
   // A point not finite reaches anywhere, never within a height.
   const ChordReachOfSurface reach(sphere.Get(), 1.0);
   ASSERT_TRUE(reach.Known());
@@ -181,6 +191,8 @@ TEST(ChordReachOfSurface, UnknownWhereNoClosedFormHolds) {
   EXPECT_FALSE(reach.Farthest(a, b) <= 1e300);
   EXPECT_FALSE(reach.Farthest(b, nullptr) <= 1e300);
   EXPECT_FALSE(reach.Farthest(b, a) <= 1e300);
+  EXPECT_FALSE(reach.Within(a, b, 1e300));
+  EXPECT_FALSE(reach.Within(b, nullptr, 1e300));
 }
 
 }  // namespace
