@@ -147,14 +147,20 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
   std::unordered_set<const DelaunayTriangle*> nearHeight;
   const ChordReachOfSurface reach(m_surface, m_dModelScale);
   const double within = kReachShare * chordHeight;
-  // Whether the closed form keeps the triangle's centre within the height.
-  auto centreWithin = [&](const DelaunayTriangle* t) {
-    double centre[3];
-    TriangleCentre(t, centre);
-    return reach.Within(centre, nullptr, within);
-  };
+  // The kept triangles whose centre the closed form does not keep within
+  // the height, in a round (few: each centre is tested once).
+  std::unordered_set<const DelaunayTriangle*> centresBeyond;
+  auto centreWithin = [&](const DelaunayTriangle* t) { return centresBeyond.empty() || centresBeyond.count(t) == 0; };
   for (int round = 0; round < kChordRounds && budget > 0; ++round) {
     splits.clear();
+    centresBeyond.clear();
+    if (reach.Known())
+      m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+        if (t->m_bExterior) return;
+        double centre[3];
+        TriangleCentre(t, centre);
+        if (!reach.Within(centre, nullptr, within)) centresBeyond.insert(t);
+      });
     m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
       if (t->m_bExterior) return;
       for (int e = 0; e < 3; ++e) {
@@ -228,15 +234,15 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
       bool measure = nearHeight.count(t) != 0;
       for (int e = 0; e < 3 && !measure; ++e) measure = t->m_segment[e] != nullptr;
       if (!measure) return;
-      double centre[3];
-      TriangleCentre(t, centre);
-      if (reach.Known() && reach.Within(centre, nullptr, within)) return;
+      if (reach.Known() && centreWithin(t)) return;
       DelaunayVertex* a = t->m_corner[0];
       double corners[3][2];
       for (int k = 0; k < 3; ++k) m_mesh.NearCopy(t->m_corner[k], a->UV(), corners[k]);
       ChordSplit s{a, {0.0, 0.0}, {0.0, 0.0, 0.0}};
       s.uv[0] = m_mesh.WrapCoordinate((corners[0][0] + corners[1][0] + corners[2][0]) / 3.0, 0);
       s.uv[1] = m_mesh.WrapCoordinate((corners[0][1] + corners[1][1] + corners[2][1]) / 3.0, 1);
+      double centre[3];
+      TriangleCentre(t, centre);
       double h = 0.0;
       if (!ChordPointHeight(surfacePoint, s.uv, centre, s.xyz, h) || !(std::fabs(h) > chordHeight)) return;
       if (DistanceToSurface(centre, s.uv) > chordHeight) splits.push_back(s);
