@@ -28,6 +28,12 @@
 // at the parameters measured lies no farther than that distance: where it
 // lies beyond the height, the distance itself decides.
 //
+// On a sphere, a cylinder or a ring torus the farthest any point of a
+// chord lies from the surface has a closed-form bound (ChordReachOfSurface):
+// a chord that stays well within the height, between triangles whose
+// centres do too, is left unmeasured, as is such a centre, since none of
+// the distance tests that decide a split could pass there.
+//
 // Work is bounded: a few rounds, and at most as many new points as the
 // mesh had vertices (and a thousand more) in all.
 #include <algorithm>
@@ -39,6 +45,7 @@
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/delaunay2/ChordReachOfSurface.h"
 #include "tessellation/delaunay2/QmDelaunayException.h"
 #include "tessellation/delaunay2/DelaunayFaceRun.h"
 
@@ -59,6 +66,11 @@ constexpr double kQuarterPointsFrom = 0.5;
 // no more than 4/3 of the largest.
 constexpr double kCentreFrom = 0.75;
 
+// The share of the height within which the closed-form reach of a chord or
+// a centre must stay for it to be left unmeasured: the local projection
+// that confirms a split finds the nearest foot to far better than this.
+constexpr double kReachShare = 0.99;
+
 // The quartic's largest size is looked for at sixteenths of the edge.
 constexpr int kPeakSteps = 16;
 
@@ -67,6 +79,16 @@ struct ChordSplit {
   double uv[2];
   double xyz[3];
 };
+
+// The middle of the triangle's corners in space.
+void TriangleCentre(const DelaunayTriangle* t, double centre[3]) {
+  const DelaunayVertex* a = t->m_corner[0];
+  const DelaunayVertex* b = t->m_corner[1];
+  const DelaunayVertex* c = t->m_corner[2];
+  centre[0] = (a->x + b->x + c->x) / 3.0;
+  centre[1] = (a->y + b->y + c->y) / 3.0;
+  centre[2] = (a->z + b->z + c->z) / 3.0;
+}
 
 // The chord point's height over the surface's point at uv along the
 // surface's normal there (signed, of the vertices' units); xyz receives
@@ -139,8 +161,22 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
   // The triangles beside a side whose middle passes kCentreFrom of the
   // height, in a round.
   std::unordered_set<const DelaunayTriangle*> nearHeight;
+  const ChordReachOfSurface reach(m_surface, m_dModelScale);
+  const double within = kReachShare * chordHeight;
+  // The kept triangles whose centre the closed form does not keep within
+  // the height, in a round (few: each centre is tested once).
+  std::unordered_set<const DelaunayTriangle*> centresBeyond;
+  auto centreWithin = [&](const DelaunayTriangle* t) { return centresBeyond.empty() || centresBeyond.count(t) == 0; };
   for (int round = 0; round < kChordRounds && budget > 0; ++round) {
     splits.clear();
+    centresBeyond.clear();
+    if (reach.Known())
+      m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+        if (t->m_bExterior) return;
+        double centre[3];
+        TriangleCentre(t, centre);
+        if (!reach.Within(centre, nullptr, within)) centresBeyond.insert(t);
+      });
     m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
       if (t->m_bExterior) return;
       for (int e = 0; e < 3; ++e) {
@@ -153,6 +189,15 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
         const OrientedTriangle side{t, e};
         DelaunayVertex* a = DelaunayMesh::Org(side);
         DelaunayVertex* b = DelaunayMesh::Dest(side);
+        // A chord the closed form keeps within the height splits nowhere;
+        // its middle is measured only for a neighbour's centre that may not
+        // be within it.
+        bool chordWithin = false;
+        if (reach.Known()) {
+          const double ends[2][3] = {{a->x, a->y, a->z}, {b->x, b->y, b->z}};
+          chordWithin = reach.Within(ends[0], ends[1], within);
+          if (chordWithin && centreWithin(t) && centreWithin(n)) continue;
+        }
         ChordSplit s{a, {0.0, 0.0}, {0.0, 0.0, 0.0}};
         m_mesh.Midpoint(a, b, s.uv);
         // The chord's middle measured along the surface's normal there: its
@@ -165,6 +210,7 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
           nearHeight.insert(t);
           nearHeight.insert(n);
         }
+        if (chordWithin) continue;
         // Within the height along the normal but with the surface's point
         // beyond it: the distance, bounded by the domain, decides.
         if (!(std::fabs(h2) > chordHeight) && SurfacePointBeyond(s.xyz, middle, chordHeight) &&
@@ -214,15 +260,15 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
       bool measure = nearHeight.count(t) != 0;
       for (int e = 0; e < 3 && !measure; ++e) measure = t->m_segment[e] != nullptr;
       if (!measure) return;
+      if (reach.Known() && centreWithin(t)) return;
       DelaunayVertex* a = t->m_corner[0];
       double corners[3][2];
       for (int k = 0; k < 3; ++k) m_mesh.NearCopy(t->m_corner[k], a->UV(), corners[k]);
       ChordSplit s{a, {0.0, 0.0}, {0.0, 0.0, 0.0}};
       s.uv[0] = m_mesh.WrapCoordinate((corners[0][0] + corners[1][0] + corners[2][0]) / 3.0, 0);
       s.uv[1] = m_mesh.WrapCoordinate((corners[0][1] + corners[1][1] + corners[2][1]) / 3.0, 1);
-      const DelaunayVertex* b = t->m_corner[1];
-      const DelaunayVertex* c = t->m_corner[2];
-      const double centre[3] = {(a->x + b->x + c->x) / 3.0, (a->y + b->y + c->y) / 3.0, (a->z + b->z + c->z) / 3.0};
+      double centre[3];
+      TriangleCentre(t, centre);
       double h = 0.0;
       if (!ChordPointHeight(surfacePoint, s.uv, centre, s.xyz, h)) return;
       if (!(std::fabs(h) > chordHeight) && !SurfacePointBeyond(s.xyz, centre, chordHeight)) return;
