@@ -19,7 +19,7 @@
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/delaunay2/DelaunayMesh.h"
 #include "tessellation/delaunay2/LoopParameterUnwrap.h"
-#include "tessellation/delaunay2/RefinementSegmentIndex.h"
+#include "tessellation/delaunay2/LoopSegmentGrid.h"
 
 class QmgSurface;
 class QmgSurfaceAnalyser;
@@ -165,18 +165,19 @@ class QM_KERNEL_API DelaunayFaceRun {
                                   uint32_t pointIndex, bool record);
   bool StripePoint(const QmStripe& stripe, uint32_t k, double uv[2], float xyz[3], uint32_t& index) const;
   // The loaded loops' segments in the scaled plane (u0, v0, u1, v1; the
-  // second end the copy nearest the first), indexed by their circles.
+  // second end the copy nearest the first), in a grid of cells whose
+  // boxes are widened by the largest share LiesOnLoop is asked for.
   struct LoopSegments {
     std::vector<std::array<double, 4>> segments;
-    RefinementSegmentIndex index;
+    LoopSegmentGrid grid;
     // The segments' box (lowest u and v, highest u and v) and their
     // longest length: a point farther outside the box than a share of
     // that length lies on none of them.
     std::array<double, 4> box{};
     double longest = 0.0;
-    // The index's answers of the last query, kept so that the queries of
+    // The grid's answers of the last query, kept so that the queries of
     // every interior point reuse one buffer.
-    mutable std::vector<uint64_t> candidates;
+    mutable std::vector<uint32_t> candidates;
   };
   LoopSegments CollectLoopSegments();
   // The unscaled point lies on a segment (within the share of its length,

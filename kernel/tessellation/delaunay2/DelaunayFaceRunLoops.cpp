@@ -24,6 +24,9 @@ constexpr uint64_t kConstraintVerticesPerVertex = 64;
 // An interior point this close to a loop's segment (relative to its
 // length) lies on it, as a crossing that close to a vertex is the vertex.
 constexpr double kInteriorPointOnLoopShare = 1e-9;
+// The largest share an interior point is tested with (a face covering the
+// rest of its surface): the loop segments' grid widens each by it.
+constexpr double kLargestOnLoopShare = 1e-3;
 
 void Event(const char* name) {
   if (AreDebugStatisticsEnabled()) RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr, name, nullptr, nullptr);
@@ -94,7 +97,7 @@ void DelaunayFaceRun::LoadFaceLoops(bool loopList, const uint8_t* recordFlag) {
   // would be taken into the loop as well, and stays out too.
   LoopSegments onLoops;
   if (!loopList) onLoops = CollectLoopSegments();
-  const double onLoopShare = m_bCoversRest ? 1e-3 : kInteriorPointOnLoopShare;
+  const double onLoopShare = m_bCoversRest ? kLargestOnLoopShare : kInteriorPointOnLoopShare;
   for (uint32_t i = 0; i < list.m_uiCount; ++i) {
     const QmArrayOfStripes* loop = list.m_pData[i].Get();
     if (loop == nullptr || (loopList && IsPoleLoop(loop))) continue;
@@ -175,7 +178,6 @@ DelaunayFaceRun::LoopSegments DelaunayFaceRun::CollectLoopSegments() {
     const double du = s[2] - s[0], dv = s[3] - s[1];
     const double r2 = 0.25 * (du * du + dv * dv);
     if (!(r2 > 0.0)) continue;
-    out.index.Insert(out.segments.size(), QmgVector3d(0.5 * (s[0] + s[2]), 0.5 * (s[1] + s[3]), 0.0), r2);
     if (out.segments.empty()) out.box = {s[0], s[1], s[0], s[1]};
     for (int k = 0; k < 4; k += 2) {
       out.box[0] = std::min(out.box[0], s[k]);
@@ -186,13 +188,14 @@ DelaunayFaceRun::LoopSegments DelaunayFaceRun::CollectLoopSegments() {
     out.longest = std::max(out.longest, 2.0 * std::sqrt(r2));
     out.segments.push_back(s);
   }
+  out.grid.Build(out.segments, kLargestOnLoopShare);
   return out;
 }
 
 bool DelaunayFaceRun::LiesOnLoop(const LoopSegments& loops, const double uv[2], double share) const {
   const double p[2] = {uv[0] * m_mesh.stScaleU, uv[1] * m_mesh.stScaleV};
   const double periods[2] = {m_mesh.stClosedU ? m_mesh.stPeriodU : 0.0, m_mesh.stClosedV ? m_mesh.stPeriodV : 0.0};
-  std::vector<uint64_t>& candidates = loops.candidates;
+  std::vector<uint32_t>& candidates = loops.candidates;
   // A copy lying on a segment lies within the share of the longest length
   // of the segments' box; one well beyond that (by twice the share and a
   // millionth of the box, far past any rounding of the test) is on none.
@@ -208,8 +211,13 @@ bool DelaunayFaceRun::LiesOnLoop(const LoopSegments& loops, const double uv[2], 
       if ((ku != 0 && periods[0] == 0.0) || (kv != 0 && periods[1] == 0.0)) continue;
       const double q[2] = {p[0] + ku * periods[0], p[1] + kv * periods[1]};
       if (beyondBox(q)) continue;
-      loops.index.Candidates(QmgVector3d(q[0], q[1], 0.0), candidates);
-      for (const uint64_t k : candidates) {
+      if (share <= kLargestOnLoopShare) {
+        loops.grid.Candidates(q, candidates);
+      } else {
+        candidates.resize(loops.segments.size());
+        for (uint32_t k = 0; k < candidates.size(); ++k) candidates[k] = k;
+      }
+      for (const uint32_t k : candidates) {
         const std::array<double, 4>& s = loops.segments[k];
         const double du = s[2] - s[0], dv = s[3] - s[1];
         const double l2 = du * du + dv * dv;

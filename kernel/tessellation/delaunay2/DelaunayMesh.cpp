@@ -91,6 +91,7 @@ void DelaunayMesh::AddToPlaceIndex(DelaunayVertex* v) {
     return;
   }
   m_placeIndex.Add(CellKey(cu, cv), v);
+  m_placeIndex.Cover(v->u, v->v);
 }
 
 uint32_t DelaunayMesh::FindVertexNear(double u, double v, bool& same, double x, double y, double z,
@@ -129,6 +130,8 @@ uint32_t DelaunayMesh::FindVertexNear(double u, double v, bool& same, double x, 
       });
     };
     for (int k = 0; k < count; ++k) {
+      // A probe beyond the cells round every celled vertex finds none there.
+      if (!m_placeIndex.Near(probes[k][0], probes[k][1], 3.0 * kPlaceCell)) continue;
       if (!CellOf(probes[k][0], probes[k][1], cu, cv)) continue;
       for (int64_t a = -1; a <= 1; ++a)
         for (int64_t b = -1; b <= 1; ++b) consider(CellKey(cu + a, cv + b), probes[k]);

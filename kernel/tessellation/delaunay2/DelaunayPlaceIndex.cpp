@@ -18,6 +18,8 @@ void DelaunayPlaceIndex::Clear() {
   m_heads.clear();
   m_entries.clear();
   m_uiCells = 0;
+  m_box[0] = m_box[1] = kEmptyLow;
+  m_box[2] = m_box[3] = kEmptyHigh;
 }
 
 uint32_t DelaunayPlaceIndex::Find(uint64_t key) const {

@@ -16,6 +16,18 @@ class DelaunayPlaceIndex {
  public:
   void Clear();
   void Add(uint64_t key, DelaunayVertex* v);
+  // The box of the places entered (Cover), so that a search far from
+  // every one of them looks up no cell.
+  void Cover(double u, double v) {
+    if (u < m_box[0]) m_box[0] = u;
+    if (v < m_box[1]) m_box[1] = v;
+    if (u > m_box[2]) m_box[2] = u;
+    if (v > m_box[3]) m_box[3] = v;
+  }
+  // False when the place lies farther than reach outside that box.
+  bool Near(double u, double v, double reach) const {
+    return u >= m_box[0] - reach && u <= m_box[2] + reach && v >= m_box[1] - reach && v <= m_box[3] + reach;
+  }
   // Calls f(vertex) for each entry under the key.
   template <class F>
   void ForEachIn(uint64_t key, F&& f) const {
@@ -37,6 +49,8 @@ class DelaunayPlaceIndex {
   std::vector<uint32_t> m_heads;  // first entry of the cell, plus one (0: empty place)
   std::vector<Entry> m_entries;
   uint32_t m_uiCells = 0;
+  double m_box[4] = {kEmptyLow, kEmptyLow, kEmptyHigh, kEmptyHigh};
+  static constexpr double kEmptyLow = 1e308, kEmptyHigh = -1e308;
 };
 
 }  // namespace qmdelaunay

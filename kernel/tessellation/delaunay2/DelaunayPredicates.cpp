@@ -217,6 +217,17 @@ double InCircleExact(const double* a, const double* b, const double* c, const do
   return total[totalLen - 1];
 }
 
+// Whether every coordinate difference to d is exact in doubles (as those of
+// points on a regular grid are), so that the determinant of the rounded
+// differences, stage B, is the exact determinant.
+bool DifferencesAreExact(const double* a, const double* b, const double* c, const double* d) {
+  const double* p[3] = {a, b, c};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 2; ++j)
+      if (TwoDiffTail(p[i][j], d[j], p[i][j] - d[j]) != 0.0) return false;
+  return true;
+}
+
 double InCircleAdaptive(const double* a, const double* b, const double* c, const double* d, double permanent) {
   const PredicateConstants& k = Constants();
   const double adx = a[0] - d[0];
@@ -252,10 +263,7 @@ double InCircleAdaptive(const double* a, const double* b, const double* c, const
   const double det = total[totalLen - 1];
   if (det >= k.stInCircleBoundB * permanent || -det >= k.stInCircleBoundB * permanent) return det;
 
-  if (TwoDiffTail(a[0], d[0], adx) == 0.0 && TwoDiffTail(b[0], d[0], bdx) == 0.0 &&
-      TwoDiffTail(c[0], d[0], cdx) == 0.0 && TwoDiffTail(a[1], d[1], ady) == 0.0 &&
-      TwoDiffTail(b[1], d[1], bdy) == 0.0 && TwoDiffTail(c[1], d[1], cdy) == 0.0)
-    return det;  // the differences were exact, so stage B was the exact value
+  if (DifferencesAreExact(a, b, c, d)) return det;  // so stage B was the exact value
   return InCircleExact(a, b, c, d);
 }
 
@@ -344,6 +352,10 @@ double InCircleBeyondFilter(const double* a, const double* b, const double* c, c
   if (!(permanent == permanent) || !(det == det)) return det;  // not a number: no exact value exists
   const double boundB = Constants().stInCircleBoundB * permanent;
   if (det > boundB || -det > boundB) return InCircleAdaptive(a, b, c, d, permanent);
+  // Nearly or exactly cocircular points whose differences are exact (a
+  // regular grid's) take stage B, exact for them, instead of the full
+  // expansion of every difference with its error.
+  if (DifferencesAreExact(a, b, c, d)) return InCircleAdaptive(a, b, c, d, permanent);
   return InCircleExact(a, b, c, d);
 }
 

@@ -115,6 +115,53 @@ TEST(DelaunayPredicates, NearlyCocircularPointsGetTheExactSign) {
   }
 }
 
+// Points of a regular parameter grid: every difference of coordinates is
+// exact, and four of them on one circle are exactly cocircular. Lattice
+// points of the circle of radius 5 round a grid vertex, four at a time,
+// the fourth left as it is or moved by an ulp or two (so that it leaves
+// the circle while its differences may stay exact), at several grid steps
+// and offsets, against the exact sign.
+TEST(DelaunayPredicates, CocircularGridPointsGetTheExactSign) {
+  struct GridCase {
+    const char* name;
+    double originU, originV, step;
+  };
+  const GridCase kGrids[] = {
+      {"unit steps", 7.0, 11.0, 1.0},
+      {"binary steps", 0.5, 0.25, 0x1p-6},
+      {"steps of a tenth", 3.0, -2.0, 0.1},
+      {"far origin", 1024.5, 2048.25, 0x1p-10},
+      {"tiny steps", 0x1p-190, 0x1p-191, 0x1p-200},
+  };
+  const int lattice[12][2] = {{5, 0}, {4, 3}, {3, 4}, {0, 5}, {-3, 4}, {-4, 3},
+                              {-5, 0}, {-4, -3}, {-3, -4}, {0, -5}, {3, -4}, {4, -3}};
+  std::mt19937_64 rng(17);
+  std::uniform_int_distribution<int> pick(0, 11);
+  std::uniform_int_distribution<int> ulps(-2, 2);
+  for (const GridCase& g : kGrids) {
+    int mismatches = 0, zeros = 0;
+    for (int i = 0; i < 2000; ++i) {
+      double p[4][2];
+      for (auto& q : p) {
+        const int* l = lattice[pick(rng)];
+        q[0] = g.originU + l[0] * g.step;
+        q[1] = g.originV + l[1] * g.step;
+      }
+      for (int n = ulps(rng); n != 0; n += n > 0 ? -1 : 1)
+        p[3][i % 2] = std::nextafter(p[3][i % 2], n > 0 ? 1e308 : -1e308);
+      const int orientation = delaunaytest::ExactOrientationSign(p[0], p[1], p[2]);
+      if (orientation == 0) continue;
+      if (orientation < 0) std::swap(p[1], p[2]);
+      const int expected = delaunaytest::ExactInCircleSign(p[0], p[1], p[2], p[3]);
+      zeros += expected == 0;
+      if (Sign(InCircle2d(p[0], p[1], p[2], p[3])) != expected) ++mismatches;
+      if (Sign(InCircle2d(p[2], p[0], p[1], p[3])) != expected) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0) << g.name;
+    EXPECT_GT(zeros, 50) << g.name;
+  }
+}
+
 TEST(DelaunayPredicates, SignsStayExactAtTinyAndHugeMagnitudes) {
   // Nearly degenerate configurations near unit size, checked exactly there,
   // then scaled by powers of two (exactly) to where their products

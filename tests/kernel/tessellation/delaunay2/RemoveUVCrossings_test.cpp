@@ -77,6 +77,50 @@ TEST(RemoveUVCrossings, ConsistentOrMissingInteriorChangesNothing) {
   }
 }
 
+// A face with many interior points (a grid of them inside the triangle,
+// all consistent in 3D): the folded point is found among them wherever it
+// lies along the hypotenuse, and a point that cannot be read ends the
+// examination with a failure unless a crossing was found before it.
+TEST(RemoveUVCrossings, ManyInteriorPointsAreSearchedLikeAFew) {
+  struct Case {
+    const char* name;
+    double foldedAt;    // along the hypotenuse from (4, 0) (< 0: no folded point)
+    bool unreadable;    // an unreadable point follows the grid
+    int status;
+    uint32_t hypotenusePoints;
+  };
+  const Case kCases[] = {
+      {"consistent", -1.0, false, 0, 2},
+      {"folded near the start", 0.1, false, 0, 7},
+      {"folded in the middle", 0.5, false, 0, 3},
+      {"folded near the end", 0.9, false, 0, 7},
+      {"consistent, then unreadable", -1.0, true, -1, 2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Fixture f(false, false);
+    QmCstPtr<QmArrayOfStripes> inner(new QmArrayOfStripes);
+    std::vector<Pt> grid;
+    for (int i = 1; i < 12; ++i)
+      for (int j = 1; i + j < 12; ++j) grid.push_back({i / 3.0, j / 3.0, i / 3.0, j / 3.0});
+    if (c.foldedAt >= 0.0) {
+      // Just inside the hypotenuse in parameters, beyond it in 3D.
+      const double u = 4.0 * (1.0 - c.foldedAt) - 0.05, v = 4.0 * c.foldedAt - 0.05;
+      grid.insert(grid.begin() + grid.size() / 2, Pt{u, v, u + 0.3, v + 0.3});
+    }
+    inner->Add(Stripe(*f.pool, grid).Get());
+    if (c.unreadable) {
+      QmCstPtr<QmStripe> bad = Stripe(*f.pool, {{1.0, 1.0, 1.0, 1.0}});
+      bad->m_aIndexes[0] = 1 << 30;
+      inner->Add(bad.Get());
+    }
+    AddToCountedPtrArray(f.face->m_aInnerWires, inner.Get());
+    ASSERT_GE(grid.size(), 40u);
+    EXPECT_EQ(RemoveUVCrossings(*f.face, *f.plane, 1.0, 0.1), c.status);
+    EXPECT_EQ(f.loop->GetStripe(1).m_aIndexes.GetCount(), c.hypotenusePoints);
+  }
+}
+
 TEST(RemoveUVCrossings, PairsAreInsertedBeforeAPositionOrAtTheEnd) {
   QmTArray<double> pairs;
   const double a[2] = {1, 2}, b[2] = {3, 4}, c[2] = {5, 6};
