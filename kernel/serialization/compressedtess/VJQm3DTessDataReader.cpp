@@ -583,12 +583,14 @@ struct VJQm3DTessDataReader::Impl {
   }
   // The primary normal of that number, rebuilt first when it waits.
   bool KnownNormal(int32_t number, PrcPt& out) {
+    if (number < 0 || static_cast<size_t>(number) >= primaryNormals.size()) return false;
     if (number >= firstWaiting && !FinishWaiting()) return false;
     out = primaryNormals[static_cast<size_t>(number)];
     return true;
   }
   // The waiting primaries rebuilt: two at once, or one alone.
   bool FinishWaiting() {
+    if (waitingJobCount == 0) return true;
     PrcPt* to = primaryNormals.data() + firstWaiting;
     if (waitingJobCount == 2) {
       bool ok[2];
