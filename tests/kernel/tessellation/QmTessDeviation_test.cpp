@@ -296,6 +296,22 @@ void MeshFirstFace(QmBrepData* (*make)(), double chord, MeshedFace& mesh) {
   ASSERT_TRUE(mesh.face != nullptr && mesh.face->GetSurface() != nullptr);
 }
 
+// Sample bodies whose distance from a point is known in closed form: the
+// unit sphere at the origin and the torus of radii 3 and 1 about z.
+const struct {
+  const char* what;
+  QmBrepData* (*make)();
+  double (*distance)(const QmgVector3d&);
+} kExactDistanceFaces[] = {
+    {"unit sphere", &CreateSampleSphere,
+     [](const QmgVector3d& p) { return std::fabs(1.0 - std::sqrt(p.SquaredLength())); }},
+    {"torus 3, 1", &CreateSampleTorus,
+     [](const QmgVector3d& p) {
+       const double ring = std::hypot(p.m_dX, p.m_dY) - 3.0;
+       return std::fabs(std::hypot(ring, p.m_dZ) - 1.0);
+     }},
+};
+
 // The measure on the face records of real meshes, against distances worked
 // out by hand: the unit sphere at the origin (1 - |p| for a point inside)
 // and the torus of radii 3 and 1 about z (the distance to its core circle
@@ -307,20 +323,7 @@ void MeshFirstFace(QmBrepData* (*make)(), double chord, MeshedFace& mesh) {
 TEST(QmTessDeviation, FaceRecordsMeasureTheExactLargestWithFewGlobalProjections) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
-  const struct {
-    const char* what;
-    QmBrepData* (*make)();
-    double (*distance)(const QmgVector3d&);
-  } cases[] = {
-      {"unit sphere", &CreateSampleSphere,
-       [](const QmgVector3d& p) { return std::fabs(1.0 - std::sqrt(p.SquaredLength())); }},
-      {"torus 3, 1", &CreateSampleTorus,
-       [](const QmgVector3d& p) {
-         const double ring = std::hypot(p.m_dX, p.m_dY) - 3.0;
-         return std::fabs(std::hypot(ring, p.m_dZ) - 1.0);
-       }},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kExactDistanceFaces) {
     for (const double chord : {0.05, 0.005}) {
       SCOPED_TRACE(std::string(c.what) + " at chord " + std::to_string(chord));
       MeshedFace mesh;
@@ -359,20 +362,7 @@ TEST(QmTessDeviation, FaceRecordsMeasureTheExactLargestWithFewGlobalProjections)
 TEST(QmTessDeviation, CornersTheStripesDoNotPlaceAreFoundFromTheirNeighbours) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
-  const struct {
-    const char* what;
-    QmBrepData* (*make)();
-    double (*distance)(const QmgVector3d&);
-  } cases[] = {
-      {"unit sphere", &CreateSampleSphere,
-       [](const QmgVector3d& p) { return std::fabs(1.0 - std::sqrt(p.SquaredLength())); }},
-      {"torus 3, 1", &CreateSampleTorus,
-       [](const QmgVector3d& p) {
-         const double ring = std::hypot(p.m_dX, p.m_dY) - 3.0;
-         return std::fabs(std::hypot(ring, p.m_dZ) - 1.0);
-       }},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kExactDistanceFaces) {
     SCOPED_TRACE(c.what);
     MeshedFace mesh;
     ASSERT_NO_FATAL_FAILURE(MeshFirstFace(c.make, 0.05, mesh));
