@@ -123,6 +123,91 @@ int32_t EdgeTessellation::Build(const std::vector<curve::CurvePoint>& curvePoint
     if (const int32_t s = record.ProjectCoEdge(*c, fractions, tolerance); s != 0)
       return Traced(kTessellation, s, __LINE__);
   }
+  record.m_aSamples = curvePoints;
+  record.m_pSampledOn = used;
+  record.m_aCoEdges = coEdges;
+  record.m_dSameParameter = tolerance;
+  return 0;
+}
+
+int32_t EdgeTessellation::SplitSegments(const IEdge& edge, const std::vector<SegmentSplit>& splits) {
+  const size_t n = points.size();
+  if (n < 2 || m_aSamples.size() != n || m_aCoEdges.empty()) return Traced(kTessellation, 20, __LINE__);
+  for (const auto& [coEdge, uv] : uvPolylines)
+    if (uv.size() != n) return 20;
+  // The pieces of each gap between samples (in the sampled curve's order).
+  const bool reversed = m_pSampledOn != nullptr && !RunsWithEdge(*m_pSampledOn);
+  std::vector<int> pieces(n - 1, 1);
+  for (const SegmentSplit& split : splits) {
+    if (split.first + 1 >= n || split.pieces < 2 || split.pieces > kMaxSegmentPieces)
+      return Traced(kTessellation, 20, __LINE__);
+    const size_t gap = reversed ? n - 2 - split.first : split.first;
+    pieces[gap] = std::max(pieces[gap], split.pieces);
+  }
+  const QmgCurve* sampled = edge.GetCurve();
+  QmgCountedPtr<QmgCurve> onSurface;
+  if (m_pSampledOn != nullptr) {
+    if (const uint32_t s = QmKGeomCombineCountedGeometries(m_pSampledOn->GetSurface(), m_pSampledOn->GetUVCurve(),
+                                                            &onSurface);
+        s != 0 || onSurface.Get() == nullptr)
+      return Traced(kTessellation, s != 0 ? static_cast<int32_t>(s) : 200, __LINE__);
+    sampled = onSurface.Get();
+  }
+  if (sampled == nullptr) return Traced(kTessellation, 20, __LINE__);
+  // The new samples, and for each the sample it was before (-1: new).
+  std::vector<curve::CurvePoint> samples;
+  std::vector<long> before;
+  for (size_t k = 0; k < n; ++k) {
+    samples.push_back(m_aSamples[k]);
+    before.push_back(static_cast<long>(k));
+    if (k + 1 == n) break;
+    const double t0 = m_aSamples[k].t, t1 = m_aSamples[k + 1].t;
+    for (int j = 1; j < pieces[k]; ++j) {
+      curve::CurvePoint p;
+      p.t = t0 + (t1 - t0) * j / pieces[k];
+      QmgVector3d at;
+      if (const uint32_t s = sampled->EvaluatePoint(p.t, &at); s != 0)
+        return Traced(kTessellation, static_cast<int32_t>(s), __LINE__);
+      p.x = at.m_dX;
+      p.y = at.m_dY;
+      p.z = at.m_dZ;
+      samples.push_back(p);
+      before.push_back(-1);
+    }
+  }
+  if (samples.size() == n) return 0;
+  EdgeTessellation made;
+  if (const int32_t s = Build(samples, m_aCoEdges, m_pSampledOn, made, m_dSameParameter); s != 0)
+    return Traced(kTessellation, s, __LINE__);
+  const size_t m = samples.size();
+  if (made.points.size() != m) return Traced(kTessellation, 20, __LINE__);
+  for (const auto& [coEdge, uv] : made.uvPolylines)
+    if (uv.size() != m || uvPolylines.count(coEdge) == 0) return Traced(kTessellation, 20, __LINE__);
+  // Sample k is edge point k, or n - 1 - k where the sampled curve runs
+  // against the edge; UV point i of a co-edge is edge point i, or the
+  // other way round where its UV curve runs against the edge.
+  const auto edgeIndex = [](bool against, size_t k, size_t count) { return against ? count - 1 - k : k; };
+  std::vector<QmgVector3d> newPoints(m);
+  for (size_t k = 0; k < m; ++k) {
+    const size_t e = edgeIndex(reversed, k, m);
+    newPoints[e] = before[k] >= 0 ? points[edgeIndex(reversed, static_cast<size_t>(before[k]), n)] : made.points[e];
+  }
+  std::unordered_map<const ICoEdge*, UVPolyline> newPolylines;
+  for (auto& [coEdge, uv] : uvPolylines) {
+    const bool against = !RunsWithEdge(*coEdge);
+    const UVPolyline& fresh = made.uvPolylines.at(coEdge);
+    UVPolyline& out = newPolylines[coEdge];
+    out.resize(m);
+    for (size_t k = 0; k < m; ++k) {
+      const size_t e = edgeIndex(reversed, k, m);
+      const size_t i = edgeIndex(against, e, m);
+      out[i] = before[k] >= 0 ? uv[edgeIndex(against, edgeIndex(reversed, static_cast<size_t>(before[k]), n), n)]
+                              : fresh[i];
+    }
+  }
+  points = std::move(newPoints);
+  uvPolylines = std::move(newPolylines);
+  m_aSamples = std::move(samples);
   return 0;
 }
 

@@ -51,6 +51,24 @@ class QM_KERNEL_API EdgeTessellation {
   // The UV polyline of a co-edge, null when it has none.
   const UVPolyline* Find(const Kernel::Topology::ICoEdge& coEdge) const;
 
+  // A segment of the edge (between points first and first + 1, in the
+  // edge's order) to cut into even pieces of its sampled curve's
+  // parameters.
+  struct SegmentSplit {
+    size_t first = 0;
+    int pieces = 2;
+  };
+  // Cuts the segments, the new points on the curve the edge was sampled on
+  // and in every co-edge's UV polyline as Build places them; the points
+  // there already keep their 3D points and their UVs (joined ends
+  // included), so the faces on every side meet at the same points again.
+  // 20, the record unchanged, for a segment out of range, pieces outside
+  // [2, kMaxSegmentPieces], a record not made by Build, or a polyline whose
+  // length is not the edge's (a start joined at a pole); else the status of
+  // an evaluation, the record unchanged.
+  int32_t SplitSegments(const Kernel::Topology::IEdge& edge, const std::vector<SegmentSplit>& splits);
+  static constexpr int kMaxSegmentPieces = 16;
+
   std::unordered_map<const Kernel::Topology::ICoEdge*, UVPolyline> uvPolylines;
   std::vector<QmgVector3d> points;
 
@@ -60,6 +78,14 @@ class QM_KERNEL_API EdgeTessellation {
   // the edge's start, 1 at its end), or empty (projection throughout).
   int32_t ProjectCoEdge(const Kernel::Topology::ICoEdge& coEdge, const std::vector<double>& fractions,
                         double tolerance);
+
+  // What Build was given, for SplitSegments: the samples in the sampled
+  // curve's order, the co-edge whose curve was sampled (null: the edge's
+  // 3D curve), the co-edges and the same-parameter tolerance.
+  std::vector<curve::CurvePoint> m_aSamples;
+  Kernel::Topology::ICoEdge* m_pSampledOn = nullptr;
+  CoEdgeList m_aCoEdges;
+  double m_dSameParameter = 0.0;
 };
 
 using EdgeTessellationMap = std::unordered_map<const Kernel::Topology::IEdge*, EdgeTessellation>;

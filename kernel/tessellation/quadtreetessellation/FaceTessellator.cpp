@@ -151,6 +151,8 @@ int32_t FaceTessellator::Prepare(const Kernel::Topology::IFace& face, uint8_t or
   if (joined >= 0) box = polyLoops[0].box;
   m_oTreeBox = box;
   m_iBandRound = 0;
+  bandRoundKept = 0;
+  m_uiLoopPoints = pointPool.Size();
   if (const int32_t s = BuildQuadTree(*face.GetSurface(), box); s != 0) return Traced(s, __LINE__);
   return 0;
 }
@@ -819,6 +821,7 @@ int32_t FaceTessellator::ComputeEnforcedSegments(std::vector<EnforcedSegment>& s
 }
 
 int32_t FaceTessellator::Tessellate(FaceTriangles& triangles) {
+  bandRoundKept = 0;
   int32_t status = TessellateWithTree(triangles);
   // A band that could not be met, or that lies beyond the chord height
   // where the tree's cells leave it wide, is met again with the cells along
@@ -836,26 +839,23 @@ int32_t FaceTessellator::Tessellate(FaceTriangles& triangles) {
   for (int round = 1; round <= kBandRounds && few && unmet() && m_pSurface != nullptr && !polyLoops.empty() &&
                       quadTree && !m_oTreeBox.IsEmpty() && m_oPoleClosing.IsEmpty();
        ++round) {
+    // Each round starts from the loops' points alone (see TessellateRound);
+    // the mesh kept so far goes back with its own pool where the round does
+    // no better.
     std::unique_ptr<QuadTree> keptTree = std::move(quadTree);
-    const UsedPointBits keptBits = pointPool.GetUsedPoints();
+    PoolOfEvaluatedSurfacePoint keptPool = pointPool;
     FaceTriangles keptTriangles = std::move(triangles);
     const double keptDeviation = largestDeviation;
-    m_iBandRound = round;
-    int32_t again = BuildQuadTree(*m_pSurface, m_oTreeBox);
     FaceTriangles made;
-    if (again == 0) again = TessellateWithTree(made);
+    const int32_t again = TessellateRound(round, made);
     if (again == 0 && (status != 0 || largestDeviation < keptDeviation)) {
       triangles = std::move(made);
       status = 0;
+      bandRoundKept = round;
       continue;
     }
-    // The earlier mesh stays, with the points it used (the pool only grew).
     quadTree = std::move(keptTree);
-    UsedPointBits bits;
-    bits.Resize(pointPool.Size());
-    for (size_t i = 0; i < keptBits.count; ++i)
-      if (keptBits.Get(i)) bits.Set(i);
-    if (const int32_t s = pointPool.SetUsedPoints(bits); s != 0) return Traced(s, __LINE__);
+    pointPool = std::move(keptPool);
     triangles = std::move(keptTriangles);
     largestDeviation = keptDeviation;
   }
@@ -867,6 +867,22 @@ int32_t FaceTessellator::Tessellate(FaceTriangles& triangles) {
       n = QmgVector3d(-n.m_dX, -n.m_dY, -n.m_dZ);
     }
   }
+  return 0;
+}
+
+int32_t FaceTessellator::TessellateRound(int round, FaceTriangles& triangles) {
+  triangles.clear();
+  if (round < 0 || round > kBandRounds || m_pSurface == nullptr) return Traced(20, __LINE__);
+  // The points an earlier round made are no points of this one: the
+  // refinement would take a split landing on one for a point some triangle
+  // holds already, and refuse it.
+  UsedPointBits none;
+  none.Resize(pointPool.Size());
+  if (const int32_t s = pointPool.SetUsedPoints(none); s != 0) return Traced(s, __LINE__);
+  if (const int32_t s = pointPool.DiscardFrom(m_uiLoopPoints); s != 0) return Traced(s, __LINE__);
+  m_iBandRound = round;
+  if (const int32_t s = BuildQuadTree(*m_pSurface, m_oTreeBox); s != 0) return Traced(s, __LINE__);
+  if (const int32_t s = TessellateWithTree(triangles); s != 0) return Traced(s, __LINE__);
   return 0;
 }
 
@@ -890,6 +906,68 @@ int32_t FaceTessellator::TessellateWithTree(FaceTriangles& triangles) {
                                                      &largestDeviation, quadTree ? &quadTree->middles : nullptr);
         s != 0)
       return Traced(s, __LINE__);
+  return 0;
+}
+
+int32_t FaceTessellator::LoopSidesBeyondChord(const FaceTriangles& triangles, std::vector<LoopSide>& sides) {
+  sides.clear();
+  if (m_pSurface == nullptr || !(parameters.chordHeight > 0.0)) return 0;
+  const QmgSurface& surface = *m_pSurface;
+  const double size = surface.GetCharacteristicSize();
+  refinement::EdgeUses uses;
+  uses.Reset(triangles);
+  const auto deviation = [&](const QmgVector2d& at, const QmgVector3d& flat, const QmgVector2d* corners, int count,
+                             double& out) {
+    QmgVector2d foot;
+    return refinement::FlatPointDistance(surface, size, at, flat, parameters.chordHeight, out, foot, corners, count);
+  };
+  // The loop segment nearest a point in the parameters, and its distance.
+  const auto nearest = [&](const QmgVector2d& p, uint32_t& a, uint32_t& b) {
+    double best = -1.0;
+    for (const PolyLoop& loop : polyLoops)
+      for (size_t k = 0; k + 1 < loop.loop.size(); ++k) {
+        const double d =
+            QmKGeomSquaredDistancePointSegment2d(pointPool[loop.loop[k]].uv, pointPool[loop.loop[k + 1]].uv, p);
+        if (best < 0.0 || d < best) best = d, a = loop.loop[k], b = loop.loop[k + 1];
+      }
+    return best < 0.0 ? -1.0 : std::sqrt(best);
+  };
+  for (const auto& t : triangles) {
+    const auto& p = t.GetPointIndices();
+    if (pointPool.IsSingular(p[0], surface) || pointPool.IsSingular(p[1], surface) ||
+        pointPool.IsSingular(p[2], surface))
+      continue;
+    const EvaluatedSurfacePoint* c[3] = {&pointPool[p[0]], &pointPool[p[1]], &pointPool[p[2]]};
+    const QmgVector2d uv[3] = {c[0]->uv, c[1]->uv, c[2]->uv};
+    const QmgVector2d centre = refinement::Centre(uv[0], uv[1], uv[2]);
+    double worst = 0.0;
+    if (const int32_t s =
+            deviation(centre, (c[0]->point + c[1]->point + c[2]->point) * (1.0 / 3.0), uv, 3, worst);
+        s != 0)
+      return Traced(s, __LINE__);
+    for (int k = 0; k < 3; ++k) {
+      if (uses.Of(p[k], p[(k + 1) % 3]) != 2) continue;
+      const QmgVector2d ends[2] = {uv[k], uv[(k + 1) % 3]};
+      double d = 0.0;
+      if (const int32_t s = deviation(refinement::Middle(ends[0], ends[1]),
+                                      (c[k]->point + c[(k + 1) % 3]->point) * 0.5, ends, 2, d);
+          s != 0)
+        return Traced(s, __LINE__);
+      worst = std::max(worst, d);
+    }
+    if (!(worst > parameters.chordHeight)) continue;
+    // Its own sides on the outline.
+    for (int k = 0; k < 3; ++k)
+      if (uses.Of(p[k], p[(k + 1) % 3]) == 1) sides.push_back(LoopSide{p[k], p[(k + 1) % 3], worst});
+    // And the loop segment it lies beside, where that runs on far past it
+    // (a strip between the cells and one long segment, split along it).
+    uint32_t a = 0, b = 0;
+    const double away = nearest(centre, a, b);
+    if (away < 0.0) continue;
+    const QmgVector2d along(pointPool[b].uv.m_dX - pointPool[a].uv.m_dX, pointPool[b].uv.m_dY - pointPool[a].uv.m_dY);
+    if (std::sqrt(along.m_dX * along.m_dX + along.m_dY * along.m_dY) > kLoopSideReach * away)
+      sides.push_back(LoopSide{a, b, worst});
+  }
   return 0;
 }
 

@@ -45,6 +45,9 @@ inline constexpr size_t kMaxBandRetryCells = 1024;
 // The share of an ear's diagonal within which a vertex of the band blocks
 // the ear (see EarClipping::diagonalClearance).
 inline constexpr double kBandDiagonalClearance = 1e-3;
+// How many times its distance from a triangle's centre a loop segment runs
+// for LoopSidesBeyondChord to list it beside the triangle.
+inline constexpr double kLoopSideReach = 4.0;
 
 class QM_KERNEL_API FaceTessellator {
  public:
@@ -58,6 +61,29 @@ class QM_KERNEL_API FaceTessellator {
   // chord height, met again over trees whose cells along the loops are
   // halved down to a few loop segments (at most kBandRounds rounds).
   int32_t Tessellate(FaceTriangles& triangles);
+  // One round alone, on the pool taken back to the points the loops made in
+  // Prepare: a new tree (round 0 its own cells, round r its cells along the
+  // loops halved down to kBandCellFactors[r - 1] loop segments) and its
+  // mesh, in the surface's sense (Tessellate turns it). 20 for a round out
+  // of range or an unprepared face.
+  int32_t TessellateRound(int round, FaceTriangles& triangles);
+
+  // A side of the face's outline (a loop segment, used by one triangle),
+  // its two pool points, and how far its triangle lies from the surface.
+  struct LoopSide {
+    uint32_t a = 0, b = 0;
+    double deviation = 0.0;
+  };
+  // The loop segments beside triangles that lie beyond the chord height at
+  // their parameter centre or the middle of one of their inner sides (as
+  // the refinement measures them; triangles at a pole left out): a
+  // triangle's own sides on the outline, and the loop segment nearest its
+  // centre in the parameters where that segment is longer than
+  // kLoopSideReach times its distance from the centre. Such a segment is
+  // longer than the surface beside it allows, and only the edge's own
+  // tessellation can cut it (a segment may be listed more than once). 0,
+  // or the status of a surface evaluation.
+  int32_t LoopSidesBeyondChord(const FaceTriangles& triangles, std::vector<LoopSide>& sides);
 
   // The steps.
   int32_t ComputeUVDomain(const Kernel::Topology::IFace& face, const EdgeTessellationMap& edges, QmgDomain& box);
@@ -86,6 +112,8 @@ class QM_KERNEL_API FaceTessellator {
   // How far the last Tessellate's triangles lie from the surface where
   // they were measured (see RefineFaceTrianglesByChord).
   double largestDeviation = 0.0;
+  // The round whose mesh the last Tessellate kept (0: the first tree's).
+  int bandRoundKept = 0;
   QuadTreeTessellationParameters parameters;
   PoolOfEvaluatedSurfacePoint pointPool;
   std::unique_ptr<QuadTree> quadTree;
@@ -109,6 +137,7 @@ class QM_KERNEL_API FaceTessellator {
   const QmgSurface* m_pSurface = nullptr;  // the face's, from Prepare
   QmgDomain m_oTreeBox;                    // the box the tree covers
   int m_iBandRound = 0;                    // 0: the tree's own cells
+  size_t m_uiLoopPoints = 0;               // the pool's points before the first tree
 };
 
 }  // namespace kernel::tessellation::quadtreetessellation

@@ -17,6 +17,7 @@
 #include "tessellation/TessDataBuilder.h"
 #include "tessellation/quadtreetessellation/EdgeTessellation.h"
 #include "tessellation/quadtreetessellation/FaceTessellator.h"
+#include "tessellation/quadtreetessellation/LoopSegmentSplits.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -187,6 +188,7 @@ uint32_t LeaveEdgeCurvesToCoEdges(QmBrepData& body) {
   }
   return changed;
 }
+
 }  // namespace
 
 uint32_t QuadTreeTessellation::PrepareBrepData(const QmBrepData& body, QmCstPtr<QmBrepData>& out) {
@@ -310,6 +312,21 @@ int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData
     records.emplace(&iedge, std::move(record));
   }
 
+  // Every face meshed first, its mesh kept; a face left beyond the chord
+  // height along its loops has those loop segments cut in their edges'
+  // tessellations, and every face on such an edge is meshed again (see
+  // SplitLoopSegments).
+  std::vector<FaceMesh> meshes(faces.GetCount());
+  EdgeTessellationMap base = records;
+  EdgeFaceMap edgeFaces;
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+    if (faces[i] == nullptr) return Traced(200, __LINE__);
+    const uint8_t orientation = i < orientations.GetCount() ? orientations[i] : 1;
+    if (const int32_t s = MeshFace(*faces[i], orientation, parameters, records, meshes[i]); s != 0) return Traced(s, __LINE__);
+    for (const IEdge* edge : FaceEdges(*faces[i], records)) edgeFaces[edge].push_back(i);
+  }
+  SplitLoopSegments(faces, orientations, parameters, base, records, edgeFaces, meshes);
+
   QmCstPtr<Qm3DTessData> output(new Qm3DTessData());
   output->SetNumberOfFaces(inputFaceCount);
   TessDataBuilder builder(*output);
@@ -317,43 +334,28 @@ int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData
   const double scale = body.GetScale();
   for (uint32_t i = 0; i < faces.GetCount(); ++i) {
     QmFace* face = faces[i];
-    if (face == nullptr) return Traced(200, __LINE__);
-    FaceTessellator tessellator(parameters);
-    const uint8_t orientation = i < orientations.GetCount() ? orientations[i] : 1;
-    if (const int32_t s = tessellator.Prepare(*face, orientation, records); s != 0) return Traced(s, __LINE__);
-    FaceTriangles triangles;
+    FaceMesh& mesh = meshes[i];
     // A face meshed without a triangle is a face left out, as one that fails.
-    if (tessellator.Tessellate(triangles) != 0 || triangles.empty()) {
+    if (!mesh.meshed) {
       const std::string line = "Face in error : index " + std::to_string(i) + "\n";
       std::fputs(line.c_str(), stderr);
       m_aFailedFaces.push_back(i);
       continue;
     }
-    if (tessellator.largestDeviation > parameters.chordHeight) {
+    if (mesh.deviation > parameters.chordHeight) {
       ++m_uiFacesBeyondChord;
-      m_dLargestDeviation = std::max(m_dLargestDeviation, tessellator.largestDeviation);
+      m_dLargestDeviation = std::max(m_dLargestDeviation, mesh.deviation);
     }
     // The record of the face the triangles belong to: the position the
     // face (or the face it was split from) had in the caller's body.
     uint32_t k = 0;
     if (const int32_t s = FaceRecordOf(*face, inputFaceCount, k); s != 0) return Traced(s, __LINE__);
-    TessDataMesh mesh;
-    const PoolOfEvaluatedSurfacePoint& pool = tessellator.pointPool;
-    mesh.m_aVertices.resize(pool.Size());
-    mesh.m_aSelection.assign(pool.Size(), false);
-    for (uint32_t p = 0; p < pool.Size(); ++p) {
-      TessDataMeshVertex& v = mesh.m_aVertices[p];
-      v.m_dU = pool[p].uv.m_dX;
-      v.m_dV = pool[p].uv.m_dY;
-      v.m_oPoint = pool[p].point;
-      v.m_oNormal = pool[p].normal;
-      mesh.m_aSelection[p] = pool.GetUsedPoints().Get(p);
-    }
     TessDataVertexMap map;
-    builder.AddVertices(mesh, false, map, scale, 1e-6);
+    builder.AddVertices(mesh.vertices, false, map, scale, 1e-6);
     FaceTriangles remapped;
-    if (const uint32_t s = RemapTrianglesToTessData(triangles, map, remapped); s != 0)
+    if (const uint32_t s = RemapTrianglesToTessData(mesh.triangles, map, remapped); s != 0)
       return Traced(static_cast<int32_t>(s), __LINE__);
+    mesh = FaceMesh();
     QmFaceTessData* record = output->GetFaceTessData(k);
     if (record == nullptr) return Traced(-1, __LINE__);
     // The first piece of a face to succeed fills its record; a later piece

@@ -116,22 +116,8 @@ TEST(BandEdgeFlips, TheTrimmedPatchIsWithinTheChordAtTheDefaultRequest) {
 
   const QuadTreeTessellationParameters parameters = QuadTreeTessellationParameters::FromRequest(chord, request.m_dAngle);
   QmBrepData& body = *patch;
-  QmTArray<QmEdge*> edges;
-  ASSERT_EQ(body.GetEdgesConst(edges, nullptr), 0u);
   EdgeTessellationMap records;
-  for (uint32_t e = 0; e < edges.GetCount(); ++e) {
-    Kernel::Topology::IEdge& edge = *edges[e];
-    QmTArray<ICoEdge*> found;
-    ASSERT_EQ(edge.GetCoEdges(&body, found), 0u);
-    CoEdgeList coEdges;
-    for (uint32_t i = 0; i < found.GetCount(); ++i) coEdges.push_back(found[i]);
-    std::vector<curve::CurvePoint> points;
-    ICoEdge* used = nullptr;
-    ASSERT_EQ(EdgeTessellator::TessellateEdge(edge, coEdges, parameters.CurveParameters(), points, used), 0);
-    EdgeTessellation record;
-    ASSERT_EQ(EdgeTessellation::Build(points, coEdges, used, record), 0);
-    records.emplace(&edge, std::move(record));
-  }
+  ASSERT_EQ(quadtest::BuildEdgeRecords(body, parameters, records), 0);
   QmTArray<QmFace*> faces;
   ASSERT_EQ(body.GetFaces(faces, nullptr), 0u);
   ASSERT_EQ(faces.GetCount(), 1u);

@@ -19,11 +19,13 @@
 #include "topology/KernelTopologyInterfaces.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmEdge.h"
+#include "topology/QmVertex.h"
 
 namespace {
 
 using kernel::tessellation::curve::CurvePoint;
 using kernel::tessellation::quadtreetessellation::CoEdgeList;
+using kernel::tessellation::quadtreetessellation::RunsWithEdge;
 using kernel::tessellation::quadtreetessellation::EdgeTessellation;
 using kernel::tessellation::quadtreetessellation::QuadTreeTessellation;
 using kernel::tessellation::quadtreetessellation::QuadTreeTessellationParameters;
@@ -157,6 +159,157 @@ TEST(QuadTreeEdgeCurves, AnEdgeCurveItsCoEdgeGivesIsLeftToIt) {
     EXPECT_GT(tess->GetNumberOfTriangles(), 0u);
     EXPECT_LE(quadtest::MeasureDeviation(*tess, *patch, 1.0), chord * 1.001);
   }
+}
+
+// An edge of a 3D curve and nothing else.
+class StandInEdge : public Kernel::Topology::IEdge {
+ public:
+  explicit StandInEdge(QmgCurve* curve) : m_curve(curve) {}
+  uint32_t GetCoEdges(QmBrepData*, QmTArray<Kernel::Topology::ICoEdge*>&) const override { return 0; }
+  QmgCurve* GetCurve() const override { return m_curve; }
+  QmgInterval GetInterval() const override { return m_curve->GetInterval(); }
+  QmCstPtr<QmVertex>& GetStartVertexRef() override { return m_start; }
+  QmCstPtr<QmVertex>& GetEndVertexRef() override { return m_end; }
+
+ private:
+  QmgCurve* m_curve;
+  QmCstPtr<QmVertex> m_start, m_end;
+};
+
+// The upper half of the unit circle again, with two co-edges as two faces
+// would have them, one running with the edge and one against it, sampled
+// on the edge's curve or on the co-edge against it. Its segments cut into
+// pieces: the new points lie on the circle between their neighbours, every
+// co-edge's UV point lies on its edge point, and the points there before
+// keep their 3D points and UVs exactly. A cut it cannot make (a segment
+// past the end, too few or too many pieces, a polyline one point longer
+// than the edge, as a start joined at a pole leaves it) is refused and
+// leaves the record as it was.
+TEST(QuadTreeEdgeCurves, CutSegmentsPutTheirPointsIntoEveryCoEdge) {
+  using Split = EdgeTessellation::SegmentSplit;
+  QmgCountedPtr<QmgSurface> plane;
+  ASSERT_EQ(QmgPlane::Create(SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), &plane),
+            0u);
+  QmgCountedPtr<QmgCurve> edgeCurve, withUV, againstUV;
+  ASSERT_EQ(QmKGeomCreateArcCurve(SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), 1.0,
+                                  0.0, kPi, 3, &edgeCurve),
+            0u);
+  ASSERT_EQ(QmKGeomCreateArcCurve(SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), 1.0,
+                                  0.0, kPi, 2, &withUV),
+            0u);
+  ASSERT_EQ(QmKGeomCreateArcCurve(SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(-1, 0, 0), QmgVector3d(0, 1, 0)),
+                                  1.0, 0.0, kPi, 2, &againstUV),
+            0u);
+  StandInEdge edge(edgeCurve.Get());
+  StandInCoEdge with(plane.Get(), withUV.Get(), 1);
+  StandInCoEdge against(plane.Get(), againstUV.Get(), 0);
+  const CoEdgeList coEdges{&with, &against};
+  // 13 samples, unevenly spread, on the edge's curve or on the co-edge
+  // against it (its angle s is pi less the edge's).
+  const auto samples = [&](bool onCoEdge) {
+    std::vector<CurvePoint> points;
+    for (int k = 0; k <= 12; ++k) {
+      const double f = static_cast<double>(k) / 12.0;
+      CurvePoint p;
+      p.t = kPi * f * f * (3.0 - 2.0 * f);
+      const double angle = onCoEdge ? kPi - p.t : p.t;
+      p.x = std::cos(angle);
+      p.y = std::sin(angle);
+      points.push_back(p);
+    }
+    return points;
+  };
+  const auto build = [&](bool onCoEdge, EdgeTessellation& record) {
+    return EdgeTessellation::Build(samples(onCoEdge), coEdges, onCoEdge ? &against : nullptr, record, 1e-6);
+  };
+
+  struct Case {
+    const char* name;
+    bool onCoEdge;
+    std::vector<Split> splits;
+  };
+  const Case cases[] = {
+      {"the first segment in two", false, {{0, 2}}},
+      {"the last segment in sixteen", false, {{11, 16}}},
+      {"neighbouring segments, one named twice", false, {{5, 3}, {6, 2}, {5, 2}}},
+      {"sampled on the co-edge against the edge", true, {{0, 2}, {7, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EdgeTessellation record;
+    ASSERT_EQ(build(c.onCoEdge, record), 0);
+    const EdgeTessellation before = record;
+    const size_t n = before.points.size();
+    ASSERT_EQ(record.SplitSegments(edge, c.splits), 0);
+    std::vector<int> pieces(n - 1, 1);
+    for (const Split& split : c.splits) pieces[split.first] = std::max(pieces[split.first], split.pieces);
+    size_t m = n;
+    for (const int k : pieces) m += static_cast<size_t>(k - 1);
+    ASSERT_EQ(record.points.size(), m);
+    // The points of before in order, each segment's new ones between.
+    size_t at = 0;
+    double angle = -1.0;
+    for (size_t k = 0; k < n; ++k) {
+      EXPECT_EQ(record.points[at], before.points[k]) << k;
+      at += k + 1 < n ? static_cast<size_t>(pieces[k]) : 1;
+    }
+    for (const QmgVector3d& p : record.points) {
+      EXPECT_NEAR(std::sqrt(p.SquaredLength()), 1.0, 1e-9);
+      const double next = std::atan2(p.m_dY, p.m_dX);
+      EXPECT_GT(next, angle);
+      angle = next;
+    }
+    for (const Kernel::Topology::ICoEdge* coEdge : coEdges) {
+      const UVPolyline* uv = record.Find(*coEdge);
+      const UVPolyline* old = before.Find(*coEdge);
+      ASSERT_NE(uv, nullptr);
+      ASSERT_NE(old, nullptr);
+      ASSERT_EQ(uv->size(), m);
+      const bool runsAgainst = !RunsWithEdge(*coEdge);
+      double worst = 0.0;
+      for (size_t i = 0; i < m; ++i) {
+        QmgVector3d onPlane;
+        ASSERT_EQ(plane->Evaluate((*uv)[i], &onPlane), 0u);
+        worst = std::fmax(worst, std::sqrt((onPlane - record.points[runsAgainst ? m - 1 - i : i]).SquaredLength()));
+      }
+      EXPECT_LE(worst, 1e-6);
+      at = 0;
+      for (size_t k = 0; k < n; ++k) {
+        const size_t i = runsAgainst ? m - 1 - at : at, j = runsAgainst ? n - 1 - k : k;
+        EXPECT_EQ((*uv)[i].m_dX, (*old)[j].m_dX) << k;
+        EXPECT_EQ((*uv)[i].m_dY, (*old)[j].m_dY) << k;
+        at += k + 1 < n ? static_cast<size_t>(pieces[k]) : 1;
+      }
+    }
+  }
+
+  struct Refusal {
+    const char* name;
+    Split split;
+    bool longerPolyline;
+  };
+  const Refusal refusals[] = {
+      {"a segment past the end", {12, 2}, false},
+      {"one piece", {3, 1}, false},
+      {"too many pieces", {3, EdgeTessellation::kMaxSegmentPieces + 1}, false},
+      {"a polyline longer than the edge", {3, 2}, true},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    EdgeTessellation record;
+    ASSERT_EQ(build(false, record), 0);
+    if (r.longerPolyline) record.uvPolylines[&with].insert(record.uvPolylines[&with].begin(), QmgVector2d(1.0, 0.0));
+    const EdgeTessellation before = record;
+    EXPECT_EQ(record.SplitSegments(edge, {r.split}), 20);
+    EXPECT_EQ(record.points, before.points);
+    EXPECT_EQ(record.uvPolylines.at(&with).size(), before.uvPolylines.at(&with).size());
+    EXPECT_EQ(record.uvPolylines.at(&against).size(), before.uvPolylines.at(&against).size());
+  }
+  // A record not made by Build has nothing to cut from.
+  EdgeTessellation bare;
+  bare.points = {QmgVector3d(1, 0, 0), QmgVector3d(-1, 0, 0)};
+  EXPECT_EQ(bare.SplitSegments(edge, {{0, 2}}), 20);
+  EXPECT_EQ(bare.points.size(), 2u);
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 // the chord height.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "QuadTreeTestSupport.h"
 #include "kernel/tessellation/tessellationi/FaceFromText.h"
@@ -65,9 +69,11 @@ TEST(QuadTreeMeasuredFaces, EachFaceIsMeshedWithinTheChordHeight) {
 // split in the parameters where nothing else is taken (0.188 and 1.758
 // left), and the face, its tree of more cells than a failed band is met
 // again over, is met again over trees whose cells along the loop are as
-// short as its segments (0.172 and 0.766 left). Slivers along the sides
-// stay beyond the chord height, so the run still answers that it is not
-// met; the bounds hold the band itself.
+// short as its segments (0.188 and 0.546 left, each round from the loops'
+// points alone). What stays beyond lies beside loop segments up to 21 long
+// that run along a strip 0.36 wide climbing the cliff: they are cut in
+// their edges' tessellations, and the face meshed again meets the chord
+// height at both angles.
 TEST(QuadTreeMeasuredFaces, ABandFannedUpACliffIsSplitInTheParameters) {
   using kernel::tessellation::quadtreetessellation::QuadTreeTessellation;
   using kernel::tessellation::quadtreetessellation::QuadTreeTessellationParameters;
@@ -79,7 +85,7 @@ TEST(QuadTreeMeasuredFaces, ABandFannedUpACliffIsSplitInTheParameters) {
     double angle;
     double bound;
   };
-  for (const Case& c : {Case{QmGraphicParameters::kDefaultAngle, 0.18}, Case{20.0, 0.8}}) {
+  for (const Case& c : {Case{QmGraphicParameters::kDefaultAngle, kChord}, Case{20.0, kChord}}) {
     SCOPED_TRACE(c.angle);
     QuadTreeTessellation tessellation(QuadTreeTessellationParameters::FromRequest(kChord, c.angle));
     QmCstPtr<Qm3DTessData> out;
@@ -90,8 +96,65 @@ TEST(QuadTreeMeasuredFaces, ABandFannedUpACliffIsSplitInTheParameters) {
     ASSERT_NE(out.Get(), nullptr);
     EXPECT_GT(out->GetNumberOfTriangles(), 0u);
     EXPECT_EQ(tessellation.FailedFaces(), 0u);
-    EXPECT_LT(tessellation.LargestDeviation(), c.bound);
+    EXPECT_EQ(tessellation.FacesBeyondChord(), 0u);
+    EXPECT_LE(tessellation.LargestDeviation(), c.bound);
   }
+}
+
+// The strip beside the cliff with a plane wall hanging from its side at
+// x = 821, the two faces sharing that side's edge. The strip's band lies
+// beyond the chord height beside a long segment of that edge: the segment
+// is cut in the edge's tessellation, and the wall, meshed again with the
+// edge's new points, meets the strip at every one of them (its sides along
+// the edge each used once by either face, the opposite ways).
+TEST(QuadTreeMeasuredFaces, ALoopSegmentCutForOneFaceIsCutForEveryFaceOnItsEdge) {
+  using kernel::tessellation::quadtreetessellation::EdgeTessellationMap;
+  using kernel::tessellation::quadtreetessellation::QuadTreeTessellation;
+  using kernel::tessellation::quadtreetessellation::QuadTreeTessellationParameters;
+  facetext::TextFaces faces =
+      facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/bspline-terrain-strip-and-a-wall-along-its-side.face");
+  ASSERT_TRUE(faces.model.Get() != nullptr);
+  QmBrepData& body = *faces.model->GetBrepData();
+  constexpr double kChord = 0.112;
+  const QuadTreeTessellationParameters parameters =
+      QuadTreeTessellationParameters::FromRequest(kChord, QmGraphicParameters::kDefaultAngle);
+  // The shared edge's segments as the edge is first sampled.
+  EdgeTessellationMap records;
+  ASSERT_EQ(quadtest::BuildEdgeRecords(body, parameters, records), 0);
+  size_t sampled = 0;
+  for (const auto& [edge, record] : records)
+    if (record.uvPolylines.size() == 2) sampled = record.points.size() - 1;
+  ASSERT_GT(sampled, 0u);
+
+  QuadTreeTessellation tessellation(parameters);
+  QmCstPtr<Qm3DTessData> out;
+  testing::internal::CaptureStderr();
+  const int32_t status = tessellation.Tessellate(body, out);
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(status, 0);
+  ASSERT_NE(out.Get(), nullptr);
+  EXPECT_EQ(tessellation.FailedFaces(), 0u);
+  EXPECT_EQ(tessellation.FacesBeyondChord(), 0u);
+  // The readers take the tessellation as changeable; they only read it.
+  Qm3DTessData& tess = const_cast<Qm3DTessData&>(*out);
+  const std::vector<quadtest::MeshTriangle> triangles = quadtest::ReadTriangles(tess);
+  // Each face's directed sides, and the strip's outline along x = 821.
+  std::map<std::pair<uint32_t, uint32_t>, int> uses[2];
+  for (const quadtest::MeshTriangle& t : triangles) {
+    ASSERT_LT(t.face, 2u);
+    for (int c = 0; c < 3; ++c) ++uses[t.face][{t.points[c], t.points[(c + 1) % 3]}];
+  }
+  const QmTArray<float>& xyz = tess.GetCoordinates();
+  size_t along = 0, unmet = 0;
+  for (const auto& [side, n] : uses[0]) {
+    if (uses[0].count({side.second, side.first}) != 0) continue;  // inside the strip
+    if (std::fabs(xyz[side.first] - 821.0f) > 1e-3f || std::fabs(xyz[side.second] - 821.0f) > 1e-3f) continue;
+    ++along;
+    const auto back = uses[1].find({side.second, side.first});
+    if (n != 1 || back == uses[1].end() || back->second != 1 || uses[1].count(side) != 0) ++unmet;
+  }
+  EXPECT_GT(along, sampled);
+  EXPECT_EQ(unmet, 0u) << "of " << along;
 }
 
 }  // namespace

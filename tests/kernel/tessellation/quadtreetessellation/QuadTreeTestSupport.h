@@ -18,11 +18,13 @@
 #include "qmkgeom/QmgSurface.h"
 #include "representation/QmBrepModel.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/quadtreetessellation/EdgeTessellation.h"
 #include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmTessDeviation.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 
 namespace quadtest {
@@ -127,6 +129,33 @@ inline double MeasureDeviation(const Qm3DTessData& tess, const QmBrepData& body,
       worst = std::fmax(worst, deviation.m_dLargest);
   }
   return worst;
+}
+
+// Every edge of the body sampled as the quadtree's run samples it, its
+// record built (UV points taken at the edge points' parameters within
+// sameParameter): 0, or the first failing step's status.
+inline int32_t BuildEdgeRecords(QmBrepData& body,
+                                const kernel::tessellation::quadtreetessellation::QuadTreeTessellationParameters& p,
+                                kernel::tessellation::quadtreetessellation::EdgeTessellationMap& records,
+                                double sameParameter = 0.0) {
+  using namespace kernel::tessellation::quadtreetessellation;
+  QmTArray<QmEdge*> edges;
+  if (const uint32_t s = body.GetEdgesConst(edges, nullptr); s != 0) return static_cast<int32_t>(s);
+  for (uint32_t e = 0; e < edges.GetCount(); ++e) {
+    Kernel::Topology::IEdge& edge = *edges[e];
+    QmTArray<Kernel::Topology::ICoEdge*> found;
+    if (const uint32_t s = edge.GetCoEdges(&body, found); s != 0) return static_cast<int32_t>(s);
+    CoEdgeList coEdges;
+    for (uint32_t i = 0; i < found.GetCount(); ++i) coEdges.push_back(found[i]);
+    std::vector<kernel::tessellation::curve::CurvePoint> points;
+    Kernel::Topology::ICoEdge* used = nullptr;
+    if (const int32_t s = EdgeTessellator::TessellateEdge(edge, coEdges, p.CurveParameters(), points, used); s != 0)
+      return s;
+    EdgeTessellation record;
+    if (const int32_t s = EdgeTessellation::Build(points, coEdges, used, record, sameParameter); s != 0) return s;
+    records.emplace(&edge, std::move(record));
+  }
+  return 0;
 }
 
 }  // namespace quadtest

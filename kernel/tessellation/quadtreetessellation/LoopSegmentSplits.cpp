@@ -1,0 +1,190 @@
+#include "tessellation/quadtreetessellation/LoopSegmentSplits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "topology/KernelTopologyInterfaces.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+
+namespace kernel::tessellation::quadtreetessellation {
+
+using Kernel::Topology::ICoEdge;
+using Kernel::Topology::IEdge;
+
+namespace {
+constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/loop_segment_splits";
+
+int32_t Traced(int32_t status, int line) {
+  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
+  return status;
+}
+
+bool Same(const QmgVector3d& a, const QmgVector3d& b) {
+  return a.m_dX == b.m_dX && a.m_dY == b.m_dY && a.m_dZ == b.m_dZ;
+}
+
+// Into how many pieces a loop segment is cut whose triangle lies the
+// deviation from the surface: the sag of a chord goes with its length
+// squared, so pieces shorter by the root of the ratio to the chord height
+// (one more for the strip beside it), and none shorter than the shortest
+// edge the refinement makes.
+int PiecesOf(double deviation, double chordHeight, double length) {
+  const double shortest = std::max(0.01 * chordHeight, 1e-5);
+  const double wanted = std::ceil(std::sqrt(deviation / chordHeight)) + 1.0;
+  const double most = std::floor(length / (2.0 * shortest));
+  const double pieces = std::min({wanted, most, 8.0});
+  return pieces >= 2.0 ? static_cast<int>(pieces) : 0;
+}
+}  // namespace
+
+std::vector<const IEdge*> FaceEdges(const QmFace& face, const EdgeTessellationMap& records) {
+  std::vector<const IEdge*> out;
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+    const QmLoop* loop = face.GetLoop(l);
+    if (loop == nullptr) continue;
+    for (uint32_t c = 0; c < loop->GetCoEdgeCount(); ++c) {
+      const ICoEdge* coEdge = loop->GetCoEdge(c);
+      const IEdge* edge = coEdge != nullptr ? coEdge->GetEdge() : nullptr;
+      if (edge != nullptr && records.count(edge) != 0 && std::find(out.begin(), out.end(), edge) == out.end())
+        out.push_back(edge);
+    }
+  }
+  return out;
+}
+
+
+int32_t MeshFace(const QmFace& face, uint8_t orientation, const QuadTreeTessellationParameters& parameters,
+                 EdgeTessellationMap& records, FaceMesh& out) {
+  out = FaceMesh();
+  FaceTessellator tessellator(parameters);
+  if (const int32_t s = tessellator.Prepare(face, orientation, records); s != 0) return Traced(s, __LINE__);
+  FaceTriangles triangles;
+  if (tessellator.Tessellate(triangles) != 0 || triangles.empty()) return 0;
+  out.meshed = true;
+  out.deviation = tessellator.largestDeviation;
+  const PoolOfEvaluatedSurfacePoint& pool = tessellator.pointPool;
+  if (out.deviation > parameters.chordHeight) {
+    std::vector<FaceTessellator::LoopSide> sides;
+    // Without the sides the mesh stays as it is.
+    if (tessellator.LoopSidesBeyondChord(triangles, sides) == 0)
+      for (const FaceTessellator::LoopSide& side : sides)
+        out.beyond.push_back(FaceMesh::Side{pool[side.a].point, pool[side.b].point, side.deviation});
+  }
+  out.vertices.m_aVertices.resize(pool.Size());
+  out.vertices.m_aSelection.assign(pool.Size(), false);
+  for (uint32_t p = 0; p < pool.Size(); ++p) {
+    QmKernel::Tessellation::TessDataMeshVertex& v = out.vertices.m_aVertices[p];
+    v.m_dU = pool[p].uv.m_dX;
+    v.m_dV = pool[p].uv.m_dY;
+    v.m_oPoint = pool[p].point;
+    v.m_oNormal = pool[p].normal;
+    out.vertices.m_aSelection[p] = pool.GetUsedPoints().Get(p);
+  }
+  out.triangles = std::move(triangles);
+  return 0;
+}
+
+void SplitLoopSegments(const QmTArray<QmFace*>& faces, const QmTArray<uint8_t>& orientations,
+                       const QuadTreeTessellationParameters& parameters, EdgeTessellationMap& base,
+                       EdgeTessellationMap& records, const EdgeFaceMap& edgeFaces, std::vector<FaceMesh>& meshes) {
+  const double chord = parameters.chordHeight;
+  if (!(chord > 0.0) || !std::isfinite(chord) || meshes.size() != faces.GetCount()) return;
+  // What a round changed, to be undone: the edges as they were, the
+  // faces' meshes as they were.
+  struct Round {
+    std::vector<std::pair<const IEdge*, EdgeTessellation>> edges;
+    std::vector<std::pair<uint32_t, FaceMesh>> meshes;
+  };
+  std::vector<Round> rounds;
+  const auto undo = [&](Round& round) {
+    for (auto& [edge, record] : round.edges) base.at(edge) = std::move(record);
+    for (auto it = round.meshes.rbegin(); it != round.meshes.rend(); ++it) meshes[it->first] = std::move(it->second);
+  };
+  // The state of the meshes: the farthest beyond the chord height, then
+  // the sum of how far each face lies beyond it.
+  const auto measure = [&] {
+    std::pair<double, double> m(0.0, 0.0);
+    for (const FaceMesh& mesh : meshes)
+      if (mesh.meshed && mesh.deviation > chord) {
+        m.first = std::max(m.first, mesh.deviation - chord);
+        m.second += mesh.deviation - chord;
+      }
+    return m;
+  };
+  std::pair<double, double> best = measure();
+  size_t bestRounds = 0;
+  for (int r = 0; r < kLoopSplitRounds && best.first > 0.0; ++r) {
+    // The segments to cut, by edge (in the order the faces meet them).
+    std::vector<const IEdge*> order;
+    std::map<const IEdge*, std::map<size_t, int>> cuts;
+    for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+      const FaceMesh& mesh = meshes[i];
+      if (!mesh.meshed || mesh.beyond.empty() || faces[i] == nullptr) continue;
+      const std::vector<const IEdge*> edges = FaceEdges(*faces[i], base);
+      for (const FaceMesh::Side& side : mesh.beyond) {
+        for (const IEdge* edge : edges) {
+          const std::vector<QmgVector3d>& points = base.at(edge).points;
+          size_t at = points.size();
+          for (size_t k = 0; k + 1 < points.size() && at == points.size(); ++k)
+            if ((Same(points[k], side.a) && Same(points[k + 1], side.b)) ||
+                (Same(points[k], side.b) && Same(points[k + 1], side.a)))
+              at = k;
+          if (at == points.size()) continue;
+          const int pieces = PiecesOf(side.deviation, chord, std::sqrt((side.b - side.a).SquaredLength()));
+          if (pieces < 2) break;
+          if (cuts.count(edge) == 0) order.push_back(edge);
+          int& kept = cuts[edge][at];
+          kept = std::max(kept, pieces);
+          break;
+        }
+      }
+    }
+    if (order.empty()) break;
+    Round& round = rounds.emplace_back();
+    std::set<uint32_t> again;
+    for (const IEdge* edge : order) {
+      std::vector<EdgeTessellation::SegmentSplit> splits;
+      for (const auto& [first, pieces] : cuts[edge]) splits.push_back({first, pieces});
+      EdgeTessellation kept = base.at(edge);
+      if (base.at(edge).SplitSegments(*edge, splits) != 0) {
+        base.at(edge) = std::move(kept);
+        continue;
+      }
+      round.edges.emplace_back(edge, std::move(kept));
+      if (const auto it = edgeFaces.find(edge); it != edgeFaces.end()) again.insert(it->second.begin(), it->second.end());
+    }
+    // The faces along the edges cut meshed again, each over its edges as
+    // base holds them. A face that fails where it met before undoes the
+    // round and ends the rounds.
+    bool failed = round.edges.empty();
+    for (const uint32_t i : again) {
+      if (faces[i] == nullptr || failed) continue;
+      for (const IEdge* edge : FaceEdges(*faces[i], base)) records[edge] = base.at(edge);
+      FaceMesh made;
+      const uint8_t orientation = i < orientations.GetCount() ? orientations[i] : 1;
+      const int32_t s = MeshFace(*faces[i], orientation, parameters, records, made);
+      failed = s != 0 || (meshes[i].meshed && !made.meshed);
+      round.meshes.emplace_back(i, std::move(meshes[i]));
+      meshes[i] = std::move(made);
+    }
+    if (failed) {
+      undo(round);
+      rounds.pop_back();
+      break;
+    }
+    const std::pair<double, double> now = measure();
+    if (now < best) best = now, bestRounds = rounds.size();
+  }
+  // The rounds after the best state undone, the last first.
+  while (rounds.size() > bestRounds) {
+    undo(rounds.back());
+    rounds.pop_back();
+  }
+}
+
+}  // namespace kernel::tessellation::quadtreetessellation
