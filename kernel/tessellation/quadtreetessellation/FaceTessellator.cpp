@@ -352,8 +352,28 @@ int32_t FaceTessellator::BuildQuadTree(const QmgSurface& surface, const QmgDomai
     const bool alongV = std::max(side(0, 2), side(1, 3)) > bound;
     return alongU && alongV ? 2 : alongU ? 0 : alongV ? 1 : -1;
   };
+  // Cells under the boxes of triangles an earlier mesh left beyond the
+  // chord height are halved across their longer side in space while it is
+  // more than kHotCellRatio times the other (a cell long and narrow across
+  // a steep slope, triangulated along its length).
+  CellBucketGrid hot(m_aHotBoxes);
+  std::vector<uint32_t> under;
+  const CellSplitTest combined = [&](const QmgDomain& cell, const QmgVector3d corners[4]) {
+    const int band = m_iBandRound > 0 ? forced(cell, corners) : -1;
+    hot.Query(cell, 0.0, under);
+    bool beneath = false;
+    for (const uint32_t k : under) beneath = beneath || Overlap(m_aHotBoxes[k], cell, 0.0);
+    if (!beneath) return band;
+    const auto side = [&](int a, int b) { return std::sqrt((corners[b] - corners[a]).SquaredLength()); };
+    const double alongU = std::max(side(0, 1), side(2, 3)), alongV = std::max(side(0, 2), side(1, 3));
+    // A side collapsed in space (a pole's row) has no width to keep to.
+    if (!(std::min(alongU, alongV) > 0.0)) return band;
+    const int across = alongU > kHotCellRatio * alongV ? 0 : alongV > kHotCellRatio * alongU ? 1 : -1;
+    return band < 0 ? across : across < 0 || across == band ? band : 2;
+  };
+  const bool forcing = m_iBandRound > 0 || !m_aHotBoxes.empty();
   if (const int32_t s = tessellator.BuildQuadTree(treeParameters, pointPool, quadTree, discarded,
-                                                  m_iBandRound > 0 ? forced : CellSplitTest());
+                                                  forcing ? combined : CellSplitTest());
       s != 0)
     return Traced(s, __LINE__);
   return 0;
@@ -822,6 +842,7 @@ int32_t FaceTessellator::ComputeEnforcedSegments(std::vector<EnforcedSegment>& s
 
 int32_t FaceTessellator::Tessellate(FaceTriangles& triangles) {
   bandRoundKept = 0;
+  hotBoxesKept.clear();
   int32_t status = TessellateWithTree(triangles);
   // A band that could not be met, or that lies beyond the chord height
   // where the tree's cells leave it wide, is met again with the cells along
@@ -859,6 +880,48 @@ int32_t FaceTessellator::Tessellate(FaceTriangles& triangles) {
     triangles = std::move(keptTriangles);
     largestDeviation = keptDeviation;
   }
+  // A mesh still beyond the chord height inside the face is met again over
+  // the kept round's tree with its cells under the triangles beyond it made
+  // no longer than kHotCellRatio times their width (a cell long and narrow
+  // up a steep slope takes triangles along its length whose sides cut
+  // across the slope's bend, and no split of theirs keeps facing as the
+  // surface), up to kHotRounds times, each round's triangles beyond added
+  // to the boxes of the last; the best mesh is kept.
+  std::vector<QmgDomain> hot;
+  // The boxes of the triangles beyond the chord height, in the pool as it
+  // stands; false where a measure fails.
+  const auto addHot = [&](const FaceTriangles& mesh) {
+    std::vector<double> deviations;
+    if (MeasureTriangles(mesh, deviations) != 0) return false;
+    for (size_t i = 0; i < mesh.size(); ++i) {
+      if (!(deviations[i] > parameters.chordHeight)) continue;
+      const auto& p = mesh[i].GetPointIndices();
+      const QmgVector2d &a = pointPool[p[0]].uv, &b = pointPool[p[1]].uv, &c = pointPool[p[2]].uv;
+      hot.emplace_back(std::min({a.m_dX, b.m_dX, c.m_dX}), std::min({a.m_dY, b.m_dY, c.m_dY}),
+                       std::max({a.m_dX, b.m_dX, c.m_dX}), std::max({a.m_dY, b.m_dY, c.m_dY}));
+    }
+    return true;
+  };
+  if (halveCellsUnderTrianglesBeyond && status == 0 && largestDeviation > parameters.chordHeight &&
+      m_pSurface != nullptr && quadTree && !m_oTreeBox.IsEmpty() && m_oPoleClosing.IsEmpty() && addHot(triangles))
+    for (int round = 0; round < kHotRounds && !hot.empty() && largestDeviation > parameters.chordHeight; ++round) {
+      std::unique_ptr<QuadTree> keptTree = std::move(quadTree);
+      PoolOfEvaluatedSurfacePoint keptPool = pointPool;
+      const double keptDeviation = largestDeviation;
+      const std::vector<QmgDomain> used = hot;
+      FaceTriangles made;
+      const int32_t again = TessellateRound(bandRoundKept, used, made);
+      const bool grown = again == 0 && addHot(made) && hot.size() > used.size();
+      if (again == 0 && largestDeviation < keptDeviation) {
+        triangles = std::move(made);
+        hotBoxesKept = used;
+      } else {
+        quadTree = std::move(keptTree);
+        pointPool = std::move(keptPool);
+        largestDeviation = keptDeviation;
+      }
+      if (!grown) break;
+    }
   if (status != 0) return Traced(status, __LINE__);
   if (sameSense == 0) {
     for (auto& t : triangles) t.Reverse();
@@ -871,6 +934,10 @@ int32_t FaceTessellator::Tessellate(FaceTriangles& triangles) {
 }
 
 int32_t FaceTessellator::TessellateRound(int round, FaceTriangles& triangles) {
+  return TessellateRound(round, {}, triangles);
+}
+
+int32_t FaceTessellator::TessellateRound(int round, const std::vector<QmgDomain>& hot, FaceTriangles& triangles) {
   triangles.clear();
   if (round < 0 || round > kBandRounds || m_pSurface == nullptr) return Traced(20, __LINE__);
   // The points an earlier round made are no points of this one: the
@@ -881,7 +948,10 @@ int32_t FaceTessellator::TessellateRound(int round, FaceTriangles& triangles) {
   if (const int32_t s = pointPool.SetUsedPoints(none); s != 0) return Traced(s, __LINE__);
   if (const int32_t s = pointPool.DiscardFrom(m_uiLoopPoints); s != 0) return Traced(s, __LINE__);
   m_iBandRound = round;
-  if (const int32_t s = BuildQuadTree(*m_pSurface, m_oTreeBox); s != 0) return Traced(s, __LINE__);
+  m_aHotBoxes = hot;
+  const int32_t built = BuildQuadTree(*m_pSurface, m_oTreeBox);
+  m_aHotBoxes.clear();
+  if (built != 0) return Traced(built, __LINE__);
   if (const int32_t s = TessellateWithTree(triangles); s != 0) return Traced(s, __LINE__);
   return 0;
 }
@@ -909,8 +979,8 @@ int32_t FaceTessellator::TessellateWithTree(FaceTriangles& triangles) {
   return 0;
 }
 
-int32_t FaceTessellator::LoopSidesBeyondChord(const FaceTriangles& triangles, std::vector<LoopSide>& sides) {
-  sides.clear();
+int32_t FaceTessellator::MeasureTriangles(const FaceTriangles& triangles, std::vector<double>& deviations) {
+  deviations.assign(triangles.size(), 0.0);
   if (m_pSurface == nullptr || !(parameters.chordHeight > 0.0)) return 0;
   const QmgSurface& surface = *m_pSurface;
   const double size = surface.GetCharacteristicSize();
@@ -921,28 +991,16 @@ int32_t FaceTessellator::LoopSidesBeyondChord(const FaceTriangles& triangles, st
     QmgVector2d foot;
     return refinement::FlatPointDistance(surface, size, at, flat, parameters.chordHeight, out, foot, corners, count);
   };
-  // The loop segment nearest a point in the parameters, and its distance.
-  const auto nearest = [&](const QmgVector2d& p, uint32_t& a, uint32_t& b) {
-    double best = -1.0;
-    for (const PolyLoop& loop : polyLoops)
-      for (size_t k = 0; k + 1 < loop.loop.size(); ++k) {
-        const double d =
-            QmKGeomSquaredDistancePointSegment2d(pointPool[loop.loop[k]].uv, pointPool[loop.loop[k + 1]].uv, p);
-        if (best < 0.0 || d < best) best = d, a = loop.loop[k], b = loop.loop[k + 1];
-      }
-    return best < 0.0 ? -1.0 : std::sqrt(best);
-  };
-  for (const auto& t : triangles) {
-    const auto& p = t.GetPointIndices();
+  for (size_t i = 0; i < triangles.size(); ++i) {
+    const auto& p = triangles[i].GetPointIndices();
     if (pointPool.IsSingular(p[0], surface) || pointPool.IsSingular(p[1], surface) ||
         pointPool.IsSingular(p[2], surface))
       continue;
     const EvaluatedSurfacePoint* c[3] = {&pointPool[p[0]], &pointPool[p[1]], &pointPool[p[2]]};
     const QmgVector2d uv[3] = {c[0]->uv, c[1]->uv, c[2]->uv};
-    const QmgVector2d centre = refinement::Centre(uv[0], uv[1], uv[2]);
     double worst = 0.0;
-    if (const int32_t s =
-            deviation(centre, (c[0]->point + c[1]->point + c[2]->point) * (1.0 / 3.0), uv, 3, worst);
+    if (const int32_t s = deviation(refinement::Centre(uv[0], uv[1], uv[2]),
+                                    (c[0]->point + c[1]->point + c[2]->point) * (1.0 / 3.0), uv, 3, worst);
         s != 0)
       return Traced(s, __LINE__);
     for (int k = 0; k < 3; ++k) {
@@ -955,14 +1013,39 @@ int32_t FaceTessellator::LoopSidesBeyondChord(const FaceTriangles& triangles, st
         return Traced(s, __LINE__);
       worst = std::max(worst, d);
     }
+    deviations[i] = worst;
+  }
+  return 0;
+}
+
+int32_t FaceTessellator::LoopSidesBeyondChord(const FaceTriangles& triangles, std::vector<LoopSide>& sides) {
+  sides.clear();
+  std::vector<double> deviations;
+  if (const int32_t s = MeasureTriangles(triangles, deviations); s != 0) return Traced(s, __LINE__);
+  refinement::EdgeUses uses;
+  uses.Reset(triangles);
+  // The loop segment nearest a point in the parameters, and its distance.
+  const auto nearest = [&](const QmgVector2d& p, uint32_t& a, uint32_t& b) {
+    double best = -1.0;
+    for (const PolyLoop& loop : polyLoops)
+      for (size_t k = 0; k + 1 < loop.loop.size(); ++k) {
+        const double d =
+            QmKGeomSquaredDistancePointSegment2d(pointPool[loop.loop[k]].uv, pointPool[loop.loop[k + 1]].uv, p);
+        if (best < 0.0 || d < best) best = d, a = loop.loop[k], b = loop.loop[k + 1];
+      }
+    return best < 0.0 ? -1.0 : std::sqrt(best);
+  };
+  for (size_t i = 0; i < triangles.size(); ++i) {
+    const double worst = deviations[i];
     if (!(worst > parameters.chordHeight)) continue;
+    const auto& p = triangles[i].GetPointIndices();
     // Its own sides on the outline.
     for (int k = 0; k < 3; ++k)
       if (uses.Of(p[k], p[(k + 1) % 3]) == 1) sides.push_back(LoopSide{p[k], p[(k + 1) % 3], worst});
     // And the loop segment it lies beside, where that runs on far past it
     // (a strip between the cells and one long segment, split along it).
     uint32_t a = 0, b = 0;
-    const double away = nearest(centre, a, b);
+    const double away = nearest(refinement::Centre(pointPool[p[0]].uv, pointPool[p[1]].uv, pointPool[p[2]].uv), a, b);
     if (away < 0.0) continue;
     const QmgVector2d along(pointPool[b].uv.m_dX - pointPool[a].uv.m_dX, pointPool[b].uv.m_dY - pointPool[a].uv.m_dY);
     if (std::sqrt(along.m_dX * along.m_dX + along.m_dY * along.m_dY) > kLoopSideReach * away)

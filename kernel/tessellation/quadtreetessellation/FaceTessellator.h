@@ -48,6 +48,11 @@ inline constexpr double kBandDiagonalClearance = 1e-3;
 // How many times its distance from a triangle's centre a loop segment runs
 // for LoopSidesBeyondChord to list it beside the triangle.
 inline constexpr double kLoopSideReach = 4.0;
+// How much longer in space than its other side a cell under a triangle
+// left beyond the chord height may be (see TessellateRound).
+inline constexpr double kHotCellRatio = 2.0;
+// The most rounds over such cells (see Tessellate).
+inline constexpr int kHotRounds = 4;
 
 class QM_KERNEL_API FaceTessellator {
  public:
@@ -67,6 +72,11 @@ class QM_KERNEL_API FaceTessellator {
   // mesh, in the surface's sense (Tessellate turns it). 20 for a round out
   // of range or an unprepared face.
   int32_t TessellateRound(int round, FaceTriangles& triangles);
+  // The same over a tree whose cells under the parameter boxes (the
+  // triangles an earlier mesh left beyond the chord height) are halved
+  // across their longer side in space until it is at most kHotCellRatio
+  // times the shorter.
+  int32_t TessellateRound(int round, const std::vector<QmgDomain>& hot, FaceTriangles& triangles);
 
   // A side of the face's outline (a loop segment, used by one triangle),
   // its two pool points, and how far its triangle lies from the surface.
@@ -112,8 +122,14 @@ class QM_KERNEL_API FaceTessellator {
   // How far the last Tessellate's triangles lie from the surface where
   // they were measured (see RefineFaceTrianglesByChord).
   double largestDeviation = 0.0;
-  // The round whose mesh the last Tessellate kept (0: the first tree's).
+  // Whether Tessellate meets a mesh still beyond the chord height inside
+  // the face again over cells halved under its triangles beyond (see
+  // TessellateRound).
+  bool halveCellsUnderTrianglesBeyond = true;
+  // The round whose mesh the last Tessellate kept (0: the first tree's),
+  // and the boxes its tree's cells were halved under (see TessellateRound).
   int bandRoundKept = 0;
+  std::vector<QmgDomain> hotBoxesKept;
   QuadTreeTessellationParameters parameters;
   PoolOfEvaluatedSurfacePoint pointPool;
   std::unique_ptr<QuadTree> quadTree;
@@ -124,6 +140,9 @@ class QM_KERNEL_API FaceTessellator {
   // Classification, inner cells, band and chord refinement over the
   // current tree.
   int32_t TessellateWithTree(FaceTriangles& triangles);
+  // Per triangle, how far it lies from the surface at its parameter centre
+  // and the middles of its inner sides (0 for a triangle at a pole).
+  int32_t MeasureTriangles(const FaceTriangles& triangles, std::vector<double>& deviations);
   // The band swept between the loops (the outer counter-clockwise, the
   // holes clockwise) and the cells' boundary loops, given the cells'
   // triangles (the first cellsEnd of triangles), on a plane only; false
@@ -138,6 +157,7 @@ class QM_KERNEL_API FaceTessellator {
   QmgDomain m_oTreeBox;                    // the box the tree covers
   int m_iBandRound = 0;                    // 0: the tree's own cells
   size_t m_uiLoopPoints = 0;               // the pool's points before the first tree
+  std::vector<QmgDomain> m_aHotBoxes;      // see TessellateRound
 };
 
 }  // namespace kernel::tessellation::quadtreetessellation

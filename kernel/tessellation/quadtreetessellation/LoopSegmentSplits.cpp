@@ -59,9 +59,10 @@ std::vector<const IEdge*> FaceEdges(const QmFace& face, const EdgeTessellationMa
 
 
 int32_t MeshFace(const QmFace& face, uint8_t orientation, const QuadTreeTessellationParameters& parameters,
-                 EdgeTessellationMap& records, FaceMesh& out) {
+                 EdgeTessellationMap& records, bool halveCells, FaceMesh& out) {
   out = FaceMesh();
   FaceTessellator tessellator(parameters);
+  tessellator.halveCellsUnderTrianglesBeyond = halveCells;
   if (const int32_t s = tessellator.Prepare(face, orientation, records); s != 0) return Traced(s, __LINE__);
   FaceTriangles triangles;
   if (tessellator.Tessellate(triangles) != 0 || triangles.empty()) return 0;
@@ -167,7 +168,7 @@ void SplitLoopSegments(const QmTArray<QmFace*>& faces, const QmTArray<uint8_t>& 
       for (const IEdge* edge : FaceEdges(*faces[i], base)) records[edge] = base.at(edge);
       FaceMesh made;
       const uint8_t orientation = i < orientations.GetCount() ? orientations[i] : 1;
-      const int32_t s = MeshFace(*faces[i], orientation, parameters, records, made);
+      const int32_t s = MeshFace(*faces[i], orientation, parameters, records, false, made);
       failed = s != 0 || (meshes[i].meshed && !made.meshed);
       round.meshes.emplace_back(i, std::move(meshes[i]));
       meshes[i] = std::move(made);
@@ -184,6 +185,16 @@ void SplitLoopSegments(const QmTArray<QmFace*>& faces, const QmTArray<uint8_t>& 
   while (rounds.size() > bestRounds) {
     undo(rounds.back());
     rounds.pop_back();
+  }
+  // What is left beyond the chord height met with cells halved under it.
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+    if (faces[i] == nullptr || !meshes[i].meshed || !(meshes[i].deviation > chord)) continue;
+    for (const IEdge* edge : FaceEdges(*faces[i], base)) records[edge] = base.at(edge);
+    FaceMesh made;
+    const uint8_t orientation = i < orientations.GetCount() ? orientations[i] : 1;
+    if (MeshFace(*faces[i], orientation, parameters, records, true, made) == 0 && made.meshed &&
+        made.deviation < meshes[i].deviation)
+      meshes[i] = std::move(made);
   }
 }
 

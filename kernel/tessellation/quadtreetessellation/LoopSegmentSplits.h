@@ -52,17 +52,21 @@ using EdgeFaceMap = std::unordered_map<const Kernel::Topology::IEdge*, std::vect
 QM_KERNEL_API std::vector<const Kernel::Topology::IEdge*> FaceEdges(const QmFace& face,
                                                                     const EdgeTessellationMap& records);
 
-// The face prepared over the records and meshed into out: 0 (out.meshed
-// false where its tessellation fails or makes no triangle), or the status
-// of its preparation.
+// The face prepared over the records and meshed into out (halveCells: see
+// FaceTessellator::halveCellsUnderTrianglesBeyond): 0 (out.meshed false
+// where its tessellation fails or makes no triangle), or the status of its
+// preparation.
 QM_KERNEL_API int32_t MeshFace(const QmFace& face, uint8_t orientation, const QuadTreeTessellationParameters& parameters,
-                               EdgeTessellationMap& records, FaceMesh& out);
+                               EdgeTessellationMap& records, bool halveCells, FaceMesh& out);
 
-// The rounds of cuts over the meshed faces (orientations as the faces'
-// shells give them, edgeFaces the faces along each edge): base holds the
-// edges' tessellations before any face joined its co-edges there, records
-// the ones the faces are prepared over; each face meshed again first takes
-// its edges' records from base.
+// The rounds of cuts over the faces meshed without halving cells
+// (orientations as the faces' shells give them, edgeFaces the faces along
+// each edge): base holds the edges' tessellations before any face joined
+// its co-edges there, records the ones the faces are prepared over; each
+// face meshed again first takes its edges' records from base. A face still
+// beyond the chord height after them is meshed once more halving cells
+// under its triangles beyond, that mesh kept where it lies nearer (no edge
+// changes, so its neighbours keep theirs).
 QM_KERNEL_API void SplitLoopSegments(const QmTArray<QmFace*>& faces, const QmTArray<uint8_t>& orientations,
                                      const QuadTreeTessellationParameters& parameters, EdgeTessellationMap& base,
                                      EdgeTessellationMap& records, const EdgeFaceMap& edgeFaces,

@@ -322,7 +322,7 @@ int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData
   for (uint32_t i = 0; i < faces.GetCount(); ++i) {
     if (faces[i] == nullptr) return Traced(200, __LINE__);
     const uint8_t orientation = i < orientations.GetCount() ? orientations[i] : 1;
-    if (const int32_t s = MeshFace(*faces[i], orientation, parameters, records, meshes[i]); s != 0) return Traced(s, __LINE__);
+    if (const int32_t s = MeshFace(*faces[i], orientation, parameters, records, false, meshes[i]); s != 0) return Traced(s, __LINE__);
     for (const IEdge* edge : FaceEdges(*faces[i], records)) edgeFaces[edge].push_back(i);
   }
   SplitLoopSegments(faces, orientations, parameters, base, records, edgeFaces, meshes);
