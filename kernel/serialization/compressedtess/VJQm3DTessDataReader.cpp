@@ -1124,6 +1124,18 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     rec.m_aSizesTriangulated.GetData()[0] += 1;
     if (t == nullptr) {
       index.m_uiCount += 6;
+      // The rest of the face's run at once where its triangles take no
+      // style of their own: each only counts (its entries are in place).
+      if (m_aStyleFlags[f] == 0) {
+        uint32_t last = n;
+        if (m_bHasFaces)
+          while (last + 1 < triangleCount && static_cast<uint32_t>(m_aFaceIndices[last + 1]) == f) ++last;
+        else
+          last = triangleCount - 1;
+        rec.m_aSizesTriangulated.GetData()[0] += last - n;
+        index.m_uiCount += 6 * (last - n);
+        n = last;
+      }
       continue;
     }
     const int* written = Impl::WrittenCorners(t->swapped);
