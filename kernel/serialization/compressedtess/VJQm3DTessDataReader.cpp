@@ -95,12 +95,30 @@ bool ReadDeltaValues(QmgDeserialization& s, const std::vector<int8_t>& widthDelt
   out.reserve(widthDeltas.size());
   int32_t width = 0;
   uint32_t value = 0;
-  for (int8_t c : widthDeltas) {
-    width += c;
+  const size_t n = widthDeltas.size();
+  for (size_t i = 0; i < n;) {
+    width += widthDeltas[i];
+    if (width == 1) {
+      // A width of 1 holds a sign bit only: the value stays. The run of
+      // such entries (the face indices of a record's triangles) skips its
+      // bits a word at a time.
+      size_t end = i + 1;
+      while (end < n && widthDeltas[end] == 0) ++end;
+      for (size_t left = end - i; left != 0;) {
+        const uint32_t bits = static_cast<uint32_t>(std::min<size_t>(left, 32));
+        uint32_t unused = 0;
+        if (!s.ReadBits(bits, &unused)) return false;
+        left -= bits;
+      }
+      out.insert(out.end(), end - i, static_cast<int32_t>(value));
+      i = end;
+      continue;
+    }
     int32_t d = 0;
     if (!ReadVJSignedValue(s, width, &d)) return false;
     value += static_cast<uint32_t>(d);
     out.push_back(static_cast<int32_t>(value));
+    ++i;
   }
   return true;
 }
