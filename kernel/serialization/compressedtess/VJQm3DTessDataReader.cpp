@@ -95,12 +95,30 @@ bool ReadDeltaValues(QmgDeserialization& s, const std::vector<int8_t>& widthDelt
   out.reserve(widthDeltas.size());
   int32_t width = 0;
   uint32_t value = 0;
-  for (int8_t c : widthDeltas) {
-    width += c;
+  const size_t n = widthDeltas.size();
+  for (size_t i = 0; i < n;) {
+    width += widthDeltas[i];
+    if (width == 1) {
+      // A width of 1 holds a sign bit only: the value stays. The run of
+      // such entries (the face indices of a record's triangles) skips its
+      // bits a word at a time.
+      size_t end = i + 1;
+      while (end < n && widthDeltas[end] == 0) ++end;
+      for (size_t left = end - i; left != 0;) {
+        const uint32_t bits = static_cast<uint32_t>(std::min<size_t>(left, 32));
+        uint32_t unused = 0;
+        if (!s.ReadBits(bits, &unused)) return false;
+        left -= bits;
+      }
+      out.insert(out.end(), end - i, static_cast<int32_t>(value));
+      i = end;
+      continue;
+    }
     int32_t d = 0;
     if (!ReadVJSignedValue(s, width, &d)) return false;
     value += static_cast<uint32_t>(d);
     out.push_back(static_cast<int32_t>(value));
+    ++i;
   }
   return true;
 }
@@ -1124,6 +1142,18 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     rec.m_aSizesTriangulated.GetData()[0] += 1;
     if (t == nullptr) {
       index.m_uiCount += 6;
+      // The rest of the face's run at once where its triangles take no
+      // style of their own: each only counts (its entries are in place).
+      if (m_aStyleFlags[f] == 0) {
+        uint32_t last = n;
+        if (m_bHasFaces)
+          while (last + 1 < triangleCount && static_cast<uint32_t>(m_aFaceIndices[last + 1]) == f) ++last;
+        else
+          last = triangleCount - 1;
+        rec.m_aSizesTriangulated.GetData()[0] += last - n;
+        index.m_uiCount += 6 * (last - n);
+        n = last;
+      }
       continue;
     }
     const int* written = Impl::WrittenCorners(t->swapped);

@@ -147,12 +147,19 @@ uint32_t QmStoredFaceTessData::FillFromFaceTessData(QmFaceTessData& face) {
   m_aWireSizes.SetCapacity(0);
   m_aWireEdgeIdentifiers.SetCapacity(0);
   if (wires != 0) {
+    // Written in place into the blocks made for them (a record of a large
+    // mesh has a wire per triangle).
     m_aWireSizes.SetCapacity(wires);
     m_aWireEdgeIdentifiers.SetCapacity(wires);
+    const uint32_t* from = face.m_aSizesWire.GetData();
+    uint16_t* sizes = m_aWireSizes.GetData();
+    int32_t* edges = m_aWireEdgeIdentifiers.GetData();
     for (uint32_t i = 0; i < wires; ++i) {
-      m_aWireSizes.Append(static_cast<uint16_t>(face.m_aSizesWire.GetData()[i]));
-      m_aWireEdgeIdentifiers.Append(-1);
+      sizes[i] = static_cast<uint16_t>(from[i]);
+      edges[i] = -1;
     }
+    m_aWireSizes.m_uiCount = wires;
+    m_aWireEdgeIdentifiers.m_uiCount = wires;
   }
   face.m_aSizesWire.SetCapacity(0);
   return 0;
