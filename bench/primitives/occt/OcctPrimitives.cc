@@ -2,7 +2,9 @@
 // same run, both sides cold (built from nothing in every call):
 // BRepPrimAPI_MakeCylinder and BRepBuilderAPI_MakeFace on the same frames
 // and sizes, each making the parameter curve of every co-edge as our rows
-// paired with them do. Before the run both sides' areas and volumes are printed with
+// paired with them do. Our plane face goes into a shell, a connex and a
+// body; theirs goes into a shell and a compound, so both sides build the
+// face's containers too. Before the run both sides' areas and volumes are printed with
 // the closed forms, ours integrated exactly on our body's geometry and
 // theirs by BRepGProp; a relative difference beyond 1e-9 fails the
 // program. After the run, both times per call and the ratio of our calls
@@ -11,10 +13,13 @@
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRep_Builder.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <GProp_GProps.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Shell.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
@@ -60,10 +65,22 @@ void BM_Occt_CylinderBody(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The plane face in a shell in a compound, as our body holds its face.
+TopoDS_Compound TheirPlaneBody() {
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  builder.Add(shell, TheirPlane());
+  TopoDS_Compound body;
+  builder.MakeCompound(body);
+  builder.Add(body, shell);
+  return body;
+}
+
 void BM_Occt_PlaneBody(benchmark::State& state) {
   for (auto _ : state) {
-    TopoDS_Face face = TheirPlane();
-    benchmark::DoNotOptimize(face);
+    TopoDS_Compound body = TheirPlaneBody();
+    benchmark::DoNotOptimize(body);
   }
   state.SetItemsProcessed(state.iterations());
 }
