@@ -38,7 +38,6 @@
 // mesh had vertices (and a thousand more) in all.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -182,13 +181,15 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
       for (int e = 0; e < 3; ++e) {
         if (t->m_segment[e] != nullptr) continue;
         const DelaunayTriangle* n = t->m_neighbour[e];
-        // Each inner edge once, from the triangle of the lower address.
-        if (n == nullptr || m_mesh.IsDummy(n) || n->m_bDead || n->m_bExterior ||
-            std::less<const DelaunayTriangle*>()(n, t))
-          continue;
+        if (n == nullptr || m_mesh.IsDummy(n) || n->m_bDead || n->m_bExterior) continue;
         const OrientedTriangle side{t, e};
         DelaunayVertex* a = DelaunayMesh::Org(side);
         DelaunayVertex* b = DelaunayMesh::Dest(side);
+        // Each inner edge once, from the triangle in which it runs from the
+        // earlier vertex to the later: the choice, and with it the order of
+        // the round's splits and the end each is located from, depends on
+        // the mesh alone, never on where the pool's blocks lie in memory.
+        if (!m_mesh.CreatedBefore(a, b)) continue;
         // A chord the closed form keeps within the height splits nowhere;
         // its middle is measured only for a neighbour's centre that may not
         // be within it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "tessellation/delaunay2/DelaunayMesh.h"
 
@@ -65,13 +66,22 @@ void CheckJunctionVertex(DelaunayMesh& mesh, DelaunayVertex* v) {
 void CheckLoopJunctions(DelaunayMesh& mesh) {
   if (mesh.stSegmentCrossed) return;
   std::unordered_map<DelaunayVertex*, uint32_t> counts;
+  // The ends in the order the segments meet them: each check walks from
+  // the vertex and leaves the mesh's last located triangle there, so the
+  // order must not be the map's, which follows the vertices' addresses.
+  std::vector<DelaunayVertex*> ends;
   uint32_t largest = 0;
   mesh.ForEachSegment([&](DelaunaySegment* s) {
     if (!OneSided(s) || s->m_end[0] == nullptr || s->m_end[1] == nullptr) return;
-    for (DelaunayVertex* end : s->m_end) largest = std::max(largest, ++counts[end]);
+    for (DelaunayVertex* end : s->m_end) {
+      const uint32_t count = ++counts[end];
+      if (count == 1) ends.push_back(end);
+      largest = std::max(largest, count);
+    }
   });
   if (largest < 4) return;
-  for (const auto& [vertex, count] : counts) {
+  for (DelaunayVertex* vertex : ends) {
+    const uint32_t count = counts[vertex];
     if (count < 4 || count % 2 != 0 || DelaunayMesh::IsDead(vertex)) continue;
     CheckJunctionVertex(mesh, vertex);
     if (mesh.stSegmentCrossed) return;

@@ -199,6 +199,13 @@ class QM_KERNEL_API DelaunayMesh {
   uint32_t CreateVertex(const double uv[2], const float xyz[3], uint32_t pointIndex);
   // The vertex created with number n (1-based slot in allocation order).
   DelaunayVertex* GetVertexByNumber(uint32_t n);
+  // Whether live vertex a comes before b in an order that depends on the
+  // mesh's history alone: by number, and the points added without one
+  // (numbered 0) by their slot in allocation order.
+  bool CreatedBefore(const DelaunayVertex* a, const DelaunayVertex* b) const {
+    if (a->m_id != b->m_id) return a->m_id < b->m_id;
+    return a != b && m_vertices.SlotOf(a) < m_vertices.SlotOf(b);
+  }
   void KillVertex(DelaunayVertex* vertex);
   static bool IsDead(const DelaunayVertex* v) { return v->m_id == kDeadVertex; }
   void RenumberVertices();

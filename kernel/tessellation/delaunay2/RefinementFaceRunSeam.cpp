@@ -206,7 +206,10 @@ void RefinementFaceRun::ResolveSeamCrossings() {
   WrapOntoPeriodicPlane(periodic, lower, range);
   // A loop's end now meets its start (and a vertex of one co-edge the next
   // co-edge's): the same place and point is one vertex.
-  std::set<DelaunayVertex*> merged;
+  // In the order met (a vertex met twice is killed once): the slots freed
+  // here are handed out again to later vertices, so the order must not
+  // follow where the vertices lie in memory.
+  std::vector<DelaunayVertex*> merged;
   const double t3 = m_dMinLength;
   auto samePlace = [&](const DelaunayVertex* x, const DelaunayVertex* y) {
     const double du = std::fabs(x->u - y->u), dv = std::fabs(x->v - y->v);
@@ -219,7 +222,7 @@ void RefinementFaceRun::ResolveSeamCrossings() {
     for (ChainNode& node : chain.m_nodes) {
       ChainNode& next = chain.m_nodes[static_cast<size_t>(node.m_iNext)];
       if (next.m_pVertex != node.m_pVertex && samePlace(node.m_pVertex, next.m_pVertex)) {
-        merged.insert(next.m_pVertex);
+        merged.push_back(next.m_pVertex);
         next.m_pVertex = node.m_pVertex;
       }
     }
