@@ -33,6 +33,30 @@ bool Contains(const QmgBox& b, const QmgVector3d& p) {
          p.m_dY <= b.m_max.m_dY && p.m_dZ >= b.m_min.m_dZ && p.m_dZ <= b.m_max.m_dZ;
 }
 
+// Whether the half-line from the point along the direction meets the box
+// (closed, as QmgBox::MeetsLine, with the line's parameter kept from 0 on).
+bool MeetsHalfLine(const QmgBox& box, const QmgVector3d& point, const QmgVector3d& direction) {
+  if (!box.IsValid()) return false;
+  const double p[3] = {point.m_dX, point.m_dY, point.m_dZ};
+  const double d[3] = {direction.m_dX, direction.m_dY, direction.m_dZ};
+  const double lo[3] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ};
+  const double hi[3] = {box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
+  double enter = 0.0, leave = std::numeric_limits<double>::infinity();
+  for (int k = 0; k < 3; ++k) {
+    if (!std::isfinite(p[k]) || !std::isfinite(d[k])) return false;
+    if (d[k] == 0.0) {
+      if (p[k] < lo[k] || p[k] > hi[k]) return false;
+      continue;
+    }
+    double a = (lo[k] - p[k]) / d[k], b = (hi[k] - p[k]) / d[k];
+    if (a > b) std::swap(a, b);
+    enter = std::max(enter, a);
+    leave = std::min(leave, b);
+    if (enter > leave) return false;
+  }
+  return true;
+}
+
 QmgVector3d Centre(const QmgBox& b) {
   return QmgVector3d((b.m_min.m_dX + b.m_max.m_dX) * 0.5, (b.m_min.m_dY + b.m_max.m_dY) * 0.5,
                      (b.m_min.m_dZ + b.m_max.m_dZ) * 0.5);
@@ -945,7 +969,7 @@ int32_t Tree::CollectLeavesAlongLine(const QmgVector3d& point, const QmgVector3d
 
 int32_t Tree::CollectLeavesAlongRay(const QmgVector3d& origin, const QmgVector3d& direction, double tolerance,
                                     std::vector<TreeNode*>& leaves) {
-  auto test = [&](const QmgBox& b) { return GrownBox(b, tolerance).IntersectsLine(origin, direction); };
+  auto test = [&](const QmgBox& b) { return MeetsHalfLine(GrownBox(b, tolerance), origin, direction); };
   return CollectAlong(test, true, leaves);
 }
 
