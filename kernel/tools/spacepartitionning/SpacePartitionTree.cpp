@@ -34,27 +34,23 @@ bool Contains(const QmgBox& b, const QmgVector3d& p) {
 }
 
 // Whether the half-line from the point along the direction meets the box
-// (closed, as QmgBox::MeetsLine, with the line's parameter kept from 0 on).
+// (closed, as QmgBox::MeetsLine). Along the line, the points from the
+// origin on are those on the origin's side that the direction points to,
+// on any axis it moves along: the box cut at the origin on those axes
+// meets the line where the box meets the half-line.
 bool MeetsHalfLine(const QmgBox& box, const QmgVector3d& point, const QmgVector3d& direction) {
   if (!box.IsValid()) return false;
-  const double p[3] = {point.m_dX, point.m_dY, point.m_dZ};
-  const double d[3] = {direction.m_dX, direction.m_dY, direction.m_dZ};
-  const double lo[3] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ};
-  const double hi[3] = {box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
-  double enter = 0.0, leave = std::numeric_limits<double>::infinity();
+  QmgBox ahead = box;
+  double* const lo[3] = {&ahead.m_min.m_dX, &ahead.m_min.m_dY, &ahead.m_min.m_dZ};
+  double* const hi[3] = {&ahead.m_max.m_dX, &ahead.m_max.m_dY, &ahead.m_max.m_dZ};
   for (int k = 0; k < 3; ++k) {
-    if (!std::isfinite(p[k]) || !std::isfinite(d[k])) return false;
-    if (d[k] == 0.0) {
-      if (p[k] < lo[k] || p[k] > hi[k]) return false;
-      continue;
-    }
-    double a = (lo[k] - p[k]) / d[k], b = (hi[k] - p[k]) / d[k];
-    if (a > b) std::swap(a, b);
-    enter = std::max(enter, a);
-    leave = std::min(leave, b);
-    if (enter > leave) return false;
+    const double p = Axis(point, k), d = Axis(direction, k);
+    if (d > 0.0)
+      *lo[k] = std::max(*lo[k], p);
+    else if (d < 0.0)
+      *hi[k] = std::min(*hi[k], p);
   }
-  return true;
+  return ahead.MeetsLine(point, direction);
 }
 
 QmgVector3d Centre(const QmgBox& b) {
