@@ -198,8 +198,12 @@ void QmPoolOfPointsFastFind::AddToIndex(uint32_t floatIndex) {
     std::vector<float>& keys = m_aRecentKeys[a];
     if (keys.size() + 1 == recent.size()) keys.insert(keys.begin() + position, data[floatIndex + a]);
   }
+  // The lists join the index once they hold about four times the square
+  // root of its count: a merge moves the whole index and its keys, an
+  // entry into a list moves only the list's entries after it, in one
+  // block.
   const size_t held = m_aRecent[0].size();
-  if (held > 32 && held * held > m_oIndexByX.GetCount()) MergeRecent();
+  if (held > 32 && held * held > 16 * size_t{m_oIndexByX.GetCount()}) MergeRecent();
 }
 
 void QmPoolOfPointsFastFind::MergeRecent() {
@@ -209,22 +213,41 @@ void QmPoolOfPointsFastFind::MergeRecent() {
     std::vector<uint32_t>& recent = m_aRecent[a];
     if (recent.empty()) continue;
     QmTArray<uint32_t>& index = *indexes[a];
-    QmTArray<uint32_t> merged;
-    merged.SetCapacity(index.GetCount() + static_cast<uint32_t>(recent.size()));
-    const uint32_t* i = index.GetData();
-    const uint32_t* iEnd = i != nullptr ? i + index.GetCount() : nullptr;
-    auto r = recent.begin();
+    std::vector<float>& indexKeys = m_aIndexKeys[a];
+    std::vector<float>& recentKeys = m_aRecentKeys[a];
+    const uint32_t count = index.GetCount();
+    const size_t held = recent.size();
+    // The index grows once by the list's length and both are merged in
+    // place from their ends, the keys beside them alike where they are
+    // those of the entries (else they are read again after).
+    const bool withKeys = indexKeys.size() == count && recentKeys.size() == held;
+    index.SetCapacity(count + static_cast<uint32_t>(held));
+    for (size_t k = 0; k < held; ++k) index.Append(0);
+    uint32_t* entries = index.GetData();
+    if (withKeys) indexKeys.resize(count + held);
     const AxisOrder order{data, a};
-    while (i != iEnd || r != recent.end()) {
-      if (r == recent.end() || (i != iEnd && order(*i, *r)))
-        merged.Append(*i++);
-      else
-        merged.Append(*r++);
+    size_t i = count, r = held, w = count + held;
+    while (r > 0) {
+      // The list's entry goes after the index's unless it comes before it
+      // in the order (the coordinate, then the float index).
+      const bool fromIndex =
+          i > 0 && (withKeys ? (recentKeys[r - 1] != indexKeys[i - 1] ? recentKeys[r - 1] < indexKeys[i - 1]
+                                                                      : recent[r - 1] < entries[i - 1])
+                             : order(recent[r - 1], entries[i - 1]));
+      --w;
+      if (fromIndex) {
+        --i;
+        entries[w] = entries[i];
+        if (withKeys) indexKeys[w] = indexKeys[i];
+      } else {
+        --r;
+        entries[w] = recent[r];
+        if (withKeys) indexKeys[w] = recentKeys[r];
+      }
     }
-    qmtess::SwapArrays(index, merged);
     recent.clear();
-    m_aRecentKeys[a].clear();
-    FillIndexKeys(a);
+    recentKeys.clear();
+    if (!withKeys) FillIndexKeys(a);
   }
 }
 

@@ -32,9 +32,9 @@ class QM_KERNEL_API QmPoolOfPointsFastFind : public QmPoolOfPoints {
   void DeferIndex();
   // Enters the point at the float index (once). Past a few hundred points,
   // points come first into a short ordered list per axis beside the index,
-  // which joins the index in one merge once it holds about the square root
-  // of the index's count, so that a point costs far less than a move of
-  // the whole index; the search reads both as one order.
+  // which joins the index in one merge once it holds about four times the
+  // square root of the index's count, so that a point costs far less than
+  // a move of the whole index; the search reads both as one order.
   void AddToIndex(uint32_t floatIndex) override;
   // The number of points entered in the search.
   uint32_t GetIndexedCount() const {

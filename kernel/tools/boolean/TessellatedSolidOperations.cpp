@@ -135,7 +135,12 @@ void Solid::FillTriangularCracks() {
   // The uses of every side (its points, the smaller first), sorted by
   // side: the point numbers (offsets over 3) in the high bits, whether the
   // use runs from the larger in the lowest.
+  // Three a triangle, reserved once for all of them.
+  size_t triangleCount = 0;
+  for (const Face* face : m_aFaces)
+    if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face)) triangleCount += triangles->m_aTriangles.size();
   std::vector<uint64_t> sides;
+  sides.reserve(3 * triangleCount);
   bool numbered = true;
   for (const Face* face : m_aFaces)
     if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face))
@@ -147,7 +152,9 @@ void Solid::FillTriangularCracks() {
           sides.push_back((low << 33) | (high << 1) | (u > v ? 1u : 0u));
         }
   SpacePartition::StableSortByKey(sides.data(), sides.size(), [](uint64_t side) { return side; });
+  // Each side once (on a closed result, two uses a side).
   std::vector<std::pair<uint64_t, int>> uses;
+  uses.reserve(sides.size() / 2 + 1);
   std::map<uint32_t, std::vector<uint32_t>> odd;
   // The points of sides used more often one way than the other.
   std::vector<uint32_t> uneven;

@@ -33,6 +33,26 @@ bool Contains(const QmgBox& b, const QmgVector3d& p) {
          p.m_dY <= b.m_max.m_dY && p.m_dZ >= b.m_min.m_dZ && p.m_dZ <= b.m_max.m_dZ;
 }
 
+// Whether the half-line from the point along the direction meets the box
+// (closed, as QmgBox::MeetsLine). Along the line, the points from the
+// origin on are those on the origin's side that the direction points to,
+// on any axis it moves along: the box cut at the origin on those axes
+// meets the line where the box meets the half-line.
+bool MeetsHalfLine(const QmgBox& box, const QmgVector3d& point, const QmgVector3d& direction) {
+  if (!box.IsValid()) return false;
+  QmgBox ahead = box;
+  double* const lo[3] = {&ahead.m_min.m_dX, &ahead.m_min.m_dY, &ahead.m_min.m_dZ};
+  double* const hi[3] = {&ahead.m_max.m_dX, &ahead.m_max.m_dY, &ahead.m_max.m_dZ};
+  for (int k = 0; k < 3; ++k) {
+    const double p = Axis(point, k), d = Axis(direction, k);
+    if (d > 0.0)
+      *lo[k] = std::max(*lo[k], p);
+    else if (d < 0.0)
+      *hi[k] = std::min(*hi[k], p);
+  }
+  return ahead.MeetsLine(point, direction);
+}
+
 QmgVector3d Centre(const QmgBox& b) {
   return QmgVector3d((b.m_min.m_dX + b.m_max.m_dX) * 0.5, (b.m_min.m_dY + b.m_max.m_dY) * 0.5,
                      (b.m_min.m_dZ + b.m_max.m_dZ) * 0.5);
@@ -945,7 +965,7 @@ int32_t Tree::CollectLeavesAlongLine(const QmgVector3d& point, const QmgVector3d
 
 int32_t Tree::CollectLeavesAlongRay(const QmgVector3d& origin, const QmgVector3d& direction, double tolerance,
                                     std::vector<TreeNode*>& leaves) {
-  auto test = [&](const QmgBox& b) { return GrownBox(b, tolerance).IntersectsLine(origin, direction); };
+  auto test = [&](const QmgBox& b) { return MeetsHalfLine(GrownBox(b, tolerance), origin, direction); };
   return CollectAlong(test, true, leaves);
 }
 

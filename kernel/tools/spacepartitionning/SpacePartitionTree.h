@@ -98,9 +98,13 @@ class QM_KERNEL_API Tree {
   // tolerance, meets the line. Nothing is split. 0.
   int32_t CollectLeavesAlongLine(const QmgVector3d& point, const QmgVector3d& direction, double tolerance,
                                  std::vector<TreeNode*>& leaves) const;
-  // The same for a ray (hits behind the origin are the caller's to drop),
-  // splitting every node the walk passes. The status of a failing split,
-  // with the leaves found so far kept, or 0.
+  // The same for the ray from the origin along the direction: the leaves
+  // whose grown box meets the half-line from the origin on (a box it
+  // meets only behind the origin is left, so a ray from inside the
+  // elements splits and returns about the nodes ahead of it, not those of
+  // the whole line), splitting every node the walk passes. A zero
+  // direction takes the boxes holding the origin. The status of a failing
+  // split, with the leaves found so far kept, or 0.
   int32_t CollectLeavesAlongRay(const QmgVector3d& origin, const QmgVector3d& direction, double tolerance,
                                 std::vector<TreeNode*>& leaves);
   // Appends (without emptying) the leaves whose box meets the query box,

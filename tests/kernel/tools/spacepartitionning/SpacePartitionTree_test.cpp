@@ -369,6 +369,68 @@ TEST(SpacePartitionTree, ARayQuerySplitsLazilyAndFindsWhatTheLineFinds) {
   EXPECT_LT(found.size(), boxes.size() / 4);  // the walk kept to the nodes the ray passes
 }
 
+// A ray from inside the boxes keeps to what lies ahead of its origin: it
+// finds every box a point of the half-line falls in, only leaves the line
+// finds, none wholly behind the origin, and far fewer than the line where
+// half of the boxes lie behind.
+TEST(SpacePartitionTree, ARayFromInsideFindsWhatLiesAheadOfItsOrigin) {
+  const std::vector<QmgBox> boxes = RandomBoxes(20000, false, 11);
+  const double grow = 0.02;
+  const struct {
+    const char* name;
+    QmgVector3d origin, direction;
+    bool fewerThanTheLine;
+  } rays[] = {
+      {"from the middle along x", {0.5, 0.5, 0.5}, {1, 0, 0}, true},
+      {"from the middle, skew", {0.5, 0.45, 0.52}, {-0.3, 0.8, 0.2}, true},
+      {"from a box's corner", {boxes[7].m_min.m_dX, boxes[7].m_min.m_dY, boxes[7].m_min.m_dZ}, {0.2, -1, 0.4}, false},
+      {"from outside towards the boxes", {-1, 0.5, 0.5}, {1, 0.01, -0.02}, false},
+      {"from outside away from them", {-1, 0.5, 0.5}, {-1, 0, 0}, true},
+      {"zero direction", {0.5, 0.5, 0.5}, {0, 0, 0}, false},
+  };
+  for (const auto& ray : rays) {
+    SCOPED_TRACE(ray.name);
+    BoxTree lazy(boxes, 3), lined(boxes, 3);
+    ASSERT_EQ(lazy.CreateRoot(), 0);
+    ASSERT_EQ(lined.CreateRoot(), 0);
+    ASSERT_EQ(lined.Build(nullptr), 0);
+    std::vector<TreeNode*> found, along;
+    ASSERT_EQ(lazy.CollectLeavesAlongRay(ray.origin, ray.direction, grow, found), 0);
+    ASSERT_EQ(lined.CollectLeavesAlongLine(ray.origin, ray.direction, grow, along), 0);
+    const std::set<uint32_t> ahead = ElementsOf(found), line = ElementsOf(along);
+    for (const uint32_t e : ahead) EXPECT_TRUE(line.count(e)) << "not on the line " << e;
+    // Every box holding a point of the half-line (sampled finely) is found
+    // (such a box meets the line).
+    const double length = std::sqrt(ray.direction.SquaredLength());
+    const double step = length > 0 ? 2e-4 / length : 0.0;
+    for (int i = 0; i <= (length > 0 ? 20000 : 0); ++i) {
+      const QmgVector3d p = ray.origin + ray.direction * (step * i);
+      for (const uint32_t e : line)
+        if (p.m_dX >= boxes[e].m_min.m_dX - grow &&
+            p.m_dX <= boxes[e].m_max.m_dX + grow && p.m_dY >= boxes[e].m_min.m_dY - grow &&
+            p.m_dY <= boxes[e].m_max.m_dY + grow && p.m_dZ >= boxes[e].m_min.m_dZ - grow &&
+            p.m_dZ <= boxes[e].m_max.m_dZ + grow) {
+          ASSERT_TRUE(ahead.count(e)) << "the ray misses " << e << " at step " << i;
+        }
+    }
+    // No leaf found lies wholly behind the origin.
+    for (const TreeNode* leaf : found) {
+      const QmgBox b = GrownBox(leaf->m_sBox, grow);
+      bool someCornerAhead = false;
+      for (int c = 0; c < 8; ++c) {
+        const QmgVector3d corner((c & 1) ? b.m_max.m_dX : b.m_min.m_dX, (c & 2) ? b.m_max.m_dY : b.m_min.m_dY,
+                                 (c & 4) ? b.m_max.m_dZ : b.m_min.m_dZ);
+        someCornerAhead |= (corner - ray.origin).Dot(ray.direction) >= 0.0;
+      }
+      EXPECT_TRUE(someCornerAhead);
+    }
+    if (ray.fewerThanTheLine) {
+      EXPECT_GT(line.size(), 20u);
+      EXPECT_LT(4 * ahead.size(), 3 * line.size());
+    }
+  }
+}
+
 TEST(SpacePartitionTree, ASplittingBoxQueryFindsTheLeavesOfABuiltTree) {
   for (bool clustered : {false, true}) {
     SCOPED_TRACE(clustered ? "clustered" : "uniform");
