@@ -80,7 +80,9 @@ class QuantizedUVTable {
     uint32_t value = kNone;
   };
 
-  Key KeyOf(const QmgVector2d& uv) const { return Key{Quantize(uv.m_dX, m_dReciprocal), Quantize(uv.m_dY, m_dReciprocal)}; }
+  Key KeyOf(const QmgVector2d& uv) const {
+    return Key{Quantize(uv.m_dX, m_dReciprocal), Quantize(uv.m_dY, m_dReciprocal)};
+  }
   size_t Home(const Key& k) const {
     uint64_t h = (k.b + 0xc2b2ae3d27d4eb4full) ^ (k.a * 0x9e3779b185ebca87ull);
     h ^= h >> 33;

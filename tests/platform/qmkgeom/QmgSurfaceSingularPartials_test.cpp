@@ -35,7 +35,10 @@ TEST(QmgSurfaceSingularPartials, TheAnswerIsTheSurfacesOwnFromTheSamePartials) {
       {"cone at its apex", cone.Get(), {{0.0, 0.0}, {0.4, 0.0}}, {{0.4, 0.5}, {0.4, 1e-3}, {0.4, 1.0}}},
       {"torus", torus.Get(), {}, {{0.0, 0.0}, {0.5, 0.25}, {1.0, 1.0}}},
       {"plane", plane.Get(), {}, {{0.2, 0.2}}},
-      {"B-spline sphere", nurbs.Get(), {{0.0, 0.0}, {0.55, 0.0}, {0.25, 1.0}}, {{0.55, 0.5}, {0.3, 1e-3}, {0.1, 0.999}}},
+      {"B-spline sphere",
+       nurbs.Get(),
+       {{0.0, 0.0}, {0.55, 0.0}, {0.25, 1.0}},
+       {{0.55, 0.5}, {0.3, 1e-3}, {0.1, 0.999}}},
   };
   for (const Case& c : cases) {
     QmgDomain d = c.s->GetDomain();

@@ -25,7 +25,8 @@ TEST(QuantizedUVTable, AnswersAsAMapOfQuantisedUVsThroughEntriesAndRemovals) {
   constexpr double kQuantum = 1e-3;
   using Cell = std::pair<uint64_t, uint64_t>;
   const auto cellOf = [](const QmgVector2d& uv) {
-    return Cell{QuantizedUVTable::Quantize(uv.m_dX, 1.0 / kQuantum), QuantizedUVTable::Quantize(uv.m_dY, 1.0 / kQuantum)};
+    return Cell{QuantizedUVTable::Quantize(uv.m_dX, 1.0 / kQuantum),
+                QuantizedUVTable::Quantize(uv.m_dY, 1.0 / kQuantum)};
   };
   // Few cells (a crowded table whose removals move long runs back) and
   // many (growth), the UVs jittered within their cells.
