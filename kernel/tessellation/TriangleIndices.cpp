@@ -155,30 +155,22 @@ int TriangleIndices::GetTessIndexCount(uint32_t kind, uint32_t textureSets, uint
 
 int TriangleIndices::WriteTessIndexes(uint32_t kind, std::vector<uint32_t>& out, uint32_t textureSets) const {
   const uint32_t sets = GetNumberOfTextureSets();
-  std::vector<uint32_t> entries;
+  // The triangle is checked against the kind before out is touched; the
+  // entries then go straight into out, whose room a caller writing many
+  // triangles through one vector keeps from one to the next.
   switch (kind) {
     case kTriangle:
-      for (uint32_t k = 0; k < 3; ++k) {
-        entries.push_back(m_aNormals[k]);
-        entries.push_back(m_aPoints[k]);
-      }
       break;
     case kTriangleOneNormal:
       if (GetNormalMode() == 3) {
         QmKGeomTraceError(kBadArgument, kSource, __LINE__, 0);
         return -1;
       }
-      entries = {m_aNormals[0], m_aPoints[0], m_aPoints[1], m_aPoints[2]};
       break;
     case kTriangleTextured:
       if (textureSets > sets) {
         QmKGeomTraceError(kBadArgument, kSource, __LINE__, 0);
         return -1;
-      }
-      for (uint32_t k = 0; k < 3; ++k) {
-        entries.push_back(m_aNormals[k]);
-        for (uint32_t j = 0; j < textureSets; ++j) entries.push_back(GetTextureIndex(k, j));
-        entries.push_back(m_aPoints[k]);
       }
       break;
     case kTriangleOneNormalTextured:
@@ -186,16 +178,36 @@ int TriangleIndices::WriteTessIndexes(uint32_t kind, std::vector<uint32_t>& out,
         QmKGeomTraceError(kBadArgument, kSource, __LINE__, 0);
         return -1;
       }
-      entries.push_back(m_aNormals[0]);
-      for (uint32_t k = 0; k < 3; ++k) {
-        for (uint32_t j = 0; j < textureSets; ++j) entries.push_back(GetTextureIndex(k, j));
-        entries.push_back(m_aPoints[k]);
-      }
       break;
     default:
       return -1;
   }
-  out = std::move(entries);
+  out.clear();
+  switch (kind) {
+    case kTriangle:
+      for (uint32_t k = 0; k < 3; ++k) {
+        out.push_back(m_aNormals[k]);
+        out.push_back(m_aPoints[k]);
+      }
+      break;
+    case kTriangleOneNormal:
+      out.insert(out.end(), {m_aNormals[0], m_aPoints[0], m_aPoints[1], m_aPoints[2]});
+      break;
+    case kTriangleTextured:
+      for (uint32_t k = 0; k < 3; ++k) {
+        out.push_back(m_aNormals[k]);
+        for (uint32_t j = 0; j < textureSets; ++j) out.push_back(GetTextureIndex(k, j));
+        out.push_back(m_aPoints[k]);
+      }
+      break;
+    default:  // kTriangleOneNormalTextured
+      out.push_back(m_aNormals[0]);
+      for (uint32_t k = 0; k < 3; ++k) {
+        for (uint32_t j = 0; j < textureSets; ++j) out.push_back(GetTextureIndex(k, j));
+        out.push_back(m_aPoints[k]);
+      }
+      break;
+  }
   return 0;
 }
 

@@ -139,6 +139,8 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   // The triangles on each inner edge to split, to split both sides at
   // once, in the order they stand.
   EdgeKeyTable<refinement::EdgeSides> onEdge;
+  // The triangles the splits made: none leaves the triangles as they came.
+  size_t made = 0;
   for (int pass = 0; pass < kMaxRefinementPasses && pool.Size() < kMaxRefinementPoints; ++pass) {
     // Per triangle of this pass: the edge (its first corner) to split, 3
     // for the centre, -1 for none.
@@ -239,6 +241,7 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
     // A pass that split nothing leaves the next one the same triangles and
     // the same answers.
     if (added.empty()) break;
+    made += added.size();
     triangles.insert(triangles.end(), added.begin(), added.end());
     pending.assign(triangles.size(), 1);
     for (size_t i = 0; i < changed.size(); ++i) pending[i] = changed[i] != 0 || split[i] >= 0 ? 1 : 0;
@@ -246,8 +249,11 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
       if (changed[i] != 0) known[i] = -1.0;
     known.resize(triangles.size(), -1.0);
   }
-  if (flat() > flatBefore) {
+  // The uses as the splits kept them, unless the triangles are put back.
+  bool usesHold = true;
+  if (made != 0 && flat() > flatBefore) {
     triangles = unrefined;
+    usesHold = false;
     known.assign(triangles.size(), -1.0);
     if (const int32_t s = pool.DiscardFrom(firstNew); s != 0) return Traced(s, __LINE__);
   } else {
@@ -259,7 +265,8 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   // refused or that stand at a pole included, is split at the surface's
   // nearest points, and measured.
   double largest = 0.0;
-  if (const int32_t s = RefineByProjectedPoints(triangles, pool, surface, chordHeight, shortest, largest, &known);
+  if (const int32_t s = RefineByProjectedPoints(triangles, pool, surface, chordHeight, shortest, largest, &known,
+                                                 usesHold ? &uses : nullptr);
       s != 0)
     return Traced(s, __LINE__);
   if (largestLeft != nullptr) *largestLeft = largest;

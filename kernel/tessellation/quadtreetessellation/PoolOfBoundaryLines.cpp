@@ -85,7 +85,10 @@ void BoundaryLine::AppendPointsBetween(uint32_t a, uint32_t b, bool reversed, bo
 }
 
 void BoundaryLine::PointsBetween(uint32_t a, uint32_t b, std::set<uint32_t>& out) const {
-  for (const uint32_t p : PointsBetween(a, b)) out.insert(p);
+  for (auto it = Find(a); it != m_entries.end(); ++it) {
+    out.insert(it->second.point);
+    if (it->second.point == b) break;
+  }
 }
 
 int32_t BoundaryLine::ConsumeSide(uint32_t a, uint32_t b) {

@@ -9,14 +9,6 @@
 namespace kernel::tessellation::quadtreetessellation {
 namespace {
 constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/pool_of_evaluated_surface_point";
-
-// The grid cell of a coordinate; values beyond the range of 64 bits (or
-// NaN) all fall into one cell instead of overflowing.
-uint64_t Quantize(double value, double reciprocal) {
-  const double q = value * reciprocal;
-  if (!(std::fabs(q) < 9.0e18)) return std::isnan(q) ? 0x7FF8000000000000ull : (q > 0 ? 0x7FF0000000000000ull : 0xFFF0000000000000ull);
-  return static_cast<uint64_t>(std::llround(q));
-}
 }  // namespace
 
 int32_t EvaluateSurfacePoint(const QmgSurface& surface, const QmgVector2d& uv, double normalTolerance,
@@ -45,8 +37,8 @@ int32_t EvaluateSurfacePoint(const QmgSurface& surface, const QmgVector2d& uv, d
 
 uint64_t HashQuantizedUV(const QmgVector2d& uv, double quantum) {
   const double r = 1.0 / quantum;
-  const uint64_t a = Quantize(uv.m_dX, r);
-  const uint64_t b = Quantize(uv.m_dY, r);
+  const uint64_t a = QuantizedUVTable::Quantize(uv.m_dX, r);
+  const uint64_t b = QuantizedUVTable::Quantize(uv.m_dY, r);
   uint64_t h = (b + 0xc2b2ae3d27d4eb4full) ^ (a * 0x9e3779b185ebca87ull);
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdull;
@@ -56,49 +48,41 @@ uint64_t HashQuantizedUV(const QmgVector2d& uv, double quantum) {
   return h;
 }
 
-size_t QuantizedUVHash::operator()(const QmgVector2d& uv) const { return static_cast<size_t>(HashQuantizedUV(uv, quantum)); }
-
-bool QuantizedUVEqual::operator()(const QmgVector2d& a, const QmgVector2d& b) const {
-  const double r = 1.0 / quantum;
-  return Quantize(a.m_dX, r) == Quantize(b.m_dX, r) && Quantize(a.m_dY, r) == Quantize(b.m_dY, r);
-}
-
-PoolOfEvaluatedSurfacePoint::PoolOfEvaluatedSurfacePoint()
-    : m_index(8, QuantizedUVHash{1e-5}, QuantizedUVEqual{1e-5}) {
-  m_index.max_load_factor(1.0f);
-}
+PoolOfEvaluatedSurfacePoint::PoolOfEvaluatedSurfacePoint() : m_index(1e-5) {}
 
 int32_t PoolOfEvaluatedSurfacePoint::SetTolerance(double quantum) {
   if (!(quantum >= 1e-10) || !std::isfinite(quantum)) return 20;
-  m_index = decltype(m_index)(8, QuantizedUVHash{quantum}, QuantizedUVEqual{quantum});
-  m_index.max_load_factor(1.0f);
+  m_index = QuantizedUVTable(quantum);
   m_dTolerance = quantum;
   return 0;
 }
 
 int32_t PoolOfEvaluatedSurfacePoint::AddPoint(const QmgVector2d& uv, const QmgSurface& surface, uint32_t& index,
                                               double normalTolerance) {
-  if (const auto it = m_index.find(uv); it != m_index.end()) {
-    index = it->second;
+  if (const uint32_t found = m_index.Find(uv); found != QuantizedUVTable::kNone) {
+    index = found;
     return 0;
   }
   EvaluatedSurfacePoint record;
   ++m_uiEvaluations;
   if (const int32_t status = EvaluateSurfacePoint(surface, uv, normalTolerance, record); status != 0) return status;
   index = static_cast<uint32_t>(m_aPoints.size());
-  m_index.emplace(uv, index);
+  m_index.Insert(uv, index);
   m_aPoints.push_back(record);
+  m_aPartials.push_back(1);
   return 0;
 }
 
-int32_t PoolOfEvaluatedSurfacePoint::AddEvaluatedPoint(const EvaluatedSurfacePoint& point, uint32_t& index) {
-  if (const auto it = m_index.find(point.uv); it != m_index.end()) {
-    index = it->second;
+int32_t PoolOfEvaluatedSurfacePoint::AddEvaluatedPoint(const EvaluatedSurfacePoint& point, uint32_t& index,
+                                                       bool partialsAtUV) {
+  if (const uint32_t found = m_index.Find(point.uv); found != QuantizedUVTable::kNone) {
+    index = found;
     return 0;
   }
   index = static_cast<uint32_t>(m_aPoints.size());
-  m_index.emplace(point.uv, index);
+  m_index.Insert(point.uv, index);
   m_aPoints.push_back(point);
+  m_aPartials.push_back(partialsAtUV ? 1 : 0);
   return 0;
 }
 
@@ -106,9 +90,9 @@ int32_t PoolOfEvaluatedSurfacePoint::DiscardFrom(size_t first) {
   if (first >= m_aPoints.size()) return 0;
   for (size_t i = first; i < m_oUsed.count; ++i)
     if (m_oUsed.Get(i)) return 20;
-  for (size_t i = first; i < m_aPoints.size(); ++i)
-    if (const auto it = m_index.find(m_aPoints[i].uv); it != m_index.end() && it->second == i) m_index.erase(it);
+  for (size_t i = first; i < m_aPoints.size(); ++i) m_index.Erase(m_aPoints[i].uv, static_cast<uint32_t>(i));
   m_aPoints.resize(first);
+  m_aPartials.resize(first);
   if (m_aSingular.size() > first) m_aSingular.resize(first);
   if (m_oUsed.count > first) {
     m_oUsed.count = first;
@@ -142,7 +126,16 @@ bool PoolOfEvaluatedSurfacePoint::IsSingular(uint32_t index, const QmgSurface& s
   if (index >= m_aPoints.size()) return false;
   if (m_aSingular.size() <= index) m_aSingular.resize(m_aPoints.size(), 2);
   uint8_t& known = m_aSingular[index];
-  if (known == 2) known = surface.IsSingularAt(m_aPoints[index].uv, 1e-9) ? 1 : 0;
+  if (known == 2) {
+    const EvaluatedSurfacePoint& p = m_aPoints[index];
+    // The partials the evaluation of the point gave are those the
+    // surface's own test would evaluate again.
+    const QmgVector3d partials[4] = {p.point, p.dv, p.du, QmgVector3d(0.0, 0.0, 0.0)};
+    known = (index < m_aPartials.size() && m_aPartials[index] != 0 ? surface.IsSingularWithPartials(partials, 1e-9)
+                                                                     : surface.IsSingularAt(p.uv, 1e-9))
+                ? 1
+                : 0;
+  }
   return known == 1;
 }
 

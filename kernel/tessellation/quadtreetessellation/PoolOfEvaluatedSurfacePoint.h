@@ -5,12 +5,12 @@
 // to different cells stay two points).
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
+#include "tessellation/quadtreetessellation/QuantizedUVTable.h"
 
 class QmgSurface;
 
@@ -45,15 +45,6 @@ struct UsedPointBits {
   bool Get(size_t i) const { return i < count && (words[i / 32] >> (i % 32) & 1u) != 0; }
 };
 
-struct QuantizedUVHash {
-  double quantum = 1e-5;
-  size_t operator()(const QmgVector2d& uv) const;
-};
-struct QuantizedUVEqual {
-  double quantum = 1e-5;
-  bool operator()(const QmgVector2d& a, const QmgVector2d& b) const;
-};
-
 // The hash of a UV on the grid of the quantum.
 QM_KERNEL_API uint64_t HashQuantizedUV(const QmgVector2d& uv, double quantum);
 
@@ -70,8 +61,10 @@ class QM_KERNEL_API PoolOfEvaluatedSurfacePoint {
   // failure, the pool unchanged.
   int32_t AddPoint(const QmgVector2d& uv, const QmgSurface& surface, uint32_t& index, double normalTolerance);
   // Finds or adds a point given with its evaluation (a point already there
-  // keeps its record).
-  int32_t AddEvaluatedPoint(const EvaluatedSurfacePoint& point, uint32_t& index);
+  // keeps its record). partialsAtUV: the record's partials are the
+  // surface's at its UV (as EvaluateSurfacePoint gives them), so that
+  // IsSingular can answer from them.
+  int32_t AddEvaluatedPoint(const EvaluatedSurfacePoint& point, uint32_t& index, bool partialsAtUV = false);
   // Takes back the points from the first on (a step's points it did not
   // keep, so that a later step finding its UV evaluates it anew instead of
   // taking it for a point some triangle already holds). 20 when a point
@@ -92,16 +85,18 @@ class QM_KERNEL_API PoolOfEvaluatedSurfacePoint {
   size_t Evaluations() const { return m_uiEvaluations; }
   // Whether the point lies where the surface is singular (a pole: its
   // IsSingularAt within 1e-9), worked out once per point (the pool's
-  // points are all of the one surface).
+  // points are all of the one surface), from the record's partials where
+  // they are the surface's at its UV.
   bool IsSingular(uint32_t index, const QmgSurface& surface);
 
  private:
-  std::unordered_map<QmgVector2d, uint32_t, QuantizedUVHash, QuantizedUVEqual> m_index;
+  QuantizedUVTable m_index;
   std::vector<EvaluatedSurfacePoint> m_aPoints;
   UsedPointBits m_oUsed;
   double m_dTolerance = 1e-5;
   size_t m_uiEvaluations = 0;
   std::vector<uint8_t> m_aSingular;  // per point: 0 no, 1 yes, 2 not known
+  std::vector<uint8_t> m_aPartials;  // per point: 1 where its partials are the surface's at its UV
 };
 
 }  // namespace kernel::tessellation::quadtreetessellation

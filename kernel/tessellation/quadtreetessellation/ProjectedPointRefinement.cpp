@@ -36,12 +36,13 @@ struct Sample {
 
 int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurfacePoint& pool, const QmgSurface& surface,
                                 double chordHeight, double shortest, double& largestLeft,
-                                const std::vector<double>* within) {
+                                const std::vector<double>* within, refinement::EdgeUses* kept) {
   largestLeft = 0.0;
   if (!(chordHeight > 0.0) || !std::isfinite(chordHeight)) return 0;
   const size_t firstNew = pool.Size();
-  refinement::EdgeUses uses;
-  uses.Reset(triangles);
+  refinement::EdgeUses counted;
+  if (kept == nullptr) counted.Reset(triangles);
+  refinement::EdgeUses& uses = kept != nullptr ? *kept : counted;
   const auto atPole = [&](uint32_t i) { return pool.IsSingular(i, surface); };
   const auto project = [&](const QmgVector3d& flat, double bound, QmgSurfacePointResult& foot) {
     return refinement::NearestWithin(surface, flat, bound, foot);

@@ -38,6 +38,10 @@ class QmgSurface;
 
 namespace kernel::tessellation::quadtreetessellation {
 
+namespace refinement {
+class EdgeUses;
+}
+
 inline constexpr int kMaxProjectedPasses = 32;
 
 // Splits, in place, the triangles farther from the surface than the chord
@@ -50,10 +54,14 @@ inline constexpr int kMaxProjectedPasses = 32;
 // when given, holds per triangle its deviation measured so (by the same
 // measure, its corners and the uses of its edges unchanged since) where
 // that is within the chord height, and a negative value elsewhere: such a
-// triangle is not measured again. 0, or the status of a surface evaluation
+// triangle is not measured again. uses, when given, counts the uses of
+// the triangles' edges as they stand (a caller that kept them while it
+// split the triangles): they are taken as they are and kept up to date,
+// instead of counted again. 0, or the status of a surface evaluation
 // (traced).
 QM_KERNEL_API int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurfacePoint& pool,
                                               const QmgSurface& surface, double chordHeight, double shortest,
-                                              double& largestLeft, const std::vector<double>* within = nullptr);
+                                              double& largestLeft, const std::vector<double>* within = nullptr,
+                                              refinement::EdgeUses* uses = nullptr);
 
 }  // namespace kernel::tessellation::quadtreetessellation

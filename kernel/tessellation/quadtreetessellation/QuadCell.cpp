@@ -111,7 +111,7 @@ int32_t QuadCell::SplitUV(const QuadCell& cell, const QmgSurface& surface, PoolO
   if (const int32_t s = NewPoint(b.m_dX, b.m_dY + tv * (d.m_dY - b.m_dY), surface, pool, rm); s != 0) return s;
   const QmgVector2d shared = SplitPoint(cell, pool, tu, tv);
   if (known != nullptr && known->uv.m_dX == shared.m_dX && known->uv.m_dY == shared.m_dY) {
-    if (const int32_t s = pool.AddEvaluatedPoint(*known, m); s != 0) return Traced(s, __LINE__);
+    if (const int32_t s = pool.AddEvaluatedPoint(*known, m, true); s != 0) return Traced(s, __LINE__);
   } else if (const int32_t s = NewPoint(shared.m_dX, shared.m_dY, surface, pool, m); s != 0) {
     return s;
   }

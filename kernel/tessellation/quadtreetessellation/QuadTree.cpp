@@ -22,8 +22,9 @@ int32_t Traced(int32_t status, int line) {
 
 double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
 
-// One root for both lengths: the tree takes several per cell.
-double Cosine(const QmgVector3d& a, const QmgVector3d& b) {
+// One root for both lengths: the tree takes several per cell (inlined
+// into its tests).
+[[gnu::always_inline]] inline double Cosine(const QmgVector3d& a, const QmgVector3d& b) {
   const double la = a.SquaredLength();
   const double lb = b.SquaredLength();
   if (la < 1e-24 || lb < 1e-24) return 1.0;
@@ -69,7 +70,7 @@ int32_t QuadTree::BuildInitialCells(const SurfaceGrid& grid, bool evaluated) {
   std::vector<std::vector<uint32_t>> index(nv, std::vector<uint32_t>(nu));
   for (size_t j = 0; j < nv; ++j)
     for (size_t i = 0; i < nu; ++i)
-      if (const int32_t s = evaluated ? m_pPool->AddEvaluatedPoint(grid[j][i], index[j][i])
+      if (const int32_t s = evaluated ? m_pPool->AddEvaluatedPoint(grid[j][i], index[j][i], true)
                                       : m_pPool->AddPoint(grid[j][i].uv, *m_pSurface, index[j][i],
                                                           kInitialCornerNormalTolerance);
           s != 0)
@@ -130,11 +131,15 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
           continue;
         }
       }
-      EvaluatedSurfacePoint corner[4];
-      for (int k = 0; k < 4; ++k)
-        if (const int32_t s = m_pPool->GetPoint(cells[c].corners[static_cast<size_t>(k)], corner[k]); s != 0)
-          return Traced(s, __LINE__);
-      const EvaluatedSurfacePoint &A = corner[0], &B = corner[1], &C = corner[2], &D = corner[3];
+      // The corners as the pool holds them (it gains no point before the
+      // split, after their last use).
+      const EvaluatedSurfacePoint* corner[4];
+      for (int k = 0; k < 4; ++k) {
+        const uint32_t at = cells[c].corners[static_cast<size_t>(k)];
+        if (at >= m_pPool->Size()) return Traced(20, __LINE__);
+        corner[k] = &(*m_pPool)[at];
+      }
+      const EvaluatedSurfacePoint &A = *corner[0], &B = *corner[1], &C = *corner[2], &D = *corner[3];
       // The centre where a four-way split puts its children's shared
       // corner, which takes this evaluation.
       const QmgVector2d m = QuadCell::SplitPoint(cells[c], *m_pPool, 0.5, 0.5);
@@ -145,7 +150,7 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
       // their own places in the parameters (not across a seam).
       const double closeBy = 1e-9 * (std::fabs(D.uv.m_dX - A.uv.m_dX) + std::fabs(D.uv.m_dY - A.uv.m_dY));
       for (const auto& [p, q] : {std::pair{0, 3}, std::pair{1, 2}}) {
-        const QmgVector2d along = Mid(corner[p].uv, corner[q].uv);
+        const QmgVector2d along = Mid(corner[p]->uv, corner[q]->uv);
         if (!(std::fabs(along.m_dX - m.m_dX) + std::fabs(along.m_dY - m.m_dY) <= closeBy)) continue;
         const uint32_t i = cells[c].corners[static_cast<size_t>(p)], j = cells[c].corners[static_cast<size_t>(q)];
         middles.At((uint64_t{std::min(i, j)} << 32) | uint64_t{std::max(i, j)}) = M;
@@ -242,11 +247,14 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
           mode = 1;
         else if (!uGood)
           mode = 0;
-        if (!p.splitOneWay || HasCollapsedSide(cells[c], *m_pPool)) {
+        // The collapsed-side test (the costlier) only where its answer
+        // could change the mode.
+        const bool turnAcross = mode >= 0 && centreOnly[mode] && along[1 - mode] > along[mode];
+        if (!p.splitOneWay || ((!flat || turnAcross) && HasCollapsedSide(cells[c], *m_pPool))) {
           // At a pole the directions do not part: a cell bent beyond the
           // chord at its centre is halved both ways.
           if (!flat) mode = 2;
-        } else if (mode >= 0 && centreOnly[mode] && along[1 - mode] > along[mode]) {
+        } else if (turnAcross) {
           // A turn between the centre and the corners failing one
           // direction only, on a cell longer the other way: the distance
           // the turn is taken over is mostly across the cell, and so is the

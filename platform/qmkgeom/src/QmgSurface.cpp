@@ -598,6 +598,12 @@ bool QmgSurface::IsSingularAt(const QmgVector2d& uv, double tolerance) const {
   return IsDegenerateAt(uv, tol > 0.0 ? &tol : nullptr, nullptr, &degenerate) == 0 && degenerate;
 }
 
+bool QmgSurface::IsSingularWithPartials(const QmgVector3d partials[4], double tolerance) const {
+  if (partials == nullptr) return false;
+  const double tol = tolerance > 0.0 ? tolerance : 1e-9 * GetCharacteristicSize();
+  return CollapsesAt(*this, partials, tol, nullptr);
+}
+
 uint32_t QmgSurface::GetSingularity(const QmgVector2d& uv, double tolerance, bool* singular, int* collapsing) const {
   double tol = tolerance;
   return IsDegenerateAt(uv, tol > 0.0 ? &tol : nullptr, collapsing, singular);

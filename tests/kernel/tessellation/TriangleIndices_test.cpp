@@ -141,6 +141,10 @@ TEST(TriangleIndices, IndexLayoutsOfThePrcTriangleKinds) {
       EXPECT_EQ(out, Entries{99});
     }
   }
+  // A vector that held a longer triangle's entries holds the new ones only.
+  Entries reused = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  ASSERT_EQ(smooth.WriteTessIndexes(2, reused, 0), 0);
+  EXPECT_EQ(reused, (Entries{7, 10, 8, 20, 9, 30}));
   uint32_t count = 0;
   EXPECT_EQ(TriangleIndices::GetTessIndexCount(512, 1, count), 0);
   EXPECT_EQ(count, 9u);

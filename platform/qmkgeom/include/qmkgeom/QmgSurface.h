@@ -261,6 +261,10 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   // 1 when the v iso line does.
   uint32_t IsDegenerateAt(const QmgVector2d& uv, const double* tolerance, int* collapsing, bool* degenerate) const;
   bool IsSingularAt(const QmgVector2d& uv, double tolerance) const;
+  // The same answer from the point's first partials as
+  // EvaluateDerivativesAt gives them at order 1 (partials[1] d/dv,
+  // partials[2] d/du), for a caller that holds them already.
+  bool IsSingularWithPartials(const QmgVector3d partials[4], double tolerance) const;
   bool IsSingularPoint(const QmgVector2d& uv, double tolerance) const { return IsSingularAt(uv, tolerance); }
   uint32_t GetSingularity(const QmgVector2d& uv, double tolerance, bool* singular, int* collapsing) const;
   // The sides of the current domain that collapse to a point (tolerance:
