@@ -12,6 +12,16 @@ constexpr char16_t kSource[] = u"tessellation/tessdata/helper/tessdata_builder";
 void AppendFloats(QmTArray<float>& array, std::initializer_list<double> values) {
   for (double value : values) array.Append(static_cast<float>(value));
 }
+
+// Room for n elements before a face's batch is appended. A block grown to
+// exactly each face's need would be copied whole for every face, so a
+// block too small grows at least by the append rule.
+template <class T>
+void ReserveGrowing(QmTArray<T>& array, uint32_t n) {
+  if (n <= array.GetCapacity()) return;
+  const uint32_t grown = QmArrayGrowth(array.GetCapacity());
+  array.SetCapacity(n > grown ? n : grown);
+}
 }  // namespace
 
 namespace {
@@ -68,9 +78,9 @@ void TessDataBuilder::AddVertices(const TessDataMesh& mesh, bool withTexture, Te
   if (taken == 0) return;
   map.reserve(n);
   QmTArray<float>& normals = m_pTarget->GetNormalsForWrite();
-  normals.SetCapacity(normals.GetCount() + static_cast<uint32_t>(3 * taken));
+  ReserveGrowing(normals, normals.GetCount() + static_cast<uint32_t>(3 * taken));
   QmTArray<float>* textures = withTexture ? &m_pTarget->GetTextureCoordinatesForWrite() : nullptr;
-  if (textures != nullptr) textures->SetCapacity(textures->GetCount() + static_cast<uint32_t>(2 * taken));
+  if (textures != nullptr) ReserveGrowing(*textures, textures->GetCount() + static_cast<uint32_t>(2 * taken));
   for (std::size_t i = 0; i < n; ++i) {
     if (selected && !mesh.m_aSelection[i]) continue;
     const TessDataMeshVertex& vertex = mesh.m_aVertices[i];
@@ -95,7 +105,7 @@ uint32_t TessDataBuilder::AddFaceTriangles(QmFaceTessData& face, const std::vect
   }
   QmTArray<unsigned int>& stream = m_pTarget->m_aTriangulatedIndexes;
   const uint32_t start = stream.GetCount();
-  stream.SetCapacity(start + perTriangle * static_cast<uint32_t>(triangles.size()));
+  ReserveGrowing(stream, start + perTriangle * static_cast<uint32_t>(triangles.size()));
   face.m_usUsedEntitiesFlag = static_cast<uint16_t>(TriangleIndices::kTriangle);
   face.m_uiStartTriangulated = start;
   std::vector<uint32_t> entries;
