@@ -32,12 +32,7 @@
 // chord lies from the surface has a closed-form bound (ChordReachOfSurface):
 // a chord that stays well within the height, between triangles whose
 // centres do too, is left unmeasured, as is such a centre, since none of
-// the distance tests that decide a split could pass there. On a B-spline
-// surface the bound is how far the chord strays from the surface's points
-// over its parameter segment, from the bends of the knot cells it passes
-// (ChordSagOfBSpline), plus the farther of its ends' own offsets from the
-// surface (each vertex's measured once): every point a test measures lies
-// that near to the chord's point it is measured against.
+// the distance tests that decide a split could pass there.
 //
 // Work is bounded: a few rounds, and at most as many new points as the
 // mesh had vertices (and a thousand more) in all.
@@ -51,7 +46,6 @@
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/delaunay2/ChordReachOfSurface.h"
-#include "tessellation/delaunay2/ChordSagOfBSpline.h"
 #include "tessellation/delaunay2/QmDelaunayException.h"
 #include "tessellation/delaunay2/DelaunayFaceRun.h"
 
@@ -168,61 +162,20 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
   // height, in a round.
   std::unordered_set<const DelaunayTriangle*> nearHeight;
   const ChordReachOfSurface reach(m_surface, m_dModelScale);
-  ChordSagOfBSpline sag(m_surface, m_mesh.stScaleU, m_mesh.stScaleV, m_dModelScale);
-  const bool bounded = reach.Known() || sag.Known();
   const double within = kReachShare * chordHeight;
-  // A vertex's distance from the surface's point at its parameters (of the
-  // pool's units; HUGE_VAL where the surface gives none): on a B-spline
-  // surface each place is evaluated once, for all rounds.
-  auto offsetOf = [&](const DelaunayVertex* v) {
-    double xyz[3], normal[3];
-    if (!surfacePoint(v->UV(), xyz, normal)) return HUGE_VAL;
-    const double d = std::sqrt((xyz[0] - v->x) * (xyz[0] - v->x) + (xyz[1] - v->y) * (xyz[1] - v->y) +
-                               (xyz[2] - v->z) * (xyz[2] - v->z));
-    return std::isfinite(d) ? d : HUGE_VAL;
-  };
-  // Whether the bound keeps every point of the chord a-b, or the
-  // triangle's centre, within the height.
-  auto chordBounded = [&](const DelaunayVertex* a, const DelaunayVertex* b) {
-    if (reach.Known()) {
-      const double ends[2][3] = {{a->x, a->y, a->z}, {b->x, b->y, b->z}};
-      return reach.Within(ends[0], ends[1], within);
-    }
-    double ends[2][2], sagged = 0.0;
-    m_mesh.NearCopy(a, a->UV(), ends[0]);
-    m_mesh.NearCopy(b, a->UV(), ends[1]);
-    return sag.ChordSag(ends[0], ends[1], sagged) && sagged <= within &&
-           sagged + std::max(offsetOf(a), offsetOf(b)) <= within;
-  };
-  auto centreBounded = [&](const DelaunayTriangle* t) {
-    if (reach.Known()) {
-      double centre[3];
-      TriangleCentre(t, centre);
-      return reach.Within(centre, nullptr, within);
-    }
-    double corners[3][2], sagged = 0.0;
-    for (int k = 0; k < 3; ++k) m_mesh.NearCopy(t->m_corner[k], t->m_corner[0]->UV(), corners[k]);
-    if (!sag.CentreSag(corners, sagged) || !(sagged <= within)) return false;
-    double off = 0.0;
-    for (int k = 0; k < 3; ++k) off += offsetOf(t->m_corner[k]) / 3.0;
-    return sagged + off <= within;
-  };
   // The kept triangles whose centre the closed form does not keep within
-  // the height, in a round (few: each centre is tested once). On a B-spline
-  // surface most centres are beyond its bound, and each is tested where it
-  // is asked about.
+  // the height, in a round (few: each centre is tested once).
   std::unordered_set<const DelaunayTriangle*> centresBeyond;
-  auto centreWithin = [&](const DelaunayTriangle* t) {
-    if (!reach.Known()) return centreBounded(t);
-    return centresBeyond.empty() || centresBeyond.count(t) == 0;
-  };
+  auto centreWithin = [&](const DelaunayTriangle* t) { return centresBeyond.empty() || centresBeyond.count(t) == 0; };
   for (int round = 0; round < kChordRounds && budget > 0; ++round) {
     splits.clear();
     centresBeyond.clear();
     if (reach.Known())
       m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
         if (t->m_bExterior) return;
-        if (!centreBounded(t)) centresBeyond.insert(t);
+        double centre[3];
+        TriangleCentre(t, centre);
+        if (!reach.Within(centre, nullptr, within)) centresBeyond.insert(t);
       });
     m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
       if (t->m_bExterior) return;
@@ -240,8 +193,9 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
         // its middle is measured only for a neighbour's centre that may not
         // be within it.
         bool chordWithin = false;
-        if (bounded) {
-          chordWithin = chordBounded(a, b);
+        if (reach.Known()) {
+          const double ends[2][3] = {{a->x, a->y, a->z}, {b->x, b->y, b->z}};
+          chordWithin = reach.Within(ends[0], ends[1], within);
           if (chordWithin && centreWithin(t) && centreWithin(n)) continue;
         }
         ChordSplit s{a, {0.0, 0.0}, {0.0, 0.0, 0.0}};
@@ -306,7 +260,7 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
       bool measure = nearHeight.count(t) != 0;
       for (int e = 0; e < 3 && !measure; ++e) measure = t->m_segment[e] != nullptr;
       if (!measure) return;
-      if (bounded && centreWithin(t)) return;
+      if (reach.Known() && centreWithin(t)) return;
       DelaunayVertex* a = t->m_corner[0];
       double corners[3][2];
       for (int k = 0; k < 3; ++k) m_mesh.NearCopy(t->m_corner[k], a->UV(), corners[k]);
