@@ -38,11 +38,12 @@ QmFaceTriangle& AppendSixIndexRecord(QmTArray<QmFaceTriangle>& records) {
 int ReleaseDelaunayCaches() { return 0; }
 
 int32_t DelaunayFaceRun::VertexNormalIndex(DelaunayVertex* v, const double uv[2]) {
+  // A vertex gets its normal only where the surface is regular, so a
+  // normal already made (in the face's pool, the only one of the run)
+  // answers for every copy of the vertex.
+  if (v->m_normalIndex != -1) return v->m_normalIndex;
   auto* pool = dynamic_cast<QmNormalizedPoolOfPoints*>(m_face.GetPoolOfPoints());
   if (pool == nullptr) return -1;
-  // A vertex gets its normal only where the surface is regular, so a
-  // normal already made answers for every copy of the vertex.
-  if (v->m_normalIndex != -1) return v->m_normalIndex;
   const QmgVector2d p(uv[0], uv[1]);
   QmgVector3d n;
   const bool found = m_surface->GetType() == kQmgTypeSphere ? m_surface->EvaluateNormal(p, &n) == 0

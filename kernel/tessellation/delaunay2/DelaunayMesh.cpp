@@ -64,9 +64,12 @@ DelaunayVertex* DelaunayMesh::NewVertex(double u, double v, double x, double y, 
 
 namespace {
 
-// Cells of the same-place tolerance (1e-6 in scaled units); coordinates
-// beyond the range of the cell numbers have no cell.
-constexpr double kPlaceCell = 1e-6;
+// The same-place distance (in scaled units), and the cells of the index:
+// four times as wide, so that a search looks in at most two cells each way
+// (those within a margin of the distance), not three; coordinates beyond
+// the range of the cell numbers have no cell.
+constexpr double kSamePlace = 1e-6;
+constexpr double kPlaceCell = 4.0 * kSamePlace;
 constexpr double kLargestCelled = 1e12;
 // The key of the vertices beyond the range of the cells.
 constexpr uint64_t kUncelled = 0xFFFFFFFFFFFFFFFFull;
@@ -131,10 +134,17 @@ uint32_t DelaunayMesh::FindVertexNear(double u, double v, bool& same, double x, 
     };
     for (int k = 0; k < count; ++k) {
       // A probe beyond the cells round every celled vertex finds none there.
-      if (!m_placeIndex.Near(probes[k][0], probes[k][1], 3.0 * kPlaceCell)) continue;
+      if (!m_placeIndex.Near(probes[k][0], probes[k][1], 3.0 * kSamePlace)) continue;
       if (!CellOf(probes[k][0], probes[k][1], cu, cv)) continue;
-      for (int64_t a = -1; a <= 1; ++a)
-        for (int64_t b = -1; b <= 1; ++b) consider(CellKey(cu + a, cv + b), probes[k]);
+      // The cells a place within the distance can lie in, and a margin for
+      // the divisions' rounding.
+      const double reach = 1.5 * kSamePlace;
+      const int64_t lowU = static_cast<int64_t>(std::floor((probes[k][0] - reach) / kPlaceCell));
+      const int64_t highU = static_cast<int64_t>(std::floor((probes[k][0] + reach) / kPlaceCell));
+      const int64_t lowV = static_cast<int64_t>(std::floor((probes[k][1] - reach) / kPlaceCell));
+      const int64_t highV = static_cast<int64_t>(std::floor((probes[k][1] + reach) / kPlaceCell));
+      for (int64_t a = lowU; a <= highU; ++a)
+        for (int64_t b = lowV; b <= highV; ++b) consider(CellKey(a, b), probes[k]);
     }
     for (int k = 0; k < count; ++k) consider(kUncelled, probes[k]);
     if (best == nullptr) return 0;

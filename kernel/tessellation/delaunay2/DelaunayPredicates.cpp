@@ -347,9 +347,37 @@ double OrientationBeyondFilter(const double* a, const double* b, const double* c
   return OrientationAdaptive(a, b, c, detsum);
 }
 
+namespace {
+
+// Whether the four points take two values of each coordinate, each value
+// twice: the corners of a rectangle along the axes (a grid's cell), or two
+// points twice. Either way they lie on one circle, exactly.
+bool CornersOfAnAxisRectangle(const double* a, const double* b, const double* c, const double* d) {
+  for (int k = 0; k < 2; ++k) {
+    const double first = a[k];
+    const int same = (b[k] == first) + (c[k] == first) + (d[k] == first);
+    if (same != 1) return false;
+    const double* others[3] = {b, c, d};
+    double second = 0.0;
+    bool found = false;
+    for (const double* p : others) {
+      if (p[k] == first) continue;
+      if (found && p[k] != second) return false;
+      second = p[k];
+      found = true;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 double InCircleBeyondFilter(const double* a, const double* b, const double* c, const double* d, double det,
                             double permanent) {
   if (!(permanent == permanent) || !(det == det)) return det;  // not a number: no exact value exists
+  // A grid's cells, whose corners meet the filter's bound at every test,
+  // are cocircular without the exact stages.
+  if (CornersOfAnAxisRectangle(a, b, c, d)) return 0.0;
   const double boundB = Constants().stInCircleBoundB * permanent;
   if (det > boundB || -det > boundB) return InCircleAdaptive(a, b, c, d, permanent);
   // Nearly or exactly cocircular points whose differences are exact (a

@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "DelaunayMeshChecks.h"
@@ -574,6 +575,46 @@ TEST(DelaunayMesh, DenseCrossingConstraintsOnHostileSets) {
       for (const auto& s : segments)
         if (s.first != s.second)
           delaunaytest::ExpectConstraintPresent(mesh, d.points[s.first - 1], d.points[s.second - 1]);
+    }
+  }
+}
+
+TEST(DelaunayMesh, TheSamePlaceIsFoundWithinItsDistanceInEveryDirection) {
+  // A vertex at each place (on the index's cell borders, between them, far
+  // out and below zero), probed in sixteen directions just within the
+  // same-place distance (found) and just beyond it (not).
+  const double places[][2] = {{0.0, 0.0}, {4e-6, 8e-6}, {1e-6, -3e-6}, {0.123456789, 0.987654321},
+                              {-2.0 + 2e-6, 5.0 - 4e-6}, {1000.0, -1000.0}, {3.5e5 + 1e-6, 7e4}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(std::to_string(place[0]) + ", " + std::to_string(place[1]));
+    DelaunayMesh mesh;
+    const float xyz[3] = {0, 0, 0};
+    bool same = false;
+    // Neighbours two distances away on either side, so that a search
+    // looking in the wrong cells would find one of them instead.
+    const double left[2] = {place[0] - 2e-6, place[1]}, below[2] = {place[0], place[1] - 2e-6};
+    mesh.CreateVertexChecked(left, xyz, 0, same);
+    mesh.CreateVertexChecked(below, xyz, 0, same);
+    const uint32_t id = mesh.CreateVertexChecked(place, xyz, 0, same);
+    ASSERT_EQ(id, 3u);
+    for (int k = 0; k < 16; ++k) {
+      const double angle = k * 3.14159265358979323846 / 8.0;
+      for (const double distance : {0.9e-6, 1.1e-6}) {
+        const double u = place[0] + distance * std::cos(angle), v = place[1] + distance * std::sin(angle);
+        // The nearest of the three by the same test of squared distances.
+        uint32_t expected = 0;
+        for (uint32_t n = 1; n <= 3 && expected == 0; ++n) {
+          const DelaunayVertex* w = mesh.GetVertexByNumber(n);
+          const double du = w->u - u, dv = w->v - v;
+          if (du * du + dv * dv < 1e-12) expected = n;
+        }
+        if (distance < 1e-6) {
+          EXPECT_NE(expected, 0u) << "direction " << k;
+        }
+        bool unused = false;
+        EXPECT_EQ(mesh.FindVertexNear(u, v, unused, 0.0, 0.0, 0.0), expected)
+            << "direction " << k << " at " << distance;
+      }
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -160,6 +161,51 @@ TEST(DelaunayPredicates, CocircularGridPointsGetTheExactSign) {
     EXPECT_EQ(mismatches, 0) << g.name;
     EXPECT_GT(zeros, 50) << g.name;
   }
+}
+
+TEST(DelaunayPredicates, TheCornersOfAGridCellAreCocircularAndTheirNeighboursAreNot) {
+  // A cell's four corners in every order (zero), and the same with one
+  // corner an ulp or a step aside or two corners the same (the exact sign),
+  // on grids whose differences are exact and on some whose are not.
+  struct CellCase {
+    const char* name;
+    double u, v, du, dv;
+  };
+  const CellCase kCells[] = {
+      {"unit cell", 5.0, 3.0, 1.0, 1.0},
+      {"stretched cell", 7.0, -3.0, 0.125, 40.0},
+      {"tenths", 0.3, 0.7, 0.1, 0.1},
+      {"far from the origin", 1e6 + 0.1, -2e5 + 0.3, 1e-3, 3e-4},
+      {"tiny", 0x1p-300, 0x1p-301, 0x1p-310, 0x1p-309},
+  };
+  const int orders[6][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {3, 1, 0, 2}, {1, 3, 2, 0}, {2, 0, 3, 1}, {3, 2, 1, 0}};
+  int nonZero = 0;
+  for (const CellCase& c : kCells) {
+    SCOPED_TRACE(c.name);
+    const double corners[4][2] = {{c.u, c.v}, {c.u + c.du, c.v}, {c.u + c.du, c.v + c.dv}, {c.u, c.v + c.dv}};
+    for (const auto& order : orders) {
+      double p[4][2];
+      for (int k = 0; k < 4; ++k) std::copy(corners[order[k]], corners[order[k]] + 2, p[k]);
+      EXPECT_EQ(InCircle2d(p[0], p[1], p[2], p[3]), 0.0);
+      EXPECT_EQ(delaunaytest::ExactInCircleSign(p[0], p[1], p[2], p[3]), 0);
+      // The last corner moved aside along either axis, or onto the first.
+      for (int move = 0; move < 5; ++move) {
+        double q[4][2];
+        std::copy(&p[0][0], &p[0][0] + 8, &q[0][0]);
+        if (move < 2) {
+          q[3][move] = std::nextafter(q[3][move], 1e308);
+        } else if (move < 4) {
+          q[3][move - 2] += (move == 2 ? c.du : c.dv) * 0.5;
+        } else {
+          std::copy(q[0], q[0] + 2, q[3]);
+        }
+        const int expected = delaunaytest::ExactInCircleSign(q[0], q[1], q[2], q[3]);
+        nonZero += expected != 0;
+        EXPECT_EQ(Sign(InCircle2d(q[0], q[1], q[2], q[3])), expected) << "move " << move;
+      }
+    }
+  }
+  EXPECT_GT(nonZero, 60);
 }
 
 TEST(DelaunayPredicates, SignsStayExactAtTinyAndHugeMagnitudes) {
