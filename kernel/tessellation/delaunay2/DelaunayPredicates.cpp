@@ -228,6 +228,31 @@ bool DifferencesAreExact(const double* a, const double* b, const double* c, cons
   return true;
 }
 
+// Whether the four points are the corners of a rectangle with sides along
+// the axes (two x values and two y values, each pair of them once): such
+// corners lie on one circle, the determinant is exactly zero.
+bool AxisRectangleCorners(const double* a, const double* b, const double* c, const double* d) {
+  const double* p[4] = {a, b, c, d};
+  for (int axis = 0; axis < 2; ++axis) {
+    // The points that share a's coordinate on this axis: one other, and
+    // the two left share theirs with each other and with neither of these.
+    int same = -1;
+    for (int i = 1; i < 4; ++i)
+      if (p[i][axis] == a[axis]) {
+        if (same >= 0) return false;
+        same = i;
+      }
+    if (same < 0) return false;
+    int rest[2], n = 0;
+    for (int i = 1; i < 4; ++i)
+      if (i != same) rest[n++] = i;
+    if (!(p[rest[0]][axis] == p[rest[1]][axis])) return false;
+    // Along the other axis, the two sharing a coordinate here differ.
+    if (!(p[0][1 - axis] != p[same][1 - axis]) || !(p[rest[0]][1 - axis] != p[rest[1]][1 - axis])) return false;
+  }
+  return true;
+}
+
 double InCircleAdaptive(const double* a, const double* b, const double* c, const double* d, double permanent) {
   const PredicateConstants& k = Constants();
   const double adx = a[0] - d[0];
@@ -352,6 +377,9 @@ double InCircleBeyondFilter(const double* a, const double* b, const double* c, c
   if (!(permanent == permanent) || !(det == det)) return det;  // not a number: no exact value exists
   const double boundB = Constants().stInCircleBoundB * permanent;
   if (det > boundB || -det > boundB) return InCircleAdaptive(a, b, c, d, permanent);
+  // The corners of a parameter grid's cell (the commonest cocircular
+  // four) need no expansion at all.
+  if (AxisRectangleCorners(a, b, c, d)) return 0.0;
   // Nearly or exactly cocircular points whose differences are exact (a
   // regular grid's) take stage B, exact for them, instead of the full
   // expansion of every difference with its error.
