@@ -3,6 +3,7 @@
 // the vertex), optional parameter pairs and region numbers.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -115,6 +116,10 @@ int DelaunayFaceRun::WriteTriangulation(const FaceTriangulationOutputs& outputs,
   if (regions != nullptr)
     for (const auto& r : *regions) regionOf[r.first] = r.second;
   const double su = m_mesh.stScaleU, sv = m_mesh.stScaleV;
+  // Every kept triangle becomes one record: the block grows once.
+  if (const uint64_t records = uint64_t{m_face.m_aTriangles.GetCount()} + kept.size();
+      records > m_face.m_aTriangles.GetCapacity() && records <= UINT32_MAX)
+    m_face.m_aTriangles.SetCapacity(static_cast<uint32_t>(records));
   for (DelaunayTriangle* t : kept) {
     DelaunayVertex* c[3] = {t->m_corner[1], t->m_corner[2], t->m_corner[0]};
     const uint8_t shift[3] = {t->m_shift[1], t->m_shift[2], t->m_shift[0]};

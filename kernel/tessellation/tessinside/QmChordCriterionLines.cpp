@@ -129,13 +129,17 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
   out.normalUV.assign(nu * nv, 0.0);
   std::vector<char> in(nu * nv, 1);
   const bool contain = face != nullptr && LoopPointCount(*face) * (2 * nu * nv) <= kMostChordContainmentWork;
+  // Each node from inside the span that follows it (the last from the one
+  // before), where the second partials jump at a knot; the whole grid at
+  // once (the lines' spans and bases found once).
+  std::vector<QmgVector3d> table(nu * nv * 9);
+  if (surface.EvaluateGridSecondPartials(du.nodes.data(), static_cast<uint32_t>(nu), dv.nodes.data(),
+                                         static_cast<uint32_t>(nv), table.data()) != 0)
+    return false;
   for (size_t j = 0; j < nv; ++j)
     for (size_t i = 0; i < nu; ++i) {
-      QmgVector3d d[9];
+      const QmgVector3d* d = table.data() + (i * nv + j) * 9;
       const QmgVector2d uv(du.nodes[i], dv.nodes[j]);
-      // Each node from inside the span that follows it (the last from the
-      // one before), where the second partials jump at a knot.
-      if (surface.EvaluateDerivativesAt(uv, 2, nullptr, 0, d, i + 1 < nu, j + 1 < nv) != 0) return false;
       const QmgVector3d& su = d[3];
       const QmgVector3d& sv = d[1];
       const QmgVector3d n = su.Cross(sv);
@@ -359,9 +363,10 @@ double PredictedCells(const Samples& s, const Direction& du, const Direction& dv
       if (su > height || sv > height || std::min(plus, minus) > height)
         parts = FewestModelParts(std::max(su, uu), std::max(sv, vv), uv, height);
       total += parts * inside / area;
+      // Past the fewest another pair leaves (the total only grows): its
+      // count no longer matters.
+      if (!(total < bound)) return total;
     }
-    // Past the fewest another pair leaves: its count no longer matters.
-    if (!(total < bound)) return total;
   }
   return total;
 }

@@ -108,7 +108,9 @@ double NarrowFaceChordHeight(const QmSolidFaceTessData& face, double chordHeight
   }
   // The distance from point i of loop a to the nearest loop segment across
   // the face from it, when one lies nearer than the cap; -1 otherwise.
-  const auto nearestAcross = [&loops](size_t a, size_t i, double cap) {
+  // With any, the distance to the first such segment found (whether there
+  // is one is all the caller asks).
+  const auto nearestAcross = [&loops](size_t a, size_t i, double cap, bool any = false) {
     const LoopPoints& from = loops[a];
     double nearest = -1.0;
     for (size_t b = 0; b < loops.size(); ++b) {
@@ -148,6 +150,7 @@ double NarrowFaceChordHeight(const QmSolidFaceTessData& face, double chordHeight
         if ((nearest >= 0.0 && d >= nearest) || d >= cap) continue;
         if (a == b && !(way > kAcrossRatio * d)) continue;
         nearest = d;
+        if (any) return nearest;
       }
     }
     return nearest;
@@ -180,6 +183,15 @@ double NarrowFaceChordHeight(const QmSolidFaceTessData& face, double chordHeight
   if (loops.size() >= 2 && allFinite) {
     count += farther.size();
     if (count / 2 >= across.size()) return chordHeight;
+  } else if (allFinite) {
+    // A point left has no segment across within the reach, so its nearest
+    // lies beyond every distance found: only how many of them have one at
+    // all places the median, and once they are as many as the distances
+    // found, the median is one of theirs and keeps the height.
+    size_t beyond = 0;
+    for (const auto& [a, i] : farther)
+      if (nearestAcross(a, i, HUGE_VAL, true) >= 0.0 && ++beyond >= across.size()) return chordHeight;
+    count = across.size() + beyond;
   } else {
     for (const auto& [a, i] : farther)
       if (const double nearest = nearestAcross(a, i, HUGE_VAL); nearest >= 0.0) across.push_back(nearest);

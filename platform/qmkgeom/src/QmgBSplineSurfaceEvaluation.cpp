@@ -365,6 +365,33 @@ inline bool OwnTableOfLowOrder(const double (*hom)[4], uint32_t order, bool rati
   return true;
 }
 
+// The own table of any order from the sums of GeneralTensor (homogeneous
+// when rational): out[k * m1 + l] the partial k times along s and l times
+// along t. false where the weight sum is not positive.
+inline bool OwnTableOfGeneralOrder(const double* hom, uint32_t order, bool rational, QmgVector3d* out) {
+  const uint32_t m1 = order + 1;
+  if (!rational) {
+    for (uint32_t k = 0; k < m1 * m1; ++k) out[k] = QmgVector3d(hom[k * 4], hom[k * 4 + 1], hom[k * 4 + 2]);
+    return true;
+  }
+  // Quotient rule: S(k,l) = (A(k,l) - sum C(k,i) C(l,j) w(i,j) S(k-i,l-j)) / w.
+  const double w0 = hom[3];
+  if (!(w0 > 0.0)) return false;
+  const double inverse = 1.0 / w0;
+  for (uint32_t k = 0; k <= order; ++k)
+    for (uint32_t l = 0; l <= order; ++l) {
+      QmgVector3d v(hom[(k * m1 + l) * 4], hom[(k * m1 + l) * 4 + 1], hom[(k * m1 + l) * 4 + 2]);
+      for (uint32_t i = 0; i <= k; ++i)
+        for (uint32_t j = 0; j <= l; ++j) {
+          if (i == 0 && j == 0) continue;
+          const double c = kBinomial.c[k][i] * kBinomial.c[l][j] * hom[(i * m1 + j) * 4 + 3];
+          v = v - out[(k - i) * m1 + (l - j)] * c;
+        }
+      out[k * m1 + l] = v * inverse;
+    }
+  return true;
+}
+
 }  // namespace
 
 uint32_t QmgBSplineSurface::EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool sSide,
@@ -409,31 +436,12 @@ uint32_t QmgBSplineSurface::EvaluateOwn(double s, double t, uint32_t order, QmgV
     BasisDerivativesOfDegree(m_knots[k].Data(), spans[k], degree, top, x[k], ders[k]);
     std::fill(ders[k] + (top + 1) * w, ders[k] + (order + 1) * w, 0.0);
   }
-  const uint32_t m1 = order + 1;
   double hom[(kMaxInternalOrder + 1) * (kMaxInternalOrder + 1) * 4];
   if (m_bRational)
     GeneralTensorOfOrder<4>(coefficients, nt, spans[0], spans[1], p, q, order, ders[0], ders[1], hom);
   else
     GeneralTensorOfOrder<3>(coefficients, nt, spans[0], spans[1], p, q, order, ders[0], ders[1], hom);
-  if (!m_bRational) {
-    for (uint32_t k = 0; k < m1 * m1; ++k) out[k] = QmgVector3d(hom[k * 4], hom[k * 4 + 1], hom[k * 4 + 2]);
-    return 0;
-  }
-  // Quotient rule: S(k,l) = (A(k,l) - sum C(k,i) C(l,j) w(i,j) S(k-i,l-j)) / w.
-  const double w0 = hom[3];
-  if (!(w0 > 0.0)) return QMG_FAIL(kQmgSurfaceBadArgument);
-  const double inverse = 1.0 / w0;
-  for (uint32_t k = 0; k <= order; ++k)
-    for (uint32_t l = 0; l <= order; ++l) {
-      QmgVector3d v(hom[(k * m1 + l) * 4], hom[(k * m1 + l) * 4 + 1], hom[(k * m1 + l) * 4 + 2]);
-      for (uint32_t i = 0; i <= k; ++i)
-        for (uint32_t j = 0; j <= l; ++j) {
-          if (i == 0 && j == 0) continue;
-          const double c = kBinomial.c[k][i] * kBinomial.c[l][j] * hom[(i * m1 + j) * 4 + 3];
-          v = v - out[(k - i) * m1 + (l - j)] * c;
-        }
-      out[k * m1 + l] = v * inverse;
-    }
+  if (!OwnTableOfGeneralOrder(hom, order, m_bRational, out)) return QMG_FAIL(kQmgSurfaceBadArgument);
   return 0;
 }
 
@@ -504,6 +512,123 @@ void ColumnSumOfDegree(const double* rows, uint32_t p, const double* basis, doub
   }
 }
 
+// Whether a grid of the surface is summed on its own (where the
+// evaluation of its points would answer plain values): both parameter
+// maps, no placement, degrees the stack buffers hold and a full net.
+bool GridSummedOnItsOwn(const QmgBSplineSurface& s) {
+  return s.GetParameterization(0) != nullptr && s.GetParameterization(1) != nullptr &&
+         s.GetPlacement() == QmgAxis2Placement() && s.m_uiDegree[0] <= kQmgBSplineMaxDegree &&
+         s.m_uiDegree[1] <= kQmgBSplineMaxDegree &&
+         s.m_coefficients.Count() >= static_cast<std::size_t>(s.m_uiCount[0]) * s.m_uiCount[1] * s.Stride();
+}
+
+// The rows of the net that the spans of count s lines reach (p + 1 from
+// each span's first): the lowest of them in first, need[a] set for row
+// first + a, reach of them from first on. false without memory.
+bool MarkRowsInReach(const uint32_t* spans, uint32_t count, uint32_t p, uint32_t& first, uint32_t& reach,
+                     QmgArray<uint8_t>& need) {
+  uint32_t last = spans[0];
+  first = spans[0];
+  for (uint32_t is = 1; is < count; ++is) {
+    first = std::min(first, spans[is]);
+    last = std::max(last, spans[is]);
+  }
+  first -= p;
+  reach = last - first + 1;
+  if (reach > 0xFFFFFFFFu / 12 || !need.Reserve(reach)) return false;
+  std::fill_n(need.Data(), reach, uint8_t{0});
+  for (uint32_t is = 0; is < count; ++is) std::fill_n(need.Data() + (spans[is] - p - first), p + 1, uint8_t{1});
+  return true;
+}
+
+// One row of the net summed along t with the t basis and its first
+// derivatives: the sums t0l, t0h, t1l and t1h of LowOrderTensor (order 1),
+// the same operations on the same pairs, at sum[0..3] and sum[4..7].
+template <uint32_t kStride, uint32_t kQ>
+[[gnu::always_inline]] inline void RowSumWithFirst(const double* row, uint32_t degree, const double* basis,
+                                                   const double* derivatives, double* sum) {
+  const uint32_t q = kQ != 0 ? kQ : degree;
+  const Pair zero = {0.0, 0.0};
+  Pair t0l = zero, t0h = zero, t1l = zero, t1h = zero;
+  QMG_UNROLL
+  for (uint32_t b = 0; b <= q; ++b) {
+    Pair low, high;
+    LoadPoint<kStride>(row + b * kStride, low, high);
+    t0l += basis[b] * low;
+    t0h += basis[b] * high;
+    t1l += derivatives[b] * low;
+    t1h += derivatives[b] * high;
+  }
+  StorePoint(t0l, t0h, sum);
+  StorePoint(t1l, t1h, sum + 4);
+}
+
+// The rows of the net marked in need (first + a for need[a]) summed on one
+// t line, row a's sums at sums + 8 a.
+template <uint32_t kStride, uint32_t kQ>
+void RowSumsWithFirst(const double* coefficients, uint32_t first, const uint8_t* need, uint32_t count, uint32_t nt,
+                      uint32_t firstT, uint32_t q, const double* basis, const double* derivatives, double* sums) {
+  for (uint32_t a = 0; a < count; ++a)
+    if (need[a] != 0)
+      RowSumWithFirst<kStride, kQ>(coefficients + ((first + a) * std::size_t{nt} + firstT) * kStride, q, basis,
+                                   derivatives, sums + a * 8);
+}
+
+template <uint32_t kStride>
+void RowSumsWithFirstOfDegree(const double* coefficients, uint32_t first, const uint8_t* need, uint32_t count,
+                              uint32_t nt, uint32_t firstT, uint32_t q, const double* basis,
+                              const double* derivatives, double* sums) {
+  switch (q) {
+    case 1: return RowSumsWithFirst<kStride, 1>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
+    case 2: return RowSumsWithFirst<kStride, 2>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
+    case 3: return RowSumsWithFirst<kStride, 3>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
+    case 4: return RowSumsWithFirst<kStride, 4>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
+    case 5: return RowSumsWithFirst<kStride, 5>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
+    default: return RowSumsWithFirst<kStride, 0>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
+  }
+}
+
+// The row sums of a span summed along s with the s basis and its first
+// derivatives: hom[0..3] as LowOrderTensor forms them (order 1), each sum
+// over the rows in the same order.
+template <uint32_t kP>
+[[gnu::always_inline]] inline void ColumnSumWithFirst(const double* rows, uint32_t degree, const double* basis,
+                                                      const double* derivatives, double (*hom)[4]) {
+  const uint32_t p = kP != 0 ? kP : degree;
+  const Pair zero = {0.0, 0.0};
+  Pair s0l = zero, s0h = zero, s1l = zero, s1h = zero, s2l = zero, s2h = zero, s3l = zero, s3h = zero;
+  QMG_UNROLL
+  for (uint32_t a = 0; a <= p; ++a) {
+    Pair t0l, t0h, t1l, t1h;
+    LoadPoint<4>(rows + a * 8, t0l, t0h);
+    LoadPoint<4>(rows + a * 8 + 4, t1l, t1h);
+    s0l += basis[a] * t0l;
+    s0h += basis[a] * t0h;
+    s1l += basis[a] * t1l;
+    s1h += basis[a] * t1h;
+    s2l += derivatives[a] * t0l;
+    s2h += derivatives[a] * t0h;
+    s3l += derivatives[a] * t1l;
+    s3h += derivatives[a] * t1h;
+  }
+  StorePoint(s0l, s0h, hom[0]);
+  StorePoint(s1l, s1h, hom[1]);
+  StorePoint(s2l, s2h, hom[2]);
+  StorePoint(s3l, s3h, hom[3]);
+}
+
+void ColumnSumWithFirstOfDegree(const double* rows, uint32_t p, const double* basis, const double* derivatives,
+                                double (*hom)[4]) {
+  switch (p) {
+    case 1: return ColumnSumWithFirst<1>(rows, p, basis, derivatives, hom);
+    case 2: return ColumnSumWithFirst<2>(rows, p, basis, derivatives, hom);
+    case 3: return ColumnSumWithFirst<3>(rows, p, basis, derivatives, hom);
+    case 4: return ColumnSumWithFirst<4>(rows, p, basis, derivatives, hom);
+    case 5: return ColumnSumWithFirst<5>(rows, p, basis, derivatives, hom);
+    default: return ColumnSumWithFirst<0>(rows, p, basis, derivatives, hom);
+  }
+}
+
 }  // namespace
 
 uint32_t QmgBSplineSurface::EvaluateGrid(const double* u, uint32_t nu, const double* v, uint32_t nv,
@@ -518,13 +643,9 @@ uint32_t QmgBSplineSurface::EvaluateGrid(const double* u, uint32_t nu, const dou
   // placement, a parameter beyond the knot range, a weight sum that is
   // not positive, a value that is not finite) sends the grid to the
   // evaluation point by point.
-  if (points == nullptr || u == nullptr || v == nullptr || !m_map[0] || !m_map[1] ||
-      !(m_placement == QmgAxis2Placement()) || m_uiDegree[0] > kQmgBSplineMaxDegree ||
-      m_uiDegree[1] > kQmgBSplineMaxDegree)
+  if (points == nullptr || u == nullptr || v == nullptr || !GridSummedOnItsOwn(*this))
     return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
-  const uint32_t stride = Stride(), p = m_uiDegree[0], q = m_uiDegree[1], ns = m_uiCount[0], nt = m_uiCount[1];
-  if (m_coefficients.Count() < static_cast<std::size_t>(ns) * nt * stride)
-    return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
+  const uint32_t p = m_uiDegree[0], q = m_uiDegree[1], ns = m_uiCount[0], nt = m_uiCount[1];
   // Lines of the grid by own direction (s the first): u's lines run
   // along s unless the parameters are exchanged.
   const uint32_t countS = m_bSwapped ? nv : nu, countT = m_bSwapped ? nu : nv;
@@ -598,13 +719,9 @@ uint32_t QmgBSplineSurface::EvaluateGridPartials(const double* u, uint32_t nu, c
   // placement, a parameter beyond the knot range, a weight sum that is
   // not positive, a value that is not finite) sends the grid to the
   // evaluation point by point.
-  if (su == nullptr || sv == nullptr || u == nullptr || v == nullptr || !m_map[0] || !m_map[1] ||
-      !(m_placement == QmgAxis2Placement()) || m_uiDegree[0] > kQmgBSplineMaxDegree ||
-      m_uiDegree[1] > kQmgBSplineMaxDegree)
+  if (su == nullptr || sv == nullptr || u == nullptr || v == nullptr || !GridSummedOnItsOwn(*this))
     return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
-  const uint32_t p = m_uiDegree[0], q = m_uiDegree[1], ns = m_uiCount[0], nt = m_uiCount[1];
-  if (m_coefficients.Count() < static_cast<std::size_t>(ns) * nt * Stride())
-    return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
+  const uint32_t p = m_uiDegree[0], q = m_uiDegree[1], nt = m_uiCount[1];
   const uint32_t countS = m_bSwapped ? nv : nu, countT = m_bSwapped ? nu : nv;
   if (countS == 0 || countT == 0) return 0;
   // Line i of own direction k: its span, and its degree + 1 basis values
@@ -641,17 +758,29 @@ uint32_t QmgBSplineSurface::EvaluateGridPartials(const double* u, uint32_t nu, c
   }
   const double ks = scale[0], kt = scale[1], kst = m_bSwapped ? kt * ks : ks * kt;
   const double* coefficients = m_coefficients.Data();
+  // The net's rows the s lines' spans reach (from the lowest, first): on
+  // each t line each is summed along t once, with the t basis and its
+  // derivatives, and each point sums its span's rows along s, as the
+  // evaluation sums them.
+  uint32_t first = 0, reach = 0;
+  QmgArray<uint8_t> needBlock;
+  QmgArray<double> rowBlock;
+  if (!MarkRowsInReach(spans[0], countS, p, first, reach, needBlock) || !rowBlock.Reserve(reach * 8))
+    return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
+  const uint8_t* need = needBlock.Data();
+  double* rows = rowBlock.Data();
   for (uint32_t jt = 0; jt < countT; ++jt) {
     const double* lineT = basis[1] + std::size_t{jt} * 2 * (q + 1);
+    if (m_bRational)
+      RowSumsWithFirstOfDegree<4>(coefficients, first, need, reach, nt, spans[1][jt] - q, q, lineT, lineT + q + 1,
+                                  rows);
+    else
+      RowSumsWithFirstOfDegree<3>(coefficients, first, need, reach, nt, spans[1][jt] - q, q, lineT, lineT + q + 1,
+                                  rows);
     for (uint32_t is = 0; is < countS; ++is) {
       const double* lineS = basis[0] + std::size_t{is} * 2 * (p + 1);
       double hom[4][4];
-      if (m_bRational)
-        LowOrderTensorOfDegree<4, true>(coefficients, nt, spans[0][is], spans[1][jt], p, q, lineS, lineS + p + 1,
-                                        lineT, lineT + q + 1, hom);
-      else
-        LowOrderTensorOfDegree<3, true>(coefficients, nt, spans[0][is], spans[1][jt], p, q, lineS, lineS + p + 1,
-                                        lineT, lineT + q + 1, hom);
+      ColumnSumWithFirstOfDegree(rows + std::size_t{spans[0][is] - p - first} * 8, p, lineS, lineS + p + 1, hom);
       QmgVector3d own[4];
       if (!OwnTableOfLowOrder(hom, 1, m_bRational, own)) return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
       // The partials along the own directions times the maps' scales, as
@@ -665,6 +794,187 @@ uint32_t QmgBSplineSurface::EvaluateGridPartials(const double* u, uint32_t nu, c
       const uint32_t i = m_bSwapped ? jt : is, j = m_bSwapped ? is : jt;
       su[std::size_t{i} * nv + j] = m_bSwapped ? dt : ds;
       sv[std::size_t{i} * nv + j] = m_bSwapped ? ds : dt;
+    }
+  }
+  return 0;
+}
+
+namespace {
+
+// One row of the net summed along t with the t basis and its first two
+// derivatives: the sums t[l][c] of GeneralTensor at order 2, the same
+// operations in the same order, at sum[l * 4 + c].
+template <uint32_t kStride, uint32_t kQ>
+[[gnu::always_inline]] inline void RowSumOfOrderTwo(const double* row, uint32_t degree, const double* dersT,
+                                                    double* sum) {
+  const uint32_t q = kQ != 0 ? kQ : degree;
+  double t[3][kStride] = {};
+  QMG_UNROLL
+  for (uint32_t b = 0; b <= q; ++b)
+    QMG_UNROLL
+    for (uint32_t c = 0; c < kStride; ++c) {
+      const double x = row[b * kStride + c];
+      QMG_UNROLL
+      for (uint32_t l = 0; l <= 2; ++l) t[l][c] += dersT[l * (q + 1) + b] * x;
+    }
+  for (uint32_t l = 0; l <= 2; ++l)
+    for (uint32_t c = 0; c < 4; ++c) sum[l * 4 + c] = c < kStride ? t[l][c] : 0.0;
+}
+
+template <uint32_t kStride, uint32_t kQ>
+void RowSumsOfOrderTwo(const double* coefficients, uint32_t first, const uint8_t* need, uint32_t count, uint32_t nt,
+                       uint32_t firstT, uint32_t q, const double* dersT, double* sums) {
+  for (uint32_t a = 0; a < count; ++a)
+    if (need[a] != 0)
+      RowSumOfOrderTwo<kStride, kQ>(coefficients + ((first + a) * std::size_t{nt} + firstT) * kStride, q, dersT,
+                                    sums + a * 12);
+}
+
+template <uint32_t kStride>
+void RowSumsOfOrderTwoOfDegree(const double* coefficients, uint32_t first, const uint8_t* need, uint32_t count,
+                               uint32_t nt, uint32_t firstT, uint32_t q, const double* dersT, double* sums) {
+  switch (q) {
+    case 1: return RowSumsOfOrderTwo<kStride, 1>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
+    case 2: return RowSumsOfOrderTwo<kStride, 2>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
+    case 3: return RowSumsOfOrderTwo<kStride, 3>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
+    case 4: return RowSumsOfOrderTwo<kStride, 4>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
+    case 5: return RowSumsOfOrderTwo<kStride, 5>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
+    default: return RowSumsOfOrderTwo<kStride, 0>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
+  }
+}
+
+// The row sums of a span summed along s with the s basis and its first
+// two derivatives: hom[(k * 3 + l) * 4 + c] as GeneralTensor forms it at
+// order 2, each sum over the rows in the same order.
+template <uint32_t kStride, uint32_t kP>
+[[gnu::always_inline]] inline void ColumnSumOfOrderTwo(const double* rows, uint32_t degree, const double* dersS,
+                                                       double* hom) {
+  const uint32_t p = kP != 0 ? kP : degree;
+  for (uint32_t i = 0; i < 36; ++i) hom[i] = 0.0;
+  QMG_UNROLL
+  for (uint32_t a = 0; a <= p; ++a) {
+    const double* t = rows + a * 12;
+    QMG_UNROLL
+    for (uint32_t k = 0; k <= 2; ++k) {
+      const double f = dersS[k * (p + 1) + a];
+      QMG_UNROLL
+      for (uint32_t l = 0; l <= 2; ++l)
+        QMG_UNROLL
+        for (uint32_t c = 0; c < kStride; ++c) hom[(k * 3 + l) * 4 + c] += f * t[l * 4 + c];
+    }
+  }
+}
+
+template <uint32_t kStride>
+void ColumnSumOfOrderTwoOfDegree(const double* rows, uint32_t p, const double* dersS, double* hom) {
+  switch (p) {
+    case 1: return ColumnSumOfOrderTwo<kStride, 1>(rows, p, dersS, hom);
+    case 2: return ColumnSumOfOrderTwo<kStride, 2>(rows, p, dersS, hom);
+    case 3: return ColumnSumOfOrderTwo<kStride, 3>(rows, p, dersS, hom);
+    case 4: return ColumnSumOfOrderTwo<kStride, 4>(rows, p, dersS, hom);
+    case 5: return ColumnSumOfOrderTwo<kStride, 5>(rows, p, dersS, hom);
+    default: return ColumnSumOfOrderTwo<kStride, 0>(rows, p, dersS, hom);
+  }
+}
+
+}  // namespace
+
+uint32_t QmgBSplineSurface::EvaluateGridSecondPartials(const double* u, uint32_t nu, const double* v, uint32_t nv,
+                                                       QmgVector3d* table) const {
+  // The partials up to order 2 of a point are its spans' net summed with
+  // the basis and its derivatives of both directions (GeneralTensor). On
+  // a grid every point of a line shares its span and basis (each line's
+  // side is its own), and every point of a t line sums the same rows with
+  // the same t basis: those are found once, and each point sums its s
+  // span's rows as the evaluation does, then divides by the weights and
+  // scales by the maps as EvaluateDerivativesAt does, so its table is that
+  // evaluation's to the bit. Whatever the evaluation would answer
+  // otherwise than with a plain table (a placement, a parameter beyond the
+  // knot range, a weight sum that is not positive, a value that is not
+  // finite) sends the grid to the evaluation point by point.
+  if (table == nullptr || u == nullptr || v == nullptr || !GridSummedOnItsOwn(*this))
+    return QmgSurface::EvaluateGridSecondPartials(u, nu, v, nv, table);
+  const uint32_t p = m_uiDegree[0], q = m_uiDegree[1], nt = m_uiCount[1];
+  const uint32_t countS = m_bSwapped ? nv : nu, countT = m_bSwapped ? nu : nv;
+  if (countS == 0 || countT == 0) return 0;
+  // Line i of own direction k: its span, and its degree + 1 basis values
+  // and as many first and second derivatives (zero above the degree) at
+  // ders[k] + 3 i (degree + 1).
+  const uint32_t counts[2] = {countS, countT};
+  const std::size_t dersSize[2] = {std::size_t{countS} * 3 * (p + 1), std::size_t{countT} * 3 * (q + 1)};
+  QmgArray<double> block;
+  QmgArray<uint32_t> spanBlock;
+  if (dersSize[0] + dersSize[1] > 0xFFFFFFFFu || !block.Reserve(static_cast<uint32_t>(dersSize[0] + dersSize[1])) ||
+      !spanBlock.Reserve(countS + countT))
+    return QmgSurface::EvaluateGridSecondPartials(u, nu, v, nv, table);
+  double* ders[2] = {block.Data(), block.Data() + dersSize[0]};
+  uint32_t* spans[2] = {spanBlock.Data(), spanBlock.Data() + countS};
+  double scale[2] = {0.0, 0.0};
+  for (int k = 0; k < 2; ++k) {
+    // Own direction k is the surface's direction m; a line takes the side
+    // that follows it (the last the one before), turned by a map that
+    // reverses the direction, as the evaluation turns it.
+    const int m = m_bSwapped ? 1 - k : k;
+    const QmgParam1d& map = *m_map[m];
+    scale[k] = map.GetOwnScale();
+    const double* values = m == 0 ? u : v;
+    const uint32_t degree = m_uiDegree[k], width = degree + 1, top = std::min(2u, degree);
+    for (uint32_t i = 0; i < counts[k]; ++i) {
+      const double x = values[i];
+      if (!std::isfinite(x)) return QmgSurface::EvaluateGridSecondPartials(u, nu, v, nv, table);
+      bool side = i + 1 < counts[k];
+      if (scale[k] < 0.0) side = !side;
+      double own = 0.0;
+      if (!QmgLocateSurfaceSpan(*this, k, map.ToOwn(x), side, &own, &spans[k][i]))
+        return QmgSurface::EvaluateGridSecondPartials(u, nu, v, nv, table);
+      double* line = ders[k] + std::size_t{i} * 3 * width;
+      BasisDerivativesOfDegree(m_knots[k].Data(), spans[k][i], degree, top, own, line);
+      std::fill(line + (top + 1) * width, line + 3 * width, 0.0);
+    }
+  }
+  // The net's rows the s lines' spans reach, each summed on each t line.
+  uint32_t first = 0, reach = 0;
+  QmgArray<uint8_t> needBlock;
+  QmgArray<double> rowBlock;
+  if (!MarkRowsInReach(spans[0], countS, p, first, reach, needBlock) || !rowBlock.Reserve(reach * 12))
+    return QmgSurface::EvaluateGridSecondPartials(u, nu, v, nv, table);
+  const uint8_t* need = needBlock.Data();
+  double* rows = rowBlock.Data();
+  const double ku = m_map[0]->GetOwnScale(), kv = m_map[1]->GetOwnScale();
+  const double* coefficients = m_coefficients.Data();
+  for (uint32_t jt = 0; jt < countT; ++jt) {
+    const double* lineT = ders[1] + std::size_t{jt} * 3 * (q + 1);
+    if (m_bRational)
+      RowSumsOfOrderTwoOfDegree<4>(coefficients, first, need, reach, nt, spans[1][jt] - q, q, lineT, rows);
+    else
+      RowSumsOfOrderTwoOfDegree<3>(coefficients, first, need, reach, nt, spans[1][jt] - q, q, lineT, rows);
+    for (uint32_t is = 0; is < countS; ++is) {
+      const double* lineS = ders[0] + std::size_t{is} * 3 * (p + 1);
+      const double* spanRows = rows + std::size_t{spans[0][is] - p - first} * 12;
+      double hom[36];
+      if (m_bRational)
+        ColumnSumOfOrderTwoOfDegree<4>(spanRows, p, lineS, hom);
+      else
+        ColumnSumOfOrderTwoOfDegree<3>(spanRows, p, lineS, hom);
+      QmgVector3d own[9];
+      if (!OwnTableOfGeneralOrder(hom, 2, m_bRational, own))
+        return QmgSurface::EvaluateGridSecondPartials(u, nu, v, nv, table);
+      const uint32_t i = m_bSwapped ? jt : is, j = m_bSwapped ? is : jt;
+      QmgVector3d* out = table + (std::size_t{i} * nv + j) * 9;
+      // The own table placed as EvaluateDerivativesAt places it without a
+      // placement: exchanged back, each partial times the maps' scales.
+      double pu = 1.0;
+      for (uint32_t a = 0; a <= 2; ++a) {
+        double pv = 1.0;
+        for (uint32_t b = 0; b <= 2; ++b) {
+          const QmgVector3d& local = m_bSwapped ? own[b * 3 + a] : own[a * 3 + b];
+          out[a * 3 + b] = a + b == 0 ? local : local * (pu * pv);
+          pv *= kv;
+        }
+        pu *= ku;
+      }
+      for (uint32_t k = 0; k < 9; ++k)
+        if (!qmg_geometry::IsFinite(out[k])) return QmgSurface::EvaluateGridSecondPartials(u, nu, v, nv, table);
     }
   }
   return 0;

@@ -1296,6 +1296,18 @@ uint32_t QmgSurface::EvaluateGridPartials(const double* u, uint32_t nu, const do
   return 0;
 }
 
+uint32_t QmgSurface::EvaluateGridSecondPartials(const double* u, uint32_t nu, const double* v, uint32_t nv,
+                                                QmgVector3d* table) const {
+  if (table == nullptr || u == nullptr || v == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
+  for (uint32_t i = 0; i < nu; ++i)
+    for (uint32_t j = 0; j < nv; ++j)
+      if (uint32_t st = EvaluateDerivativesAt(QmgVector2d(u[i], v[j]), 2, nullptr, 0,
+                                              table + (std::size_t{i} * nv + j) * 9, i + 1 < nu, j + 1 < nv);
+          st != 0)
+        return st;
+  return 0;
+}
+
 // --- conversion ------------------------------------------------------------------
 
 uint32_t QmgSurface::ConvertToNurbs(const QmgDomain*, const QmgApproximation*,

@@ -254,4 +254,89 @@ TEST(QmgBSplineSurfaceGrid, PartialsBeyondTheKnotRangeAnswerAsTheEvaluation) {
   EXPECT_NE(s->EvaluateGridPartials(u.data(), 5, v.data(), 5, su.data(), nullptr), 0u);
 }
 
+// The grid's table of order 2 against EvaluateDerivativesAt at order 2 at
+// its pairs, each line from the side that follows it and the last of each
+// list from the side before it.
+void ExpectSecondPartialsAreEvaluation(const QmgSurface& s, const std::vector<double>& u, const std::vector<double>& v,
+                                       const std::string& what) {
+  std::vector<QmgVector3d> table(u.size() * v.size() * 9);
+  ASSERT_EQ(s.EvaluateGridSecondPartials(u.data(), static_cast<uint32_t>(u.size()), v.data(),
+                                         static_cast<uint32_t>(v.size()), table.data()),
+            0u)
+      << what;
+  int differ = 0;
+  for (size_t i = 0; i < u.size(); ++i)
+    for (size_t j = 0; j < v.size(); ++j) {
+      QmgVector3d d[9];
+      ASSERT_EQ(s.EvaluateDerivativesAt(QmgVector2d(u[i], v[j]), 2, nullptr, 0, d, i + 1 < u.size(), j + 1 < v.size()),
+                0u)
+          << what;
+      for (int k = 0; k < 9; ++k)
+        if (!Same(d[k], table[(i * v.size() + j) * 9 + k])) ++differ;
+    }
+  EXPECT_EQ(differ, 0) << what;
+}
+
+// The surface's distinct knots inside its domain along u (or v), both
+// ends included: lines on the knots, where the second partials jump.
+std::vector<double> KnotLines(const QmgBSplineSurface& s, bool alongU) {
+  QmgArray<double> uKnots, vKnots;
+  EXPECT_EQ(s.GetDefinition(nullptr, nullptr, &uKnots, &vKnots, nullptr, nullptr, nullptr, nullptr), 0u);
+  const QmgArray<double>& knots = alongU ? uKnots : vKnots;
+  std::vector<double> x;
+  for (uint32_t k = 0; k < knots.Count(); ++k)
+    if (x.empty() || knots[k] != x.back()) x.push_back(knots[k]);
+  return x;
+}
+
+TEST(QmgBSplineSurfaceGrid, SecondPartialsAreTheEvaluationsToTheBit) {
+  ForEachTableSurface([](const QmgBSplineSurface& s, const std::string& what) {
+    const QmgDomain d = s.GetDomain();
+    // Lines between knots, lines on every knot (each from the span that
+    // follows it, the last from the one before), and lists out of order.
+    ExpectSecondPartialsAreEvaluation(s, Lines(d.m_min.m_dX, d.m_max.m_dX, 17), Lines(d.m_min.m_dY, d.m_max.m_dY, 11),
+                                      what);
+    ExpectSecondPartialsAreEvaluation(s, KnotLines(s, true), KnotLines(s, false), what + ", on the knots");
+    const double mu = 0.5 * (d.m_min.m_dX + d.m_max.m_dX), mv = 0.5 * (d.m_min.m_dY + d.m_max.m_dY);
+    ExpectSecondPartialsAreEvaluation(s, {d.m_max.m_dX, mu, d.m_min.m_dX, mu, 0.4 * mu},
+                                      {mv, d.m_min.m_dY, 1.7 * mv, d.m_max.m_dY}, what + ", lists");
+  });
+}
+
+// Scaled and reversed maps scale the partials and turn the side taken at
+// a knot; exchanged parameters exchange them. The plain cases take the
+// grid's own path.
+TEST(QmgBSplineSurfaceGrid, SecondPartialsKeepMapsAndExchangedParameters) {
+  ForEachCountingSurface(true, [](const CountingSurface& s, const std::string& what) {
+    const QmgDomain d = s.GetDomain();
+    for (const auto& [u, v] : {std::make_pair(Lines(d.m_min.m_dX, d.m_max.m_dX, 13), Lines(d.m_min.m_dY, d.m_max.m_dY, 8)),
+                               std::make_pair(Lines(d.m_min.m_dX, d.m_max.m_dX, 4), Lines(d.m_min.m_dY, d.m_max.m_dY, 1))}) {
+      std::vector<QmgVector3d> table(u.size() * v.size() * 9);
+      s.m_evaluations = 0;
+      ASSERT_EQ(s.EvaluateGridSecondPartials(u.data(), static_cast<uint32_t>(u.size()), v.data(),
+                                             static_cast<uint32_t>(v.size()), table.data()),
+                0u)
+          << what;
+      EXPECT_EQ(s.m_evaluations, 0) << what;
+      ExpectSecondPartialsAreEvaluation(s, u, v, what);
+    }
+  });
+}
+
+TEST(QmgBSplineSurfaceGrid, SecondPartialsBeyondTheKnotRangeAnswerAsTheEvaluation) {
+  QmgCountedPtr<QmgBSplineSurface> s = MakeSurface(3, 3, true);
+  ASSERT_TRUE(s);
+  QmgDomain beyond = s->GetDomain();
+  beyond.m_max.m_dX += 0.5;
+  QmgVector3d d[9];
+  const uint32_t expected =
+      s->EvaluateDerivativesAt(QmgVector2d(beyond.m_max.m_dX, beyond.m_min.m_dY), 2, nullptr, 0, d, false, true);
+  ASSERT_NE(expected, 0u);
+  const std::vector<double> u = Lines(beyond.m_min.m_dX, beyond.m_max.m_dX, 4),
+                            v = Lines(beyond.m_min.m_dY, beyond.m_max.m_dY, 4);
+  std::vector<QmgVector3d> table(5 * 5 * 9);
+  EXPECT_EQ(s->EvaluateGridSecondPartials(u.data(), 5, v.data(), 5, table.data()), expected);
+  EXPECT_NE(s->EvaluateGridSecondPartials(u.data(), 5, v.data(), 5, nullptr), 0u);
+}
+
 }  // namespace

@@ -453,6 +453,14 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   // points).
   virtual uint32_t EvaluateGridPartials(const double* u, uint32_t nu, const double* v, uint32_t nv, QmgVector3d* su,
                                         QmgVector3d* sv) const;
+  // The table of EvaluateDerivativesAt at order 2 (nine entries) at the
+  // nu x nv pairs of the parameter lists: table[(i nv + j) 9 + k], each
+  // line taken from the side that follows it, the last of each list from
+  // the side before it (uSide = i + 1 < nu, vSide = j + 1 < nv), the
+  // values of that evaluation to the bit; 0, or the status of the first
+  // evaluation that fails (in that order of the points).
+  virtual uint32_t EvaluateGridSecondPartials(const double* u, uint32_t nu, const double* v, uint32_t nv,
+                                              QmgVector3d* table) const;
   // Applies a transformation of space to a surface without placement
   // (B-spline control points); 22 in the base.
   virtual uint32_t TransformControlPoints(const QmgAxis2Placement& transformation);

@@ -208,6 +208,68 @@ TEST(DelaunayPredicates, TheCornersOfAGridCellAreCocircularAndTheirNeighboursAre
   EXPECT_GT(nonZero, 60);
 }
 
+// The corners of a grid cell (a rectangle along the axes) lie on one
+// circle whatever their order; a corner moved by an ulp along either axis,
+// or a quad that shares the cell's coordinates but is no rectangle (a
+// point repeated, three on one side), takes the exact sign.
+TEST(DelaunayPredicates, GridCellCornersAreCocircularAndTheirNeighboursGetTheExactSign) {
+  struct Cell {
+    const char* name;
+    double u0, v0, u1, v1;
+  };
+  const Cell kCells[] = {
+      {"unit cell", 7.0, 11.0, 8.0, 12.0},
+      {"long thin cell", 0.5, 0.25, 0.5 + 0x1p-6, 0.25 + 3.0},
+      {"cell of tenths", 3.0, -2.0, 3.1, -1.7},
+      {"cell far out", 1024.5, 2048.25, 1024.5 + 0x1p-10, 2048.25 + 0x1p-11},
+      {"tiny cell", 0x1p-190, 0x1p-191, 0x1p-190 + 0x1p-200, 0x1p-191 + 0x1p-199},
+  };
+  for (const Cell& c : kCells) {
+    const double corners[4][2] = {{c.u0, c.v0}, {c.u1, c.v0}, {c.u1, c.v1}, {c.u0, c.v1}};
+    int mismatches = 0, zeros = 0, cases = 0;
+    int order[4] = {0, 1, 2, 3};
+    do {
+      for (int moved = -1; moved < 8; ++moved) {
+        double p[4][2];
+        for (int k = 0; k < 4; ++k) {
+          p[k][0] = corners[order[k]][0];
+          p[k][1] = corners[order[k]][1];
+        }
+        if (moved >= 0) {
+          double& x = p[moved / 2][moved % 2];
+          x = std::nextafter(x, (moved / 2) % 2 == 0 ? 1e308 : -1e308);
+        }
+        const int orientation = delaunaytest::ExactOrientationSign(p[0], p[1], p[2]);
+        if (orientation == 0) continue;
+        if (orientation < 0) std::swap(p[1], p[2]);
+        const int expected = delaunaytest::ExactInCircleSign(p[0], p[1], p[2], p[3]);
+        ++cases;
+        zeros += expected == 0;
+        if (Sign(InCircle2d(p[0], p[1], p[2], p[3])) != expected) ++mismatches;
+      }
+    } while (std::next_permutation(order, order + 4));
+    // Not rectangles, though every coordinate is one of the cell's.
+    const double others[][4][2] = {
+        {{c.u0, c.v0}, {c.u1, c.v0}, {c.u1, c.v1}, {c.u1, c.v1}},
+        {{c.u0, c.v0}, {c.u1, c.v0}, {c.u1, c.v1}, {c.u0, c.v0}},
+        {{c.u0, c.v0}, {c.u1, c.v1}, {c.u1, c.v0}, {c.u1, c.v1}},
+    };
+    for (const auto& q : others) {
+      double p[4][2];
+      for (int k = 0; k < 4; ++k) {
+        p[k][0] = q[k][0];
+        p[k][1] = q[k][1];
+      }
+      if (delaunaytest::ExactOrientationSign(p[0], p[1], p[2]) < 0) std::swap(p[1], p[2]);
+      if (Sign(InCircle2d(p[0], p[1], p[2], p[3])) != delaunaytest::ExactInCircleSign(p[0], p[1], p[2], p[3]))
+        ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0) << c.name;
+    EXPECT_EQ(zeros, 24) << c.name;
+    EXPECT_GT(cases, 200) << c.name;
+  }
+}
+
 TEST(DelaunayPredicates, SignsStayExactAtTinyAndHugeMagnitudes) {
   // Nearly degenerate configurations near unit size, checked exactly there,
   // then scaled by powers of two (exactly) to where their products

@@ -87,6 +87,11 @@ TEST(QmNarrowFaceChord, AFaceHardlyWiderThanTheChordsSagTakesAQuarterOfItsWidth)
       // The median counts every point, those far across the face too.
       {"a strip narrow over most of its length", {Stepped(16, 20)}, 0.09, 0.025},
       {"a strip narrow over a fifth of its length", {Stepped(4, 20)}, 0.09, 0.09},
+      // The median falls on the last point of the narrow part or the first
+      // of the wide one: every point of the wide part, its segment across
+      // beyond twice the height, counts once.
+      {"a strip narrow over just under half its points", {Stepped(9, 20)}, 0.09, 0.09},
+      {"a strip narrow over just over half its points", {Stepped(10, 20)}, 0.09, 0.025},
       // A hole far from both sides counts its points too.
       {"the narrow strip with a hole in its wide part",
        {Stepped(16, 20), {{18.0, 0.4, 0}, {18.2, 0.4, 0}, {18.2, 0.6, 0}, {18.0, 0.6, 0}}}, 0.09, 0.025},
