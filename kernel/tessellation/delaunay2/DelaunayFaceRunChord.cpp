@@ -71,6 +71,10 @@ constexpr double kCentreFrom = 0.75;
 // that confirms a split finds the nearest foot to far better than this.
 constexpr double kReachShare = 0.99;
 
+// How near an edge, in shares of its length, a split point is taken onto
+// it (as a constraint's crossing or middle is taken for a vertex).
+constexpr double kOnEdgeShare = 1e-9;
+
 // The quartic's largest size is looked for at sixteenths of the edge.
 constexpr int kPeakSteps = 16;
 
@@ -296,7 +300,12 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
         m_mesh.KillVertex(w);
         continue;
       }
-      if (m_mesh.InsertVertex(w, t) != InsertSuccess) {
+      // An edge's middle that rounding puts a hair inside one of the
+      // edge's triangles goes onto the edge: inside, the fan would hold a
+      // sliver along the edge whose side in space, from the surface's point
+      // off the chord, folds against its neighbours.
+      const bool onEdge = where == LocInTriangle && m_mesh.TurnToInnerEdgeNear(w, t, kOnEdgeShare);
+      if ((onEdge ? m_mesh.InsertVertexOnEdge(w, t) : m_mesh.InsertVertex(w, t)) != InsertSuccess) {
         m_mesh.KillVertex(w);
         continue;
       }

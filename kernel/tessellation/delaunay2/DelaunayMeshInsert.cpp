@@ -275,10 +275,51 @@ void DelaunayMesh::RestoreDelaunayEdges(std::vector<OrientedTriangle>& stack) {
   }
 }
 
+bool DelaunayMesh::TurnToInnerEdgeNear(const DelaunayVertex* vertex, OrientedTriangle& t, double share) const {
+  if (t.tri == nullptr || IsDummy(t.tri)) return false;
+  const double at[2] = {stLocateShiftU != 0 ? vertex->u + stLocateShiftU * stPeriodU : vertex->u,
+                        stLocateShiftV != 0 ? vertex->v + stLocateShiftV * stPeriodV : vertex->v};
+  int nearest = -1;
+  double least = 0.0;
+  for (int e = 0; e < 3; ++e) {
+    const OrientedTriangle edge{t.tri, e};
+    const OrientedTriangle other = Sym(edge);
+    if (SegmentOf(edge) != nullptr || other.tri == nullptr || IsDummy(other.tri) || other.tri->m_bDead ||
+        other.tri->m_bExterior != t.tri->m_bExterior)
+      continue;
+    double o[2], d[2];
+    OrgUV(edge, o);
+    DestUV(edge, d);
+    const double du = d[0] - o[0], dv = d[1] - o[1];
+    const double squared = du * du + dv * dv;
+    if (!(squared > 0.0) || !std::isfinite(squared)) continue;
+    // The distance from the edge's line in shares of its length, and the
+    // foot between its ends.
+    const double across = std::fabs(du * (at[1] - o[1]) - dv * (at[0] - o[0])) / squared;
+    const double along = (du * (at[0] - o[0]) + dv * (at[1] - o[1])) / squared;
+    if (!(across <= share) || !(along > 0.0 && along < 1.0)) continue;
+    if (nearest < 0 || across < least) {
+      nearest = e;
+      least = across;
+    }
+  }
+  if (nearest < 0) return false;
+  t.orient = nearest;
+  return true;
+}
+
+int DelaunayMesh::InsertVertexOnEdge(DelaunayVertex* vertex, OrientedTriangle& t) {
+  return InsertVertexAt(vertex, t, true);
+}
+
 int DelaunayMesh::InsertVertex(DelaunayVertex* vertex, OrientedTriangle& t, DelaunaySegment* splitSegment) {
+  return InsertVertexAt(vertex, t, splitSegment != nullptr);
+}
+
+int DelaunayMesh::InsertVertexAt(DelaunayVertex* vertex, OrientedTriangle& t, bool onEdge) {
   int where = LocOnEdge;
   Corner p{vertex, 0, 0};
-  if (splitSegment == nullptr) {
+  if (!onEdge) {
     where = DelaunayLocate(vertex->UV(), t);
     if (where == LocOnVertex) return InsertDuplicate;
     p.su = stLocateShiftU;
@@ -324,7 +365,7 @@ int DelaunayMesh::InsertVertex(DelaunayVertex* vertex, OrientedTriangle& t, Dela
     for (DelaunayTriangle* x : fan) stack.push_back({x, 0});
   } else {
     // On the edge org-dest (or beyond it on the hull).
-    if (splitSegment == nullptr && stCheckSegments && SegmentOf(t) != nullptr) return InsertOnSegment;
+    if (!onEdge && stCheckSegments && SegmentOf(t) != nullptr) return InsertOnSegment;
     const OrientedTriangle n = Sym(t);
     const bool hull = IsDummy(n.tri);
     // A point beyond a hull edge is taken onto it only when both new
