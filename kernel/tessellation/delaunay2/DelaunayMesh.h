@@ -300,6 +300,10 @@ class QM_KERNEL_API DelaunayMesh {
   // that rounding puts a hair inside one of its triangles, whose fan there
   // would hold a sliver).
   bool TurnToInnerEdgeNear(const DelaunayVertex* vertex, OrientedTriangle& t, double share) const;
+  // Whether the fan of the vertex inside t folds in space: two of the
+  // triangles it would make with t's sides face against each other (the
+  // fold test of an insertion with stCrossingCheck set).
+  bool FoldsInSpace(const DelaunayVertex* vertex, const OrientedTriangle& t) const;
   // Makes the straight segment between two vertices (by number) a chain of
   // constraint edges; new points go to the pool (may be null). 0 or -1.
   int InsertConstraintSegment(uint32_t first, uint32_t second, QmPoolOfPoints* pool, const uint32_t* mark);

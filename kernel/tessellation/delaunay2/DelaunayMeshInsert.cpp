@@ -308,6 +308,17 @@ bool DelaunayMesh::TurnToInnerEdgeNear(const DelaunayVertex* vertex, OrientedTri
   return true;
 }
 
+bool DelaunayMesh::FoldsInSpace(const DelaunayVertex* vertex, const OrientedTriangle& t) const {
+  const DelaunayVertex* a = Org(t);
+  const DelaunayVertex* b = Dest(t);
+  const DelaunayVertex* c = Apex(t);
+  double n0[3], n1[3], n2[3];
+  Normal3d(a, b, vertex, n0);
+  Normal3d(b, c, vertex, n1);
+  Normal3d(c, a, vertex, n2);
+  return Dot(n0, n1) < 0.0 || Dot(n0, n2) < 0.0;
+}
+
 int DelaunayMesh::InsertVertexOnEdge(DelaunayVertex* vertex, OrientedTriangle& t) {
   return InsertVertexAt(vertex, t, true);
 }
@@ -348,19 +359,14 @@ int DelaunayMesh::InsertVertexAt(DelaunayVertex* vertex, OrientedTriangle& t, bo
   if (where == LocInTriangle) {
     const Edge ab = CaptureEdge(t), bc = CaptureEdge(Lnext(t)), ca = CaptureEdge(Lprev(t));
     FanPiece pieces[3] = {{t.tri, a, b, &ab, t.tri}, {nullptr, b, c, &bc, t.tri}, {nullptr, c, a, &ca, t.tri}};
+    const bool folds = stCrossingCheck && FoldsInSpace(vertex, t);
     DelaunayTriangle* fan[3];
     BuildFan(p, pieces, 3, true, fan);
-    if (stCrossingCheck) {
-      double n0[3], n1[3], n2[3];
-      Normal3d(a.v, b.v, vertex, n0);
-      Normal3d(b.v, c.v, vertex, n1);
-      Normal3d(c.v, a.v, vertex, n2);
-      if (Dot(n0, n1) < 0.0 || Dot(n0, n2) < 0.0) {
-        if (AreDebugStatisticsEnabled())
-          RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr,
-                               "QMKERNEL_TESS_STANDARD_3DUVCROSSINGS_DETECTED", nullptr, nullptr);
-        throw QmDelaunayException(nullptr, true);
-      }
+    if (folds) {
+      if (AreDebugStatisticsEnabled())
+        RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr,
+                             "QMKERNEL_TESS_STANDARD_3DUVCROSSINGS_DETECTED", nullptr, nullptr);
+      throw QmDelaunayException(nullptr, true);
     }
     for (DelaunayTriangle* x : fan) stack.push_back({x, 0});
   } else {

@@ -584,6 +584,43 @@ TEST(DelaunayMesh, AMiddleAHairInsideATriangleGoesOntoItsEdge) {
   EXPECT_NEAR(summary.area2, delaunaytest::HullArea2({{0.1, 0.1}, {2.1, 2.2}, {-1.0, 3.0}, {3.0, -1.0}}), 1e-12);
 }
 
+// The fold test asked before an insertion answers as the checked insertion
+// does: it throws the crossing exactly where the fan folds in space.
+TEST(DelaunayMesh, TheFoldTestAnswersAsTheCheckedInsertion) {
+  struct Case {
+    const char* name;
+    double x, y, z;
+    bool folds;
+  };
+  const Case cases[] = {
+      {"over the triangle", 0.25, 0.25, 0.1, false},
+      {"a little off the chord's side", 0.3, 0.3, -0.2, false},
+      {"far beyond the triangle's corner", 3.0, 3.0, 0.0, true},
+      {"beyond a side, below it", 0.5, -1.0, -0.5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DelaunayMesh mesh;
+    mesh.stCrossingCheck = true;
+    mesh.NewVertex(0, 0, 0, 0, 0, 0);
+    mesh.NewVertex(1, 0, 1, 0, 0, 3);
+    mesh.NewVertex(0, 1, 0, 1, 0, 6);
+    ASSERT_EQ(mesh.TriangulateVertices(), 0);
+    DelaunayVertex* v = mesh.NewExtraVertex(0.25, 0.25, c.x, c.y, c.z, 9);
+    OrientedTriangle t;
+    mesh.PrepareLocate(v->UV(), t);
+    ASSERT_EQ(mesh.DelaunayLocate(v->UV(), t), LocInTriangle);
+    EXPECT_EQ(mesh.FoldsInSpace(v, t), c.folds);
+    bool thrown = false;
+    try {
+      mesh.InsertVertex(v, t);
+    } catch (const QmDelaunayException& e) {
+      thrown = e.IsCrossing();
+    }
+    EXPECT_EQ(thrown, c.folds);
+  }
+}
+
 TEST(DelaunayMesh, PrimitivesOfTheVertexPool) {
   DelaunayMesh mesh;
   mesh.stScaleU = 2.0;
