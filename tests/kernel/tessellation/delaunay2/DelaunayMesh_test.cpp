@@ -132,6 +132,9 @@ void Load(DelaunayMesh& mesh, const std::vector<P2>& p) {
   for (size_t i = 0; i < p.size(); ++i) mesh.NewVertex(p[i].u, p[i].v, p[i].u, p[i].v, 0.0, uint32_t(3 * i));
 }
 
+// The triangle (0, 0), (1, 0), (0, 1), lying in space as in the plane.
+void LoadUnitTriangle(DelaunayMesh& mesh) { Load(mesh, {{0, 0}, {1, 0}, {0, 1}}); }
+
 // Vertices - edges + triangles of a triangulated disc is 1.
 void ExpectDisc(DelaunayMesh& mesh) {
   std::set<const DelaunayVertex*> vertices;
@@ -491,9 +494,7 @@ TEST(DelaunayMesh, FoldedInsertionInThreeDimensionsThrowsWithTheCrossingFlag) {
   for (bool check : {true, false}) {
     DelaunayMesh mesh;
     mesh.stCrossingCheck = check;
-    mesh.NewVertex(0, 0, 0, 0, 0, 0);
-    mesh.NewVertex(1, 0, 1, 0, 0, 3);
-    mesh.NewVertex(0, 1, 0, 1, 0, 6);
+    LoadUnitTriangle(mesh);
     ASSERT_EQ(mesh.TriangulateVertices(), 0);
     // Inside in the plane, but its 3D point lies far outside the 3D triangle.
     DelaunayVertex* v = mesh.NewExtraVertex(0.25, 0.25, 3.0, 3.0, 0.0, 9);
@@ -602,9 +603,7 @@ TEST(DelaunayMesh, TheFoldTestAnswersAsTheCheckedInsertion) {
     SCOPED_TRACE(c.name);
     DelaunayMesh mesh;
     mesh.stCrossingCheck = true;
-    mesh.NewVertex(0, 0, 0, 0, 0, 0);
-    mesh.NewVertex(1, 0, 1, 0, 0, 3);
-    mesh.NewVertex(0, 1, 0, 1, 0, 6);
+    LoadUnitTriangle(mesh);
     ASSERT_EQ(mesh.TriangulateVertices(), 0);
     DelaunayVertex* v = mesh.NewExtraVertex(0.25, 0.25, c.x, c.y, c.z, 9);
     OrientedTriangle t;
