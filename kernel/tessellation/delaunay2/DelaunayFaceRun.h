@@ -19,7 +19,7 @@
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/delaunay2/DelaunayMesh.h"
 #include "tessellation/delaunay2/LoopParameterUnwrap.h"
-#include "tessellation/delaunay2/LoopSegmentGrid.h"
+#include "tessellation/delaunay2/ParameterBoxGrid.h"
 
 class QmgSurface;
 class QmgSurfaceAnalyser;
@@ -165,11 +165,11 @@ class QM_KERNEL_API DelaunayFaceRun {
                                   uint32_t pointIndex, bool record);
   bool StripePoint(const QmStripe& stripe, uint32_t k, double uv[2], float xyz[3], uint32_t& index) const;
   // The loaded loops' segments in the scaled plane (u0, v0, u1, v1; the
-  // second end the copy nearest the first), in a grid of cells whose
-  // boxes are widened by the largest share LiesOnLoop is asked for.
+  // second end the copy nearest the first), in a grid of their boxes
+  // widened by the largest share LiesOnLoop is asked for.
   struct LoopSegments {
     std::vector<std::array<double, 4>> segments;
-    LoopSegmentGrid grid;
+    ParameterBoxGrid grid;
     // The segments' box (lowest u and v, highest u and v) and their
     // longest length: a point farther outside the box than a share of
     // that length lies on none of them.

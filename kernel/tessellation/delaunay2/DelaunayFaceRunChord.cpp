@@ -70,6 +70,10 @@ constexpr double kCentreFrom = 0.75;
 // that confirms a split finds the nearest foot to far better than this.
 constexpr double kReachShare = 0.99;
 
+// How near an edge, in shares of its length, a split point is taken onto
+// it (as a constraint's crossing or middle is taken for a vertex).
+constexpr double kOnEdgeShare = 1e-9;
+
 // The quartic's largest size is looked for at sixteenths of the edge.
 constexpr int kPeakSteps = 16;
 
@@ -77,6 +81,8 @@ struct ChordSplit {
   DelaunayVertex* from;
   double uv[2];
   double xyz[3];
+  // The other end of the edge split at its middle (null: a centre).
+  DelaunayVertex* to;
 };
 
 // The middle of the triangle's corners in space.
@@ -199,7 +205,7 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
           chordWithin = reach.Within(ends[0], ends[1], within);
           if (chordWithin && centreWithin(t) && centreWithin(n)) continue;
         }
-        ChordSplit s{a, {0.0, 0.0}, {0.0, 0.0, 0.0}};
+        ChordSplit s{a, {0.0, 0.0}, {0.0, 0.0, 0.0}, b};
         m_mesh.Midpoint(a, b, s.uv);
         // The chord's middle measured along the surface's normal there: its
         // height over the surface, whatever the parametrisation does along
@@ -265,7 +271,7 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
       DelaunayVertex* a = t->m_corner[0];
       double corners[3][2];
       for (int k = 0; k < 3; ++k) m_mesh.NearCopy(t->m_corner[k], a->UV(), corners[k]);
-      ChordSplit s{a, {0.0, 0.0}, {0.0, 0.0, 0.0}};
+      ChordSplit s{a, {0.0, 0.0}, {0.0, 0.0, 0.0}, nullptr};
       s.uv[0] = m_mesh.WrapCoordinate((corners[0][0] + corners[1][0] + corners[2][0]) / 3.0, 0);
       s.uv[1] = m_mesh.WrapCoordinate((corners[0][1] + corners[1][1] + corners[2][1]) / 3.0, 1);
       double centre[3];
@@ -297,7 +303,22 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
         m_mesh.KillVertex(w);
         continue;
       }
-      if (m_mesh.InsertVertex(w, t) != InsertSuccess) {
+      // An edge's middle that rounding puts a hair inside one of the
+      // edge's triangles goes onto the edge: inside, the fan would hold a
+      // sliver along the edge whose side in space, from the surface's point
+      // off the chord, folds against its neighbours.
+      const bool onEdge = where == LocInTriangle && m_mesh.TurnToInnerEdgeNear(w, t, kOnEdgeShare);
+      // An edge's middle inside a triangle and near none of its edges: an
+      // earlier split of the round took its edge away. Where its fan there
+      // would fold in space (the fold test of a checked run), it waits for
+      // the next round, which measures the edges there are now, rather than
+      // failing the face's run.
+      if (!onEdge && s.to != nullptr && where == LocInTriangle && m_mesh.stCrossingCheck &&
+          m_mesh.FoldsInSpace(w, t)) {
+        m_mesh.KillVertex(w);
+        continue;
+      }
+      if ((onEdge ? m_mesh.InsertVertexOnEdge(w, t) : m_mesh.InsertVertex(w, t)) != InsertSuccess) {
         m_mesh.KillVertex(w);
         continue;
       }

@@ -188,7 +188,20 @@ DelaunayFaceRun::LoopSegments DelaunayFaceRun::CollectLoopSegments() {
     out.longest = std::max(out.longest, 2.0 * std::sqrt(r2));
     out.segments.push_back(s);
   }
-  out.grid.Build(out.segments, kLargestOnLoopShare);
+  // Cells about a mean segment long.
+  std::vector<ParameterBoxGrid::Box> boxes;
+  boxes.reserve(out.segments.size());
+  double total = 0.0;
+  uint32_t finite = 0;
+  for (const std::array<double, 4>& s : out.segments) {
+    boxes.push_back(WidenedSegmentBox(s, kLargestOnLoopShare));
+    const double length = std::hypot(s[2] - s[0], s[3] - s[1]);
+    if (std::isfinite(length)) {
+      total += length;
+      ++finite;
+    }
+  }
+  out.grid.Build(boxes, finite != 0 ? total / finite : 0.0);
   return out;
 }
 
@@ -212,7 +225,7 @@ bool DelaunayFaceRun::LiesOnLoop(const LoopSegments& loops, const double uv[2], 
       const double q[2] = {p[0] + ku * periods[0], p[1] + kv * periods[1]};
       if (beyondBox(q)) continue;
       if (share <= kLargestOnLoopShare) {
-        loops.grid.Candidates(q, candidates);
+        loops.grid.Near(q, q, candidates);
       } else {
         candidates.resize(loops.segments.size());
         for (uint32_t k = 0; k < candidates.size(); ++k) candidates[k] = k;

@@ -295,6 +295,22 @@ class QM_KERNEL_API DelaunayMesh {
   // the edge org-dest of t which carries it). On success t has the vertex as
   // origin.
   int InsertVertex(DelaunayVertex* vertex, OrientedTriangle& t, DelaunaySegment* splitSegment = nullptr);
+  // Inserts the filled vertex on the edge org-dest of t, a constraint or
+  // not, the vertex lying on it or within a hair of it inside the two
+  // triangles; on success t has the vertex as origin.
+  int InsertVertexOnEdge(DelaunayVertex* vertex, OrientedTriangle& t);
+  // With t the triangle DelaunayLocate just found the vertex inside: when
+  // the vertex lies within the share of an edge's length from an edge of t
+  // that is no constraint and has a live triangle on its other side,
+  // inside or outside alike, with its foot between the edge's ends, t is
+  // turned to the nearest such edge and true returned (a middle of an edge
+  // that rounding puts a hair inside one of its triangles, whose fan there
+  // would hold a sliver).
+  bool TurnToInnerEdgeNear(const DelaunayVertex* vertex, OrientedTriangle& t, double share) const;
+  // Whether the fan of the vertex inside t folds in space: two of the
+  // triangles it would make with t's sides face against each other (the
+  // fold test of an insertion with stCrossingCheck set).
+  bool FoldsInSpace(const DelaunayVertex* vertex, const OrientedTriangle& t) const;
   // Makes the straight segment between two vertices (by number) a chain of
   // constraint edges; new points go to the pool (may be null). 0 or -1.
   int InsertConstraintSegment(uint32_t first, uint32_t second, QmPoolOfPoints* pool, const uint32_t* mark);
@@ -423,6 +439,9 @@ class QM_KERNEL_API DelaunayMesh {
   // around p, the last to the first when closed. Throws when a piece would
   // span more than one period.
   void BuildFan(const Corner& p, FanPiece* pieces, int count, bool closed, DelaunayTriangle** out);
+  // Inserts the vertex, located from t or (onEdge) on the edge org-dest
+  // of t.
+  int InsertVertexAt(DelaunayVertex* vertex, OrientedTriangle& t, bool onEdge);
   void Flip(const OrientedTriangle& t);
   // The shift (whole periods) that brings value nearest to target.
   int NearestShift(double value, double target, int axis) const;

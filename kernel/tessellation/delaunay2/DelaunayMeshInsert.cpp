@@ -275,10 +275,62 @@ void DelaunayMesh::RestoreDelaunayEdges(std::vector<OrientedTriangle>& stack) {
   }
 }
 
+bool DelaunayMesh::TurnToInnerEdgeNear(const DelaunayVertex* vertex, OrientedTriangle& t, double share) const {
+  if (t.tri == nullptr || IsDummy(t.tri)) return false;
+  const double at[2] = {stLocateShiftU != 0 ? vertex->u + stLocateShiftU * stPeriodU : vertex->u,
+                        stLocateShiftV != 0 ? vertex->v + stLocateShiftV * stPeriodV : vertex->v};
+  int nearest = -1;
+  double least = 0.0;
+  for (int e = 0; e < 3; ++e) {
+    const OrientedTriangle edge{t.tri, e};
+    const OrientedTriangle other = Sym(edge);
+    if (SegmentOf(edge) != nullptr || other.tri == nullptr || IsDummy(other.tri) || other.tri->m_bDead ||
+        other.tri->m_bExterior != t.tri->m_bExterior)
+      continue;
+    double o[2], d[2];
+    OrgUV(edge, o);
+    DestUV(edge, d);
+    const double du = d[0] - o[0], dv = d[1] - o[1];
+    const double squared = du * du + dv * dv;
+    if (!(squared > 0.0) || !std::isfinite(squared)) continue;
+    // The distance from the edge's line in shares of its length, and the
+    // foot between its ends.
+    const double across = std::fabs(du * (at[1] - o[1]) - dv * (at[0] - o[0])) / squared;
+    const double along = (du * (at[0] - o[0]) + dv * (at[1] - o[1])) / squared;
+    if (!(across <= share) || !(along > 0.0 && along < 1.0)) continue;
+    if (nearest < 0 || across < least) {
+      nearest = e;
+      least = across;
+    }
+  }
+  if (nearest < 0) return false;
+  t.orient = nearest;
+  return true;
+}
+
+bool DelaunayMesh::FoldsInSpace(const DelaunayVertex* vertex, const OrientedTriangle& t) const {
+  const DelaunayVertex* a = Org(t);
+  const DelaunayVertex* b = Dest(t);
+  const DelaunayVertex* c = Apex(t);
+  double n0[3], n1[3], n2[3];
+  Normal3d(a, b, vertex, n0);
+  Normal3d(b, c, vertex, n1);
+  Normal3d(c, a, vertex, n2);
+  return Dot(n0, n1) < 0.0 || Dot(n0, n2) < 0.0;
+}
+
+int DelaunayMesh::InsertVertexOnEdge(DelaunayVertex* vertex, OrientedTriangle& t) {
+  return InsertVertexAt(vertex, t, true);
+}
+
 int DelaunayMesh::InsertVertex(DelaunayVertex* vertex, OrientedTriangle& t, DelaunaySegment* splitSegment) {
+  return InsertVertexAt(vertex, t, splitSegment != nullptr);
+}
+
+int DelaunayMesh::InsertVertexAt(DelaunayVertex* vertex, OrientedTriangle& t, bool onEdge) {
   int where = LocOnEdge;
   Corner p{vertex, 0, 0};
-  if (splitSegment == nullptr) {
+  if (!onEdge) {
     where = DelaunayLocate(vertex->UV(), t);
     if (where == LocOnVertex) return InsertDuplicate;
     p.su = stLocateShiftU;
@@ -307,24 +359,19 @@ int DelaunayMesh::InsertVertex(DelaunayVertex* vertex, OrientedTriangle& t, Dela
   if (where == LocInTriangle) {
     const Edge ab = CaptureEdge(t), bc = CaptureEdge(Lnext(t)), ca = CaptureEdge(Lprev(t));
     FanPiece pieces[3] = {{t.tri, a, b, &ab, t.tri}, {nullptr, b, c, &bc, t.tri}, {nullptr, c, a, &ca, t.tri}};
+    const bool folds = stCrossingCheck && FoldsInSpace(vertex, t);
     DelaunayTriangle* fan[3];
     BuildFan(p, pieces, 3, true, fan);
-    if (stCrossingCheck) {
-      double n0[3], n1[3], n2[3];
-      Normal3d(a.v, b.v, vertex, n0);
-      Normal3d(b.v, c.v, vertex, n1);
-      Normal3d(c.v, a.v, vertex, n2);
-      if (Dot(n0, n1) < 0.0 || Dot(n0, n2) < 0.0) {
-        if (AreDebugStatisticsEnabled())
-          RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr,
-                               "QMKERNEL_TESS_STANDARD_3DUVCROSSINGS_DETECTED", nullptr, nullptr);
-        throw QmDelaunayException(nullptr, true);
-      }
+    if (folds) {
+      if (AreDebugStatisticsEnabled())
+        RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr,
+                             "QMKERNEL_TESS_STANDARD_3DUVCROSSINGS_DETECTED", nullptr, nullptr);
+      throw QmDelaunayException(nullptr, true);
     }
     for (DelaunayTriangle* x : fan) stack.push_back({x, 0});
   } else {
     // On the edge org-dest (or beyond it on the hull).
-    if (splitSegment == nullptr && stCheckSegments && SegmentOf(t) != nullptr) return InsertOnSegment;
+    if (!onEdge && stCheckSegments && SegmentOf(t) != nullptr) return InsertOnSegment;
     const OrientedTriangle n = Sym(t);
     const bool hull = IsDummy(n.tri);
     // A point beyond a hull edge is taken onto it only when both new

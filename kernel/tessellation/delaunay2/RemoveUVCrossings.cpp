@@ -15,6 +15,7 @@
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/QmSurfaceClosureTable.h"
+#include "tessellation/delaunay2/ParameterBoxGrid.h"
 
 namespace {
 
@@ -67,11 +68,11 @@ bool IsTwiceSweptSphere(const QmgSurface& surface) {
 }
 
 // The interior polylines' points, read once, in the order a scan over the
-// face's inner wires meets them, with a uniform grid of cells over their
-// parameters: the points inside a segment's parameter box are found
-// without reading every point again for every segment. Scan order is kept
-// because a point that cannot be read ends the scan that reaches it: only
-// the points before the first such point count.
+// face's inner wires meets them, in a grid of their parameters: the points
+// inside a segment's parameter box are found without reading every point
+// again for every segment. Scan order is kept because a point that cannot
+// be read ends the scan that reaches it: only the points before the first
+// such point count.
 class InteriorPoints {
  public:
   void Read(const QmSolidFaceTessData& face, QmPoolOfPoints* pool) {
@@ -92,115 +93,25 @@ class InteriorPoints {
         }
       }
     }
-    BuildCells();
+    m_boxes.clear();
+    m_boxes.reserve(m_points.size());
+    for (const BoundaryPoint& p : m_points) m_boxes.push_back({p.uv[0], p.uv[1], p.uv[0], p.uv[1]});
+    m_grid.Build(m_boxes, 0.0);
   }
   // A point that could not be read lies before any further one.
   bool EndsUnread() const { return m_firstUnread != kNone; }
   const BoundaryPoint& operator[](size_t k) const { return m_points[k]; }
   // The points that may lie in the box (a superset, every point for a box
   // that is not finite or covers many cells; any order).
-  void Near(const double lo[2], const double hi[2], std::vector<uint32_t>& out) const {
-    out.clear();
-    const bool finiteBox = std::isfinite(lo[0]) && std::isfinite(lo[1]) && std::isfinite(hi[0]) && std::isfinite(hi[1]);
-    if (m_columns == 0 || !finiteBox) {
-      for (uint32_t k = 0; k < m_points.size(); ++k) out.push_back(k);
-      return;
-    }
-    const uint32_t c0 = Column(lo[0]), c1 = Column(hi[0]), r0 = Row(lo[1]), r1 = Row(hi[1]);
-    if (uint64_t{c1 - c0 + 1} * (r1 - r0 + 1) > m_points.size()) {
-      for (uint32_t k = 0; k < m_points.size(); ++k) out.push_back(k);
-      return;
-    }
-    out = m_aside;
-    for (uint32_t r = r0; r <= r1; ++r)
-      for (uint32_t c = c0; c <= c1; ++c) {
-        const uint32_t cell = r * m_columns + c;
-        out.insert(out.end(), m_members.begin() + m_starts[cell], m_members.begin() + m_starts[cell + 1]);
-      }
-  }
+  void Near(const double lo[2], const double hi[2], std::vector<uint32_t>& out) const { m_grid.Near(lo, hi, out); }
 
  private:
   static constexpr size_t kNone = ~size_t{0};
-  // Below this many points every query answers all of them.
-  static constexpr size_t kFewPoints = 32;
-
-  // The cell coordinates only grow with the parameter (each step rounds
-  // monotonically), so a point inside a box lies in a cell between those
-  // of the box's corners.
-  uint32_t Column(double u) const { return Cell(u, m_box[0], m_scale[0], m_columns); }
-  uint32_t Row(double v) const { return Cell(v, m_box[1], m_scale[1], m_rows); }
-  static uint32_t Cell(double x, double origin, double scale, uint32_t count) {
-    const double c = (x - origin) * scale;
-    if (!(c > 0.0)) return 0;
-    if (!(c < double(count - 1))) return count - 1;
-    return static_cast<uint32_t>(c);
-  }
-
-  void BuildCells() {
-    m_columns = m_rows = 0;
-    m_aside.clear();
-    m_starts.clear();
-    m_members.clear();
-    if (m_points.size() < kFewPoints) return;
-    bool any = false;
-    double box[4] = {0.0, 0.0, 0.0, 0.0};
-    for (const BoundaryPoint& p : m_points) {
-      if (!std::isfinite(p.uv[0]) || !std::isfinite(p.uv[1])) continue;
-      if (!any) {
-        box[0] = box[2] = p.uv[0];
-        box[1] = box[3] = p.uv[1];
-        any = true;
-      }
-      box[0] = std::min(box[0], p.uv[0]);
-      box[1] = std::min(box[1], p.uv[1]);
-      box[2] = std::max(box[2], p.uv[0]);
-      box[3] = std::max(box[3], p.uv[1]);
-    }
-    const double width = box[2] - box[0], height = box[3] - box[1];
-    if (!any || !std::isfinite(width) || !std::isfinite(height)) return;
-    // About one point a cell, the cells as near square as the box allows.
-    const double n = static_cast<double>(m_points.size());
-    double columns = width > 0.0 && height > 0.0 ? std::sqrt(n * width / height) : width > 0.0 ? n : 1.0;
-    columns = std::clamp(std::round(columns), 1.0, n);
-    const double rows = std::clamp(std::round(n / columns), 1.0, n);
-    m_columns = static_cast<uint32_t>(columns);
-    m_rows = static_cast<uint32_t>(rows);
-    m_box[0] = box[0];
-    m_box[1] = box[1];
-    m_scale[0] = width > 0.0 ? m_columns / width : 0.0;
-    m_scale[1] = height > 0.0 ? m_rows / height : 0.0;
-    if (!std::isfinite(m_scale[0]) || !std::isfinite(m_scale[1])) {
-      m_columns = m_rows = 0;
-      return;
-    }
-    std::vector<uint32_t> cellOf(m_points.size(), ~0u);
-    m_starts.assign(size_t{m_columns} * m_rows + 1, 0);
-    for (uint32_t k = 0; k < m_points.size(); ++k) {
-      const BoundaryPoint& p = m_points[k];
-      // A parameter that is not finite may still count as inside a box by
-      // the caller's comparisons: such points are answered always.
-      if (!std::isfinite(p.uv[0]) || !std::isfinite(p.uv[1])) {
-        m_aside.push_back(k);
-        continue;
-      }
-      cellOf[k] = Row(p.uv[1]) * m_columns + Column(p.uv[0]);
-      ++m_starts[cellOf[k] + 1];
-    }
-    for (size_t c = 1; c < m_starts.size(); ++c) m_starts[c] += m_starts[c - 1];
-    m_members.resize(m_points.size() - m_aside.size());
-    std::vector<uint32_t> next(m_starts.begin(), m_starts.end() - 1);
-    for (uint32_t k = 0; k < m_points.size(); ++k)
-      if (cellOf[k] != ~0u) m_members[next[cellOf[k]]++] = k;
-  }
 
   std::vector<BoundaryPoint> m_points;
   size_t m_firstUnread = kNone;
-  uint32_t m_columns = 0, m_rows = 0;
-  double m_box[2] = {0.0, 0.0};
-  double m_scale[2] = {0.0, 0.0};
-  std::vector<uint32_t> m_aside;
-  std::vector<uint32_t> m_starts;
-  std::vector<uint32_t> m_members;
+  std::vector<qmdelaunay::ParameterBoxGrid::Box> m_boxes;
+  qmdelaunay::ParameterBoxGrid m_grid;
 };
 
 // Whether a stripe of an inner wire is one of the loops' (its points then

@@ -2,15 +2,10 @@
 
 #include <utility>
 
-namespace {
-thread_local QmCurveCutTable* t_installed = nullptr;
-}  // namespace
-
-QmCurveCutTable::QmCurveCutTable() : m_pOuter(t_installed) { t_installed = this; }
-
-QmCurveCutTable::~QmCurveCutTable() { t_installed = m_pOuter; }
-
-QmCurveCutTable* QmCurveCutTable::Installed() { return t_installed; }
+QmCurveCutTable*& QmCurveCutTable::ThreadSlot() {
+  static thread_local QmCurveCutTable* installed = nullptr;
+  return installed;
+}
 
 bool QmCurveCutTable::Take(const QmgCurve* curve, const std::vector<uint64_t>& key, QmEdgeTessPointArray& out,
                            QmTArray<QmgVector2d>* uvList, uint32_t& status, uint32_t& capped) const {
@@ -25,7 +20,7 @@ bool QmCurveCutTable::Take(const QmgCurve* curve, const std::vector<uint64_t>& k
       for (const QmgVector2d& uv : cut.m_aSecondUVs) uvList->Append(uv);
     status = cut.m_uiStatus;
     capped = cut.m_uiCapped;
-    ++m_uiTaken;
+    CountTaken();
     return true;
   }
   return false;

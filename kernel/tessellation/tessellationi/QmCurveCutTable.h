@@ -9,41 +9,27 @@
 // breaks) takes the polyline, the second UVs and the status the earlier
 // cut gave, and counts a polyline stopped at its most intervals again: the
 // cut is a function of these alone. A cut with breaks is always made, and
-// so is one of a curve or on a surface the driver did not admit: the
-// objects are told by their addresses, which only the body's own curves
-// and surfaces keep for the whole pass (a temporary copy's may be taken by
-// another).
-//
-// The table is installed per thread by the object (an inner pass installs
-// its own and puts the outer one back).
+// so is one of a curve or on a surface the driver did not admit (a
+// temporary copy's address may be taken by another; see QmFacePassTable,
+// which also installs the table per thread).
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
 #include "qmkgeom/QmgVector2d.h"
+#include "tessellation/QmFacePassTable.h"
 #include "tessellation/tessellationi/QmEdgeTessPoint.h"
 
 class QmgCurve;
 
-class QM_KERNEL_API QmCurveCutTable {
+class QM_KERNEL_API QmCurveCutTable : public QmFacePassTable<QmCurveCutTable> {
  public:
-  QmCurveCutTable();
-  ~QmCurveCutTable();
-  QmCurveCutTable(const QmCurveCutTable&) = delete;
-  QmCurveCutTable& operator=(const QmCurveCutTable&) = delete;
+  QmCurveCutTable() = default;
 
-  // This thread's installed table (null when there is none).
-  static QmCurveCutTable* Installed();
-
-  // The curve or surface (null: nothing) lives as long as the table.
-  void Admit(const void* object) {
-    if (object != nullptr) m_oAdmitted.insert(object);
-  }
   // Null, or admitted.
-  bool Admits(const void* object) const { return object == nullptr || m_oAdmitted.count(object) != 0; }
+  bool Admits(const void* object) const { return object == nullptr || IsAdmitted(object); }
 
   // What an earlier cut of the curve with this key gave: true with out
   // filled (emptied first), the second UVs appended to uvList (may be
@@ -55,10 +41,10 @@ class QM_KERNEL_API QmCurveCutTable {
   void Keep(const QmgCurve* curve, std::vector<uint64_t>&& key, const QmEdgeTessPointArray& out,
             const QmTArray<QmgVector2d>* uvList, uint32_t uvFrom, uint32_t status, uint32_t capped);
 
-  // The cuts taken from the table since it was installed.
-  uint64_t GetTaken() const { return m_uiTaken; }
-
  private:
+  friend class QmFacePassTable<QmCurveCutTable>;
+  static QmCurveCutTable*& ThreadSlot();
+
   struct Cut {
     std::vector<uint64_t> m_aKey;
     std::vector<QmEdgeTessPoint> m_aPoints;
@@ -67,7 +53,4 @@ class QM_KERNEL_API QmCurveCutTable {
     uint32_t m_uiCapped = 0;
   };
   std::unordered_map<const QmgCurve*, std::vector<Cut>> m_oCuts;
-  std::unordered_set<const void*> m_oAdmitted;
-  QmCurveCutTable* m_pOuter = nullptr;
-  mutable uint64_t m_uiTaken = 0;
 };

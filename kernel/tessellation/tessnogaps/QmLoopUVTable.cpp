@@ -11,8 +11,6 @@
 
 namespace {
 
-thread_local QmLoopUVTable* t_installed = nullptr;
-
 uint64_t Bits(double v) {
   uint64_t b = 0;
   std::memcpy(&b, &v, sizeof b);
@@ -23,15 +21,12 @@ uint64_t Bits(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uin
 
 }  // namespace
 
-QmLoopUVTable::QmLoopUVTable() : m_pOuter(t_installed) { t_installed = this; }
-
-QmLoopUVTable::~QmLoopUVTable() { t_installed = m_pOuter; }
-
-QmLoopUVTable* QmLoopUVTable::Installed() { return t_installed; }
-
-bool QmLoopUVTable::Admits(const LoopStripeContext& c) const {
-  return m_oAdmitted.count(c.m_pLoop) != 0 && m_oAdmitted.count(c.m_pSurface) != 0;
+QmLoopUVTable*& QmLoopUVTable::ThreadSlot() {
+  static thread_local QmLoopUVTable* installed = nullptr;
+  return installed;
 }
+
+bool QmLoopUVTable::Admits(const LoopStripeContext& c) const { return IsAdmitted(c.m_pLoop) && IsAdmitted(c.m_pSurface); }
 
 std::vector<uint64_t> QmLoopUVTable::KeyOf(const LoopStripeContext& c) {
   std::vector<uint64_t> key;
@@ -81,7 +76,7 @@ bool QmLoopUVTable::Take(const std::vector<uint64_t>& key, LoopStripeContext& c)
     for (uint32_t i = 0; i < line.m_aPoints.m_uiCount; ++i) line.m_aPoints.m_pData[i].m_oUV = walk.m_aUVs[at++];
     line.m_ucUVKnown = walk.m_aKnown[k];
   }
-  ++m_uiTaken;
+  CountTaken();
   return true;
 }
 

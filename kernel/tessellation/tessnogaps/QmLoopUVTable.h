@@ -12,36 +12,24 @@
 // the face pass gives what it gave without the table.
 //
 // A walk that put points in or took points out of its polylines is not
-// kept, nor the walk of a loop or on a surface the driver did not admit:
-// the objects are told by their addresses, which only the body's own loops
-// and surfaces keep for the whole pass (a temporary copy's may be taken by
-// another). The table is installed per thread by the object (an inner
-// pass installs its own and puts the outer one back).
+// kept, nor the walk of a loop or on a surface the driver did not admit (a
+// temporary copy's address may be taken by another; see QmFacePassTable,
+// which also installs the table per thread).
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgVector2d.h"
+#include "tessellation/QmFacePassTable.h"
 
 class QmLoop;
 struct LoopStripeContext;
 
-class QM_KERNEL_API QmLoopUVTable {
+class QM_KERNEL_API QmLoopUVTable : public QmFacePassTable<QmLoopUVTable> {
  public:
-  QmLoopUVTable();
-  ~QmLoopUVTable();
-  QmLoopUVTable(const QmLoopUVTable&) = delete;
-  QmLoopUVTable& operator=(const QmLoopUVTable&) = delete;
+  QmLoopUVTable() = default;
 
-  // This thread's installed table (null when there is none).
-  static QmLoopUVTable* Installed();
-
-  // The loop or surface (null: nothing) lives as long as the table.
-  void Admit(const void* object) {
-    if (object != nullptr) m_oAdmitted.insert(object);
-  }
   // The context's loop and surface were admitted.
   bool Admits(const LoopStripeContext& context) const;
 
@@ -54,17 +42,14 @@ class QM_KERNEL_API QmLoopUVTable {
   // (left out when it changed their points).
   void Keep(const LoopStripeContext& context, std::vector<uint64_t>&& key);
 
-  // The walks taken from the table since it was installed.
-  uint64_t GetTaken() const { return m_uiTaken; }
-
  private:
+  friend class QmFacePassTable<QmLoopUVTable>;
+  static QmLoopUVTable*& ThreadSlot();
+
   struct Walk {
     std::vector<uint64_t> m_aKey;
     std::vector<QmgVector2d> m_aUVs;  // every point's, polyline after polyline
     std::vector<uint8_t> m_aKnown;    // per polyline: its UV values final
   };
   std::unordered_map<const QmLoop*, Walk> m_oWalks;
-  std::unordered_set<const void*> m_oAdmitted;
-  QmLoopUVTable* m_pOuter = nullptr;
-  mutable uint64_t m_uiTaken = 0;
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DelaunayMeshChecks.h"
+#include "tessellation/delaunay2/DelaunayPredicates.h"
 #include "tessellation/delaunay2/QmDelaunayException.h"
 
 using namespace qmdelaunay;
@@ -131,6 +132,9 @@ const std::vector<PointSetCase>& PointSets() {
 void Load(DelaunayMesh& mesh, const std::vector<P2>& p) {
   for (size_t i = 0; i < p.size(); ++i) mesh.NewVertex(p[i].u, p[i].v, p[i].u, p[i].v, 0.0, uint32_t(3 * i));
 }
+
+// The triangle (0, 0), (1, 0), (0, 1), lying in space as in the plane.
+void LoadUnitTriangle(DelaunayMesh& mesh) { Load(mesh, {{0, 0}, {1, 0}, {0, 1}}); }
 
 // Vertices - edges + triangles of a triangulated disc is 1.
 void ExpectDisc(DelaunayMesh& mesh) {
@@ -491,9 +495,7 @@ TEST(DelaunayMesh, FoldedInsertionInThreeDimensionsThrowsWithTheCrossingFlag) {
   for (bool check : {true, false}) {
     DelaunayMesh mesh;
     mesh.stCrossingCheck = check;
-    mesh.NewVertex(0, 0, 0, 0, 0, 0);
-    mesh.NewVertex(1, 0, 1, 0, 0, 3);
-    mesh.NewVertex(0, 1, 0, 1, 0, 6);
+    LoadUnitTriangle(mesh);
     ASSERT_EQ(mesh.TriangulateVertices(), 0);
     // Inside in the plane, but its 3D point lies far outside the 3D triangle.
     DelaunayVertex* v = mesh.NewExtraVertex(0.25, 0.25, 3.0, 3.0, 0.0, 9);
@@ -509,6 +511,113 @@ TEST(DelaunayMesh, FoldedInsertionInThreeDimensionsThrowsWithTheCrossingFlag) {
     } else {
       EXPECT_EQ(mesh.InsertVertex(v, t), InsertSuccess);
     }
+  }
+}
+
+// The middle of the inner edge a-b, (1.1, 1.15) in doubles, lies a hair
+// right of it, inside a-d-b; its point in space lies off the chord towards
+// c. Put in inside a-d-b, the fan holds a sliver along a-b that faces
+// against the other two in space, which the fold test takes for a
+// crossing; taken onto the edge it splits both triangles and the mesh stays
+// a valid Delaunay triangulation. Only an inner edge a hair from the point
+// is taken: not the triangle's centre, a thousandth of the edge away, a
+// hull edge, a constraint, nor an edge whose other triangle lies outside.
+TEST(DelaunayMesh, AMiddleAHairInsideATriangleGoesOntoItsEdge) {
+  struct Case {
+    const char* name;
+    double u, v;
+    bool constraint, otherOutside, onEdge;
+  };
+  const Case cases[] = {
+      {"the inner edge's middle", 1.1, 1.15, false, false, true},
+      {"the triangle's centre", (0.1 + 3.0 + 2.1) / 3.0, (0.1 - 1.0 + 2.2) / 3.0, false, false, false},
+      {"a thousandth of the edge from it", 1.1 + 0.002, 1.15 - 0.002, false, false, false},
+      {"a hair inside the hull edge a-d", 1.55, -0.45 + 1e-13, false, false, false},
+      {"the middle of a constraint", 1.1, 1.15, true, false, false},
+      {"the middle of an edge to the outside", 1.1, 1.15, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DelaunayMesh mesh;
+    mesh.stCrossingCheck = true;
+    Load(mesh, {{0.1, 0.1}, {2.1, 2.2}, {-1.0, 3.0}, {3.0, -1.0}});  // a, b, c, d
+    ASSERT_EQ(mesh.TriangulateVertices(), 0);
+    ASSERT_EQ(mesh.LiveTriangleCount(), 2u);
+    DelaunayVertex* a = mesh.GetVertexByNumber(1);
+    DelaunayVertex* b = mesh.GetVertexByNumber(2);
+    double middle[2];
+    mesh.Midpoint(a, b, middle);
+    ASSERT_LT(Orientation2d(a->UV(), b->UV(), middle), 0.0) << "the middle is not a hair right of a-b";
+    if (c.constraint) {
+      ASSERT_EQ(mesh.InsertConstraintSegment(1, 2, nullptr, nullptr), 0);
+    }
+    if (c.otherOutside)
+      mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+        for (DelaunayVertex* corner : t->m_corner)
+          if (corner == mesh.GetVertexByNumber(3)) t->m_bExterior = true;
+      });
+    DelaunayVertex* w = mesh.NewExtraVertex(c.u, c.v, 1.0, 1.25, 0.3, 12);
+    OrientedTriangle t;
+    mesh.PrepareLocate(w->UV(), t);
+    ASSERT_EQ(mesh.DelaunayLocate(w->UV(), t), LocInTriangle);
+    const bool turned = mesh.TurnToInnerEdgeNear(w, t, 1e-9);
+    EXPECT_EQ(turned, c.onEdge);
+    if (!turned) continue;
+    const std::set<const DelaunayVertex*> ends = {DelaunayMesh::Org(t), DelaunayMesh::Dest(t)};
+    EXPECT_EQ(ends, (std::set<const DelaunayVertex*>{a, b}));
+    OrientedTriangle inside = t;
+    EXPECT_THROW(mesh.InsertVertex(w, inside), QmDelaunayException) << "the sliver is no fold";
+  }
+  // Onto the edge: four triangles round the middle, all counterclockwise
+  // and Delaunay.
+  DelaunayMesh mesh;
+  mesh.stCrossingCheck = true;
+  Load(mesh, {{0.1, 0.1}, {2.1, 2.2}, {-1.0, 3.0}, {3.0, -1.0}});
+  ASSERT_EQ(mesh.TriangulateVertices(), 0);
+  DelaunayVertex* w = mesh.NewExtraVertex(1.1, 1.15, 1.0, 1.25, 0.3, 12);
+  OrientedTriangle t;
+  mesh.PrepareLocate(w->UV(), t);
+  ASSERT_EQ(mesh.DelaunayLocate(w->UV(), t), LocInTriangle);
+  ASSERT_TRUE(mesh.TurnToInnerEdgeNear(w, t, 1e-9));
+  ASSERT_EQ(mesh.InsertVertexOnEdge(w, t), InsertSuccess);
+  EXPECT_EQ(DelaunayMesh::Org(t), w);
+  const delaunaytest::MeshSummary summary = delaunaytest::CheckTriangulation(mesh);
+  EXPECT_EQ(summary.triangles, 4u);
+  EXPECT_NEAR(summary.area2, delaunaytest::HullArea2({{0.1, 0.1}, {2.1, 2.2}, {-1.0, 3.0}, {3.0, -1.0}}), 1e-12);
+}
+
+// The fold test asked before an insertion answers as the checked insertion
+// does: it throws the crossing exactly where the fan folds in space.
+TEST(DelaunayMesh, TheFoldTestAnswersAsTheCheckedInsertion) {
+  struct Case {
+    const char* name;
+    double x, y, z;
+    bool folds;
+  };
+  const Case cases[] = {
+      {"over the triangle", 0.25, 0.25, 0.1, false},
+      {"a little off the chord's side", 0.3, 0.3, -0.2, false},
+      {"far beyond the triangle's corner", 3.0, 3.0, 0.0, true},
+      {"beyond a side, below it", 0.5, -1.0, -0.5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DelaunayMesh mesh;
+    mesh.stCrossingCheck = true;
+    LoadUnitTriangle(mesh);
+    ASSERT_EQ(mesh.TriangulateVertices(), 0);
+    DelaunayVertex* v = mesh.NewExtraVertex(0.25, 0.25, c.x, c.y, c.z, 9);
+    OrientedTriangle t;
+    mesh.PrepareLocate(v->UV(), t);
+    ASSERT_EQ(mesh.DelaunayLocate(v->UV(), t), LocInTriangle);
+    EXPECT_EQ(mesh.FoldsInSpace(v, t), c.folds);
+    bool thrown = false;
+    try {
+      mesh.InsertVertex(v, t);
+    } catch (const QmDelaunayException& e) {
+      thrown = e.IsCrossing();
+    }
+    EXPECT_EQ(thrown, c.folds);
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "FaceFromText.h"
 #include "TessellatorTestSupport.h"
+#include "kernel/topology/TopoCoreTestSupport.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgSurface.h"
 #include "representation/QmTessellationRequest.h"
@@ -479,6 +480,29 @@ bool OutsideNormalAt(const QmgSurface& surface, bool sameSense, const QmgVector3
   if (!(length > 0.0)) return false;
   normal = normal * ((sameSense ? 1.0 : -1.0) / length);
   return true;
+}
+
+// The chord pass splits an edge between two kept triangles at its
+// parameter middle, which rounding may put a hair inside one of them: put
+// in there, the fan round the point held a sliver along the edge, which the
+// surface's point off the chord turned against its neighbours in space.
+// The insertion was taken for a fold, the face was meshed again after the
+// boundary repair, which found nothing, again with the same fold, and a
+// third time without the fold test (a pump's closed cover, its spheres at
+// the part's deflections: every face that took the crossing fix took it
+// so). The middle goes onto its edge: no fold is met and the face is
+// meshed once.
+TEST(MeasuredPartFaces, AnEdgeMiddleOfTheChordPassIsNoFold) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  for (const double deflection : {0.2125, 0.05313}) {
+    SCOPED_TRACE(deflection);
+    topotest::CaughtDebugStatistics caught;
+    facetext::TextFaces faces;
+    ASSERT_EQ(MeshFacesOfFile("pump-cover-closed.face", deflection, faces), 0u);
+    EXPECT_EQ(topotest::g_printed.find("QMKERNEL_TESS_STANDARD_3DUVCROSSINGS_DETECTED"), std::string::npos);
+    EXPECT_EQ(topotest::g_printed.find("QMKERNEL_TESS_STANDARD_REMOVE3DUVCROSSINGS"), std::string::npos);
+  }
 }
 
 // Sphere faces round a pole, at the deflections their parts are meshed at
