@@ -40,10 +40,7 @@ namespace {
 constexpr const char16_t* kSource = u"product/productoccurrence";
 constexpr uint32_t kBadArgument = 200;
 
-uint32_t Traced(uint32_t status, int32_t line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 QmTransformation3d* CloneLocation(const QmTransformation3d& t) { return t.Clone(); }
 QmProductInformation* CloneInformation(const QmProductInformation& i) { return i.Clone(); }

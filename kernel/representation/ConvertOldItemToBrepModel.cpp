@@ -20,10 +20,7 @@ constexpr uint32_t kLegacyPureBrep = 1000031;
 constexpr uint32_t kLegacyCsgSolid = 1000105;
 constexpr uint32_t kLegacyFeatureBasedSolid = 1000200;
 
-uint32_t Traced(uint32_t status, int line) {
-  if (status != 0) QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 }  // namespace
 

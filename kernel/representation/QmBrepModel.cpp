@@ -51,10 +51,7 @@ constexpr double kMinimumAngleDegrees = 0.1;
 constexpr int32_t kGeometryKindPlane = 15011;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 
-uint32_t Traced(uint32_t status, int line) {
-  if (status != 0) QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 uint32_t LoopCount(const QmFace& face) {
   auto* count = BrepDataServices().countLoops;

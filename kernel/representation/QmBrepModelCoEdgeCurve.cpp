@@ -18,10 +18,7 @@ namespace {
 
 constexpr const char16_t* kSource = u"qmbrepmodel";
 
-uint32_t Traced(uint32_t status, int line) {
-  if (status != 0) QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 // The image of the co-edge's UV curve on the face's surface; null when
 // either is missing or they cannot be combined.

@@ -12,10 +12,7 @@
 namespace {
 constexpr const char16_t* kSource = u"representation/qmbrepmodel";
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 QmLoop& LoopAt(const QmBrepData& body, uint32_t face, uint32_t loop) {
   const QmFace* f = face < body.CountFaces() ? body.GetFace(face, nullptr, nullptr) : nullptr;

@@ -26,10 +26,7 @@ constexpr const char16_t* kSource = u"representation/qmbrepmodelsurface";
 constexpr uint32_t kLegacyUntrimmedSurface = 1000057;
 constexpr uint32_t kLegacyTrimmedSurface = 1000058;
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 // The parts of a composite curve with their senses, released with the
 // holder.

@@ -19,10 +19,7 @@ constexpr const char16_t* kSource = u"representation/curve";
 
 QmCurveBodyServices& Services() { return CurveBodyServices(); }
 
-uint32_t Traced(uint32_t status, int line) {
-  if (status != 0) QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 // A new body in the context (or one of its own) given the edge over the
 // whole curve; null when either cannot be had.

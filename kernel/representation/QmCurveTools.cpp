@@ -12,10 +12,7 @@
 namespace {
 constexpr const char16_t* kSource = u"representation/curvetools";
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 }  // namespace
 
 uint32_t QmCurveTools::Scale(const QmCurve& curve, double factor) {

@@ -13,10 +13,7 @@ namespace {
 namespace id = qm::ident;
 constexpr const char16_t* kSource = u"representation/oldpolybrep";
 
-uint32_t Traced(uint32_t status, int line) {
-  if (status != 0) QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 QmRepresentationItemServices& Services() { return RepresentationItemServices(); }
 

@@ -9,10 +9,7 @@ QM_CHECK_IDENTITY(QmOldPureBrep, QmRepresentationItem);
 namespace {
 constexpr const char16_t* kSource = u"brep/purebrep";
 
-uint32_t Traced(uint32_t status, int line) {
-  if (status != 0) QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 }  // namespace
 
 QmOldPureBrep::QmOldPureBrep(QmBrepData* body) {

@@ -22,10 +22,7 @@ constexpr const char16_t* kSource = u"representation/polybrepmodel";
 constexpr uint16_t kHasFaces = 0x01;
 constexpr uint16_t kIsCalculated = 0x02;
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 QmRepresentationItemServices& Services() { return RepresentationItemServices(); }
 

@@ -9,10 +9,7 @@ QM_CHECK_IDENTITY(QmPolyWire, QmRepresentationItem);
 namespace {
 constexpr const char16_t* kSource = u"representation/polywire";
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 QmTArray<float>* CoordinatesForWrite(QmBaseTessData& tessellation) {
   QmRepresentationItemServices& s = RepresentationItemServices();

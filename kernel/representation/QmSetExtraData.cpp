@@ -8,10 +8,7 @@
 namespace {
 constexpr const char16_t* kSource = u"representation/set";
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 }  // namespace
 

@@ -29,10 +29,7 @@ constexpr uint64_t kMaxRefinedTriangles = uint64_t{1} << 24;
 // are 32-bit.
 constexpr uint64_t kMostFloats = 0xFFFFFFFFu;
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 // A float triple as a hash key (-0 counts as +0).
 struct FloatKey {

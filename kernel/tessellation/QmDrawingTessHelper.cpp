@@ -25,10 +25,7 @@ namespace {
 constexpr const char16_t* kSource = u"tessellation/QmDrawingTessHelper.cpp";
 constexpr int kBadArgument = 200;
 
-int Traced(int status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<int> Traced{kSource};
 
 // Equal within (larger magnitude + 1) x 1e-12.
 bool SameParameter(double a, double b) {

@@ -6,10 +6,7 @@
 namespace {
 using QmPoolOf3d = QmPoolOf<3, QmgVector3d>;
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, u"tessellation/poolofpoints", line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{u"tessellation/poolofpoints"};
 }  // namespace
 QM_CHECK_IDENTITY(QmPoolOfPoints, QmPoolOf3d);
 

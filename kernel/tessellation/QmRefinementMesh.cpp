@@ -34,10 +34,7 @@ namespace {
 
 constexpr const char16_t* kSource = u"tessellation/refinementmeshi";
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 // One point of the edge being discretised, in a list in edge order.
 struct Node {

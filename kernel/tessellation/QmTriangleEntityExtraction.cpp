@@ -25,10 +25,7 @@ namespace {
 constexpr const char16_t* kSource = u"tessellation/triangle/extraction";
 using qmpoly::PointAt;
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 bool Near(const QmgVector3d& a, const QmgVector3d& b) {
   const double t = 1e-5;

@@ -11,10 +11,7 @@ namespace QmKernel::Tessellation {
 namespace {
 constexpr char16_t kSource[] = u"tessellation/tessellation_updater";
 
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<int32_t> Traced{kSource};
 
 bool IsTriangleKind(uint32_t kind) {
   return kind == TriangleIndices::kTriangle || kind == TriangleIndices::kTriangleOneNormal ||

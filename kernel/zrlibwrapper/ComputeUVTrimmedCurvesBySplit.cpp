@@ -13,10 +13,7 @@ constexpr const char16_t* kSource = u"zrlibwrapper/ComputeUVTrimmedCurvesBySplit
 constexpr uint32_t kStatusMissing = 200;
 constexpr uint32_t kStatusIncomplete = 0xFFFFFFFFu;
 
-uint32_t Traced(uint32_t status, int32_t line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 uint32_t ComputeBodyUVTrimmedCurves(QmBrepData& body, uint8_t option, uint32_t* failures, bool skipPointLoops,
                                     bool force) {

@@ -31,10 +31,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kOtherFaceProjection = 1e-8;
 constexpr double kEdgeProjection = 1e-5;
 
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<int32_t> Traced{kSource};
 
 template <typename T>
 bool AppendTo(GxTA<T>& array, const T& value) {

@@ -41,10 +41,7 @@ constexpr uint32_t kNotAvailable = 0xFFFFFFFFu;
 constexpr uint32_t kChanged = 7;
 constexpr uint32_t kFaceIndexTag = kQmNurbIndexTagKind;
 
-uint32_t Traced(uint32_t status, int line) {
-  if (status != 0) QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 void RecordEvent(const char* name) {
   if (AreDebugStatisticsEnabled()) RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr, name, nullptr, nullptr);

@@ -40,10 +40,7 @@ constexpr int32_t kStatusInterrupted = 300;
 // The tolerance of the clean-up of degenerate edges at the end.
 constexpr double kCleanUpTolerance = 5e-9;
 
-uint32_t Traced(uint32_t status, int32_t line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 // A library failure reported where it is found, as the tool's status.
 int32_t LibraryFailure(GxStatus status, int32_t line) {

@@ -26,10 +26,7 @@ constexpr double kTraceAngle = 0.017;
 // The most cells of smooth surface the walk traces.
 constexpr std::size_t kMaxCells = 65536;
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 template <typename T>
 void DeleteAll(GxTA<T*>& objects) {

@@ -28,10 +28,7 @@ namespace {
 
 constexpr uint32_t kTessellationFlags = 13;
 
-uint32_t Traced(uint32_t code, int line) {
-  QmKGeomTraceError(code, u"serialization/compressedbrep/vjwriter", line, 0);
-  return code;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{u"serialization/compressedbrep/vjwriter"};
 
 double Diagonal(const QmgBox& box) {
   return box.IsEmpty() ? 0.0 : std::sqrt((box.m_max - box.m_min).SquaredLength());

@@ -18,10 +18,7 @@ namespace {
 constexpr char16_t kSource[] = u"tessellation/anytessdata/storedw2dtessdata";
 constexpr uint32_t kRecordImageBytes = 40;
 
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<int32_t> Traced{kSource};
 
 }  // namespace
 

@@ -15,10 +15,7 @@ constexpr char16_t kSource[] = u"tessellation/curve/adaptive_curve_tessellator";
 constexpr double kPrecision = 1e-6;
 constexpr double kRateStep = 1e-6;
 
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<int32_t> Traced{kSource};
 
 int32_t Evaluate(const AdaptiveCurveInput& input, double t, uint32_t order, double precision, QmgVector3d* out) {
   const uint32_t status = input.curve->EvaluateDerivativesAt(t, order, precision, false, out);

@@ -12,10 +12,7 @@ namespace {
 
 constexpr char16_t kSource[] = u"tessellation/delaunay2/ExportBoundaryToRefinement";
 
-int Traced(int status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<int> Traced{kSource};
 
 double SquaredDistance(const DelaunayVertex* v, const float* p) {
   const double dx = v->x - p[0], dy = v->y - p[1], dz = v->z - p[2];

@@ -15,10 +15,7 @@ namespace {
 constexpr const char16_t* kSource = u"tessellation/iterativetessellation/iterativetessellation";
 constexpr double kPinchRatio = 10.0;
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
 

@@ -34,10 +34,7 @@ using triangulate_ear_clipping::Polyline2d;
 namespace {
 constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/face_tessellator";
 
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<int32_t> Traced{kSource};
 
 // The co-edges of a loop whose edges have a tessellation (a degenerate
 // edge at a pole has none: it adds no point to the face).

@@ -23,10 +23,7 @@ using refinement::kNormalTolerance;
 namespace {
 constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/face_triangle_refinement";
 
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<int32_t> Traced{kSource};
 
 }  // namespace
 

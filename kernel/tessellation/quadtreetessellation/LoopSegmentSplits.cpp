@@ -19,10 +19,7 @@ using Kernel::Topology::IEdge;
 namespace {
 constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/loop_segment_splits";
 
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<int32_t> Traced{kSource};
 
 bool Same(const QmgVector3d& a, const QmgVector3d& b) {
   return a.m_dX == b.m_dX && a.m_dY == b.m_dY && a.m_dZ == b.m_dZ;

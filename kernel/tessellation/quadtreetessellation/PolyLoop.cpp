@@ -10,10 +10,7 @@ namespace {
 constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/poly_loop";
 constexpr int kPolePieces = 32;
 
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<int32_t> Traced{kSource};
 }  // namespace
 
 int32_t PolyLoop::AppendCoEdge(const UVPolyline& uv, const std::vector<QmgVector3d>& points, bool forwardUV,

@@ -9,10 +9,7 @@ namespace kernel::tessellation::quadtreetessellation {
 namespace {
 constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/pool_of_boundarylines";
 
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<int32_t> Traced{kSource};
 }  // namespace
 
 BoundaryLine::BoundaryLine(const PoolOfEvaluatedSurfacePoint* pool, uint32_t a, uint32_t b, bool right, bool left)

@@ -19,10 +19,7 @@ using QmKernel::Tessellation::TriangleIndices;
 namespace {
 constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/projected_point_refinement";
 
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<int32_t> Traced{kSource};
 
 // A point of a triangle where it is measured: its distance from the
 // surface, the parameters to split at, and where it stands (the edge from

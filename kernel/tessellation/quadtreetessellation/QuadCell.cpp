@@ -8,10 +8,7 @@ namespace kernel::tessellation::quadtreetessellation {
 namespace {
 constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/quad_cell";
 
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<int32_t> Traced{kSource};
 
 bool IsFraction(double t) { return t > 0.0 && t < 1.0; }
 

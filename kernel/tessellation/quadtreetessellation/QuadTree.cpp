@@ -15,10 +15,7 @@ constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/quad_tree";
 constexpr double kClosure = 5e-9;
 constexpr size_t kNoSlot = static_cast<size_t>(-1);
 
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<int32_t> Traced{kSource};
 
 double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
 

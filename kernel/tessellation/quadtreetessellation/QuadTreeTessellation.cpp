@@ -48,10 +48,7 @@ using QmKernel::Tessellation::TessellationUpdater;
 namespace {
 constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/quad_tree_tessellation";
 
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<int32_t> Traced{kSource};
 
 // An edge with neither a 3D curve nor a UV curve on any co-edge (the point
 // edge of a pole): it has no extent and gets no tessellation.

@@ -18,10 +18,7 @@
 namespace {
 constexpr char16_t kSource[] = u"tessellation/tessellation_helper";
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 QmTessellationRequest RequestFor(const QmTessHelperParameters& parameters) {
   QmTessellationRequest request;

@@ -30,10 +30,7 @@ namespace {
 constexpr char16_t kSource[] = u"tessellation/tessellationi";
 constexpr double kPi = 3.14159265358979323846;
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 double Wrapped(double x, double lo, double hi, bool periodic) {
   const double period = hi - lo;

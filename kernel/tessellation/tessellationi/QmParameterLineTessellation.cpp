@@ -12,10 +12,7 @@
 namespace {
 constexpr char16_t kSource[] = u"tessellation/tessellationi";
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 struct LineSource {
   const QmgSurface* m_pSurface;

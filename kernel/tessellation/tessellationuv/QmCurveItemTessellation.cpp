@@ -31,10 +31,7 @@
 namespace {
 constexpr char16_t kSource[] = u"tessellation/tessellationuv";
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 void AppendPoints(QmTArray<float>& xyz, const QmgVector3d* points, uint32_t n, bool forward) {
   for (uint32_t k = 0; k < n; ++k) {

@@ -26,10 +26,7 @@ constexpr char16_t kSource[] = u"tessellation/triangulate_ear_clipping/ear_clipp
 constexpr size_t kMaxBridgePairs = size_t{1} << 16;
 constexpr size_t kMaxBridgeTrials = 64;
 
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<int32_t> Traced{kSource};
 
 double Cross(const QmgVector2d& u, const QmgVector2d& v) { return u.m_dX * v.m_dY - u.m_dY * v.m_dX; }
 QmgVector2d Minus(const QmgVector2d& a, const QmgVector2d& b) { return {a.m_dX - b.m_dX, a.m_dY - b.m_dY}; }

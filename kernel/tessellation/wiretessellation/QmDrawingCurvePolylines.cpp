@@ -16,10 +16,7 @@
 namespace {
 constexpr char16_t kSource[] = u"tessellation/wiretessellation";
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 bool SameBound(double a, double b) { return std::fabs(a - b) < (std::fmax(std::fabs(a), std::fabs(b)) + 1.0) * 1e-12; }
 }  // namespace

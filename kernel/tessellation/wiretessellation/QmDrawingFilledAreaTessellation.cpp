@@ -15,10 +15,7 @@
 namespace {
 constexpr char16_t kSource[] = u"tessellation/wiretessellation";
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 struct Rectangle {
   float m_afValues[4] = {1.0f, 0.0f, -1.0f, 0.0f};

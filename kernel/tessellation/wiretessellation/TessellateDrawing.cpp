@@ -53,10 +53,7 @@ constexpr uint32_t kPRCForm = 2;
 // this many floats; past it the array grows as the points come.
 constexpr uint64_t kMaxReservedFloats = uint64_t{1} << 24;
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 uint32_t TooDeep(int line) {
   Traced(200, line);

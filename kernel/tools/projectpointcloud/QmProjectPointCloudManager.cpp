@@ -43,10 +43,7 @@ constexpr uint32_t kFlagParametersAsTexture = 0x100;
 constexpr uint16_t kTexturedKinds = 0xEE00;
 constexpr uint16_t kUsedKinds = 0x11FF;
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 bool StopRequested() { return IsProgressStopRequested(&g_PrintFunctions); }
 

@@ -28,10 +28,7 @@ constexpr uint32_t kSomePointsNotProjected = 0xFFFFFFFEu;
 
 bool IsFinitePoint(const QmgVector3d& p) { return std::isfinite(p.m_dX) && std::isfinite(p.m_dY) && std::isfinite(p.m_dZ); }
 
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};
 
 bool NearlyEqual(double a, double b) {
   return std::fabs(a - b) < (std::max(std::fabs(a), std::fabs(b)) + 1.0) * 1e-12;

@@ -23,10 +23,7 @@ namespace {
 constexpr const char16_t* kFaceUnit = u"tools/sampling/face_information";
 constexpr double kPrecision = 5e-9;
 
-uint32_t Traced(uint32_t status, int32_t line) {
-  QmKGeomTraceError(status, kFaceUnit, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<uint32_t> Traced{kFaceUnit};
 
 void AppendPoint(std::vector<double>& out, const double p[3]) { out.insert(out.end(), p, p + 3); }
 

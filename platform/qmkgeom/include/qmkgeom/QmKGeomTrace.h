@@ -24,6 +24,18 @@ struct QmKGeomTraceEntry {
 QMKGEOM_API void QmKGeomTraceError(uint32_t status, const char16_t* source, int32_t line,
                                    int32_t reserved);
 
+// A unit's tracer, so its failure paths read `return Traced(status, __LINE__);`
+// after `constexpr QmKGeomUnitTrace<uint32_t> Traced{kSource};`. It hands the
+// status back unchanged; a zero status is success and leaves no entry.
+template <typename Status>
+struct QmKGeomUnitTrace {
+  const char16_t* source;
+  Status operator()(Status status, int32_t line) const {
+    if (status != 0) QmKGeomTraceError(static_cast<uint32_t>(status), source, line, 0);
+    return status;
+  }
+};
+
 // Number of entries held now (at most kQmKGeomTraceCapacity).
 QMKGEOM_API std::size_t QmKGeomTraceCount();
 // Number of QmKGeomTraceError calls since the start or the last clear,

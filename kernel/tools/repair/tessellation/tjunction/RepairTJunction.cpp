@@ -18,10 +18,7 @@ namespace {
 
 constexpr char16_t kSource[] = u"tools/repair/tessellation/tjunction/repair_tjunction";
 
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<int32_t> Traced{kSource};
 
 // One of the four plain-triangle layouts.
 bool IsTriangleKind(uint32_t kind) {

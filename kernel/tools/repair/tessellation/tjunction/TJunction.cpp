@@ -15,10 +15,7 @@ namespace {
 constexpr char16_t kSource[] = u"tools/repair/tessellation/tjunction/tjunction";
 constexpr uint32_t kNone = TriangleIndices::kNone;
 
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
-  return status;
-}
+constexpr QmKGeomUnitTrace<int32_t> Traced{kSource};
 
 QmgVector3d PointAt(Qm3DTessData& tessellation, uint32_t index) {
   QmgVector3d point;
