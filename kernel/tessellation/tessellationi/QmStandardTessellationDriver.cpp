@@ -21,6 +21,7 @@
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/tessellationi/QmFaceDomainTessellation.h"
 #include "tessellation/tessellationi/QmLoopCrossingBreaks.h"
+#include "tessellation/tessellationi/QmSharedCurvesTable.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessgaps/QmFaceGapFilling.h"
 #include "tessellation/tessinside/TessellateFaceInside.h"
@@ -384,10 +385,12 @@ uint32_t ComputeBrepTessellation(QmBrepData& body, QmGraphicParameters& request,
     // Loop polylines that cross in a face's parameters get the points of
     // their edges there, and the pass runs again with them.
     QmLoopCrossingBreaks breaks;
-    // A curve cut again with the same arguments, a loop walked again with
-    // the same polylines, and a face's width measured again on the same
-    // loop points, take what their earlier round gave.
+    // A curve cut again with the same arguments, the parameter curves
+    // sharing an edge's curve asked again, a loop walked again with the
+    // same polylines, and a face's width measured again on the same loop
+    // points, take what their earlier round gave.
     QmCurveCutTable cuts;
+    QmSharedCurvesTable sharing;
     QmLoopUVTable walks;
     QmNarrowFaceTable widths;
     for (const QmFace* face : faces) {
@@ -404,6 +407,8 @@ uint32_t ComputeBrepTessellation(QmBrepData& body, QmGraphicParameters& request,
           QmCstPtr<QmgCurve> curve;
           coEdge->GetEdgeCurve(curve);
           cuts.Admit(curve.Get());
+          sharing.Admit(coEdge);
+          sharing.Admit(curve.Get());
         }
       }
     }
