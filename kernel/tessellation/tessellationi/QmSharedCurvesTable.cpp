@@ -1,22 +1,8 @@
 #include "tessellation/tessellationi/QmSharedCurvesTable.h"
 
-#include <cstring>
-
 #include "qmkgeom/QmgCurve.h"
 #include "tessellation/tessellationi/QmLoopCrossingBreaks.h"
 #include "topology/QmCoEdge.h"
-
-namespace {
-
-uint64_t Bits(double v) {
-  uint64_t b = 0;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-uint64_t Bits(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
-
-}  // namespace
 
 QmSharedCurvesTable*& QmSharedCurvesTable::ThreadSlot() {
   static thread_local QmSharedCurvesTable* installed = nullptr;
@@ -34,9 +20,10 @@ QmSharedParameterCurves FindSharedParameterCurvesOfCurve(const QmCoEdge& coEdge,
   if (table == nullptr || !table->IsAdmitted(&coEdge) || (partner != nullptr && !table->IsAdmitted(partner)) ||
       !table->IsAdmitted(&curve))
     return FindSharedParameterCurves(coEdge, withOwn, withPartner, t0, t1, chordHeight, pointAt);
-  const QmSharedCurvesTable::Key key = {Bits(&coEdge), Bits(partner), Bits(&curve),
-                                        uint64_t{withOwn} | uint64_t{withPartner} << 1,
-                                        Bits(t0), Bits(t1), Bits(chordHeight)};
+  using Table = QmSharedCurvesTable;
+  const Table::Key key = {Table::Bits(&coEdge), Table::Bits(partner), Table::Bits(&curve),
+                          uint64_t{withOwn} | uint64_t{withPartner} << 1, Table::Bits(t0), Table::Bits(t1),
+                          Table::Bits(chordHeight)};
   const auto found = table->m_oFound.find(key);
   if (found != table->m_oFound.end()) {
     table->CountTaken();

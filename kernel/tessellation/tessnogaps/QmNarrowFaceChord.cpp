@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -92,24 +91,18 @@ double SquaredDistanceToBox(const QmgVector3d& p, const std::pair<QmgVector3d, Q
   return dx * dx + dy * dy + dz * dz;
 }
 
-uint64_t Bits(double v) {
-  uint64_t b = 0;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
 // What the measure reads: the height and each loop's points, as bits.
 std::vector<uint64_t> KeyOf(const std::vector<LoopPoints>& loops, double chordHeight) {
   size_t points = 0;
   for (const LoopPoints& loop : loops) points += loop.points.size();
   std::vector<uint64_t> key;
   key.reserve(2 + loops.size() + 3 * points);
-  key.push_back(Bits(chordHeight));
+  key.push_back(QmNarrowFaceTable::Bits(chordHeight));
   key.push_back(loops.size());
   for (const LoopPoints& loop : loops) {
     key.push_back(loop.points.size());
     for (const QmgVector3d& p : loop.points)
-      for (const double v : {p.m_dX, p.m_dY, p.m_dZ}) key.push_back(Bits(v));
+      for (const double v : {p.m_dX, p.m_dY, p.m_dZ}) key.push_back(QmNarrowFaceTable::Bits(v));
   }
   return key;
 }
