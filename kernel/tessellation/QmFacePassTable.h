@@ -9,6 +9,7 @@
 // The derived table gives the slot of its thread, defined in its own
 // source file, so that the library and its callers share one.
 #include <cstdint>
+#include <cstring>
 #include <unordered_set>
 
 template <class Table>
@@ -27,6 +28,14 @@ class QmFacePassTable {
 
   // What was taken from the table since it was installed.
   uint64_t GetTaken() const { return m_uiTaken; }
+
+  // A value's or an address's bits, as the tables' keys hold them.
+  static uint64_t Bits(double v) {
+    uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  }
+  static uint64_t Bits(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
 
  protected:
   QmFacePassTable() : m_pOuter(Table::ThreadSlot()) { Table::ThreadSlot() = static_cast<Table*>(this); }

@@ -21,6 +21,7 @@
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/tessellationi/QmFaceDomainTessellation.h"
 #include "tessellation/tessellationi/QmLoopCrossingBreaks.h"
+#include "tessellation/tessellationi/QmSharedCurvesTable.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessgaps/QmFaceGapFilling.h"
 #include "tessellation/tessinside/TessellateFaceInside.h"
@@ -28,6 +29,7 @@
 #include "tessellation/tessnogaps/TessellateFaceFromLoopStripes.h"
 #include "tessellation/tessnogaps/QmLoopStripesWithoutGaps.h"
 #include "tessellation/tessnogaps/QmLoopUVTable.h"
+#include "tessellation/tessnogaps/QmNarrowFaceTable.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
@@ -383,10 +385,14 @@ uint32_t ComputeBrepTessellation(QmBrepData& body, QmGraphicParameters& request,
     // Loop polylines that cross in a face's parameters get the points of
     // their edges there, and the pass runs again with them.
     QmLoopCrossingBreaks breaks;
-    // A curve cut again with the same arguments, and a loop walked again
-    // with the same polylines, take what their earlier round gave.
+    // A curve cut again with the same arguments, the parameter curves
+    // sharing an edge's curve asked again, a loop walked again with the
+    // same polylines, and a face's width measured again on the same loop
+    // points, take what their earlier round gave.
     QmCurveCutTable cuts;
+    QmSharedCurvesTable sharing;
     QmLoopUVTable walks;
+    QmNarrowFaceTable widths;
     for (const QmFace* face : faces) {
       if (face == nullptr) continue;
       cuts.Admit(face->GetSurface());
@@ -401,6 +407,8 @@ uint32_t ComputeBrepTessellation(QmBrepData& body, QmGraphicParameters& request,
           QmCstPtr<QmgCurve> curve;
           coEdge->GetEdgeCurve(curve);
           cuts.Admit(curve.Get());
+          sharing.Admit(coEdge);
+          sharing.Admit(curve.Get());
         }
       }
     }

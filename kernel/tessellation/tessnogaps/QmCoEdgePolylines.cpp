@@ -10,6 +10,7 @@
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/tessellationi/QmCurveTessellation.h"
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
+#include "tessellation/tessellationi/QmSharedCurvesTable.h"
 #include "tessellation/tessnogaps/QmNoGapsTrace.h"
 #include "tessellation/tessproject/QmCoEdgeBoundaryPoints.h"
 #include "tessellation/tessproject/QmCurveSideMatch.h"
@@ -188,10 +189,9 @@ int CollectCoEdgePolylines(LoopStripeContext& context, uint8_t* stop) {
         const QmgInterval interval = coEdge->GetEdge()->GetInterval();
         // This face, and the other that takes these points, mesh with them.
         const QmgCurve* edgeCurve = curve.Get();
-        const QmSharedParameterCurves shared = FindSharedParameterCurves(
-            *coEdge, true, request.m_pEdgeMap.Get() != nullptr, interval.m_dMin, interval.m_dMax,
-            request.m_dChordHeight,
-            [&](double t, QmgVector3d& p) { return edgeCurve->Evaluate(t, kQmTessEvaluationTolerance, 0, &p) == 0; });
+        const QmSharedParameterCurves shared =
+            FindSharedParameterCurvesOfCurve(*coEdge, true, request.m_pEdgeMap.Get() != nullptr, interval.m_dMin,
+                                             interval.m_dMax, request.m_dChordHeight, *edgeCurve);
         const uint32_t status = TessellateCurveWithRequest(*curve, &interval, request, line.m_aPoints, nullptr, 0,
                                                            QmCoEdgeEvenStepShare(*coEdge, request.m_pEdgeMap.Get()),
                                                            &shared);

@@ -9,18 +9,6 @@
 #include "topology/QmCoEdge.h"
 #include "topology/QmLoop.h"
 
-namespace {
-
-uint64_t Bits(double v) {
-  uint64_t b = 0;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-uint64_t Bits(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
-
-}  // namespace
-
 QmLoopUVTable*& QmLoopUVTable::ThreadSlot() {
   static thread_local QmLoopUVTable* installed = nullptr;
   return installed;

@@ -9,6 +9,7 @@
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
+#include "tessellation/tessnogaps/QmNarrowFaceTable.h"
 
 namespace {
 
@@ -90,6 +91,24 @@ double SquaredDistanceToBox(const QmgVector3d& p, const std::pair<QmgVector3d, Q
   return dx * dx + dy * dy + dz * dz;
 }
 
+// What the measure reads: the height and each loop's points, as bits.
+std::vector<uint64_t> KeyOf(const std::vector<LoopPoints>& loops, double chordHeight) {
+  size_t points = 0;
+  for (const LoopPoints& loop : loops) points += loop.points.size();
+  std::vector<uint64_t> key;
+  key.reserve(2 + loops.size() + 3 * points);
+  key.push_back(QmNarrowFaceTable::Bits(chordHeight));
+  key.push_back(loops.size());
+  for (const LoopPoints& loop : loops) {
+    key.push_back(loop.points.size());
+    for (const QmgVector3d& p : loop.points)
+      for (const double v : {p.m_dX, p.m_dY, p.m_dZ}) key.push_back(QmNarrowFaceTable::Bits(v));
+  }
+  return key;
+}
+
+double MeasureLoops(const std::vector<LoopPoints>& loops, double chordHeight);
+
 }  // namespace
 
 double NarrowFaceChordHeight(const QmSolidFaceTessData& face, double chordHeight) {
@@ -106,6 +125,20 @@ double NarrowFaceChordHeight(const QmSolidFaceTessData& face, double chordHeight
     if (!ReadLoop(*stripes, *xyz, loop, total)) return chordHeight;
     if (loop.points.size() >= 2) loops.push_back(std::move(loop));
   }
+  QmNarrowFaceTable* table = QmNarrowFaceTable::Installed();
+  if (table == nullptr) return MeasureLoops(loops, chordHeight);
+  std::vector<uint64_t> key = KeyOf(loops, chordHeight);
+  double height = chordHeight;
+  if (table->Take(key, height)) return height;
+  height = MeasureLoops(loops, chordHeight);
+  table->Keep(std::move(key), height);
+  return height;
+}
+
+namespace {
+
+// The measure of the loops read (at least two points each).
+double MeasureLoops(const std::vector<LoopPoints>& loops, double chordHeight) {
   // The distance from point i of loop a to the nearest loop segment across
   // the face from it, when one lies nearer than the cap; -1 otherwise.
   // With any, the distance to the first such segment found (whether there
@@ -203,3 +236,5 @@ double NarrowFaceChordHeight(const QmSolidFaceTessData& face, double chordHeight
   if (!(width < 2.0 * chordHeight) || !(width > 0.0)) return chordHeight;
   return 0.25 * width;
 }
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
+#include "tessellation/tessnogaps/QmNarrowFaceTable.h"
 
 namespace {
 
@@ -16,8 +17,11 @@ using Polyline = std::vector<QmgVector3d>;
 
 // A face record whose loops are the closed polylines given, each as one
 // stripe of pool points (the first point again at the end).
-QmCstPtr<QmSolidFaceTessData> FaceOf(const std::vector<Polyline>& loops) {
+// With lead, that many other points come first in the pool (the loops'
+// indexes moved as a later round of the face pass moves them).
+QmCstPtr<QmSolidFaceTessData> FaceOf(const std::vector<Polyline>& loops, int lead = 0) {
   QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+  for (int k = 0; k < lead; ++k) pool->AddPoint(QmgVector3d(100.0 + k, 0.0, 0.0));
   QmCstPtr<QmSolidFaceTessData> face(new QmSolidFaceTessData(pool.Get(), 1, 0xFFFF, 0xFFFF));
   for (const Polyline& loop : loops) {
     QmCstPtr<QmStripe> stripe(new QmStripe);
@@ -122,6 +126,37 @@ TEST(QmNarrowFaceChord, LoopsThatCannotBeMeasuredKeepTheChordHeight) {
   EXPECT_EQ(NarrowFaceChordHeight(*FaceOf({many}), 0.09), 0.09);
   // A chord height that is not a positive number is handed back.
   EXPECT_EQ(NarrowFaceChordHeight(*FaceOf({Strip(0.1)}), 0.0), 0.0);
+}
+
+// A face measured again within one face pass: the same loop points at the
+// same height (their pool indexes aside) take the height found before;
+// other points or another height are measured again, to what the measure
+// gives without the table.
+TEST(QmNarrowFaceChord, AFaceMeasuredAgainTakesTheHeightKeptForTheSameLoops) {
+  struct Case {
+    const char* name;
+    std::vector<Polyline> loops;
+    int lead;
+    double chord;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the same loops", {Strip(0.1)}, 0, 0.09, true},
+      {"the same loops at other pool indexes", {Strip(0.1)}, 7, 0.09, true},
+      {"a strip of other width", {Strip(0.12)}, 0, 0.09, false},
+      {"the strip at another height", {Strip(0.1)}, 0, 0.04, false},
+      {"the strip with a hole", {Strip(0.1), {{4.0, 0.04, 0}, {4.2, 0.04, 0}, {4.2, 0.06, 0}}}, 0, 0.09, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double alone = NarrowFaceChordHeight(*FaceOf(c.loops, c.lead), c.chord);
+    QmNarrowFaceTable table;
+    EXPECT_EQ(QmNarrowFaceTable::Installed(), &table);
+    EXPECT_NEAR(NarrowFaceChordHeight(*FaceOf({Strip(0.1)}), 0.09), 0.025, 5e-4);
+    EXPECT_EQ(NarrowFaceChordHeight(*FaceOf(c.loops, c.lead), c.chord), alone);
+    EXPECT_EQ(table.GetTaken(), c.taken ? 1u : 0u);
+  }
+  EXPECT_EQ(QmNarrowFaceTable::Installed(), nullptr);
 }
 
 }  // namespace
