@@ -464,6 +464,56 @@ TEST(SpacePartitionTree, ASplittingBoxQueryFindsTheLeavesOfABuiltTree) {
   }
 }
 
+// A box query that leaves small unsplit nodes whole gives every element
+// whose box meets the query within its nodes, returns no unsplit node over
+// the size it was given, and leaves the tree as lazy queries build it:
+// later splitting queries find the leaves of a built tree.
+TEST(SpacePartitionTree, ABoxQueryLeavingSmallNodesWholeMissesNoElement) {
+  const std::vector<QmgBox> boxes = RandomBoxes(6000, true, 31);
+  BoxTree built(boxes, 3);
+  ASSERT_EQ(built.CreateRoot(), 0);
+  ASSERT_EQ(built.Build(nullptr), 0);
+  // 0 splits as CollectLeavesInBox does; larger sizes leave more whole.
+  for (const size_t whole : {size_t{0}, size_t{2}, size_t{64}, size_t{100000}}) {
+    SCOPED_TRACE(whole);
+    BoxTree lazy(boxes, 3);
+    ASSERT_EQ(lazy.CreateRoot(), 0);
+    std::mt19937_64 g(5);
+    std::uniform_real_distribution<double> u(-0.1, 1.1);
+    size_t met = 0;
+    for (int q = 0; q < 80; ++q) {
+      const QmgBox& at = boxes[g() % boxes.size()];
+      const QmgBox query = q % 2 == 0 ? Cube(at.m_min.m_dX - 0.01, at.m_min.m_dY - 0.01, at.m_min.m_dZ - 0.01, 0.03)
+                                      : Cube(u(g), u(g), u(g), 0.05);
+      std::vector<TreeNode*> nodes;
+      ASSERT_EQ(lazy.CollectNodesToScanInBox(query, whole, nodes), 0);
+      std::set<uint32_t> given;
+      for (const TreeNode* node : nodes) {
+        ASSERT_TRUE(node->IsLeaf());
+        if (!node->m_bSplitDone) {
+          EXPECT_LE(node->m_aElements.size(), whole);
+        }
+        given.insert(node->m_aElements.begin(), node->m_aElements.end());
+      }
+      for (uint32_t e = 0; e < boxes.size(); ++e)
+        if (BoxesMeet(boxes[e], query)) {
+          ASSERT_TRUE(given.count(e)) << "element " << e << " of query " << q;
+          ++met;
+        }
+      // A splitting query after it answers as on the built tree.
+      std::vector<TreeNode*> expected, leaves;
+      built.CollectNodesInBox(query, expected);
+      ASSERT_EQ(lazy.CollectLeavesInBox(query, leaves), 0);
+      ASSERT_EQ(leaves.size(), expected.size());
+      for (size_t i = 0; i < leaves.size(); ++i) ASSERT_EQ(leaves[i]->m_aElements, expected[i]->m_aElements);
+    }
+    EXPECT_GT(met, 80u);
+    std::vector<TreeNode*> none;
+    EXPECT_EQ(lazy.CollectNodesToScanInBox(QmgBox(), whole, none), 0);
+    EXPECT_TRUE(none.empty());
+  }
+}
+
 // The line walks take a node exactly when its box grown by the tolerance
 // meets the line (QmgBox::MeetsLine): the same leaves as a walk by that
 // test, for lines along the axes, grazing boxes, of zero or non-finite
