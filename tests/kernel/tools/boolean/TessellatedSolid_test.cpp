@@ -89,6 +89,43 @@ TEST(TessellatedSolid, MergedPointsJoinTheNearPointOfTheFirstCellAround) {
     for (int c = 0; c < 3; ++c) EXPECT_EQ(triangles[t].Point(c), expected[t][c]) << t << " " << c;
 }
 
+// The merge at construction joins points within 1e-30 of an earlier one:
+// points of equal coordinates (both zeros alike) whatever their place, and
+// coordinates so close to zero that they lie within it of each other, not
+// points a float step apart. Each row: a point beside the triangle (0, 0,
+// 0), (1, 0, 0), (0, 1, 0), its expected point count, and what the fourth
+// corner joins.
+TEST(TessellatedSolid, ConstructionJoinsPointsWithinTheMergeTolerance) {
+  const double step = std::nextafter(1.0f, 2.0f) - 1.0;
+  struct Row {
+    const char* what;
+    double x, y, z;
+    uint32_t points;
+    uint32_t joined;  // the point it joins, or 3 when kept
+  } rows[] = {
+      {"the first corner again", 0, 0, 0, 3, 0},
+      {"the second corner again", 1, 0, 0, 3, 1},
+      {"the first corner with negative zeros", -0.0, -0.0, 0, 3, 0},
+      {"a float step beside the second corner", 1 + step, 0, 0, 4, 3},
+      {"just off zero", 1e-31, 0, -1e-31, 3, 0},
+      {"off zero by more than the tolerance", 1e-25, 0, 0, 4, 3},
+      {"tiny beside the third corner", 0, 1, 1e-32, 3, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Mesh mesh;
+    mesh.points = {0, 0, 0, 1, 0, 0, 0, 1, 0, row.x, row.y, row.z};
+    mesh.faces = {{0, 1, 2, 3, 2, 1}};
+    const QmCstPtr<Solid> solid = MakeSolid(mesh);
+    ASSERT_NE(solid.Get(), nullptr);
+    EXPECT_EQ(solid->m_pPool->GetNumberOfPoints(), row.points);
+    const auto& triangles = static_cast<const FaceTriangle*>(solid->m_aFaces[0])->m_aSourceTriangles;
+    ASSERT_EQ(triangles.size(), 2u);
+    EXPECT_EQ(triangles[1].Point(0), 3 * row.joined);
+    EXPECT_EQ(triangles[0].Point(1), 3u);
+  }
+}
+
 TEST(TessellatedSolid, CreateRefusesBadInput) {
   QmCstPtr<Solid> solid;
   EXPECT_EQ(Solid::Create(nullptr, nullptr, nullptr, true, solid, -1, 1), 200);
