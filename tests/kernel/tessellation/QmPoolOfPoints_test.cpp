@@ -314,9 +314,19 @@ TEST(QmPoolOfPoints, RebuiltIndexesOrderByCoordinateThenOffset) {
   }
 }
 
+// Whether the index of the axis runs by coordinate, then by offset.
+bool RunsInOrder(const QmTArray<uint32_t>& index, const float* xyz, int axis) {
+  for (uint32_t k = 1; k < index.GetCount(); ++k) {
+    const float before = xyz[index[k - 1] + axis], here = xyz[index[k] + axis];
+    if (!(before < here || (before == here && index[k - 1] < index[k]))) return false;
+  }
+  return true;
+}
+
 // Points added one by one, with searches between the additions, are found
 // as in a pool whose indexes were rebuilt over the same points: the lists
-// beside the indexes and their merges change no answer, and a point added
+// beside the indexes and their merges change no answer, every index stays
+// in a rebuilt one's order (by coordinate, then offset), and a point added
 // twice by its offset is entered once.
 TEST(QmPoolOfPoints, AddedPointsAreFoundAsInARebuiltIndex) {
   QmCstPtr<QmPoolOfPointsFastFind> added(new QmPoolOfPointsFastFind);
@@ -336,6 +346,9 @@ TEST(QmPoolOfPoints, AddedPointsAreFoundAsInARebuiltIndex) {
     rebuilt->GetOwnCoordinates() = *added->GetCoordinates();
     rebuilt->RebuildIndex();
     ASSERT_EQ(added->GetIndexedCount(), i + 1);
+    EXPECT_TRUE(RunsInOrder(added->m_oIndexByX, added->GetCoordinates()->GetData(), 0)) << i;
+    EXPECT_TRUE(RunsInOrder(added->m_oIndexByY, added->GetCoordinates()->GetData(), 1)) << i;
+    EXPECT_TRUE(RunsInOrder(added->m_oIndexByZ, added->GetCoordinates()->GetData(), 2)) << i;
     for (int k = 0; k < 4; ++k) {
       const QmgVector3d query(coordinate() + 0.01 * (next() % 3), coordinate(), coordinate());
       const double tolerance = k == 0 ? 1e-6 : 0.02 * (next() % 8 + 1);
@@ -349,37 +362,6 @@ TEST(QmPoolOfPoints, AddedPointsAreFoundAsInARebuiltIndex) {
   EXPECT_GT(checked, 100u);
   added->AddToIndex(0);
   EXPECT_EQ(added->GetIndexedCount(), 3000u);
-}
-
-// Points added one by one keep every index in the order of a rebuilt one,
-// by coordinate then offset, through the direct entries of a small index,
-// the lists beside a large one and their merges: coordinates of few values
-// (and both zeros), so that most places are decided by the offsets.
-TEST(QmPoolOfPoints, AddedPointsKeepTheIndexesInOrder) {
-  QmCstPtr<QmPoolOfPointsFastFind> pool(new QmPoolOfPointsFastFind);
-  uint64_t state = 4242;
-  auto next = [&state]() {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<uint32_t>(state >> 33);
-  };
-  const float values[] = {-1.0f, -0.0f, 0.0f, 0.5f, 2.0f};
-  auto coordinate = [&]() { return values[next() % 5]; };
-  const QmTArray<uint32_t>* indexes[3] = {&pool->m_oIndexByX, &pool->m_oIndexByY, &pool->m_oIndexByZ};
-  for (uint32_t i = 0; i < 4000; ++i) {
-    pool->AddPoint(coordinate(), coordinate(), coordinate());
-    if (i % 97 != 0 && i != 3999) continue;
-    const float* xyz = pool->GetCoordinates()->GetData();
-    for (int a = 0; a < 3; ++a) {
-      const QmTArray<uint32_t>& index = *indexes[a];
-      for (uint32_t k = 1; k < index.GetCount(); ++k) {
-        const float before = xyz[index[k - 1] + a], here = xyz[index[k] + a];
-        ASSERT_TRUE(before < here || (before == here && index[k - 1] < index[k]))
-            << "axis " << a << " at " << k << " after " << i + 1 << " points";
-      }
-    }
-  }
-  EXPECT_GT(pool->m_oIndexByX.GetCount(), 1000u);
-  EXPECT_EQ(pool->GetIndexedCount(), 4000u);
 }
 
 // An index left to the next search: points added before it are found as
