@@ -29,6 +29,26 @@ const uint32_t* Position(const uint32_t* begin, const uint32_t* end, const AxisO
   return at;
 }
 
+// The same read from the entries' coordinates kept beside them (keys[k]
+// that of entries[k], coordinate the float index's own): an entry is read
+// only where its coordinate ties, not at every step.
+const uint32_t* PositionByKeys(const uint32_t* entries, const float* keys, size_t count, float coordinate,
+                               uint32_t floatIndex, bool& present) {
+  size_t first = 0, length = count;
+  while (length > 0) {
+    const size_t half = length / 2, middle = first + half;
+    const bool before = keys[middle] != coordinate ? keys[middle] < coordinate : entries[middle] < floatIndex;
+    if (before) {
+      first = middle + 1;
+      length -= half + 1;
+    } else {
+      length = half;
+    }
+  }
+  present = first != count && entries[first] == floatIndex;
+  return entries + first;
+}
+
 // The first entry whose coordinate of the axis is not below the value: the
 // steps of std::lower_bound, each choice made without a branch.
 const uint32_t* FirstNotBelow(const uint32_t* first, const uint32_t* last, const float* data, int axis, double value) {
@@ -176,7 +196,11 @@ void QmPoolOfPointsFastFind::AddToIndex(uint32_t floatIndex) {
     QmTArray<uint32_t>& index = *indexes[a];
     bool present = false;
     const uint32_t* begin = index.GetData();
-    const uint32_t* in = Position(begin, begin + index.GetCount(), order, floatIndex, present);
+    const std::vector<float>& indexKeys = m_aIndexKeys[a];
+    const uint32_t* in =
+        begin != nullptr && indexKeys.size() == index.GetCount()
+            ? PositionByKeys(begin, indexKeys.data(), indexKeys.size(), data[floatIndex + a], floatIndex, present)
+            : Position(begin, begin + index.GetCount(), order, floatIndex, present);
     if (present) continue;
     if (direct) {
       // The entries after the position move up by one in a single block.
@@ -191,7 +215,11 @@ void QmPoolOfPointsFastFind::AddToIndex(uint32_t floatIndex) {
       continue;
     }
     std::vector<uint32_t>& recent = m_aRecent[a];
-    const uint32_t* at = Position(recent.data(), recent.data() + recent.size(), order, floatIndex, present);
+    const std::vector<float>& recentKeys = m_aRecentKeys[a];
+    const uint32_t* at = !recent.empty() && recentKeys.size() == recent.size()
+                             ? PositionByKeys(recent.data(), recentKeys.data(), recent.size(), data[floatIndex + a],
+                                              floatIndex, present)
+                             : Position(recent.data(), recent.data() + recent.size(), order, floatIndex, present);
     if (present) continue;
     const ptrdiff_t position = at != nullptr ? at - recent.data() : 0;
     recent.insert(recent.begin() + position, floatIndex);

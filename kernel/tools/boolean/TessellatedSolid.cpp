@@ -1,6 +1,7 @@
 #include "tools/boolean/TessellatedSolid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -267,8 +268,16 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
     p = QmgVector3d(f[0], f[1], f[2]);
   };
   // A point joins an earlier kept point within the tolerance, or is kept.
+  // With a tolerance below every step between two different coordinates
+  // of the points (each zero or at least 1e-20 across, so that two
+  // different ones lie 5e-28 apart or more), only points of the same
+  // coordinates join: each joins the first of its coordinates, found by
+  // them instead of by the grid below.
+  bool exactOnly = tolerance <= 1e-30;
+  for (uint32_t i = 0; i < 3 * count && exactOnly; ++i)
+    exactOnly = floats[i] == 0.0f || (std::fabs(floats[i]) >= 1e-20f && std::isfinite(floats[i]));
   QmgBox box;
-  for (uint32_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < (exactOnly ? 0 : count); ++i) {
     QmgVector3d p;
     pointAt(i, p);
     box.Extend(p);
@@ -311,8 +320,39 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
                              static_cast<int64_t>(std::floor((p.m_dZ - box.m_min.m_dZ) / coarse))};
     return key(base, 0, 0, 0);
   };
+  auto keep = [&](uint32_t i, const QmgVector3d& p, uint64_t cellKey) {
+    const auto k = static_cast<uint32_t>(kept.size());
+    kept.push_back(p);
+    firstOf.push_back(i);
+    nextInCell.push_back(0xFFFFFFFFu);
+    CellTable::Entry& at = cells.FindOrAdd(cellKey, k);
+    if (at.m_uiLast != k) {
+      nextInCell[at.m_uiLast] = k;
+      at.m_uiLast = k;
+    }
+    return k;
+  };
+  // The exact merge's cells: one per coordinates (both zeros alike).
+  auto exactKey = [floats](uint32_t i) {
+    uint64_t key = 0xCBF29CE484222325ull;
+    for (int a = 0; a < 3; ++a) {
+      const float c = floats[3 * size_t{i} + a];
+      key = (key ^ std::bit_cast<uint32_t>(c == 0.0f ? 0.0f : c)) * 0x100000001B3ull;
+    }
+    return key;
+  };
+  for (uint32_t i = 0; i < (exactOnly ? count : 0); ++i) {
+    QmgVector3d p;
+    pointAt(i, p);
+    const uint64_t cellKey = exactKey(i);
+    uint32_t found = 0xFFFFFFFFu;
+    if (const CellTable::Entry* at = cells.Find(cellKey); at != nullptr)
+      for (uint32_t k = at->m_uiFirst; k != 0xFFFFFFFFu && found == 0xFFFFFFFFu; k = nextInCell[k])
+        if (kept[k].m_dX == p.m_dX && kept[k].m_dY == p.m_dY && kept[k].m_dZ == p.m_dZ) found = k;
+    newOffset[i] = 3 * (found != 0xFFFFFFFFu ? found : keep(i, p, cellKey));
+  }
   const double tolerance2 = tolerance * tolerance;
-  for (uint32_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < (exactOnly ? 0 : count); ++i) {
     if (i + kAhead < count) cells.Prefetch(ownKey(i + kAhead));
     QmgVector3d p;
     pointAt(i, p);
@@ -377,17 +417,7 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
             }
           }
         }
-    if (found == 0xFFFFFFFFu) {
-      found = static_cast<uint32_t>(kept.size());
-      kept.push_back(p);
-      firstOf.push_back(i);
-      nextInCell.push_back(0xFFFFFFFFu);
-      CellTable::Entry& at = cells.FindOrAdd(key(base, 0, 0, 0), found);
-      if (at.m_uiLast != found) {
-        nextInCell[at.m_uiLast] = found;
-        at.m_uiLast = found;
-      }
-    }
+    if (found == 0xFFFFFFFFu) found = keep(i, p, key(base, 0, 0, 0));
     newOffset[i] = 3 * found;
   }
   // The search index is made when a search first needs it: after the

@@ -27,6 +27,15 @@ QmgBox CommonBox(const QmgBox& a, const QmgBox& b) {
                 std::min(a.m_max.m_dY, b.m_max.m_dY), std::min(a.m_max.m_dZ, b.m_max.m_dZ));
 }
 
+// The queries of IsNearSurface test every triangle they are given and need
+// only whether one is near: a node not yet split that holds this many
+// triangles or fewer is tested whole, which costs less than its split
+// down to the leaves (the rays split it where they pass).
+constexpr size_t kNearSurfaceNodeScanned = 64;
+// The same for the rays of the point classification, which pass most
+// regions once or twice.
+constexpr size_t kRayNodeScanned = 256;
+
 struct RayHit {
   uint32_t m_uiTriangle;
   double m_dParameter;
@@ -168,7 +177,7 @@ bool Solid::IsNearSurface(const QmgVector3d& point, double distance) {
   // and is made for every edge along the cuts).
   thread_local std::vector<SpacePartition::TreeNode*> leaves;
   leaves.clear();
-  if (m_pTriangleTree->CollectLeavesInBox(box, leaves) != 0) return true;
+  if (m_pTriangleTree->CollectNodesToScanInBox(box, kNearSurfaceNodeScanned, leaves) != 0) return true;
   const double p[3] = {point.m_dX, point.m_dY, point.m_dZ};
   for (const SpacePartition::TreeNode* leaf : leaves)
     for (const uint32_t e : leaf->m_aElements) {
@@ -208,28 +217,48 @@ int32_t Solid::ClassifyPoint(const QmgVector3d& point, const QmgVector3d* direct
     }
     ++tries;
     bool valid = true;
-    hits.clear();
     if (m_pTriangleTree == nullptr) break;
-    if (const int32_t status = m_pTriangleTree->CollectTriangles(origin, d, true, tol, candidates); status != 0)
-      return TraceBoolean(status, kUnit, __LINE__);
     const double o[3] = {origin.m_dX, origin.m_dY, origin.m_dZ};
     const double dir[3] = {d.m_dX, d.m_dY, d.m_dZ};
-    for (const uint32_t c : candidates) {
-      const QmgBox& box = m_pTriangleTree->m_aBoxes[c];
-      const QmgBox grown(box.m_min.m_dX - tol, box.m_min.m_dY - tol, box.m_min.m_dZ - tol, box.m_max.m_dX + tol,
-                         box.m_max.m_dY + tol, box.m_max.m_dZ + tol);
-      if (!grown.IntersectsLine(origin, d)) continue;
-      uint8_t position = 0;
-      double t = 0.0;
-      const uint8_t code = SpacePartition::IntersectRayTriangle(o, dir, m_pTriangleTree->m_aTriangles[c].m_auiIndices,
-                                                                pool, nullptr, tol, position, &t);
-      if (code == SpacePartition::kQmTriangleOutside) continue;
-      hits.push_back({c, t, code});
-      if (code == SpacePartition::kQmTriangleOnVertex || code == SpacePartition::kQmTriangleOnEdge) valid = false;
-      if (code == SpacePartition::kQmTriangleRayOrigin && reportOn) {
-        pointClass = kClassOn;
-        return 0;
+    // The ray's hits, first from the nodes it meets with the small ones
+    // left whole: the same hits as from the leaves (a triangle the ray
+    // meets within the tolerance lies in a leaf whose grown box it meets),
+    // in another order. Their count, whether one is on an edge or a corner
+    // and whether one holds the origin answer as in the leaves' order; a
+    // ray re-aimed at the first hit on an edge or a corner takes them again
+    // in that order.
+    bool onOrigin = false;
+    auto gather = [&](size_t wholeUpTo) {
+      valid = true;
+      hits.clear();
+      if (const int32_t status = m_pTriangleTree->CollectTriangles(origin, d, true, tol, candidates, wholeUpTo);
+          status != 0)
+        return TraceBoolean(status, kUnit, __LINE__);
+      for (const uint32_t c : candidates) {
+        const QmgBox& box = m_pTriangleTree->m_aBoxes[c];
+        const QmgBox grown(box.m_min.m_dX - tol, box.m_min.m_dY - tol, box.m_min.m_dZ - tol, box.m_max.m_dX + tol,
+                           box.m_max.m_dY + tol, box.m_max.m_dZ + tol);
+        if (!grown.IntersectsLine(origin, d)) continue;
+        uint8_t position = 0;
+        double t = 0.0;
+        const uint8_t code = SpacePartition::IntersectRayTriangle(
+            o, dir, m_pTriangleTree->m_aTriangles[c].m_auiIndices, pool, nullptr, tol, position, &t);
+        if (code == SpacePartition::kQmTriangleOutside) continue;
+        hits.push_back({c, t, code});
+        if (code == SpacePartition::kQmTriangleOnVertex || code == SpacePartition::kQmTriangleOnEdge) valid = false;
+        if (code == SpacePartition::kQmTriangleRayOrigin && reportOn) {
+          onOrigin = true;
+          return 0;
+        }
       }
+      return 0;
+    };
+    if (const int32_t status = gather(kRayNodeScanned); status != 0) return status;
+    if (!onOrigin && !valid && hits.size() > 1)
+      if (const int32_t status = gather(0); status != 0) return status;
+    if (onOrigin) {
+      pointClass = kClassOn;
+      return 0;
     }
     if (valid || hits.size() <= 1) {
       if (!valid) continue;  // the same ray again: such a point ends undecided

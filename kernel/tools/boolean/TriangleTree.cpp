@@ -89,12 +89,13 @@ bool TriangleTree::CollectFaceTrianglesInBox(const FaceTriangle& face, const Qmg
 }
 
 int32_t TriangleTree::CollectTriangles(const QmgVector3d& point, const QmgVector3d& direction, bool ray,
-                                       double tolerance, std::vector<uint32_t>& out) {
+                                       double tolerance, std::vector<uint32_t>& out, size_t wholeUpTo) {
   out.clear();
   std::vector<SpacePartition::TreeNode*>& leaves = m_aLeaves;
   leaves.clear();
-  const int32_t status = ray ? CollectLeavesAlongRay(point, direction, tolerance, leaves)
-                             : CollectLeavesAlongLine(point, direction, tolerance, leaves);
+  const int32_t status = !ray            ? CollectLeavesAlongLine(point, direction, tolerance, leaves)
+                         : wholeUpTo > 0 ? CollectNodesToScanAlongRay(point, direction, tolerance, wholeUpTo, leaves)
+                                         : CollectLeavesAlongRay(point, direction, tolerance, leaves);
   if (status != 0) {
     QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
     return status;

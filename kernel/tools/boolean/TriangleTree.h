@@ -24,9 +24,12 @@ class QM_KERNEL_API TriangleTree : public SpacePartition::Tree {
   // Once, on a new tree. The status of the build.
   int32_t Initialize(Solid& solid);
   // The triangles (indices into m_aTriangles) of the leaves that the line,
-  // or the ray, meets with the tolerance.
+  // or the ray, meets with the tolerance. A ray may leave the nodes not
+  // split yet of at most wholeUpTo triangles whole (see
+  // CollectNodesToScanAlongRay): their triangles then come in another
+  // order, with more of them.
   int32_t CollectTriangles(const QmgVector3d& point, const QmgVector3d& direction, bool ray, double tolerance,
-                           std::vector<uint32_t>& out);
+                           std::vector<uint32_t>& out, size_t wholeUpTo = 0);
   // The source triangles of the face (indices into its
   // m_aSourceTriangles) whose boxes may meet the box, in no set order: a
   // superset of those whose triangle box meets it. False when the tree

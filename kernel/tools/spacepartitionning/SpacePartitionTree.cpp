@@ -932,7 +932,7 @@ namespace {
 }  // namespace
 
 template <class Test>
-int32_t Tree::CollectAlong(Test test, bool split, std::vector<TreeNode*>& leaves) {
+int32_t Tree::CollectAlong(Test test, bool split, std::vector<TreeNode*>& leaves, size_t wholeUpTo) {
   if (m_pRoot == nullptr) return 0;
   // The thread's stack, kept from one query to the next (the queries are
   // many and each visits few nodes).
@@ -944,7 +944,7 @@ int32_t Tree::CollectAlong(Test test, bool split, std::vector<TreeNode*>& leaves
     TreeNode* node = stack.back();
     stack.pop_back();
     if (!test(node->m_sBox)) continue;
-    if (split)
+    if (split && (wholeUpTo == 0 || node->m_bSplitDone || node->m_aElements.size() > wholeUpTo))
       if (const int32_t status = SplitNode(*node); status != 0)
         return Trace(status, __LINE__, static_cast<uint32_t>(status));
     if (node->m_pChild0 != nullptr) {
@@ -969,10 +969,22 @@ int32_t Tree::CollectLeavesAlongRay(const QmgVector3d& origin, const QmgVector3d
   return CollectAlong(test, true, leaves);
 }
 
+int32_t Tree::CollectNodesToScanAlongRay(const QmgVector3d& origin, const QmgVector3d& direction, double tolerance,
+                                         size_t wholeUpTo, std::vector<TreeNode*>& nodes) {
+  auto test = [&](const QmgBox& b) { return MeetsHalfLine(GrownBox(b, tolerance), origin, direction); };
+  return CollectAlong(test, true, nodes, wholeUpTo);
+}
+
 int32_t Tree::CollectLeavesInBox(const QmgBox& box, std::vector<TreeNode*>& leaves) {
   if (!box.IsValid()) return 0;
   auto test = [&](const QmgBox& b) { return BoxesMeet(b, box); };
   return CollectAlong(test, true, leaves);
+}
+
+int32_t Tree::CollectNodesToScanInBox(const QmgBox& box, size_t wholeUpTo, std::vector<TreeNode*>& nodes) {
+  if (!box.IsValid()) return 0;
+  auto test = [&](const QmgBox& b) { return BoxesMeet(b, box); };
+  return CollectAlong(test, true, nodes, wholeUpTo);
 }
 
 int32_t Tree::GetBox(QmgBox& box) const {

@@ -107,11 +107,26 @@ class QM_KERNEL_API Tree {
   // split, with the leaves found so far kept, or 0.
   int32_t CollectLeavesAlongRay(const QmgVector3d& origin, const QmgVector3d& direction, double tolerance,
                                 std::vector<TreeNode*>& leaves);
+  // The same, but a node not split yet that holds at most wholeUpTo
+  // elements is appended as it is, unsplit (as CollectNodesToScanInBox
+  // does): its elements hold those of the leaves the ray would meet in it,
+  // in another order.
+  int32_t CollectNodesToScanAlongRay(const QmgVector3d& origin, const QmgVector3d& direction, double tolerance,
+                                     size_t wholeUpTo, std::vector<TreeNode*>& nodes);
   // Appends (without emptying) the leaves whose box meets the query box,
   // splitting every node the walk passes; the leaves are those a built
   // tree gives, in the same order. The status of a failing split, with
   // the leaves found so far kept, or 0.
   int32_t CollectLeavesInBox(const QmgBox& box, std::vector<TreeNode*>& leaves);
+  // The same, but a node not split yet that holds at most wholeUpTo
+  // elements is appended as it is, unsplit, in place of the leaves it
+  // would split into: its elements hold those of the leaves the query
+  // would meet in it, in another order. For queries that test every
+  // element they get and take no order from them, where a few box tests
+  // cost less than splitting a node down to its leaves (0 splits as
+  // CollectLeavesInBox). The status of a failing split, with the nodes
+  // found so far kept, or 0.
+  int32_t CollectNodesToScanInBox(const QmgBox& box, size_t wholeUpTo, std::vector<TreeNode*>& nodes);
 
   // The root's box; 200 without root.
   int32_t GetBox(QmgBox& box) const;
@@ -160,7 +175,7 @@ class QM_KERNEL_API Tree {
 
  private:
   template <class Test>
-  int32_t CollectAlong(Test test, bool split, std::vector<TreeNode*>& leaves);
+  int32_t CollectAlong(Test test, bool split, std::vector<TreeNode*>& leaves, size_t wholeUpTo = 0);
 };
 
 }  // namespace QmKernelTools::SpacePartition

@@ -314,9 +314,19 @@ TEST(QmPoolOfPoints, RebuiltIndexesOrderByCoordinateThenOffset) {
   }
 }
 
+// Whether the index of the axis runs by coordinate, then by offset.
+bool RunsInOrder(const QmTArray<uint32_t>& index, const float* xyz, int axis) {
+  for (uint32_t k = 1; k < index.GetCount(); ++k) {
+    const float before = xyz[index[k - 1] + axis], here = xyz[index[k] + axis];
+    if (!(before < here || (before == here && index[k - 1] < index[k]))) return false;
+  }
+  return true;
+}
+
 // Points added one by one, with searches between the additions, are found
 // as in a pool whose indexes were rebuilt over the same points: the lists
-// beside the indexes and their merges change no answer, and a point added
+// beside the indexes and their merges change no answer, every index stays
+// in a rebuilt one's order (by coordinate, then offset), and a point added
 // twice by its offset is entered once.
 TEST(QmPoolOfPoints, AddedPointsAreFoundAsInARebuiltIndex) {
   QmCstPtr<QmPoolOfPointsFastFind> added(new QmPoolOfPointsFastFind);
@@ -336,6 +346,9 @@ TEST(QmPoolOfPoints, AddedPointsAreFoundAsInARebuiltIndex) {
     rebuilt->GetOwnCoordinates() = *added->GetCoordinates();
     rebuilt->RebuildIndex();
     ASSERT_EQ(added->GetIndexedCount(), i + 1);
+    EXPECT_TRUE(RunsInOrder(added->m_oIndexByX, added->GetCoordinates()->GetData(), 0)) << i;
+    EXPECT_TRUE(RunsInOrder(added->m_oIndexByY, added->GetCoordinates()->GetData(), 1)) << i;
+    EXPECT_TRUE(RunsInOrder(added->m_oIndexByZ, added->GetCoordinates()->GetData(), 2)) << i;
     for (int k = 0; k < 4; ++k) {
       const QmgVector3d query(coordinate() + 0.01 * (next() % 3), coordinate(), coordinate());
       const double tolerance = k == 0 ? 1e-6 : 0.02 * (next() % 8 + 1);

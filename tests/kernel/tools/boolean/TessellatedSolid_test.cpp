@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tools/boolean/FaceTriangle.h"
+#include "tools/spacepartitionning/QmPointTriangleDistance.h"
 #include "tools/map/TessEdgeMap.h"
 #include "transformation/QmMatrix.h"
 
@@ -86,6 +89,43 @@ TEST(TessellatedSolid, MergedPointsJoinTheNearPointOfTheFirstCellAround) {
     for (int c = 0; c < 3; ++c) EXPECT_EQ(triangles[t].Point(c), expected[t][c]) << t << " " << c;
 }
 
+// The merge at construction joins points within 1e-30 of an earlier one:
+// points of equal coordinates (both zeros alike) whatever their place, and
+// coordinates so close to zero that they lie within it of each other, not
+// points a float step apart. Each row: a point beside the triangle (0, 0,
+// 0), (1, 0, 0), (0, 1, 0), its expected point count, and what the fourth
+// corner joins.
+TEST(TessellatedSolid, ConstructionJoinsPointsWithinTheMergeTolerance) {
+  const double step = std::nextafter(1.0f, 2.0f) - 1.0;
+  struct Row {
+    const char* what;
+    double x, y, z;
+    uint32_t points;
+    uint32_t joined;  // the point it joins, or 3 when kept
+  } rows[] = {
+      {"the first corner again", 0, 0, 0, 3, 0},
+      {"the second corner again", 1, 0, 0, 3, 1},
+      {"the first corner with negative zeros", -0.0, -0.0, 0, 3, 0},
+      {"a float step beside the second corner", 1 + step, 0, 0, 4, 3},
+      {"just off zero", 1e-31, 0, -1e-31, 3, 0},
+      {"off zero by more than the tolerance", 1e-25, 0, 0, 4, 3},
+      {"tiny beside the third corner", 0, 1, 1e-32, 3, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Mesh mesh;
+    mesh.points = {0, 0, 0, 1, 0, 0, 0, 1, 0, row.x, row.y, row.z};
+    mesh.faces = {{0, 1, 2, 3, 2, 1}};
+    const QmCstPtr<Solid> solid = MakeSolid(mesh);
+    ASSERT_NE(solid.Get(), nullptr);
+    EXPECT_EQ(solid->m_pPool->GetNumberOfPoints(), row.points);
+    const auto& triangles = static_cast<const FaceTriangle*>(solid->m_aFaces[0])->m_aSourceTriangles;
+    ASSERT_EQ(triangles.size(), 2u);
+    EXPECT_EQ(triangles[1].Point(0), 3 * row.joined);
+    EXPECT_EQ(triangles[0].Point(1), 3u);
+  }
+}
+
 TEST(TessellatedSolid, CreateRefusesBadInput) {
   QmCstPtr<Solid> solid;
   EXPECT_EQ(Solid::Create(nullptr, nullptr, nullptr, true, solid, -1, 1), 200);
@@ -115,6 +155,88 @@ TEST(TessellatedSolid, ClassifyPointByRays) {
     uint8_t c = 0;
     EXPECT_EQ(box->ClassifyPoint(row.point, nullptr, row.reportOn, c), 0);
     EXPECT_EQ(c, row.expected);
+  }
+}
+
+// The near test answers as a measure of the point against every triangle
+// of the solid, whether the tree's nodes there are split, left whole or
+// split by the queries before: points round a sphere of many triangles at
+// distances on both sides of the one asked, each asked twice.
+TEST(TessellatedSolid, NearSurfaceAnswersAsEveryTriangleMeasured) {
+  const QmCstPtr<Solid> sphere = MakeSolid(Sphere(0.1, -0.2, 0.3, 1.0, 48, 96));
+  ASSERT_NE(sphere.Get(), nullptr);
+  std::vector<std::array<QmgVector3d, 3>> triangles;
+  for (const auto* face : sphere->m_aFaces)
+    if (const auto* t = dynamic_cast<const FaceTriangle*>(face))
+      for (const auto& tri : t->m_aSourceTriangles) {
+        std::array<QmgVector3d, 3> corners;
+        for (int c = 0; c < 3; ++c) sphere->GetPoint(tri.Point(c), corners[c]);
+        triangles.push_back(corners);
+      }
+  ASSERT_GT(triangles.size(), 9000u);
+  auto measured = [&](const QmgVector3d& p, double distance) {
+    const double q[3] = {p.m_dX, p.m_dY, p.m_dZ};
+    for (const auto& c : triangles) {
+      const double v[3][3] = {{c[0].m_dX, c[0].m_dY, c[0].m_dZ}, {c[1].m_dX, c[1].m_dY, c[1].m_dZ},
+                              {c[2].m_dX, c[2].m_dY, c[2].m_dZ}};
+      const double e0[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
+      const double e1[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
+      double s = 0.0, t = 0.0;
+      if (QmKernelTools::SpacePartition::PointTriangleSquaredDistance(q, v[0], v[1], v[2], e0, e1, s, t) <=
+          distance * distance)
+        return true;
+    }
+    return false;
+  };
+  uint64_t state = 2024;
+  auto next = [&state]() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state >> 11) / 9007199254740992.0;
+  };
+  size_t near = 0, far = 0;
+  for (int q = 0; q < 300; ++q) {
+    const double theta = std::acos(2.0 * next() - 1.0), phi = 2.0 * M_PI * next();
+    const double radius = 1.0 + (next() - 0.5) * 0.01;
+    const double distance = q % 3 == 0 ? 1e-4 : 2e-3 * next();
+    const QmgVector3d p(0.1 + radius * std::sin(theta) * std::cos(phi), -0.2 + radius * std::sin(theta) * std::sin(phi),
+                        0.3 + radius * std::cos(theta));
+    const bool expected = measured(p, distance);
+    (expected ? near : far) += 1;
+    for (int again = 0; again < 2; ++again) ASSERT_EQ(sphere->IsNearSurface(p, distance), expected) << q;
+  }
+  EXPECT_GT(near, 30u);
+  EXPECT_GT(far, 30u);
+}
+
+// Rays through a sphere of many triangles, whose tree leaves small nodes
+// whole on the way, count every crossing: points well inside and well
+// outside, each along the default direction and along one aimed at a
+// corner of the mesh beyond it (a hit on a corner, where the ray is
+// re-aimed at the triangles it meets in the leaves' order).
+TEST(TessellatedSolid, ClassifyPointByRaysThroughManyTriangles) {
+  const QmCstPtr<Solid> sphere = MakeSolid(Sphere(0.1, -0.2, 0.3, 1.0, 48, 96));
+  ASSERT_NE(sphere.Get(), nullptr);
+  sphere->m_dTolerance = 1e-7;
+  const QmgVector3d centre(0.1, -0.2, 0.3);
+  uint64_t state = 77;
+  auto next = [&state]() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state >> 11) / 9007199254740992.0;
+  };
+  QmgVector3d corner;
+  sphere->GetPoint(3 * 100, corner);
+  for (int q = 0; q < 120; ++q) {
+    const double theta = std::acos(2.0 * next() - 1.0), phi = 2.0 * M_PI * next();
+    const bool inside = q % 2 == 0;
+    const double radius = inside ? 0.2 + 0.7 * next() : 1.1 + 0.5 * next();
+    const QmgVector3d p = centre + QmgVector3d(std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi),
+                                               std::cos(theta)) * radius;
+    const QmgVector3d towards = corner - p;
+    for (const QmgVector3d* direction : {static_cast<const QmgVector3d*>(nullptr), &towards}) {
+      uint8_t c = 0;
+      ASSERT_EQ(sphere->ClassifyPoint(p, direction, false, c), 0) << q;
+      EXPECT_EQ(c, inside ? 2 : 4) << q << (direction != nullptr ? " towards the corner" : "");
+    }
   }
 }
 

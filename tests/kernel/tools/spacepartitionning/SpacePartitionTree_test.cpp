@@ -431,6 +431,30 @@ TEST(SpacePartitionTree, ARayFromInsideFindsWhatLiesAheadOfItsOrigin) {
   }
 }
 
+namespace {
+
+// Even queries round an element (a cube of side 0.03 from 0.01 below its
+// box's minimum), odd ones a cube of the side anywhere over the boxes.
+QmgBox RandomQuery(const std::vector<QmgBox>& boxes, int q, double side, std::mt19937_64& g) {
+  std::uniform_real_distribution<double> u(-0.1, 1.1);
+  const QmgBox& at = boxes[g() % boxes.size()];
+  return q % 2 == 0 ? Cube(at.m_min.m_dX - 0.01, at.m_min.m_dY - 0.01, at.m_min.m_dZ - 0.01, 0.03)
+                    : Cube(u(g), u(g), u(g), side);
+}
+
+// The lazy tree's splitting box query gives the built tree's leaves (the
+// same elements in the same order), one by one; their count in found.
+void ExpectLeavesOfBuiltTree(const Tree& built, Tree& lazy, const QmgBox& query, size_t& found) {
+  std::vector<TreeNode*> expected, leaves;
+  built.CollectNodesInBox(query, expected);
+  ASSERT_EQ(lazy.CollectLeavesInBox(query, leaves), 0);
+  ASSERT_EQ(leaves.size(), expected.size());
+  for (size_t i = 0; i < leaves.size(); ++i) ASSERT_EQ(leaves[i]->m_aElements, expected[i]->m_aElements);
+  found = leaves.size();
+}
+
+}  // namespace
+
 TEST(SpacePartitionTree, ASplittingBoxQueryFindsTheLeavesOfABuiltTree) {
   for (bool clustered : {false, true}) {
     SCOPED_TRACE(clustered ? "clustered" : "uniform");
@@ -440,26 +464,62 @@ TEST(SpacePartitionTree, ASplittingBoxQueryFindsTheLeavesOfABuiltTree) {
     ASSERT_EQ(built.Build(nullptr), 0);
     ASSERT_EQ(lazy.CreateRoot(), 0);
     std::mt19937_64 g(9);
-    std::uniform_real_distribution<double> u(-0.1, 1.1);
     size_t found = 0;
     for (int q = 0; q < 60; ++q) {
-      // Half the queries round an element, half anywhere.
-      const QmgBox& at = boxes[g() % boxes.size()];
-      const QmgBox query = q % 2 == 0 ? Cube(at.m_min.m_dX - 0.01, at.m_min.m_dY - 0.01, at.m_min.m_dZ - 0.01, 0.03)
-                                      : Cube(u(g), u(g), u(g), 0.03);
-      std::vector<TreeNode*> expected, leaves;
-      built.CollectNodesInBox(query, expected);
-      ASSERT_EQ(lazy.CollectLeavesInBox(query, leaves), 0);
-      // The same leaves (same elements in the same order), one by one.
-      ASSERT_EQ(leaves.size(), expected.size());
-      for (size_t i = 0; i < leaves.size(); ++i) ASSERT_EQ(leaves[i]->m_aElements, expected[i]->m_aElements);
-      found += leaves.size();
+      const QmgBox query = RandomQuery(boxes, q, 0.03, g);
+      size_t leaves = 0;
+      ExpectLeavesOfBuiltTree(built, lazy, query, leaves);
+      found += leaves;
     }
     EXPECT_GT(found, 0u);
     // An empty query finds nothing and splits nothing more.
     std::vector<TreeNode*> none;
     QmgBox empty;
     EXPECT_EQ(lazy.CollectLeavesInBox(empty, none), 0);
+    EXPECT_TRUE(none.empty());
+  }
+}
+
+// A box query that leaves small unsplit nodes whole gives every element
+// whose box meets the query within its nodes, returns no unsplit node over
+// the size it was given, and leaves the tree as lazy queries build it:
+// later splitting queries find the leaves of a built tree.
+TEST(SpacePartitionTree, ABoxQueryLeavingSmallNodesWholeMissesNoElement) {
+  const std::vector<QmgBox> boxes = RandomBoxes(6000, true, 31);
+  BoxTree built(boxes, 3);
+  ASSERT_EQ(built.CreateRoot(), 0);
+  ASSERT_EQ(built.Build(nullptr), 0);
+  // 0 splits as CollectLeavesInBox does; larger sizes leave more whole.
+  for (const size_t whole : {size_t{0}, size_t{2}, size_t{64}, size_t{100000}}) {
+    SCOPED_TRACE(whole);
+    BoxTree lazy(boxes, 3);
+    ASSERT_EQ(lazy.CreateRoot(), 0);
+    std::mt19937_64 g(5);
+    size_t met = 0;
+    for (int q = 0; q < 80; ++q) {
+      const QmgBox query = RandomQuery(boxes, q, 0.05, g);
+      std::vector<TreeNode*> nodes;
+      ASSERT_EQ(lazy.CollectNodesToScanInBox(query, whole, nodes), 0);
+      std::set<uint32_t> given;
+      for (const TreeNode* node : nodes) {
+        ASSERT_TRUE(node->IsLeaf());
+        if (!node->m_bSplitDone) {
+          EXPECT_LE(node->m_aElements.size(), whole);
+        }
+        given.insert(node->m_aElements.begin(), node->m_aElements.end());
+      }
+      for (uint32_t e = 0; e < boxes.size(); ++e)
+        if (BoxesMeet(boxes[e], query)) {
+          ASSERT_TRUE(given.count(e)) << "element " << e << " of query " << q;
+          ++met;
+        }
+      // A splitting query after it answers as on the built tree.
+      size_t leaves = 0;
+      ExpectLeavesOfBuiltTree(built, lazy, query, leaves);
+    }
+    EXPECT_GT(met, 80u);
+    std::vector<TreeNode*> none;
+    EXPECT_EQ(lazy.CollectNodesToScanInBox(QmgBox(), whole, none), 0);
     EXPECT_TRUE(none.empty());
   }
 }
