@@ -1,0 +1,45 @@
+#pragma once
+// QmKernelTools::Boolean::Tessellated::CandidateBoxIndex: the boxes of a
+// face's candidate triangles, each grown by a margin, ordered by their low
+// end on each axis, so that a face met by many faces of the other solid
+// finds the candidates near each of them without measuring every candidate
+// again: a query reads the axis on which the fewest low ends lie near it.
+// Built for one list of boxes and one margin; a change of either asks for a
+// new build.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "qmkgeom/QmgBox.h"
+
+namespace QmKernelTools::Boolean::Tessellated {
+
+class QM_KERNEL_API CandidateBoxIndex {
+ public:
+  // Orders the boxes grown by the margin. False, with the index left
+  // empty, where a grown box has a coordinate that is not finite (such a
+  // box is no interval to order).
+  bool Build(const std::vector<QmgBox>& boxes, double margin);
+  // Whether the index was built for that many boxes and that margin.
+  bool IsBuiltFor(std::size_t count, double margin) const {
+    return m_bBuilt && m_uiCount == count && m_dMargin == margin;
+  }
+  void Clear();
+  // The places, in ascending order, of the boxes whose grown box may meet
+  // the region (finite): every one that meets it is among them (the caller
+  // makes the exact test).
+  void CollectNear(const QmgBox& region, std::vector<uint32_t>& places) const;
+
+ private:
+  // Per axis, (low end, place) by low end, then place, and the largest
+  // extent of a grown box on the axis.
+  std::vector<std::pair<double, uint32_t>> m_aByLow[3];
+  double m_dWidest[3] = {0.0, 0.0, 0.0};
+  double m_dMargin = 0.0;
+  std::size_t m_uiCount = 0;
+  bool m_bBuilt = false;
+};
+
+}  // namespace QmKernelTools::Boolean::Tessellated
