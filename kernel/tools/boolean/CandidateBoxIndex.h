@@ -1,11 +1,12 @@
 #pragma once
 // QmKernelTools::Boolean::Tessellated::CandidateBoxIndex: the boxes of a
 // face's candidate triangles, each grown by a margin, ordered by their low
-// end on each axis, so that a face met by many faces of the other solid
+// end on one axis, so that a face met by many faces of the other solid
 // finds the candidates near each of them without measuring every candidate
-// again: a query reads the axis on which the fewest low ends lie near it.
-// Built for one list of boxes and one margin; a change of either asks for a
-// new build.
+// again. The axis is the one on which a region like the one given at the
+// build holds the smallest share of the boxes' span (the faces met are
+// alike: the sides of a prism). Built for one list of boxes and one margin;
+// a change of either asks for a new build.
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -18,10 +19,11 @@ namespace QmKernelTools::Boolean::Tessellated {
 
 class QM_KERNEL_API CandidateBoxIndex {
  public:
-  // Orders the boxes grown by the margin. False, with the index left
-  // empty, where a grown box has a coordinate that is not finite (such a
-  // box is no interval to order).
-  bool Build(const std::vector<QmgBox>& boxes, double margin);
+  // Orders the boxes grown by the margin on the axis chosen for regions
+  // like the given one. False, with the index left empty, where a grown
+  // box has a coordinate that is not finite (such a box is no interval to
+  // order).
+  bool Build(const std::vector<QmgBox>& boxes, double margin, const QmgBox& likeRegion);
   // Whether the index was built for that many boxes and that margin.
   bool IsBuiltFor(std::size_t count, double margin) const {
     return m_bBuilt && m_uiCount == count && m_dMargin == margin;
@@ -33,10 +35,11 @@ class QM_KERNEL_API CandidateBoxIndex {
   void CollectNear(const QmgBox& region, std::vector<uint32_t>& places) const;
 
  private:
-  // Per axis, (low end, place) by low end, then place, and the largest
+  // (low end, place) on the axis by low end, then place, and the largest
   // extent of a grown box on the axis.
-  std::vector<std::pair<double, uint32_t>> m_aByLow[3];
-  double m_dWidest[3] = {0.0, 0.0, 0.0};
+  std::vector<std::pair<double, uint32_t>> m_aByLow;
+  double m_dWidest = 0.0;
+  int m_iAxis = 0;
   double m_dMargin = 0.0;
   std::size_t m_uiCount = 0;
   bool m_bBuilt = false;

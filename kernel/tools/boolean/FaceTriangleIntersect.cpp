@@ -417,7 +417,7 @@ int32_t FaceTriangle::Intersect(Face& otherFace, double tol) {
     CandidateBoxIndex& index = face.m_oCandidateIndex;
     if (known && commonFinite && face.m_aCandidates.size() >= kIndexedFrom &&
         ++face.m_uiCandidateScans > kScansBeforeIndex &&
-        (index.IsBuiltFor(face.m_aCandidates.size(), tol) || index.Build(face.m_aCandidateBoxes, tol))) {
+        (index.IsBuiltFor(face.m_aCandidates.size(), tol) || index.Build(face.m_aCandidateBoxes, tol, common))) {
       index.CollectNear(common, near);
       for (const uint32_t i : near) {
         const QmgBox box = Enlarged(face.m_aCandidateBoxes[i], tol);

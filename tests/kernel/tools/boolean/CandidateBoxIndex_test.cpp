@@ -57,11 +57,6 @@ TEST(CandidateBoxIndex, FindsEveryBoxThatMeetsTheRegion) {
   boxes.emplace_back(0.25, -1.0, 0.0, 0.25, 1.0, 0.0);
   boxes.emplace_back(0.5, 0.5, 0.5, 0.5, 0.5, 0.5);
   const double margin = 1e-3;
-  CandidateBoxIndex index;
-  ASSERT_TRUE(index.Build(boxes, margin));
-  EXPECT_TRUE(index.IsBuiltFor(boxes.size(), margin));
-  EXPECT_FALSE(index.IsBuiltFor(boxes.size(), 2 * margin));
-  EXPECT_FALSE(index.IsBuiltFor(boxes.size() + 1, margin));
   std::vector<QmgBox> regions = {
       QmgBox(-0.01, -2.0, -2.0, 0.01, 2.0, 2.0), QmgBox(-2.0, 0.3, -2.0, 2.0, 0.31, 2.0),
       QmgBox(-2.0, -2.0, -0.5, 2.0, 2.0, -0.49), QmgBox(-2.0, -2.0, -2.0, 2.0, 2.0, 2.0),
@@ -77,7 +72,15 @@ TEST(CandidateBoxIndex, FindsEveryBoxThatMeetsTheRegion) {
     const double x = at(rng), y = at(rng), z = at(rng);
     regions.emplace_back(x, y, z, x + 0.3 * side(rng), y + 20 * side(rng), z + 40 * side(rng));
   }
-  for (const QmgBox& region : regions) ExpectSameMeeting(index, boxes, margin, region);
+  // Built for each kind of region (so on each axis), every region asked.
+  for (const size_t like : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{4}}) {
+    CandidateBoxIndex index;
+    ASSERT_TRUE(index.Build(boxes, margin, regions[like]));
+    EXPECT_TRUE(index.IsBuiltFor(boxes.size(), margin));
+    EXPECT_FALSE(index.IsBuiltFor(boxes.size(), 2 * margin));
+    EXPECT_FALSE(index.IsBuiltFor(boxes.size() + 1, margin));
+    for (const QmgBox& region : regions) ExpectSameMeeting(index, boxes, margin, region);
+  }
 }
 
 // Boxes far from the origin, where the rounding of their extents is
@@ -89,7 +92,7 @@ TEST(CandidateBoxIndex, LosesNoBoxFarFromTheOrigin) {
     boxes.emplace_back(x, -x, 0.0, x + 0.0007, -x + 0.0003, 0.001);
   }
   CandidateBoxIndex index;
-  ASSERT_TRUE(index.Build(boxes, 1e-9));
+  ASSERT_TRUE(index.Build(boxes, 1e-9, QmgBox(1e7, -1e9, -1.0, 1e7, 1e9, 1.0)));
   for (int i = 0; i < 500; i += 7) {
     const QmgBox g = Grown(boxes[i], 1e-9);
     ExpectSameMeeting(index, boxes, 1e-9, QmgBox(g.m_max.m_dX, g.m_min.m_dY, 0.0, g.m_max.m_dX, g.m_max.m_dY, 0.0));
@@ -105,14 +108,15 @@ TEST(CandidateBoxIndex, RefusesBoxesThatAreNotFinite) {
   for (const QmgBox& bad : {QmgBox(nan, 0, 0, 1, 1, 1), QmgBox(0, 0, 0, 1, inf, 1), QmgBox(0, 0, -inf, 1, 1, 1)}) {
     std::vector<QmgBox> boxes = {QmgBox(0, 0, 0, 1, 1, 1), bad};
     CandidateBoxIndex index;
-    EXPECT_FALSE(index.Build(boxes, 0.0));
+    EXPECT_FALSE(index.Build(boxes, 0.0, QmgBox(0, 0, 0, 1, 1, 1)));
     EXPECT_FALSE(index.IsBuiltFor(boxes.size(), 0.0));
     std::vector<uint32_t> near = {5};
     index.CollectNear(QmgBox(0, 0, 0, 1, 1, 1), near);
     EXPECT_TRUE(near.empty());
   }
   CandidateBoxIndex index;
-  EXPECT_FALSE(index.Build({QmgBox(0, 0, 0, 1, 1, 1)}, std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_FALSE(
+      index.Build({QmgBox(0, 0, 0, 1, 1, 1)}, std::numeric_limits<double>::quiet_NaN(), QmgBox(0, 0, 0, 1, 1, 1)));
 }
 
 }  // namespace
