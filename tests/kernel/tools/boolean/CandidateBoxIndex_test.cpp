@@ -28,7 +28,7 @@ bool Meet(const QmgBox& a, const QmgBox& b) {
 
 // The places the index proposes, kept by the exact test, against every
 // place tested.
-void ExpectSameMeeting(const CandidateBoxIndex& index, const std::vector<QmgBox>& boxes, double margin,
+void ExpectSameMeeting(CandidateBoxIndex& index, const std::vector<QmgBox>& boxes, double margin,
                        const QmgBox& region) {
   std::vector<uint32_t> near;
   index.CollectNear(region, near);
