@@ -121,7 +121,7 @@ class QM_KERNEL_API FaceTriangle : public Face {
   // The box of each candidate as the region test measured it (its corners'
   // box), while the candidates and their points stand as then.
   std::vector<QmgBox> m_aCandidateBoxes;
-  // Those boxes ordered for the faces of the other solid that meet this
+  // Those boxes indexed for the faces of the other solid that meet this
   // face, built once it was measured whole a few times, and the count of
   // those measures (both reset by the region test).
   CandidateBoxIndex m_oCandidateIndex;

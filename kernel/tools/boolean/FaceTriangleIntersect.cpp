@@ -403,8 +403,8 @@ int32_t FaceTriangle::Intersect(Face& otherFace, double tol) {
   // The kept candidates' places and boxes side by side: the boxes go to
   // the pair search as they are.
   // A face met by many faces of the other solid (a mesh cut by the sides
-  // of a prism) orders its candidates' boxes once it has been measured
-  // whole a few times, then measures only those the order puts near the
+  // of a prism) indexes its candidates' boxes once it has been measured
+  // whole a few times, then measures only those the index puts near the
   // common box, in the same ascending order.
   const bool commonFinite = std::isfinite(common.m_min.m_dX) && std::isfinite(common.m_min.m_dY) &&
                             std::isfinite(common.m_min.m_dZ) && std::isfinite(common.m_max.m_dX) &&
