@@ -15,6 +15,7 @@
 #include "base/QmTArray.h"
 #include "qmkgeom/QmgVector3d.h"
 #include "tools/boolean/BooleanFace.h"
+#include "tools/boolean/CandidateBoxIndex.h"
 #include "tools/boolean/LoopIntersect.h"
 
 class QmFace;
@@ -120,6 +121,11 @@ class QM_KERNEL_API FaceTriangle : public Face {
   // The box of each candidate as the region test measured it (its corners'
   // box), while the candidates and their points stand as then.
   std::vector<QmgBox> m_aCandidateBoxes;
+  // Those boxes indexed for the faces of the other solid that meet this
+  // face, built once it was measured whole a few times, and the count of
+  // those measures (both reset by the region test).
+  CandidateBoxIndex m_oCandidateIndex;
+  uint32_t m_uiCandidateScans = 0;
   std::vector<uint8_t> m_aClasses;
   // The tolerance the last splitting cut at.
   double m_dSplitTolerance = 0.0;

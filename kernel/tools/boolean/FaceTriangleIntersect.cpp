@@ -333,6 +333,8 @@ int32_t FaceTriangle::ClipToBox(const QmgBox& region, double /*tolerance*/) {
   const QmgVector3d half = (region.m_max - region.m_min) * 0.5;
   m_aCandidates.clear();
   m_aCandidateBoxes.clear();
+  m_oCandidateIndex.Clear();
+  m_uiCandidateScans = 0;
   m_aUntouched.clear();
   m_sWorkBox.SetEmpty();
   for (uint32_t i = 0; i < m_aSourceTriangles.size(); ++i) {
@@ -400,8 +402,31 @@ int32_t FaceTriangle::Intersect(Face& otherFace, double tol) {
   // faces a face meets.
   // The kept candidates' places and boxes side by side: the boxes go to
   // the pair search as they are.
-  auto keep = [&](const FaceTriangle& face, std::vector<uint32_t>& kept, std::vector<QmgBox>& boxes) {
+  // A face met by many faces of the other solid (a mesh cut by the sides
+  // of a prism) indexes its candidates' boxes once it has been measured
+  // whole a few times, then measures only those the index puts near the
+  // common box, in the same ascending order.
+  const bool commonFinite = std::isfinite(common.m_min.m_dX) && std::isfinite(common.m_min.m_dY) &&
+                            std::isfinite(common.m_min.m_dZ) && std::isfinite(common.m_max.m_dX) &&
+                            std::isfinite(common.m_max.m_dY) && std::isfinite(common.m_max.m_dZ);
+  thread_local std::vector<uint32_t> near;
+  auto keep = [&](FaceTriangle& face, std::vector<uint32_t>& kept, std::vector<QmgBox>& boxes) {
     const bool known = face.m_aCandidateBoxes.size() == face.m_aCandidates.size();
+    constexpr size_t kIndexedFrom = 64;
+    constexpr uint32_t kScansBeforeIndex = 4;
+    CandidateBoxIndex& index = face.m_oCandidateIndex;
+    if (known && commonFinite && face.m_aCandidates.size() >= kIndexedFrom &&
+        ++face.m_uiCandidateScans > kScansBeforeIndex &&
+        (index.IsBuiltFor(face.m_aCandidates.size(), tol) || index.Build(face.m_aCandidateBoxes, tol, common))) {
+      index.CollectNear(common, near);
+      for (const uint32_t i : near) {
+        const QmgBox box = Enlarged(face.m_aCandidateBoxes[i], tol);
+        if (!BoxesOverlap(box, common)) continue;
+        kept.push_back(i);
+        boxes.push_back(box);
+      }
+      return;
+    }
     for (uint32_t i = 0; i < face.m_aCandidates.size(); ++i) {
       const QmgBox box =
           Enlarged(known ? face.m_aCandidateBoxes[i]

@@ -306,6 +306,30 @@ TEST(Cutting, CylinderCutByCircularProfiles) {
   }
 }
 
+// A fine sphere, one face, bored through by prisms of many sides, each
+// side meeting the sphere's face: every side's cut must be found among the
+// sphere's candidates (a missed one leaves the rest open or short).
+TEST(Cutting, FineMeshBoredByAPrismOfManySides) {
+  const auto ball = SolidItem(Sphere(0, 0, 0, 1, 32, 64));
+  const double whole = Volume(*TessellationOf(ball.Get()));
+  for (const int sides : {24, 64}) {
+    SCOPED_TRACE(sides);
+    Cutting cutting;
+    ASSERT_EQ(cutting.SetToolFromClosedProfile(ToArray(Circle(0.3, 0.1, 0.5, -2, sides)), QmgVector3d(0, 0, 4)), 0);
+    EXPECT_EQ(cutting.AddItem(ball.Get(), nullptr), 200);
+    ASSERT_EQ(cutting.Compute(-1), 0);
+    uint32_t free = 0;
+    const double removed =
+        InsideVolume(*TessellationOf(ball.Get()), nullptr, *TessellationOf(cutting.m_pTool.Get()), free);
+    EXPECT_EQ(free, 0u);
+    const Qm3DTessData* rest = TessellationOf(cutting.m_aResults[0].Get());
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(FreeEdgeCount(*rest), 0u);
+    EXPECT_GT(removed, 0.5);
+    EXPECT_NEAR(Volume(*rest) + removed, whole, 1e-5);
+  }
+}
+
 // The box [0, 2]^3 cut by polylines at mid-height, extruded along z.
 TEST(CuttingPolyline, TheSideOfThePolylineTowardsTheSecondDirectionGoes) {
   struct Case {
