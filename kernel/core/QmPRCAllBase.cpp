@@ -2,7 +2,11 @@
 
 #include "core/QmEntityRootServices.h"
 
-QmPRCAllBase::~QmPRCAllBase() { RemoveCyclicReferenceFathersOnDestruction(this); }
+// An entity without additional data has no father list (the usual case:
+// no call).
+QmPRCAllBase::~QmPRCAllBase() {
+  if (GetAdditionalDataConst() != nullptr) RemoveCyclicReferenceFathersOnDestruction(this);
+}
 
 QmLinkedItem** QmPRCAllBase::GetLinkedItems(uint32_t& count) {
   count = 0;

@@ -122,6 +122,24 @@ void CollectBrepFaces(const QmBrepData& body, QmTArray<QmFace*>& faces) {
   }
 }
 
+namespace {
+
+// The first entry CollectBrepFaces would list (null when it lists none),
+// without the list.
+QmFace* FirstBrepFace(const QmBrepData& body) {
+  for (uint32_t c = 0; c < body.m_aConnexes.m_uiCount; ++c) {
+    const QmConnex* connex = body.m_aConnexes.m_pData[c].Get();
+    if (connex == nullptr) continue;
+    for (uint32_t s = 0; s < connex->m_aShells.m_uiCount; ++s) {
+      const QmShell* shell = connex->m_aShells.m_pData[s].Get();
+      if (shell != nullptr && shell->m_aFaces.m_uiCount != 0) return shell->m_aFaces.m_pData[0].Get();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 // ---- construction ----------------------------------------------------------------
 
 QmBrepModel::QmBrepModel(const QmBrepModel& other)
@@ -354,9 +372,7 @@ void QmBrepModel::RebuildPureFaces(uint32_t n) {
   if (n == 0xFFFFFFFFu) n = body->CountFaces();
   ResetCountedPtrArray(m_aPureFaces, n);
   if (n == 1) {
-    QmTArray<QmFace*> faces;
-    CollectBrepFaces(*body, faces);
-    m_aPureFaces.m_pData[0] = NewSingleFaceWrapper(this, faces.GetCount() != 0 ? faces[0] : nullptr);
+    m_aPureFaces.m_pData[0] = NewSingleFaceWrapper(this, FirstBrepFace(*body));
     return;
   }
   for (uint32_t i = 0; i < n; ++i) m_aPureFaces.m_pData[i] = new QmNewPureFace(this, static_cast<int32_t>(i));

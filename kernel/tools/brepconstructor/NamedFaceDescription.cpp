@@ -26,18 +26,27 @@ constexpr uint8_t kPrimitiveBodyBehaviour = 8;
 
 uint32_t BuildDescribedLoop(DescribedTopology& topology, const LoopDescription& description, QmCstPtr<QmLoop>& out,
                             const char16_t* unit) {
-  QmCstPtr<QmLoop> loop(new QmLoop(description.m_ucOrientation));
-  for (const CoEdgeDescription& use : description.m_aCoEdges) {
-    QmEdge* edge = use.m_uiEdge < topology.m_aEdges.size() ? topology.m_aEdges[use.m_uiEdge].Get() : nullptr;
+  if (!description.m_aCoEdges.empty() && topology.m_aFirstCoEdges.size() != topology.m_aEdges.size())
+    topology.m_aFirstCoEdges.resize(topology.m_aEdges.size(), nullptr);
+  const EdgeTable edges = {topology.m_aEdges.data(), topology.m_aFirstCoEdges.data(),
+                           static_cast<uint32_t>(topology.m_aEdges.size())};
+  return BuildLoop(edges, description.m_ucOrientation, description.m_aCoEdges.data(),
+                   static_cast<uint32_t>(description.m_aCoEdges.size()), out, unit);
+}
+
+uint32_t BuildLoop(const EdgeTable& edges, uint8_t orientation, const CoEdgeDescription* coEdges, uint32_t coEdgeCount,
+                   QmCstPtr<QmLoop>& out, const char16_t* unit) {
+  QmCstPtr<QmLoop> loop(new QmLoop(orientation));
+  for (uint32_t k = 0; k < coEdgeCount; ++k) {
+    const CoEdgeDescription& use = coEdges[k];
+    QmEdge* edge = use.m_uiEdge < edges.m_uiCount ? edges.m_pEdges[use.m_uiEdge].Get() : nullptr;
     if (edge == nullptr) return QmToolTrace(kQmToolMissing, unit, __LINE__);
     QmCstPtr<QmCoEdge> coEdge(new QmCoEdge());
     coEdge->SetOrientation(use.m_ucOrientation);
     uint32_t status = coEdge->SetEdge(edge);
     if (status != 0) return QmToolTrace(status, unit, __LINE__);
     if (use.m_uvCurve) coEdge->SetUVCurveAndOrientation(use.m_uvCurve.Get(), use.m_ucOrientation);
-    if (topology.m_aFirstCoEdges.size() != topology.m_aEdges.size())
-      topology.m_aFirstCoEdges.resize(topology.m_aEdges.size(), nullptr);
-    QmCoEdge*& first = topology.m_aFirstCoEdges[use.m_uiEdge];
+    QmCoEdge*& first = edges.m_pFirstCoEdges[use.m_uiEdge];
     if (first != nullptr)
       coEdge->SetNeighbour(first);
     else

@@ -61,6 +61,16 @@ struct DescribedTopology {
 // status; unit names the caller for the traces.
 uint32_t BuildDescribedLoop(DescribedTopology& topology, const LoopDescription& description, QmCstPtr<QmLoop>& out,
                             const char16_t* unit);
+// The same on tables in place: count edges and their first co-edges
+// (null: none yet), and the loop's co-edges, for a builder whose tables
+// have a fixed size (no vector to allocate).
+struct EdgeTable {
+  QmCstPtr<QmEdge>* m_pEdges = nullptr;
+  QmCoEdge** m_pFirstCoEdges = nullptr;
+  uint32_t m_uiCount = 0;
+};
+uint32_t BuildLoop(const EdgeTable& edges, uint8_t orientation, const CoEdgeDescription* coEdges, uint32_t coEdgeCount,
+                   QmCstPtr<QmLoop>& out, const char16_t* unit);
 // Every face of the descriptions, in order, added to the shell.
 uint32_t BuildNamedFaces(DescribedTopology& topology, const std::vector<NamedFaceDescription>& descriptions,
                          QmShell& shell, const char16_t* unit);

@@ -34,8 +34,12 @@ class PlaneBodyBuilder {
   double m_dSizeV = 1.0;
   bool m_bBounded = false;
   QmgAxis2Placement m_oPlacement;
+  // The tables in place (no vector): the surface, the corners, the edges
+  // and the first co-edge of each edge.
+  QmgCountedPtr<QmgSurface> m_pSurface;
   QmCstPtr<QmVertex> m_aVertices[4];
-  DescribedTopology m_oTopology;
+  QmCstPtr<QmEdge> m_aEdges[4];
+  QmCoEdge* m_aFirstCoEdges[4] = {};
 };
 
 void PlaneBodyBuilder::Init(const QmgAxis2Placement& placement, double sizeU, double sizeV) {
@@ -48,13 +52,12 @@ void PlaneBodyBuilder::Init(const QmgAxis2Placement& placement, double sizeU, do
 }
 
 uint32_t PlaneBodyBuilder::CreateSurface() {
-  m_oTopology.m_aSurfaces.assign(1, QmgCountedPtr<QmgSurface>());
-  uint32_t status = QmgPlane::Create(m_oPlacement, &m_oTopology.m_aSurfaces[0]);
+  uint32_t status = QmgPlane::Create(m_oPlacement, &m_pSurface);
   if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
   if (m_bBounded) {
     const double a = m_dSizeU / 2.0;
     const double b = m_dSizeV / 2.0;
-    if ((status = m_oTopology.m_aSurfaces[0]->SetUVDomain(QmgDomain(-a, -b, a, b))) != 0)
+    if ((status = m_pSurface->SetUVDomain(QmgDomain(-a, -b, a, b))) != 0)
       return QmToolTrace(status, kUnit, __LINE__);
   }
   return 0;
@@ -68,10 +71,9 @@ uint32_t PlaneBodyBuilder::CreateEdges() {
   for (int i = 0; i < 4; ++i) m_aVertices[i] = QmCstPtr<QmVertex>(new QmUniqueVertex(corners[i], 0.0));
   static const char16_t* const kNames[4] = {u"Edge[0]:Umin_to_Umax_Vmin", u"Edge[1]:Umax_Vmin_to_Vmax",
                                             u"Edge[2]:Umax_to_Umin_Vmax", u"Edge[3]:Umin_Vmax_to_Vmin"};
-  m_oTopology.m_aEdges.assign(4, QmCstPtr<QmEdge>());
   for (int i = 0; i < 4; ++i) {
-    const uint32_t status = CreateSegmentEdge(m_aVertices[i].Get(), m_aVertices[(i + 1) % 4].Get(), kNames[i],
-                                              m_oTopology.m_aEdges[i]);
+    const uint32_t status =
+        CreateSegmentEdge(m_aVertices[i].Get(), m_aVertices[(i + 1) % 4].Get(), kNames[i], m_aEdges[i]);
     if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
   }
   return 0;
@@ -85,21 +87,21 @@ uint32_t PlaneBodyBuilder::Build(const QmgAxis2Placement& placement, double size
   if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
   QmCstPtr<QmFace> face(new QmFace());
   face->SetNameW(u"Face[0]:Plane");
-  face->SetSurface(m_oTopology.m_aSurfaces[0].Get());
+  face->SetSurface(m_pSurface.Get());
   if (m_bBounded) {
     if ((status = CreateEdges()) != 0) return QmToolTrace(status, kUnit, __LINE__);
     QmCstPtr<QmLoop> loop;
-    LoopDescription rectangle = {1, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}};
+    CoEdgeDescription rectangle[4] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}};
     // Edge i runs from corner i to the next, whose parameters are those of
     // the domain's corners in the same order.
     const double a = m_dSizeU / 2.0, b = m_dSizeV / 2.0;
     const QmgVector2d corners[4] = {{-a, -b}, {a, -b}, {a, b}, {-a, b}};
     for (uint32_t i = 0; i < 4 && uvCurves; ++i)
       if ((status = QmKernelTools::CreateUVSegment(corners[i], corners[(i + 1) % 4],
-                                                   m_oTopology.m_aEdges[i]->GetInterval(),
-                                                   rectangle.m_aCoEdges[i].m_uvCurve)) != 0)
+                                                   m_aEdges[i]->GetInterval(), rectangle[i].m_uvCurve)) != 0)
         return QmToolTrace(status, kUnit, __LINE__);
-    if ((status = BuildDescribedLoop(m_oTopology, rectangle, loop, kUnit)) != 0)
+    const EdgeTable edges = {m_aEdges, m_aFirstCoEdges, 4};
+    if ((status = BuildLoop(edges, 1, rectangle, 4, loop, kUnit)) != 0)
       return QmToolTrace(status, kUnit, __LINE__);
     if ((status = face->AddLoop(loop)) != 0) return QmToolTrace(status, kUnit, __LINE__);
   }

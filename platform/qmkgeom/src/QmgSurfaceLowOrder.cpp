@@ -400,9 +400,9 @@ template <uint32_t kOrder>
   const Pair x = LoadPair(p.m_xAxis) * rx, y = LoadPair(p.m_yAxis) * ry, z = LoadPair(p.m_zAxis);
   const double xz = p.m_xAxis.m_dZ * rx, yz = p.m_yAxis.m_dZ * ry, zz = p.m_zAxis.m_dZ;
   const double zt = sz * t;
-  // With the partials the values' test costs more than deciding
-  // beforehand (see HasModerateFactors; t is among the factors).
-  const bool moderate = kOrder == 1 && HasModerateFactors(p, Abs(Pair{r, t}), ku, kv);
+  // The values' test, not HasModerateFactors: for the cylinder's few
+  // values the test costs less than deciding beforehand (unlike the
+  // torus's and the sphere's).
   const Pair point = (x * ts.c + y * ts.s) + (z * zt + LoadPair(p.m_origin));
   const double pointZ = (xz * ts.c + yz * ts.s) + (zz * zt + p.m_origin.m_dZ);
   Pair ds = {}, dt = {};
@@ -422,7 +422,6 @@ template <uint32_t kOrder>
     out[3].m_dX = out[3].m_dY = out[3].m_dZ = 0.0;
   }
   StorePair(point, pointZ, out);
-  if (__builtin_expect(moderate, 1)) return 0;
   // x * 0 is 0 for a finite x and NaN otherwise (see Place).
   Pair probe = point * 0.0;
   double probeZ = pointZ * 0.0;

@@ -1,15 +1,18 @@
 // Face-level queries of a B-rep model on a real body (the sample cube):
 // the face surfaces, one-face models of a face, co-edges that share an
-// edge between two faces.
+// edge between two faces; the wrapper of a one-face body's face.
 #include <gtest/gtest.h>
 
 #include "QmSampleBodies.h"
+#include "qmkgeom/QmgPlane.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCoordinateSystem.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
+#include "topology/QmShell.h"
 
 namespace {
 
@@ -70,4 +73,39 @@ TEST(QmBrepModelFaces, CoEdgesOfASharedEdge) {
   uint32_t inA = 0, inB = 0;
   EXPECT_EQ(empty->FindSharedEdgeCoEdges(0, 0, 1, 0, inA, inB), 200u);
   EXPECT_EQ(inA, 0xFFFFFFFFu);
+}
+
+// A one-face body's wrapper is made from its face wherever the face sits:
+// here in the last shell of the second connex, after shells without faces.
+// A bounded plane without loops gets the untrimmed planar wrapper (planar
+// flag 1, untrimmed true); a wrapper made without the face has neither.
+TEST(QmBrepModelFaces, OneFaceBodyWrapsItsFaceAfterEmptyShells) {
+  QmgCountedPtr<QmgSurface> plane;
+  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
+  ASSERT_EQ(plane->SetUVDomain(QmgDomain(-1.0, -2.0, 1.0, 2.0)), 0u);
+  QmCstPtr<QmFace> face(new QmFace());
+  face->SetSurface(plane.Get());
+  QmCstPtr<QmConnex> first(new QmConnex()), second(new QmConnex());
+  QmCstPtr<QmShell> empty[2] = {QmCstPtr<QmShell>(new QmShell()), QmCstPtr<QmShell>(new QmShell())};
+  QmCstPtr<QmShell> shell(new QmShell());
+  ASSERT_EQ(shell->AddFace(face, 1), 0u);
+  ASSERT_EQ(first->AddShell(empty[0]), 0u);
+  ASSERT_EQ(second->AddShell(empty[1]), 0u);
+  ASSERT_EQ(second->AddShell(shell), 0u);
+  QmBrepData* created = nullptr;
+  ASSERT_EQ(QmBrepData::Create(nullptr, 0, created), 0u);
+  QmCstPtr<QmBrepData> body(created);
+  ASSERT_EQ(body->AddConnex(first), 0u);
+  ASSERT_EQ(body->AddConnex(second), 0u);
+  QmBrepModel* made = nullptr;
+  ASSERT_EQ(QmBrepModel::Create(body.Get(), kQmLegacyShellBasedSurfaceModel, made), 0u);
+  QmCstPtr<QmBrepModel> model(made);
+  EXPECT_EQ(model->GetNumberOfFaces(), 1u);
+  uint8_t planar = 0;
+  EXPECT_TRUE(model->GetFirstPureFaceFlags(&planar));
+  EXPECT_EQ(planar, 1);
+  QmTArray<QmgSurface*> surfaces;
+  ASSERT_EQ(model->GetPureFaces(surfaces), 0u);
+  ASSERT_EQ(surfaces.GetCount(), 1u);
+  EXPECT_EQ(surfaces[0], plane.Get());
 }
