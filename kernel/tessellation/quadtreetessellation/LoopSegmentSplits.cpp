@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "topology/KernelTopologyInterfaces.h"
@@ -43,15 +44,17 @@ int PiecesOf(double deviation, double chordHeight, double length) {
 }  // namespace
 
 std::vector<const IEdge*> FaceEdges(const QmFace& face, const EdgeTessellationMap& records) {
+  // In the order the loops first meet them; the edges already taken are
+  // looked up in a set, as a face may have thousands.
   std::vector<const IEdge*> out;
+  std::unordered_set<const IEdge*> taken;
   for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
     const QmLoop* loop = face.GetLoop(l);
     if (loop == nullptr) continue;
     for (uint32_t c = 0; c < loop->GetCoEdgeCount(); ++c) {
       const ICoEdge* coEdge = loop->GetCoEdge(c);
       const IEdge* edge = coEdge != nullptr ? coEdge->GetEdge() : nullptr;
-      if (edge != nullptr && records.count(edge) != 0 && std::find(out.begin(), out.end(), edge) == out.end())
-        out.push_back(edge);
+      if (edge != nullptr && records.count(edge) != 0 && taken.insert(edge).second) out.push_back(edge);
     }
   }
   return out;
