@@ -78,6 +78,20 @@ inline double LargestDeviation(const std::vector<QmCstPtr<QmBrepModel>>& models)
   return largest;
 }
 
+// The edges of the face's loops' co-edges that have a curve, in order
+// (an edge used twice, twice).
+inline std::vector<const QmEdge*> CurveEdges(const QmFace& face) {
+  std::vector<const QmEdge*> edges;
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+    const QmLoop* loop = face.GetLoop(l);
+    for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
+      const QmEdge* edge = loop->GetCoEdge(c) != nullptr ? loop->GetCoEdge(c)->GetEdge() : nullptr;
+      if (edge != nullptr && edge->GetCurve() != nullptr) edges.push_back(edge);
+    }
+  }
+  return edges;
+}
+
 // The edges of a mesh without wires along which its triangles leave a
 // crack: a triangle side (by position) that no other triangle of the mesh
 // has is a crack where it lies along an edge of two faces or more (or
@@ -117,19 +131,8 @@ inline long CrackedEdgesOfTriangles(const QmBrepModel& model, Qm3DTessData& t, c
   }
   // The co-edges of each edge, over the body.
   std::map<const QmEdge*, uint32_t> coEdges;
-  const auto edgesOf = [](const QmFace& face) {
-    std::vector<const QmEdge*> edges;
-    for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
-      const QmLoop* loop = face.GetLoop(l);
-      for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
-        const QmEdge* edge = loop->GetCoEdge(c) != nullptr ? loop->GetCoEdge(c)->GetEdge() : nullptr;
-        if (edge != nullptr && edge->GetCurve() != nullptr) edges.push_back(edge);
-      }
-    }
-    return edges;
-  };
   for (uint32_t f = 0; f < faces.GetCount(); ++f)
-    for (const QmEdge* edge : edgesOf(*faces[f])) ++coEdges[edge];
+    for (const QmEdge* edge : CurveEdges(*faces[f])) ++coEdges[edge];
   // Each edge's curve as a polyline, made when a crack side first needs it.
   std::map<const QmEdge*, std::vector<QmgVector3d>> polylines;
   const double scale = model.GetScale() > 0.0 ? model.GetScale() : 1.0;
@@ -160,7 +163,7 @@ inline long CrackedEdgesOfTriangles(const QmBrepModel& model, Qm3DTessData& t, c
   };
   std::set<const QmEdge*> cracked;
   for (uint32_t f = 0; f < faces.GetCount(); ++f) {
-    const std::vector<const QmEdge*> edges = edgesOf(*faces[f]);
+    const std::vector<const QmEdge*> edges = CurveEdges(*faces[f]);
     for (const Side& side : faceSides[f]) {
       if (uses[side] != 1 || edges.empty()) continue;
       const QmgVector3d middle((double{side.first[0]} + side.second[0]) / 2, (double{side.first[1]} + side.second[1]) / 2,
@@ -207,14 +210,7 @@ inline long DifferingEdges(const std::vector<QmCstPtr<QmBrepModel>>& models) {
     for (uint32_t f = 0; f < faces.GetCount(); ++f) {
       const QmFaceTessData* record = t->GetFaceTessData(f);
       if (record == nullptr) continue;
-      std::vector<const QmEdge*> edges;
-      for (uint32_t l = 0; l < faces[f]->GetNumberOfLoops(); ++l) {
-        const QmLoop* loop = faces[f]->GetLoop(l);
-        for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
-          const QmEdge* edge = loop->GetCoEdge(c) != nullptr ? loop->GetCoEdge(c)->GetEdge() : nullptr;
-          if (edge != nullptr && edge->GetCurve() != nullptr) edges.push_back(edge);
-        }
-      }
+      const std::vector<const QmEdge*> edges = CurveEdges(*faces[f]);
       QmTessDataIteratorWire wires(*record, *t);
       uint32_t w[5];
       for (size_t k = 0; k < edges.size(); ++k) {
