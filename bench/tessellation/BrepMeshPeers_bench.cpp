@@ -265,6 +265,20 @@ std::vector<QmCstPtr<QmBrepModel>> ModelsOf(QmBrepData* (*make)()) {
   return models;
 }
 
+// Whether every shell of the models' bodies is closed.
+bool Closed(const std::vector<QmCstPtr<QmBrepModel>>& models) {
+  for (const QmCstPtr<QmBrepModel>& model : models) {
+    QmBrepData* body = model->GetBrepData();
+    if (body == nullptr) return false;
+    for (uint32_t c = 0; c < body->GetConnexArray().m_uiCount; ++c) {
+      QmConnex* connex = body->GetConnexArray().m_pData[c].Get();
+      for (uint32_t s = 0; connex != nullptr && s < connex->GetNumberOfShells(); ++s)
+        if (connex->GetShell(s) == nullptr || !connex->GetShell(s)->IsClosed()) return false;
+    }
+  }
+  return true;
+}
+
 void OurRow(benchmark::State& state, const SolidCase& c, const Corpus& corpus, uint32_t method, double deflection) {
   OurMesh mesh;
   std::vector<QmCstPtr<QmBrepModel>> models = c.make ? ModelsOf(c.make) : corpus.models;
@@ -289,8 +303,16 @@ void OurRow(benchmark::State& state, const SolidCase& c, const Corpus& corpus, u
   state.counters["deflection"] = deflection;
   state.counters["triangles"] = static_cast<double>(mesh.triangles);
   state.counters["deviation"] = LargestDeviation(models);
-  // Edges whose wires differ between their faces (a crack along each).
-  state.counters["cracked edges"] = static_cast<double>(meshfigures::DifferingEdges(models));
+  // Edges whose wires differ between their faces (a crack along each); a
+  // mesh of a closed body must have none, and one that cannot be measured
+  // fails too.
+  const long cracked = meshfigures::DifferingEdges(models);
+  state.counters["cracked edges"] = static_cast<double>(cracked);
+  if (cracked < 0 || (cracked > 0 && Closed(models))) {
+    state.SkipWithError(cracked < 0 ? "the mesh's cracked edges could not be measured"
+                                    : ("a closed body meshed with " + std::to_string(cracked) + " cracked edges").c_str());
+    return;
+  }
   state.counters["tri/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
 }
 

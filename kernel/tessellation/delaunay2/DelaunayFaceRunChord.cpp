@@ -83,7 +83,16 @@ struct ChordSplit {
   double xyz[3];
   // The other end of the edge split at its middle (null: a centre).
   DelaunayVertex* to;
+  // A centre's triangle as it was measured, by its corners.
+  DelaunayVertex* corners[3] = {nullptr, nullptr, nullptr};
 };
+
+// Whether the triangle has the three corners, in any order.
+bool HasCorners(const DelaunayTriangle* t, DelaunayVertex* const corners[3]) {
+  for (int k = 0; k < 3; ++k)
+    if (t->m_corner[0] != corners[k] && t->m_corner[1] != corners[k] && t->m_corner[2] != corners[k]) return false;
+  return true;
+}
 
 // The middle of the triangle's corners in space.
 void TriangleCentre(const DelaunayTriangle* t, double centre[3]) {
@@ -272,6 +281,7 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
       double corners[3][2];
       for (int k = 0; k < 3; ++k) m_mesh.NearCopy(t->m_corner[k], a->UV(), corners[k]);
       ChordSplit s{a, {0.0, 0.0}, {0.0, 0.0, 0.0}, nullptr};
+      for (int k = 0; k < 3; ++k) s.corners[k] = t->m_corner[k];
       s.uv[0] = m_mesh.WrapCoordinate((corners[0][0] + corners[1][0] + corners[2][0]) / 3.0, 0);
       s.uv[1] = m_mesh.WrapCoordinate((corners[0][1] + corners[1][1] + corners[2][1]) / 3.0, 1);
       double centre[3];
@@ -313,8 +323,10 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
       // would fold in space (the fold test of a checked run), it waits for
       // the next round, which measures the edges there are now, rather than
       // failing the face's run.
-      if (!onEdge && s.to != nullptr && where == LocInTriangle && m_mesh.stCrossingCheck &&
-          m_mesh.FoldsInSpace(w, t)) {
+      // So does a triangle's centre that now lies in another triangle, one
+      // an earlier split of the round made in place of its own.
+      if (!onEdge && where == LocInTriangle && m_mesh.stCrossingCheck &&
+          (s.to != nullptr || !HasCorners(t.tri, s.corners)) && m_mesh.FoldsInSpace(w, t)) {
         m_mesh.KillVertex(w);
         continue;
       }

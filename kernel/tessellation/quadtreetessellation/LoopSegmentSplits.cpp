@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "topology/KernelTopologyInterfaces.h"
@@ -40,15 +41,17 @@ int PiecesOf(double deviation, double chordHeight, double length) {
 }  // namespace
 
 std::vector<const IEdge*> FaceEdges(const QmFace& face, const EdgeTessellationMap& records) {
+  // In the order the loops first meet them; the edges already taken are
+  // looked up in a set, as a face may have thousands.
   std::vector<const IEdge*> out;
+  std::unordered_set<const IEdge*> taken;
   for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
     const QmLoop* loop = face.GetLoop(l);
     if (loop == nullptr) continue;
     for (uint32_t c = 0; c < loop->GetCoEdgeCount(); ++c) {
       const ICoEdge* coEdge = loop->GetCoEdge(c);
       const IEdge* edge = coEdge != nullptr ? coEdge->GetEdge() : nullptr;
-      if (edge != nullptr && records.count(edge) != 0 && std::find(out.begin(), out.end(), edge) == out.end())
-        out.push_back(edge);
+      if (edge != nullptr && records.count(edge) != 0 && taken.insert(edge).second) out.push_back(edge);
     }
   }
   return out;
@@ -73,18 +76,43 @@ int32_t MeshFace(const QmFace& face, uint8_t orientation, const QuadTreeTessella
       for (const FaceTessellator::LoopSide& side : sides)
         out.beyond.push_back(FaceMesh::Side{pool[side.a].point, pool[side.b].point, side.deviation});
   }
-  out.vertices.m_aVertices.resize(pool.Size());
-  out.vertices.m_aSelection.assign(pool.Size(), false);
-  for (uint32_t p = 0; p < pool.Size(); ++p) {
-    QmKernel::Tessellation::TessDataMeshVertex& v = out.vertices.m_aVertices[p];
-    v.m_dU = pool[p].uv.m_dX;
-    v.m_dV = pool[p].uv.m_dY;
-    v.m_oPoint = pool[p].point;
-    v.m_oNormal = pool[p].normal;
-    out.vertices.m_aSelection[p] = pool.GetUsedPoints().Get(p);
+  // The used points renumbered in the pool's order; a corner on a point
+  // not counted as used keeps no number, so that the writing refuses it
+  // as it would a point left unselected.
+  std::vector<uint32_t> numbers(pool.Size(), FaceMesh::kNoVertex);
+  uint32_t used = 0;
+  for (uint32_t p = 0; p < pool.Size(); ++p) used += pool.GetUsedPoints().Get(p) ? 1 : 0;
+  out.vertices.reserve(used);
+  for (uint32_t p = 0; p < pool.Size(); ++p)
+    if (pool.GetUsedPoints().Get(p)) {
+      numbers[p] = static_cast<uint32_t>(out.vertices.size());
+      out.vertices.push_back(FaceMesh::Vertex{pool[p].point, pool[p].normal});
+    }
+  out.triangles.resize(triangles.size());
+  for (size_t t = 0; t < triangles.size(); ++t) {
+    FaceMesh::Triangle& kept = out.triangles[t];
+    kept.face = triangles[t].GetFaceIndex();
+    kept.number = triangles[t].GetTriangleIndex();
+    for (uint32_t k = 0; k < 3; ++k) {
+      const uint32_t p = triangles[t].GetPointIndex(k);
+      kept.corners[k] = p < numbers.size() ? numbers[p] : FaceMesh::kNoVertex;
+    }
   }
-  out.triangles = std::move(triangles);
   return 0;
+}
+
+void ExpandFaceMesh(const FaceMesh& mesh, QmKernel::Tessellation::TessDataMesh& vertices, FaceTriangles& triangles) {
+  vertices.m_aVertices.resize(mesh.vertices.size());
+  vertices.m_aSelection.clear();
+  for (size_t v = 0; v < mesh.vertices.size(); ++v) {
+    vertices.m_aVertices[v] = QmKernel::Tessellation::TessDataMeshVertex();
+    vertices.m_aVertices[v].m_oPoint = mesh.vertices[v].point;
+    vertices.m_aVertices[v].m_oNormal = mesh.vertices[v].normal;
+  }
+  triangles.clear();
+  triangles.reserve(mesh.triangles.size());
+  for (const FaceMesh::Triangle& t : mesh.triangles)
+    triangles.emplace_back(t.face, t.number, t.corners[0], t.corners[1], t.corners[2]);
 }
 
 void SplitLoopSegments(const QmTArray<QmFace*>& faces, const QmTArray<uint8_t>& orientations,

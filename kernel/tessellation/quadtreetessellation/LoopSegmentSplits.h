@@ -30,12 +30,22 @@ namespace kernel::tessellation::quadtreetessellation {
 // The most rounds of loop segment cuts a run makes.
 inline constexpr int kLoopSplitRounds = 4;
 
-// One face's mesh as the run keeps it until it is written.
+// One face's mesh as the run keeps it until it is written: the points its
+// triangles use (in the pool's order) and the triangles by those points,
+// with what the writing reads of them and nothing else, as every face is
+// held until all are meshed.
 struct FaceMesh {
   bool meshed = false;  // false: the face failed, or has no triangle
-  // The pool's points, those the triangles use selected.
-  QmKernel::Tessellation::TessDataMesh vertices;
-  FaceTriangles triangles;
+  struct Vertex {
+    QmgVector3d point, normal;
+  };
+  struct Triangle {
+    uint32_t face = 0, number = 0;
+    uint32_t corners[3] = {0, 0, 0};  // kNoVertex: a point of the pool no triangle was counted as using
+  };
+  static constexpr uint32_t kNoVertex = 0xFFFFFFFFu;
+  std::vector<Vertex> vertices;
+  std::vector<Triangle> triangles;
   double deviation = 0.0;
   // The ends in space of the loop segments whose triangle lies beyond the
   // chord height, and how far it lies.
@@ -58,6 +68,11 @@ QM_KERNEL_API std::vector<const Kernel::Topology::IEdge*> FaceEdges(const QmFace
 // preparation.
 QM_KERNEL_API int32_t MeshFace(const QmFace& face, uint8_t orientation, const QuadTreeTessellationParameters& parameters,
                                EdgeTessellationMap& records, bool halveCells, FaceMesh& out);
+
+// The face's held mesh as the writing takes it: its points, all selected,
+// and its triangles by their numbers there.
+QM_KERNEL_API void ExpandFaceMesh(const FaceMesh& mesh, QmKernel::Tessellation::TessDataMesh& vertices,
+                                  FaceTriangles& triangles);
 
 // The rounds of cuts over the faces meshed without halving cells
 // (orientations as the faces' shells give them, edgeFaces the faces along

@@ -329,6 +329,8 @@ int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData
   TessDataBuilder builder(*output);
   TessellationUpdater updater(output.Get());
   const double scale = body.GetScale();
+  TessDataMesh expandedVertices;
+  FaceTriangles expandedTriangles;
   for (uint32_t i = 0; i < faces.GetCount(); ++i) {
     QmFace* face = faces[i];
     FaceMesh& mesh = meshes[i];
@@ -348,9 +350,10 @@ int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData
     uint32_t k = 0;
     if (const int32_t s = FaceRecordOf(*face, inputFaceCount, k); s != 0) return Traced(s, __LINE__);
     TessDataVertexMap map;
-    builder.AddVertices(mesh.vertices, false, map, scale, 1e-6);
+    ExpandFaceMesh(mesh, expandedVertices, expandedTriangles);
+    builder.AddVertices(expandedVertices, false, map, scale, 1e-6);
     FaceTriangles remapped;
-    if (const uint32_t s = RemapTrianglesToTessData(mesh.triangles, map, remapped); s != 0)
+    if (const uint32_t s = RemapTrianglesToTessData(expandedTriangles, map, remapped); s != 0)
       return Traced(static_cast<int32_t>(s), __LINE__);
     mesh = FaceMesh();
     QmFaceTessData* record = output->GetFaceTessData(k);

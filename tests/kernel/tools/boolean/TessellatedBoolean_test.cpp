@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -555,3 +557,121 @@ TEST(TessellatedBooleanOperation, ToleranceThatIsNoNumberIsAStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+// The distance from p to the nearest triangle of the mesh.
+double DistanceToMesh(const Mesh& m, const double p[3]) {
+  double best = 1e300;
+  for (const auto& face : m.faces)
+    for (size_t t = 0; t + 2 < face.size(); t += 3) {
+      double c[3][3];
+      for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) c[k][j] = m.points[3 * face[t + k] + j];
+      // Nearest point of a triangle: inside by barycentrics, else on a side.
+      const auto sub = [](const double* a, const double* b, double* o) {
+        for (int j = 0; j < 3; ++j) o[j] = a[j] - b[j];
+      };
+      const auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+      double ab[3], ac[3], ap[3];
+      sub(c[1], c[0], ab);
+      sub(c[2], c[0], ac);
+      sub(p, c[0], ap);
+      const double d00 = dot(ab, ab), d01 = dot(ab, ac), d11 = dot(ac, ac), d20 = dot(ap, ab), d21 = dot(ap, ac);
+      const double den = d00 * d11 - d01 * d01;
+      double q[3];
+      double d = 1e300;
+      if (den > 0) {
+        const double v = (d11 * d20 - d01 * d21) / den, w = (d00 * d21 - d01 * d20) / den;
+        if (v >= 0 && w >= 0 && v + w <= 1) {
+          for (int j = 0; j < 3; ++j) q[j] = c[0][j] + v * ab[j] + w * ac[j] - p[j];
+          d = dot(q, q);
+        }
+      }
+      for (int k = 0; k < 3; ++k) {
+        double s[3], e[3];
+        sub(c[(k + 1) % 3], c[k], s);
+        sub(p, c[k], e);
+        const double l = dot(s, s);
+        const double u = l > 0 ? std::clamp(dot(e, s) / l, 0.0, 1.0) : 0.0;
+        for (int j = 0; j < 3; ++j) q[j] = c[k][j] + u * s[j] - p[j];
+        d = std::min(d, dot(q, q));
+      }
+      best = std::min(best, d);
+    }
+  return std::sqrt(best);
+}
+
+// The centre of some triangle of the mesh within 1e-6 of p: where the
+// splitting fans a triangle cut on its sides alone.
+bool IsTriangleCentre(const Mesh& m, const double p[3]) {
+  for (const auto& face : m.faces)
+    for (size_t t = 0; t + 2 < face.size(); t += 3) {
+      double q = 0;
+      for (int j = 0; j < 3; ++j) {
+        const double c =
+            (m.points[3 * face[t] + j] + m.points[3 * face[t + 1] + j] + m.points[3 * face[t + 2] + j]) / 3;
+        q += (c - p[j]) * (c - p[j]);
+      }
+      if (q < 1e-12) return true;
+    }
+  return false;
+}
+
+// Each triangle a face record of its own (planar records: polygon mode).
+Mesh TriangleRecords(const Mesh& m) {
+  Mesh out = m;
+  out.faces.clear();
+  for (const auto& face : m.faces)
+    for (size_t t = 0; t + 2 < face.size(); t += 3) out.faces.push_back({face[t], face[t + 1], face[t + 2]});
+  return out;
+}
+
+}  // namespace
+
+// Every point of a result lies on an operand's mesh, and a point the cut
+// made (a corner of neither operand, nor the centre of a triangle fanned)
+// on both: a cut point placed off the meshes' crossing moves the cut off
+// them. Sphere pairs in triangle mode and, one face record a triangle, in
+// polygon mode.
+TEST(TessellatedBoolean, CutPointsLieOnBothOperands) {
+  struct Pair {
+    const char* name;
+    Mesh a, b;
+  };
+  const Pair pairs[] = {
+      {"overlapping spheres", Sphere(0, 0, 0, 1, 24, 32), Sphere(1, 0.05, 0.02, 1, 24, 32)},
+      {"spheres in general position", Sphere(0, 0, 0, 1, 16, 24), Sphere(0.8, 0.3, 0.1, 1, 16, 24)},
+      {"small sphere on a large one", Sphere(0, 0, 0, 1, 30, 40), Sphere(0.37, 0.21, 0.93, 0.4, 12, 18)},
+      {"coarse sphere through a fine one", Sphere(0, 0, 0, 1, 22, 27),
+       Sphere(0.5676725, 0.7481598, -0.5346059, 0.8127013, 10, 8)},
+  };
+  constexpr double kTolerance = 1e-5;  // the operations' own
+  for (const Pair& pair : pairs)
+    for (const uint32_t mode : {1u, 0u})
+      for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(std::string(pair.name) + (mode == 0 ? " in polygon mode" : "") +
+                     (k == 0 ? " unite" : k == 1 ? " subtract" : " intersect"));
+        const Mesh a = mode == 0 ? TriangleRecords(pair.a) : pair.a, b = mode == 0 ? TriangleRecords(pair.b) : pair.b;
+        QmCstPtr<Qm3DTessData> result;
+        ASSERT_EQ(RunBoolean(a, b, static_cast<Op>(k), mode, mode == 0, result), 0);
+        ASSERT_NE(result.Get(), nullptr);
+        std::set<std::array<float, 3>> corners;
+        for (const Mesh* m : {&a, &b})
+          for (size_t i = 0; i + 2 < m->points.size(); i += 3)
+            corners.insert({static_cast<float>(m->points[i]), static_cast<float>(m->points[i + 1]),
+                            static_cast<float>(m->points[i + 2])});
+        const QmTArray<float>& xyz = result->GetCoordinatesForWrite();
+        int made = 0;
+        for (uint32_t i = 0; i + 2 < xyz.GetCount(); i += 3) {
+          const double p[3] = {xyz[i], xyz[i + 1], xyz[i + 2]};
+          const double da = DistanceToMesh(a, p), db = DistanceToMesh(b, p);
+          EXPECT_LE(std::min(da, db), kTolerance) << "point " << i / 3;
+          if (corners.count({xyz[i], xyz[i + 1], xyz[i + 2]}) != 0 || IsTriangleCentre(a, p) || IsTriangleCentre(b, p))
+            continue;
+          ++made;
+          EXPECT_LE(std::max(da, db), kTolerance) << "cut point " << i / 3;
+        }
+        EXPECT_GT(made, 0);
+      }
+}
