@@ -295,7 +295,8 @@ bool Lines(const Direction& d, const Profile& p, double sag, double angle, std::
 // height by the unsigned sags: of its sides along u and v and its twist.
 double FewestModelParts(double su, double sv, double st, double height) {
   double fewest = double(kMostModelParts) * kMostModelParts;
-  for (uint32_t p = 1; p <= kMostModelParts; p *= 2) {
+  // Parts along u alone as many as the fewest found leave no fewer.
+  for (uint32_t p = 1; p <= kMostModelParts && double(p) < fewest; p *= 2) {
     const double left = height - su / (double(p) * p);
     if (!(left >= 0.0)) continue;
     // The fewest parts along v for these along u: sv x^2 + (st / p) x <= left
@@ -421,12 +422,29 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   if (!withinBound) return false;
   // The pair whose grid the model leaves fewest cells (on a tie the smaller
   // shares, which keep more of the height for what the model does not see).
+  // The pair of the fewest grid cells is counted first: a pair counting more
+  // than it is never chosen, so each count stops once it passes that one's
+  // (a hair past it, so that a pair counting the same is counted whole and
+  // the tie goes as before).
+  const Choice* firstU = nullptr;
+  const Choice* firstV = nullptr;
+  for (const Choice& a : choicesU)
+    for (const Choice& b : choicesV)
+      if (PairTried(a.share, b.share) &&
+          (firstU == nullptr || (a.lines.size() - 1) * (b.lines.size() - 1) <
+                                    (firstU->lines.size() - 1) * (firstV->lines.size() - 1))) {
+        firstU = &a;
+        firstV = &b;
+      }
+  const double first = PredictedCells(s, du, dv, firstU->lines, firstV->lines, height,
+                                      std::numeric_limits<double>::infinity());
+  const double enough = std::nextafter(first, std::numeric_limits<double>::infinity());
   double best = std::numeric_limits<double>::infinity();
   for (const Choice& a : choicesU)
     for (const Choice& b : choicesV) {
       if (!PairTried(a.share, b.share)) continue;
-      const double cells = PredictedCells(s, du, dv, a.lines, b.lines, height, best);
-      if (!(cells < best)) continue;
+      const double cells = PredictedCells(s, du, dv, a.lines, b.lines, height, std::min(best, enough));
+      if (!(cells < best) || !(cells < enough)) continue;
       best = cells;
       u = a.lines;
       v = b.lines;
