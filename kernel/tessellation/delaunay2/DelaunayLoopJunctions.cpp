@@ -1,7 +1,7 @@
 #include "tessellation/delaunay2/DelaunayLoopJunctions.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tessellation/delaunay2/DelaunayMesh.h"
@@ -65,24 +65,29 @@ void CheckJunctionVertex(DelaunayMesh& mesh, DelaunayVertex* v) {
 
 void CheckLoopJunctions(DelaunayMesh& mesh) {
   if (mesh.stSegmentCrossed) return;
-  std::unordered_map<DelaunayVertex*, uint32_t> counts;
-  // The ends in the order the segments meet them: each check walks from
-  // the vertex and leaves the mesh's last located triangle there, so the
-  // order must not be the map's, which follows the vertices' addresses.
-  std::vector<DelaunayVertex*> ends;
-  uint32_t largest = 0;
+  // Every end of a one-sided segment with the order it was first met in:
+  // each check walks from the vertex and leaves the mesh's last located
+  // triangle there, so the checks go in the order the segments meet the
+  // vertices, not by their addresses. Sorted by vertex, a vertex's ends
+  // lie together and the first of them holds its first meeting.
+  std::vector<std::pair<DelaunayVertex*, uint32_t>> ends;
   mesh.ForEachSegment([&](DelaunaySegment* s) {
     if (!OneSided(s) || s->m_end[0] == nullptr || s->m_end[1] == nullptr) return;
-    for (DelaunayVertex* end : s->m_end) {
-      const uint32_t count = ++counts[end];
-      if (count == 1) ends.push_back(end);
-      largest = std::max(largest, count);
-    }
+    for (DelaunayVertex* end : s->m_end) ends.emplace_back(end, static_cast<uint32_t>(ends.size()));
   });
-  if (largest < 4) return;
-  for (DelaunayVertex* vertex : ends) {
-    const uint32_t count = counts[vertex];
-    if (count < 4 || count % 2 != 0 || DelaunayMesh::IsDead(vertex)) continue;
+  std::sort(ends.begin(), ends.end());
+  // The first meetings of the vertices met 4, 6, ... times.
+  std::vector<std::pair<uint32_t, DelaunayVertex*>> junctions;
+  for (size_t k = 0; k < ends.size();) {
+    size_t next = k + 1;
+    while (next < ends.size() && ends[next].first == ends[k].first) ++next;
+    const size_t count = next - k;
+    if (count >= 4 && count % 2 == 0) junctions.emplace_back(ends[k].second, ends[k].first);
+    k = next;
+  }
+  std::sort(junctions.begin(), junctions.end());
+  for (const auto& [order, vertex] : junctions) {
+    if (DelaunayMesh::IsDead(vertex)) continue;
     CheckJunctionVertex(mesh, vertex);
     if (mesh.stSegmentCrossed) return;
   }

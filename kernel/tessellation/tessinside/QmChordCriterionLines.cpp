@@ -223,31 +223,37 @@ Profile MakeProfile(const Samples& s, bool alongU) {
   return out;
 }
 
+// The length each node interval allows by its own bend and turn alone, the
+// angle in radians (none when not positive; no length: no bound). Both bounds fall as the bend and the turn grow, so the length
+// the largest of several intervals allow is the shortest of theirs.
+std::vector<double> AllowedLengths(const Profile& p, double sag, double angle) {
+  std::vector<double> out(p.bend.size());
+  for (size_t k = 0; k < out.size(); ++k) {
+    double length = p.bend[k] > 0.0 ? std::sqrt(8.0 * sag / p.bend[k]) : std::numeric_limits<double>::infinity();
+    if (angle > 0.0 && p.turn[k] > 0.0) length = std::min(length, angle / p.turn[k]);
+    out[k] = length;
+  }
+  return out;
+}
+
 // The fewest lines over [from, to] whose intervals keep (length^2 / 8) times
 // the largest bend they hold within the sag and their length times the
-// largest turn within the angle (radians; none when not positive), each as
-// long as it may be in turn, those lengths scaled; their count (intervals),
-// or SIZE_MAX past kMostLines. With out, the inner lines are appended.
-size_t Greedy(const std::vector<double>& nodes, const Profile& p, double from, double to, double sag, double angle,
+// largest turn within the angle (the lengths the node intervals allow),
+// each as long as it may be in turn, those lengths scaled; their count
+// (intervals), or SIZE_MAX past kMostLines. With out, the inner lines are appended.
+size_t Greedy(const std::vector<double>& nodes, const std::vector<double>& allowed, double from, double to,
               double scale, std::vector<double>* out) {
   size_t count = 0;
   double a = from;
-  const size_t cells = p.bend.size();
+  const size_t cells = allowed.size();
   size_t i = static_cast<size_t>(std::upper_bound(nodes.begin(), nodes.end(), a) - nodes.begin());
   i = i == 0 ? 0 : std::min(i - 1, cells - 1);
   while (a < to) {
-    double bend = 0.0, turn = 0.0, b = to;
-    // The length the largest bend and turn so far allow (none: no bound),
-    // found again only when one of them grows.
+    double b = to;
+    // The length the intervals so far allow (none: no bound).
     double length = std::numeric_limits<double>::infinity();
     for (size_t k = i; k < cells; ++k) {
-      const double grownBend = std::max(bend, p.bend[k]), grownTurn = std::max(turn, p.turn[k]);
-      if (grownBend != bend || grownTurn != turn) {
-        bend = grownBend;
-        turn = grownTurn;
-        length = bend > 0.0 ? std::sqrt(8.0 * sag / bend) : std::numeric_limits<double>::infinity();
-        if (angle > 0.0 && turn > 0.0) length = std::min(length, angle / turn);
-      }
+      length = std::min(length, allowed[k]);
       const double reach = a + scale * length;
       const double end = std::min(nodes[k + 1], to);
       if (reach <= end) {
@@ -275,16 +281,17 @@ bool Lines(const Direction& d, const Profile& p, double sag, double angle, std::
   stops.insert(stops.end(), d.forced.begin(), d.forced.end());
   stops.push_back(d.nodes.back());
   out.push_back(stops.front());
+  const std::vector<double> allowed = AllowedLengths(p, sag, angle);
   for (size_t s = 0; s + 1 < stops.size(); ++s) {
-    const size_t n = Greedy(d.nodes, p, stops[s], stops[s + 1], sag, angle, 1.0, nullptr);
+    const size_t n = Greedy(d.nodes, allowed, stops[s], stops[s + 1], 1.0, nullptr);
     if (n == SIZE_MAX) return false;
     double lo = 0.5, hi = 1.0;
-    if (Greedy(d.nodes, p, stops[s], stops[s + 1], sag, angle, lo, nullptr) <= n) hi = lo;
+    if (Greedy(d.nodes, allowed, stops[s], stops[s + 1], lo, nullptr) <= n) hi = lo;
     for (int k = 0; k < 20 && hi > lo; ++k) {
       const double mid = 0.5 * (lo + hi);
-      (Greedy(d.nodes, p, stops[s], stops[s + 1], sag, angle, mid, nullptr) <= n ? hi : lo) = mid;
+      (Greedy(d.nodes, allowed, stops[s], stops[s + 1], mid, nullptr) <= n ? hi : lo) = mid;
     }
-    Greedy(d.nodes, p, stops[s], stops[s + 1], sag, angle, hi, &out);
+    Greedy(d.nodes, allowed, stops[s], stops[s + 1], hi, &out);
     out.push_back(stops[s + 1]);
     if (out.size() > kMostLines) return false;
   }
@@ -295,7 +302,8 @@ bool Lines(const Direction& d, const Profile& p, double sag, double angle, std::
 // height by the unsigned sags: of its sides along u and v and its twist.
 double FewestModelParts(double su, double sv, double st, double height) {
   double fewest = double(kMostModelParts) * kMostModelParts;
-  for (uint32_t p = 1; p <= kMostModelParts; p *= 2) {
+  // Parts along u alone as many as the fewest found leave no fewer.
+  for (uint32_t p = 1; p <= kMostModelParts && double(p) < fewest; p *= 2) {
     const double left = height - su / (double(p) * p);
     if (!(left >= 0.0)) continue;
     // The fewest parts along v for these along u: sv x^2 + (st / p) x <= left
@@ -421,12 +429,29 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   if (!withinBound) return false;
   // The pair whose grid the model leaves fewest cells (on a tie the smaller
   // shares, which keep more of the height for what the model does not see).
+  // The pair of the fewest grid cells is counted first: a pair counting more
+  // than it is never chosen, so each count stops once it passes that one's
+  // (a hair past it, so that a pair counting the same is counted whole and
+  // the tie goes as before).
+  const Choice* firstU = nullptr;
+  const Choice* firstV = nullptr;
+  for (const Choice& a : choicesU)
+    for (const Choice& b : choicesV)
+      if (PairTried(a.share, b.share) &&
+          (firstU == nullptr || (a.lines.size() - 1) * (b.lines.size() - 1) <
+                                    (firstU->lines.size() - 1) * (firstV->lines.size() - 1))) {
+        firstU = &a;
+        firstV = &b;
+      }
+  const double first = PredictedCells(s, du, dv, firstU->lines, firstV->lines, height,
+                                      std::numeric_limits<double>::infinity());
+  const double enough = std::nextafter(first, std::numeric_limits<double>::infinity());
   double best = std::numeric_limits<double>::infinity();
   for (const Choice& a : choicesU)
     for (const Choice& b : choicesV) {
       if (!PairTried(a.share, b.share)) continue;
-      const double cells = PredictedCells(s, du, dv, a.lines, b.lines, height, best);
-      if (!(cells < best)) continue;
+      const double cells = PredictedCells(s, du, dv, a.lines, b.lines, height, std::min(best, enough));
+      if (!(cells < best) || !(cells < enough)) continue;
       best = cells;
       u = a.lines;
       v = b.lines;

@@ -49,6 +49,8 @@ TEST(CheckLoopJunctions, InsideAndOutsideMustAlternateAroundASharedCorner) {
   const Loop outer = {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}};
   const Loop hole1 = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};      // clockwise holes touching at the origin
   const Loop hole2 = {{0, 0}, {0, -1}, {-1, -1}, {-1, 0}};
+  const Loop c = {{1, 1}, {2, 1}, {2, 2}, {1, 2}};          // counterclockwise, touching a at (1, 1)
+  const Loop cReversed = {{1, 2}, {2, 2}, {2, 1}, {1, 1}};  // clockwise
   const struct {
     const char* name;
     std::vector<Loop> loops;
@@ -59,6 +61,9 @@ TEST(CheckLoopJunctions, InsideAndOutsideMustAlternateAroundASharedCorner) {
       {"a loop through its corner twice", {eight}, false},
       {"two holes touching at a corner", {outer, hole1, hole2}, false},
       {"a face and a hole touching with contradicting senses", {a, bReversed}, true},
+      {"three faces in a row of corners", {a, b, c}, false},
+      {"a sound corner met before a contradicting one", {a, b, cReversed}, true},
+      {"a contradicting corner met before a sound one", {cReversed, a, b}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
