@@ -93,9 +93,8 @@ int32_t TriangleTree::CollectTriangles(const QmgVector3d& point, const QmgVector
   out.clear();
   std::vector<SpacePartition::TreeNode*>& leaves = m_aLeaves;
   leaves.clear();
-  const int32_t status = !ray            ? CollectLeavesAlongLine(point, direction, tolerance, leaves)
-                         : wholeUpTo > 0 ? CollectNodesToScanAlongRay(point, direction, tolerance, wholeUpTo, leaves)
-                                         : CollectLeavesAlongRay(point, direction, tolerance, leaves);
+  const int32_t status = ray ? CollectNodesToScanAlongRay(point, direction, tolerance, wholeUpTo, leaves)
+                             : CollectLeavesAlongLine(point, direction, tolerance, leaves);
   if (status != 0) {
     QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
     return status;

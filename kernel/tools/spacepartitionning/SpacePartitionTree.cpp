@@ -965,8 +965,7 @@ int32_t Tree::CollectLeavesAlongLine(const QmgVector3d& point, const QmgVector3d
 
 int32_t Tree::CollectLeavesAlongRay(const QmgVector3d& origin, const QmgVector3d& direction, double tolerance,
                                     std::vector<TreeNode*>& leaves) {
-  auto test = [&](const QmgBox& b) { return MeetsHalfLine(GrownBox(b, tolerance), origin, direction); };
-  return CollectAlong(test, true, leaves);
+  return CollectNodesToScanAlongRay(origin, direction, tolerance, 0, leaves);
 }
 
 int32_t Tree::CollectNodesToScanAlongRay(const QmgVector3d& origin, const QmgVector3d& direction, double tolerance,
@@ -976,9 +975,7 @@ int32_t Tree::CollectNodesToScanAlongRay(const QmgVector3d& origin, const QmgVec
 }
 
 int32_t Tree::CollectLeavesInBox(const QmgBox& box, std::vector<TreeNode*>& leaves) {
-  if (!box.IsValid()) return 0;
-  auto test = [&](const QmgBox& b) { return BoxesMeet(b, box); };
-  return CollectAlong(test, true, leaves);
+  return CollectNodesToScanInBox(box, 0, leaves);
 }
 
 int32_t Tree::CollectNodesToScanInBox(const QmgBox& box, size_t wholeUpTo, std::vector<TreeNode*>& nodes) {
