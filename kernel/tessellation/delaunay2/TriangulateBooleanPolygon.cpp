@@ -127,6 +127,9 @@ bool FirstWithin(const QmTArray<float>& points, const float q[3], double toleran
 // Whether the segments pq and rs meet (an end on the other segment counts),
 // by exact orientations.
 bool SegmentsMeet(const double* p, const double* q, const double* r, const double* s) {
+  // Apart along an axis: they cannot meet.
+  for (int k = 0; k < 2; ++k)
+    if (std::max(p[k], q[k]) < std::min(r[k], s[k]) || std::max(r[k], s[k]) < std::min(p[k], q[k])) return false;
   const double o1 = qmdelaunay::Orientation2d(p, q, r), o2 = qmdelaunay::Orientation2d(p, q, s);
   const double o3 = qmdelaunay::Orientation2d(r, s, p), o4 = qmdelaunay::Orientation2d(r, s, q);
   if (((o1 > 0.0 && o2 < 0.0) || (o1 < 0.0 && o2 > 0.0)) && ((o3 > 0.0 && o4 < 0.0) || (o3 < 0.0 && o4 > 0.0)))
@@ -182,11 +185,15 @@ bool TriangulatePolygon(const std::vector<uint32_t>& polygon, const std::vector<
     ranges.pop_back();
     const double* a = at(lo);
     const double* b = at(hi);
+    // A point that would not replace the apex so far is not measured
+    // against the part's sides: the apex is the one of a scan that
+    // measured every point.
     size_t apex = 0;
     for (size_t j = lo + 1; j < hi; ++j) {
-      if (!convex && !(qmdelaunay::Orientation2d(a, at(j), b) > 0.0 && inside(lo, hi, lo, j) && inside(lo, hi, j, hi)))
-        continue;
-      if (apex == 0 || qmdelaunay::InCircle2d(a, at(apex), b, at(j)) > 0.0) apex = j;
+      if (!convex && !(qmdelaunay::Orientation2d(a, at(j), b) > 0.0)) continue;
+      if (apex != 0 && !(qmdelaunay::InCircle2d(a, at(apex), b, at(j)) > 0.0)) continue;
+      if (!convex && !(inside(lo, hi, lo, j) && inside(lo, hi, j, hi))) continue;
+      apex = j;
     }
     if (apex == 0) return false;
     made.push_back({polygon[lo], polygon[apex], polygon[hi]});
