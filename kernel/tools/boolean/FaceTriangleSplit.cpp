@@ -41,6 +41,10 @@ struct SplitLists {
   std::vector<uint32_t> usedFaces, sortedSegmentPoints;
   QmTArray<QmFaceTriangle> created;
   QmTArray<uint32_t> segmentPoints;
+  // The pieces' points, sorted, and the sides of the cut triangle each
+  // lies on (bit k: side k), for the wires of the pieces.
+  std::vector<uint32_t> piecePoints;
+  std::vector<uint8_t> pieceSides;
 };
 
 // Not inlined: the splitting holds the lists' address instead of asking
@@ -78,23 +82,45 @@ void FaceTriangle::AddPieceWires(const QmgVector3d corners[3], const TriangleVer
     return QmKGeomDistancePointToLine(corners[k], corners[(k + 1) % 3], p, &d, &f, nullptr) == 0 && d < tol &&
            f > 0.0 && f < 1.0;
   };
-  if (any)
+  if (any) {
+    // Each point measured once against the sides on a wire, rather than
+    // at every side of every piece it is a corner of.
+    SplitLists& lists = ThreadSplitLists();
+    std::vector<uint32_t>& points = lists.piecePoints;
+    std::vector<uint8_t>& sides = lists.pieceSides;
+    points.clear();
     for (size_t t = firstPiece; t < m_aTriangles.size(); ++t)
+      for (int j = 0; j < 3; ++j) points.push_back(m_aTriangles[t].Point(j));
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    sides.assign(points.size(), 0);
+    for (size_t i = 0; i < points.size(); ++i)
+      for (int k = 0; k < 3; ++k)
+        if (sideIds[k] != Map::TessEdgeMap::kNoId && onSide(points[i], k)) sides[i] |= kEdgeMask[k];
+    auto sidesOf = [&](uint32_t offset) {
+      return sides[static_cast<size_t>(std::lower_bound(points.begin(), points.end(), offset) - points.begin())];
+    };
+    for (size_t t = firstPiece; t < m_aTriangles.size(); ++t) {
+      const uint8_t corner[3] = {sidesOf(m_aTriangles[t].Point(0)), sidesOf(m_aTriangles[t].Point(1)),
+                                 sidesOf(m_aTriangles[t].Point(2))};
       for (int j = 0; j < 3; ++j) {
         const uint32_t u = m_aTriangles[t].Point(j), v = m_aTriangles[t].Point((j + 1) % 3);
+        const uint8_t shared = corner[j] & corner[(j + 1) % 3];
         for (int k = 0; k < 3; ++k)
-          if (sideIds[k] != Map::TessEdgeMap::kNoId && onSide(u, k) && onSide(v, k)) {
+          if ((shared & kEdgeMask[k]) != 0) {
             uint32_t id = sideIds[k];
             edgeMap.AddSegment(u, v, &id);
             break;
           }
       }
+    }
+  }
   // The cuts: one new wire per face of the other solid.
   for (size_t s = 0; 2 * s + 1 < segmentPoints.GetCount() && s < segmentFaces.size(); ++s) {
     const uint32_t a = segmentPoints[2 * static_cast<uint32_t>(s)];
     const uint32_t b = segmentPoints[2 * static_cast<uint32_t>(s) + 1];
     if (a == b) continue;
-    auto [at, fresh] = cutWires.emplace(segmentFaces[s], Map::TessEdgeMap::kNoId);
+    auto [at, fresh] = cutWires.try_emplace(segmentFaces[s], Map::TessEdgeMap::kNoId);
     uint32_t id = at->second;
     edgeMap.AddSegment(a, b, &id);
     if (fresh) at->second = id;
