@@ -208,6 +208,12 @@ TEST(TriangulateBooleanPolygon, CutLinesGiveTheConstrainedDelaunayPieces) {
       {"a line through two points", {{on(0, 0.6), in(0.4, 0.2), in(0.2, 0.45), on(1, 0.7)}}},
       {"a bent line and a chord", {{on(0, 0.2), in(0.35, 0.35), on(1, 0.6)}, {on(1, 0.85), on(2, 0.1)}}},
       {"a line bent deep into the triangle", {{on(1, 0.2), in(0.1, 0.1), on(1, 0.8)}}},
+      // Bends that hide points of the pieces from one another: a point
+      // inside the circle of a side and the apex so far may be out of sight.
+      {"a line folded back to its side", {{on(1, 0.2), in(0.1, 0.1), in(0.5, 0.3), in(0.1, 0.4), on(1, 0.8)}}},
+      {"a comb of deep notches",
+       {{on(2, 0.9), in(0.1, 0.54), in(0.2, 0.03), in(0.3, 0.42), in(0.4, 0.03), in(0.5, 0.3), in(0.6, 0.03),
+         in(0.7, 0.18), in(0.8, 0.03), on(0, 0.9)}}},
   };
   const QmgVector3d corner[3] = {{0.3, -0.2, 1.0}, {2.3, 0.3, 1.1}, {-0.1, 1.3, 1.7}};
   const QmgVector3d n = (corner[1] - corner[0]).Cross(corner[2] - corner[0]);
