@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "base/QmSinglePrecision.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmPoolOfPointsFastFind.h"
 #include "tessellation/QmPoolPointGrid.h"
 #include "tessellation/delaunay2/DelaunayMesh.h"
 #include "tessellation/delaunay2/DelaunayPredicates.h"
@@ -108,13 +110,18 @@ class FirstOf {
 };
 
 // The first point of the array within the tolerance of q, measured as the
-// point grid measures (QmPoolPointGrid::FindFirstPoint).
-bool FirstWithin(const QmTArray<float>& points, const float q[3], double tolerance, uint32_t& floatIndex) {
+// point grid measures (QmPoolPointGrid::FindFirstPoint). A point whose
+// term of the axis alone reaches the tolerance is passed first (the sum of
+// the terms is no smaller): the axis along which the points spread most is
+// the one to give.
+bool FirstWithin(const QmTArray<float>& points, const float q[3], double tolerance, int axis, uint32_t& floatIndex) {
   const double t2 = tolerance * tolerance;
   if (!(t2 > 0.0) || !std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2])) return false;
   const uint32_t count = points.GetCount() / 3 * 3;
   const float* data = points.GetData();
   for (uint32_t i = 0; i < count; i += 3) {
+    const float da = data[i + axis] - q[axis];
+    if (double(da * da) >= t2) continue;
     const float dx = data[i] - q[0], dy = data[i + 1] - q[1], dz = data[i + 2] - q[2];
     if (t2 > double(dx * dx) + double(dy * dy) + double(dz * dz)) {
       floatIndex = i;
@@ -413,6 +420,49 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
   return true;
 }
 
+// The pool points that recent cut triangles found or added, by their
+// exact place, so that a cut point met again (the same point on the side
+// shared by two triangles) is known without a search. A hint is taken only
+// while the pool holds that point at that place: in a pool whose search
+// answers the nearest point (QmPoolOfPointsFastFind) and that holds no two
+// points at one place, the search would find it (at distance 0).
+class PlaceHints {
+ public:
+  bool Find(const QmPoolOfPoints* pool, const float xyz[3], uint32_t& index) const {
+    const Hint& hint = m_aHints[Slot(xyz)];
+    if (hint.pool != pool || hint.xyz[0] != xyz[0] || hint.xyz[1] != xyz[1] || hint.xyz[2] != xyz[2]) return false;
+    if (hint.index % 3 != 0 || hint.index / 3 >= pool->GetNumberOfPoints()) return false;
+    const float* at = const_cast<QmPoolOfPoints*>(pool)->GetPointData(hint.index);
+    if (at[0] != xyz[0] || at[1] != xyz[1] || at[2] != xyz[2]) return false;
+    index = hint.index;
+    return true;
+  }
+  // Remembers the pool point at the index by its own place.
+  void Add(QmPoolOfPoints* pool, uint32_t index) {
+    if (index % 3 != 0 || index / 3 >= pool->GetNumberOfPoints()) return;
+    const float* at = pool->GetPointData(index);
+    Hint& hint = m_aHints[Slot(at)];
+    hint.pool = pool;
+    std::copy(at, at + 3, hint.xyz);
+    hint.index = index;
+  }
+
+ private:
+  static constexpr uint32_t kSlots = 1024;
+  struct Hint {
+    const QmPoolOfPoints* pool = nullptr;
+    float xyz[3] = {0, 0, 0};
+    uint32_t index = 0;
+  };
+  static uint32_t Slot(const float xyz[3]) {
+    uint32_t bits[3];
+    std::memcpy(bits, xyz, sizeof bits);
+    const uint64_t h = (bits[0] * 0x9E3779B1ull) ^ (bits[1] * 0x85EBCA77ull) ^ (bits[2] * 0xC2B2AE3Dull);
+    return static_cast<uint32_t>((h ^ (h >> 29)) & (kSlots - 1));
+  }
+  std::array<Hint, kSlots> m_aHints;
+};
+
 // The lists of one cut triangle's points, kept by each thread from one
 // triangle to the next.
 struct PointLists {
@@ -423,6 +473,7 @@ struct PointLists {
   std::vector<uint32_t> segmentPool, segmentVertex;
   std::vector<uint8_t> segmentAppended;
   std::vector<double> segmentUV;
+  PlaceHints hints;
 };
 
 // Not inlined, as ThreadCutLists.
@@ -539,6 +590,9 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
 
   const uint32_t m = segments.GetCount();
   PointLists& lists = ThreadPointLists();
+  // With the corners given, the pool holds no two points at one place.
+  PlaceHints& hints = lists.hints;
+  const bool hinted = cornerPoints != nullptr && tol > 0.0 && dynamic_cast<QmPoolOfPointsFastFind*>(pool) != nullptr;
   std::vector<double>& outlineUV = lists.outlineUV;
   outlineUV.assign(2 * size_t{n}, 0.0);
   std::vector<uint32_t>& outlinePool = lists.outlinePool;
@@ -560,7 +614,11 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
       const float* at = pool->GetPointData(cornerPoints[corner]);
       if (at[0] == float(p.m_dX) && at[1] == float(p.m_dY) && at[2] == float(p.m_dZ)) index = cornerPoints[corner];
     }
-    if (index == 0xFFFFFFFFu && !pool->FindPoint(p, tol, index)) index = pool->AddPoint(p);
+    const float xyz[3] = {float(p.m_dX), float(p.m_dY), float(p.m_dZ)};
+    if (index == 0xFFFFFFFFu && !(hinted && hints.Find(pool, xyz, index))) {
+      if (!pool->FindPoint(p, tol, index)) index = pool->AddPoint(p);
+      if (hinted) hints.Add(pool, index);
+    }
     outlinePool[i] = index;
   }
 
@@ -600,21 +658,37 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
       const float* at = pool->GetPointData(outlinePool[k]);
       outlineFloats.insert(outlineFloats.end(), at, at + 3);
     }
+  // The axis of the corners' largest extent, along which the cut points
+  // spread most.
+  int spread = 0;
+  {
+    auto extent = [&](double QmgVector3d::*axis) {
+      const double c0 = outline[a0].*axis, c1 = outline[a1].*axis, c2 = outline[a2].*axis;
+      return std::max({c0, c1, c2}) - std::min({c0, c1, c2});
+    };
+    const double extents[3] = {extent(&QmgVector3d::m_dX), extent(&QmgVector3d::m_dY), extent(&QmgVector3d::m_dZ)};
+    spread = extents[1] > extents[spread] ? 1 : spread;
+    spread = extents[2] > extents[spread] ? 2 : spread;
+  }
   for (uint32_t i = 0; i < m; ++i) {
     const QmgVector3d p = Rounded(segments[i]);
     const float xyz[3] = {float(p.m_dX), float(p.m_dY), float(p.m_dZ)};
     uint32_t index = 0xFFFFFFFFu;
     uint32_t earlier = 0;
-    if (m <= kScannedSegmentPoints ? FirstWithin(taken, xyz, tol, earlier) : takenGrid.FindFirstPoint(p, tol, earlier))
+    if (m <= kScannedSegmentPoints ? FirstWithin(taken, xyz, tol, spread, earlier)
+                                   : takenGrid.FindFirstPoint(p, tol, earlier))
       index = segmentPool[earlier / 3];
     for (size_t k = 0; index == 0xFFFFFFFFu && k < outlineFloats.size(); k += 3)
       if (outlineFloats[k] == xyz[0] && outlineFloats[k + 1] == xyz[1] && outlineFloats[k + 2] == xyz[2])
         index = outlinePool[k / 3];
-    if (index == 0xFFFFFFFFu && !pool->FindPoint(p, tol, index)) index = 0xFFFFFFFFu;
-    if (index == 0xFFFFFFFFu) {
-      const double xyzd[3] = {segments[i].m_dX, segments[i].m_dY, segments[i].m_dZ};
-      index = pool->AddPoint(xyzd);
-      segmentAppended[i] = 1;
+    if (index == 0xFFFFFFFFu && !(hinted && hints.Find(pool, xyz, index))) {
+      if (!pool->FindPoint(p, tol, index)) index = 0xFFFFFFFFu;
+      if (index == 0xFFFFFFFFu) {
+        const double xyzd[3] = {segments[i].m_dX, segments[i].m_dY, segments[i].m_dZ};
+        index = pool->AddPoint(xyzd);
+        segmentAppended[i] = 1;
+      }
+      if (hinted) hints.Add(pool, index);
     }
     segmentPool[i] = index;
     const float* kept = pool->GetPointData(index);

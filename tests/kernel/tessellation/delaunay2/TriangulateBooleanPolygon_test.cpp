@@ -15,6 +15,7 @@
 
 #include "core/QmCstPtr.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmPoolOfPointsFastFind.h"
 
 namespace {
 
@@ -377,6 +378,69 @@ TEST(TriangulateBooleanPolygon, ChainedCutsShareTheirEndsAlongALongPolyline) {
                     At(raw, out[t].m_aVertices[2].m_uiPoint));
     EXPECT_NEAR(std::fabs(area), 16.0, 1e-3);
   }
+}
+
+// Two cut triangles sharing a side, as the splitting gives them (the pool
+// of a solid, the corners its points): the cut point on the shared side is
+// one pool point for both. Once the pool's points have moved, a cut at the
+// old place takes a new point there, not the point that moved away.
+TEST(TriangulateBooleanPolygon, ACutPointOnASharedSideIsThePoolPointAtItsPlace) {
+  QmCstPtr<QmPoolOfPointsFastFind> pool(new QmPoolOfPointsFastFind);
+  QmPoolOfPoints* raw = pool.Get();
+  const double tol = 1e-6;
+  const QmgVector3d a(1, 1, 0), b(3, 1, 0), c(1, 3, 0), d(3, 3, 0);
+  // The cut from side a-b through the shared side b-c to side c-d.
+  const QmgVector3d onAB(2, 1, 0), onBC(2, 2, 0), onCD(2, 3, 0);
+  auto corners = [&](const QmgVector3d& p, const QmgVector3d& q, const QmgVector3d& r, uint32_t out[3]) {
+    for (const QmgVector3d* x : {&p, &q, &r}) {
+      uint32_t found = 0;
+      *out++ = raw->FindPoint(*x, tol, found) ? found : raw->AddPoint(*x);
+    }
+  };
+  auto cut = [&](const QmgVector3d& p, const QmgVector3d& q, const QmgVector3d& r, const QmgVector3d& first,
+                 const QmgVector3d& second, uint32_t& shared) {
+    // The outline: p, the first cut point, q, the second, r.
+    uint32_t points[3];
+    corners(p, q, r, points);
+    const uint32_t at[3] = {0, 2, 4};
+    const double normal[3] = {0, 0, (q - p).Cross(r - p).m_dZ};
+    QmTArray<QmFaceTriangle> out;
+    QmTArray<uint32_t> map;
+    ASSERT_EQ(TriangulateBooleanPolygon(&raw, normal, nullptr, at, &tol, ToArray({p, first, q, second, r}),
+                                        ToArray({first, second}), out, &map, points),
+              0);
+    ASSERT_EQ(map.GetCount(), 2u);
+    EXPECT_EQ(out.GetCount(), 3u);
+    shared = map[1];
+    EXPECT_EQ(At(raw, map[0]), first);
+    EXPECT_EQ(At(raw, map[1]), second);
+  };
+  uint32_t one = 0, two = 0;
+  cut(a, b, c, onAB, onBC, one);
+  const uint32_t before = raw->GetNumberOfPoints();
+  // The second triangle meets the shared side's point first.
+  uint32_t points[3];
+  corners(c, b, d, points);
+  {
+    const uint32_t at[3] = {0, 2, 3};
+    const double normal[3] = {0, 0, (b - c).Cross(d - c).m_dZ};
+    QmTArray<QmFaceTriangle> out;
+    QmTArray<uint32_t> map;
+    ASSERT_EQ(TriangulateBooleanPolygon(&raw, normal, nullptr, at, &tol, ToArray({c, onBC, b, d, onCD}),
+                                        ToArray({onBC, onCD}), out, &map, points),
+              0);
+    ASSERT_EQ(map.GetCount(), 2u);
+    EXPECT_EQ(map[0], one) << "the shared side's cut point is the first triangle's";
+    EXPECT_EQ(raw->GetNumberOfPoints(), before + 2) << "corner d and the point on c-d";
+  }
+  // Every point moves (none onto the places of the cut): the same cut at
+  // the old places takes new points.
+  raw->Scale(1.5);
+  const uint32_t moved = raw->GetNumberOfPoints();
+  cut(a, b, c, onAB, onBC, two);
+  EXPECT_NE(two, one);
+  EXPECT_EQ(At(raw, two), onBC);
+  EXPECT_EQ(raw->GetNumberOfPoints(), moved + 5) << "three corners and two cut points, all anew";
 }
 
 TEST(TriangulateBooleanPolygon, TrivialAndBadInputGiveTheirStatus) {
