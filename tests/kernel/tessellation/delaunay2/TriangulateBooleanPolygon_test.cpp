@@ -391,55 +391,40 @@ TEST(TriangulateBooleanPolygon, ACutPointOnASharedSideIsThePoolPointAtItsPlace) 
   const QmgVector3d a(1, 1, 0), b(3, 1, 0), c(1, 3, 0), d(3, 3, 0);
   // The cut from side a-b through the shared side b-c to side c-d.
   const QmgVector3d onAB(2, 1, 0), onBC(2, 2, 0), onCD(2, 3, 0);
-  auto corners = [&](const QmgVector3d& p, const QmgVector3d& q, const QmgVector3d& r, uint32_t out[3]) {
-    for (const QmgVector3d* x : {&p, &q, &r}) {
-      uint32_t found = 0;
-      *out++ = raw->FindPoint(*x, tol, found) ? found : raw->AddPoint(*x);
-    }
-  };
-  auto cut = [&](const QmgVector3d& p, const QmgVector3d& q, const QmgVector3d& r, const QmgVector3d& first,
-                 const QmgVector3d& second, uint32_t& shared) {
-    // The outline: p, the first cut point, q, the second, r.
+  // One cut across a triangle (three pieces), its corners the pool's points.
+  auto cut = [&](const std::vector<QmgVector3d>& outline, const std::array<uint32_t, 3>& at, const QmgVector3d& first,
+                 const QmgVector3d& second, QmTArray<uint32_t>& map) {
     uint32_t points[3];
-    corners(p, q, r, points);
-    const uint32_t at[3] = {0, 2, 4};
-    const double normal[3] = {0, 0, (q - p).Cross(r - p).m_dZ};
+    for (int k = 0; k < 3; ++k) {
+      uint32_t found = 0;
+      points[k] = raw->FindPoint(outline[at[k]], tol, found) ? found : raw->AddPoint(outline[at[k]]);
+    }
+    const QmgVector3d& p = outline[at[0]];
+    const double normal[3] = {0, 0, (outline[at[1]] - p).Cross(outline[at[2]] - p).m_dZ};
     QmTArray<QmFaceTriangle> out;
-    QmTArray<uint32_t> map;
-    ASSERT_EQ(TriangulateBooleanPolygon(&raw, normal, nullptr, at, &tol, ToArray({p, first, q, second, r}),
+    ASSERT_EQ(TriangulateBooleanPolygon(&raw, normal, nullptr, at.data(), &tol, ToArray(outline),
                                         ToArray({first, second}), out, &map, points),
               0);
     ASSERT_EQ(map.GetCount(), 2u);
     EXPECT_EQ(out.GetCount(), 3u);
-    shared = map[1];
     EXPECT_EQ(At(raw, map[0]), first);
     EXPECT_EQ(At(raw, map[1]), second);
   };
-  uint32_t one = 0, two = 0;
-  cut(a, b, c, onAB, onBC, one);
+  QmTArray<uint32_t> one, two, three;
+  cut({a, onAB, b, onBC, c}, {0, 2, 4}, onAB, onBC, one);
   const uint32_t before = raw->GetNumberOfPoints();
   // The second triangle meets the shared side's point first.
-  uint32_t points[3];
-  corners(c, b, d, points);
-  {
-    const uint32_t at[3] = {0, 2, 3};
-    const double normal[3] = {0, 0, (b - c).Cross(d - c).m_dZ};
-    QmTArray<QmFaceTriangle> out;
-    QmTArray<uint32_t> map;
-    ASSERT_EQ(TriangulateBooleanPolygon(&raw, normal, nullptr, at, &tol, ToArray({c, onBC, b, d, onCD}),
-                                        ToArray({onBC, onCD}), out, &map, points),
-              0);
-    ASSERT_EQ(map.GetCount(), 2u);
-    EXPECT_EQ(map[0], one) << "the shared side's cut point is the first triangle's";
-    EXPECT_EQ(raw->GetNumberOfPoints(), before + 2) << "corner d and the point on c-d";
-  }
+  cut({c, onBC, b, d, onCD}, {0, 2, 3}, onBC, onCD, two);
+  ASSERT_EQ(two.GetCount(), 2u);
+  EXPECT_EQ(two[0], one[1]) << "the shared side's cut point is the first triangle's";
+  EXPECT_EQ(raw->GetNumberOfPoints(), before + 2) << "corner d and the point on c-d";
   // Every point moves (none onto the places of the cut): the same cut at
   // the old places takes new points.
   raw->Scale(1.5);
   const uint32_t moved = raw->GetNumberOfPoints();
-  cut(a, b, c, onAB, onBC, two);
-  EXPECT_NE(two, one);
-  EXPECT_EQ(At(raw, two), onBC);
+  cut({a, onAB, b, onBC, c}, {0, 2, 4}, onAB, onBC, three);
+  ASSERT_EQ(three.GetCount(), 2u);
+  EXPECT_NE(three[1], one[1]);
   EXPECT_EQ(raw->GetNumberOfPoints(), moved + 5) << "three corners and two cut points, all anew";
 }
 
