@@ -54,6 +54,19 @@ struct SplitLists {
   return lists;
 }
 
+// The cut points of a side in the order of their parameter, those of one
+// parameter in their order: a few (the most) by insertion, without the
+// buffer the library's stable sort takes.
+void SortByParameter(std::vector<std::pair<double, QmgVector3d>>& onEdge) {
+  constexpr size_t kInserted = 16;
+  if (onEdge.size() > kInserted) {
+    std::stable_sort(onEdge.begin(), onEdge.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+    return;
+  }
+  for (size_t i = 1; i < onEdge.size(); ++i)
+    for (size_t j = i; j > 0 && onEdge[j].first < onEdge[j - 1].first; --j) std::swap(onEdge[j], onEdge[j - 1]);
+}
+
 void InsertSorted(std::vector<uint32_t>& list, uint32_t value) {
   const auto at = std::lower_bound(list.begin(), list.end(), value,
                                    [](uint32_t l, uint32_t r) { return static_cast<int32_t>(l) < static_cast<int32_t>(r); });
@@ -226,8 +239,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
     for (int k = 0; k < 3; ++k) {
       cornerPositions[k] = outline.GetCount();
       outline.Append(c[k]);
-      std::stable_sort(onEdge[k].begin(), onEdge[k].end(),
-                       [](const auto& l, const auto& r) { return l.first < r.first; });
+      SortByParameter(onEdge[k]);
       for (const auto& [f, point] : onEdge[k])
         if ((point - outline[outline.GetCount() - 1]).SquaredLength() >= tol * tol &&
             (point - c[(k + 1) % 3]).SquaredLength() >= tol * tol)
