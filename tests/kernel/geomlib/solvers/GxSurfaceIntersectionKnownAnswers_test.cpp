@@ -185,8 +185,12 @@ TEST(GxSurfaceIntersectionKnownAnswers, TightTolerancesKeepEveryCurve) {
   std::unique_ptr<GxSurfOfRevolution> torus(gxtrace::MakeTorus(&context, 2.0, 1.0));
   std::unique_ptr<GxBSplineSurface> level(Quad(&context, {-4, -4, 0.5}, {4, -4, 0.5}, {-4, 4, 0.5}, {4, 4, 0.5}));
   std::unique_ptr<GxBSplineSurface> cut(Quad(&context, {-3, -3, 0.3}, {3, -3, 0.3}, {-3, 3, 0.3}, {3, 3, 0.3}));
+  const double slope = std::tan(kPi / 6.0);
+  std::unique_ptr<GxBSplineSurface> bitangent(
+      Quad(&context, {-4, -4, -4 * slope}, {4, -4, 4 * slope}, {-4, 4, -4 * slope}, {4, 4, 4 * slope}));
   std::unique_ptr<GxBSplineSurface> upright(Cylinder(&context, 2)), across(Cylinder(&context, 0));
-  ASSERT_TRUE(sphere && other && torus && level && cut && upright && across);
+  ASSERT_TRUE(sphere && other && torus && level && cut && bitangent && upright && across);
+  const double c30 = std::cos(kPi / 6.0), s30 = std::sin(kPi / 6.0);
   const double rho = std::sqrt(1.0 - 0.25);
   std::vector<GxVector3d> ellipses;
   for (int k = 0; k < 120; ++k) {
@@ -200,6 +204,9 @@ TEST(GxSurfaceIntersectionKnownAnswers, TightTolerancesKeepEveryCurve) {
       {"a plane across a torus", torus.get(), level.get(),
        Join(Circle({0, 0, 0.5}, 2.0 + rho, {1, 0, 0}, {0, 1, 0}), Circle({0, 0, 0.5}, 2.0 - rho, {1, 0, 0}, {0, 1, 0})),
        2, true},
+      {"the bitangent plane of a torus", torus.get(), bitangent.get(),
+       Join(Circle({0, 1, 0}, 2.0, {c30, 0, s30}, {0, 1, 0}), Circle({0, -1, 0}, 2.0, {c30, 0, s30}, {0, 1, 0})), 2,
+       true},
       {"two spheres", sphere.get(), other.get(), Circle({0.5, 0, 0}, std::sqrt(0.75), {0, 1, 0}, {0, 0, 1}), 1, true},
       {"two crossing cylinders", upright.get(), across.get(), ellipses, 2, true},
   };
