@@ -79,7 +79,7 @@ Measured Measure(const GxSurface& a, const GxSurface& b, const GxTA<GxCurve*>& c
   Measured m;
   for (uint32_t i = 0; i < curves.GetCount(); ++i) {
     m.lines.push_back(Samples(*curves[i], 400));
-    for (size_t k = 0; k < m.lines.back().size(); k += 8)
+    for (size_t k = 0; k < m.lines.back().size(); ++k)
       m.off = std::max({m.off, Nearest(a, m.lines.back()[k]), Nearest(b, m.lines.back()[k])});
   }
   for (const GxVector3d& p : answer) {
@@ -159,8 +159,8 @@ TEST(GxSurfaceIntersectionKnownAnswers, CurvesLieOnBothSurfacesAndMissNoPartOfTh
     EXPECT_GE(curves.GetCount(), c.minCurves) << c.what;
     const Measured m = Measure(*c.a, *c.b, curves, c.answer);
     const auto& lines = m.lines;
-    EXPECT_LT(m.off, 1e-5) << c.what;
-    EXPECT_LT(m.missed, 1e-3) << c.what;
+    EXPECT_LT(m.off, 2.0 * tolerance) << c.what;
+    EXPECT_LT(m.missed, 1e-4) << c.what;
     if (c.closed) {
       // The branches close: the ends of the curves pair up.
       for (uint32_t i = 0; i < lines.size(); ++i) {
@@ -222,7 +222,7 @@ TEST(GxSurfaceIntersectionKnownAnswers, TightTolerancesKeepEveryCurve) {
       EXPECT_GE(curves.GetCount(), c.minCurves) << what;
       const Measured m = Measure(*c.a, *c.b, curves, c.answer);
       EXPECT_LT(m.off, 2.0 * tolerance) << what;
-      EXPECT_LT(m.missed, 1e-3) << what;
+      EXPECT_LT(m.missed, 1e-4) << what;
       DeleteAll(curves);
     }
   }
@@ -265,7 +265,7 @@ TEST(GxSurfaceIntersectionKnownAnswers, TouchingAndCoincidentSurfacesGiveTheCont
     }
     const Measured m = Measure(*c.a, *c.b, curves, c.answer);
     EXPECT_LT(m.off, 1e-5) << c.what;
-    EXPECT_LT(m.missed, 1e-3) << c.what;
+    EXPECT_LT(m.missed, 1e-4) << c.what;
     DeleteAll(curves);
   }
 }
