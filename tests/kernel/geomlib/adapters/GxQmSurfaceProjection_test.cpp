@@ -13,7 +13,6 @@
 #include "geomlib/adapters/GxQmgSurface.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
-#include "qmkgeom/QmgCircle.h"
 #include "qmkgeom/QmgOffsetSurface.h"
 #include "qmkgeom/QmgRuledSurface.h"
 #include "qmkgeom/QmgSurfOfExtrusion.h"
@@ -92,22 +91,6 @@ TEST(GxQmSurfaceProjection, NearestPointsAgreeWithDenseSamplingUnderEveryMapAndP
   }
 }
 
-// The frame at the point with the axes of the world.
-QmgAxis2Placement Upright(const QmgVector3d& origin) {
-  QmgAxis2Placement p;
-  p.m_origin = origin;
-  p.m_xAxis = QmgVector3d(1.0, 0.0, 0.0);
-  p.m_yAxis = QmgVector3d(0.0, 1.0, 0.0);
-  p.m_zAxis = QmgVector3d(0.0, 0.0, 1.0);
-  return p;
-}
-
-QmgCountedPtr<QmgCurve> Circle(const QmgAxis2Placement& p, double radius) {
-  QmgCountedPtr<QmgCurve> c;
-  EXPECT_EQ(QmgCircle::Create(p, radius, 0.0, 2.0 * 3.14159265358979323846, 3, &c), 0u);
-  return c;
-}
-
 // The kinds beside the analytic ones and the plain B-spline: a rational
 // B-spline patch, a revolution, an extrusion, a ruled surface and the
 // offset of a sphere.
@@ -132,17 +115,11 @@ std::vector<Kernel> SweptAndDerivedSurfaces() {
     EXPECT_EQ(QmgBSplineSurface::Create(points, &weights, knots, knots, ends, ends, 2, 2, 0, 0, &rational), 0u);
     out.push_back({"rational B-spline surface", QmgCountedPtr<QmgSurface>(rational.Get())});
   }
-  // A circle of radius 0.4 about (2, 0, 0) in the xz plane turned about z.
-  QmgAxis2Placement profile = Upright(QmgVector3d(2.0, 0.0, 0.0));
-  profile.m_yAxis = QmgVector3d(0.0, 0.0, 1.0);
-  profile.m_zAxis = QmgVector3d(0.0, -1.0, 0.0);
-  EXPECT_EQ(QmgSurfOfRevolution::Create(Circle(profile, 0.4).Get(), QmgVector3d(0.0, 0.0, 0.0),
-                                        QmgVector3d(0.0, 0.0, 1.0), &s),
-            0u);
+  s = KernelRevolution();
   out.push_back({"revolution", s});
-  EXPECT_EQ(QmgSurfOfExtrusion::Create(Circle(Upright({0.0, 0.0, 0.0}), 0.9).Get(), QmgVector3d(0.0, 0.0, 2.0), &s), 0u);
+  EXPECT_EQ(QmgSurfOfExtrusion::Create(Circle(Upright(), 0.9).Get(), QmgVector3d(0.0, 0.0, 2.0), &s), 0u);
   out.push_back({"extrusion", s});
-  EXPECT_EQ(QmgRuledSurface::Create(Circle(Upright({0.0, 0.0, 0.0}), 1.0).Get(),
+  EXPECT_EQ(QmgRuledSurface::Create(Circle(Upright(), 1.0).Get(),
                                     Circle(Upright({0.3, 0.0, 1.5}), 0.5).Get(), &s), 0u);
   out.push_back({"ruled", s});
   QmgCountedPtr<QmgSurface> sphere;
