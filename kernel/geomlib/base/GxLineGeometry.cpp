@@ -171,10 +171,13 @@ GxStatus GxAngleAroundAxis(const GxVector3d& A, const GxVector3d& U, const GxVec
     *angle = 0.0;
     return kGxSuccess;
   }
-  const double c = Dot((1.0 / p.Length()) * p, (1.0 / q.Length()) * q);
-  double a = c > 0.999999999999 ? 0.0 : c < -0.999999999999 ? std::numbers::pi : std::acos(c);
-  if (Dot(Cross(p, q), A) < 0.0) a = -a;
-  *angle = a;
+  // From the sine and the cosine together: the cosine alone loses half
+  // its digits within a few microradians of 0 and pi.
+  p = (1.0 / p.Length()) * p;
+  q = (1.0 / q.Length()) * q;
+  const double c = Dot(p, q), s = Dot(Cross(p, q), (1.0 / A.Length()) * A);
+  const double a = std::atan2(std::fabs(s), c);
+  *angle = s < 0.0 ? -a : a;
   return kGxSuccess;
 }
 

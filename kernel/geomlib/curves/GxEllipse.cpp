@@ -265,7 +265,12 @@ GxStatus GxEllipse::SolvePointDistanceSpecialCase(const GxExtent1d& interval, ui
     r.curve1 = this;
     solutions.Add(r);
   }
-  if (maxSolutions == 0 && solutions.GetCount() > 1) solutions.SetSize(1);
+  if (maxSolutions == 0 && solutions.GetCount() > 1) {
+    // The nearer of the seam's two candidates; the start side where they
+    // are as near.
+    if (solutions[1].a.value < solutions[0].a.value) solutions[0] = solutions[1];
+    solutions.SetSize(1);
+  }
   return kGxSuccess;
 }
 
@@ -301,13 +306,20 @@ GxStatus GxEllipse::ProjectPointOnCircle(const GxVector3d& point, double toleran
   angle /= kDegree;
   *count = 1;
   angles[0] = angle;
+  // Within the tolerance of the seam, on either side of it, a whole circle
+  // has a candidate at each of its ends: the start side first.
+  const bool wholeCircle = std::fabs(m_dEnd - m_dStart - 360.0) < seam;
   if (angle < seam) {
-    if (std::fabs(m_dEnd - m_dStart - 360.0) < seam) {
+    if (wholeCircle) {
       *count = 2;
       angles[1] = 360.0;
     } else if (m_dStart > seam && m_dEnd > 360.0 - seam) {
       angles[0] = m_dEnd;
     }
+  } else if (angle > 360.0 - seam && wholeCircle) {
+    *count = 2;
+    angles[0] = 0.0;
+    angles[1] = angle;
   }
   return kGxSuccess;
 }

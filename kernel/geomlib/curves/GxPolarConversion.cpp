@@ -21,56 +21,30 @@ double stLargestCoordinate(const GxVector3d& p) {
 
 GxPolarConversion::~GxPolarConversion() = default;
 
+// On the standard segment of sweep theta the angle from the segment's
+// middle, alpha, and the local parameter s satisfy
+// tan(alpha / 2) = tan(theta / 4) (2 s - 1): both ways round in closed
+// form, to rounding at every angle, the ends included (the cosine of the
+// angle loses half its digits near them).
+
 GxStatus GxArcAngleAtParameter(double p0, double p1, double a0, double a1, double p, double* angle) {
   const double theta = a1 - a0;
   const double s = (p - p0) / (p1 - p0);
-  const double t = 1.0 - s;
-  const double m = std::cos(0.5 * theta) * 2.0 * s * t + t * t;
-  // Rounding may take the cosine a hair beyond 1.
-  *angle = a0 + GxSafeAcos((std::cos(theta) * s * s + m) / (m + s * s));
+  *angle = a0 + 0.5 * theta + 2.0 * std::atan(std::tan(0.25 * theta) * (2.0 * s - 1.0));
   return kGxSuccess;
 }
 
 GxStatus GxArcParameterAtAngle(double a0, double a1, double alpha, double* s) {
-  alpha = std::clamp(alpha, a0, a1);
-  const double x = alpha - a0;
-  if (std::fabs(x) < 1e-6) {
+  const double theta = a1 - a0;
+  if (!std::isfinite(a0) || !std::isfinite(a1) || !std::isfinite(alpha) || !(theta < 2.0 * std::numbers::pi))
+    return kGxBadArgument;
+  if (!(theta > 0.0)) {
     *s = 0.0;
     return kGxSuccess;
   }
-  if (std::fabs(alpha - a1) < 1e-6) {
-    *s = 1.0;
-    return kGxSuccess;
-  }
-  // cos x = (t² + 2 s t w + s² cos θ) / (t² + 2 s t w + s²) with t = 1 - s
-  // is the quadratic A s² + B s + C = 0.
-  const double theta = a1 - a0;
-  const double c = std::cos(x);
-  const double w = std::cos(0.5 * theta);
-  const double B = 2.0 * (w - 1.0) * (c - 1.0);
-  const double A = 1.0 - B - std::cos(theta);
-  const double C = c - 1.0;
-  if (A == 0.0) {
-    if (B == 0.0) return kGxBadArgument;
-    const double root = -C / B;
-    if (!(root >= 0.0 && root <= 1.0)) return kGxBadArgument;
-    *s = root;
-    return kGxSuccess;
-  }
-  const double D = B * B - 4.0 * A * C;
-  if (D < 0.0) return kGxBadArgument;
-  const double root = std::sqrt(D);
-  const double first = (root - B) / (2.0 * A);
-  if (first >= 0.0 && first <= 1.0) {
-    *s = first;
-    return kGxSuccess;
-  }
-  const double second = (-B - root) / (2.0 * A);
-  if (second >= 0.0 && second <= 1.0) {
-    *s = second;
-    return kGxSuccess;
-  }
-  return kGxBadArgument;
+  const double x = std::clamp(alpha, a0, a1) - a0;
+  *s = std::clamp(0.5 * (std::tan(0.5 * (x - 0.5 * theta)) / std::tan(0.25 * theta) + 1.0), 0.0, 1.0);
+  return kGxSuccess;
 }
 
 GxStatus GxPolarConversion::AngleToParameter(double angle, double* parameter, uint32_t* segmentKind) const {

@@ -61,7 +61,8 @@ class QM_GEOMLIB_API GxPolarConversion {
 // The local parameter s in [0, 1] of the angle alpha on a standard rational
 // quadratic arc segment (end weights 1, middle weight cos of half the
 // sweep) from a0 to a1, all in radians; alpha is clamped into the segment.
-// kGxBadArgument when the segment equation has no root in [0, 1].
+// 0 for an empty segment; kGxBadArgument for values that are not finite or
+// a sweep of a whole turn or more.
 QM_GEOMLIB_API GxStatus GxArcParameterAtAngle(double a0, double a1, double alpha, double* s);
 // The angle (radians) at the parameter p of the standard segment from p0
 // to p1 that runs from the angle a0 to a1.

@@ -13,6 +13,10 @@
 #include "geomlib/adapters/GxQmgSurface.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "qmkgeom/QmgOffsetSurface.h"
+#include "qmkgeom/QmgRuledSurface.h"
+#include "qmkgeom/QmgSurfOfExtrusion.h"
+#include "qmkgeom/QmgSurfOfRevolution.h"
 
 namespace {
 
@@ -87,13 +91,55 @@ TEST(GxQmSurfaceProjection, NearestPointsAgreeWithDenseSamplingUnderEveryMapAndP
   }
 }
 
+// The kinds beside the analytic ones and the plain B-spline: a rational
+// B-spline patch, a revolution, an extrusion, a ruled surface and the
+// offset of a sphere.
+std::vector<Kernel> SweptAndDerivedSurfaces() {
+  std::vector<Kernel> out;
+  QmgCountedPtr<QmgSurface> s;
+  {
+    QmgArray<QmgVector3d> points;
+    QmgArray<double> weights;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        points.Append(QmgVector3d(i, j, 0.4 * std::cos(1.0 + i - j)));
+        weights.Append(i == 1 && j == 1 ? 2.5 : 1.0 + 0.25 * j);
+      }
+    QmgArray<double> knots;
+    knots.Append(0.0);
+    knots.Append(1.0);
+    QmgArray<uint32_t> ends;
+    ends.Append(3);
+    ends.Append(3);
+    QmgCountedPtr<QmgBSplineSurface> rational;
+    EXPECT_EQ(QmgBSplineSurface::Create(points, &weights, knots, knots, ends, ends, 2, 2, 0, 0, &rational), 0u);
+    out.push_back({"rational B-spline surface", QmgCountedPtr<QmgSurface>(rational.Get())});
+  }
+  s = KernelRevolution();
+  out.push_back({"revolution", s});
+  EXPECT_EQ(QmgSurfOfExtrusion::Create(Circle(Upright(), 0.9).Get(), QmgVector3d(0.0, 0.0, 2.0), &s), 0u);
+  out.push_back({"extrusion", s});
+  EXPECT_EQ(QmgRuledSurface::Create(Circle(Upright(), 1.0).Get(),
+                                    Circle(Upright({0.3, 0.0, 1.5}), 0.5).Get(), &s), 0u);
+  out.push_back({"ruled", s});
+  QmgCountedPtr<QmgSurface> sphere;
+  EXPECT_EQ(QmgSphere::Create(Frame(), 1.3, &sphere), 0u);
+  EXPECT_EQ(QmgOffsetSurface::Create(sphere.Get(), 0.2, &s), 0u);
+  out.push_back({"offset of a sphere", s});
+  return out;
+}
+
 // Over a narrow band of the domain (its first 1/180 in u, the whole v
 // range, and the same in v) the surface's own nearest point mostly lies
 // outside: the answer is the band's nearest point, which sampling the band
-// cannot beat, not a parameter point nearest the outside foot.
+// cannot beat, not a parameter point nearest the outside foot. Every
+// kernel kind: the sphere, its offset, a ruled surface and a B-spline
+// once answered points up to 0.77 farther with success.
 TEST(GxQmSurfaceProjection, TheNearestPointOfABandIsTheBandsOwn) {
   const GxVector3d targets[] = {{0.9, 0.4, 1.7}, {0.2, -1.5, -0.8}};
-  for (const Kernel& k : KernelSurfaces()) {
+  std::vector<Kernel> kinds = KernelSurfaces();
+  for (Kernel& k : SweptAndDerivedSurfaces()) kinds.push_back(std::move(k));
+  for (const Kernel& k : kinds) {
     // The plain adapter and the one with every edit.
     for (const Edit& e : {kEdits[0], kEdits[std::size(kEdits) - 1]}) {
       GxQmgSurface* adapter = MakeAdapter(k.surface, e);

@@ -32,21 +32,6 @@ using namespace gxqmsurf;
 
 constexpr double kTolerance = 1e-8;
 
-QmgAxis2Placement Upright(const QmgVector3d& origin = QmgVector3d(0.0, 0.0, 0.0)) {
-  QmgAxis2Placement p;
-  p.m_origin = origin;
-  p.m_xAxis = QmgVector3d(1.0, 0.0, 0.0);
-  p.m_yAxis = QmgVector3d(0.0, 1.0, 0.0);
-  p.m_zAxis = QmgVector3d(0.0, 0.0, 1.0);
-  return p;
-}
-
-QmgCountedPtr<QmgCurve> Circle(const QmgAxis2Placement& p, double radius) {
-  QmgCountedPtr<QmgCurve> c;
-  EXPECT_EQ(QmgCircle::Create(p, radius, 0.0, 2.0 * std::numbers::pi, 3, &c), 0u);
-  return c;
-}
-
 struct Case {
   const char* name;
   QmgCountedPtr<QmgSurface> surface;
@@ -68,13 +53,7 @@ std::vector<Case> Cases() {
   out.push_back({"sphere", s, {0.0, 0.0, 0.4}, {0.1, 0.2, 1.0}, true});
   EXPECT_EQ(QmgTorus::Create(Upright(), 2.0, 0.5, &s), 0u);
   out.push_back({"torus", s, {0.0, 0.0, 0.2}, {0.0, 0.0, 1.0}, true});
-  // A circle of radius 0.4 about (2, 0, 0) in the xz plane turned about z.
-  QmgAxis2Placement profile = Upright(QmgVector3d(2.0, 0.0, 0.0));
-  profile.m_yAxis = QmgVector3d(0.0, 0.0, 1.0);
-  profile.m_zAxis = QmgVector3d(0.0, -1.0, 0.0);
-  EXPECT_EQ(QmgSurfOfRevolution::Create(Circle(profile, 0.4).Get(), QmgVector3d(0.0, 0.0, 0.0),
-                                        QmgVector3d(0.0, 0.0, 1.0), &s),
-            0u);
+  s = KernelRevolution();
   out.push_back({"revolution", s, {0.0, 0.0, 0.1}, {0.05, 0.0, 1.0}, false});
   EXPECT_EQ(QmgSurfOfExtrusion::Create(Circle(Upright(), 0.9).Get(), QmgVector3d(0.0, 0.0, 2.0), &s), 0u);
   out.push_back({"extrusion", s, {0.0, 0.0, 1.0}, {0.2, 0.1, 1.0}, false});

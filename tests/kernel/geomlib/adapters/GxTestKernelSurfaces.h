@@ -9,10 +9,12 @@
 
 #include "geomlib/adapters/GxQmgSurface.h"
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgCircle.h"
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSphere.h"
+#include "qmkgeom/QmgSurfOfRevolution.h"
 #include "qmkgeom/QmgTorus.h"
 
 namespace gxqmsurf {
@@ -24,6 +26,35 @@ inline QmgAxis2Placement Frame() {
   p.m_yAxis = QmgVector3d(0.0, 0.0, 1.0);
   p.m_zAxis = QmgVector3d(1.0, 0.0, 0.0);
   return p;
+}
+
+// The frame at the point with the world's axes.
+inline QmgAxis2Placement Upright(const QmgVector3d& origin = QmgVector3d(0.0, 0.0, 0.0)) {
+  QmgAxis2Placement p;
+  p.m_origin = origin;
+  p.m_xAxis = QmgVector3d(1.0, 0.0, 0.0);
+  p.m_yAxis = QmgVector3d(0.0, 1.0, 0.0);
+  p.m_zAxis = QmgVector3d(0.0, 0.0, 1.0);
+  return p;
+}
+
+// The whole circle of the radius in the frame's xy plane.
+inline QmgCountedPtr<QmgCurve> Circle(const QmgAxis2Placement& p, double radius) {
+  QmgCountedPtr<QmgCurve> c;
+  EXPECT_EQ(QmgCircle::Create(p, radius, 0.0, 2.0 * 3.14159265358979323846, 3, &c), 0u);
+  return c;
+}
+
+// A circle of radius 0.4 about (2, 0, 0) in the xz plane turned about z.
+inline QmgCountedPtr<QmgSurface> KernelRevolution() {
+  QmgAxis2Placement profile = Upright(QmgVector3d(2.0, 0.0, 0.0));
+  profile.m_yAxis = QmgVector3d(0.0, 0.0, 1.0);
+  profile.m_zAxis = QmgVector3d(0.0, -1.0, 0.0);
+  QmgCountedPtr<QmgSurface> s;
+  EXPECT_EQ(QmgSurfOfRevolution::Create(Circle(profile, 0.4).Get(), QmgVector3d(0.0, 0.0, 0.0),
+                                        QmgVector3d(0.0, 0.0, 1.0), &s),
+            0u);
+  return s;
 }
 
 inline QmgCountedPtr<QmgSurface> Bounded(QmgCountedPtr<QmgSurface> s, const QmgDomain& domain) {

@@ -100,6 +100,17 @@ TEST(GxLineGeometry, AnglesAboutAnAxisAndUnitVectorDerivatives) {
     ASSERT_EQ(GxAngleAroundAxis({0, 0, 2}, c.U, c.V, &angle), kGxSuccess);
     EXPECT_NEAR(angle, c.angle, 1e-15) << c.V.x << " " << c.V.y;
   }
+  // A few microradians from 0 and from pi, either side: the angle itself,
+  // not 0 or pi (points on a circle that near a joint of its arcs were
+  // once answered at the joint).
+  for (const double base : {0.0, kPi / 2, kPi, -kPi / 2})
+    for (const double offset : {1e-12, 1e-9, 1e-7, 1e-6, 1.4e-6, -1e-9, -1e-7, -1.4e-6}) {
+      const double a = base + offset;
+      double angle = -9;
+      ASSERT_EQ(GxAngleAroundAxis({0, 0, 2}, {1, 0, 0}, {std::cos(a), std::sin(a), 0.3}, &angle), kGxSuccess);
+      const double expected = a > kPi ? a - 2 * kPi : a;
+      EXPECT_NEAR(angle, expected, 1e-15) << base << " + " << offset;
+    }
   EXPECT_EQ(GxSafeAcos(1.5), 0.0);
   EXPECT_EQ(GxSafeAcos(-1.5), kPi);
   EXPECT_EQ(GxIsAngleBeyond({0, 1, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}), 1);

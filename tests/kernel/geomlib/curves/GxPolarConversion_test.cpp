@@ -103,12 +103,20 @@ TEST(GxPolarConversion, ThePositionWithinASegmentIsTheRootOfItsEquation) {
   EXPECT_LT(s, 0.4);
   // The closed forms, inverse to each other; the middle angle of a
   // segment sits at its middle.
+  // Also within a few microradians of the segment's ends, where the
+  // position once snapped to the end.
   for (double sweep : {10.0, 90.0, 150.0, 180.0}) {
-    for (double x : {0.0, 0.1, 0.37, 0.5, 0.81, 1.0}) {
+    for (double x : {0.0, 1e-10, 1e-7, 4e-6, 0.1, 0.37, 0.5, 0.81, 1.0 - 4e-6, 1.0 - 1e-7, 1.0 - 1e-10, 1.0}) {
       double local = -1.0, angle = -1.0;
       ASSERT_EQ(GxArcParameterAtAngle(0.2, 0.2 + sweep * kDegree, 0.2 + x * sweep * kDegree, &local), kGxSuccess);
       ASSERT_EQ(GxArcAngleAtParameter(3.0, 5.0, 0.2, 0.2 + sweep * kDegree, 3.0 + 2.0 * local, &angle), kGxSuccess);
-      EXPECT_NEAR(angle, 0.2 + x * sweep * kDegree, 1e-9) << sweep << " " << x;
+      EXPECT_NEAR(angle, 0.2 + x * sweep * kDegree, 1e-14) << sweep << " " << x;
+      if (x == 0.0 || x == 1.0) {
+        EXPECT_EQ(local, x);
+      } else {
+        EXPECT_GT(local, 0.0);
+        EXPECT_LT(local, 1.0);
+      }
       if (x == 0.5) {
         EXPECT_NEAR(local, 0.5, 1e-12);
       }

@@ -58,7 +58,6 @@ TEST(GxAdvSurfaceIntersectorContact, SurfacesTouchingAtAPointGiveThatPoint) {
   n.Normalize();
   std::unique_ptr<GxBSplineSurface> sphere(gxtrace::MakeSphere(&context, {0, 0, 0}, 1.0));
   std::unique_ptr<GxBSplineSurface> plane(TangentSquare(&context, n, n, 1.0));
-  std::unique_ptr<GxBSplineSurface> apart(TangentSquare(&context, 1.001 * n, n, 1.0));
   std::unique_ptr<GxBSplineSurface> outside(gxtrace::MakeSphere(&context, 2.0 * n, 1.0));
   std::unique_ptr<GxBSplineSurface> inside(gxtrace::MakeSphere(&context, 0.5 * n, 0.5));
   std::unique_ptr<GxBSplineSurface> dome(Dome(&context));
@@ -69,7 +68,7 @@ TEST(GxAdvSurfaceIntersectorContact, SurfacesTouchingAtAPointGiveThatPoint) {
   const GxVector3d north{0, 0, 1}, south{0, 0, -1};
   std::unique_ptr<GxBSplineSurface> northPlane(TangentSquare(&context, north, north, 1.0));
   std::unique_ptr<GxBSplineSurface> southPlane(TangentSquare(&context, south, south, 1.0));
-  ASSERT_TRUE(sphere && plane && apart && outside && inside && dome && lid && upright && northPlane && southPlane);
+  ASSERT_TRUE(sphere && plane && outside && inside && dome && lid && upright && northPlane && southPlane);
   struct Case {
     std::string what;
     const GxSurface* a;
@@ -77,52 +76,58 @@ TEST(GxAdvSurfaceIntersectorContact, SurfacesTouchingAtAPointGiveThatPoint) {
     bool touches;  // one isolated point at the contact, or no isolated point
     GxVector3d contact;
   };
-  const std::vector<Case> cases = {
-      {"a sphere and a plane touching it", sphere.get(), plane.get(), true, n},
-      {"a plane touching a sphere", plane.get(), sphere.get(), true, n},
-      {"two spheres touching outside each other", sphere.get(), outside.get(), true, n},
-      {"a small sphere touching a larger one inside", sphere.get(), inside.get(), true, n},
-      {"a dome and the plane on its top", dome.get(), lid.get(), true, {0, 0, 0.5625}},
-      {"a plane on a dome's top", lid.get(), dome.get(), true, {0, 0, 0.5625}},
-      {"a sphere and a plane touching it at its north pole", sphere.get(), northPlane.get(), true, north},
-      {"a plane touching a sphere at its north pole", northPlane.get(), sphere.get(), true, north},
-      {"a sphere and a plane touching it at its south pole", sphere.get(), southPlane.get(), true, south},
-      {"a sphere and a plane beyond the tolerance", sphere.get(), apart.get(), false, {}},
-      {"a sphere in a cylinder of its radius", sphere.get(), upright.get(), false, {}},
-  };
-  const double tolerance = 1e-6;
-  for (const Case& c : cases) {
-    const uint32_t flags[2] = {1, 1};
-    GxTA<GxCurve*> curves, uv1, uv2;
-    GxTA<GxTsectCurveType> kinds;
-    GxTA<double> tolerances;
-    const GxStatus status = c.a->IntersectSurface(&context, c.a->GetUVDomain(), *c.b, c.b->GetUVDomain(), flags,
-                                                  &tolerance, nullptr, &curves, &uv1, &uv2, &kinds, &tolerances);
-    ASSERT_EQ(status, kGxSuccess) << c.what;
-    uint32_t points = 0;
-    for (uint32_t i = 0; i < curves.GetCount(); ++i) {
-      if (kinds[i] != kGxTsectCurvePoint) continue;
-      ++points;
-      GxExtent1d interval;
-      curves[i]->GetNaturalInterval(&interval);
-      const GxVector3d x = At(*curves[i], interval.m_dMin);
-      EXPECT_LT((x - At(*curves[i], interval.m_dMax)).Length(), 1e-12) << c.what;
-      EXPECT_LT((x - c.contact).Length(), 1e-6) << c.what;
-      EXPECT_LE(tolerances[i], tolerance) << c.what;
-      // Its uv images are the contact on each surface.
-      ASSERT_TRUE(uv1[i] != nullptr && uv2[i] != nullptr) << c.what;
-      const GxVector3d w1 = At(*uv1[i], interval.m_dMin), w2 = At(*uv2[i], interval.m_dMin);
-      GxVector3d on1, on2;
-      ASSERT_EQ(c.a->EvaluatePoint(w1.x, w1.y, &on1), kGxSuccess);
-      ASSERT_EQ(c.b->EvaluatePoint(w2.x, w2.y, &on2), kGxSuccess);
-      EXPECT_LT((on1 - c.contact).Length(), 1e-6) << c.what;
-      EXPECT_LT((on2 - c.contact).Length(), 1e-6) << c.what;
+  // At the tolerances 1e-3, 1e-6 and 1e-9 (the plane held apart by a
+  // thousand times the tolerance).
+  for (const double tolerance : {1e-3, 1e-6, 1e-9}) {
+    SCOPED_TRACE(::testing::Message() << "tolerance " << tolerance);
+    std::unique_ptr<GxBSplineSurface> apart(TangentSquare(&context, (1.0 + 1000.0 * tolerance) * n, n, 1.0));
+    ASSERT_TRUE(apart);
+    const std::vector<Case> cases = {
+        {"a sphere and a plane touching it", sphere.get(), plane.get(), true, n},
+        {"a plane touching a sphere", plane.get(), sphere.get(), true, n},
+        {"two spheres touching outside each other", sphere.get(), outside.get(), true, n},
+        {"a small sphere touching a larger one inside", sphere.get(), inside.get(), true, n},
+        {"a dome and the plane on its top", dome.get(), lid.get(), true, {0, 0, 0.5625}},
+        {"a plane on a dome's top", lid.get(), dome.get(), true, {0, 0, 0.5625}},
+        {"a sphere and a plane touching it at its north pole", sphere.get(), northPlane.get(), true, north},
+        {"a plane touching a sphere at its north pole", northPlane.get(), sphere.get(), true, north},
+        {"a sphere and a plane touching it at its south pole", sphere.get(), southPlane.get(), true, south},
+        {"a sphere and a plane beyond the tolerance", sphere.get(), apart.get(), false, {}},
+        {"a sphere in a cylinder of its radius", sphere.get(), upright.get(), false, {}},
+    };
+    for (const Case& c : cases) {
+      const uint32_t flags[2] = {1, 1};
+      GxTA<GxCurve*> curves, uv1, uv2;
+      GxTA<GxTsectCurveType> kinds;
+      GxTA<double> tolerances;
+      const GxStatus status = c.a->IntersectSurface(&context, c.a->GetUVDomain(), *c.b, c.b->GetUVDomain(), flags,
+                                                    &tolerance, nullptr, &curves, &uv1, &uv2, &kinds, &tolerances);
+      ASSERT_EQ(status, kGxSuccess) << c.what;
+      uint32_t points = 0;
+      for (uint32_t i = 0; i < curves.GetCount(); ++i) {
+        if (kinds[i] != kGxTsectCurvePoint) continue;
+        ++points;
+        GxExtent1d interval;
+        curves[i]->GetNaturalInterval(&interval);
+        const GxVector3d x = At(*curves[i], interval.m_dMin);
+        EXPECT_LT((x - At(*curves[i], interval.m_dMax)).Length(), 1e-12) << c.what;
+        EXPECT_LT((x - c.contact).Length(), 1e-6) << c.what;
+        EXPECT_LE(tolerances[i], tolerance) << c.what;
+        // Its uv images are the contact on each surface.
+        ASSERT_TRUE(uv1[i] != nullptr && uv2[i] != nullptr) << c.what;
+        const GxVector3d w1 = At(*uv1[i], interval.m_dMin), w2 = At(*uv2[i], interval.m_dMin);
+        GxVector3d on1, on2;
+        ASSERT_EQ(c.a->EvaluatePoint(w1.x, w1.y, &on1), kGxSuccess);
+        ASSERT_EQ(c.b->EvaluatePoint(w2.x, w2.y, &on2), kGxSuccess);
+        EXPECT_LT((on1 - c.contact).Length(), 1e-6) << c.what;
+        EXPECT_LT((on2 - c.contact).Length(), 1e-6) << c.what;
+      }
+      EXPECT_EQ(points, c.touches ? 1u : 0u) << c.what;
+      if (c.touches) {
+        EXPECT_EQ(curves.GetCount(), 1u) << c.what;
+      }
+      for (GxTA<GxCurve*>* set : {&curves, &uv1, &uv2})
+        for (uint32_t i = 0; i < set->GetCount(); ++i) delete (*set)[i];
     }
-    EXPECT_EQ(points, c.touches ? 1u : 0u) << c.what;
-    if (c.touches) {
-      EXPECT_EQ(curves.GetCount(), 1u) << c.what;
-    }
-    for (GxTA<GxCurve*>* set : {&curves, &uv1, &uv2})
-      for (uint32_t i = 0; i < set->GetCount(); ++i) delete (*set)[i];
   }
 }

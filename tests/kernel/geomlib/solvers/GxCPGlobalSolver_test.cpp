@@ -218,6 +218,50 @@ TEST(GxCPGlobalSolver, TheCacheAnswersByTheAnalyticFormOfItsCurve) {
   delete cubic;
 }
 
+// Points on a circle's B-spline form, or beside it, within a few
+// microradians of a joint of its arcs (and of its seam): the nearest point
+// is the point's own foot, not the joint (the closed form once snapped the
+// point's angle to a joint within 1.4 microradians).
+TEST(GxCPGlobalSolver, PointsBesideTheJointsOfACirclesArcsHaveTheirOwnFeet) {
+  GxQmContext context;
+  constexpr double kDeg = 3.14159265358979323846 / 180.0;
+  struct Circle {
+    const char* name;
+    double frame[9];  // centre, first and second axes
+    double radius, sweep;
+  };
+  const Circle circles[] = {
+      {"unit circle in the xz plane", {2, 0, 0, 1, 0, 0, 0, 0, 1}, 1.0, 360.0},
+      {"circle of radius 100", {1, -2, 3, 0, 1, 0, -1, 0, 0}, 100.0, 360.0},
+      {"half circle", {0, 0, 0, 1, 0, 0, 0, 1, 0}, 2.0, 180.0},
+  };
+  for (const Circle& c : circles) {
+    GxBSplineCurve* curve = nullptr;
+    ASSERT_EQ(GxBSplineCurve::CreateCircularArc(&context, 3, c.frame, c.radius, 0.0, c.sweep, 0, curve), kGxSuccess);
+    ASSERT_NE(curve, nullptr);
+    GxExtent1d range;
+    curve->GetNaturalInterval(&range);
+    const GxVector3d centre{c.frame[0], c.frame[1], c.frame[2]}, e1{c.frame[3], c.frame[4], c.frame[5]},
+        e2{c.frame[6], c.frame[7], c.frame[8]};
+    for (double joint = 0.0; joint <= c.sweep; joint += 90.0)
+      for (const double offset : {1e-9, 1e-7, 1e-6, 1e-5, -1e-9, -1e-7, -1e-6, -1e-5})
+        for (const double rise : {0.0, 1e-3, -1e-3}) {
+          const double a = joint * kDeg + offset;
+          if (c.sweep < 360.0 && (a < 0.0 || a > c.sweep * kDeg)) continue;
+          const GxVector3d point = centre + (c.radius + rise) * (std::cos(a) * e1 + std::sin(a) * e2);
+          GxSolutionArray s;
+          ASSERT_EQ(curve->SolvePointDistance(range, 3, point, 1e-12, nullptr, nullptr, 0, s), kGxSuccess);
+          ASSERT_EQ(s.GetCount(), 1u);
+          GxVector3d on;
+          ASSERT_EQ(curve->EvaluatePoint(s[0].a.t1, &on), kGxSuccess);
+          EXPECT_NEAR((on - point).Length(), s[0].a.value, 1e-12 * (1.0 + c.radius));
+          EXPECT_LE(s[0].a.value, std::fabs(rise) + 1e-12 * (1.0 + c.radius))
+              << c.name << ", " << joint << " degrees " << offset << " radians, " << rise << " off";
+        }
+    delete curve;
+  }
+}
+
 // A foot right at a joint of two cache pieces, where the foot function of
 // either piece vanishes only at its end, is found from both sides: the
 // pieces that cannot hold a foot are left out, those with one at an end are

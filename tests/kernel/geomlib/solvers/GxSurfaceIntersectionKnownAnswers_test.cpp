@@ -79,7 +79,7 @@ Measured Measure(const GxSurface& a, const GxSurface& b, const GxTA<GxCurve*>& c
   Measured m;
   for (uint32_t i = 0; i < curves.GetCount(); ++i) {
     m.lines.push_back(Samples(*curves[i], 400));
-    for (size_t k = 0; k < m.lines.back().size(); k += 8)
+    for (size_t k = 0; k < m.lines.back().size(); ++k)
       m.off = std::max({m.off, Nearest(a, m.lines.back()[k]), Nearest(b, m.lines.back()[k])});
   }
   for (const GxVector3d& p : answer) {
@@ -159,8 +159,8 @@ TEST(GxSurfaceIntersectionKnownAnswers, CurvesLieOnBothSurfacesAndMissNoPartOfTh
     EXPECT_GE(curves.GetCount(), c.minCurves) << c.what;
     const Measured m = Measure(*c.a, *c.b, curves, c.answer);
     const auto& lines = m.lines;
-    EXPECT_LT(m.off, 1e-5) << c.what;
-    EXPECT_LT(m.missed, 1e-3) << c.what;
+    EXPECT_LT(m.off, 2.0 * tolerance) << c.what;
+    EXPECT_LT(m.missed, 1e-4) << c.what;
     if (c.closed) {
       // The branches close: the ends of the curves pair up.
       for (uint32_t i = 0; i < lines.size(); ++i) {
@@ -185,8 +185,12 @@ TEST(GxSurfaceIntersectionKnownAnswers, TightTolerancesKeepEveryCurve) {
   std::unique_ptr<GxSurfOfRevolution> torus(gxtrace::MakeTorus(&context, 2.0, 1.0));
   std::unique_ptr<GxBSplineSurface> level(Quad(&context, {-4, -4, 0.5}, {4, -4, 0.5}, {-4, 4, 0.5}, {4, 4, 0.5}));
   std::unique_ptr<GxBSplineSurface> cut(Quad(&context, {-3, -3, 0.3}, {3, -3, 0.3}, {-3, 3, 0.3}, {3, 3, 0.3}));
+  const double slope = std::tan(kPi / 6.0);
+  std::unique_ptr<GxBSplineSurface> bitangent(
+      Quad(&context, {-4, -4, -4 * slope}, {4, -4, 4 * slope}, {-4, 4, -4 * slope}, {4, 4, 4 * slope}));
   std::unique_ptr<GxBSplineSurface> upright(Cylinder(&context, 2)), across(Cylinder(&context, 0));
-  ASSERT_TRUE(sphere && other && torus && level && cut && upright && across);
+  ASSERT_TRUE(sphere && other && torus && level && cut && bitangent && upright && across);
+  const double c30 = std::cos(kPi / 6.0), s30 = std::sin(kPi / 6.0);
   const double rho = std::sqrt(1.0 - 0.25);
   std::vector<GxVector3d> ellipses;
   for (int k = 0; k < 120; ++k) {
@@ -200,6 +204,9 @@ TEST(GxSurfaceIntersectionKnownAnswers, TightTolerancesKeepEveryCurve) {
       {"a plane across a torus", torus.get(), level.get(),
        Join(Circle({0, 0, 0.5}, 2.0 + rho, {1, 0, 0}, {0, 1, 0}), Circle({0, 0, 0.5}, 2.0 - rho, {1, 0, 0}, {0, 1, 0})),
        2, true},
+      {"the bitangent plane of a torus", torus.get(), bitangent.get(),
+       Join(Circle({0, 1, 0}, 2.0, {c30, 0, s30}, {0, 1, 0}), Circle({0, -1, 0}, 2.0, {c30, 0, s30}, {0, 1, 0})), 2,
+       true},
       {"two spheres", sphere.get(), other.get(), Circle({0.5, 0, 0}, std::sqrt(0.75), {0, 1, 0}, {0, 0, 1}), 1, true},
       {"two crossing cylinders", upright.get(), across.get(), ellipses, 2, true},
   };
@@ -215,7 +222,7 @@ TEST(GxSurfaceIntersectionKnownAnswers, TightTolerancesKeepEveryCurve) {
       EXPECT_GE(curves.GetCount(), c.minCurves) << what;
       const Measured m = Measure(*c.a, *c.b, curves, c.answer);
       EXPECT_LT(m.off, 2.0 * tolerance) << what;
-      EXPECT_LT(m.missed, 1e-3) << what;
+      EXPECT_LT(m.missed, 1e-4) << what;
       DeleteAll(curves);
     }
   }
@@ -258,7 +265,7 @@ TEST(GxSurfaceIntersectionKnownAnswers, TouchingAndCoincidentSurfacesGiveTheCont
     }
     const Measured m = Measure(*c.a, *c.b, curves, c.answer);
     EXPECT_LT(m.off, 1e-5) << c.what;
-    EXPECT_LT(m.missed, 1e-3) << c.what;
+    EXPECT_LT(m.missed, 1e-4) << c.what;
     DeleteAll(curves);
   }
 }

@@ -313,6 +313,36 @@ TEST(GxSurfOfRevolution, ProjectionFindsTheGlobalNearestPointNearPolesSeamsAndAp
   delete &cylinder;
 }
 
+// A torus's nearest points a hair round from the joints of its profile's
+// arcs, on a meridian between the joints round the axis and on those
+// joints: the points' own feet, not the joints (the profile's angle was
+// once snapped to 0 or 180 degrees within 1.4 microradians, and its
+// parameter to its segment's end within 1e-6 radians).
+TEST(GxSurfOfRevolution, PointsBesideTheJointsOfATorusHaveTheirOwnFeet) {
+  GxContext context(0, 0, 0, 0);
+  auto* torus = new (&context) GxSurfOfRevolution(gxsurf::MakeCircleProfile(&context, 3.0, 1.0, true), {0, 0, 0},
+                                                  {1, 0, 0}, {0, 1, 0}, GxExtent2d(0, 0, 360, 1), 0);
+  ASSERT_EQ(torus->BuildBSplineData(), kGxSuccess);
+  const GxExtent2d n = torus->GetNaturalUVDomain();
+  for (const double around : {21.0, 90.0, 180.0, 270.0})
+    for (const double profile : {0.0, 90.0, 180.0, 270.0})
+      for (const double offset : {1e-5, -1e-5, 1e-7, -1e-7})
+        for (const double rise : {0.0, 1e-3}) {
+          const double t = (around + offset) * kDeg, p = (profile - 0.7 * offset) * kDeg;
+          const double r = 3.0 + (1.0 + rise) * std::cos(p);
+          const GxVector3d x{r * std::cos(t), r * std::sin(t), (1.0 + rise) * std::sin(p)};
+          GxSolutionArray solutions;
+          ASSERT_EQ(torus->SolvePointDistance(n, 3, x, 1e-12, nullptr, false, solutions), kGxSuccess);
+          ASSERT_EQ(solutions.GetCount(), 1u);
+          GxVector3d foot;
+          ASSERT_EQ(torus->EvaluatePoint(solutions[0].a.t1, solutions[0].a.t2, &foot), kGxSuccess);
+          EXPECT_NEAR((foot - x).Length(), solutions[0].a.value, 1e-12);
+          EXPECT_LE(solutions[0].a.value, rise + 1e-11)
+              << around << " and " << profile << " degrees, " << offset << " round, " << rise << " off";
+        }
+  delete torus;
+}
+
 TEST(GxSurfOfRevolution, DefinitionsThatMakeNoSurfaceAnswerAStatus) {
   GxContext context(0, 0, 0, 0);
   const Frame f;
