@@ -114,6 +114,10 @@ class QM_KERNEL_API DelaunayFaceRun {
   // The distance (pool units) of a point (pool units) to the surface, by
   // the local projection from scaled parameters; 0 when not measured.
   double DistanceToSurface(const double xyz[3], const double scaledUV[2]);
+  // Whether the surface has a point within the height (pool units) of the
+  // point, one Gauss-Newton step from the scaled parameters (clamped to the
+  // domain): then the point lies no farther than the height from it.
+  bool SurfacePointWithin(const double xyz[3], const double scaledUV[2], double height);
 
   // Output.
   int WriteTriangulation(const FaceTriangulationOutputs& outputs,

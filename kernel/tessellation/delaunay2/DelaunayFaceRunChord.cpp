@@ -34,6 +34,14 @@
 // centres do too, is left unmeasured, as is such a centre, since none of
 // the distance tests that decide a split could pass there.
 //
+// A point is projected onto the surface only when no surface point lies
+// within the height of it one Gauss-Newton step from where it is measured
+// (such a point lies no farther than that from the surface): most chords
+// whose surface point strays past the height lie well within it of a point
+// a step aside. A round measures the edges and centres the splits left as
+// they were again: what was found for a point at the same parameters and
+// place is kept from the round that found it.
+//
 // Work is bounded: a few rounds, and at most as many new points as the
 // mesh had vertices (and a thousand more) in all.
 #include <algorithm>
@@ -43,6 +51,7 @@
 
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgSurface.h"
+#include "tessellation/QmParameterPairTable.h"
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/delaunay2/ChordReachOfSurface.h"
 #include "tessellation/delaunay2/QmDelaunayException.h"
@@ -76,6 +85,15 @@ constexpr double kOnEdgeShare = 1e-9;
 
 // The quartic's largest size is looked for at sixteenths of the edge.
 constexpr int kPeakSteps = 16;
+
+// A chord's point measured against the surface: where, and whether it lies
+// farther from it than the height.
+struct MeasuredPoint {
+  double xyz[3];
+  bool beyond;
+};
+// The most points a run keeps (about 2 MB with their table).
+constexpr size_t kMostPointsMeasured = size_t{1} << 15;
 
 struct ChordSplit {
   DelaunayVertex* from;
@@ -166,6 +184,30 @@ double DelaunayFaceRun::DistanceToSurface(const double xyz[3], const double scal
   return std::sqrt((point - onSurface).SquaredLength()) * scale;
 }
 
+bool DelaunayFaceRun::SurfacePointWithin(const double xyz[3], const double scaledUV[2], double height) {
+  if (m_surface == nullptr || !(height > 0.0)) return false;
+  const double scale = m_dModelScale;
+  const QmgVector3d point(xyz[0] / scale, xyz[1] / scale, xyz[2] / scale);
+  const QmgVector2d at(scaledUV[0] / m_mesh.stScaleU, scaledUV[1] / m_mesh.stScaleV);
+  QmgVector3d d[4];  // the point, d/dv, d/du and the cross derivative
+  const double tolerance = 5e-9;
+  if (m_surface->EvaluateDerivativesAt(at, 1, &tolerance, 0, d) != 0) return false;
+  // One Gauss-Newton step towards the foot: the parameters whose tangent
+  // plane point is the point's projection onto the plane at uv.
+  const QmgVector3d r = point - d[0];
+  const double a = d[2].Dot(d[2]), b = d[2].Dot(d[1]), c = d[1].Dot(d[1]);
+  const double det = a * c - b * b;
+  if (!(det > 0.0) || !std::isfinite(det)) return false;
+  const double ru = r.Dot(d[2]), rv = r.Dot(d[1]);
+  const QmgDomain domain = m_surface->GetDomain();
+  const QmgVector2d step(std::clamp(at.m_dX + (c * ru - b * rv) / det, domain.m_min.m_dX, domain.m_max.m_dX),
+                         std::clamp(at.m_dY + (a * rv - b * ru) / det, domain.m_min.m_dY, domain.m_max.m_dY));
+  QmgVector3d on;
+  if (!std::isfinite(step.m_dX) || !std::isfinite(step.m_dY) || m_surface->Evaluate(step, &on) != 0) return false;
+  const double squared = (point - on).SquaredLength() * scale * scale;
+  return std::isfinite(squared) && squared <= height * height;
+}
+
 void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& surfacePoint, double chordHeight) {
   if (!(chordHeight > 0.0) || !std::isfinite(chordHeight)) return;
   QmPoolOfPoints* pool = m_face.GetPoolOfPoints();
@@ -176,6 +218,20 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
   // height, in a round.
   std::unordered_set<const DelaunayTriangle*> nearHeight;
   const ChordReachOfSurface reach(m_surface, m_dModelScale);
+  // A round measures every unchanged edge and centre again: what was found
+  // for a point at the same parameters and place is kept for the later
+  // rounds. A point with a surface point within the height one step from
+  // where it is measured lies no farther from the surface: only a point
+  // without one is projected.
+  QmParameterPairTable<MeasuredPoint> measured(kMostPointsMeasured);
+  auto beyondHeight = [&](const double xyz[3], const double uv[2]) {
+    if (const MeasuredPoint* kept = measured.Find(uv[0], uv[1]))
+      if (kept->xyz[0] == xyz[0] && kept->xyz[1] == xyz[1] && kept->xyz[2] == xyz[2]) return kept->beyond;
+    const MeasuredPoint m{{xyz[0], xyz[1], xyz[2]},
+                          !SurfacePointWithin(xyz, uv, chordHeight) && DistanceToSurface(xyz, uv) > chordHeight};
+    measured.Keep(uv[0], uv[1], m);
+    return m.beyond;
+  };
   const double within = kReachShare * chordHeight;
   // The kept triangles whose centre the closed form does not keep within
   // the height, in a round (few: each centre is tested once).
@@ -230,7 +286,7 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
         // Within the height along the normal but with the surface's point
         // beyond it: the distance, bounded by the domain, decides.
         if (!(std::fabs(h2) > chordHeight) && SurfacePointBeyond(s.xyz, middle, chordHeight) &&
-            DistanceToSurface(middle, s.uv) > chordHeight) {
+            beyondHeight(middle, s.uv)) {
           nearHeight.insert(t);
           nearHeight.insert(n);
           splits.push_back(s);
@@ -240,7 +296,7 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
         // Confirmed by the distance to the surface of the chord's point
         // (at a pole or an apex the parameter middle of an edge is not the
         // surface's middle of it, and the edge may lie on the surface).
-        if (std::fabs(h2) > chordHeight && DistanceToSurface(middle, s.uv) > chordHeight) {
+        if (std::fabs(h2) > chordHeight && beyondHeight(middle, s.uv)) {
           splits.push_back(s);
           continue;
         }
@@ -265,7 +321,7 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
         double at = 0.5;
         if (!(QuarticChordPeak(h1, h2, h3, at) > chordHeight) || at == 0.5) continue;
         along(at, uv, chord);
-        if (DistanceToSurface(chord, uv) > chordHeight) splits.push_back(s);
+        if (beyondHeight(chord, uv)) splits.push_back(s);
       }
     });
     // The centres: of the triangles on a loop segment (whose chord is not
@@ -289,7 +345,7 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
       double h = 0.0;
       if (!ChordPointHeight(surfacePoint, s.uv, centre, s.xyz, h)) return;
       if (!(std::fabs(h) > chordHeight) && !SurfacePointBeyond(s.xyz, centre, chordHeight)) return;
-      if (DistanceToSurface(centre, s.uv) > chordHeight) splits.push_back(s);
+      if (beyondHeight(centre, s.uv)) splits.push_back(s);
     });
     nearHeight.clear();
     if (splits.empty()) return;

@@ -428,33 +428,47 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
         withinBound = true;
   if (!withinBound) return false;
   // The pair whose grid the model leaves fewest cells (on a tie the smaller
-  // shares, which keep more of the height for what the model does not see).
-  // The pair of the fewest grid cells is counted first: a pair counting more
-  // than it is never chosen, so each count stops once it passes that one's
-  // (a hair past it, so that a pair counting the same is counted whole and
-  // the tie goes as before).
-  const Choice* firstU = nullptr;
-  const Choice* firstV = nullptr;
+  // shares, which keep more of the height for what the model does not see:
+  // the earlier pair in the order of the shares). A pair's count stops once
+  // it passes the best met so far (a hair past it for a pair earlier in
+  // that order, so that one counting the same is counted whole and the tie
+  // goes to it), so the pair of the fewest grid cells is counted first, then
+  // the pairs of the shares at and just past the split share (most faces
+  // take one of them), which brings the bound down early, then the rest.
+  struct Pair {
+    const Choice* u;
+    const Choice* v;
+  };
+  std::vector<Pair> pairs;
   for (const Choice& a : choicesU)
     for (const Choice& b : choicesV)
-      if (PairTried(a.share, b.share) &&
-          (firstU == nullptr || (a.lines.size() - 1) * (b.lines.size() - 1) <
-                                    (firstU->lines.size() - 1) * (firstV->lines.size() - 1))) {
-        firstU = &a;
-        firstV = &b;
-      }
-  const double first = PredictedCells(s, du, dv, firstU->lines, firstV->lines, height,
-                                      std::numeric_limits<double>::infinity());
-  const double enough = std::nextafter(first, std::numeric_limits<double>::infinity());
-  double best = std::numeric_limits<double>::infinity();
-  for (const Choice& a : choicesU)
-    for (const Choice& b : choicesV) {
-      if (!PairTried(a.share, b.share)) continue;
-      const double cells = PredictedCells(s, du, dv, a.lines, b.lines, height, std::min(best, enough));
-      if (!(cells < best) || !(cells < enough)) continue;
+      if (PairTried(a.share, b.share)) pairs.push_back(Pair{&a, &b});
+  auto gridCells = [](const Pair& p) { return (p.u->lines.size() - 1) * (p.v->lines.size() - 1); };
+  size_t bestIndex = 0;
+  for (size_t i = 1; i < pairs.size(); ++i)
+    if (gridCells(pairs[i]) < gridCells(pairs[bestIndex])) bestIndex = i;
+  double best = PredictedCells(s, du, dv, pairs[bestIndex].u->lines, pairs[bestIndex].v->lines, height,
+                               std::numeric_limits<double>::infinity());
+  std::vector<bool> counted(pairs.size(), false);
+  counted[bestIndex] = true;
+  auto count = [&](size_t i) {
+    if (counted[i]) return;
+    counted[i] = true;
+    const bool before = i < bestIndex;
+    const double bound = before ? std::nextafter(best, std::numeric_limits<double>::infinity()) : best;
+    const double cells = PredictedCells(s, du, dv, pairs[i].u->lines, pairs[i].v->lines, height, bound);
+    if (before ? cells <= best : cells < best) {
       best = cells;
-      u = a.lines;
-      v = b.lines;
+      bestIndex = i;
     }
+  };
+  auto nearSplit = [](double share) { return share >= kSplitShare && share <= 2.0 * kSplitShare; };
+  for (size_t i = 0; i < pairs.size(); ++i)
+    if (nearSplit(pairs[i].u->share) && nearSplit(pairs[i].v->share)) count(i);
+  for (size_t i = 0; i < pairs.size(); ++i) count(i);
+  // No count at all (an evaluation past every bound): no pair is chosen.
+  if (!std::isfinite(best)) return false;
+  u = pairs[bestIndex].u->lines;
+  v = pairs[bestIndex].v->lines;
   return !u.empty() && !v.empty();
 }

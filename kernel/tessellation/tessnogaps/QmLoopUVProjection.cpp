@@ -192,7 +192,7 @@ int PlaceOnUVCurveLayer(CoEdgePolyline& line, const QmCoEdge& coEdge, const Loop
   if (line.m_ucOwn == 1 && line.m_ucStore == 1 && line.m_aOtherFaceUVs.empty())
     InsertFoldCrossings(*c.m_pSurface, [&mapping](double s, QmgVector2d& uv) {
       return UVCurveAt(mapping.coEdge, mapping.uvCurve, mapping.p0, mapping.pn, s, uv);
-    }, p);
+    }, p, c.m_pRequest != nullptr ? c.m_pRequest->m_dChordHeight : 0.0);
   return 0;
 }
 

@@ -49,19 +49,24 @@ bool MayFoldAcrossLines(const QmgSurface& surface, bool closedU, bool closedV) {
 }
 
 uint32_t InsertFoldCrossings(const QmgSurface& surface, const QmSurfaceFoldFinder::LineAt& uvAt,
-                             QmEdgeTessPointArray& points) {
+                             QmEdgeTessPointArray& points, double dipHeight) {
   if (points.m_uiCount < 2) return 0;
   QmEdgeTessPointArray merged;
   try {
     const QmSurfaceFoldFinder finder(surface);
     // (position of the point after, the point), in line order.
     std::vector<std::pair<uint32_t, QmEdgeTessPoint>> crossings;
+    // The positions of the points after the segments whose ends face
+    // apart, a crossing found on them or not.
+    std::vector<uint32_t> apart;
     QmgVector3d previous;
     bool havePrevious = finder.CrossAt(points[0].m_oUV, previous);
     for (uint32_t i = 1; i < points.m_uiCount; ++i) {
       QmgVector3d cross;
       const bool have = finder.CrossAt(points[i].m_oUV, cross);
+      if (!have || !havePrevious) apart.push_back(i);
       if (have && havePrevious && QmSurfaceFoldFinder::Disagree(previous, cross)) {
+        apart.push_back(i);
         const double s0 = points[i - 1].m_dParameter, s1 = points[i].m_dParameter;
         QmgVector2d uv;
         double s = 0.0;
@@ -80,15 +85,40 @@ uint32_t InsertFoldCrossings(const QmgSurface& surface, const QmSurfaceFoldFinde
       havePrevious = have;
     }
     if (crossings.empty()) return 0;
+    // The dips: the points between two crossings one after the other, with
+    // no other segment facing apart between, lie beyond the fold; where
+    // they, both crossings and the points either side stay within a box
+    // whose diagonal is the dip height, the line only grazes the fold by a
+    // hair, and the dip goes whole (its crossings and its points).
+    std::vector<bool> dropped(points.m_uiCount, false), crossingDropped(crossings.size(), false);
+    for (size_t k = 0; dipHeight > 0.0 && k + 1 < crossings.size(); ++k) {
+      const uint32_t first = crossings[k].first, last = crossings[k + 1].first;
+      const auto next = std::upper_bound(apart.begin(), apart.end(), first);
+      if (next == apart.end() || *next != last) continue;
+      QmgVector3d lo = points[first - 1].m_oPoint, hi = lo;
+      auto extend = [&](const QmgVector3d& p) {
+        lo = QmgVector3d(std::min(lo.m_dX, p.m_dX), std::min(lo.m_dY, p.m_dY), std::min(lo.m_dZ, p.m_dZ));
+        hi = QmgVector3d(std::max(hi.m_dX, p.m_dX), std::max(hi.m_dY, p.m_dY), std::max(hi.m_dZ, p.m_dZ));
+      };
+      for (uint32_t i = first; i <= last; ++i) extend(points[i].m_oPoint);
+      extend(crossings[k].second.m_oPoint);
+      extend(crossings[k + 1].second.m_oPoint);
+      if (!((hi - lo).SquaredLength() <= dipHeight * dipHeight)) continue;
+      crossingDropped[k] = crossingDropped[k + 1] = true;
+      for (uint32_t i = first; i < last; ++i) dropped[i] = true;
+      ++k;
+    }
+    const auto droppedCount = static_cast<uint32_t>(std::count(crossingDropped.begin(), crossingDropped.end(), true));
     ReserveEdgeTessPoints(merged, points.m_uiCount + static_cast<uint32_t>(crossings.size()));
     size_t next = 0;
     for (uint32_t i = 0; i < points.m_uiCount; ++i) {
-      for (; next < crossings.size() && crossings[next].first == i; ++next) AppendEdgeTessPoint(merged, crossings[next].second);
-      AppendEdgeTessPoint(merged, points[i]);
+      for (; next < crossings.size() && crossings[next].first == i; ++next)
+        if (!crossingDropped[next]) AppendEdgeTessPoint(merged, crossings[next].second);
+      if (!dropped[i]) AppendEdgeTessPoint(merged, points[i]);
     }
     std::swap(merged, points);
     FreeEdgeTessPoints(merged);
-    return static_cast<uint32_t>(crossings.size());
+    return static_cast<uint32_t>(crossings.size()) - droppedCount;
   } catch (const std::bad_alloc&) {
     FreeEdgeTessPoints(merged);
     return 0;

@@ -27,6 +27,14 @@ QM_KERNEL_API bool MayFoldAcrossLines(const QmgSurface& surface, bool closedU, b
 // side the surface nearly collapses on, and a point would only leave
 // slivers between the two. The count of points added; the points stay as
 // they were when none is (an evaluation that fails adds nothing there).
+// With a dip height, a line that crosses the fold and comes back across it
+// at the next crossing (no segment between whose ends face apart) dips
+// beyond it: where the dip's points, both crossings and the points on
+// either side lie within a box whose diagonal is that height, the line
+// only grazes the fold, far below the request, and the dip goes whole (its
+// crossings are not added and its points are taken out), so that the
+// faces' parameter chords along it do not cross each other there; the
+// count is then of the crossings kept.
 inline constexpr double kQmFoldGrazingSine = 0.1;
 QM_KERNEL_API uint32_t InsertFoldCrossings(const QmgSurface& surface, const QmSurfaceFoldFinder::LineAt& uvAt,
-                                           QmEdgeTessPointArray& points);
+                                           QmEdgeTessPointArray& points, double dipHeight = 0.0);

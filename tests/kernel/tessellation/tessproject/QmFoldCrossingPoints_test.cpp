@@ -1,9 +1,12 @@
 // A line of boundary points on a surface whose parametrisation folds over
 // itself gets one point where the fold crosses it, on the fold and on the
 // surface; a fold that grazes the line, runs through one of its points or
-// is only a turning normal adds nothing.
+// is only a turning normal adds nothing. Given a dip height, a line that
+// crosses the fold and comes straight back across it within that height
+// loses the dip instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -94,6 +97,62 @@ TEST(QmFoldCrossingPoints, AddsOnePointWhereTheFoldCrossesAndNoneElsewhere) {
   EXPECT_TRUE(MayFoldAcrossLines(*folded, false, false));
   EXPECT_FALSE(MayFoldAcrossLines(*folded, true, false));
   EXPECT_FALSE(MayFoldAcrossLines(*folded, false, true));
+}
+
+struct DipRow {
+  const char* what;
+  std::vector<double> u;      // the line's points at v = 0.5, at line parameters 0, 1, 2...
+  double dipHeight;
+  int added;                  // crossings the call answers
+  std::vector<double> kept;   // the line parameters of its own points left
+};
+
+TEST(QmFoldCrossingPoints, ALineDippingAcrossTheFoldWithinTheDipHeightLosesTheDip) {
+  const QmgCountedPtr<QmgBSplineSurface> folded = tesstest::FoldedPatch();
+  ASSERT_TRUE(folded);
+  // The fold crosses v = 0.5 at u = 0.8889, where x(u) = 2u - 1.125 u^2
+  // turns: u = 0.86 and 0.92 lie 0.0011 apart in space, u = 0.7 and 0.95
+  // about 0.036.
+  ASSERT_NEAR(tesstest::FoldOfPatch(0.5), 0.8889, 1e-4);
+  const DipRow rows[] = {
+      {"hair's dip, no dip height", {0.5, 0.86, 0.92, 0.86, 0.5}, 0.0, 2, {0, 1, 2, 3, 4}},
+      {"hair's dip within the height", {0.5, 0.86, 0.92, 0.86, 0.5}, 0.01, 0, {0, 1, 3, 4}},
+      {"hair's dip of two points within the height", {0.5, 0.86, 0.92, 0.93, 0.86, 0.5}, 0.01, 0, {0, 1, 4, 5}},
+      {"hair's dip beyond a smaller height", {0.5, 0.86, 0.92, 0.86, 0.5}, 1e-4, 2, {0, 1, 2, 3, 4}},
+      {"wide dip beyond the height", {0.5, 0.7, 0.95, 0.7, 0.5}, 0.01, 2, {0, 1, 2, 3, 4}},
+      {"one crossing with a dip height", {0.5, 0.86, 0.92, 1.0}, 0.01, 1, {0, 1, 2, 3}},
+  };
+  for (const DipRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::vector<double>& u = row.u;
+    // The line runs straight between its points in the parameters.
+    const QmSurfaceFoldFinder::LineAt uvAt = [&u](double s, QmgVector2d& uv) {
+      const size_t k = std::min(static_cast<size_t>(std::max(s, 0.0)), u.size() - 2);
+      uv = QmgVector2d(u[k] + (s - double(k)) * (u[k + 1] - u[k]), 0.5);
+      return true;
+    };
+    QmEdgeTessPointArray points;
+    for (size_t k = 0; k < u.size(); ++k) {
+      QmEdgeTessPoint p;
+      p.m_dParameter = double(k);
+      uvAt(p.m_dParameter, p.m_oUV);
+      ASSERT_EQ(folded->Evaluate(p.m_oUV, &p.m_oPoint), 0u);
+      AppendEdgeTessPoint(points, p);
+    }
+    EXPECT_EQ(InsertFoldCrossings(*folded, uvAt, points, row.dipHeight), uint32_t(row.added));
+    ASSERT_EQ(points.m_uiCount, row.kept.size() + uint32_t(row.added));
+    // The points left are the line's own ones kept and the crossings
+    // added, in line order, the ends always kept.
+    std::vector<double> own;
+    for (uint32_t i = 0; i < points.m_uiCount; ++i) {
+      if (i > 0) {
+        EXPECT_LT(points[i - 1].m_dParameter, points[i].m_dParameter);
+      }
+      if (points[i].m_dParameter == std::floor(points[i].m_dParameter)) own.push_back(points[i].m_dParameter);
+    }
+    EXPECT_EQ(own, row.kept);
+    FreeEdgeTessPoints(points);
+  }
 }
 
 }  // namespace
