@@ -91,6 +91,46 @@ bool EnclosesVolume(const Solid& solid) {
   return std::fabs(volume) > 1e-9 * magnitude;
 }
 
+// The uses of the sides in the order of their keys (the lower point in
+// the high bits, from bit 33): counted into place by the lower point, then
+// each point's uses put in order among themselves, a few by insertion.
+// Lower points spread too widely for a count take the radix sort.
+void SortSideUses(std::vector<uint64_t>& sides) {
+  uint64_t lowest = ~uint64_t{0}, highest = 0;
+  for (const uint64_t side : sides) {
+    lowest = std::min(lowest, side >> 33);
+    highest = std::max(highest, side >> 33);
+  }
+  if (sides.empty() || highest - lowest >= 4 * uint64_t{sides.size()}) {
+    SpacePartition::StableSortByKey(sides.data(), sides.size(), [](uint64_t side) { return side; });
+    return;
+  }
+  std::vector<uint32_t> start(static_cast<size_t>(highest - lowest) + 2, 0);
+  for (const uint64_t side : sides) ++start[static_cast<size_t>((side >> 33) - lowest) + 1];
+  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<uint64_t> sorted(sides.size());
+  {
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (const uint64_t side : sides) sorted[next[static_cast<size_t>((side >> 33) - lowest)]++] = side;
+  }
+  for (size_t b = 0; b + 1 < start.size(); ++b) {
+    uint64_t* const first = sorted.data() + start[b];
+    uint64_t* const last = sorted.data() + start[b + 1];
+    // The many sides of a point at the centre of a large fan by a sort.
+    if (last - first > 32) {
+      std::sort(first, last);
+      continue;
+    }
+    for (uint64_t* at = first + 1; at < last; ++at) {
+      const uint64_t key = *at;
+      uint64_t* to = at;
+      for (; to != first && *(to - 1) > key; --to) *to = *(to - 1);
+      *to = key;
+    }
+  }
+  sides.swap(sorted);
+}
+
 bool AllInsideOrOn(const Solid& solid) {
   for (const Face* face : solid.m_aFaces)
     if (face->m_eState != kFaceInside && face->m_eState != kFaceOn) return false;
@@ -151,10 +191,7 @@ void Solid::FillTriangularCracks() {
           const uint64_t low = std::min(u, v) / 3, high = std::max(u, v) / 3;
           sides.push_back((low << 33) | (high << 1) | (u > v ? 1u : 0u));
         }
-  SpacePartition::StableSortByKey(sides.data(), sides.size(), [](uint64_t side) { return side; });
-  // Each side once (on a closed result, two uses a side).
-  std::vector<std::pair<uint64_t, int>> uses;
-  uses.reserve(sides.size() / 2 + 1);
+  SortSideUses(sides);
   std::map<uint32_t, std::vector<uint32_t>> odd;
   // The points of sides used more often one way than the other.
   std::vector<uint32_t> uneven;
@@ -163,7 +200,6 @@ void Solid::FillTriangularCracks() {
     while (j < sides.size() && (sides[j] >> 1) == (sides[i] >> 1)) backward += sides[j++] & 1u;
     const auto first = static_cast<uint32_t>(3 * (sides[i] >> 33));
     const auto second = static_cast<uint32_t>(3 * ((sides[i] >> 1) & 0xFFFFFFFFu));
-    uses.emplace_back(sideKey(first, second), static_cast<int>(j - i));
     if ((j - i) % 2 == 1) {
       odd[first].push_back(second);
       odd[second].push_back(first);
@@ -178,6 +214,18 @@ void Solid::FillTriangularCracks() {
     return;
   }
   m_bCracksRepaired = true;
+  // Each side once with its count of uses (on a closed result, two), for
+  // the repairs alone.
+  std::vector<std::pair<uint64_t, int>> uses;
+  uses.reserve(sides.size() / 2 + 1);
+  for (size_t i = 0; i < sides.size();) {
+    size_t j = i + 1;
+    while (j < sides.size() && (sides[j] >> 1) == (sides[i] >> 1)) ++j;
+    const auto first = static_cast<uint32_t>(3 * (sides[i] >> 33));
+    const auto second = static_cast<uint32_t>(3 * ((sides[i] >> 1) & 0xFFFFFFFFu));
+    uses.emplace_back(sideKey(first, second), static_cast<int>(j - i));
+    i = j;
+  }
   std::vector<uint64_t>().swap(sides);
   auto usesOf = [&](uint32_t u, uint32_t v) {
     const uint64_t key = u < v ? sideKey(u, v) : sideKey(v, u);
