@@ -9,6 +9,7 @@
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/MeetingBoxPairs.h"
 #include "tools/boolean/TessellatedSolid.h"
+#include "tools/boolean/TriangleTree.h"
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
@@ -337,11 +338,19 @@ int32_t FaceTriangle::ClipToBox(const QmgBox& region, double /*tolerance*/) {
   m_uiCandidateScans = 0;
   m_aUntouched.clear();
   m_sWorkBox.SetEmpty();
+  // The triangles' boxes the solid's tree measured, while it holds the
+  // face as it is.
+  const QmgBox* measured = m_pOwner != nullptr && m_pOwner->m_pTriangleTree != nullptr
+                               ? m_pOwner->m_pTriangleTree->SourceTriangleBoxes(*this)
+                               : nullptr;
   for (uint32_t i = 0; i < m_aSourceTriangles.size(); ++i) {
     QmgVector3d corners[3];
     for (int c = 0; c < 3; ++c) GetPoint(m_aSourceTriangles[i].Point(c), corners[c]);
     QmgBox box;
-    for (const QmgVector3d& p : corners) box.Extend(p);
+    if (measured != nullptr)
+      box = measured[i];
+    else
+      for (const QmgVector3d& p : corners) box.Extend(p);
     if (TriangleBoxOverlap(centre, half, corners)) {
       m_aCandidates.push_back(i);
       m_aCandidateBoxes.push_back(box);
