@@ -155,6 +155,8 @@ int32_t Solid::MergeFrom(Solid& other, bool onlyContact, bool reverse) {
   const uint8_t kept = onlyContact ? kClassInside : kClassOutside;
   const uint32_t state = onlyContact ? kFaceInside : kFaceOutside;
   const size_t count = other.m_aFaces.size();
+  // The moved faces append each of the other's points at most once.
+  if (other.m_pPool.Get() != nullptr) ReservePoints(other.m_pPool->GetNumberOfPoints());
   for (size_t i = 0; i < count; ++i) {
     Face* face = other.m_aFaces[i];
     if (onlyContact && !face->IsInContact()) continue;
