@@ -91,6 +91,30 @@ bool EnclosesVolume(const Solid& solid) {
   return std::fabs(volume) > 1e-9 * magnitude;
 }
 
+// A few point offsets that every corner of a result is asked about: a
+// mark by offset, or a search of them sorted where an offset lies past
+// the pool's (no mark list larger than the pool's coordinates is made).
+class OffsetSet {
+ public:
+  OffsetSet(std::vector<uint32_t> offsets, uint32_t poolPoints) : m_aSorted(std::move(offsets)) {
+    std::sort(m_aSorted.begin(), m_aSorted.end());
+    if (!m_aSorted.empty() && uint64_t{m_aSorted.back()} < 3 * uint64_t{poolPoints} + 3) {
+      m_aMarks.assign(size_t{m_aSorted.back()} + 1, 0);
+      for (const uint32_t offset : m_aSorted) m_aMarks[offset] = 1;
+      m_bMarked = true;
+    }
+  }
+  bool Has(uint32_t offset) const {
+    if (m_bMarked) return offset < m_aMarks.size() && m_aMarks[offset] != 0;
+    return std::binary_search(m_aSorted.begin(), m_aSorted.end(), offset);
+  }
+
+ private:
+  std::vector<uint32_t> m_aSorted;
+  std::vector<uint8_t> m_aMarks;
+  bool m_bMarked = false;
+};
+
 // The uses of the sides in the order of their keys (the lower point in
 // the high bits, from bit 33): counted into place by the lower point, then
 // each point's uses put in order among themselves, a few by insertion.
@@ -250,7 +274,8 @@ void Solid::FillTriangularCracks() {
   std::vector<uint32_t> oddPoints;
   oddPoints.reserve(odd.size());
   for (const auto& entry : odd) oddPoints.push_back(entry.first);
-  auto isOdd = [&](uint32_t point) { return std::binary_search(oddPoints.begin(), oddPoints.end(), point); };
+  const OffsetSet oddSet(std::move(oddPoints), m_pPool->GetNumberOfPoints());
+  auto isOdd = [&](uint32_t point) { return oddSet.Has(point); };
   for (Face* face : m_aFaces)
     if (auto* triangles = dynamic_cast<FaceTriangle*>(face))
       for (size_t t = 0; t < triangles->m_aTriangles.size(); ++t) {
@@ -366,9 +391,8 @@ void Solid::CloseOrientedCracks(std::vector<uint32_t> uneven) {
   // The repairs above change only triangles of points at odd sides, whose
   // sides are among the uneven ones: every other side stays even, so only
   // the sides between two such points are counted again.
-  std::sort(uneven.begin(), uneven.end());
-  uneven.erase(std::unique(uneven.begin(), uneven.end()), uneven.end());
-  auto suspect = [&](uint32_t p) { return std::binary_search(uneven.begin(), uneven.end(), p); };
+  const OffsetSet suspects(std::move(uneven), m_pPool->GetNumberOfPoints());
+  auto suspect = [&](uint32_t p) { return suspects.Has(p); };
   using Edge = std::pair<uint32_t, uint32_t>;
   // Every use of a side, by its points (the smaller first), with +1 for a
   // use from the smaller to the larger, -1 the other way.
@@ -424,8 +448,8 @@ void Solid::CloseOrientedCracks(std::vector<uint32_t> uneven) {
     openPoints.push_back(from);
     openPoints.insert(openPoints.end(), ends.begin(), ends.end());
   }
-  std::sort(openPoints.begin(), openPoints.end());
-  auto isOpenPoint = [&](uint32_t p) { return std::binary_search(openPoints.begin(), openPoints.end(), p); };
+  const OffsetSet openSet(std::move(openPoints), m_pPool->GetNumberOfPoints());
+  auto isOpenPoint = [&](uint32_t p) { return openSet.Has(p); };
   // A triangle by its corners in turn, the smallest first.
   auto turned = [](uint32_t a, uint32_t b, uint32_t c) {
     if (b < a && b < c) return std::array<uint32_t, 3>{b, c, a};
