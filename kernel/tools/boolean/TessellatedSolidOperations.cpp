@@ -175,7 +175,7 @@ int32_t Solid::RemoveParts(uint8_t mode) {
 }
 
 int32_t Solid::MergeFrom(Solid& other, bool onlyContact, bool reverse) {
-  std::map<int32_t, uint32_t> pointMap;
+  MovedPoints pointMap(other.m_pPool.Get() != nullptr ? other.m_pPool->GetNumberOfPoints() : 0);
   const uint8_t kept = onlyContact ? kClassInside : kClassOutside;
   const uint32_t state = onlyContact ? kFaceInside : kFaceOutside;
   const size_t count = other.m_aFaces.size();
