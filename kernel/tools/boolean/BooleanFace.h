@@ -11,10 +11,10 @@
 // the other solid's boundary, 16 a piece made by splitting and not yet
 // classified.
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "tools/boolean/MovedPoints.h"
 #include "qmkgeom/QmgBox.h"
 
 class Qm3DTessData;
@@ -72,7 +72,7 @@ class QM_KERNEL_API Face {
   // Moves the parts of the kept class into the target solid, reversed when
   // asked; pointMap (source offset to target offset) is shared by one merge.
   virtual int32_t MoveTo(Solid& target, bool reverse, uint8_t keptClass, uint32_t newState,
-                         std::map<int32_t, uint32_t>& pointMap) = 0;
+                         MovedPoints& pointMap) = 0;
   // Every point offset o becomes newOffset[o / 3] after the pool's points
   // were merged.
   virtual int32_t RenumberPoints(const std::vector<uint32_t>& newOffset) = 0;

@@ -296,7 +296,7 @@ int32_t FacePolygon::WriteToTessellation(Qm3DTessData& result, std::vector<QmFac
 }
 
 int32_t FacePolygon::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uint32_t newState,
-                            std::map<int32_t, uint32_t>& pointMap) {
+                            MovedPoints& pointMap) {
   const uint32_t selected = keptClass == kClassInside    ? kFaceInside
                             : keptClass == kClassOutside ? kFaceOutside
                             : keptClass == kClassOn      ? kFaceOn
@@ -309,14 +309,15 @@ int32_t FacePolygon::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uint
   LoopPolygonContainer moved = m_sLoops;
   for (PolygonLoop& loop : moved.m_aLoops)
     for (LoopVertex& v : loop.m_aVertices) {
-      const auto key = static_cast<int32_t>(v.uiPool);
-      auto found = pointMap.find(key);
-      if (found == pointMap.end()) {
-        QmgVector3d p;
-        if (!ReadPoolPoint(*pool, v.uiPool, p)) return TraceBoolean(200, kUnit, __LINE__);
-        found = pointMap.emplace(key, target.AppendPoint(p)).first;
+      if (const uint32_t* found = pointMap.Find(v.uiPool)) {
+        v.uiPool = *found;
+        continue;
       }
-      v.uiPool = found->second;
+      QmgVector3d p;
+      if (!ReadPoolPoint(*pool, v.uiPool, p)) return TraceBoolean(200, kUnit, __LINE__);
+      const uint32_t appended = target.AppendPoint(p);
+      pointMap.Add(v.uiPool, appended);
+      v.uiPool = appended;
     }
   auto* face = new FacePolygon(&target, newState, m_sPlaneOrigin, m_sPlaneNormal, moved);
   face->m_dTolerance = m_dTolerance;

@@ -165,7 +165,7 @@ class QM_KERNEL_API FacePolygon : public Face {
   // target: its points copied into the target's pool, an empty face left
   // in its place.
   int32_t MoveTo(Solid& target, bool reverse, uint8_t keptClass, uint32_t newState,
-                 std::map<int32_t, uint32_t>& pointMap) override;
+                 MovedPoints& pointMap) override;
   int32_t RenumberPoints(const std::vector<uint32_t>& newOffset) override;
   bool HasContent() const override { return m_sLoops.Size() > 0; }
   void Clear() override { m_sLoops.Clear(); }

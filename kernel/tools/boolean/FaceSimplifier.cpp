@@ -6,7 +6,6 @@
 
 #include "base/QmStrongAssertFailed.h"
 #include "tessellation/QmPoolOfPoints.h"
-#include "tessellation/quadtreetessellation/EdgeKeyTable.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
 
@@ -241,17 +240,18 @@ bool FaceSimplifier::EndErrors(uint32_t a, uint32_t b, double& ea, double& eb) {
 }
 
 void FaceSimplifier::PrepareClearTest() {
-  // The largest coordinate of the face's points, plane offset and number
-  // of planes a point's quadric sums.
+  // The largest coordinate of the face's points (those of a fan, each
+  // once), plane offset and number of planes a point's quadric sums.
   double largest = 0.0, offset = 0.0;
   size_t planes = 0;
-  for (const TriangleVertexIndices& tri : m_rTriangles)
-    for (int c = 0; c < 3; ++c) {
-      const QmgVector3d p = Point(tri.Point(c) / 3);
-      largest = std::max({largest, std::fabs(p.m_dX), std::fabs(p.m_dY), std::fabs(p.m_dZ)});
-    }
+  for (uint32_t v = 0; v < m_uiNbPoints; ++v) {
+    const size_t fan = Fan(v).size();
+    if (fan == 0) continue;
+    planes = std::max(planes, 3 * fan);
+    const QmgVector3d p = Point(v);
+    largest = std::max({largest, std::fabs(p.m_dX), std::fabs(p.m_dY), std::fabs(p.m_dZ)});
+  }
   for (size_t t = 0; t < m_rTriangles.size(); ++t) offset = std::max(offset, std::fabs(m_aPlanes[4 * t + 3]));
-  for (uint32_t v = 0; v < m_uiNbPoints; ++v) planes = std::max(planes, 3 * Fan(v).size());
   m_dClearScale = 2.0 * largest + offset;
   m_dClearSlack = 8.0 * std::ldexp(1.0, -53) * m_dClearScale;
   m_dClearError = -1.0;
@@ -280,41 +280,56 @@ bool FaceSimplifier::IsClearlyKept(uint32_t a, uint32_t b) const {
          IsClearlyOffSome(a, Point(b), m_dClearError);
 }
 
+bool FaceSimplifier::IsSideOfLaterTriangle(uint32_t a, uint32_t b, uint32_t t) const {
+  // The fans hold their triangles in order: the later ones of the smaller
+  // fan are at its end.
+  const FanOfPoint fa = Fan(a), fb = Fan(b);
+  const FanOfPoint& fan = fa.size() <= fb.size() ? fa : fb;
+  const uint32_t other = fa.size() <= fb.size() ? b : a;
+  for (const uint32_t* at = fan.end(); at != fan.begin() && *(at - 1) > t;) {
+    const TriangleVertexIndices& tri = m_rTriangles[*--at];
+    if (tri.Point(0) / 3 == other || tri.Point(1) / 3 == other || tri.Point(2) / 3 == other) return true;
+  }
+  return false;
+}
+
 size_t FaceSimplifier::CountCandidatesOverTriangles() {
-  // Every edge once each way from each of its triangles: the end that
-  // would stay clearly off some plane of the other end's triangles, else
-  // the edge tested as the count over the points tests it, each candidate
-  // counted once. The bound of the clear test is that of the edge's own
-  // planes, at most three a triangle of either end (a face's largest fans,
-  // as round a pole, bound every edge of the face in the other count).
-  // The triangles made last (the pieces along the cuts, where flat fans
-  // are likely) first. An edge met again (from its other triangle, or its
-  // other end) is not tested again.
+  // Every edge once, from the last triangle that has it as a side: each
+  // end in turn is the one that would stay, the edge left out when that
+  // end lies clearly off some plane of the other end's triangles both
+  // ways, else tested as the count over the points tests it. Whether an
+  // edge is a candidate does not hang on the order the edges are met in.
+  // The bound of the clear test is that of the edge's own planes, at most
+  // three a triangle of either end (a face's largest fans, as round a
+  // pole, bound every edge of the face in the other count). The triangles
+  // made last (the pieces along the cuts, where flat fans are likely)
+  // first.
   m_aCandidateEnds.assign(m_uiNbPoints, 0);
   size_t found = 0;
-  kernel::tessellation::quadtreetessellation::EdgeKeyTable<uint8_t> tested;
   for (size_t t = m_rTriangles.size(); t-- > 0;) {
     const TriangleVertexIndices& tri = m_rTriangles[t];
+    const uint32_t corner[3] = {tri.Point(0) / 3, tri.Point(1) / 3, tri.Point(2) / 3};
     for (int k = 0; k < 3; ++k) {
-      const uint32_t kept = tri.Point(k) / 3;
-      const QmgVector3d at = Point(kept);
-      for (int j = 1; j < 3; ++j) {
-        const uint32_t removed = tri.Point((k + j) % 3) / 3;
-        if (kept == removed) continue;
-        const double planes = 3.0 * static_cast<double>(Fan(kept).size() + Fan(removed).size());
-        if (IsClearlyOffSome(removed, at, ClearError(planes, m_dClearRounding))) continue;
-        const uint32_t a = std::min(kept, removed), b = std::max(kept, removed);
-        const uint64_t key = (uint64_t{a} << 32) | b;
-        if (tested.Find(key) != nullptr) continue;
-        tested.At(key) = 1;
-        // IsCandidate's clear test cannot keep the edge here: kept is not
-        // clearly off removed's planes at this edge's bound, so neither at
-        // the face's, which is larger. The errors alone decide.
-        double ea = 0.0, eb = 0.0;
-        if (!EndErrors(a, b, ea, eb) || (ea >= kPlaneError && eb >= kPlaneError)) continue;
-        m_aCandidateEnds[a] = m_aCandidateEnds[b] = 1;
-        if (++found > kMaxCandidates) return found;
+      const uint32_t u = corner[k], v = corner[(k + 1) % 3];
+      if (u == v) continue;
+      // A side the triangle has twice (two corners at one point) once.
+      bool repeated = false;
+      for (int j = 0; j < k; ++j) {
+        const uint32_t p = corner[j], q = corner[(j + 1) % 3];
+        repeated |= (p == u && q == v) || (p == v && q == u);
       }
+      if (repeated || IsSideOfLaterTriangle(u, v, static_cast<uint32_t>(t))) continue;
+      const double planes = 3.0 * static_cast<double>(Fan(u).size() + Fan(v).size());
+      const double error = ClearError(planes, m_dClearRounding);
+      if (IsClearlyOffSome(v, Point(u), error) && IsClearlyOffSome(u, Point(v), error)) continue;
+      // IsCandidate's clear test cannot keep the edge here: an end is not
+      // clearly off the other's planes at this edge's bound, so neither
+      // at the face's, which is larger. The errors alone decide.
+      const uint32_t a = std::min(u, v), b = std::max(u, v);
+      double ea = 0.0, eb = 0.0;
+      if (!EndErrors(a, b, ea, eb) || (ea >= kPlaneError && eb >= kPlaneError)) continue;
+      m_aCandidateEnds[a] = m_aCandidateEnds[b] = 1;
+      if (++found > kMaxCandidates) return found;
     }
   }
   return found;

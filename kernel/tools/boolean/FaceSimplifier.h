@@ -139,6 +139,8 @@ class QM_KERNEL_API FaceSimplifier {
   // own planes leaves it open (cheaper on a face of few candidates, as a
   // curved one). Only with a bound for the clear test.
   size_t CountCandidatesOverTriangles();
+  // Whether a triangle after t in the face's order has a side from a to b.
+  bool IsSideOfLaterTriangle(uint32_t a, uint32_t b, uint32_t t) const;
   // Whether the edge (a the lower number) is a candidate: an end may go
   // onto the other by its errors, neither end locked.
   bool IsCandidate(uint32_t a, uint32_t b);

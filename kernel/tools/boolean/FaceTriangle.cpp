@@ -30,7 +30,7 @@ struct FaceLists {
 // The working lists of the neighbour count.
 struct NeighbourLists {
   std::vector<uint32_t> lowOf, highOf, start, order, next;
-  std::vector<std::pair<uint32_t, uint32_t>> group;
+  std::vector<uint64_t> group;
 };
 
 // The thread's lists. Not inlined: the caller holds their address instead
@@ -202,37 +202,38 @@ void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangl
       for (uint32_t side = 0; side < sides; ++side) order[next[lowOf[side] - lowest]++] = side;
     }
     auto highEnd = [&](uint32_t side) { return highOf[side]; };
-    std::vector<std::pair<uint32_t, uint32_t>>& group = lists.group;
-    // Most ends start a handful of sides: their upper ends are matched
-    // among themselves, without a sort.
+    std::vector<uint64_t>& group = lists.group;
+    // The sides of each lower end in order of their upper end (then of
+    // their number), so that runs of one upper end follow each other: most
+    // ends start a handful of sides, put in order by insertion in place,
+    // the others by a sort.
     constexpr uint32_t kMatchedInPlace = 16;
+    uint64_t few[kMatchedInPlace];
     for (size_t b = 0; b + 1 < start.size(); ++b) {
       const uint32_t first = start[b], last = start[b + 1];
       if (last - first < 2) continue;
-      if (last - first <= kMatchedInPlace) {
-        uint32_t high[kMatchedInPlace];
-        const uint32_t count = last - first;
-        for (uint32_t i = 0; i < count; ++i) high[i] = highEnd(order[first + i]);
+      const uint32_t count = last - first;
+      uint64_t* keyed = few;
+      if (count <= kMatchedInPlace) {
         for (uint32_t i = 0; i < count; ++i) {
-          uint32_t users = 1, other = 0;
-          for (uint32_t j = 0; j < count; ++j)
-            if (j != i && high[j] == high[i]) {
-              ++users;
-              other = j;
-            }
-          if (users == 2) neighbours[order[first + i]] = static_cast<int32_t>(order[first + other] / 3);
+          const uint64_t key = (uint64_t{highEnd(order[first + i])} << 32) | order[first + i];
+          uint32_t at = i;
+          for (; at > 0 && few[at - 1] > key; --at) few[at] = few[at - 1];
+          few[at] = key;
         }
-        continue;
+      } else {
+        group.clear();
+        for (uint32_t i = first; i < last; ++i) group.push_back((uint64_t{highEnd(order[i])} << 32) | order[i]);
+        std::sort(group.begin(), group.end());
+        keyed = group.data();
       }
-      group.clear();
-      for (uint32_t i = first; i < last; ++i) group.emplace_back(highEnd(order[i]), order[i]);
-      std::sort(group.begin(), group.end());
-      for (size_t i = 0; i < group.size();) {
-        size_t j = i + 1;
-        while (j < group.size() && group[j].first == group[i].first) ++j;
+      for (uint32_t i = 0; i < count;) {
+        uint32_t j = i + 1;
+        while (j < count && (keyed[j] >> 32) == (keyed[i] >> 32)) ++j;
         if (j - i == 2) {
-          neighbours[group[i].second] = static_cast<int32_t>(group[i + 1].second / 3);
-          neighbours[group[i + 1].second] = static_cast<int32_t>(group[i].second / 3);
+          const auto one = static_cast<uint32_t>(keyed[i]), two = static_cast<uint32_t>(keyed[i + 1]);
+          neighbours[one] = static_cast<int32_t>(two / 3);
+          neighbours[two] = static_cast<int32_t>(one / 3);
         }
         i = j;
       }

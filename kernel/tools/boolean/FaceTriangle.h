@@ -62,7 +62,7 @@ class QM_KERNEL_API FaceTriangle : public Face {
                               std::vector<uint32_t>& pointMap, Map::TessEdgeMap& edgeMap,
                               std::vector<uint32_t>& chainIds) override;
   int32_t MoveTo(Solid& target, bool reverse, uint8_t keptClass, uint32_t newState,
-                 std::map<int32_t, uint32_t>& pointMap) override;
+                 MovedPoints& pointMap) override;
   int32_t RenumberPoints(const std::vector<uint32_t>& newOffset) override;
   bool HasContent() const override { return true; }
 

@@ -9,6 +9,7 @@
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/MeetingBoxPairs.h"
 #include "tools/boolean/TessellatedSolid.h"
+#include "tools/boolean/TriangleTree.h"
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
@@ -337,11 +338,21 @@ int32_t FaceTriangle::ClipToBox(const QmgBox& region, double /*tolerance*/) {
   m_uiCandidateScans = 0;
   m_aUntouched.clear();
   m_sWorkBox.SetEmpty();
+  // The triangles' boxes the solid's tree measured, while it holds the
+  // face as it is. The tree's build made the face's box of them then: a
+  // valid one holds them all already.
+  const QmgBox* measured = m_pOwner != nullptr && m_pOwner->m_pTriangleTree != nullptr
+                               ? m_pOwner->m_pTriangleTree->SourceTriangleBoxes(*this)
+                               : nullptr;
+  const bool boxKnown = measured != nullptr && m_sBox.IsValid();
   for (uint32_t i = 0; i < m_aSourceTriangles.size(); ++i) {
     QmgVector3d corners[3];
     for (int c = 0; c < 3; ++c) GetPoint(m_aSourceTriangles[i].Point(c), corners[c]);
     QmgBox box;
-    for (const QmgVector3d& p : corners) box.Extend(p);
+    if (measured != nullptr)
+      box = measured[i];
+    else
+      for (const QmgVector3d& p : corners) box.Extend(p);
     if (TriangleBoxOverlap(centre, half, corners)) {
       m_aCandidates.push_back(i);
       m_aCandidateBoxes.push_back(box);
@@ -349,7 +360,7 @@ int32_t FaceTriangle::ClipToBox(const QmgBox& region, double /*tolerance*/) {
     } else {
       m_aUntouched.push_back(i);
     }
-    m_sBox.Extend(box);
+    if (!boxKnown) m_sBox.Extend(box);
   }
   if (m_aCandidates.empty()) {
     m_eState = kFaceOutside;

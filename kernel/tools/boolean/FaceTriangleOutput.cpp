@@ -1,7 +1,6 @@
 // The boundary chains of a triangle face and its output: into a result
 // tessellation, or as new faces of another solid.
 #include <algorithm>
-#include <map>
 #include <vector>
 
 #include "qmkgeom/QmKGeomLineRoutines.h"
@@ -295,35 +294,24 @@ int32_t FaceTriangle::WriteToTessellation(Qm3DTessData& result, std::vector<QmFa
 }
 
 int32_t FaceTriangle::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uint32_t newState,
-                             std::map<int32_t, uint32_t>& pointMap) {
+                             MovedPoints& pointMap) {
   std::vector<TriangleVertexIndices> translated;
-  // A face of many triangles against its pool's points also keeps the
-  // points it has moved by number, so that the map is asked once a point.
-  constexpr uint32_t kUnknown = 0xFFFFFFFFu;
-  const uint32_t points = m_pOwner != nullptr ? m_pOwner->m_pPool->GetNumberOfPoints() : 0;
-  std::vector<uint32_t> moved;
-  if (4 * m_aTriangles.size() >= points) moved.assign(points, kUnknown);
   for (size_t t = 0; t < m_aTriangles.size(); ++t) {
     if (t >= m_aClasses.size() || m_aClasses[t] != keptClass) continue;
     TriangleVertexIndices triangle = m_aTriangles[t];
     for (int c = 0; c < 3; ++c) {
       const uint32_t offset = triangle.Point(c);
-      uint32_t* known = offset % 3 == 0 && offset / 3 < moved.size() ? &moved[offset / 3] : nullptr;
-      if (known != nullptr && *known != kUnknown) {
-        triangle.Point(c) = *known;
+      if (const uint32_t* found = pointMap.Find(offset)) {
+        triangle.Point(c) = *found;
         continue;
       }
-      const auto key = static_cast<int32_t>(offset);
-      auto found = pointMap.find(key);
-      if (found == pointMap.end()) {
-        QmgVector3d p;
-        GetPoint(offset, p);
-        // Appended without a search: the merge that ends the move joins
-        // it to a target point within the tolerance.
-        found = pointMap.emplace(key, target.AppendPoint(p)).first;
-      }
-      triangle.Point(c) = found->second;
-      if (known != nullptr) *known = found->second;
+      QmgVector3d p;
+      GetPoint(offset, p);
+      // Appended without a search: the merge that ends the move joins it
+      // to a target point within the tolerance.
+      const uint32_t appended = target.AppendPoint(p);
+      pointMap.Add(offset, appended);
+      triangle.Point(c) = appended;
     }
     if (reverse) std::swap(triangle.Point(0), triangle.Point(2));
     translated.push_back(triangle);
@@ -331,8 +319,7 @@ int32_t FaceTriangle::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uin
   if (translated.empty()) return 0;
   std::vector<uint32_t> splitPoints;
   for (const uint32_t o : m_aSplitPoints)
-    if (const auto found = pointMap.find(static_cast<int32_t>(o)); found != pointMap.end())
-      splitPoints.push_back(found->second);
+    if (const uint32_t* found = pointMap.Find(o)) splitPoints.push_back(*found);
   std::vector<FaceTriangle*> faces;
   if (const int32_t status = CreateFaces(target, newState, translated, faces); status != 0) {
     QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);

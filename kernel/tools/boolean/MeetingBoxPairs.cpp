@@ -67,10 +67,17 @@ int32_t CollectPairs(const std::vector<QmgBox>& first, const std::vector<QmgBox>
     cell *= 1.5;
   }
   if (!finite) cells[0] = cells[1] = cells[2] = 1;
+  // The position below the first cell's start and past the last cell's is
+  // clamped first: one left between them is not negative, so that its
+  // truncation is its floor. The product by the inverse cell size grows
+  // with the coordinate as the quotient does, which is all the grid needs.
+  const double inverse = 1.0 / cell;
+  const double last[3] = {static_cast<double>(cells[0] - 1), static_cast<double>(cells[1] - 1),
+                          static_cast<double>(cells[2] - 1)};
   auto cellOf = [&](double coordinate, int a) {
-    if (cells[a] == 1) return uint64_t{0};
-    const double at = std::floor((coordinate - origin[a]) / cell);
-    return static_cast<uint64_t>(std::clamp(at, 0.0, static_cast<double>(cells[a] - 1)));
+    const double at = (coordinate - origin[a]) * inverse;
+    if (!(at > 0.0)) return uint64_t{0};
+    return at >= last[a] ? cells[a] - 1 : static_cast<uint64_t>(at);
   };
   auto range = [&](const QmgBox& box, uint64_t low[3], uint64_t high[3]) {
     const double lo[3] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ};

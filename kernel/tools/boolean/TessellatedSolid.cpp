@@ -208,6 +208,13 @@ uint32_t Solid::AppendPoint(const QmgVector3d& point) {
   return offset;
 }
 
+void Solid::ReservePoints(uint32_t more) {
+  if (m_pPool.Get() == nullptr) return;
+  QmTArray<float>& xyz = m_pPool->GetOwnCoordinates();
+  const uint64_t floats = uint64_t{xyz.GetCount()} + 3 * uint64_t{more};
+  if (floats > xyz.GetCapacity() && floats <= kMostReservedEntries) xyz.SetCapacity(static_cast<uint32_t>(floats));
+}
+
 namespace {
 
 // The cells of the point merge by their key, each with the first and last

@@ -94,6 +94,9 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   // Appends the point without entering the pool's search index; the next
   // MergeCoincidentPoints rebuilds it.
   uint32_t AppendPoint(const QmgVector3d& point);
+  // Room for that many more points to be appended at once, rather than a
+  // tenth more at a time as they come.
+  void ReservePoints(uint32_t more);
   void GetPoint(uint32_t offset, QmgVector3d& point) const;
   // Points within the tolerance become one (first kept); faces and the
   // segment map are renumbered, the pool's search index rebuilt.

@@ -91,6 +91,70 @@ bool EnclosesVolume(const Solid& solid) {
   return std::fabs(volume) > 1e-9 * magnitude;
 }
 
+// A few point offsets that every corner of a result is asked about: a
+// mark by offset, or a search of them sorted where an offset lies past
+// the pool's (no mark list larger than the pool's coordinates is made).
+class OffsetSet {
+ public:
+  OffsetSet(std::vector<uint32_t> offsets, uint32_t poolPoints) : m_aSorted(std::move(offsets)) {
+    std::sort(m_aSorted.begin(), m_aSorted.end());
+    if (!m_aSorted.empty() && uint64_t{m_aSorted.back()} < 3 * uint64_t{poolPoints} + 3) {
+      m_aMarks.assign(size_t{m_aSorted.back()} + 1, 0);
+      for (const uint32_t offset : m_aSorted) m_aMarks[offset] = 1;
+      m_bMarked = true;
+    }
+  }
+  bool Has(uint32_t offset) const {
+    if (m_bMarked) return offset < m_aMarks.size() && m_aMarks[offset] != 0;
+    return std::binary_search(m_aSorted.begin(), m_aSorted.end(), offset);
+  }
+
+ private:
+  std::vector<uint32_t> m_aSorted;
+  std::vector<uint8_t> m_aMarks;
+  bool m_bMarked = false;
+};
+
+// The uses of the sides in the order of their keys (the lower point in
+// the high bits, from bit 33): counted into place by the lower point, then
+// each point's uses put in order among themselves, a few by insertion.
+// Lower points spread too widely for a count take the radix sort.
+void SortSideUses(std::vector<uint64_t>& sides) {
+  uint64_t lowest = ~uint64_t{0}, highest = 0;
+  for (const uint64_t side : sides) {
+    lowest = std::min(lowest, side >> 33);
+    highest = std::max(highest, side >> 33);
+  }
+  if (sides.empty() || highest - lowest >= 4 * uint64_t{sides.size()}) {
+    SpacePartition::StableSortByKey(sides.data(), sides.size(), [](uint64_t side) { return side; });
+    return;
+  }
+  std::vector<uint32_t> start(static_cast<size_t>(highest - lowest) + 2, 0);
+  for (const uint64_t side : sides) ++start[static_cast<size_t>((side >> 33) - lowest) + 1];
+  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<uint64_t> sorted(sides.size());
+  {
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (const uint64_t side : sides) sorted[next[static_cast<size_t>((side >> 33) - lowest)]++] = side;
+  }
+  for (size_t b = 0; b + 1 < start.size(); ++b) {
+    uint64_t* const first = sorted.data() + start[b];
+    uint64_t* const last = sorted.data() + start[b + 1];
+    // The many sides of a point at the centre of a large fan by a sort.
+    if (last - first > 32) {
+      std::sort(first, last);
+      continue;
+    }
+    for (uint64_t* at = first + 1; at < last; ++at) {
+      const uint64_t key = *at;
+      uint64_t* to = at;
+      for (; to != first && *(to - 1) > key; --to) *to = *(to - 1);
+      *to = key;
+    }
+  }
+  sides.swap(sorted);
+}
+
 bool AllInsideOrOn(const Solid& solid) {
   for (const Face* face : solid.m_aFaces)
     if (face->m_eState != kFaceInside && face->m_eState != kFaceOn) return false;
@@ -111,10 +175,12 @@ int32_t Solid::RemoveParts(uint8_t mode) {
 }
 
 int32_t Solid::MergeFrom(Solid& other, bool onlyContact, bool reverse) {
-  std::map<int32_t, uint32_t> pointMap;
+  MovedPoints pointMap(other.m_pPool.Get() != nullptr ? other.m_pPool->GetNumberOfPoints() : 0);
   const uint8_t kept = onlyContact ? kClassInside : kClassOutside;
   const uint32_t state = onlyContact ? kFaceInside : kFaceOutside;
   const size_t count = other.m_aFaces.size();
+  // The moved faces append each of the other's points at most once.
+  if (other.m_pPool.Get() != nullptr) ReservePoints(other.m_pPool->GetNumberOfPoints());
   for (size_t i = 0; i < count; ++i) {
     Face* face = other.m_aFaces[i];
     if (onlyContact && !face->IsInContact()) continue;
@@ -151,10 +217,7 @@ void Solid::FillTriangularCracks() {
           const uint64_t low = std::min(u, v) / 3, high = std::max(u, v) / 3;
           sides.push_back((low << 33) | (high << 1) | (u > v ? 1u : 0u));
         }
-  SpacePartition::StableSortByKey(sides.data(), sides.size(), [](uint64_t side) { return side; });
-  // Each side once (on a closed result, two uses a side).
-  std::vector<std::pair<uint64_t, int>> uses;
-  uses.reserve(sides.size() / 2 + 1);
+  SortSideUses(sides);
   std::map<uint32_t, std::vector<uint32_t>> odd;
   // The points of sides used more often one way than the other.
   std::vector<uint32_t> uneven;
@@ -163,7 +226,6 @@ void Solid::FillTriangularCracks() {
     while (j < sides.size() && (sides[j] >> 1) == (sides[i] >> 1)) backward += sides[j++] & 1u;
     const auto first = static_cast<uint32_t>(3 * (sides[i] >> 33));
     const auto second = static_cast<uint32_t>(3 * ((sides[i] >> 1) & 0xFFFFFFFFu));
-    uses.emplace_back(sideKey(first, second), static_cast<int>(j - i));
     if ((j - i) % 2 == 1) {
       odd[first].push_back(second);
       odd[second].push_back(first);
@@ -178,6 +240,18 @@ void Solid::FillTriangularCracks() {
     return;
   }
   m_bCracksRepaired = true;
+  // Each side once with its count of uses (on a closed result, two), for
+  // the repairs alone.
+  std::vector<std::pair<uint64_t, int>> uses;
+  uses.reserve(sides.size() / 2 + 1);
+  for (size_t i = 0; i < sides.size();) {
+    size_t j = i + 1;
+    while (j < sides.size() && (sides[j] >> 1) == (sides[i] >> 1)) ++j;
+    const auto first = static_cast<uint32_t>(3 * (sides[i] >> 33));
+    const auto second = static_cast<uint32_t>(3 * ((sides[i] >> 1) & 0xFFFFFFFFu));
+    uses.emplace_back(sideKey(first, second), static_cast<int>(j - i));
+    i = j;
+  }
   std::vector<uint64_t>().swap(sides);
   auto usesOf = [&](uint32_t u, uint32_t v) {
     const uint64_t key = u < v ? sideKey(u, v) : sideKey(v, u);
@@ -200,7 +274,8 @@ void Solid::FillTriangularCracks() {
   std::vector<uint32_t> oddPoints;
   oddPoints.reserve(odd.size());
   for (const auto& entry : odd) oddPoints.push_back(entry.first);
-  auto isOdd = [&](uint32_t point) { return std::binary_search(oddPoints.begin(), oddPoints.end(), point); };
+  const OffsetSet oddSet(std::move(oddPoints), m_pPool->GetNumberOfPoints());
+  auto isOdd = [&](uint32_t point) { return oddSet.Has(point); };
   for (Face* face : m_aFaces)
     if (auto* triangles = dynamic_cast<FaceTriangle*>(face))
       for (size_t t = 0; t < triangles->m_aTriangles.size(); ++t) {
@@ -316,9 +391,8 @@ void Solid::CloseOrientedCracks(std::vector<uint32_t> uneven) {
   // The repairs above change only triangles of points at odd sides, whose
   // sides are among the uneven ones: every other side stays even, so only
   // the sides between two such points are counted again.
-  std::sort(uneven.begin(), uneven.end());
-  uneven.erase(std::unique(uneven.begin(), uneven.end()), uneven.end());
-  auto suspect = [&](uint32_t p) { return std::binary_search(uneven.begin(), uneven.end(), p); };
+  const OffsetSet suspects(std::move(uneven), m_pPool->GetNumberOfPoints());
+  auto suspect = [&](uint32_t p) { return suspects.Has(p); };
   using Edge = std::pair<uint32_t, uint32_t>;
   // Every use of a side, by its points (the smaller first), with +1 for a
   // use from the smaller to the larger, -1 the other way.
@@ -374,8 +448,8 @@ void Solid::CloseOrientedCracks(std::vector<uint32_t> uneven) {
     openPoints.push_back(from);
     openPoints.insert(openPoints.end(), ends.begin(), ends.end());
   }
-  std::sort(openPoints.begin(), openPoints.end());
-  auto isOpenPoint = [&](uint32_t p) { return std::binary_search(openPoints.begin(), openPoints.end(), p); };
+  const OffsetSet openSet(std::move(openPoints), m_pPool->GetNumberOfPoints());
+  auto isOpenPoint = [&](uint32_t p) { return openSet.Has(p); };
   // A triangle by its corners in turn, the smallest first.
   auto turned = [](uint32_t a, uint32_t b, uint32_t c) {
     if (b < a && b < c) return std::array<uint32_t, 3>{b, c, a};

@@ -64,19 +64,31 @@ int32_t TriangleTree::Initialize(Solid& solid) {
   return 0;
 }
 
+TriangleTree::FaceRange* TriangleTree::RangeOf(const FaceTriangle& face) {
+  if (m_bPointsMoved || face.m_iIndex < 0 || static_cast<size_t>(face.m_iIndex) >= m_aFaceRanges.size()) return nullptr;
+  FaceRange& range = m_aFaceRanges[static_cast<size_t>(face.m_iIndex)];
+  if (range.m_pFace != &face || range.m_uiCount != face.m_aSourceTriangles.size()) return nullptr;
+  if (!range.m_bChecked) {
+    for (uint32_t i = 0; i < range.m_uiCount; ++i)
+      for (int c = 0; c < 3; ++c)
+        if (m_aTriangles[range.m_uiFirst + i].Point(c) != face.m_aSourceTriangles[i].Point(c)) return nullptr;
+    range.m_bChecked = true;
+  }
+  return &range;
+}
+
+const QmgBox* TriangleTree::SourceTriangleBoxes(const FaceTriangle& face) {
+  const FaceRange* range = RangeOf(face);
+  return range != nullptr ? m_aBoxes.data() + range->m_uiFirst : nullptr;
+}
+
 bool TriangleTree::CollectFaceTrianglesInBox(const FaceTriangle& face, const QmgBox& box, std::vector<uint32_t>& out,
                                              int32_t& status) {
   out.clear();
   status = 0;
-  if (m_bPointsMoved || face.m_iIndex < 0 || static_cast<size_t>(face.m_iIndex) >= m_aFaceRanges.size()) return false;
-  FaceRange& range = m_aFaceRanges[static_cast<size_t>(face.m_iIndex)];
-  if (range.m_pFace != &face || range.m_uiCount != face.m_aSourceTriangles.size()) return false;
-  if (!range.m_bChecked) {
-    for (uint32_t i = 0; i < range.m_uiCount; ++i)
-      for (int c = 0; c < 3; ++c)
-        if (m_aTriangles[range.m_uiFirst + i].Point(c) != face.m_aSourceTriangles[i].Point(c)) return false;
-    range.m_bChecked = true;
-  }
+  const FaceRange* found = RangeOf(face);
+  if (found == nullptr) return false;
+  const FaceRange& range = *found;
   m_aLeaves.clear();
   if (status = CollectLeavesInBox(box, m_aLeaves); status != 0) {
     QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);

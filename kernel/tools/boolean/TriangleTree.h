@@ -38,6 +38,10 @@ class QM_KERNEL_API TriangleTree : public SpacePartition::Tree {
   // the caller then searches without the tree.
   bool CollectFaceTrianglesInBox(const FaceTriangle& face, const QmgBox& box, std::vector<uint32_t>& out,
                                  int32_t& status);
+  // The boxes of the face's source triangles, in their order, as the tree
+  // measured them; null when the tree does not hold the face as it is now
+  // (as for CollectFaceTrianglesInBox).
+  const QmgBox* SourceTriangleBoxes(const FaceTriangle& face);
   // The solid's points moved or were renumbered, or its faces changed: the
   // elements no longer describe them for the box queries (the rays keep
   // the tree as it was built).
@@ -55,6 +59,9 @@ class QM_KERNEL_API TriangleTree : public SpacePartition::Tree {
     uint32_t m_uiCount = 0;
     bool m_bChecked = false;
   };
+  // The face's range when the tree holds the face as it is now, else null.
+  FaceRange* RangeOf(const FaceTriangle& face);
+
   std::vector<FaceRange> m_aFaceRanges;
   std::vector<SpacePartition::TreeNode*> m_aLeaves;
   bool m_bPointsMoved = false;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -28,6 +27,7 @@ using QmKernelTools::Boolean::Tessellated::eVertexIn;
 using QmKernelTools::Boolean::Tessellated::eVertexOut;
 using QmKernelTools::Boolean::Tessellated::FacePolygon;
 using QmKernelTools::Boolean::Tessellated::IntersectBoxes;
+using QmKernelTools::Boolean::Tessellated::MovedPoints;
 using QmKernelTools::Boolean::Tessellated::kFaceContact;
 using QmKernelTools::Boolean::Tessellated::kFaceInside;
 using QmKernelTools::Boolean::Tessellated::kFaceOn;
@@ -254,7 +254,7 @@ TEST_F(FacePolygonOperations, ClipRemoveAndTransform) {
 TEST_F(FacePolygonOperations, MoveRenumberAndReverse) {
   // Kept class 4 (outside) takes a face in state 3, not one in state 4.
   Solid target;
-  std::map<int32_t, uint32_t> pointMap;
+  MovedPoints pointMap;
   m_pFace->m_eState = kFaceOn;
   ASSERT_EQ(m_pFace->MoveTo(target, false, 4, kFaceOutside, pointMap), 0);
   EXPECT_TRUE(target.m_aFaces.empty());

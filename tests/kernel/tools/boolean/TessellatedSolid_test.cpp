@@ -333,6 +333,59 @@ TEST(TessellatedSolid, CleanUpClosesCracksOfTheResult) {
   }
 }
 
+// The same about the pole of a sphere, whose 40 triangles give its point
+// more side uses than any other (they are put in order another way than
+// the few of the other points), the triangles out of the fan's order: a
+// pole triangle missing, turned round, or turned beside a missing one.
+// Each result is closed, consistently oriented and of the whole sphere's
+// volume.
+TEST(TessellatedSolid, CleanUpClosesCracksAtAPointOfManySides) {
+  // The repaired result, and whether the clean-up says it repaired one.
+  auto result = [](int turned, int missing, bool& repaired) {
+    repaired = false;
+    const QmCstPtr<Solid> sphere = MakeSolid(Sphere(0, 0, 0, 1, 4, 40));
+    EXPECT_NE(sphere.Get(), nullptr);
+    QmCstPtr<Qm3DTessData> out;
+    if (sphere.Get() == nullptr) return out;
+    auto* face = static_cast<FaceTriangle*>(sphere->m_aFaces[0]);
+    // Not in the fan's order: the k-th triangle is the source's 7k-th
+    // (modulo their count, 240, which 7 divides none of), so that the pole
+    // triangles 0, 1 and 5 stay pole triangles (the source's 0, 7 and 35).
+    const size_t count = face->m_aSourceTriangles.size();
+    EXPECT_EQ(count, 240u);
+    face->m_aTriangles.clear();
+    for (size_t k = 0; k < count; ++k) face->m_aTriangles.push_back(face->m_aSourceTriangles[7 * k % count]);
+    face->m_aClasses.assign(face->m_aTriangles.size(), 4);
+    if (turned >= 0) std::swap(face->m_aTriangles[turned].Point(1), face->m_aTriangles[turned].Point(2));
+    if (missing >= 0) {
+      face->m_aTriangles.erase(face->m_aTriangles.begin() + missing);
+      face->m_aClasses.pop_back();
+    }
+    EXPECT_EQ(sphere->CleanUpTriangleFaces(), 0);
+    EXPECT_EQ(sphere->BuildResultTessellation(out), 0);
+    repaired = sphere->CracksRepaired();
+    return out;
+  };
+  bool repaired = true;
+  const QmCstPtr<Qm3DTessData> whole = result(-1, -1, repaired);
+  ASSERT_NE(whole.Get(), nullptr);
+  // Every side of the whole sphere used twice: nothing to repair.
+  EXPECT_FALSE(repaired);
+  struct Row {
+    const char* name;
+    int turned;   // pole triangle turned round, or -1
+    int missing;  // pole triangle taken out, or -1
+  } rows[] = {{"a pole triangle missing", -1, 0}, {"a pole triangle turned", 5, -1}, {"turned beside missing", 1, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QmCstPtr<Qm3DTessData> closed = result(row.turned, row.missing, repaired);
+    ASSERT_NE(closed.Get(), nullptr);
+    EXPECT_TRUE(repaired);
+    EXPECT_TRUE(ClosedAndOriented(*closed));
+    EXPECT_NEAR(Volume(*closed), Volume(*whole), 1e-9);
+  }
+}
+
 TEST(TessellatedSolid, CutSidesKeepTheirWire) {
   // A cube (side 100 about the origin, one closed wire per side) less its
   // corner (0..60)^3: the side of the cube along x at y = z = 50 is cut at
