@@ -327,24 +327,12 @@ bool QmgInputStream::ReadAligned(void* bytes, std::size_t count) {
 }
 
 bool QmgInputStream::Flush() {
-  if (m_wholeActive) {
-    // As after zlib's inflate at the end of the part.
-    const uint64_t end = m_inflateStart + m_wholeUsed;
-    CloseInflate();
-    if (m_contigActive) {
-      m_bits.SetWindow(m_contig, m_contigBytes, end * 8);
-      if (HasError()) m_bits.Block();
-    } else {
-      DropWindow();
-      SourceSeek(end);
-      m_sourceEnded = false;
-    }
-    return !HasError();
-  }
-  if (m_zstream != nullptr) {
-    auto* z = static_cast<z_stream*>(m_zstream);
-    uint64_t end = m_inflateStart + z->total_in;
-    bool ended = m_inflateEnded;
+  if (IsInflating()) {
+    // A part inflated whole ends where its bytes end, as one that zlib
+    // inflated to its end.
+    const bool ended = m_wholeActive || m_inflateEnded;
+    const uint64_t end =
+        m_inflateStart + (m_wholeActive ? m_wholeUsed : static_cast<const z_stream*>(m_zstream)->total_in);
     // Bytes read ahead that zlib has not been given yet: the source goes
     // back to where the window-by-window reads would have left it.
     const bool ahead = m_ahead != nullptr && m_aheadPiece < m_aheadPieces.Count();

@@ -56,7 +56,8 @@ class QMKGEOM_API QmgInputStream : public QmgStream {
   // inflate, that part is then read and inflated whole, its bytes served
   // from memory; whenever that fails the part is inflated window by window
   // from the same bytes, taken in the same pieces, so the bytes served and
-  // the errors are those of zlib's inflate. The next part opened or a seek
+  // the errors are those of zlib's inflate; a part inflated whole counts as
+  // read to its end when it is flushed. The next part opened or a seek
   // forgets it.
   void SetCompressedPartEnd(uint64_t end) { m_partEnd = end; }
   void SetInflateLimit(uint64_t bytes) { m_inflateLimit = bytes; }
