@@ -1,6 +1,7 @@
 #include "QmgWholeInflate.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "qmkgeom/QmKGeomMemory.h"
 
@@ -42,6 +43,12 @@ bool QmgInflateWhole(const uint8_t* bytes, std::size_t count, uint64_t maxOutput
     std::size_t used = 0, produced = 0;
     const libdeflate_result r = libdeflate_zlib_decompress_ex(d, bytes, count, block, cap, &used, &produced);
     if (r == LIBDEFLATE_SUCCESS && produced <= maxOutput) {
+      // The block is cut to the output, which the reader holds while it
+      // reads the part (QmKGeomAllocate's blocks are the C heap's).
+      if (produced < cap) {
+        if (void* smaller = std::realloc(block, produced == 0 ? 1 : produced))
+          block = static_cast<uint8_t*>(smaller);
+      }
       *out = block;
       *outBytes = produced;
       *usedBytes = used;
