@@ -7,7 +7,6 @@
 
 #if QMKGEOM_HAVE_LIBDEFLATE
 #include <libdeflate.h>
-#endif
 
 namespace {
 // The first output block: four times the input, at least 64 KB.
@@ -17,8 +16,6 @@ constexpr std::size_t kSmallestOutput = std::size_t{1} << 16;
 // of 258 bytes in two bits).
 constexpr uint64_t kLargestRatio = 1032;
 }  // namespace
-
-#if QMKGEOM_HAVE_LIBDEFLATE
 
 bool QmgHasWholeInflate() { return true; }
 
