@@ -20,6 +20,23 @@ function(qm_require_header var header package)
 endfunction()
 
 qm_require_package(ZLIB zlib1g-dev)
+# libdeflate (Debian package libdeflate-dev) is optional: where it is found,
+# the input streams inflate a whole file section in one call with it and
+# zlib serves the rest; without it (or with QM_WITH_LIBDEFLATE off) zlib
+# inflates everything.
+option(QM_WITH_LIBDEFLATE "Inflate whole file sections with libdeflate where it is installed" ON)
+set(QM_HAVE_LIBDEFLATE OFF)
+if(QM_WITH_LIBDEFLATE)
+  find_package(PkgConfig QUIET)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(LIBDEFLATE QUIET IMPORTED_TARGET libdeflate)
+  endif()
+  if(LIBDEFLATE_FOUND)
+    set(QM_HAVE_LIBDEFLATE ON)
+  else()
+    message(STATUS "libdeflate was not found (Debian package libdeflate-dev): zlib inflates every section")
+  endif()
+endif()
 qm_require_package(Freetype libfreetype-dev)
 foreach(header stb_image.h stb_image_write.h stb_image_resize.h)
   string(MAKE_C_IDENTIFIER "QM_STB_${header}" var)

@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes to the PRC bit-stream reader primitives (plain,
 // data-layer with inflate, and legacy streams), to the schema reader, the
-// additional-data records and to the whole-buffer inflater.
+// additional-data records and to the whole-buffer inflater; and checks
+// that a compressed part whose end is given (inflated in one call where
+// the build can) reads as it reads window by window.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "qmkgeom/QmKGeomMemory.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
@@ -56,6 +59,34 @@ void ReadPrimitives(QmgDeserialization& r, uint32_t budget) {
   }
 }
 
+// What the compressed part at the start of the data reads as, through the
+// data layer or the memory stream, with its end (the data's) given or
+// not: a hash of its bytes, their count and the error.
+struct PartRead {
+  uint64_t hash = 1469598103934665603ull;
+  uint64_t count = 0;
+  uint32_t error = 0;
+  bool operator==(const PartRead&) const = default;
+};
+
+PartRead ReadPart(const uint8_t* data, size_t size, bool layered, bool endGiven) {
+  PartRead out;
+  QmgMemoryInputStream in(data, size);
+  QmgDataInputStream layer(&in, size, true);
+  QmgInputStream& stream = layered ? static_cast<QmgInputStream&>(layer) : in;
+  stream.SetInflateLimit(1u << 22);
+  if (endGiven) stream.SetCompressedPartEnd(size);
+  if (!layered && !stream.StartCompressedPart()) return out;
+  QmgDeserialization r(&stream, 0, false);
+  uint32_t v = 0;
+  while (out.count <= (1u << 22) && r.ReadBits(8, &v)) {
+    out.hash = (out.hash ^ v) * 1099511628211ull;
+    ++out.count;
+  }
+  out.error = r.GetError();
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -77,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0 && (data[0] & 1)) in.StartCompressedPart();
     ReadPrimitives(r, 4096);
   }
+  for (bool layered : {true, false})
+    if (!(ReadPart(data, size, layered, true) == ReadPart(data, size, layered, false))) std::abort();
   uint8_t* out = nullptr;
   uint32_t outCount = 0;
   if (QmgInflater::Inflate(data, static_cast<uint32_t>(size), &out, &outCount, 1u << 22) == 0) QmKGeomFree(out);

@@ -28,7 +28,7 @@ done
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   clang libclang-rt-14-dev
-  zlib1g-dev libstb-dev libfreetype-dev fonts-dejavu-core qpdf
+  zlib1g-dev libdeflate-dev libstb-dev libfreetype-dev fonts-dejavu-core qpdf
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "$bench" -eq 1 ]; then

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "base/QmTArray.h"
@@ -331,13 +332,15 @@ struct MeshEdge {
 };
 
 // The first edges from a vertex to higher-numbered ones: those vertices
-// and the edge numbers.
+// and the edge numbers. A plain record: its count is set when its vertex
+// is placed, so that the array is never cleared ahead.
 struct alignas(32) VertexSides {
   static constexpr uint32_t kHeld = 3;
   int32_t hi[kHeld];
   int32_t edge[kHeld];
-  uint32_t count = 0;
+  uint32_t count;
 };
+static_assert(std::is_trivial_v<VertexSides>);
 
 // A decoded triangle: its vertices in corner order and face; its corner
 // normals and texture coordinates go straight to the output arrays, in
@@ -429,7 +432,9 @@ struct VJQm3DTessDataReader::Impl {
   size_t waitingFirst = 0, waitingCount = 0;
   std::vector<std::vector<std::pair<double, double>>> tex;  // per vertex, one pair per chain (textured meshes only)
   std::vector<MeshEdge> edges;
-  std::vector<VertexSides> vertexSides;  // by lower vertex
+  // By lower vertex; the record of a vertex is valid once it is placed
+  // (edges join placed vertices only).
+  std::unique_ptr<VertexSides[]> vertexSides;
   std::vector<int32_t> edgeTable;  // the other edge numbers by hash of their vertices, open addressing
   size_t tableEdges = 0;
   // Edges that took a second triangle, and whether one took a third (as
@@ -478,7 +483,7 @@ struct VJQm3DTessDataReader::Impl {
     // it: the decoding walks a front of recent vertices, so these stay in
     // the cache where a table spread by hash would not. The rest (fans
     // wider than a real mesh has) go to the table.
-    vertexSides.resize(vertexCount);
+    vertexSides = std::make_unique_for_overwrite<VertexSides[]>(vertexCount);
     edgeTable.assign(1024, -1);
     edges.reserve(std::min<size_t>(triangleCount + triangleCount / 2 + 16, kReserveCap * 16));
   }
@@ -570,6 +575,7 @@ struct VJQm3DTessDataReader::Impl {
     PrcPt p;
     if (!place(q0, q1, q2, p)) return -1;
     positions.push_back(p);  // the vertex nextVertex: reserved, never zeroed first
+    vertexSides[nextVertex].count = 0;
     return static_cast<int32_t>(nextVertex++);
   }
   int32_t NormalBit() {
@@ -1032,7 +1038,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   // What only the traversal needed goes before the output is assembled.
   std::vector<MeshEdge>().swap(m.edges);
   std::vector<int32_t>().swap(m.edgeTable);
-  std::vector<VertexSides>().swap(m.vertexSides);
+  m.vertexSides.reset();
   std::vector<VertexNormals>().swap(m.vertexNormals);
   std::vector<std::vector<int32_t>>().swap(m.moreNormals);
   std::vector<std::vector<std::pair<double, double>>>().swap(m.tex);

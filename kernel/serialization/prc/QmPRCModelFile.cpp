@@ -301,6 +301,9 @@ int ReadSectionAt(QmDeserialization& reader, QmDeserializationHelper& data, uint
     return 1;
   }
   if (!SeekSection(reader, info.m_aSectionOffsets[index])) return Fail(reader, __LINE__);
+  // The section's compressed bytes end with it: they may be inflated whole.
+  reader.GetStream()->SetCompressedPartEnd(uint64_t{info.m_aSectionOffsets[index]} +
+                                           static_cast<uint64_t>(info.m_aSectionSizes[index]));
   if (index == 1 && !reader.ReadSchemaSection()) return 0;
   uint32_t code = 0;
   if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);

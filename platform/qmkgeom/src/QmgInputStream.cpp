@@ -2,11 +2,13 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "qmkgeom/QmKGeomMemory.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgAdditionalData.h"
+#include "QmgWholeInflate.h"
 
 namespace {
 constexpr std::size_t kWindowBytes = 1 << 17;
@@ -46,9 +48,12 @@ void QmgInputStream::DropWindow() {
 
 bool QmgInputStream::Refill() {
   if (HasError()) return false;
+  // A part inflated whole is in the window from its start: its end ends it.
+  if (m_wholeActive) return false;
   if (m_zstream != nullptr) return RefillInflate();
   if (m_inflateSections) {
     if (!OpenInflate()) return false;
+    if (m_wholeActive) return m_bits.Bytes() != 0;
     return RefillInflate();
   }
   return RefillRaw();
@@ -88,7 +93,9 @@ bool QmgInputStream::RefillRaw() {
 }
 
 bool QmgInputStream::OpenInflate() {
-  if (m_zstream != nullptr) return true;
+  if (m_zstream != nullptr || m_wholeActive) return true;
+  const uint64_t partEnd = QmgHasWholeInflate() ? m_partEnd : 0;
+  m_partEnd = 0;
   auto* z = static_cast<z_stream*>(QmKGeomAllocate(sizeof(z_stream)));
   if (z == nullptr) {
     SetErrorOnce(kQmgStreamNoMemory);
@@ -109,6 +116,11 @@ bool QmgInputStream::OpenInflate() {
   if (m_contigActive) {
     m_inflateStart = bytePos;
     uint64_t rest = m_contigBytes > bytePos ? m_contigBytes - bytePos : 0;
+    if (partEnd > bytePos && OpenWholeContiguous(std::min(rest, partEnd - bytePos))) {
+      inflateEnd(z);
+      QmKGeomFree(z);
+      return true;
+    }
     z->next_in = const_cast<Bytef*>(m_contig + bytePos);
     z->avail_in = static_cast<uInt>(rest > kMaxContiguousPiece ? kMaxContiguousPiece : rest);
   } else {
@@ -125,9 +137,19 @@ bool QmgInputStream::OpenInflate() {
     // Read-ahead bytes of the raw window are the first compressed bytes.
     std::size_t left = m_bits.Bytes() > bytePos ? m_bits.Bytes() - static_cast<std::size_t>(bytePos) : 0;
     if (left > m_zinCap) left = m_zinCap;
-    if (left != 0) std::memcpy(m_zin, m_bits.Data() + bytePos, left);
     m_inflateStart = SourcePosition() - left;
-    z->next_in = m_zin;
+    if (partEnd > m_inflateStart && OpenWhole(left, bytePos, partEnd - m_inflateStart)) {
+      inflateEnd(z);
+      QmKGeomFree(z);
+      return true;
+    }
+    if (m_ahead != nullptr) {
+      // The bytes read ahead go to zlib first, in their pieces.
+      z->next_in = m_ahead;
+    } else {
+      if (left != 0) std::memcpy(m_zin, m_bits.Data() + bytePos, left);
+      z->next_in = m_zin;
+    }
     z->avail_in = static_cast<uInt>(left);
   }
   m_zstream = z;
@@ -137,7 +159,69 @@ bool QmgInputStream::OpenInflate() {
   return true;
 }
 
+bool QmgInputStream::OpenWholeContiguous(uint64_t bytes) {
+  uint8_t* out = nullptr;
+  std::size_t produced = 0, used = 0;
+  if (bytes > kMaxContiguousPiece ||
+      !QmgInflateWhole(m_contig + m_inflateStart, static_cast<std::size_t>(bytes), m_inflateLimit, &out, &produced,
+                       &used))
+    return false;
+  m_whole = out;
+  m_wholeUsed = used;
+  m_wholeActive = true;
+  m_bits.SetWindow(m_whole, produced, 0);
+  return true;
+}
+
+bool QmgInputStream::OpenWhole(std::size_t left, uint64_t bytePos, uint64_t bytes) {
+  // The part's bytes: those read ahead into the window, then whole pieces
+  // of the source as zlib's inflate would take them, as far as the source
+  // holds them.
+  uint64_t rest = 0;
+  if (bytes > kMaxContiguousPiece || !SourceRemaining(&rest) || left + rest < bytes) return false;
+  const uint64_t pieces = bytes > left ? (bytes - left + m_zinCap - 1) / m_zinCap : 0;
+  const uint64_t room = left + std::min<uint64_t>(pieces * m_zinCap, rest);
+  m_ahead = static_cast<uint8_t*>(QmKGeomAllocate(room == 0 ? 1 : static_cast<std::size_t>(room)));
+  if (m_ahead == nullptr) return false;
+  if (left != 0) std::memcpy(m_ahead, m_bits.Data() + bytePos, left);
+  std::size_t have = left;
+  for (uint64_t i = 0; i < pieces && !HasError(); ++i) {
+    const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(m_zinCap, room - have));
+    if (want == 0) break;
+    const std::size_t got = ReadSource(m_ahead + have, want);
+    if (got == 0) break;
+    if (m_aheadPieces.Append(static_cast<uint32_t>(got)) == 0xFFFFFFFFu) {
+      SetErrorOnce(kQmgStreamNoMemory);
+      return false;
+    }
+    have += got;
+    if (got < want) break;
+  }
+  m_aheadAt = left;
+  m_aheadPiece = 0;
+  uint8_t* out = nullptr;
+  std::size_t produced = 0, used = 0;
+  if (HasError() || !QmgInflateWhole(m_ahead, have, m_inflateLimit, &out, &produced, &used)) return false;
+  QmKGeomFree(m_ahead);
+  m_ahead = nullptr;
+  m_aheadPieces.Clear();
+  m_whole = out;
+  m_wholeUsed = used;
+  m_wholeActive = true;
+  m_bits.SetWindow(m_whole, produced, 0);
+  return true;
+}
+
 void QmgInputStream::CloseInflate() {
+  if (m_wholeActive) {
+    m_bits.SetWindow(nullptr, 0, 0);
+    QmKGeomFree(m_whole);
+    m_whole = nullptr;
+    m_wholeActive = false;
+  }
+  QmKGeomFree(m_ahead);
+  m_ahead = nullptr;
+  m_aheadPieces.Clear();
   if (m_zstream == nullptr) return;
   inflateEnd(static_cast<z_stream*>(m_zstream));
   QmKGeomFree(m_zstream);
@@ -159,6 +243,11 @@ bool QmgInputStream::RefillInflate() {
         uint64_t rest = m_contigBytes > used ? m_contigBytes - used : 0;
         z->next_in = const_cast<Bytef*>(m_contig + used);
         z->avail_in = static_cast<uInt>(rest > kMaxContiguousPiece ? kMaxContiguousPiece : rest);
+      } else if (m_aheadPiece < m_aheadPieces.Count()) {
+        const uint32_t piece = m_aheadPieces[m_aheadPiece++];
+        z->next_in = m_ahead + m_aheadAt;
+        z->avail_in = piece;
+        m_aheadAt += piece;
       } else {
         std::size_t got = HasError() ? 0 : ReadSource(m_zin, m_zinCap);
         z->next_in = m_zin;
@@ -207,7 +296,7 @@ bool QmgInputStream::RefillInflate() {
 std::size_t QmgInputStream::ReadAlignedSome(void* bytes, std::size_t count) {
   auto* out = static_cast<uint8_t*>(bytes);
   if (HasError() || count == 0) return 0;
-  if (m_zstream != nullptr || (m_bits.Position() & 7) != 0) {
+  if (IsInflating() || (m_bits.Position() & 7) != 0) {
     std::size_t i = 0;
     uint32_t v;
     for (; i < count; ++i) {
@@ -238,10 +327,16 @@ bool QmgInputStream::ReadAligned(void* bytes, std::size_t count) {
 }
 
 bool QmgInputStream::Flush() {
-  if (m_zstream != nullptr) {
-    auto* z = static_cast<z_stream*>(m_zstream);
-    uint64_t end = m_inflateStart + z->total_in;
-    bool ended = m_inflateEnded;
+  if (IsInflating()) {
+    // A part inflated whole ends where its bytes end, as one that zlib
+    // inflated to its end.
+    const bool ended = m_wholeActive || m_inflateEnded;
+    const uint64_t end =
+        m_inflateStart + (m_wholeActive ? m_wholeUsed : static_cast<const z_stream*>(m_zstream)->total_in);
+    // Bytes read ahead that zlib has not been given yet: the source goes
+    // back to where the window-by-window reads would have left it.
+    const bool ahead = m_ahead != nullptr && m_aheadPiece < m_aheadPieces.Count();
+    const uint64_t given = m_inflateStart + m_aheadAt;
     CloseInflate();
     if (m_contigActive) {
       // Go on with raw bytes right after the consumed compressed data.
@@ -249,7 +344,10 @@ bool QmgInputStream::Flush() {
       if (HasError()) m_bits.Block();
     } else {
       DropWindow();
-      if (ended) SourceSeek(end);
+      if (ended)
+        SourceSeek(end);
+      else if (ahead)
+        SourceSeek(given);
       m_sourceEnded = false;
     }
     return !HasError();
@@ -266,6 +364,7 @@ bool QmgInputStream::Flush() {
 }
 
 uint64_t QmgInputStream::Tell() const {
+  if (m_wholeActive) return m_inflateStart + m_wholeUsed;
   if (m_zstream != nullptr) return m_inflateStart + static_cast<const z_stream*>(m_zstream)->total_in;
   uint64_t next = (m_bits.Position() + 7) >> 3;
   if (m_contigActive) return next;
@@ -276,6 +375,7 @@ uint64_t QmgInputStream::Tell() const {
 bool QmgInputStream::Seek(uint64_t position) {
   CloseInflate();
   DropWindow();
+  m_partEnd = 0;
   m_sourceEnded = false;
   return SourceSeek(position);
 }
@@ -290,7 +390,7 @@ bool QmgInputStream::RemainingBytes(uint64_t* out) const {
 }
 
 bool QmgInputStream::StartCompressedPart() {
-  if (m_zstream != nullptr || HasError()) return false;
+  if (IsInflating() || HasError()) return false;
   if (!m_contigActive && m_bits.Bytes() == 0) {
     // Nothing read yet: make the contiguous source (if any) the window.
     const uint8_t* data;

@@ -50,7 +50,16 @@ class QMKGEOM_API QmgInputStream : public QmgStream {
   virtual bool RemainingBytes(uint64_t* out) const;
   // Inflates the rest of the data (streams below version 6300).
   virtual bool StartCompressedPart();
-  bool IsInflating() const { return m_zstream != nullptr; }
+  bool IsInflating() const { return m_zstream != nullptr || m_wholeActive; }
+  // The compressed part opened next lies before this source position (the
+  // end of a file section; 0: not known). Where the build has a one-call
+  // inflate, that part is then read and inflated whole, its bytes served
+  // from memory; whenever that fails the part is inflated window by window
+  // from the same bytes, taken in the same pieces, so the bytes served and
+  // the errors are those of zlib's inflate; a part inflated whole counts as
+  // read to its end when it is flushed. The next part opened or a seek
+  // forgets it.
+  void SetCompressedPartEnd(uint64_t end) { m_partEnd = end; }
   void SetInflateLimit(uint64_t bytes) { m_inflateLimit = bytes; }
   uint64_t GetInflateLimit() const { return m_inflateLimit; }
   // Whether the reader on top reads doubles in the legacy form.
@@ -84,6 +93,12 @@ class QMKGEOM_API QmgInputStream : public QmgStream {
 
  private:
   bool OpenInflate();
+  // The part's bytes (from the contiguous source, or those read ahead into
+  // the window and then the source's) inflated whole (see
+  // SetCompressedPartEnd); false when the part is to be inflated window by
+  // window.
+  bool OpenWholeContiguous(uint64_t bytes);
+  bool OpenWhole(std::size_t left, uint64_t bytePos, uint64_t bytes);
   void CloseInflate();
   bool RefillRaw();
   bool RefillInflate();
@@ -104,6 +119,18 @@ class QMKGEOM_API QmgInputStream : public QmgStream {
   uint64_t m_inflateLimit = kQmgDefaultInflateLimit;
   bool m_inflateEnded = false;
   bool m_inflateSections = false;
+  uint64_t m_partEnd = 0;
+  // A part inflated whole: its output (the window of the bit reader) and
+  // the compressed bytes it took.
+  bool m_wholeActive = false;
+  uint8_t* m_whole = nullptr;
+  uint64_t m_wholeUsed = 0;
+  // The compressed bytes read ahead for a part that then went to zlib:
+  // handed to it in the pieces they were read in, before the source again.
+  uint8_t* m_ahead = nullptr;
+  std::size_t m_aheadAt = 0;
+  QmgArray<uint32_t> m_aheadPieces;
+  uint32_t m_aheadPiece = 0;
   bool m_legacyDoubles = false;
   QmgArray<QmgAdditionalData*> m_readItems;
 };
