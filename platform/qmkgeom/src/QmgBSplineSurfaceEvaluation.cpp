@@ -12,13 +12,15 @@
 // point does not depend on the order asked either.
 //
 // Buffers are on the stack, sized for kQmgBSplineMaxDegree. Degrees 1 to
-// 5 (and order 2) get loops of fixed length that the compiler unrolls,
-// keeping the sums in registers; other degrees and orders run the same
-// code with them as variables.
+// 12 (the degrees of the swept and blended surfaces of real models reach
+// 11 and 12 in one direction), and order 2, get loops of fixed length that
+// the compiler unrolls, keeping the sums in registers; other degrees and
+// orders run the same code with them as variables.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "qmkgeom/QmgBSplineBasis.h"
 #include "qmkgeom/QmgBinomials.h"
@@ -39,7 +41,41 @@ constexpr uint32_t kMaxInternalOrder = 8;
 constexpr uint32_t kMaxBasis = kQmgBSplineMaxDegree + 1;
 
 // Degrees with loops of fixed length; 0 stands for the general code.
-constexpr uint32_t kLargestFixedDegree = 5;
+// The point and its partials up to order 2 run them up to the larger
+// degree, the grids and the other orders up to the smaller one.
+constexpr uint32_t kLargestFixedDegree = 12;
+constexpr uint32_t kLargestFixedGridDegree = 5;
+
+template <uint32_t k>
+using Degree = std::integral_constant<uint32_t, k>;
+
+// f(Degree<degree>()) for the degrees from kSmallest to kLargest, f(Degree<0>())
+// (the general code) for the others.
+template <uint32_t kLargest, uint32_t kSmallest = 1, typename F>
+[[gnu::always_inline]] inline void WithFixedDegree(uint32_t degree, F&& f) {
+  static_assert(kLargest <= kLargestFixedDegree && kLargestFixedDegree == 12);
+#define QMG_DEGREE_CASE(k)                                                   \
+  case k:                                                                  \
+    if constexpr (k >= kSmallest && k <= kLargest) return f(Degree<k>()); \
+    break;
+  switch (degree) {
+    QMG_DEGREE_CASE(1)
+    QMG_DEGREE_CASE(2)
+    QMG_DEGREE_CASE(3)
+    QMG_DEGREE_CASE(4)
+    QMG_DEGREE_CASE(5)
+    QMG_DEGREE_CASE(6)
+    QMG_DEGREE_CASE(7)
+    QMG_DEGREE_CASE(8)
+    QMG_DEGREE_CASE(9)
+    QMG_DEGREE_CASE(10)
+    QMG_DEGREE_CASE(11)
+    QMG_DEGREE_CASE(12)
+    default: break;
+  }
+#undef QMG_DEGREE_CASE
+  f(Degree<0>());
+}
 
 // Room for the basis of degree kP (the largest degree for kP = 0).
 constexpr uint32_t BasisRoom(uint32_t kP) { return kP != 0 ? kP + 1 : kMaxBasis; }
@@ -111,15 +147,8 @@ template <uint32_t kP, bool kFirst>
 template <bool kFirst>
 void LowOrderBasisOfDegree(const double* u, uint32_t span, uint32_t p, double x, double* values,
                            double* derivatives) {
-  static_assert(kLargestFixedDegree == 5);
-  switch (p) {
-    case 1: return LowOrderBasis<1, kFirst>(u, span, p, x, values, derivatives);
-    case 2: return LowOrderBasis<2, kFirst>(u, span, p, x, values, derivatives);
-    case 3: return LowOrderBasis<3, kFirst>(u, span, p, x, values, derivatives);
-    case 4: return LowOrderBasis<4, kFirst>(u, span, p, x, values, derivatives);
-    case 5: return LowOrderBasis<5, kFirst>(u, span, p, x, values, derivatives);
-    default: return LowOrderBasis<0, kFirst>(u, span, p, x, values, derivatives);
-  }
+  WithFixedDegree<kLargestFixedDegree>(
+      p, [&](auto kP) { LowOrderBasis<kP(), kFirst>(u, span, p, x, values, derivatives); });
 }
 
 // Basis functions and their derivatives up to the order (at most the
@@ -151,8 +180,11 @@ template <uint32_t kP, uint32_t kOrder>
   }
   QMG_UNROLL
   for (uint32_t j = 0; j <= p; ++j) ders[j] = ndu[j * w + p];
-  // a[k & 1]: the coefficients of level k, from those of level k - 1.
+  // a[k & 1]: the coefficients of level k, from those of level k - 1
+  // (each read follows its write; cleared at fixed degrees, where the
+  // compiler cannot tell, and drops the stores).
   double a[2][kRoom];
+  if constexpr (kP != 0) std::fill(&a[0][0], &a[0][0] + 2 * kRoom, 0.0);
   QMG_UNROLL
   for (uint32_t r = 0; r <= p; ++r) {
     a[0][0] = 1.0;
@@ -193,20 +225,16 @@ template <uint32_t kP, uint32_t kOrder>
   }
 }
 
-// Degrees 2 to 5 at order 2 (the normal's and the projection's) with loops
-// of fixed length; the rest with variable ones.
+// Degrees 2 to 12 at order 2 (the normal's and the projection's) with
+// loops of fixed length; the rest with variable ones.
 void BasisDerivativesOfDegree(const double* u, uint32_t span, uint32_t p, uint32_t order, double x, double* ders) {
-  static_assert(kLargestFixedDegree == 5);
-  if (order == 2) {
-    switch (p) {
-      case 2: return BasisDerivatives<2, 2>(u, span, p, order, x, ders);
-      case 3: return BasisDerivatives<3, 2>(u, span, p, order, x, ders);
-      case 4: return BasisDerivatives<4, 2>(u, span, p, order, x, ders);
-      case 5: return BasisDerivatives<5, 2>(u, span, p, order, x, ders);
-      default: break;
-    }
-  }
-  BasisDerivatives<0, 0>(u, span, p, order, x, ders);
+  if (order != 2) return BasisDerivatives<0, 0>(u, span, p, order, x, ders);
+  WithFixedDegree<kLargestFixedDegree, 2>(p, [&](auto kP) {
+    if constexpr (kP() == 0)
+      BasisDerivatives<0, 0>(u, span, p, order, x, ders);
+    else
+      BasisDerivatives<kP(), 2>(u, span, p, order, x, ders);
+  });
 }
 
 // A point of the net as two pairs: coordinates (0, 1) and (2, 3), the
@@ -273,14 +301,9 @@ template <uint32_t kStride, bool kFirst>
 void LowOrderTensorOfDegree(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p,
                             uint32_t q, const double* ns, const double* ds, const double* nt0, const double* dt,
                             double (*hom)[4]) {
-  switch (q) {
-    case 1: return LowOrderTensor<kStride, 1, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
-    case 2: return LowOrderTensor<kStride, 2, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
-    case 3: return LowOrderTensor<kStride, 3, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
-    case 4: return LowOrderTensor<kStride, 4, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
-    case 5: return LowOrderTensor<kStride, 5, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
-    default: return LowOrderTensor<kStride, 0, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
-  }
+  WithFixedDegree<kLargestFixedDegree>(q, [&](auto kQ) {
+    LowOrderTensor<kStride, kQ(), kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
+  });
 }
 
 // Partials of every order up to `order` in each direction (hom[(k * m1 +
@@ -322,14 +345,11 @@ void GeneralTensor(const double* coefficients, uint32_t nt, uint32_t spanS, uint
 template <uint32_t kStride, uint32_t kOrder>
 void GeneralTensorOfDegree(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p,
                            uint32_t q, uint32_t order, const double* dersS, const double* dersT, double* hom) {
-  switch (q) {
-    case 1: return GeneralTensor<kStride, 1, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
-    case 2: return GeneralTensor<kStride, 2, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
-    case 3: return GeneralTensor<kStride, 3, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
-    case 4: return GeneralTensor<kStride, 4, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
-    case 5: return GeneralTensor<kStride, 5, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
-    default: return GeneralTensor<kStride, 0, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
-  }
+  // Order 2 up to the larger degree, the other orders up to the smaller.
+  constexpr uint32_t kLargest = kOrder == 2 ? kLargestFixedDegree : kLargestFixedGridDegree;
+  WithFixedDegree<kLargest>(q, [&](auto kQ) {
+    GeneralTensor<kStride, kQ(), kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+  });
 }
 
 // Order 2 (the normal's and the projection's) with loops of fixed length.
