@@ -41,10 +41,9 @@ constexpr uint32_t kMaxInternalOrder = 8;
 constexpr uint32_t kMaxBasis = kQmgBSplineMaxDegree + 1;
 
 // Degrees with loops of fixed length; 0 stands for the general code.
-// The point and its partials up to order 2 run them up to the larger
-// degree, the grids and the other orders up to the smaller one.
+// Partials of orders above 2 run them up to the smaller degree.
 constexpr uint32_t kLargestFixedDegree = 12;
-constexpr uint32_t kLargestFixedGridDegree = 5;
+constexpr uint32_t kLargestFixedDegreeAboveOrderTwo = 5;
 
 template <uint32_t k>
 using Degree = std::integral_constant<uint32_t, k>;
@@ -345,8 +344,7 @@ void GeneralTensor(const double* coefficients, uint32_t nt, uint32_t spanS, uint
 template <uint32_t kStride, uint32_t kOrder>
 void GeneralTensorOfDegree(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p,
                            uint32_t q, uint32_t order, const double* dersS, const double* dersT, double* hom) {
-  // Order 2 up to the larger degree, the other orders up to the smaller.
-  constexpr uint32_t kLargest = kOrder == 2 ? kLargestFixedDegree : kLargestFixedGridDegree;
+  constexpr uint32_t kLargest = kOrder == 2 ? kLargestFixedDegree : kLargestFixedDegreeAboveOrderTwo;
   WithFixedDegree<kLargest>(q, [&](auto kQ) {
     GeneralTensor<kStride, kQ(), kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
   });
@@ -387,9 +385,11 @@ inline bool OwnTableOfLowOrder(const double (*hom)[4], uint32_t order, bool rati
 
 // The own table of any order from the sums of GeneralTensor (homogeneous
 // when rational): out[k * m1 + l] the partial k times along s and l times
-// along t. false where the weight sum is not positive.
-inline bool OwnTableOfGeneralOrder(const double* hom, uint32_t order, bool rational, QmgVector3d* out) {
-  const uint32_t m1 = order + 1;
+// along t. false where the weight sum is not positive. kOrder: the order
+// when fixed (0: variable).
+template <uint32_t kOrder>
+inline bool OwnTableOfGeneralOrder(const double* hom, uint32_t orderAsked, bool rational, QmgVector3d* out) {
+  const uint32_t order = kOrder != 0 ? kOrder : orderAsked, m1 = order + 1;
   if (!rational) {
     for (uint32_t k = 0; k < m1 * m1; ++k) out[k] = QmgVector3d(hom[k * 4], hom[k * 4 + 1], hom[k * 4 + 2]);
     return true;
@@ -398,10 +398,14 @@ inline bool OwnTableOfGeneralOrder(const double* hom, uint32_t order, bool ratio
   const double w0 = hom[3];
   if (!(w0 > 0.0)) return false;
   const double inverse = 1.0 / w0;
+  QMG_UNROLL
   for (uint32_t k = 0; k <= order; ++k)
+    QMG_UNROLL
     for (uint32_t l = 0; l <= order; ++l) {
       QmgVector3d v(hom[(k * m1 + l) * 4], hom[(k * m1 + l) * 4 + 1], hom[(k * m1 + l) * 4 + 2]);
+      QMG_UNROLL
       for (uint32_t i = 0; i <= k; ++i)
+        QMG_UNROLL
         for (uint32_t j = 0; j <= l; ++j) {
           if (i == 0 && j == 0) continue;
           const double c = kBinomial.c[k][i] * kBinomial.c[l][j] * hom[(i * m1 + j) * 4 + 3];
@@ -461,7 +465,9 @@ uint32_t QmgBSplineSurface::EvaluateOwn(double s, double t, uint32_t order, QmgV
     GeneralTensorOfOrder<4>(coefficients, nt, spans[0], spans[1], p, q, order, ders[0], ders[1], hom);
   else
     GeneralTensorOfOrder<3>(coefficients, nt, spans[0], spans[1], p, q, order, ders[0], ders[1], hom);
-  if (!OwnTableOfGeneralOrder(hom, order, m_bRational, out)) return QMG_FAIL(kQmgSurfaceBadArgument);
+  const bool table = order == 2 ? OwnTableOfGeneralOrder<2>(hom, order, m_bRational, out)
+                                : OwnTableOfGeneralOrder<0>(hom, order, m_bRational, out);
+  if (!table) return QMG_FAIL(kQmgSurfaceBadArgument);
   return 0;
 }
 
@@ -497,12 +503,9 @@ void RowSums(const double* coefficients, uint32_t count, uint32_t nt, uint32_t f
 template <uint32_t kStride>
 void RowSumsOfDegree(const double* coefficients, uint32_t count, uint32_t nt, uint32_t first, uint32_t q,
                      const double* basis, double* sums) {
-  switch (q) {
-    case 1: return RowSums<kStride, 1>(coefficients, count, nt, first, q, basis, sums);
-    case 2: return RowSums<kStride, 2>(coefficients, count, nt, first, q, basis, sums);
-    case 3: return RowSums<kStride, 3>(coefficients, count, nt, first, q, basis, sums);
-    default: return RowSums<kStride, 0>(coefficients, count, nt, first, q, basis, sums);
-  }
+  WithFixedDegree<kLargestFixedDegree>(q, [&](auto kD) {
+    RowSums<kStride, kD()>(coefficients, count, nt, first, q, basis, sums);
+  });
 }
 
 // The row sums of a span summed along s with the s basis: the sums s0l
@@ -524,12 +527,7 @@ template <uint32_t kP>
 }
 
 void ColumnSumOfDegree(const double* rows, uint32_t p, const double* basis, double* hom) {
-  switch (p) {
-    case 1: return ColumnSum<1>(rows, p, basis, hom);
-    case 2: return ColumnSum<2>(rows, p, basis, hom);
-    case 3: return ColumnSum<3>(rows, p, basis, hom);
-    default: return ColumnSum<0>(rows, p, basis, hom);
-  }
+  WithFixedDegree<kLargestFixedDegree>(p, [&](auto kD) { ColumnSum<kD()>(rows, p, basis, hom); });
 }
 
 // Whether a grid of the surface is summed on its own (where the
@@ -598,14 +596,9 @@ template <uint32_t kStride>
 void RowSumsWithFirstOfDegree(const double* coefficients, uint32_t first, const uint8_t* need, uint32_t count,
                               uint32_t nt, uint32_t firstT, uint32_t q, const double* basis,
                               const double* derivatives, double* sums) {
-  switch (q) {
-    case 1: return RowSumsWithFirst<kStride, 1>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
-    case 2: return RowSumsWithFirst<kStride, 2>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
-    case 3: return RowSumsWithFirst<kStride, 3>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
-    case 4: return RowSumsWithFirst<kStride, 4>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
-    case 5: return RowSumsWithFirst<kStride, 5>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
-    default: return RowSumsWithFirst<kStride, 0>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
-  }
+  WithFixedDegree<kLargestFixedDegree>(q, [&](auto kD) {
+    RowSumsWithFirst<kStride, kD()>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
+  });
 }
 
 // The row sums of a span summed along s with the s basis and its first
@@ -639,14 +632,7 @@ template <uint32_t kP>
 
 void ColumnSumWithFirstOfDegree(const double* rows, uint32_t p, const double* basis, const double* derivatives,
                                 double (*hom)[4]) {
-  switch (p) {
-    case 1: return ColumnSumWithFirst<1>(rows, p, basis, derivatives, hom);
-    case 2: return ColumnSumWithFirst<2>(rows, p, basis, derivatives, hom);
-    case 3: return ColumnSumWithFirst<3>(rows, p, basis, derivatives, hom);
-    case 4: return ColumnSumWithFirst<4>(rows, p, basis, derivatives, hom);
-    case 5: return ColumnSumWithFirst<5>(rows, p, basis, derivatives, hom);
-    default: return ColumnSumWithFirst<0>(rows, p, basis, derivatives, hom);
-  }
+  WithFixedDegree<kLargestFixedDegree>(p, [&](auto kD) { ColumnSumWithFirst<kD()>(rows, p, basis, derivatives, hom); });
 }
 
 }  // namespace
@@ -853,14 +839,9 @@ void RowSumsOfOrderTwo(const double* coefficients, uint32_t first, const uint8_t
 template <uint32_t kStride>
 void RowSumsOfOrderTwoOfDegree(const double* coefficients, uint32_t first, const uint8_t* need, uint32_t count,
                                uint32_t nt, uint32_t firstT, uint32_t q, const double* dersT, double* sums) {
-  switch (q) {
-    case 1: return RowSumsOfOrderTwo<kStride, 1>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
-    case 2: return RowSumsOfOrderTwo<kStride, 2>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
-    case 3: return RowSumsOfOrderTwo<kStride, 3>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
-    case 4: return RowSumsOfOrderTwo<kStride, 4>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
-    case 5: return RowSumsOfOrderTwo<kStride, 5>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
-    default: return RowSumsOfOrderTwo<kStride, 0>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
-  }
+  WithFixedDegree<kLargestFixedDegree>(q, [&](auto kD) {
+    RowSumsOfOrderTwo<kStride, kD()>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
+  });
 }
 
 // The row sums of a span summed along s with the s basis and its first
@@ -887,14 +868,7 @@ template <uint32_t kStride, uint32_t kP>
 
 template <uint32_t kStride>
 void ColumnSumOfOrderTwoOfDegree(const double* rows, uint32_t p, const double* dersS, double* hom) {
-  switch (p) {
-    case 1: return ColumnSumOfOrderTwo<kStride, 1>(rows, p, dersS, hom);
-    case 2: return ColumnSumOfOrderTwo<kStride, 2>(rows, p, dersS, hom);
-    case 3: return ColumnSumOfOrderTwo<kStride, 3>(rows, p, dersS, hom);
-    case 4: return ColumnSumOfOrderTwo<kStride, 4>(rows, p, dersS, hom);
-    case 5: return ColumnSumOfOrderTwo<kStride, 5>(rows, p, dersS, hom);
-    default: return ColumnSumOfOrderTwo<kStride, 0>(rows, p, dersS, hom);
-  }
+  WithFixedDegree<kLargestFixedDegree>(p, [&](auto kD) { ColumnSumOfOrderTwo<kStride, kD()>(rows, p, dersS, hom); });
 }
 
 }  // namespace
@@ -977,7 +951,7 @@ uint32_t QmgBSplineSurface::EvaluateGridSecondPartials(const double* u, uint32_t
       else
         ColumnSumOfOrderTwoOfDegree<3>(spanRows, p, lineS, hom);
       QmgVector3d own[9];
-      if (!OwnTableOfGeneralOrder(hom, 2, m_bRational, own))
+      if (!OwnTableOfGeneralOrder<2>(hom, 2, m_bRational, own))
         return QmgSurface::EvaluateGridSecondPartials(u, nu, v, nv, table);
       const uint32_t i = m_bSwapped ? jt : is, j = m_bSwapped ? is : jt;
       QmgVector3d* out = table + (std::size_t{i} * nv + j) * 9;
