@@ -27,6 +27,7 @@
 #include "qmkgeom/QmgBSplineSurface.h"
 
 #define QMG_SOURCE_NAME "QmgBSplineSurfaceEvaluation.cpp"
+#include "QmgBSplineBasisMemo.h"
 #include "QmgBSplineSurfaceSpan.h"
 #include "QmgSurfaceUtil.h"
 
@@ -416,6 +417,46 @@ inline bool OwnTableOfGeneralOrder(const double* hom, uint32_t orderAsked, bool 
   return true;
 }
 
+// Degrees from which a point's evaluation keeps the basis of a direction
+// in the thread's memos (below, forming it costs about what finding it
+// does).
+constexpr uint32_t kSmallestKeptDegree = 4;
+
+// The last two bases of an own direction (a walk along an iso line may
+// alternate between two places across it, or between the point and its
+// partials), the one used less recently replaced first.
+struct DirectionMemos {
+  QmgBSplineBasisMemo memo[2];
+  uint32_t older = 0;
+};
+
+DirectionMemos* ThreadBasisMemos() {
+  static thread_local DirectionMemos memos[2];
+  return memos;
+}
+
+// The basis of an own direction (values, first derivatives or derivatives
+// up to order 2, rows of degree + 1) from its memos, formed into the older
+// first unless one holds it.
+const double* KeptBasis(DirectionMemos& memos, QmgBSplineBasisMemo::Kind kind, const double* u, uint32_t span,
+                        uint32_t degree, double x) {
+  for (uint32_t i = 0; i < 2; ++i)
+    if (memos.memo[i].Holds(kind, degree, x, u, span)) {
+      memos.older = i ^ 1;
+      return memos.memo[i].Table();
+    }
+  QmgBSplineBasisMemo& memo = memos.memo[memos.older];
+  memos.older ^= 1;
+  double* table = memo.Hold(kind, degree, x, u, span);
+  if (kind == QmgBSplineBasisMemo::kValues)
+    LowOrderBasisOfDegree<false>(u, span, degree, x, table, nullptr);
+  else if (kind == QmgBSplineBasisMemo::kWithFirst)
+    LowOrderBasisOfDegree<true>(u, span, degree, x, table, table + degree + 1);
+  else
+    BasisDerivativesOfDegree(u, span, degree, 2, x, table);
+  return table;
+}
+
 }  // namespace
 
 uint32_t QmgBSplineSurface::EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool sSide,
@@ -428,43 +469,63 @@ uint32_t QmgBSplineSurface::EvaluateOwn(double s, double t, uint32_t order, QmgV
     return QMG_FAIL(kQmgSurfaceBadArgument);
   const uint32_t p = m_uiDegree[0], q = m_uiDegree[1], nt = m_uiCount[1];
   const double* coefficients = m_coefficients.Data();
+  // The memos of the thread where a direction's degree is kept, up to
+  // order 2.
+  DirectionMemos* memos =
+      order <= 2 && (p >= kSmallestKeptDegree || q >= kSmallestKeptDegree) ? ThreadBasisMemos() : nullptr;
   if (order <= 1) {
     double values[2][kMaxBasis], derivatives[2][kMaxBasis];
+    const double* basis[2] = {values[0], values[1]};
+    const double* firsts[2] = {derivatives[0], derivatives[1]};
+    const QmgBSplineBasisMemo::Kind kind = order == 0 ? QmgBSplineBasisMemo::kValues : QmgBSplineBasisMemo::kWithFirst;
+    for (int k = 0; k < 2; ++k) {
+      const double* u = m_knots[k].Data();
+      const uint32_t degree = m_uiDegree[k];
+      if (memos != nullptr && degree >= kSmallestKeptDegree) {
+        basis[k] = KeptBasis(memos[k], kind, u, spans[k], degree, x[k]);
+        firsts[k] = basis[k] + degree + 1;
+      } else if (order == 0) {
+        LowOrderBasisOfDegree<false>(u, spans[k], degree, x[k], values[k], nullptr);
+      } else {
+        LowOrderBasisOfDegree<true>(u, spans[k], degree, x[k], values[k], derivatives[k]);
+      }
+    }
     double hom[4][4];
     if (order == 0) {
-      for (int k = 0; k < 2; ++k)
-        LowOrderBasisOfDegree<false>(m_knots[k].Data(), spans[k], m_uiDegree[k], x[k], values[k], nullptr);
       if (m_bRational)
-        LowOrderTensorOfDegree<4, false>(coefficients, nt, spans[0], spans[1], p, q, values[0], nullptr, values[1],
+        LowOrderTensorOfDegree<4, false>(coefficients, nt, spans[0], spans[1], p, q, basis[0], nullptr, basis[1],
                                          nullptr, hom);
       else
-        LowOrderTensorOfDegree<3, false>(coefficients, nt, spans[0], spans[1], p, q, values[0], nullptr, values[1],
+        LowOrderTensorOfDegree<3, false>(coefficients, nt, spans[0], spans[1], p, q, basis[0], nullptr, basis[1],
                                          nullptr, hom);
     } else {
-      for (int k = 0; k < 2; ++k)
-        LowOrderBasisOfDegree<true>(m_knots[k].Data(), spans[k], m_uiDegree[k], x[k], values[k], derivatives[k]);
       if (m_bRational)
-        LowOrderTensorOfDegree<4, true>(coefficients, nt, spans[0], spans[1], p, q, values[0], derivatives[0],
-                                        values[1], derivatives[1], hom);
+        LowOrderTensorOfDegree<4, true>(coefficients, nt, spans[0], spans[1], p, q, basis[0], firsts[0], basis[1],
+                                        firsts[1], hom);
       else
-        LowOrderTensorOfDegree<3, true>(coefficients, nt, spans[0], spans[1], p, q, values[0], derivatives[0],
-                                        values[1], derivatives[1], hom);
+        LowOrderTensorOfDegree<3, true>(coefficients, nt, spans[0], spans[1], p, q, basis[0], firsts[0], basis[1],
+                                        firsts[1], hom);
     }
     if (!OwnTableOfLowOrder(hom, order, m_bRational, out)) return QMG_FAIL(kQmgSurfaceBadArgument);
     return 0;
   }
   // Basis derivatives up to the order, zero above the degree.
   double ders[2][(kMaxInternalOrder + 1) * kMaxBasis];
+  const double* rows[2] = {ders[0], ders[1]};
   for (int k = 0; k < 2; ++k) {
     const uint32_t degree = m_uiDegree[k], w = degree + 1, top = std::min(order, degree);
+    if (memos != nullptr && degree >= kSmallestKeptDegree) {
+      rows[k] = KeptBasis(memos[k], QmgBSplineBasisMemo::kUpToSecond, m_knots[k].Data(), spans[k], degree, x[k]);
+      continue;
+    }
     BasisDerivativesOfDegree(m_knots[k].Data(), spans[k], degree, top, x[k], ders[k]);
     std::fill(ders[k] + (top + 1) * w, ders[k] + (order + 1) * w, 0.0);
   }
   double hom[(kMaxInternalOrder + 1) * (kMaxInternalOrder + 1) * 4];
   if (m_bRational)
-    GeneralTensorOfOrder<4>(coefficients, nt, spans[0], spans[1], p, q, order, ders[0], ders[1], hom);
+    GeneralTensorOfOrder<4>(coefficients, nt, spans[0], spans[1], p, q, order, rows[0], rows[1], hom);
   else
-    GeneralTensorOfOrder<3>(coefficients, nt, spans[0], spans[1], p, q, order, ders[0], ders[1], hom);
+    GeneralTensorOfOrder<3>(coefficients, nt, spans[0], spans[1], p, q, order, rows[0], rows[1], hom);
   const bool table = order == 2 ? OwnTableOfGeneralOrder<2>(hom, order, m_bRational, out)
                                 : OwnTableOfGeneralOrder<0>(hom, order, m_bRational, out);
   if (!table) return QMG_FAIL(kQmgSurfaceBadArgument);
