@@ -3,13 +3,11 @@
 // directions on the spans that hold the parameters and the (p + 1) x
 // (q + 1) coefficients those spans reach.
 //
-// The basis comes from the Cox-de Boor triangle, its derivatives from the
-// classic scheme of differences of the lower degrees' functions, with the
-// arithmetic of QmgBSplineBasis (the same divisions by the same knot
-// differences), and the coefficients are summed in the order the earlier
-// evaluation summed them: the results are the same to the bit, only
-// found faster. Every order builds the basis values the same way, so the
-// point does not depend on the order asked either.
+// The basis comes from QmgBSplineBasisOfDegree.h, with the arithmetic of
+// QmgBSplineBasis, and the coefficients are summed in the order the
+// earlier evaluation summed them: the results are the same to the bit,
+// only found faster. Every order builds the basis values the same way, so
+// the point does not depend on the order asked either.
 //
 // Buffers are on the stack, sized for kQmgBSplineMaxDegree. Degrees 1 to
 // 12 (the degrees of the swept and blended surfaces of real models reach
@@ -28,61 +26,20 @@
 
 #define QMG_SOURCE_NAME "QmgBSplineSurfaceEvaluation.cpp"
 #include "QmgBSplineBasisMemo.h"
+#include "QmgBSplineBasisOfDegree.h"
 #include "QmgBSplineSurfaceSpan.h"
 #include "QmgSurfaceUtil.h"
 
 namespace {
 
-// Loops of a length known at compile time are unrolled whole (GCC's -O2
-// does not unroll loops that grow the code): the sums stay in registers.
-#define QMG_UNROLL _Pragma("GCC unroll 8")
+using namespace qmg_bspline;
 
 // Highest order of partial derivatives in each direction.
 constexpr uint32_t kMaxInternalOrder = 8;
-constexpr uint32_t kMaxBasis = kQmgBSplineMaxDegree + 1;
 
-// Degrees with loops of fixed length; 0 stands for the general code.
-// Partials of orders above 2 run them up to the smaller degree.
-constexpr uint32_t kLargestFixedDegree = 12;
+// Partials of orders above 2 run loops of fixed length up to a smaller
+// degree.
 constexpr uint32_t kLargestFixedDegreeAboveOrderTwo = 5;
-
-template <uint32_t k>
-using Degree = std::integral_constant<uint32_t, k>;
-
-// f(Degree<degree>()) for the degrees from kSmallest to kLargest, f(Degree<0>())
-// (the general code) for the others.
-template <uint32_t kLargest, uint32_t kSmallest = 1, typename F>
-[[gnu::always_inline]] inline void WithFixedDegree(uint32_t degree, F&& f) {
-  static_assert(kLargest <= kLargestFixedDegree && kLargestFixedDegree == 12);
-#define QMG_DEGREE_CASE(k)                                                   \
-  case k:                                                                  \
-    if constexpr (k >= kSmallest && k <= kLargest) return f(Degree<k>()); \
-    break;
-  switch (degree) {
-    QMG_DEGREE_CASE(1)
-    QMG_DEGREE_CASE(2)
-    QMG_DEGREE_CASE(3)
-    QMG_DEGREE_CASE(4)
-    QMG_DEGREE_CASE(5)
-    QMG_DEGREE_CASE(6)
-    QMG_DEGREE_CASE(7)
-    QMG_DEGREE_CASE(8)
-    QMG_DEGREE_CASE(9)
-    QMG_DEGREE_CASE(10)
-    QMG_DEGREE_CASE(11)
-    QMG_DEGREE_CASE(12)
-    default: break;
-  }
-#undef QMG_DEGREE_CASE
-  f(Degree<0>());
-}
-
-// Room for the basis of degree kP (the largest degree for kP = 0).
-constexpr uint32_t BasisRoom(uint32_t kP) { return kP != 0 ? kP + 1 : kMaxBasis; }
-
-// Index of the difference of level j (1..p) and position r (0..j - 1) in
-// a triangle of knot differences.
-constexpr uint32_t TriangleIndex(uint32_t j, uint32_t r) { return j * (j - 1) / 2 + r; }
 
 // Two values as one of two lanes (GCC's vector extension: the
 // operations act lane by lane, each lane's result the scalar one, so the
@@ -92,150 +49,6 @@ typedef double Pair __attribute__((vector_size(16)));
 // Binomial coefficients up to the highest order (exact integers, as
 // QmgBSplineBasis::Binomial gives them).
 constexpr const auto& kBinomial = kQmgBinomials<double, kMaxInternalOrder>;
-
-// left[j] = x - u[span + 1 - j], right[j] = u[span + j] - x (j = 1..p),
-// and the triangle's knot differences right[r + 1] + left[j - r]; they do
-// not depend on the values being built, so they are all formed first.
-[[gnu::always_inline]] inline void Differences(const double* u, uint32_t span, uint32_t p, double x, double* left,
-                                               double* right, double* difference) {
-  QMG_UNROLL
-  for (uint32_t j = 1; j <= p; ++j) {
-    left[j] = x - u[span + 1 - j];
-    right[j] = u[span + j] - x;
-  }
-  QMG_UNROLL
-  for (uint32_t j = 1; j <= p; ++j)
-    QMG_UNROLL
-    for (uint32_t r = 0; r < j; ++r) difference[TriangleIndex(j, r)] = right[r + 1] + left[j - r];
-}
-
-// a / d, and 0 for a zero difference (an empty span adds nothing).
-inline double Quotient(double a, double d) { return d != 0.0 ? a / d : 0.0; }
-
-// The p + 1 basis functions not zero on the span, and with kFirst their
-// first derivatives p (N[r-1, p-1] / d[r-1] - N[r, p-1] / d[r]) from the
-// quotients of the triangle's last level.
-template <uint32_t kP, bool kFirst>
-[[gnu::always_inline]] inline void LowOrderBasis(const double* u, uint32_t span, uint32_t degree, double x,
-                                                 double* values, double* derivatives) {
-  constexpr uint32_t kRoom = BasisRoom(kP);
-  const uint32_t p = kP != 0 ? kP : degree;
-  double left[kRoom], right[kRoom], difference[kRoom * (kRoom - 1) / 2 + 1];
-  Differences(u, span, p, x, left, right, difference);
-  const double factor = static_cast<double>(p);
-  values[0] = 1.0;
-  QMG_UNROLL
-  for (uint32_t j = 1; j <= p; ++j) {
-    double saved = 0.0, previous = 0.0;
-    QMG_UNROLL
-    for (uint32_t r = 0; r < j; ++r) {
-      const double temp = Quotient(values[r], difference[TriangleIndex(j, r)]);
-      if (kFirst && j == p) {
-        // The quotients of the last level: temp the one of r, previous
-        // the one of r - 1.
-        derivatives[r] = r == 0 ? -factor * temp : factor * (previous - temp);
-        previous = temp;
-      }
-      values[r] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    values[j] = saved;
-    if (kFirst && j == p) derivatives[p] = factor * previous;
-  }
-}
-
-template <bool kFirst>
-void LowOrderBasisOfDegree(const double* u, uint32_t span, uint32_t p, double x, double* values,
-                           double* derivatives) {
-  WithFixedDegree<kLargestFixedDegree>(
-      p, [&](auto kP) { LowOrderBasis<kP(), kFirst>(u, span, p, x, values, derivatives); });
-}
-
-// Basis functions and their derivatives up to the order (at most the
-// degree): ders[k * (p + 1) + j] = d^k N[span - p + j] / dx^k. The values
-// (k = 0) are those of LowOrderBasis, to the bit; the derivatives follow
-// the classic scheme of differences of the lower degrees' functions.
-// kP, kOrder: the degree and the order when fixed (0: variable).
-template <uint32_t kP, uint32_t kOrder>
-[[gnu::always_inline]] inline void BasisDerivatives(const double* u, uint32_t span, uint32_t degree,
-                                                    uint32_t orderAsked, double x, double* ders) {
-  constexpr uint32_t kRoom = BasisRoom(kP);
-  const uint32_t p = kP != 0 ? kP : degree, order = kOrder != 0 ? kOrder : orderAsked;
-  const uint32_t w = p + 1;
-  double left[kRoom], right[kRoom], difference[kRoom * (kRoom - 1) / 2 + 1];
-  Differences(u, span, p, x, left, right, difference);
-  // ndu[r * w + j]: N[span - j + r, j], the functions of degree j.
-  double ndu[kRoom * kRoom];
-  ndu[0] = 1.0;
-  QMG_UNROLL
-  for (uint32_t j = 1; j <= p; ++j) {
-    double saved = 0.0;
-    QMG_UNROLL
-    for (uint32_t r = 0; r < j; ++r) {
-      const double temp = Quotient(ndu[r * w + (j - 1)], difference[TriangleIndex(j, r)]);
-      ndu[r * w + j] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    ndu[j * w + j] = saved;
-  }
-  QMG_UNROLL
-  for (uint32_t j = 0; j <= p; ++j) ders[j] = ndu[j * w + p];
-  // a[k & 1]: the coefficients of level k, from those of level k - 1
-  // (each read follows its write; cleared at fixed degrees, where the
-  // compiler cannot tell, and drops the stores).
-  double a[2][kRoom];
-  if constexpr (kP != 0) std::fill(&a[0][0], &a[0][0] + 2 * kRoom, 0.0);
-  QMG_UNROLL
-  for (uint32_t r = 0; r <= p; ++r) {
-    a[0][0] = 1.0;
-    QMG_UNROLL
-    for (uint32_t k = 1; k <= order; ++k) {
-      double* next = a[k & 1];
-      const double* last = a[(k - 1) & 1];
-      // The functions of degree p - k on the span, and the differences of
-      // level p - k + 1.
-      const int rk = static_cast<int>(r) - static_cast<int>(k);
-      const uint32_t pk = p - k;
-      const double* level = difference + TriangleIndex(pk + 1, 0);
-      double d = 0.0;
-      if (rk >= 0) {
-        next[0] = Quotient(last[0], level[rk]);
-        d = next[0] * ndu[rk * w + pk];
-      }
-      const int j1 = rk >= -1 ? 1 : -rk;
-      const int j2 = r <= pk + 1 ? static_cast<int>(k) - 1 : static_cast<int>(p - r);
-      QMG_UNROLL
-      for (int j = j1; j <= j2; ++j) {
-        next[j] = Quotient(last[j] - last[j - 1], level[rk + j]);
-        d += next[j] * ndu[(rk + j) * w + pk];
-      }
-      if (r <= pk) {
-        next[k] = Quotient(-last[k - 1], level[r]);
-        d += next[k] * ndu[r * w + pk];
-      }
-      ders[k * w + r] = d;
-    }
-  }
-  double factor = static_cast<double>(p);
-  QMG_UNROLL
-  for (uint32_t k = 1; k <= order; ++k) {
-    QMG_UNROLL
-    for (uint32_t j = 0; j <= p; ++j) ders[k * w + j] *= factor;
-    factor *= static_cast<double>(p - k);
-  }
-}
-
-// Degrees 2 to 12 at order 2 (the normal's and the projection's) with
-// loops of fixed length; the rest with variable ones.
-void BasisDerivativesOfDegree(const double* u, uint32_t span, uint32_t p, uint32_t order, double x, double* ders) {
-  if (order != 2) return BasisDerivatives<0, 0>(u, span, p, order, x, ders);
-  WithFixedDegree<kLargestFixedDegree, 2>(p, [&](auto kP) {
-    if constexpr (kP() == 0)
-      BasisDerivatives<0, 0>(u, span, p, order, x, ders);
-    else
-      BasisDerivatives<kP(), 2>(u, span, p, order, x, ders);
-  });
-}
 
 // A point of the net as two pairs: coordinates (0, 1) and (2, 3), the
 // fourth 0 without weights.
