@@ -31,21 +31,18 @@ constexpr uint32_t kLargestFixedDegree = 12;
 template <uint32_t k>
 using Degree = std::integral_constant<uint32_t, k>;
 
-// f(Degree<degree>()) for the degrees from kSmallest to kLargest, f(Degree<0>())
-// (the general code) for the others.
-template <uint32_t kLargest, uint32_t kSmallest = 1, typename F>
-[[gnu::always_inline]] inline void WithFixedDegree(uint32_t degree, F&& f) {
-  static_assert(kLargest <= kLargestFixedDegree && kLargestFixedDegree == 12);
 #define QMG_DEGREE_CASE(k)                                                   \
   case k:                                                                  \
     if constexpr (k >= kSmallest && k <= kLargest) return f(Degree<k>()); \
     break;
+
+// The degrees above those of the usual nets (1 to 5), and the general code
+// (f(Degree<0>())), apart: the usual degrees' code stays inlined where it
+// is called, as small as it was without the higher ones.
+template <uint32_t kLargest, uint32_t kSmallest, typename F>
+[[gnu::noinline]] void WithHigherFixedDegree(uint32_t degree, F& f) {
+  static_assert(kLargest <= kLargestFixedDegree && kLargestFixedDegree == 12);
   switch (degree) {
-    QMG_DEGREE_CASE(1)
-    QMG_DEGREE_CASE(2)
-    QMG_DEGREE_CASE(3)
-    QMG_DEGREE_CASE(4)
-    QMG_DEGREE_CASE(5)
     QMG_DEGREE_CASE(6)
     QMG_DEGREE_CASE(7)
     QMG_DEGREE_CASE(8)
@@ -55,9 +52,24 @@ template <uint32_t kLargest, uint32_t kSmallest = 1, typename F>
     QMG_DEGREE_CASE(12)
     default: break;
   }
-#undef QMG_DEGREE_CASE
   f(Degree<0>());
 }
+
+// f(Degree<degree>()) for the degrees from kSmallest to kLargest, f(Degree<0>())
+// (the general code) for the others.
+template <uint32_t kLargest, uint32_t kSmallest = 1, typename F>
+[[gnu::always_inline]] inline void WithFixedDegree(uint32_t degree, F&& f) {
+  switch (degree) {
+    QMG_DEGREE_CASE(1)
+    QMG_DEGREE_CASE(2)
+    QMG_DEGREE_CASE(3)
+    QMG_DEGREE_CASE(4)
+    QMG_DEGREE_CASE(5)
+    default: break;
+  }
+  WithHigherFixedDegree<kLargest, kSmallest>(degree, f);
+}
+#undef QMG_DEGREE_CASE
 
 // Room for the basis of degree kP (the largest degree for kP = 0).
 constexpr uint32_t BasisRoom(uint32_t kP) { return kP != 0 ? kP + 1 : kMaxBasis; }
@@ -116,18 +128,48 @@ template <uint32_t kP, bool kFirst>
   }
 }
 
+#define QMG_BASIS_CASE(k) \
+  case k: return LowOrderBasis<k, kFirst>(u, span, p, x, values, derivatives);
+
+// The degrees above 5 and the general code apart, so that the usual
+// degrees' code stays as small as it was without them.
 template <bool kFirst>
-inline void LowOrderBasisOfDegree(const double* u, uint32_t span, uint32_t p, double x, double* values,
-                           double* derivatives) {
-  WithFixedDegree<kLargestFixedDegree>(
-      p, [&](auto kP) { LowOrderBasis<kP(), kFirst>(u, span, p, x, values, derivatives); });
+[[gnu::noinline]] void LowOrderBasisOfHigherDegree(const double* u, uint32_t span, uint32_t p, double x,
+                                                   double* values, double* derivatives) {
+  static_assert(kLargestFixedDegree == 12);
+  switch (p) {
+    QMG_BASIS_CASE(6)
+    QMG_BASIS_CASE(7)
+    QMG_BASIS_CASE(8)
+    QMG_BASIS_CASE(9)
+    QMG_BASIS_CASE(10)
+    QMG_BASIS_CASE(11)
+    QMG_BASIS_CASE(12)
+    default: return LowOrderBasis<0, kFirst>(u, span, p, x, values, derivatives);
+  }
 }
+
+template <bool kFirst>
+[[gnu::noinline]] void LowOrderBasisOfDegree(const double* u, uint32_t span, uint32_t p, double x, double* values,
+                                             double* derivatives) {
+  switch (p) {
+    QMG_BASIS_CASE(1)
+    QMG_BASIS_CASE(2)
+    QMG_BASIS_CASE(3)
+    QMG_BASIS_CASE(4)
+    QMG_BASIS_CASE(5)
+    default: return LowOrderBasisOfHigherDegree<kFirst>(u, span, p, x, values, derivatives);
+  }
+}
+#undef QMG_BASIS_CASE
 
 // Basis functions and their derivatives up to the order (at most the
 // degree): ders[k * (p + 1) + j] = d^k N[span - p + j] / dx^k. The values
 // (k = 0) are those of LowOrderBasis, to the bit; the derivatives follow
 // the classic scheme of differences of the lower degrees' functions.
 // kP, kOrder: the degree and the order when fixed (0: variable).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 template <uint32_t kP, uint32_t kOrder>
 [[gnu::always_inline]] inline void BasisDerivatives(const double* u, uint32_t span, uint32_t degree,
                                                     uint32_t orderAsked, double x, double* ders) {
@@ -153,10 +195,9 @@ template <uint32_t kP, uint32_t kOrder>
   QMG_UNROLL
   for (uint32_t j = 0; j <= p; ++j) ders[j] = ndu[j * w + p];
   // a[k & 1]: the coefficients of level k, from those of level k - 1
-  // (each read follows its write; cleared at fixed degrees, where the
-  // compiler cannot tell, and drops the stores).
+  // (each read follows its write, which the compiler cannot tell at every
+  // fixed degree: the warning is off for this function).
   double a[2][kRoom];
-  if constexpr (kP != 0) std::fill(&a[0][0], &a[0][0] + 2 * kRoom, 0.0);
   QMG_UNROLL
   for (uint32_t r = 0; r <= p; ++r) {
     a[0][0] = 1.0;
@@ -196,28 +237,54 @@ template <uint32_t kP, uint32_t kOrder>
     factor *= static_cast<double>(p - k);
   }
 }
+#pragma GCC diagnostic pop
+
+#define QMG_DERIVATIVES_CASE(k) \
+  case k: return BasisDerivatives<k, kOrder>(u, span, p, kOrder, x, ders);
+
+// Order kOrder (1 or 2) at the degrees above 5 (the general code for those
+// above 12), apart from the usual degrees' code.
+template <uint32_t kOrder>
+[[gnu::noinline]] void BasisDerivativesOfHigherDegree(const double* u, uint32_t span, uint32_t p, double x,
+                                                      double* ders) {
+  static_assert(kLargestFixedDegree == 12);
+  switch (p) {
+    QMG_DERIVATIVES_CASE(6)
+    QMG_DERIVATIVES_CASE(7)
+    QMG_DERIVATIVES_CASE(8)
+    QMG_DERIVATIVES_CASE(9)
+    QMG_DERIVATIVES_CASE(10)
+    QMG_DERIVATIVES_CASE(11)
+    QMG_DERIVATIVES_CASE(12)
+    default: return BasisDerivatives<0, 0>(u, span, p, kOrder, x, ders);
+  }
+}
+
+// Order kOrder (1 or 2, at most the degree) with loops of fixed length.
+template <uint32_t kOrder>
+[[gnu::always_inline]] inline void BasisDerivativesOfOrder(const double* u, uint32_t span, uint32_t p, double x,
+                                                           double* ders) {
+  switch (p) {
+    case 1:
+      if constexpr (kOrder == 1) return BasisDerivatives<1, 1>(u, span, p, kOrder, x, ders);
+      return BasisDerivativesOfHigherDegree<kOrder>(u, span, p, x, ders);
+    QMG_DERIVATIVES_CASE(2)
+    QMG_DERIVATIVES_CASE(3)
+    QMG_DERIVATIVES_CASE(4)
+    QMG_DERIVATIVES_CASE(5)
+    default: return BasisDerivativesOfHigherDegree<kOrder>(u, span, p, x, ders);
+  }
+}
+#undef QMG_DERIVATIVES_CASE
 
 // Orders 1 (a curve's tangent) and 2 (a surface's normal and its
 // projections) with loops of fixed length up to degree 12; the rest with
-// variable ones.
-inline void BasisDerivativesOfDegree(const double* u, uint32_t span, uint32_t p, uint32_t order, double x,
-                                     double* ders) {
-  if (order == 1) {
-    WithFixedDegree<kLargestFixedDegree>(p, [&](auto kP) {
-      if constexpr (kP() == 0)
-        BasisDerivatives<0, 0>(u, span, p, order, x, ders);
-      else
-        BasisDerivatives<kP(), 1>(u, span, p, order, x, ders);
-    });
-    return;
-  }
-  if (order != 2) return BasisDerivatives<0, 0>(u, span, p, order, x, ders);
-  WithFixedDegree<kLargestFixedDegree, 2>(p, [&](auto kP) {
-    if constexpr (kP() == 0)
-      BasisDerivatives<0, 0>(u, span, p, order, x, ders);
-    else
-      BasisDerivatives<kP(), 2>(u, span, p, order, x, ders);
-  });
+// variable ones. order at most the degree.
+[[gnu::noinline]] inline void BasisDerivativesOfDegree(const double* u, uint32_t span, uint32_t p, uint32_t order,
+                                                       double x, double* ders) {
+  if (order == 1) return BasisDerivativesOfOrder<1>(u, span, p, x, ders);
+  if (order == 2) return BasisDerivativesOfOrder<2>(u, span, p, x, ders);
+  BasisDerivatives<0, 0>(u, span, p, order, x, ders);
 }
 
 }  // namespace qmg_bspline

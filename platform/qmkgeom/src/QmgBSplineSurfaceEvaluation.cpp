@@ -110,13 +110,44 @@ template <uint32_t kStride, uint32_t kQ, bool kFirst>
   StorePoint(s3l, s3h, hom[3]);
 }
 
+// The degrees above 5 and the general code apart, so that the usual
+// degrees' sums stay inlined where they are called, with the bases where
+// the caller formed them.
 template <uint32_t kStride, bool kFirst>
-void LowOrderTensorOfDegree(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p,
-                            uint32_t q, const double* ns, const double* ds, const double* nt0, const double* dt,
-                            double (*hom)[4]) {
-  WithFixedDegree<kLargestFixedDegree>(q, [&](auto kQ) {
-    LowOrderTensor<kStride, kQ(), kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
-  });
+[[gnu::noinline]] void LowOrderTensorOfHigherDegree(const double* coefficients, uint32_t nt, uint32_t spanS,
+                                                    uint32_t spanT, uint32_t p, uint32_t q, const double* ns,
+                                                    const double* ds, const double* nt0, const double* dt,
+                                                    double (*hom)[4]) {
+#define QMG_TENSOR_CASE(k) \
+  case k: return LowOrderTensor<kStride, k, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
+  static_assert(kLargestFixedDegree == 12);
+  switch (q) {
+    QMG_TENSOR_CASE(6)
+    QMG_TENSOR_CASE(7)
+    QMG_TENSOR_CASE(8)
+    QMG_TENSOR_CASE(9)
+    QMG_TENSOR_CASE(10)
+    QMG_TENSOR_CASE(11)
+    QMG_TENSOR_CASE(12)
+    default: return LowOrderTensor<kStride, 0, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
+  }
+}
+
+template <uint32_t kStride, bool kFirst>
+[[gnu::always_inline]] inline void LowOrderTensorOfDegree(const double* coefficients, uint32_t nt, uint32_t spanS,
+                                                          uint32_t spanT, uint32_t p, uint32_t q, const double* ns,
+                                                          const double* ds, const double* nt0, const double* dt,
+                                                          double (*hom)[4]) {
+  switch (q) {
+    QMG_TENSOR_CASE(1)
+    QMG_TENSOR_CASE(2)
+    QMG_TENSOR_CASE(3)
+    QMG_TENSOR_CASE(4)
+    QMG_TENSOR_CASE(5)
+    default:
+      return LowOrderTensorOfHigherDegree<kStride, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
+  }
+#undef QMG_TENSOR_CASE
 }
 
 // Partials of every order up to `order` in each direction (hom[(k * m1 +
@@ -155,19 +186,55 @@ void GeneralTensor(const double* coefficients, uint32_t nt, uint32_t spanS, uint
   }
 }
 
-template <uint32_t kStride, uint32_t kOrder>
-void GeneralTensorOfDegree(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p,
-                           uint32_t q, uint32_t order, const double* dersS, const double* dersT, double* hom) {
-  constexpr uint32_t kLargest = kOrder == 2 ? kLargestFixedDegree : kLargestFixedDegreeAboveOrderTwo;
-  WithFixedDegree<kLargest>(q, [&](auto kQ) {
-    GeneralTensor<kStride, kQ(), kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
-  });
+#define QMG_GENERAL_CASE(k) \
+  case k: return GeneralTensor<kStride, k, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+
+// Order 2 at the degrees in t above 5 (the general code above 12), apart
+// from the usual degrees' code.
+template <uint32_t kStride>
+[[gnu::noinline]] void GeneralTensorOfHigherDegree(const double* coefficients, uint32_t nt, uint32_t spanS,
+                                                   uint32_t spanT, uint32_t p, uint32_t q, uint32_t order,
+                                                   const double* dersS, const double* dersT, double* hom) {
+  constexpr uint32_t kOrder = 2;
+  static_assert(kLargestFixedDegree == 12);
+  switch (q) {
+    QMG_GENERAL_CASE(6)
+    QMG_GENERAL_CASE(7)
+    QMG_GENERAL_CASE(8)
+    QMG_GENERAL_CASE(9)
+    QMG_GENERAL_CASE(10)
+    QMG_GENERAL_CASE(11)
+    QMG_GENERAL_CASE(12)
+    default: return GeneralTensor<kStride, 0, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+  }
 }
+
+// kOrder: 2 or 0 (any order).
+template <uint32_t kStride, uint32_t kOrder>
+[[gnu::always_inline]] inline void GeneralTensorOfDegree(const double* coefficients, uint32_t nt, uint32_t spanS,
+                                                         uint32_t spanT, uint32_t p, uint32_t q, uint32_t order,
+                                                         const double* dersS, const double* dersT, double* hom) {
+  static_assert(kLargestFixedDegreeAboveOrderTwo == 5);
+  switch (q) {
+    QMG_GENERAL_CASE(1)
+    QMG_GENERAL_CASE(2)
+    QMG_GENERAL_CASE(3)
+    QMG_GENERAL_CASE(4)
+    QMG_GENERAL_CASE(5)
+    default:
+      if constexpr (kOrder == 2)
+        return GeneralTensorOfHigherDegree<kStride>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+      else
+        return GeneralTensor<kStride, 0, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+  }
+}
+#undef QMG_GENERAL_CASE
 
 // Order 2 (the normal's and the projection's) with loops of fixed length.
 template <uint32_t kStride>
-void GeneralTensorOfOrder(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p,
-                          uint32_t q, uint32_t order, const double* dersS, const double* dersT, double* hom) {
+[[gnu::always_inline]] inline void GeneralTensorOfOrder(const double* coefficients, uint32_t nt, uint32_t spanS,
+                                                        uint32_t spanT, uint32_t p, uint32_t q, uint32_t order,
+                                                        const double* dersS, const double* dersT, double* hom) {
   if (order == 2)
     GeneralTensorOfDegree<kStride, 2>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
   else
@@ -202,7 +269,8 @@ inline bool OwnTableOfLowOrder(const double (*hom)[4], uint32_t order, bool rati
 // along t. false where the weight sum is not positive. kOrder: the order
 // when fixed (0: variable).
 template <uint32_t kOrder>
-inline bool OwnTableOfGeneralOrder(const double* hom, uint32_t orderAsked, bool rational, QmgVector3d* out) {
+[[gnu::always_inline]] inline bool OwnTableOfGeneralOrder(const double* hom, uint32_t orderAsked, bool rational,
+                                                          QmgVector3d* out) {
   const uint32_t order = kOrder != 0 ? kOrder : orderAsked, m1 = order + 1;
   if (!rational) {
     for (uint32_t k = 0; k < m1 * m1; ++k) out[k] = QmgVector3d(hom[k * 4], hom[k * 4 + 1], hom[k * 4 + 2]);
@@ -270,6 +338,74 @@ const double* KeptBasis(DirectionMemos& memos, QmgBSplineBasisMemo::Kind kind, c
   return table;
 }
 
+// The table of the order (at most kMaxInternalOrder) at the clamped own
+// parameters x on the spans; with memos, the bases of the directions of a
+// degree they keep come from them (the others, and all without memos, are
+// formed on the stack). false where the weight sum is not positive.
+[[gnu::always_inline]] inline bool OwnTable(const QmgBSplineSurface& surface, const double* x, const uint32_t* spans,
+                                            uint32_t order, DirectionMemos* memos, QmgVector3d* out) {
+  const uint32_t p = surface.m_uiDegree[0], q = surface.m_uiDegree[1], nt = surface.m_uiCount[1];
+  const double* coefficients = surface.m_coefficients.Data();
+  const bool rational = surface.m_bRational;
+  auto kept = [&](int k) { return memos != nullptr && surface.m_uiDegree[k] >= kSmallestKeptDegree; };
+  if (order <= 1) {
+    double values[2][kMaxBasis], derivatives[2][kMaxBasis];
+    const double* basis[2] = {values[0], values[1]};
+    const double* firsts[2] = {derivatives[0], derivatives[1]};
+    const QmgBSplineBasisMemo::Kind kind = order == 0 ? QmgBSplineBasisMemo::kValues : QmgBSplineBasisMemo::kWithFirst;
+    for (int k = 0; k < 2; ++k) {
+      const double* u = surface.m_knots[k].Data();
+      const uint32_t degree = surface.m_uiDegree[k];
+      if (__builtin_expect(kept(k), 0)) {
+        basis[k] = KeptBasis(memos[k], kind, u, spans[k], degree, x[k]);
+        firsts[k] = basis[k] + degree + 1;
+        continue;
+      }
+      if (order == 0)
+        LowOrderBasisOfDegree<false>(u, spans[k], degree, x[k], values[k], nullptr);
+      else
+        LowOrderBasisOfDegree<true>(u, spans[k], degree, x[k], values[k], derivatives[k]);
+    }
+    double hom[4][4];
+    if (order == 0) {
+      if (rational)
+        LowOrderTensorOfDegree<4, false>(coefficients, nt, spans[0], spans[1], p, q, basis[0], nullptr, basis[1],
+                                         nullptr, hom);
+      else
+        LowOrderTensorOfDegree<3, false>(coefficients, nt, spans[0], spans[1], p, q, basis[0], nullptr, basis[1],
+                                         nullptr, hom);
+    } else {
+      if (rational)
+        LowOrderTensorOfDegree<4, true>(coefficients, nt, spans[0], spans[1], p, q, basis[0], firsts[0], basis[1],
+                                        firsts[1], hom);
+      else
+        LowOrderTensorOfDegree<3, true>(coefficients, nt, spans[0], spans[1], p, q, basis[0], firsts[0], basis[1],
+                                        firsts[1], hom);
+    }
+    return OwnTableOfLowOrder(hom, order, rational, out);
+  }
+  // Basis derivatives up to the order, zero above the degree.
+  double ders[2][(kMaxInternalOrder + 1) * kMaxBasis];
+  const double* rows[2] = {ders[0], ders[1]};
+  for (int k = 0; k < 2; ++k) {
+    const uint32_t degree = surface.m_uiDegree[k], w = degree + 1, top = std::min(order, degree);
+    if (kept(k) && order == 2) {
+      rows[k] = KeptBasis(memos[k], QmgBSplineBasisMemo::kUpToSecond, surface.m_knots[k].Data(), spans[k], degree,
+                          x[k]);
+      continue;
+    }
+    BasisDerivativesOfDegree(surface.m_knots[k].Data(), spans[k], degree, top, x[k], ders[k]);
+    std::fill(ders[k] + (top + 1) * w, ders[k] + (order + 1) * w, 0.0);
+  }
+  double hom[(kMaxInternalOrder + 1) * (kMaxInternalOrder + 1) * 4];
+  if (rational)
+    GeneralTensorOfOrder<4>(coefficients, nt, spans[0], spans[1], p, q, order, rows[0], rows[1], hom);
+  else
+    GeneralTensorOfOrder<3>(coefficients, nt, spans[0], spans[1], p, q, order, rows[0], rows[1], hom);
+  return order == 2 ? OwnTableOfGeneralOrder<2>(hom, order, rational, out)
+                    : OwnTableOfGeneralOrder<0>(hom, order, rational, out);
+}
+
 }  // namespace
 
 uint32_t QmgBSplineSurface::EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool sSide,
@@ -280,69 +416,10 @@ uint32_t QmgBSplineSurface::EvaluateOwn(double s, double t, uint32_t order, QmgV
   if (!QmgLocateSurfaceSpan(*this, 0, s, sSide, &x[0], &spans[0]) ||
       !QmgLocateSurfaceSpan(*this, 1, t, tSide, &x[1], &spans[1]))
     return QMG_FAIL(kQmgSurfaceBadArgument);
-  const uint32_t p = m_uiDegree[0], q = m_uiDegree[1], nt = m_uiCount[1];
-  const double* coefficients = m_coefficients.Data();
-  // The memos of the thread where a direction's degree is kept, up to
-  // order 2.
-  DirectionMemos* memos =
-      order <= 2 && (p >= kSmallestKeptDegree || q >= kSmallestKeptDegree) ? ThreadBasisMemos() : nullptr;
-  if (order <= 1) {
-    double values[2][kMaxBasis], derivatives[2][kMaxBasis];
-    const double* basis[2] = {values[0], values[1]};
-    const double* firsts[2] = {derivatives[0], derivatives[1]};
-    const QmgBSplineBasisMemo::Kind kind = order == 0 ? QmgBSplineBasisMemo::kValues : QmgBSplineBasisMemo::kWithFirst;
-    for (int k = 0; k < 2; ++k) {
-      const double* u = m_knots[k].Data();
-      const uint32_t degree = m_uiDegree[k];
-      if (memos != nullptr && degree >= kSmallestKeptDegree) {
-        basis[k] = KeptBasis(memos[k], kind, u, spans[k], degree, x[k]);
-        firsts[k] = basis[k] + degree + 1;
-      } else if (order == 0) {
-        LowOrderBasisOfDegree<false>(u, spans[k], degree, x[k], values[k], nullptr);
-      } else {
-        LowOrderBasisOfDegree<true>(u, spans[k], degree, x[k], values[k], derivatives[k]);
-      }
-    }
-    double hom[4][4];
-    if (order == 0) {
-      if (m_bRational)
-        LowOrderTensorOfDegree<4, false>(coefficients, nt, spans[0], spans[1], p, q, basis[0], nullptr, basis[1],
-                                         nullptr, hom);
-      else
-        LowOrderTensorOfDegree<3, false>(coefficients, nt, spans[0], spans[1], p, q, basis[0], nullptr, basis[1],
-                                         nullptr, hom);
-    } else {
-      if (m_bRational)
-        LowOrderTensorOfDegree<4, true>(coefficients, nt, spans[0], spans[1], p, q, basis[0], firsts[0], basis[1],
-                                        firsts[1], hom);
-      else
-        LowOrderTensorOfDegree<3, true>(coefficients, nt, spans[0], spans[1], p, q, basis[0], firsts[0], basis[1],
-                                        firsts[1], hom);
-    }
-    if (!OwnTableOfLowOrder(hom, order, m_bRational, out)) return QMG_FAIL(kQmgSurfaceBadArgument);
-    return 0;
-  }
-  // Basis derivatives up to the order, zero above the degree.
-  double ders[2][(kMaxInternalOrder + 1) * kMaxBasis];
-  const double* rows[2] = {ders[0], ders[1]};
-  for (int k = 0; k < 2; ++k) {
-    const uint32_t degree = m_uiDegree[k], w = degree + 1, top = std::min(order, degree);
-    if (memos != nullptr && degree >= kSmallestKeptDegree) {
-      rows[k] = KeptBasis(memos[k], QmgBSplineBasisMemo::kUpToSecond, m_knots[k].Data(), spans[k], degree, x[k]);
-      continue;
-    }
-    BasisDerivativesOfDegree(m_knots[k].Data(), spans[k], degree, top, x[k], ders[k]);
-    std::fill(ders[k] + (top + 1) * w, ders[k] + (order + 1) * w, 0.0);
-  }
-  double hom[(kMaxInternalOrder + 1) * (kMaxInternalOrder + 1) * 4];
-  if (m_bRational)
-    GeneralTensorOfOrder<4>(coefficients, nt, spans[0], spans[1], p, q, order, rows[0], rows[1], hom);
-  else
-    GeneralTensorOfOrder<3>(coefficients, nt, spans[0], spans[1], p, q, order, rows[0], rows[1], hom);
-  const bool table = order == 2 ? OwnTableOfGeneralOrder<2>(hom, order, m_bRational, out)
-                                : OwnTableOfGeneralOrder<0>(hom, order, m_bRational, out);
-  if (!table) return QMG_FAIL(kQmgSurfaceBadArgument);
-  return 0;
+  // The thread's memos up to order 2, where a direction's degree is kept.
+  const bool kept = order <= 2 && std::max(m_uiDegree[0], m_uiDegree[1]) >= kSmallestKeptDegree;
+  DirectionMemos* memos = kept ? ThreadBasisMemos() : nullptr;
+  return OwnTable(*this, x, spans, order, memos, out) ? 0 : QMG_FAIL(kQmgSurfaceBadArgument);
 }
 
 namespace {
@@ -377,7 +454,7 @@ void RowSums(const double* coefficients, uint32_t count, uint32_t nt, uint32_t f
 template <uint32_t kStride>
 void RowSumsOfDegree(const double* coefficients, uint32_t count, uint32_t nt, uint32_t first, uint32_t q,
                      const double* basis, double* sums) {
-  WithFixedDegree<kLargestFixedDegree>(q, [&](auto kD) {
+  WithFixedDegree<kLargestFixedDegree>(q, [=](auto kD) {
     RowSums<kStride, kD()>(coefficients, count, nt, first, q, basis, sums);
   });
 }
@@ -401,7 +478,7 @@ template <uint32_t kP>
 }
 
 void ColumnSumOfDegree(const double* rows, uint32_t p, const double* basis, double* hom) {
-  WithFixedDegree<kLargestFixedDegree>(p, [&](auto kD) { ColumnSum<kD()>(rows, p, basis, hom); });
+  WithFixedDegree<kLargestFixedDegree>(p, [=](auto kD) { ColumnSum<kD()>(rows, p, basis, hom); });
 }
 
 // Whether a grid of the surface is summed on its own (where the
@@ -470,7 +547,7 @@ template <uint32_t kStride>
 void RowSumsWithFirstOfDegree(const double* coefficients, uint32_t first, const uint8_t* need, uint32_t count,
                               uint32_t nt, uint32_t firstT, uint32_t q, const double* basis,
                               const double* derivatives, double* sums) {
-  WithFixedDegree<kLargestFixedDegree>(q, [&](auto kD) {
+  WithFixedDegree<kLargestFixedDegree>(q, [=](auto kD) {
     RowSumsWithFirst<kStride, kD()>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
   });
 }
@@ -506,7 +583,7 @@ template <uint32_t kP>
 
 void ColumnSumWithFirstOfDegree(const double* rows, uint32_t p, const double* basis, const double* derivatives,
                                 double (*hom)[4]) {
-  WithFixedDegree<kLargestFixedDegree>(p, [&](auto kD) { ColumnSumWithFirst<kD()>(rows, p, basis, derivatives, hom); });
+  WithFixedDegree<kLargestFixedDegree>(p, [=](auto kD) { ColumnSumWithFirst<kD()>(rows, p, basis, derivatives, hom); });
 }
 
 }  // namespace
@@ -713,7 +790,7 @@ void RowSumsOfOrderTwo(const double* coefficients, uint32_t first, const uint8_t
 template <uint32_t kStride>
 void RowSumsOfOrderTwoOfDegree(const double* coefficients, uint32_t first, const uint8_t* need, uint32_t count,
                                uint32_t nt, uint32_t firstT, uint32_t q, const double* dersT, double* sums) {
-  WithFixedDegree<kLargestFixedDegree>(q, [&](auto kD) {
+  WithFixedDegree<kLargestFixedDegree>(q, [=](auto kD) {
     RowSumsOfOrderTwo<kStride, kD()>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
   });
 }
@@ -742,7 +819,7 @@ template <uint32_t kStride, uint32_t kP>
 
 template <uint32_t kStride>
 void ColumnSumOfOrderTwoOfDegree(const double* rows, uint32_t p, const double* dersS, double* hom) {
-  WithFixedDegree<kLargestFixedDegree>(p, [&](auto kD) { ColumnSumOfOrderTwo<kStride, kD()>(rows, p, dersS, hom); });
+  WithFixedDegree<kLargestFixedDegree>(p, [=](auto kD) { ColumnSumOfOrderTwo<kStride, kD()>(rows, p, dersS, hom); });
 }
 
 }  // namespace
