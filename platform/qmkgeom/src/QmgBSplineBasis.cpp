@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "QmgBSplineBasisOfDegree.h"
+#include "qmkgeom/QmgBinomials.h"
 
 uint32_t QmgBSplineBasis::FindSpan(uint32_t degree, const double* knots, uint32_t controlCount, double t,
                                    bool fromAbove) {
@@ -104,9 +106,11 @@ void QmgBSplineBasis::Evaluate(uint32_t degree, const double* knots, uint32_t co
   std::memset(out, 0, sizeof(double) * (order + 1) * stride);
   const uint32_t span = FindSpan(degree, knots, controlCount, t, fromAbove);
   const uint32_t w = degree + 1;
+  // The basis as BasisFunctions and DerivativeBasisFunctions form it, to
+  // the bit, with loops of fixed length for the usual degrees.
   if (order == 0) {
     double values[kQmgBSplineMaxDegree + 1];
-    BasisFunctions(span, t, degree, knots, values);
+    qmg_bspline::LowOrderBasisOfDegree<false>(knots, span, degree, t, values, nullptr);
     for (uint32_t j = 0; j <= degree; ++j) {
       const double* p = points + static_cast<std::size_t>(span - degree + j) * stride;
       for (uint32_t c = 0; c < stride; ++c) out[c] += values[j] * p[c];
@@ -115,7 +119,7 @@ void QmgBSplineBasis::Evaluate(uint32_t degree, const double* knots, uint32_t co
   }
   const uint32_t top = order < degree ? order : degree;
   double ders[(kQmgBSplineMaxDegree + 1) * (kQmgBSplineMaxDegree + 1)];
-  DerivativeBasisFunctions(span, t, degree, top, knots, ders);
+  qmg_bspline::BasisDerivativesOfDegree(knots, span, degree, top, t, ders);
   for (uint32_t k = 0; k <= top; ++k) {
     for (uint32_t j = 0; j <= degree; ++j) {
       const double* p = points + static_cast<std::size_t>(span - degree + j) * stride;
@@ -134,13 +138,19 @@ double QmgBSplineBasis::Binomial(uint32_t n, uint32_t k) {
 
 bool QmgBSplineBasis::RationalDerivatives(const double* homogeneous, uint32_t dimension, uint32_t order,
                                           double* out) {
+  // The binomials up to the highest order a curve is asked
+  // (kQmgCurveMaxDerivativeOrder), Binomial's exact integers.
+  constexpr uint32_t kTabled = 9;
+  constexpr const auto& binomials = kQmgBinomials<double, kTabled>;
   const uint32_t hs = dimension + 1;
   const double w0 = homogeneous[dimension];
   if (w0 == 0.0 || !std::isfinite(w0)) return false;
   for (uint32_t k = 0; k <= order; ++k) {
     for (uint32_t c = 0; c < dimension; ++c) {
       double v = homogeneous[k * hs + c];
-      for (uint32_t i = 1; i <= k; ++i) v -= Binomial(k, i) * homogeneous[i * hs + dimension] * out[(k - i) * dimension + c];
+      for (uint32_t i = 1; i <= k; ++i)
+        v -= (k <= kTabled ? binomials.c[k][i] : Binomial(k, i)) * homogeneous[i * hs + dimension] *
+             out[(k - i) * dimension + c];
       out[k * dimension + c] = v / w0;
     }
   }

@@ -3,50 +3,43 @@
 // directions on the spans that hold the parameters and the (p + 1) x
 // (q + 1) coefficients those spans reach.
 //
-// The basis comes from the Cox-de Boor triangle, its derivatives from the
-// classic scheme of differences of the lower degrees' functions, with the
-// arithmetic of QmgBSplineBasis (the same divisions by the same knot
-// differences), and the coefficients are summed in the order the earlier
-// evaluation summed them: the results are the same to the bit, only
-// found faster. Every order builds the basis values the same way, so the
-// point does not depend on the order asked either.
+// The basis comes from QmgBSplineBasisOfDegree.h, with the arithmetic of
+// QmgBSplineBasis, and the coefficients are summed in the order the
+// earlier evaluation summed them: the results are the same to the bit,
+// only found faster. Every order builds the basis values the same way, so
+// the point does not depend on the order asked either.
 //
 // Buffers are on the stack, sized for kQmgBSplineMaxDegree. Degrees 1 to
-// 5 (and order 2) get loops of fixed length that the compiler unrolls,
-// keeping the sums in registers; other degrees and orders run the same
-// code with them as variables.
+// 12 (the degrees of the swept and blended surfaces of real models reach
+// 11 and 12 in one direction), and order 2, get loops of fixed length that
+// the compiler unrolls, keeping the sums in registers; other degrees and
+// orders run the same code with them as variables.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "qmkgeom/QmgBSplineBasis.h"
 #include "qmkgeom/QmgBinomials.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 
 #define QMG_SOURCE_NAME "QmgBSplineSurfaceEvaluation.cpp"
+#include "QmgBSplineBasisMemo.h"
+#include "QmgBSplineBasisOfDegree.h"
 #include "QmgBSplineSurfaceSpan.h"
 #include "QmgSurfaceUtil.h"
 
 namespace {
 
-// Loops of a length known at compile time are unrolled whole (GCC's -O2
-// does not unroll loops that grow the code): the sums stay in registers.
-#define QMG_UNROLL _Pragma("GCC unroll 8")
+using namespace qmg_bspline;
 
 // Highest order of partial derivatives in each direction.
 constexpr uint32_t kMaxInternalOrder = 8;
-constexpr uint32_t kMaxBasis = kQmgBSplineMaxDegree + 1;
 
-// Degrees with loops of fixed length; 0 stands for the general code.
-constexpr uint32_t kLargestFixedDegree = 5;
-
-// Room for the basis of degree kP (the largest degree for kP = 0).
-constexpr uint32_t BasisRoom(uint32_t kP) { return kP != 0 ? kP + 1 : kMaxBasis; }
-
-// Index of the difference of level j (1..p) and position r (0..j - 1) in
-// a triangle of knot differences.
-constexpr uint32_t TriangleIndex(uint32_t j, uint32_t r) { return j * (j - 1) / 2 + r; }
+// Partials of orders above 2 run loops of fixed length up to a smaller
+// degree.
+constexpr uint32_t kLargestFixedDegreeAboveOrderTwo = 5;
 
 // Two values as one of two lanes (GCC's vector extension: the
 // operations act lane by lane, each lane's result the scalar one, so the
@@ -56,158 +49,6 @@ typedef double Pair __attribute__((vector_size(16)));
 // Binomial coefficients up to the highest order (exact integers, as
 // QmgBSplineBasis::Binomial gives them).
 constexpr const auto& kBinomial = kQmgBinomials<double, kMaxInternalOrder>;
-
-// left[j] = x - u[span + 1 - j], right[j] = u[span + j] - x (j = 1..p),
-// and the triangle's knot differences right[r + 1] + left[j - r]; they do
-// not depend on the values being built, so they are all formed first.
-[[gnu::always_inline]] inline void Differences(const double* u, uint32_t span, uint32_t p, double x, double* left,
-                                               double* right, double* difference) {
-  QMG_UNROLL
-  for (uint32_t j = 1; j <= p; ++j) {
-    left[j] = x - u[span + 1 - j];
-    right[j] = u[span + j] - x;
-  }
-  QMG_UNROLL
-  for (uint32_t j = 1; j <= p; ++j)
-    QMG_UNROLL
-    for (uint32_t r = 0; r < j; ++r) difference[TriangleIndex(j, r)] = right[r + 1] + left[j - r];
-}
-
-// a / d, and 0 for a zero difference (an empty span adds nothing).
-inline double Quotient(double a, double d) { return d != 0.0 ? a / d : 0.0; }
-
-// The p + 1 basis functions not zero on the span, and with kFirst their
-// first derivatives p (N[r-1, p-1] / d[r-1] - N[r, p-1] / d[r]) from the
-// quotients of the triangle's last level.
-template <uint32_t kP, bool kFirst>
-[[gnu::always_inline]] inline void LowOrderBasis(const double* u, uint32_t span, uint32_t degree, double x,
-                                                 double* values, double* derivatives) {
-  constexpr uint32_t kRoom = BasisRoom(kP);
-  const uint32_t p = kP != 0 ? kP : degree;
-  double left[kRoom], right[kRoom], difference[kRoom * (kRoom - 1) / 2 + 1];
-  Differences(u, span, p, x, left, right, difference);
-  const double factor = static_cast<double>(p);
-  values[0] = 1.0;
-  QMG_UNROLL
-  for (uint32_t j = 1; j <= p; ++j) {
-    double saved = 0.0, previous = 0.0;
-    QMG_UNROLL
-    for (uint32_t r = 0; r < j; ++r) {
-      const double temp = Quotient(values[r], difference[TriangleIndex(j, r)]);
-      if (kFirst && j == p) {
-        // The quotients of the last level: temp the one of r, previous
-        // the one of r - 1.
-        derivatives[r] = r == 0 ? -factor * temp : factor * (previous - temp);
-        previous = temp;
-      }
-      values[r] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    values[j] = saved;
-    if (kFirst && j == p) derivatives[p] = factor * previous;
-  }
-}
-
-template <bool kFirst>
-void LowOrderBasisOfDegree(const double* u, uint32_t span, uint32_t p, double x, double* values,
-                           double* derivatives) {
-  static_assert(kLargestFixedDegree == 5);
-  switch (p) {
-    case 1: return LowOrderBasis<1, kFirst>(u, span, p, x, values, derivatives);
-    case 2: return LowOrderBasis<2, kFirst>(u, span, p, x, values, derivatives);
-    case 3: return LowOrderBasis<3, kFirst>(u, span, p, x, values, derivatives);
-    case 4: return LowOrderBasis<4, kFirst>(u, span, p, x, values, derivatives);
-    case 5: return LowOrderBasis<5, kFirst>(u, span, p, x, values, derivatives);
-    default: return LowOrderBasis<0, kFirst>(u, span, p, x, values, derivatives);
-  }
-}
-
-// Basis functions and their derivatives up to the order (at most the
-// degree): ders[k * (p + 1) + j] = d^k N[span - p + j] / dx^k. The values
-// (k = 0) are those of LowOrderBasis, to the bit; the derivatives follow
-// the classic scheme of differences of the lower degrees' functions.
-// kP, kOrder: the degree and the order when fixed (0: variable).
-template <uint32_t kP, uint32_t kOrder>
-[[gnu::always_inline]] inline void BasisDerivatives(const double* u, uint32_t span, uint32_t degree,
-                                                    uint32_t orderAsked, double x, double* ders) {
-  constexpr uint32_t kRoom = BasisRoom(kP);
-  const uint32_t p = kP != 0 ? kP : degree, order = kOrder != 0 ? kOrder : orderAsked;
-  const uint32_t w = p + 1;
-  double left[kRoom], right[kRoom], difference[kRoom * (kRoom - 1) / 2 + 1];
-  Differences(u, span, p, x, left, right, difference);
-  // ndu[r * w + j]: N[span - j + r, j], the functions of degree j.
-  double ndu[kRoom * kRoom];
-  ndu[0] = 1.0;
-  QMG_UNROLL
-  for (uint32_t j = 1; j <= p; ++j) {
-    double saved = 0.0;
-    QMG_UNROLL
-    for (uint32_t r = 0; r < j; ++r) {
-      const double temp = Quotient(ndu[r * w + (j - 1)], difference[TriangleIndex(j, r)]);
-      ndu[r * w + j] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    ndu[j * w + j] = saved;
-  }
-  QMG_UNROLL
-  for (uint32_t j = 0; j <= p; ++j) ders[j] = ndu[j * w + p];
-  // a[k & 1]: the coefficients of level k, from those of level k - 1.
-  double a[2][kRoom];
-  QMG_UNROLL
-  for (uint32_t r = 0; r <= p; ++r) {
-    a[0][0] = 1.0;
-    QMG_UNROLL
-    for (uint32_t k = 1; k <= order; ++k) {
-      double* next = a[k & 1];
-      const double* last = a[(k - 1) & 1];
-      // The functions of degree p - k on the span, and the differences of
-      // level p - k + 1.
-      const int rk = static_cast<int>(r) - static_cast<int>(k);
-      const uint32_t pk = p - k;
-      const double* level = difference + TriangleIndex(pk + 1, 0);
-      double d = 0.0;
-      if (rk >= 0) {
-        next[0] = Quotient(last[0], level[rk]);
-        d = next[0] * ndu[rk * w + pk];
-      }
-      const int j1 = rk >= -1 ? 1 : -rk;
-      const int j2 = r <= pk + 1 ? static_cast<int>(k) - 1 : static_cast<int>(p - r);
-      QMG_UNROLL
-      for (int j = j1; j <= j2; ++j) {
-        next[j] = Quotient(last[j] - last[j - 1], level[rk + j]);
-        d += next[j] * ndu[(rk + j) * w + pk];
-      }
-      if (r <= pk) {
-        next[k] = Quotient(-last[k - 1], level[r]);
-        d += next[k] * ndu[r * w + pk];
-      }
-      ders[k * w + r] = d;
-    }
-  }
-  double factor = static_cast<double>(p);
-  QMG_UNROLL
-  for (uint32_t k = 1; k <= order; ++k) {
-    QMG_UNROLL
-    for (uint32_t j = 0; j <= p; ++j) ders[k * w + j] *= factor;
-    factor *= static_cast<double>(p - k);
-  }
-}
-
-// Degrees 2 to 5 at order 2 (the normal's and the projection's) with loops
-// of fixed length; the rest with variable ones.
-void BasisDerivativesOfDegree(const double* u, uint32_t span, uint32_t p, uint32_t order, double x, double* ders) {
-  static_assert(kLargestFixedDegree == 5);
-  if (order == 2) {
-    switch (p) {
-      case 2: return BasisDerivatives<2, 2>(u, span, p, order, x, ders);
-      case 3: return BasisDerivatives<3, 2>(u, span, p, order, x, ders);
-      case 4: return BasisDerivatives<4, 2>(u, span, p, order, x, ders);
-      case 5: return BasisDerivatives<5, 2>(u, span, p, order, x, ders);
-      default: break;
-    }
-  }
-  BasisDerivatives<0, 0>(u, span, p, order, x, ders);
-}
 
 // A point of the net as two pairs: coordinates (0, 1) and (2, 3), the
 // fourth 0 without weights.
@@ -269,18 +110,44 @@ template <uint32_t kStride, uint32_t kQ, bool kFirst>
   StorePoint(s3l, s3h, hom[3]);
 }
 
+// The degrees above 5 and the general code apart, so that the usual
+// degrees' sums stay inlined where they are called, with the bases where
+// the caller formed them.
 template <uint32_t kStride, bool kFirst>
-void LowOrderTensorOfDegree(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p,
-                            uint32_t q, const double* ns, const double* ds, const double* nt0, const double* dt,
-                            double (*hom)[4]) {
+[[gnu::noinline]] void LowOrderTensorOfHigherDegree(const double* coefficients, uint32_t nt, uint32_t spanS,
+                                                    uint32_t spanT, uint32_t p, uint32_t q, const double* ns,
+                                                    const double* ds, const double* nt0, const double* dt,
+                                                    double (*hom)[4]) {
+#define QMG_TENSOR_CASE(k) \
+  case k: return LowOrderTensor<kStride, k, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
+  static_assert(kLargestFixedDegree == 12);
   switch (q) {
-    case 1: return LowOrderTensor<kStride, 1, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
-    case 2: return LowOrderTensor<kStride, 2, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
-    case 3: return LowOrderTensor<kStride, 3, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
-    case 4: return LowOrderTensor<kStride, 4, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
-    case 5: return LowOrderTensor<kStride, 5, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
+    QMG_TENSOR_CASE(6)
+    QMG_TENSOR_CASE(7)
+    QMG_TENSOR_CASE(8)
+    QMG_TENSOR_CASE(9)
+    QMG_TENSOR_CASE(10)
+    QMG_TENSOR_CASE(11)
+    QMG_TENSOR_CASE(12)
     default: return LowOrderTensor<kStride, 0, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
   }
+}
+
+template <uint32_t kStride, bool kFirst>
+[[gnu::always_inline]] inline void LowOrderTensorOfDegree(const double* coefficients, uint32_t nt, uint32_t spanS,
+                                                          uint32_t spanT, uint32_t p, uint32_t q, const double* ns,
+                                                          const double* ds, const double* nt0, const double* dt,
+                                                          double (*hom)[4]) {
+  switch (q) {
+    QMG_TENSOR_CASE(1)
+    QMG_TENSOR_CASE(2)
+    QMG_TENSOR_CASE(3)
+    QMG_TENSOR_CASE(4)
+    QMG_TENSOR_CASE(5)
+    default:
+      return LowOrderTensorOfHigherDegree<kStride, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
+  }
+#undef QMG_TENSOR_CASE
 }
 
 // Partials of every order up to `order` in each direction (hom[(k * m1 +
@@ -319,23 +186,55 @@ void GeneralTensor(const double* coefficients, uint32_t nt, uint32_t spanS, uint
   }
 }
 
-template <uint32_t kStride, uint32_t kOrder>
-void GeneralTensorOfDegree(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p,
-                           uint32_t q, uint32_t order, const double* dersS, const double* dersT, double* hom) {
+#define QMG_GENERAL_CASE(k) \
+  case k: return GeneralTensor<kStride, k, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+
+// Order 2 at the degrees in t above 5 (the general code above 12), apart
+// from the usual degrees' code.
+template <uint32_t kStride>
+[[gnu::noinline]] void GeneralTensorOfHigherDegree(const double* coefficients, uint32_t nt, uint32_t spanS,
+                                                   uint32_t spanT, uint32_t p, uint32_t q, uint32_t order,
+                                                   const double* dersS, const double* dersT, double* hom) {
+  constexpr uint32_t kOrder = 2;
+  static_assert(kLargestFixedDegree == 12);
   switch (q) {
-    case 1: return GeneralTensor<kStride, 1, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
-    case 2: return GeneralTensor<kStride, 2, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
-    case 3: return GeneralTensor<kStride, 3, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
-    case 4: return GeneralTensor<kStride, 4, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
-    case 5: return GeneralTensor<kStride, 5, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+    QMG_GENERAL_CASE(6)
+    QMG_GENERAL_CASE(7)
+    QMG_GENERAL_CASE(8)
+    QMG_GENERAL_CASE(9)
+    QMG_GENERAL_CASE(10)
+    QMG_GENERAL_CASE(11)
+    QMG_GENERAL_CASE(12)
     default: return GeneralTensor<kStride, 0, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
   }
 }
 
+// kOrder: 2 or 0 (any order).
+template <uint32_t kStride, uint32_t kOrder>
+[[gnu::always_inline]] inline void GeneralTensorOfDegree(const double* coefficients, uint32_t nt, uint32_t spanS,
+                                                         uint32_t spanT, uint32_t p, uint32_t q, uint32_t order,
+                                                         const double* dersS, const double* dersT, double* hom) {
+  static_assert(kLargestFixedDegreeAboveOrderTwo == 5);
+  switch (q) {
+    QMG_GENERAL_CASE(1)
+    QMG_GENERAL_CASE(2)
+    QMG_GENERAL_CASE(3)
+    QMG_GENERAL_CASE(4)
+    QMG_GENERAL_CASE(5)
+    default:
+      if constexpr (kOrder == 2)
+        return GeneralTensorOfHigherDegree<kStride>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+      else
+        return GeneralTensor<kStride, 0, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+  }
+}
+#undef QMG_GENERAL_CASE
+
 // Order 2 (the normal's and the projection's) with loops of fixed length.
 template <uint32_t kStride>
-void GeneralTensorOfOrder(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p,
-                          uint32_t q, uint32_t order, const double* dersS, const double* dersT, double* hom) {
+[[gnu::always_inline]] inline void GeneralTensorOfOrder(const double* coefficients, uint32_t nt, uint32_t spanS,
+                                                        uint32_t spanT, uint32_t p, uint32_t q, uint32_t order,
+                                                        const double* dersS, const double* dersT, double* hom) {
   if (order == 2)
     GeneralTensorOfDegree<kStride, 2>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
   else
@@ -367,9 +266,12 @@ inline bool OwnTableOfLowOrder(const double (*hom)[4], uint32_t order, bool rati
 
 // The own table of any order from the sums of GeneralTensor (homogeneous
 // when rational): out[k * m1 + l] the partial k times along s and l times
-// along t. false where the weight sum is not positive.
-inline bool OwnTableOfGeneralOrder(const double* hom, uint32_t order, bool rational, QmgVector3d* out) {
-  const uint32_t m1 = order + 1;
+// along t. false where the weight sum is not positive. kOrder: the order
+// when fixed (0: variable).
+template <uint32_t kOrder>
+[[gnu::always_inline]] inline bool OwnTableOfGeneralOrder(const double* hom, uint32_t orderAsked, bool rational,
+                                                          QmgVector3d* out) {
+  const uint32_t order = kOrder != 0 ? kOrder : orderAsked, m1 = order + 1;
   if (!rational) {
     for (uint32_t k = 0; k < m1 * m1; ++k) out[k] = QmgVector3d(hom[k * 4], hom[k * 4 + 1], hom[k * 4 + 2]);
     return true;
@@ -378,10 +280,14 @@ inline bool OwnTableOfGeneralOrder(const double* hom, uint32_t order, bool ratio
   const double w0 = hom[3];
   if (!(w0 > 0.0)) return false;
   const double inverse = 1.0 / w0;
+  QMG_UNROLL
   for (uint32_t k = 0; k <= order; ++k)
+    QMG_UNROLL
     for (uint32_t l = 0; l <= order; ++l) {
       QmgVector3d v(hom[(k * m1 + l) * 4], hom[(k * m1 + l) * 4 + 1], hom[(k * m1 + l) * 4 + 2]);
+      QMG_UNROLL
       for (uint32_t i = 0; i <= k; ++i)
+        QMG_UNROLL
         for (uint32_t j = 0; j <= l; ++j) {
           if (i == 0 && j == 0) continue;
           const double c = kBinomial.c[k][i] * kBinomial.c[l][j] * hom[(i * m1 + j) * 4 + 3];
@@ -390,6 +296,114 @@ inline bool OwnTableOfGeneralOrder(const double* hom, uint32_t order, bool ratio
       out[k * m1 + l] = v * inverse;
     }
   return true;
+}
+
+// Degrees from which a point's evaluation keeps the basis of a direction
+// in the thread's memos (below, forming it costs about what finding it
+// does).
+constexpr uint32_t kSmallestKeptDegree = 4;
+
+// The last two bases of an own direction (a walk along an iso line may
+// alternate between two places across it, or between the point and its
+// partials), the one used less recently replaced first.
+struct DirectionMemos {
+  QmgBSplineBasisMemo memo[2];
+  uint32_t older = 0;
+};
+
+DirectionMemos* ThreadBasisMemos() {
+  static thread_local DirectionMemos memos[2];
+  return memos;
+}
+
+// The basis of an own direction (values, first derivatives or derivatives
+// up to order 2, rows of degree + 1) from its memos, formed into the older
+// first unless one holds it.
+const double* KeptBasis(DirectionMemos& memos, QmgBSplineBasisMemo::Kind kind, const double* u, uint32_t span,
+                        uint32_t degree, double x) {
+  for (uint32_t i = 0; i < 2; ++i)
+    if (memos.memo[i].Holds(kind, degree, x, u, span)) {
+      memos.older = i ^ 1;
+      return memos.memo[i].Table();
+    }
+  QmgBSplineBasisMemo& memo = memos.memo[memos.older];
+  memos.older ^= 1;
+  double* table = memo.Hold(kind, degree, x, u, span);
+  if (kind == QmgBSplineBasisMemo::kValues)
+    LowOrderBasisOfDegree<false>(u, span, degree, x, table, nullptr);
+  else if (kind == QmgBSplineBasisMemo::kWithFirst)
+    LowOrderBasisOfDegree<true>(u, span, degree, x, table, table + degree + 1);
+  else
+    BasisDerivativesOfDegree(u, span, degree, 2, x, table);
+  return table;
+}
+
+// The table of the order (at most kMaxInternalOrder) at the clamped own
+// parameters x on the spans; with memos, the bases of the directions of a
+// degree they keep come from them (the others, and all without memos, are
+// formed on the stack). false where the weight sum is not positive.
+[[gnu::always_inline]] inline bool OwnTable(const QmgBSplineSurface& surface, const double* x, const uint32_t* spans,
+                                            uint32_t order, DirectionMemos* memos, QmgVector3d* out) {
+  const uint32_t p = surface.m_uiDegree[0], q = surface.m_uiDegree[1], nt = surface.m_uiCount[1];
+  const double* coefficients = surface.m_coefficients.Data();
+  const bool rational = surface.m_bRational;
+  auto kept = [&](int k) { return memos != nullptr && surface.m_uiDegree[k] >= kSmallestKeptDegree; };
+  if (order <= 1) {
+    double values[2][kMaxBasis], derivatives[2][kMaxBasis];
+    const double* basis[2] = {values[0], values[1]};
+    const double* firsts[2] = {derivatives[0], derivatives[1]};
+    const QmgBSplineBasisMemo::Kind kind = order == 0 ? QmgBSplineBasisMemo::kValues : QmgBSplineBasisMemo::kWithFirst;
+    for (int k = 0; k < 2; ++k) {
+      const double* u = surface.m_knots[k].Data();
+      const uint32_t degree = surface.m_uiDegree[k];
+      if (__builtin_expect(kept(k), 0)) {
+        basis[k] = KeptBasis(memos[k], kind, u, spans[k], degree, x[k]);
+        firsts[k] = basis[k] + degree + 1;
+        continue;
+      }
+      if (order == 0)
+        LowOrderBasisOfDegree<false>(u, spans[k], degree, x[k], values[k], nullptr);
+      else
+        LowOrderBasisOfDegree<true>(u, spans[k], degree, x[k], values[k], derivatives[k]);
+    }
+    double hom[4][4];
+    if (order == 0) {
+      if (rational)
+        LowOrderTensorOfDegree<4, false>(coefficients, nt, spans[0], spans[1], p, q, basis[0], nullptr, basis[1],
+                                         nullptr, hom);
+      else
+        LowOrderTensorOfDegree<3, false>(coefficients, nt, spans[0], spans[1], p, q, basis[0], nullptr, basis[1],
+                                         nullptr, hom);
+    } else {
+      if (rational)
+        LowOrderTensorOfDegree<4, true>(coefficients, nt, spans[0], spans[1], p, q, basis[0], firsts[0], basis[1],
+                                        firsts[1], hom);
+      else
+        LowOrderTensorOfDegree<3, true>(coefficients, nt, spans[0], spans[1], p, q, basis[0], firsts[0], basis[1],
+                                        firsts[1], hom);
+    }
+    return OwnTableOfLowOrder(hom, order, rational, out);
+  }
+  // Basis derivatives up to the order, zero above the degree.
+  double ders[2][(kMaxInternalOrder + 1) * kMaxBasis];
+  const double* rows[2] = {ders[0], ders[1]};
+  for (int k = 0; k < 2; ++k) {
+    const uint32_t degree = surface.m_uiDegree[k], w = degree + 1, top = std::min(order, degree);
+    if (kept(k) && order == 2) {
+      rows[k] = KeptBasis(memos[k], QmgBSplineBasisMemo::kUpToSecond, surface.m_knots[k].Data(), spans[k], degree,
+                          x[k]);
+      continue;
+    }
+    BasisDerivativesOfDegree(surface.m_knots[k].Data(), spans[k], degree, top, x[k], ders[k]);
+    std::fill(ders[k] + (top + 1) * w, ders[k] + (order + 1) * w, 0.0);
+  }
+  double hom[(kMaxInternalOrder + 1) * (kMaxInternalOrder + 1) * 4];
+  if (rational)
+    GeneralTensorOfOrder<4>(coefficients, nt, spans[0], spans[1], p, q, order, rows[0], rows[1], hom);
+  else
+    GeneralTensorOfOrder<3>(coefficients, nt, spans[0], spans[1], p, q, order, rows[0], rows[1], hom);
+  return order == 2 ? OwnTableOfGeneralOrder<2>(hom, order, rational, out)
+                    : OwnTableOfGeneralOrder<0>(hom, order, rational, out);
 }
 
 }  // namespace
@@ -402,47 +416,10 @@ uint32_t QmgBSplineSurface::EvaluateOwn(double s, double t, uint32_t order, QmgV
   if (!QmgLocateSurfaceSpan(*this, 0, s, sSide, &x[0], &spans[0]) ||
       !QmgLocateSurfaceSpan(*this, 1, t, tSide, &x[1], &spans[1]))
     return QMG_FAIL(kQmgSurfaceBadArgument);
-  const uint32_t p = m_uiDegree[0], q = m_uiDegree[1], nt = m_uiCount[1];
-  const double* coefficients = m_coefficients.Data();
-  if (order <= 1) {
-    double values[2][kMaxBasis], derivatives[2][kMaxBasis];
-    double hom[4][4];
-    if (order == 0) {
-      for (int k = 0; k < 2; ++k)
-        LowOrderBasisOfDegree<false>(m_knots[k].Data(), spans[k], m_uiDegree[k], x[k], values[k], nullptr);
-      if (m_bRational)
-        LowOrderTensorOfDegree<4, false>(coefficients, nt, spans[0], spans[1], p, q, values[0], nullptr, values[1],
-                                         nullptr, hom);
-      else
-        LowOrderTensorOfDegree<3, false>(coefficients, nt, spans[0], spans[1], p, q, values[0], nullptr, values[1],
-                                         nullptr, hom);
-    } else {
-      for (int k = 0; k < 2; ++k)
-        LowOrderBasisOfDegree<true>(m_knots[k].Data(), spans[k], m_uiDegree[k], x[k], values[k], derivatives[k]);
-      if (m_bRational)
-        LowOrderTensorOfDegree<4, true>(coefficients, nt, spans[0], spans[1], p, q, values[0], derivatives[0],
-                                        values[1], derivatives[1], hom);
-      else
-        LowOrderTensorOfDegree<3, true>(coefficients, nt, spans[0], spans[1], p, q, values[0], derivatives[0],
-                                        values[1], derivatives[1], hom);
-    }
-    if (!OwnTableOfLowOrder(hom, order, m_bRational, out)) return QMG_FAIL(kQmgSurfaceBadArgument);
-    return 0;
-  }
-  // Basis derivatives up to the order, zero above the degree.
-  double ders[2][(kMaxInternalOrder + 1) * kMaxBasis];
-  for (int k = 0; k < 2; ++k) {
-    const uint32_t degree = m_uiDegree[k], w = degree + 1, top = std::min(order, degree);
-    BasisDerivativesOfDegree(m_knots[k].Data(), spans[k], degree, top, x[k], ders[k]);
-    std::fill(ders[k] + (top + 1) * w, ders[k] + (order + 1) * w, 0.0);
-  }
-  double hom[(kMaxInternalOrder + 1) * (kMaxInternalOrder + 1) * 4];
-  if (m_bRational)
-    GeneralTensorOfOrder<4>(coefficients, nt, spans[0], spans[1], p, q, order, ders[0], ders[1], hom);
-  else
-    GeneralTensorOfOrder<3>(coefficients, nt, spans[0], spans[1], p, q, order, ders[0], ders[1], hom);
-  if (!OwnTableOfGeneralOrder(hom, order, m_bRational, out)) return QMG_FAIL(kQmgSurfaceBadArgument);
-  return 0;
+  // The thread's memos up to order 2, where a direction's degree is kept.
+  const bool kept = order <= 2 && std::max(m_uiDegree[0], m_uiDegree[1]) >= kSmallestKeptDegree;
+  DirectionMemos* memos = kept ? ThreadBasisMemos() : nullptr;
+  return OwnTable(*this, x, spans, order, memos, out) ? 0 : QMG_FAIL(kQmgSurfaceBadArgument);
 }
 
 namespace {
@@ -477,12 +454,9 @@ void RowSums(const double* coefficients, uint32_t count, uint32_t nt, uint32_t f
 template <uint32_t kStride>
 void RowSumsOfDegree(const double* coefficients, uint32_t count, uint32_t nt, uint32_t first, uint32_t q,
                      const double* basis, double* sums) {
-  switch (q) {
-    case 1: return RowSums<kStride, 1>(coefficients, count, nt, first, q, basis, sums);
-    case 2: return RowSums<kStride, 2>(coefficients, count, nt, first, q, basis, sums);
-    case 3: return RowSums<kStride, 3>(coefficients, count, nt, first, q, basis, sums);
-    default: return RowSums<kStride, 0>(coefficients, count, nt, first, q, basis, sums);
-  }
+  WithFixedDegree<kLargestFixedDegree>(q, [=](auto kD) {
+    RowSums<kStride, kD()>(coefficients, count, nt, first, q, basis, sums);
+  });
 }
 
 // The row sums of a span summed along s with the s basis: the sums s0l
@@ -504,12 +478,7 @@ template <uint32_t kP>
 }
 
 void ColumnSumOfDegree(const double* rows, uint32_t p, const double* basis, double* hom) {
-  switch (p) {
-    case 1: return ColumnSum<1>(rows, p, basis, hom);
-    case 2: return ColumnSum<2>(rows, p, basis, hom);
-    case 3: return ColumnSum<3>(rows, p, basis, hom);
-    default: return ColumnSum<0>(rows, p, basis, hom);
-  }
+  WithFixedDegree<kLargestFixedDegree>(p, [=](auto kD) { ColumnSum<kD()>(rows, p, basis, hom); });
 }
 
 // Whether a grid of the surface is summed on its own (where the
@@ -578,14 +547,9 @@ template <uint32_t kStride>
 void RowSumsWithFirstOfDegree(const double* coefficients, uint32_t first, const uint8_t* need, uint32_t count,
                               uint32_t nt, uint32_t firstT, uint32_t q, const double* basis,
                               const double* derivatives, double* sums) {
-  switch (q) {
-    case 1: return RowSumsWithFirst<kStride, 1>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
-    case 2: return RowSumsWithFirst<kStride, 2>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
-    case 3: return RowSumsWithFirst<kStride, 3>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
-    case 4: return RowSumsWithFirst<kStride, 4>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
-    case 5: return RowSumsWithFirst<kStride, 5>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
-    default: return RowSumsWithFirst<kStride, 0>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
-  }
+  WithFixedDegree<kLargestFixedDegree>(q, [=](auto kD) {
+    RowSumsWithFirst<kStride, kD()>(coefficients, first, need, count, nt, firstT, q, basis, derivatives, sums);
+  });
 }
 
 // The row sums of a span summed along s with the s basis and its first
@@ -619,14 +583,7 @@ template <uint32_t kP>
 
 void ColumnSumWithFirstOfDegree(const double* rows, uint32_t p, const double* basis, const double* derivatives,
                                 double (*hom)[4]) {
-  switch (p) {
-    case 1: return ColumnSumWithFirst<1>(rows, p, basis, derivatives, hom);
-    case 2: return ColumnSumWithFirst<2>(rows, p, basis, derivatives, hom);
-    case 3: return ColumnSumWithFirst<3>(rows, p, basis, derivatives, hom);
-    case 4: return ColumnSumWithFirst<4>(rows, p, basis, derivatives, hom);
-    case 5: return ColumnSumWithFirst<5>(rows, p, basis, derivatives, hom);
-    default: return ColumnSumWithFirst<0>(rows, p, basis, derivatives, hom);
-  }
+  WithFixedDegree<kLargestFixedDegree>(p, [=](auto kD) { ColumnSumWithFirst<kD()>(rows, p, basis, derivatives, hom); });
 }
 
 }  // namespace
@@ -833,14 +790,9 @@ void RowSumsOfOrderTwo(const double* coefficients, uint32_t first, const uint8_t
 template <uint32_t kStride>
 void RowSumsOfOrderTwoOfDegree(const double* coefficients, uint32_t first, const uint8_t* need, uint32_t count,
                                uint32_t nt, uint32_t firstT, uint32_t q, const double* dersT, double* sums) {
-  switch (q) {
-    case 1: return RowSumsOfOrderTwo<kStride, 1>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
-    case 2: return RowSumsOfOrderTwo<kStride, 2>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
-    case 3: return RowSumsOfOrderTwo<kStride, 3>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
-    case 4: return RowSumsOfOrderTwo<kStride, 4>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
-    case 5: return RowSumsOfOrderTwo<kStride, 5>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
-    default: return RowSumsOfOrderTwo<kStride, 0>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
-  }
+  WithFixedDegree<kLargestFixedDegree>(q, [=](auto kD) {
+    RowSumsOfOrderTwo<kStride, kD()>(coefficients, first, need, count, nt, firstT, q, dersT, sums);
+  });
 }
 
 // The row sums of a span summed along s with the s basis and its first
@@ -867,14 +819,7 @@ template <uint32_t kStride, uint32_t kP>
 
 template <uint32_t kStride>
 void ColumnSumOfOrderTwoOfDegree(const double* rows, uint32_t p, const double* dersS, double* hom) {
-  switch (p) {
-    case 1: return ColumnSumOfOrderTwo<kStride, 1>(rows, p, dersS, hom);
-    case 2: return ColumnSumOfOrderTwo<kStride, 2>(rows, p, dersS, hom);
-    case 3: return ColumnSumOfOrderTwo<kStride, 3>(rows, p, dersS, hom);
-    case 4: return ColumnSumOfOrderTwo<kStride, 4>(rows, p, dersS, hom);
-    case 5: return ColumnSumOfOrderTwo<kStride, 5>(rows, p, dersS, hom);
-    default: return ColumnSumOfOrderTwo<kStride, 0>(rows, p, dersS, hom);
-  }
+  WithFixedDegree<kLargestFixedDegree>(p, [=](auto kD) { ColumnSumOfOrderTwo<kStride, kD()>(rows, p, dersS, hom); });
 }
 
 }  // namespace
@@ -957,7 +902,7 @@ uint32_t QmgBSplineSurface::EvaluateGridSecondPartials(const double* u, uint32_t
       else
         ColumnSumOfOrderTwoOfDegree<3>(spanRows, p, lineS, hom);
       QmgVector3d own[9];
-      if (!OwnTableOfGeneralOrder(hom, 2, m_bRational, own))
+      if (!OwnTableOfGeneralOrder<2>(hom, 2, m_bRational, own))
         return QmgSurface::EvaluateGridSecondPartials(u, nu, v, nv, table);
       const uint32_t i = m_bSwapped ? jt : is, j = m_bSwapped ? is : jt;
       QmgVector3d* out = table + (std::size_t{i} * nv + j) * 9;

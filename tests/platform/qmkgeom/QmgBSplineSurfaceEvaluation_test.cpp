@@ -1,7 +1,7 @@
 // B-spline surface evaluation against a straightforward one written here
 // (the Cox-de Boor recursion over the whole net, the derivatives of the
 // basis by their recursion, the quotient rule for rational nets): degrees
-// 1 to 5 in both directions and one above them, rational or not, clamped,
+// 1 to 5 in both directions and some above them, rational or not, clamped,
 // unclamped and periodic (uniform knots, wrapped control points) knot
 // vectors, at random parameters, at the ends of the range and on each side
 // of the interior knots, partials up to order 3. The point does not depend
@@ -228,9 +228,11 @@ std::vector<Case> Cases() {
     for (bool rational : {false, true}) {
       for (uint32_t p = 1; p <= 5; ++p)
         for (uint32_t q = 1; q <= 5; ++q) cases.push_back({p, q, rational, knots});
-      // Beyond the degrees with loops of fixed length.
+      // Higher degrees, as real models carry them in one direction, and
+      // beyond the degrees with loops of fixed length.
       cases.push_back({7, 2, rational, knots});
       cases.push_back({3, 6, rational, knots});
+      cases.push_back({13, 2, rational, knots});
     }
   return cases;
 }
