@@ -217,6 +217,55 @@ struct CellSample {
   double u0, u1, v0, v1;
 };
 
+// The parameter at a fraction of a cell's interval, as every sample of a
+// cell is placed (so that a point kept for one is found to the bit).
+double CellFraction(double lo, double hi, double fraction) { return lo + fraction * (hi - lo); }
+
+constexpr double kThird = 1.0 / 3, kTwoThirds = 2.0 / 3;
+
+// The base cells' samples at fixed fractions (their quarters and sides'
+// middles, and across the triangles the triangles' centres) on a B-spline
+// surface, evaluated as grids and kept: the grid finds each point as the
+// surface's evaluation does, to the bit, each line's basis found once
+// where a point by itself costs the whole basis (a thread's patch of
+// degree 12 along its turns). The base cells are every pair of a u and a v
+// interval, so the samples of one pattern of fractions (a set along u by a
+// set along v) over all cells are one grid of those fractions of every
+// interval each way, holding no pair no cell samples. Made only while the
+// grids hold at most kMostBaseSamples points, so that the table keeps room
+// for the split cells' samples.
+constexpr size_t kMostBaseSamples = 16384;
+void KeepBaseCellSamples(const QmgSurface& surface, const std::vector<double>& baseU, const std::vector<double>& baseV,
+                         bool centres, QmSurfacePointTable& points) {
+  if (surface.GetType() != kQmgTypeBSplineSurface || baseU.size() < 2 || baseV.size() < 2) return;
+  struct Pattern {
+    std::vector<double> alongU, alongV;
+  };
+  std::vector<Pattern> patterns = {{{0.25, 0.75}, {0.25, 0.75}}, {{0.5}, {0.0, 0.5, 1.0}}, {{0.0, 1.0}, {0.5}}};
+  if (centres) patterns.push_back({{kThird, kTwoThirds}, {kThird, kTwoThirds}});
+  const size_t cells = (baseU.size() - 1) * (baseV.size() - 1);
+  if (cells > kMostBaseSamples / (centres ? 13 : 9)) return;
+  const auto lines = [](const std::vector<double>& base, const std::vector<double>& fractions) {
+    std::vector<double> out;
+    out.reserve((base.size() - 1) * fractions.size());
+    for (size_t i = 0; i + 1 < base.size(); ++i)
+      for (const double f : fractions) out.push_back(CellFraction(base[i], base[i + 1], f));
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  };
+  std::vector<QmgVector3d> grid;
+  for (const Pattern& pattern : patterns) {
+    const std::vector<double> us = lines(baseU, pattern.alongU), vs = lines(baseV, pattern.alongV);
+    grid.resize(us.size() * vs.size());
+    if (surface.EvaluateGrid(us.data(), static_cast<uint32_t>(us.size()), vs.data(), static_cast<uint32_t>(vs.size()),
+                             grid.data()) != 0)
+      return;
+    for (size_t i = 0; i < us.size(); ++i)
+      for (size_t j = 0; j < vs.size(); ++j) points.Keep(us[i], vs[j], grid[i * vs.size() + j]);
+  }
+}
+
 // The fractions of a cell's interval at the middles of the surface's knot
 // spans inside it (a piece of the surface may bend between the cell's
 // quarters alone), at most kMostSpanSamples of them, evenly taken.
@@ -262,7 +311,7 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
   // Across the triangles, also their centres (where the mesh is measured):
   // the bend can leave a centre farther than the quarters.
   if (acrossTriangles)
-    samples.insert(samples.end(), {{1.0 / 3, 1.0 / 3}, {2.0 / 3, 1.0 / 3}, {1.0 / 3, 2.0 / 3}, {2.0 / 3, 2.0 / 3}});
+    samples.insert(samples.end(), {{kThird, kThird}, {kTwoThirds, kThird}, {kThird, kTwoThirds}, {kTwoThirds, kTwoThirds}});
   const std::vector<double> as = SpanFractions(c.u0, c.u1, spanMiddlesU), bs = SpanFractions(c.v0, c.v1, spanMiddlesV);
   for (const double a : as) {
     for (const double b : {0.0, 0.5, 1.0}) samples.emplace_back(a, b);
@@ -274,11 +323,16 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
   double insideFirst = 0.0, insideSecond = 0.0, centreFirst = 0.0, centreSecond = 0.0;
   for (size_t k = 0; k < samples.size(); ++k) {
     const auto [a, b] = samples[k];
-    // The fixed samples are kept for the cells sharing them; the knot
-    // spans' (up to a thousand a cell) are evaluated for this cell alone.
+    // The fixed samples are kept for the cells sharing them; the others
+    // (the triangles' centres, the knot spans', up to a thousand a cell)
+    // are evaluated for this cell alone, unless the base cells' grid holds
+    // them.
     QmgVector3d x;
-    const double u = c.u0 + a * (c.u1 - c.u0), v = c.v0 + b * (c.v1 - c.v0);
-    if (k < kFixedSamples ? !points.Evaluate(surface, u, v, x) : surface.Evaluate(QmgVector2d(u, v), &x) != 0)
+    const double u = CellFraction(c.u0, c.u1, a), v = CellFraction(c.v0, c.v1, b);
+    const QmgVector3d* inGrid = k < kFixedSamples ? nullptr : points.Find(u, v);
+    if (inGrid != nullptr)
+      x = *inGrid;
+    else if (k < kFixedSamples ? !points.Evaluate(surface, u, v, x) : surface.Evaluate(QmgVector2d(u, v), &x) != 0)
       return false;
     // The two triangles of either diagonal at that place (on a side, the
     // side itself).
@@ -423,6 +477,7 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
       for (size_t i = 0; i < nu; ++i)
         for (size_t j = 0; j < nv; ++j) points.Keep(m_aBaseU[i], m_aBaseV[j], baseCorners[i * nv + j]);
   }
+  KeepBaseCellSamples(surface, m_aBaseU, m_aBaseV, chordLines, points);
   // Each pass tests the cells the last one made (a cell that keeps the
   // height keeps it), and splits those that stray.
   const uint32_t passes = fewestParts ? kFewestPartsPasses : kPasses;
