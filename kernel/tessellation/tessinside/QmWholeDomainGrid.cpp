@@ -10,6 +10,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmParameterPairTable.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/tessinside/QmChordCriterionLines.h"
@@ -24,8 +25,10 @@ constexpr uint32_t kPasses = 4;
 constexpr uint32_t kFewestPartsPasses = 16;
 constexpr uint32_t kBalanceRounds = 8;
 constexpr uint32_t kMostPartsAPass = 8;
-// Passes of the split of cells whose iso curves turn past the angle.
+// Passes of the split of cells whose iso curves turn past the angle, and
+// the corners' tangents that split keeps for the cells sharing them.
 constexpr uint32_t kTurnPasses = 6;
+constexpr size_t kMostCornersKept = size_t{1} << 16;
 constexpr double kPi = 3.14159265358979323846;
 
 // The angle between two tangents (0 where one vanishes, at a pole).
@@ -535,20 +538,36 @@ bool QmWholeDomainGrid::SplitTurningCells(const QmgSurface& surface, double limi
   std::vector<uint32_t> pending;
   for (uint32_t k = 0; k < m_aCells.size(); ++k)
     if (IsLeaf(m_aCells[k])) pending.push_back(k);
+  // The point and tangents at a corner, kept by its parameters: a corner
+  // the cells round it share (and a split's parts) is evaluated once, the
+  // same values to the bit.
+  struct CornerPartials {
+    QmgVector3d d[3];
+  };
+  QmParameterPairTable<CornerPartials> known(kMostCornersKept);
   for (uint32_t pass = 0; pass < kTurnPasses && !pending.empty(); ++pass) {
     std::vector<uint32_t> next;
     for (const uint32_t k : pending) {
       const Cell c = m_aCells[k];
       // The tangents at the corners: (u0, v0), (u1, v0), (u0, v1), (u1, v1);
       // S_v second, S_u third.
-      QmgVector3d d[4][9];
+      CornerPartials d[4];
       const QmgVector2d corners[4] = {{c.u0, c.v0}, {c.u1, c.v0}, {c.u0, c.v1}, {c.u1, c.v1}};
-      for (int i = 0; i < 4; ++i)
-        if (surface.EvaluateDerivativesAt(corners[i], 1, nullptr, 0, d[i]) != 0) return false;
+      for (int i = 0; i < 4; ++i) {
+        if (const CornerPartials* kept = known.Find(corners[i].m_dX, corners[i].m_dY)) {
+          d[i] = *kept;
+          continue;
+        }
+        QmgVector3d e[9];
+        if (surface.EvaluateDerivativesAt(corners[i], 1, nullptr, 0, e) != 0) return false;
+        std::copy(e, e + 3, d[i].d);
+        known.Keep(corners[i].m_dX, corners[i].m_dY, d[i]);
+      }
       // A side no longer than the chord height (towards a pole) turns
       // within it however its tangents do.
       auto turn = [&](int a, int b, int along) {
-        return (d[a][0] - d[b][0]).SquaredLength() > chord * chord ? TurnBetween(d[a][along], d[b][along]) : 0.0;
+        return (d[a].d[0] - d[b].d[0]).SquaredLength() > chord * chord ? TurnBetween(d[a].d[along], d[b].d[along])
+                                                                         : 0.0;
       };
       const double turnU = std::max(turn(0, 1, 2), turn(2, 3, 2));
       const double turnV = std::max(turn(0, 2, 1), turn(1, 3, 1));
