@@ -35,6 +35,20 @@ void SetPoints(CoEdgePolyline& line, const std::vector<std::pair<double, QmgVect
   }
 }
 
+// The walk's context round the loop over the surface's unit square, from
+// its first co-edge, with a polyline a co-edge.
+LoopStripeContext WalkContext(const QmgSurface& surface, const QmLoop& loop, QmGraphicParameters& request,
+                              size_t coEdges) {
+  LoopStripeContext context;
+  context.m_pSurface = &surface;
+  context.m_domain = QmgDomain(0.0, 0.0, 1.0, 1.0);
+  context.m_pLoop = &loop;
+  context.m_pRequest = &request;
+  context.m_iStartCoEdge = 0;
+  context.m_aPolylines.resize(coEdges);
+  return context;
+}
+
 TEST(QmLoopUVProjection, ACircularEdgeAcrossABlendSpansItsKnownNeighbours) {
   QmgCountedPtr<QmgCurve> centre, origin, arc;
   ASSERT_EQ(QmKGeomCreateSegmentCurve(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), 3, &centre), 0u);
@@ -57,13 +71,7 @@ TEST(QmLoopUVProjection, ACircularEdgeAcrossABlendSpansItsKnownNeighbours) {
     for (QmEdge* edge : {side0.Get(), cross.Get(), side1.Get()})
       ASSERT_EQ(loop->AddCoEdge(new QmCoEdge(edge == cross.Get() ? c.orientation : 1, nullptr, nullptr, 1, edge)), 0u);
     QmGraphicParameters request;
-    LoopStripeContext context;
-    context.m_pSurface = blend.Get();
-    context.m_domain = QmgDomain(0.0, 0.0, 1.0, 1.0);
-    context.m_pLoop = loop.Get();
-    context.m_pRequest = &request;
-    context.m_iStartCoEdge = 0;
-    context.m_aPolylines.resize(3);
+    LoopStripeContext context = WalkContext(*blend, *loop, request, 3);
     SetPoints(context.m_aPolylines[0], {{1.0, QmgVector2d(1.0, 0.0)}, {0.0, a}});
     SetPoints(context.m_aPolylines[2], {{0.0, b}, {1.0, QmgVector2d(1.0, 1.0)}});
     for (uint32_t k : {0u, 2u}) {
@@ -115,14 +123,8 @@ TEST(QmLoopUVProjection, PointsOffAFoldedPatchKeepTheirUVCurvesLayer) {
     QmCstPtr<QmLoop> loop(new QmLoop(1));
     ASSERT_EQ(loop->AddCoEdge(new QmCoEdge(1, nullptr, uvCurve.Get(), 1, edge.Get())), 0u);
     QmGraphicParameters request;
-    LoopStripeContext context;
-    context.m_pSurface = patch.Get();
-    context.m_domain = QmgDomain(0.0, 0.0, 1.0, 1.0);
-    context.m_pLoop = loop.Get();
-    context.m_pRequest = &request;
-    context.m_iStartCoEdge = 0;
+    LoopStripeContext context = WalkContext(*patch, *loop, request, 1);
     context.m_dProjectionTolerance = 1e-6;
-    context.m_aPolylines.resize(1);
     CoEdgePolyline& line = context.m_aPolylines[0];
     line.m_bFrom3DCurve = true;
     const double vs[] = {0.1, 0.3, 0.5, 0.7, 0.9};
