@@ -37,16 +37,22 @@ bool QmSurfaceFoldFinder::FoldOnLine(const LineAt& uvAt, double s0, double s1, Q
   double lo = s0, hi = s1;
   QmgVector2d uv;
   QmgVector3d c;
+  const double larger = std::max(la, lb);
   for (int i = 0; i < kBisectionSteps; ++i) {
     const double mid = 0.5 * (lo + hi);
     if (!uvAt(mid, uv) || !CrossAt(uv, c)) return false;
     (c.Dot(reference) > 0.0 ? lo : hi) = mid;
+    // Su x Sv vanishes at a fold in proportion to the distance from it, so
+    // at a point this near the root it is a few thousandths of the ends'
+    // at most; still a share of theirs, the normal turns without folding
+    // and the steps left would find no fold.
+    if (i + 1 == kTurnScreenSteps && std::sqrt(c.SquaredLength()) > kTurnShare * larger) return false;
   }
   const double root = 0.5 * (lo + hi);
   if (!uvAt(root, uv) || !CrossAt(uv, c)) return false;
   // A turning normal crosses the reference's plane with Su x Sv about as
   // long as at the ends; only a fold makes it vanish there.
-  if (!(std::sqrt(c.SquaredLength()) <= kFoldRatio * std::max(la, lb))) return false;
+  if (!(std::sqrt(c.SquaredLength()) <= kFoldRatio * larger)) return false;
   fold = uv;
   if (s != nullptr) *s = root;
   return true;

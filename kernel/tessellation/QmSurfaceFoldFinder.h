@@ -29,6 +29,12 @@ class QM_KERNEL_API QmSurfaceFoldFinder {
   // the sign change is a fold (the parametrisation drops rank there), not
   // a turning normal.
   static constexpr double kFoldRatio = 1e-3;
+  // The bisection steps after which a point whose |Su x Sv| is still this
+  // share of the ends' larger one ends the search: the segment is then cut
+  // to 2^-14 of its length about the sign change, where a fold leaves
+  // |Su x Sv| below 2^-13 of it.
+  static constexpr int kTurnScreenSteps = 14;
+  static constexpr double kTurnShare = 1.0 / 64.0;
 
   explicit QmSurfaceFoldFinder(const QmgSurface& surface) : m_surface(surface) {}
 

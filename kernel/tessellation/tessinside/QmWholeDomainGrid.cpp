@@ -10,6 +10,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmParameterPairTable.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/tessinside/QmChordCriterionLines.h"
@@ -24,8 +25,10 @@ constexpr uint32_t kPasses = 4;
 constexpr uint32_t kFewestPartsPasses = 16;
 constexpr uint32_t kBalanceRounds = 8;
 constexpr uint32_t kMostPartsAPass = 8;
-// Passes of the split of cells whose iso curves turn past the angle.
+// Passes of the split of cells whose iso curves turn past the angle, and
+// the corners' tangents that split keeps for the cells sharing them.
 constexpr uint32_t kTurnPasses = 6;
+constexpr size_t kMostCornersKept = size_t{1} << 16;
 constexpr double kPi = 3.14159265358979323846;
 
 // The angle between two tangents (0 where one vanishes, at a pole).
@@ -217,6 +220,55 @@ struct CellSample {
   double u0, u1, v0, v1;
 };
 
+// The parameter at a fraction of a cell's interval, as every sample of a
+// cell is placed (so that a point kept for one is found to the bit).
+double CellFraction(double lo, double hi, double fraction) { return lo + fraction * (hi - lo); }
+
+constexpr double kThird = 1.0 / 3, kTwoThirds = 2.0 / 3;
+
+// The base cells' samples at fixed fractions (their quarters and sides'
+// middles, and across the triangles the triangles' centres) on a B-spline
+// surface, evaluated as grids and kept: the grid finds each point as the
+// surface's evaluation does, to the bit, each line's basis found once
+// where a point by itself costs the whole basis (a thread's patch of
+// degree 12 along its turns). The base cells are every pair of a u and a v
+// interval, so the samples of one pattern of fractions (a set along u by a
+// set along v) over all cells are one grid of those fractions of every
+// interval each way, holding no pair no cell samples. Made only while the
+// grids hold at most kMostBaseSamples points, so that the table keeps room
+// for the split cells' samples.
+constexpr size_t kMostBaseSamples = 16384;
+void KeepBaseCellSamples(const QmgSurface& surface, const std::vector<double>& baseU, const std::vector<double>& baseV,
+                         bool centres, QmSurfacePointTable& points) {
+  if (surface.GetType() != kQmgTypeBSplineSurface || baseU.size() < 2 || baseV.size() < 2) return;
+  struct Pattern {
+    std::vector<double> alongU, alongV;
+  };
+  std::vector<Pattern> patterns = {{{0.25, 0.75}, {0.25, 0.75}}, {{0.5}, {0.0, 0.5, 1.0}}, {{0.0, 1.0}, {0.5}}};
+  if (centres) patterns.push_back({{kThird, kTwoThirds}, {kThird, kTwoThirds}});
+  const size_t cells = (baseU.size() - 1) * (baseV.size() - 1);
+  if (cells > kMostBaseSamples / (centres ? 13 : 9)) return;
+  const auto lines = [](const std::vector<double>& base, const std::vector<double>& fractions) {
+    std::vector<double> out;
+    out.reserve((base.size() - 1) * fractions.size());
+    for (size_t i = 0; i + 1 < base.size(); ++i)
+      for (const double f : fractions) out.push_back(CellFraction(base[i], base[i + 1], f));
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  };
+  std::vector<QmgVector3d> grid;
+  for (const Pattern& pattern : patterns) {
+    const std::vector<double> us = lines(baseU, pattern.alongU), vs = lines(baseV, pattern.alongV);
+    grid.resize(us.size() * vs.size());
+    if (surface.EvaluateGrid(us.data(), static_cast<uint32_t>(us.size()), vs.data(), static_cast<uint32_t>(vs.size()),
+                             grid.data()) != 0)
+      return;
+    for (size_t i = 0; i < us.size(); ++i)
+      for (size_t j = 0; j < vs.size(); ++j) points.Keep(us[i], vs[j], grid[i * vs.size() + j]);
+  }
+}
+
 // The fractions of a cell's interval at the middles of the surface's knot
 // spans inside it (a piece of the surface may bend between the cell's
 // quarters alone), at most kMostSpanSamples of them, evenly taken.
@@ -262,7 +314,7 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
   // Across the triangles, also their centres (where the mesh is measured):
   // the bend can leave a centre farther than the quarters.
   if (acrossTriangles)
-    samples.insert(samples.end(), {{1.0 / 3, 1.0 / 3}, {2.0 / 3, 1.0 / 3}, {1.0 / 3, 2.0 / 3}, {2.0 / 3, 2.0 / 3}});
+    samples.insert(samples.end(), {{kThird, kThird}, {kTwoThirds, kThird}, {kThird, kTwoThirds}, {kTwoThirds, kTwoThirds}});
   const std::vector<double> as = SpanFractions(c.u0, c.u1, spanMiddlesU), bs = SpanFractions(c.v0, c.v1, spanMiddlesV);
   for (const double a : as) {
     for (const double b : {0.0, 0.5, 1.0}) samples.emplace_back(a, b);
@@ -274,11 +326,16 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
   double insideFirst = 0.0, insideSecond = 0.0, centreFirst = 0.0, centreSecond = 0.0;
   for (size_t k = 0; k < samples.size(); ++k) {
     const auto [a, b] = samples[k];
-    // The fixed samples are kept for the cells sharing them; the knot
-    // spans' (up to a thousand a cell) are evaluated for this cell alone.
+    // The fixed samples are kept for the cells sharing them; the others
+    // (the triangles' centres, the knot spans', up to a thousand a cell)
+    // are evaluated for this cell alone, unless the base cells' grid holds
+    // them.
     QmgVector3d x;
-    const double u = c.u0 + a * (c.u1 - c.u0), v = c.v0 + b * (c.v1 - c.v0);
-    if (k < kFixedSamples ? !points.Evaluate(surface, u, v, x) : surface.Evaluate(QmgVector2d(u, v), &x) != 0)
+    const double u = CellFraction(c.u0, c.u1, a), v = CellFraction(c.v0, c.v1, b);
+    const QmgVector3d* inGrid = k < kFixedSamples ? nullptr : points.Find(u, v);
+    if (inGrid != nullptr)
+      x = *inGrid;
+    else if (k < kFixedSamples ? !points.Evaluate(surface, u, v, x) : surface.Evaluate(QmgVector2d(u, v), &x) != 0)
       return false;
     // The two triangles of either diagonal at that place (on a side, the
     // side itself).
@@ -423,6 +480,7 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
       for (size_t i = 0; i < nu; ++i)
         for (size_t j = 0; j < nv; ++j) points.Keep(m_aBaseU[i], m_aBaseV[j], baseCorners[i * nv + j]);
   }
+  KeepBaseCellSamples(surface, m_aBaseU, m_aBaseV, chordLines, points);
   // Each pass tests the cells the last one made (a cell that keeps the
   // height keeps it), and splits those that stray.
   const uint32_t passes = fewestParts ? kFewestPartsPasses : kPasses;
@@ -480,20 +538,36 @@ bool QmWholeDomainGrid::SplitTurningCells(const QmgSurface& surface, double limi
   std::vector<uint32_t> pending;
   for (uint32_t k = 0; k < m_aCells.size(); ++k)
     if (IsLeaf(m_aCells[k])) pending.push_back(k);
+  // The point and tangents at a corner, kept by its parameters: a corner
+  // the cells round it share (and a split's parts) is evaluated once, the
+  // same values to the bit.
+  struct CornerPartials {
+    QmgVector3d d[3];
+  };
+  QmParameterPairTable<CornerPartials> known(kMostCornersKept);
   for (uint32_t pass = 0; pass < kTurnPasses && !pending.empty(); ++pass) {
     std::vector<uint32_t> next;
     for (const uint32_t k : pending) {
       const Cell c = m_aCells[k];
       // The tangents at the corners: (u0, v0), (u1, v0), (u0, v1), (u1, v1);
       // S_v second, S_u third.
-      QmgVector3d d[4][9];
+      CornerPartials d[4];
       const QmgVector2d corners[4] = {{c.u0, c.v0}, {c.u1, c.v0}, {c.u0, c.v1}, {c.u1, c.v1}};
-      for (int i = 0; i < 4; ++i)
-        if (surface.EvaluateDerivativesAt(corners[i], 1, nullptr, 0, d[i]) != 0) return false;
+      for (int i = 0; i < 4; ++i) {
+        if (const CornerPartials* kept = known.Find(corners[i].m_dX, corners[i].m_dY)) {
+          d[i] = *kept;
+          continue;
+        }
+        QmgVector3d e[9];
+        if (surface.EvaluateDerivativesAt(corners[i], 1, nullptr, 0, e) != 0) return false;
+        std::copy(e, e + 3, d[i].d);
+        known.Keep(corners[i].m_dX, corners[i].m_dY, d[i]);
+      }
       // A side no longer than the chord height (towards a pole) turns
       // within it however its tangents do.
       auto turn = [&](int a, int b, int along) {
-        return (d[a][0] - d[b][0]).SquaredLength() > chord * chord ? TurnBetween(d[a][along], d[b][along]) : 0.0;
+        return (d[a].d[0] - d[b].d[0]).SquaredLength() > chord * chord ? TurnBetween(d[a].d[along], d[b].d[along])
+                                                                         : 0.0;
       };
       const double turnU = std::max(turn(0, 1, 2), turn(2, 3, 2));
       const double turnV = std::max(turn(0, 2, 1), turn(1, 3, 1));

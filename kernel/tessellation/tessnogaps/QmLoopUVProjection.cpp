@@ -73,9 +73,11 @@ double Distance2(const QmgVector2d& a, const QmgVector2d& b) {
 // Newton projection from the hint, its neighbour's UV (moved into the
 // domain when a step put it past a side), which converges to
 // the foot nearest the hint that the whole search would pick; only a point
-// it does not find so is searched for over the whole surface.
+// it does not find so is searched for over the whole surface. A caller
+// whose hint names the point's layer (its image on the co-edge's UV curve)
+// takes a foot farther off too, up to accepts (the edge's tolerance).
 bool ProjectFromHint(const LoopStripeContext& c, const QmgVector3d& point, const QmgVector2d& hint, double pt,
-                     QmgVector2d& uv) {
+                     QmgVector2d& uv, double accepts = 0.0) {
   const QmgSurface& surface = *c.m_pSurface;
   if (c.m_bClosedU || c.m_bClosedV || surface.GetType() != kQmgTypeBSplineSurface || surface.IsPeriodic(true) ||
       surface.IsPeriodic(false) || !(pt > 0.0))
@@ -90,7 +92,7 @@ bool ProjectFromHint(const LoopStripeContext& c, const QmgVector3d& point, const
   double tolerance = pt;
   const double size = c.m_dSurfaceSize > 0.0 ? c.m_dSurfaceSize : QmSurfaceClosureTable::CharacteristicSize(surface);
   const uint32_t status = surface.ProjectPointLocalOfSize(size, nullptr, point, start, &tolerance, &found, &result);
-  if (status != 0 || found == 0 || !(result.m_dDistance <= pt)) return false;
+  if (status != 0 || found == 0 || !(result.m_dDistance <= std::max(pt, accepts))) return false;
   uv = QmgVector2d(result.m_dU, result.m_dV);
   return true;
 }
@@ -200,7 +202,12 @@ int PlaceOnUVCurveLayer(CoEdgePolyline& line, const QmCoEdge& coEdge, const Loop
 // with a UV curve finds each 3D point's UV from the point's image on the
 // UV curve: the image lies next to the foot on the curve's layer, so the
 // search converges in a step or two where a start from the neighbour's UV
-// takes several, and no second pass onto the image's layer is needed.
+// takes several, and no second pass onto the image's layer is needed. The
+// edge's points lie within its tolerance of the surface, not always within
+// the projection tolerance (a point next to a vertex of a large
+// tolerance): the foot found from the image within the edge's tolerance is
+// the point's UV, on the image's layer (the walk from the neighbour's UV
+// and the whole search may take the other layer of a fold there).
 // False (the points' UVs left to the walk) when a point is not found so.
 bool ProjectFromUVCurveImages(CoEdgePolyline& line, const QmCoEdge& coEdge, const LoopStripeContext& c, double pt) {
   const QmgCurve* uvCurve = coEdge.GetUVCurve();
@@ -222,7 +229,7 @@ bool ProjectFromUVCurveImages(CoEdgePolyline& line, const QmCoEdge& coEdge, cons
       p[i].m_oUV = image;
       continue;
     }
-    if (!ProjectFromHint(c, p[i].m_oPoint, image, pt, foot)) return false;
+    if (!ProjectFromHint(c, p[i].m_oPoint, image, pt, foot, coEdge.GetEdgeTolerance())) return false;
     p[i].m_oUV = foot;
   }
   return true;

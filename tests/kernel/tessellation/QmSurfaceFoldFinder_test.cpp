@@ -24,6 +24,8 @@ TEST(QmSurfaceFoldFinder, FindsTheFoldOnSegmentsAcrossItAndNothingElse) {
       {{1.0, 0.2}, {0.3, 0.2}, true},   // the other way
       {{0.7, 0.0}, {1.0, 1.0}, true},   // slanted
       {{0.86, 1.0}, {0.99, 0.0}, true},  // against the fold's own slant
+      {{0.5, 0.5}, {0.889, 0.5}, true},   // ending just past the fold (at 0.8889)
+      {{0.8888, 0.5}, {1.0, 0.5}, true},  // starting just before it
       {{0.1, 0.1}, {0.7, 0.9}, false},  // on the sheet
       {{0.97, 0.1}, {0.99, 0.9}, false},  // in the strip
       {{0.2, 0.0}, {0.2, 1.0}, false},  // along v on the sheet

@@ -1,13 +1,16 @@
 // UV values round a loop on a blend, which the geometry library cannot
 // project onto: a circular edge across the band between two co-edges whose
 // UVs are known takes UVs spaced between them; without known neighbours the
-// walk fails rather than inventing UVs.
+// walk fails rather than inventing UVs. On a patch folded over itself, an
+// edge whose points lie off the surface (within its tolerance or beyond)
+// keeps the layer its UV curve runs on.
 #include "tessellation/tessnogaps/QmLoopUVProjection.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "../FoldedPatchSample.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgBlendXt.h"
 #include "qmkgeom/QmgCircle.h"
@@ -32,6 +35,20 @@ void SetPoints(CoEdgePolyline& line, const std::vector<std::pair<double, QmgVect
   }
 }
 
+// The walk's context round the loop over the surface's unit square, from
+// its first co-edge, with a polyline a co-edge.
+LoopStripeContext WalkContext(const QmgSurface& surface, const QmLoop& loop, QmGraphicParameters& request,
+                              size_t coEdges) {
+  LoopStripeContext context;
+  context.m_pSurface = &surface;
+  context.m_domain = QmgDomain(0.0, 0.0, 1.0, 1.0);
+  context.m_pLoop = &loop;
+  context.m_pRequest = &request;
+  context.m_iStartCoEdge = 0;
+  context.m_aPolylines.resize(coEdges);
+  return context;
+}
+
 TEST(QmLoopUVProjection, ACircularEdgeAcrossABlendSpansItsKnownNeighbours) {
   QmgCountedPtr<QmgCurve> centre, origin, arc;
   ASSERT_EQ(QmKGeomCreateSegmentCurve(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), 3, &centre), 0u);
@@ -54,13 +71,7 @@ TEST(QmLoopUVProjection, ACircularEdgeAcrossABlendSpansItsKnownNeighbours) {
     for (QmEdge* edge : {side0.Get(), cross.Get(), side1.Get()})
       ASSERT_EQ(loop->AddCoEdge(new QmCoEdge(edge == cross.Get() ? c.orientation : 1, nullptr, nullptr, 1, edge)), 0u);
     QmGraphicParameters request;
-    LoopStripeContext context;
-    context.m_pSurface = blend.Get();
-    context.m_domain = QmgDomain(0.0, 0.0, 1.0, 1.0);
-    context.m_pLoop = loop.Get();
-    context.m_pRequest = &request;
-    context.m_iStartCoEdge = 0;
-    context.m_aPolylines.resize(3);
+    LoopStripeContext context = WalkContext(*blend, *loop, request, 3);
     SetPoints(context.m_aPolylines[0], {{1.0, QmgVector2d(1.0, 0.0)}, {0.0, a}});
     SetPoints(context.m_aPolylines[2], {{0.0, b}, {1.0, QmgVector2d(1.0, 1.0)}});
     for (uint32_t k : {0u, 2u}) {
@@ -84,6 +95,53 @@ TEST(QmLoopUVProjection, ACircularEdgeAcrossABlendSpansItsKnownNeighbours) {
     for (int i = 0; i < 3; ++i) {
       EXPECT_NEAR(line.m_aPoints[i].m_oUV.m_dX, 0.0, 1e-12) << i;
       EXPECT_NEAR(line.m_aPoints[i].m_oUV.m_dY, s[i], 1e-12) << i;
+    }
+  }
+}
+
+// The folded patch's strip beyond the fold (u = 0.97) lies back over the
+// sheet: each point of the plane over it has a foot on either layer, at
+// the same distance. An edge along the strip whose 3D points stand off the
+// plane by more than the projection tolerance, within the edge's, takes
+// its UVs on the strip, where its UV curve runs, not on the sheet beneath.
+TEST(QmLoopUVProjection, PointsOffAFoldedPatchKeepTheirUVCurvesLayer) {
+  const auto patch = tesstest::FoldedPatch();
+  ASSERT_TRUE(patch);
+  constexpr double kStripU = 0.97, kTolerance = 1e-2;
+  const struct {
+    const char* name;
+    double off;
+  } cases[] = {{"just beyond the projection tolerance", 1e-5},
+               {"a fifth of the edge's tolerance", 0.2 * kTolerance},
+               {"next to the edge's tolerance", 0.9 * kTolerance}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmgCountedPtr<QmgCurve> curve, uvCurve;
+    ASSERT_EQ(QmKGeomCreateSegmentCurve(QmgVector3d(0, 0.1, 0), QmgVector3d(0, 0.9, 0), 3, &curve), 0u);
+    ASSERT_EQ(QmKGeomCreateSegmentCurve(QmgVector3d(kStripU, 0.1, 0), QmgVector3d(kStripU, 0.9, 0), 2, &uvCurve), 0u);
+    QmCstPtr<QmEdge> edge(new QmEdge(nullptr, nullptr, curve.Get(), curve->GetInterval(), kTolerance));
+    QmCstPtr<QmLoop> loop(new QmLoop(1));
+    ASSERT_EQ(loop->AddCoEdge(new QmCoEdge(1, nullptr, uvCurve.Get(), 1, edge.Get())), 0u);
+    QmGraphicParameters request;
+    LoopStripeContext context = WalkContext(*patch, *loop, request, 1);
+    context.m_dProjectionTolerance = 1e-6;
+    CoEdgePolyline& line = context.m_aPolylines[0];
+    line.m_bFrom3DCurve = true;
+    const double vs[] = {0.1, 0.3, 0.5, 0.7, 0.9};
+    for (const double v : vs) {
+      QmgVector3d on;
+      ASSERT_EQ(patch->Evaluate(QmgVector2d(kStripU, v), &on), 0u);
+      QmEdgeTessPoint p;
+      p.m_dParameter = v;
+      p.m_oPoint = QmgVector3d(on.m_dX, on.m_dY, c.off);
+      p.m_oUV = QmgVector2d(-7, -7);
+      AppendEdgeTessPoint(line.m_aPoints, p);
+    }
+    ASSERT_EQ(PropagateLoopUVs(context), 0);
+    ASSERT_EQ(line.m_aPoints.m_uiCount, 5u);
+    for (uint32_t i = 0; i < 5; ++i) {
+      EXPECT_NEAR(line.m_aPoints[i].m_oUV.m_dX, kStripU, 1e-6) << i;
+      EXPECT_NEAR(line.m_aPoints[i].m_oUV.m_dY, vs[i], 1e-6) << i;
     }
   }
 }
