@@ -1,6 +1,7 @@
 #include "tessellation/tessinside/QmWholeDomainGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -10,6 +11,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmParameterPairTable.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/tessinside/QmChordCriterionLines.h"
@@ -231,6 +233,40 @@ std::vector<double> SpanFractions(double lo, double hi, const std::vector<double
   return out;
 }
 
+// The surface's points at a cell's knot span samples, listed as TestCell
+// lists them from first (nu span middles along u, each with the three
+// fractions along v and then the nv along v; then the nv along v, each
+// with the three along u), evaluated as two grids: the values of Evaluate
+// at each, to the bit. false when an evaluation fails.
+bool EvaluateSpanSamples(const QmgSurface& surface, const CellSample& c, const std::pair<double, double>* first,
+                         size_t nu, size_t nv, std::vector<QmgVector3d>& out) {
+  out.resize(nu * (3 + nv) + 3 * nv);
+  if (out.empty()) return true;
+  std::vector<double> us, vs;
+  const auto u = [&c](double a) { return c.u0 + a * (c.u1 - c.u0); };
+  const auto v = [&c](double b) { return c.v0 + b * (c.v1 - c.v0); };
+  if (nu > 0) {
+    for (size_t i = 0; i < nu; ++i) us.push_back(u(first[i * (3 + nv)].first));
+    for (size_t j = 0; j < 3 + nv; ++j) vs.push_back(v(first[j].second));
+    if (surface.EvaluateGrid(us.data(), static_cast<uint32_t>(nu), vs.data(), static_cast<uint32_t>(3 + nv),
+                             out.data()) != 0)
+      return false;
+  }
+  if (nv > 0) {
+    // Points by rows of v here, so the grid runs the other way: u across.
+    const std::pair<double, double>* rows = first + nu * (3 + nv);
+    std::vector<double> across{u(rows[0].first), u(rows[1].first), u(rows[2].first)}, along;
+    for (size_t j = 0; j < nv; ++j) along.push_back(v(rows[3 * j].second));
+    std::vector<QmgVector3d> grid(3 * nv);
+    if (surface.EvaluateGrid(across.data(), 3, along.data(), static_cast<uint32_t>(nv), grid.data()) != 0)
+      return false;
+    QmgVector3d* sides = out.data() + nu * (3 + nv);
+    for (size_t j = 0; j < nv; ++j)
+      for (size_t i = 0; i < 3; ++i) sides[3 * j + i] = grid[i * nv + j];
+  }
+  return true;
+}
+
 // Whether a cell strays: a point of its inside lies farther than the
 // height from either pair of its triangles, or a point of a side from that
 // side; if so, the parts ChooseParts finds from the bends of its sides.
@@ -245,11 +281,12 @@ std::vector<double> SpanFractions(double lo, double hi, const std::vector<double
 // false when an evaluation fails.
 // points: the surface's points evaluated so far (the corners and samples
 // a neighbour or the cell split shares are found there), and those of the
-// cell kept in it; samples: room for the cell's sample fractions.
+// cell kept in it; samples, spanPoints: room for the cell's sample
+// fractions and its knot spans' points.
 bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<double>& spanMiddlesU,
               const std::vector<double>& spanMiddlesV, double chord, bool fewestParts, bool acrossTriangles,
-              QmSurfacePointTable& points, std::vector<std::pair<double, double>>& samples, bool& strays,
-              uint32_t& pu, uint32_t& pv) {
+              QmSurfacePointTable& points, std::vector<std::pair<double, double>>& samples,
+              std::vector<QmgVector3d>& spanPoints, bool& strays, uint32_t& pu, uint32_t& pv) {
   strays = false;
   pu = pv = 1;
   QmgVector3d p00, p10, p01, p11;
@@ -263,6 +300,7 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
   // the bend can leave a centre farther than the quarters.
   if (acrossTriangles)
     samples.insert(samples.end(), {{1.0 / 3, 1.0 / 3}, {2.0 / 3, 1.0 / 3}, {1.0 / 3, 2.0 / 3}, {2.0 / 3, 2.0 / 3}});
+  const size_t firstSpanSample = samples.size();
   const std::vector<double> as = SpanFractions(c.u0, c.u1, spanMiddlesU), bs = SpanFractions(c.v0, c.v1, spanMiddlesV);
   for (const double a : as) {
     for (const double b : {0.0, 0.5, 1.0}) samples.emplace_back(a, b);
@@ -270,6 +308,11 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
   }
   for (const double b : bs)
     for (const double a : {0.0, 0.5, 1.0}) samples.emplace_back(a, b);
+  // The knot spans' samples as two grids, in the order listed: each span
+  // middle along u across the sides, the middle and the spans along v;
+  // then the spans along v on both sides and the middle.
+  if (!EvaluateSpanSamples(surface, c, samples.data() + firstSpanSample, as.size(), bs.size(), spanPoints))
+    return false;
   double inside = 0.0, alongU = 0.0, alongV = 0.0;
   double insideFirst = 0.0, insideSecond = 0.0, centreFirst = 0.0, centreSecond = 0.0;
   for (size_t k = 0; k < samples.size(); ++k) {
@@ -278,7 +321,9 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
     // spans' (up to a thousand a cell) are evaluated for this cell alone.
     QmgVector3d x;
     const double u = c.u0 + a * (c.u1 - c.u0), v = c.v0 + b * (c.v1 - c.v0);
-    if (k < kFixedSamples ? !points.Evaluate(surface, u, v, x) : surface.Evaluate(QmgVector2d(u, v), &x) != 0)
+    if (k >= firstSpanSample)
+      x = spanPoints[k - firstSpanSample];
+    else if (k < kFixedSamples ? !points.Evaluate(surface, u, v, x) : surface.Evaluate(QmgVector2d(u, v), &x) != 0)
       return false;
     // The two triangles of either diagonal at that place (on a side, the
     // side itself).
@@ -415,6 +460,7 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
   // evaluated, each cell evaluates its own.
   QmSurfacePointTable points;
   std::vector<std::pair<double, double>> samples;
+  std::vector<QmgVector3d> spanPoints;
   {
     const size_t nu = m_aBaseU.size(), nv = m_aBaseV.size();
     std::vector<QmgVector3d> baseCorners(nu * nv);
@@ -433,7 +479,7 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
       bool strays = false;
       uint32_t pu = 1, pv = 1;
       if (!TestCell(surface, CellSample{c.u0, c.u1, c.v0, c.v1}, spanMiddlesU, spanMiddlesV, chord, fewestParts,
-                    chordLines, points, samples, strays, pu, pv)) {
+                    chordLines, points, samples, spanPoints, strays, pu, pv)) {
         m_aBaseU.clear();
         m_aBaseV.clear();
         m_aCells.clear();
@@ -480,16 +526,28 @@ bool QmWholeDomainGrid::SplitTurningCells(const QmgSurface& surface, double limi
   std::vector<uint32_t> pending;
   for (uint32_t k = 0; k < m_aCells.size(); ++k)
     if (IsLeaf(m_aCells[k])) pending.push_back(k);
+  // A corner's point and tangents, evaluated once for the cells around it
+  // and the parts a split cell keeps it in.
+  using Tangents = std::array<QmgVector3d, 3>;
+  QmParameterPairTable<Tangents> kept(size_t{1} << 16);
   for (uint32_t pass = 0; pass < kTurnPasses && !pending.empty(); ++pass) {
     std::vector<uint32_t> next;
     for (const uint32_t k : pending) {
       const Cell c = m_aCells[k];
       // The tangents at the corners: (u0, v0), (u1, v0), (u0, v1), (u1, v1);
       // S_v second, S_u third.
-      QmgVector3d d[4][9];
+      Tangents d[4];
       const QmgVector2d corners[4] = {{c.u0, c.v0}, {c.u1, c.v0}, {c.u0, c.v1}, {c.u1, c.v1}};
-      for (int i = 0; i < 4; ++i)
-        if (surface.EvaluateDerivativesAt(corners[i], 1, nullptr, 0, d[i]) != 0) return false;
+      for (int i = 0; i < 4; ++i) {
+        if (const Tangents* found = kept.Find(corners[i].m_dX, corners[i].m_dY)) {
+          d[i] = *found;
+          continue;
+        }
+        QmgVector3d all[9];
+        if (surface.EvaluateDerivativesAt(corners[i], 1, nullptr, 0, all) != 0) return false;
+        d[i] = Tangents{all[0], all[1], all[2]};
+        kept.Keep(corners[i].m_dX, corners[i].m_dY, d[i]);
+      }
       // A side no longer than the chord height (towards a pole) turns
       // within it however its tangents do.
       auto turn = [&](int a, int b, int along) {
