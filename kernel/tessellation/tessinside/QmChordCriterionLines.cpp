@@ -355,21 +355,33 @@ double PredictedCells(const Samples& s, const Direction& du, const Direction& dv
       if (!(inside > 0.0) || !(area > 0.0)) continue;
       const double L = f - e, M = d - c;
       const double cu = L * L / 8.0, cv = M * M / 8.0, ct = L * M / 4.0;
-      double plus = 0.0, minus = 0.0, uu = 0.0, vv = 0.0, uv = 0.0;
-      for (size_t j = j0; j <= j1 + 1; ++j)
-        for (size_t i = i0; i <= i1 + 1; ++i) {
-          const size_t k = s.Node(i, j);
-          const double bend = cu * s.normalUU[k] + cv * s.normalVV[k], twist = ct * s.normalUV[k];
-          plus = std::max(plus, std::fabs(bend + twist));
-          minus = std::max(minus, std::fabs(bend - twist));
-          uu = std::max(uu, std::fabs(cu * s.normalUU[k]));
-          vv = std::max(vv, std::fabs(cv * s.normalVV[k]));
-          uv = std::max(uv, std::fabs(twist));
-        }
       const double su = cu * bu, sv = cv * bv;
+      // The nodes' signed offsets matter only where the sides keep the
+      // height, their unsigned sags only where the cell is split.
+      bool split = su > height || sv > height;
+      if (!split) {
+        double plus = 0.0, minus = 0.0;
+        for (size_t j = j0; j <= j1 + 1; ++j)
+          for (size_t i = i0; i <= i1 + 1; ++i) {
+            const size_t k = s.Node(i, j);
+            const double bend = cu * s.normalUU[k] + cv * s.normalVV[k], twist = ct * s.normalUV[k];
+            plus = std::max(plus, std::fabs(bend + twist));
+            minus = std::max(minus, std::fabs(bend - twist));
+          }
+        split = std::min(plus, minus) > height;
+      }
       double parts = 1.0;
-      if (su > height || sv > height || std::min(plus, minus) > height)
+      if (split) {
+        double uu = 0.0, vv = 0.0, uv = 0.0;
+        for (size_t j = j0; j <= j1 + 1; ++j)
+          for (size_t i = i0; i <= i1 + 1; ++i) {
+            const size_t k = s.Node(i, j);
+            uu = std::max(uu, std::fabs(cu * s.normalUU[k]));
+            vv = std::max(vv, std::fabs(cv * s.normalVV[k]));
+            uv = std::max(uv, std::fabs(ct * s.normalUV[k]));
+          }
         parts = FewestModelParts(std::max(su, uu), std::max(sv, vv), uv, height);
+      }
       total += parts * inside / area;
       // Past the fewest another pair leaves (the total only grows): its
       // count no longer matters.

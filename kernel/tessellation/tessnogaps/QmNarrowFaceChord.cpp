@@ -193,27 +193,35 @@ double MeasureLoops(const std::vector<LoopPoints>& loops, double chordHeight) {
   // A face with no point that near keeps the height (its median is no
   // nearer); otherwise the median is the one of all the distances.
   const double cap = 2.0 * chordHeight;
-  std::vector<double> across;
-  std::vector<std::pair<size_t, size_t>> farther;
-  for (size_t a = 0; a < loops.size(); ++a)
-    for (size_t i = 0; i < loops[a].points.size(); ++i) {
-      const double nearest = nearestAcross(a, i, cap);
-      if (nearest >= 0.0)
-        across.push_back(nearest);
-      else
-        farther.emplace_back(a, i);
-    }
-  if (across.empty()) return chordHeight;
   // With two loops or more (their points all finite) every point has a
   // segment across, on another loop: the points left each count one
   // distance of at least the reach, and the median is known without them.
   // With one loop a point may have none: the points left are searched
   // without the cap.
-  size_t count = across.size();
   bool allFinite = true;
-  for (const LoopPoints& loop : loops)
+  size_t total = 0;
+  for (const LoopPoints& loop : loops) {
+    total += loop.points.size();
     for (const QmgVector3d& p : loop.points) allFinite = allFinite && std::isfinite(p.SquaredLength());
-  if (loops.size() >= 2 && allFinite) {
+  }
+  // There the height is kept once half the points are left: the rest
+  // could no longer place the median below the reach.
+  const bool everyPointCounts = loops.size() >= 2 && allFinite;
+  std::vector<double> across;
+  std::vector<std::pair<size_t, size_t>> farther;
+  for (size_t a = 0; a < loops.size(); ++a)
+    for (size_t i = 0; i < loops[a].points.size(); ++i) {
+      const double nearest = nearestAcross(a, i, cap);
+      if (nearest >= 0.0) {
+        across.push_back(nearest);
+        continue;
+      }
+      farther.emplace_back(a, i);
+      if (everyPointCounts && farther.size() >= total - total / 2) return chordHeight;
+    }
+  if (across.empty()) return chordHeight;
+  size_t count = across.size();
+  if (everyPointCounts) {
     count += farther.size();
     if (count / 2 >= across.size()) return chordHeight;
   } else if (allFinite) {

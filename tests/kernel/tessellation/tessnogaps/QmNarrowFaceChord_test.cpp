@@ -101,6 +101,16 @@ TEST(QmNarrowFaceChord, AFaceHardlyWiderThanTheChordsSagTakesAQuarterOfItsWidth)
        {Stepped(16, 20), {{18.0, 0.4, 0}, {18.2, 0.4, 0}, {18.2, 0.6, 0}, {18.0, 0.6, 0}}}, 0.09, 0.025},
       {"the wide strip with a hole in its wide part",
        {Stepped(4, 20), {{18.0, 0.4, 0}, {18.2, 0.4, 0}, {18.2, 0.6, 0}, {18.0, 0.6, 0}}}, 0.09, 0.09},
+      // With a hole the median takes the hole's points too, all of them far
+      // from any segment across: the narrow part must hold more points
+      // (23 and 25 of the 48 points have a segment across within twice
+      // the height).
+      {"the strip narrow over just under half its points, with a hole",
+       {Stepped(11, 20), {{18.0, 0.4, 0}, {18.2, 0.4, 0}, {18.2, 0.6, 0}, {18.1, 0.7, 0}, {18.0, 0.6, 0}}}, 0.09,
+       0.09},
+      {"the strip narrow over just over half its points, with a hole",
+       {Stepped(12, 20), {{18.0, 0.4, 0}, {18.2, 0.4, 0}, {18.2, 0.6, 0}, {18.1, 0.7, 0}, {18.0, 0.6, 0}}}, 0.09,
+       0.025},
       {"a disc", {Circle(1.0, 64)}, 0.09, 0.09},
       {"a square of four corners", {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}, 0.09, 0.09},
       {"a square of many points", {{{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {1, 0.5, 0}, {1, 1, 0}, {0.5, 1, 0},
