@@ -835,7 +835,8 @@ struct VJQm3DTessDataReader::Impl {
     return true;
   }
   // The attributes of triangle t (index ti) with its gate vertices a < b
-  // and third vertex c; pushes the new gates.
+  // and third vertex c, its corners (a, b, c), or (b, a, c) with swapBase
+  // 1; pushes the new gates.
   bool Attributes(DecodedTriangle& t, int32_t ti, int32_t a, int32_t b, int32_t c, uint32_t swapBase, int32_t ea,
                   int32_t eb) {
     sidesState = 0;
@@ -847,8 +848,10 @@ struct VJQm3DTessDataReader::Impl {
       faceStyles[f].push_back(r.m_aStyles[styleCursor++]);
     }
     const int32_t abc[3] = {a, b, c};
-    // The corners of a, b and c in the triangle.
-    const int at[3] = {CornerOf(t, a), CornerOf(t, b), CornerOf(t, c)};
+    // The corners of a, b and c in the triangle: c is the third; a and b
+    // come in their order but where the first triangle of a piece had its
+    // first corner above its second (swapBase 1).
+    const int at[3] = {swapBase != 0 ? 1 : 0, swapBase != 0 ? 0 : 1, 2};
     if (r.m_aColourFlags[f] != 0) {
       if (colourCursor + 15 > r.m_aColourBytes.size()) return false;
       const uint8_t* bytes = &r.m_aColourBytes[colourCursor];
