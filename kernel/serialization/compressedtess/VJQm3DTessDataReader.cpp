@@ -51,12 +51,21 @@ bool ReadPlainChars(QmgDeserialization& s, std::vector<int8_t>& out) {
   return true;
 }
 
+// The decoded symbols as the section's values: the same bytes (a value
+// of the same width), copied as a block rather than one by one.
+template <class From, class To>
+void CopySymbols(const std::vector<From>& from, std::vector<To>& out) {
+  static_assert(sizeof(From) == sizeof(To) && std::is_trivially_copyable_v<To>);
+  out.resize(from.size());
+  if (!from.empty()) std::memcpy(out.data(), from.data(), from.size() * sizeof(To));
+}
+
 bool ReadHuffmanChars(QmgDeserialization& s, uint8_t width, bool unsignedSymbols, std::vector<int8_t>& out) {
   QmVJBitBuffer bits;
   if (!bits.ReadFromStream(s)) return false;
   THuffman<char> h(width, unsignedSymbols, bits);
   if (!h.Decode()) return false;
-  out.assign(h.GetSymbols().begin(), h.GetSymbols().end());
+  CopySymbols(h.GetSymbols(), out);
   return true;
 }
 
@@ -76,7 +85,7 @@ bool ReadShortSection(QmgDeserialization& s, uint8_t width, std::vector<uint16_t
     if (!bits.ReadFromStream(s)) return false;
     THuffman<short> h(width, true, bits);
     if (!h.Decode()) return false;
-    out.assign(h.GetSymbols().begin(), h.GetSymbols().end());
+    CopySymbols(h.GetSymbols(), out);
     return true;
   }
   uint32_t n = 0;
@@ -645,7 +654,15 @@ struct VJQm3DTessDataReader::Impl {
   }
   // The number of the primary normal of vertex v at a corner of the
   // triangle (a, b, c); -1 when the data ends or the triangle is degenerate.
-  int32_t DecodeCornerNormal(int32_t vertex, int32_t a, int32_t b, int32_t c) {
+  // A vertex of one primary that has it takes no bits: most corners of a
+  // smooth mesh, answered here without the call.
+  [[gnu::always_inline]] int32_t DecodeCornerNormal(int32_t vertex, int32_t a, int32_t b, int32_t c) {
+    const VertexNormals& v = vertexNormals[static_cast<size_t>(vertex)];
+    if (v.primaries != 0 && v.several == 0) return v.first;
+    return ReadCornerNormal(vertex, a, b, c);
+  }
+  // DecodeCornerNormal where the corner's bits are read.
+  int32_t ReadCornerNormal(int32_t vertex, int32_t a, int32_t b, int32_t c) {
     VertexNormals& v = vertexNormals[static_cast<size_t>(vertex)];
     if (v.primaries == 0) {
       const int32_t several = NormalBit();
@@ -818,7 +835,8 @@ struct VJQm3DTessDataReader::Impl {
     return true;
   }
   // The attributes of triangle t (index ti) with its gate vertices a < b
-  // and third vertex c; pushes the new gates.
+  // and third vertex c, its corners (a, b, c), or (b, a, c) with swapBase
+  // 1; pushes the new gates.
   bool Attributes(DecodedTriangle& t, int32_t ti, int32_t a, int32_t b, int32_t c, uint32_t swapBase, int32_t ea,
                   int32_t eb) {
     sidesState = 0;
@@ -830,8 +848,10 @@ struct VJQm3DTessDataReader::Impl {
       faceStyles[f].push_back(r.m_aStyles[styleCursor++]);
     }
     const int32_t abc[3] = {a, b, c};
-    // The corners of a, b and c in the triangle.
-    const int at[3] = {CornerOf(t, a), CornerOf(t, b), CornerOf(t, c)};
+    // The corners of a, b and c in the triangle: c is the third; a and b
+    // come in their order but where the first triangle of a piece had its
+    // first corner above its second (swapBase 1).
+    const int at[3] = {swapBase != 0 ? 1 : 0, swapBase != 0 ? 0 : 1, 2};
     if (r.m_aColourFlags[f] != 0) {
       if (colourCursor + 15 > r.m_aColourBytes.size()) return false;
       const uint8_t* bytes = &r.m_aColourBytes[colourCursor];
