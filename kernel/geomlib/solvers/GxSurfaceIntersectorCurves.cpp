@@ -122,3 +122,33 @@ GxStatus GxSurfaceIntersector::AddBranchCurves(GxIntersectionCurves& out) {
   }
   return out.Add(made[0], made[1], made[2], kind, tolerance);
 }
+
+GxStatus GxSurfaceIntersector::DropCoveredCurves(GxIntersectionCurves& out) {
+  // Points spread over a curve, its ends included, that all lie on the
+  // others make it a copy.
+  constexpr int kSamples = 9;
+  for (uint32_t i = 0; i < out.GetCount();) {
+    bool covered = false;
+    if (out.kinds[i] != kGxTsectCurvePoint && out.curves[i] != nullptr) {
+      GxTA<GxCurve*> others;
+      for (uint32_t j = 0; j < out.GetCount(); ++j)
+        if (j != i && out.kinds[j] != kGxTsectCurvePoint) others.Add(out.curves[j]);
+      covered = others.GetCount() > 0;
+      GxExtent1d interval;
+      out.curves[i]->GetNaturalInterval(&interval);
+      for (int k = 0; k < kSamples && covered; ++k) {
+        GxVector3d x;
+        const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * k / (kSamples - 1);
+        const GxStatus status = out.curves[i]->EvaluatePoint(t, &x);
+        if (status != kGxSuccess) return status;
+        // A failed test on the others keeps the curve.
+        covered = IsPointOnCurves(x, others) == 1;
+      }
+    }
+    if (covered)
+      out.RemoveEntry(i);
+    else
+      ++i;
+  }
+  return kGxSuccess;
+}
