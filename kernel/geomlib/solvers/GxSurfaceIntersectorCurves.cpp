@@ -125,8 +125,10 @@ GxStatus GxSurfaceIntersector::AddBranchCurves(GxIntersectionCurves& out) {
 
 GxStatus GxSurfaceIntersector::DropCoveredCurves(GxIntersectionCurves& out) {
   // Points spread over a curve, its ends included, that all lie on the
-  // others make it a copy.
+  // others make it a copy; the middle first, where a curve of its own
+  // leaves the others.
   constexpr int kSamples = 9;
+  constexpr int kOrder[kSamples] = {4, 2, 6, 0, 8, 1, 3, 5, 7};
   for (uint32_t i = 0; i < out.GetCount();) {
     bool covered = false;
     if (out.kinds[i] != kGxTsectCurvePoint && out.curves[i] != nullptr) {
@@ -138,7 +140,7 @@ GxStatus GxSurfaceIntersector::DropCoveredCurves(GxIntersectionCurves& out) {
       out.curves[i]->GetNaturalInterval(&interval);
       for (int k = 0; k < kSamples && covered; ++k) {
         GxVector3d x;
-        const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * k / (kSamples - 1);
+        const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * kOrder[k] / (kSamples - 1);
         const GxStatus status = out.curves[i]->EvaluatePoint(t, &x);
         if (status != kGxSuccess) return status;
         // A failed test on the others keeps the curve.
