@@ -131,6 +131,31 @@ std::vector<GxVector3d> Circle(const GxVector3d& c, double r, const GxVector3d& 
   return out;
 }
 
+// Where the plane z = a + b x + c y cuts the torus of radii 2 and 1 about
+// the z axis: on each of n half-planes about the axis, the roots in the
+// distance r from the axis of (r - 2)^2 + (a + r m)^2 = 1.
+std::vector<GxVector3d> TorusPlaneCut(double a, double b, double c, int n = 180) {
+  std::vector<GxVector3d> out;
+  for (int k = 0; k < n; ++k) {
+    const double t = 2.0 * kPi * k / n;
+    const double m = b * std::cos(t) + c * std::sin(t);
+    const double qa = 1.0 + m * m, qb = 2.0 * a * m - 4.0, qc = 3.0 + a * a;
+    const double disc = qb * qb - 4.0 * qa * qc;
+    if (disc < 0.0) continue;
+    for (double sign : {-1.0, 1.0}) {
+      const double r = (-qb + sign * std::sqrt(disc)) / (2.0 * qa);
+      out.push_back({r * std::cos(t), r * std::sin(t), a + r * m});
+    }
+  }
+  return out;
+}
+
+// The plane z = a + b x + c y over the square of half side h about the axis.
+GxBSplineSurface* TiltedPlane(GxContext* context, double a, double b, double c, double h) {
+  const auto at = [&](double x, double y) { return GxVector3d{x, y, a + b * x + c * y}; };
+  return Quad(context, at(-h, -h), at(h, -h), at(-h, h), at(h, h));
+}
+
 std::vector<GxVector3d> Join(std::vector<GxVector3d> a, const std::vector<GxVector3d>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -149,7 +174,11 @@ TEST(GxSurfaceIntersectionKnownAnswers, CurvesLieOnBothSurfacesAndMissNoPartOfTh
   std::unique_ptr<GxBSplineSurface> bitangent(
       Quad(&context, {-4, -4, -4 * slope}, {4, -4, 4 * slope}, {-4, 4, -4 * slope}, {4, 4, 4 * slope}));
   std::unique_ptr<GxBSplineSurface> upright(Cylinder(&context, 2)), across(Cylinder(&context, 0));
-  ASSERT_TRUE(sphere && torus && level && cut && bitangent && upright && across);
+  // A plane slanted across the torus, off its centre: two closed curves,
+  // which the torus's seams cut into four.
+  const double ta = 0.2, tb = 0.15, tc = 0.1;
+  std::unique_ptr<GxBSplineSurface> tilted(TiltedPlane(&context, ta, tb, tc, 3.5));
+  ASSERT_TRUE(sphere && torus && level && cut && bitangent && upright && across && tilted);
   const double c30 = std::cos(kPi / 6.0), s30 = std::sin(kPi / 6.0);
   const double rho = std::sqrt(1.0 - 0.25);
   std::vector<GxVector3d> ellipses;
@@ -168,6 +197,7 @@ TEST(GxSurfaceIntersectionKnownAnswers, CurvesLieOnBothSurfacesAndMissNoPartOfTh
        Join(Circle({0, 1, 0}, 2.0, {c30, 0, s30}, {0, 1, 0}), Circle({0, -1, 0}, 2.0, {c30, 0, s30}, {0, 1, 0})), 6,
        true},
       {"two equal cylinders crossing at right angles: two ellipses", upright.get(), across.get(), ellipses, 6, true},
+      {"a slanted plane across a torus: two curves", torus.get(), tilted.get(), TorusPlaneCut(ta, tb, tc), 4, true},
   };
   for (const Case& c : cases) {
     const uint32_t flags[2] = {1, 1};
@@ -210,7 +240,9 @@ TEST(GxSurfaceIntersectionKnownAnswers, TightTolerancesKeepEveryCurve) {
   std::unique_ptr<GxBSplineSurface> bitangent(
       Quad(&context, {-4, -4, -4 * slope}, {4, -4, 4 * slope}, {-4, 4, -4 * slope}, {4, 4, 4 * slope}));
   std::unique_ptr<GxBSplineSurface> upright(Cylinder(&context, 2)), across(Cylinder(&context, 0));
-  ASSERT_TRUE(sphere && other && torus && level && cut && bitangent && upright && across);
+  const double ta = 0.2, tb = 0.15, tc = 0.1;
+  std::unique_ptr<GxBSplineSurface> tilted(TiltedPlane(&context, ta, tb, tc, 3.5));
+  ASSERT_TRUE(sphere && other && torus && level && cut && bitangent && upright && across && tilted);
   const double c30 = std::cos(kPi / 6.0), s30 = std::sin(kPi / 6.0);
   const double rho = std::sqrt(1.0 - 0.25);
   std::vector<GxVector3d> ellipses;
@@ -230,6 +262,7 @@ TEST(GxSurfaceIntersectionKnownAnswers, TightTolerancesKeepEveryCurve) {
        true},
       {"two spheres", sphere.get(), other.get(), Circle({0.5, 0, 0}, std::sqrt(0.75), {0, 1, 0}, {0, 0, 1}), 2, true},
       {"two crossing cylinders", upright.get(), across.get(), ellipses, 6, true},
+      {"a slanted plane across a torus", torus.get(), tilted.get(), TorusPlaneCut(ta, tb, tc), 4, true},
   };
   for (const double tolerance : {3e-9, 1e-9}) {
     for (const Case& c : cases) {
