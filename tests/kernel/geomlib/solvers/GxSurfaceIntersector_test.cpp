@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../surfaces/GxTestSurfaceShapes.h"
@@ -34,6 +35,15 @@ GxTsectPnt* Along(GxSurfaceIntersector& intersector, double s, double normalAngl
   p->deviation = 1e-7 * s;
   p->kind = kind;
   return p;
+}
+
+// An intersector of the rectangle with itself at the tolerance, for its
+// steps called one by one.
+std::unique_ptr<GxSurfaceIntersector> OnRectangle(GxContext* context, const GxBSplineSurface& rectangle,
+                                                  double tolerance) {
+  auto intersector = std::make_unique<GxSurfaceIntersector>(&rectangle, rectangle.GetUVDomain(), &rectangle,
+                                                            rectangle.GetUVDomain());
+  return intersector->SetTolerances(context, &tolerance, nullptr) == kGxSuccess ? std::move(intersector) : nullptr;
 }
 
 }  // namespace
@@ -175,7 +185,6 @@ TEST(GxSurfaceIntersector, OnlyADirectionOutOfTheDomainLeavesIt) {
   GxContext context{0, 0, 0, 0};
   std::unique_ptr<GxBSplineSurface> rectangle(MakeRectangle(&context));
   ASSERT_TRUE(rectangle);
-  const double tolerance = 1e-9;
   struct Row {
     const char* what;
     double uv[2], duv[2];
@@ -191,9 +200,9 @@ TEST(GxSurfaceIntersector, OnlyADirectionOutOfTheDomainLeavesIt) {
       {"inside, clear of the band", {0.5, 1.0 - 1e-6}, {0.0, 0.5}, 0},
   };
   for (const Row& r : rows) {
-    GxSurfaceIntersector intersector(rectangle.get(), rectangle->GetUVDomain(), rectangle.get(),
-                                     rectangle->GetUVDomain());
-    ASSERT_EQ(intersector.SetTolerances(&context, &tolerance, nullptr), kGxSuccess);
+    const std::unique_ptr<GxSurfaceIntersector> made = OnRectangle(&context, *rectangle, 1e-9);
+    ASSERT_TRUE(made) << r.what;
+    GxSurfaceIntersector& intersector = *made;
     intersector.AppendToBranch(Along(intersector, 0.0));
     GxTsectPnt* q = intersector.NewPoint();
     ASSERT_NE(q, nullptr);
@@ -215,7 +224,6 @@ TEST(GxSurfaceIntersector, CurvesLyingOnOtherCurvesAreDropped) {
   GxContext context{0, 0, 0, 0};
   std::unique_ptr<GxBSplineSurface> rectangle(MakeRectangle(&context));
   ASSERT_TRUE(rectangle);
-  const double tolerance = 1e-6;
   struct Piece {
     GxVector3d from, to;  // equal for an isolated point
   };
@@ -236,9 +244,8 @@ TEST(GxSurfaceIntersector, CurvesLyingOnOtherCurvesAreDropped) {
       {"an isolated point on a line", {{{0, 0, 0}, {2, 0, 0}}, {{1, 0, 0}, {1, 0, 0}}}, {0, 1}},
   };
   for (const Row& r : rows) {
-    GxSurfaceIntersector intersector(rectangle.get(), rectangle->GetUVDomain(), rectangle.get(),
-                                     rectangle->GetUVDomain());
-    ASSERT_EQ(intersector.SetTolerances(&context, &tolerance, nullptr), kGxSuccess);
+    const std::unique_ptr<GxSurfaceIntersector> intersector = OnRectangle(&context, *rectangle, 1e-6);
+    ASSERT_TRUE(intersector) << r.what;
     GxIntersectionCurves out;
     for (const Piece& piece : r.in) {
       const bool point = piece.from.x == piece.to.x && piece.from.y == piece.to.y && piece.from.z == piece.to.z;
@@ -251,7 +258,7 @@ TEST(GxSurfaceIntersector, CurvesLyingOnOtherCurvesAreDropped) {
                 kGxSuccess)
           << r.what;
     }
-    ASSERT_EQ(intersector.DropCoveredCurves(out), kGxSuccess) << r.what;
+    ASSERT_EQ(intersector->DropCoveredCurves(out), kGxSuccess) << r.what;
     ASSERT_EQ(out.GetCount(), r.kept.size()) << r.what;
     for (uint32_t i = 0; i < out.GetCount(); ++i) {
       GxVector3d a, b;
