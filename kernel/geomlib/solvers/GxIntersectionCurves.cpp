@@ -13,6 +13,17 @@ void GxIntersectionCurves::CutTo(uint32_t count) {
   if (count < tolerances.GetCount()) tolerances.RemoveAt(count, tolerances.GetCount() - count);
 }
 
+void GxIntersectionCurves::RemoveEntry(uint32_t i) {
+  GxTA<GxCurve*>* arrays[3] = {&curves, &uv1, &uv2};
+  for (GxTA<GxCurve*>* a : arrays) {
+    if (i >= a->GetCount()) continue;
+    delete (*a)[i];
+    a->RemoveAt(i);
+  }
+  if (i < kinds.GetCount()) kinds.RemoveAt(i);
+  if (i < tolerances.GetCount()) tolerances.RemoveAt(i);
+}
+
 void GxIntersectionCurves::Clear() {
   CutTo(0);
   curves.SetSize(0);

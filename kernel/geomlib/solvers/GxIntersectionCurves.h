@@ -28,6 +28,8 @@ struct QM_GEOMLIB_API GxIntersectionCurves {
   void Clear();
   // Deletes the curves of entry i and everything after it.
   void CutTo(uint32_t count);
+  // Deletes the curves of entry i and closes the gap, keeping the order.
+  void RemoveEntry(uint32_t i);
   // Appends one whole entry (the set takes the curves); kGxOutOfMemory,
   // the curves deleted and the arrays as before, when an array cannot grow.
   GxStatus Add(GxCurve* curve, GxCurve* onFirst, GxCurve* onSecond, GxTsectCurveType kind, double tolerance);

@@ -113,6 +113,10 @@ class QM_GEOMLIB_API GxSurfaceIntersector : public GxGlobalSolver {
   // The same for the branch at q: at an end of an open curve only when q
   // goes the way the curve does.
   GxStatus HitsFoundCurve(const GxTsectPnt* q, const GxTA<GxCurve*>& curves);
+  // Removes every curve of the set that lies on the other curves of the
+  // set (a branch traced again from another start, in part or whole);
+  // isolated points are kept. Of two copies of one branch the later stays.
+  GxStatus DropCoveredCurves(GxIntersectionCurves& out);
   // Seeds on the domain boundaries and the boundary pieces lying on the
   // other surface (straight to the output).
   GxStatus FindBoundaryStartPoints(const GxExtent3d& commonBox, GxIntersectionCurves& out);

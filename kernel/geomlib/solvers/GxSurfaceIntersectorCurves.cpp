@@ -122,3 +122,59 @@ GxStatus GxSurfaceIntersector::AddBranchCurves(GxIntersectionCurves& out) {
   }
   return out.Add(made[0], made[1], made[2], kind, tolerance);
 }
+
+GxStatus GxSurfaceIntersector::DropCoveredCurves(GxIntersectionCurves& out) {
+  // Points spread over a curve, its ends included, that all lie on the
+  // others make it a copy; the middle first, where a curve of its own
+  // leaves the others. Only the curves whose boxes hold a point are asked.
+  constexpr int kSamples = 9;
+  constexpr int kOrder[kSamples] = {4, 2, 6, 0, 8, 1, 3, 5, 7};
+  const uint32_t n = out.GetCount();
+  GxTA<GxExtent3d> boxes;
+  boxes.SetSize(n);
+  if (boxes.GetCount() != n) return kGxOutOfMemory;
+  GxTA<bool> kept;
+  for (uint32_t i = 0; i < n; ++i) {
+    const bool usable = out.kinds[i] != kGxTsectCurvePoint && out.curves[i] != nullptr;
+    kept.Add(usable);
+    if (!usable) continue;
+    GxExtent1d interval;
+    out.curves[i]->GetNaturalInterval(&interval);
+    const GxStatus status = out.curves[i]->ComputeBoundingVolume(interval, &boxes[i], nullptr);
+    if (status != kGxSuccess) return status;
+    // The widest distance at which a point still lies on a curve.
+    boxes[i].Enlarge(10.0 * m_dTolerance);
+  }
+  if (kept.GetCount() != n) return kGxOutOfMemory;
+  const auto inBox = [](const GxExtent3d& b, const GxVector3d& x) {
+    return x.x >= b.m_oMin.x && x.x <= b.m_oMax.x && x.y >= b.m_oMin.y && x.y <= b.m_oMax.y && x.z >= b.m_oMin.z &&
+           x.z <= b.m_oMax.z;
+  };
+  // Removed entries are marked first and taken out in one pass after.
+  bool removed = false;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!kept[i]) continue;
+    GxExtent1d interval;
+    out.curves[i]->GetNaturalInterval(&interval);
+    bool covered = true;
+    for (int k = 0; k < kSamples && covered; ++k) {
+      GxVector3d x;
+      const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * kOrder[k] / (kSamples - 1);
+      const GxStatus status = out.curves[i]->EvaluatePoint(t, &x);
+      if (status != kGxSuccess) return status;
+      GxTA<GxCurve*> near;
+      for (uint32_t j = 0; j < n; ++j)
+        if (j != i && kept[j] && inBox(boxes[j], x)) near.Add(out.curves[j]);
+      // A failed test on the others keeps the curve.
+      covered = near.GetCount() > 0 && IsPointOnCurves(x, near) == 1;
+    }
+    if (covered) {
+      kept[i] = false;
+      removed = true;
+    }
+  }
+  if (!removed) return kGxSuccess;
+  for (uint32_t i = n; i-- > 0;)
+    if (!kept[i] && out.kinds[i] != kGxTsectCurvePoint && out.curves[i] != nullptr) out.RemoveEntry(i);
+  return kGxSuccess;
+}

@@ -397,6 +397,7 @@ GxStatus GxSurfaceIntersector::IntersectSurfaces(GxContext* context, const doubl
   // an answer without that curve.
   for (uint32_t i = 0; i < failed.GetCount(); ++i)
     if (IsPointOnCurves(failed[i]->point, own.curves) == 0) return firstFailure;
+  if ((status = DropCoveredCurves(own)) != kGxSuccess) return status;
   if ((status = HandOverAll(own, curves, uvCurves1, uvCurves2, kinds, tolerances)) != kGxSuccess) return status;
   return m_bStepLimitReached ? kGxStepLimitReached : kGxSuccess;
 }

@@ -147,9 +147,10 @@ GxStatus GxSurfaceIntersector::CheckStopConditions(GxTsectPnt* q, uint32_t* stop
     e[k] = (LargestBound(d) + 1.0) * 1e-12 * 100.0;
     const double lo[2] = {d.UMin(), d.VMin()}, hi[2] = {d.UMax(), d.VMax()};
     for (int c = 0; c < 2; ++c) {
-      const double x = q->UV(k)[c];
-      const bool atBound = std::fabs(x - lo[c]) <= e[k] || std::fabs(x - hi[c]) <= e[k];
-      if (atBound && std::fabs(q->DUV(k)[c]) > e[k]) leaving = true;
+      // Only a direction out of the domain leaves it: a branch starting on
+      // a bound goes inward and may stay within the band of its first steps.
+      const double x = q->UV(k)[c], dx = q->DUV(k)[c];
+      if ((std::fabs(x - lo[c]) <= e[k] && dx < -e[k]) || (std::fabs(x - hi[c]) <= e[k] && dx > e[k])) leaving = true;
     }
   }
   if (!leaving) return kGxSuccess;

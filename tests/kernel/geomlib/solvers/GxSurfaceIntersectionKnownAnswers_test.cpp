@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -90,15 +91,35 @@ Measured Measure(const GxSurface& a, const GxSurface& b, const GxTA<GxCurve*>& c
   return m;
 }
 
+// Whether every sample of curve i lies near another curve's samples: a
+// branch given twice, in part or whole.
+bool LiesOnOthers(const std::vector<std::vector<GxVector3d>>& lines, size_t i) {
+  if (lines.size() < 2) return false;
+  for (const GxVector3d& p : lines[i]) {
+    double best = std::numeric_limits<double>::infinity();
+    for (size_t j = 0; j < lines.size(); ++j)
+      if (j != i) best = std::min(best, FromPolyline(p, lines[j]));
+    // Within the chords' sag of 400 samples over the parts' sizes.
+    if (!(best < 1e-5)) return false;
+  }
+  return true;
+}
+
 struct Case {
   std::string what;
   const GxSurface* a;
   const GxSurface* b;
   // Points of the known answer, spread densely over it.
   std::vector<GxVector3d> answer;
-  uint32_t minCurves;
-  bool closed;  // every branch closes
+  uint32_t count;  // curves: the branches as the seams and crossings split them
+  bool closed;     // every branch closes
 };
+
+// The answer's shape: the exact count of curves, none lying on another.
+void ExpectBranches(const Case& c, const std::string& what, uint32_t count, const Measured& m) {
+  EXPECT_EQ(count, c.count) << what;
+  for (size_t i = 0; i < m.lines.size(); ++i) EXPECT_FALSE(LiesOnOthers(m.lines, i)) << what << ", curve " << i;
+}
 
 // Points c + r (cos t e1 + sin t e2) for n values of t around the circle.
 std::vector<GxVector3d> Circle(const GxVector3d& c, double r, const GxVector3d& e1, const GxVector3d& e2, int n = 90) {
@@ -108,6 +129,31 @@ std::vector<GxVector3d> Circle(const GxVector3d& c, double r, const GxVector3d& 
     out.push_back(c + r * std::cos(t) * e1 + r * std::sin(t) * e2);
   }
   return out;
+}
+
+// Where the plane z = a + b x + c y cuts the torus of radii 2 and 1 about
+// the z axis: on each of n half-planes about the axis, the roots in the
+// distance r from the axis of (r - 2)^2 + (a + r m)^2 = 1.
+std::vector<GxVector3d> TorusPlaneCut(double a, double b, double c, int n = 180) {
+  std::vector<GxVector3d> out;
+  for (int k = 0; k < n; ++k) {
+    const double t = 2.0 * kPi * k / n;
+    const double m = b * std::cos(t) + c * std::sin(t);
+    const double qa = 1.0 + m * m, qb = 2.0 * a * m - 4.0, qc = 3.0 + a * a;
+    const double disc = qb * qb - 4.0 * qa * qc;
+    if (disc < 0.0) continue;
+    for (double sign : {-1.0, 1.0}) {
+      const double r = (-qb + sign * std::sqrt(disc)) / (2.0 * qa);
+      out.push_back({r * std::cos(t), r * std::sin(t), a + r * m});
+    }
+  }
+  return out;
+}
+
+// The plane z = a + b x + c y over the square of half side h about the axis.
+GxBSplineSurface* TiltedPlane(GxContext* context, double a, double b, double c, double h) {
+  const auto at = [&](double x, double y) { return GxVector3d{x, y, a + b * x + c * y}; };
+  return Quad(context, at(-h, -h), at(h, -h), at(-h, h), at(h, h));
 }
 
 std::vector<GxVector3d> Join(std::vector<GxVector3d> a, const std::vector<GxVector3d>& b) {
@@ -128,7 +174,11 @@ TEST(GxSurfaceIntersectionKnownAnswers, CurvesLieOnBothSurfacesAndMissNoPartOfTh
   std::unique_ptr<GxBSplineSurface> bitangent(
       Quad(&context, {-4, -4, -4 * slope}, {4, -4, 4 * slope}, {-4, 4, -4 * slope}, {4, 4, 4 * slope}));
   std::unique_ptr<GxBSplineSurface> upright(Cylinder(&context, 2)), across(Cylinder(&context, 0));
-  ASSERT_TRUE(sphere && torus && level && cut && bitangent && upright && across);
+  // A plane slanted across the torus, off its centre: two closed curves,
+  // which the torus's seams cut into four.
+  const double ta = 0.2, tb = 0.15, tc = 0.1;
+  std::unique_ptr<GxBSplineSurface> tilted(TiltedPlane(&context, ta, tb, tc, 3.5));
+  ASSERT_TRUE(sphere && torus && level && cut && bitangent && upright && across && tilted);
   const double c30 = std::cos(kPi / 6.0), s30 = std::sin(kPi / 6.0);
   const double rho = std::sqrt(1.0 - 0.25);
   std::vector<GxVector3d> ellipses;
@@ -144,9 +194,10 @@ TEST(GxSurfaceIntersectionKnownAnswers, CurvesLieOnBothSurfacesAndMissNoPartOfTh
        Join(Circle({0, 0, 0.5}, 2.0 + rho, {1, 0, 0}, {0, 1, 0}), Circle({0, 0, 0.5}, 2.0 - rho, {1, 0, 0}, {0, 1, 0})),
        2, true},
       {"the bitangent plane of a torus: two Villarceau circles", torus.get(), bitangent.get(),
-       Join(Circle({0, 1, 0}, 2.0, {c30, 0, s30}, {0, 1, 0}), Circle({0, -1, 0}, 2.0, {c30, 0, s30}, {0, 1, 0})), 2,
+       Join(Circle({0, 1, 0}, 2.0, {c30, 0, s30}, {0, 1, 0}), Circle({0, -1, 0}, 2.0, {c30, 0, s30}, {0, 1, 0})), 6,
        true},
-      {"two equal cylinders crossing at right angles: two ellipses", upright.get(), across.get(), ellipses, 2, true},
+      {"two equal cylinders crossing at right angles: two ellipses", upright.get(), across.get(), ellipses, 6, true},
+      {"a slanted plane across a torus: two curves", torus.get(), tilted.get(), TorusPlaneCut(ta, tb, tc), 4, true},
   };
   for (const Case& c : cases) {
     const uint32_t flags[2] = {1, 1};
@@ -156,8 +207,8 @@ TEST(GxSurfaceIntersectionKnownAnswers, CurvesLieOnBothSurfacesAndMissNoPartOfTh
                                     &curves, nullptr, nullptr, nullptr, nullptr),
               kGxSuccess)
         << c.what;
-    EXPECT_GE(curves.GetCount(), c.minCurves) << c.what;
     const Measured m = Measure(*c.a, *c.b, curves, c.answer);
+    ExpectBranches(c, c.what, curves.GetCount(), m);
     const auto& lines = m.lines;
     EXPECT_LT(m.off, 2.0 * tolerance) << c.what;
     EXPECT_LT(m.missed, 1e-4) << c.what;
@@ -189,7 +240,9 @@ TEST(GxSurfaceIntersectionKnownAnswers, TightTolerancesKeepEveryCurve) {
   std::unique_ptr<GxBSplineSurface> bitangent(
       Quad(&context, {-4, -4, -4 * slope}, {4, -4, 4 * slope}, {-4, 4, -4 * slope}, {4, 4, 4 * slope}));
   std::unique_ptr<GxBSplineSurface> upright(Cylinder(&context, 2)), across(Cylinder(&context, 0));
-  ASSERT_TRUE(sphere && other && torus && level && cut && bitangent && upright && across);
+  const double ta = 0.2, tb = 0.15, tc = 0.1;
+  std::unique_ptr<GxBSplineSurface> tilted(TiltedPlane(&context, ta, tb, tc, 3.5));
+  ASSERT_TRUE(sphere && other && torus && level && cut && bitangent && upright && across && tilted);
   const double c30 = std::cos(kPi / 6.0), s30 = std::sin(kPi / 6.0);
   const double rho = std::sqrt(1.0 - 0.25);
   std::vector<GxVector3d> ellipses;
@@ -205,22 +258,25 @@ TEST(GxSurfaceIntersectionKnownAnswers, TightTolerancesKeepEveryCurve) {
        Join(Circle({0, 0, 0.5}, 2.0 + rho, {1, 0, 0}, {0, 1, 0}), Circle({0, 0, 0.5}, 2.0 - rho, {1, 0, 0}, {0, 1, 0})),
        2, true},
       {"the bitangent plane of a torus", torus.get(), bitangent.get(),
-       Join(Circle({0, 1, 0}, 2.0, {c30, 0, s30}, {0, 1, 0}), Circle({0, -1, 0}, 2.0, {c30, 0, s30}, {0, 1, 0})), 2,
+       Join(Circle({0, 1, 0}, 2.0, {c30, 0, s30}, {0, 1, 0}), Circle({0, -1, 0}, 2.0, {c30, 0, s30}, {0, 1, 0})), 6,
        true},
-      {"two spheres", sphere.get(), other.get(), Circle({0.5, 0, 0}, std::sqrt(0.75), {0, 1, 0}, {0, 0, 1}), 1, true},
-      {"two crossing cylinders", upright.get(), across.get(), ellipses, 2, true},
+      {"two spheres", sphere.get(), other.get(), Circle({0.5, 0, 0}, std::sqrt(0.75), {0, 1, 0}, {0, 0, 1}), 2, true},
+      {"two crossing cylinders", upright.get(), across.get(), ellipses, 6, true},
+      {"a slanted plane across a torus", torus.get(), tilted.get(), TorusPlaneCut(ta, tb, tc), 4, true},
   };
   for (const double tolerance : {3e-9, 1e-9}) {
     for (const Case& c : cases) {
-      const std::string what = c.what + std::string(" at ") + std::to_string(tolerance);
+      char at[32];
+      std::snprintf(at, sizeof at, " at %g", tolerance);
+      const std::string what = c.what + at;
       const uint32_t flags[2] = {1, 1};
       GxTA<GxCurve*> curves;
       ASSERT_EQ(c.a->IntersectSurface(&context, c.a->GetUVDomain(), *c.b, c.b->GetUVDomain(), flags, &tolerance,
                                       nullptr, &curves, nullptr, nullptr, nullptr, nullptr),
                 kGxSuccess)
           << what;
-      EXPECT_GE(curves.GetCount(), c.minCurves) << what;
       const Measured m = Measure(*c.a, *c.b, curves, c.answer);
+      ExpectBranches(c, what, curves.GetCount(), m);
       EXPECT_LT(m.off, 2.0 * tolerance) << what;
       EXPECT_LT(m.missed, 1e-4) << what;
       DeleteAll(curves);

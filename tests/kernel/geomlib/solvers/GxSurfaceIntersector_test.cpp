@@ -5,10 +5,12 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../surfaces/GxTestSurfaceShapes.h"
 #include "geomlib/base/GxContext.h"
+#include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/solvers/GxSurfaceIntersector.h"
 
@@ -33,6 +35,15 @@ GxTsectPnt* Along(GxSurfaceIntersector& intersector, double s, double normalAngl
   p->deviation = 1e-7 * s;
   p->kind = kind;
   return p;
+}
+
+// An intersector of the rectangle with itself at the tolerance, for its
+// steps called one by one.
+std::unique_ptr<GxSurfaceIntersector> OnRectangle(GxContext* context, const GxBSplineSurface& rectangle,
+                                                  double tolerance) {
+  auto intersector = std::make_unique<GxSurfaceIntersector>(&rectangle, rectangle.GetUVDomain(), &rectangle,
+                                                            rectangle.GetUVDomain());
+  return intersector->SetTolerances(context, &tolerance, nullptr) == kGxSuccess ? std::move(intersector) : nullptr;
 }
 
 }  // namespace
@@ -165,4 +176,96 @@ TEST(GxSurfaceIntersector, BranchesBecomeOneBezierSegmentPerStep) {
   EXPECT_EQ(x.x, 2.0);
   ASSERT_EQ(out.uv1[0]->EvaluatePoint(0.5, &w), kGxSuccess);
   EXPECT_EQ(w.x, 0.2);
+}
+
+// A point of a branch on or near a bound of the domain ends the branch only
+// where its direction leaves the domain: a branch from a boundary seed at a
+// tight tolerance takes its first steps within the band about the bound.
+TEST(GxSurfaceIntersector, OnlyADirectionOutOfTheDomainLeavesIt) {
+  GxContext context{0, 0, 0, 0};
+  std::unique_ptr<GxBSplineSurface> rectangle(MakeRectangle(&context));
+  ASSERT_TRUE(rectangle);
+  struct Row {
+    const char* what;
+    double uv[2], duv[2];
+    uint32_t stop;
+  };
+  // The band about the bounds of the unit domain is 2e-10 wide.
+  const Row rows[] = {
+      {"just inside the upper v bound, heading in", {0.4, 1.0 - 2e-11}, {0.3, -0.5}, 0},
+      {"just inside the upper v bound, heading out", {0.4, 1.0 - 2e-11}, {0.3, 0.5}, 1},
+      {"on the lower u bound, heading in", {0.0, 0.6}, {0.5, 0.1}, 0},
+      {"on the lower u bound, heading out", {0.0, 0.6}, {-0.5, 0.1}, 1},
+      {"running along the lower v bound", {0.5, 0.0}, {0.7, 0.0}, 0},
+      {"inside, clear of the band", {0.5, 1.0 - 1e-6}, {0.0, 0.5}, 0},
+  };
+  for (const Row& r : rows) {
+    const std::unique_ptr<GxSurfaceIntersector> made = OnRectangle(&context, *rectangle, 1e-9);
+    ASSERT_TRUE(made) << r.what;
+    GxSurfaceIntersector& intersector = *made;
+    intersector.AppendToBranch(Along(intersector, 0.0));
+    GxTsectPnt* q = intersector.NewPoint();
+    ASSERT_NE(q, nullptr);
+    q->kind = kGxTsectRegular;
+    q->uv1[0] = r.uv[0], q->uv1[1] = r.uv[1];
+    q->duv1[0] = r.duv[0], q->duv1[1] = r.duv[1];
+    q->uv2[0] = q->uv2[1] = 0.5;
+    q->duv2[0] = q->duv2[1] = 0.1;
+    uint32_t stop = 2;
+    ASSERT_EQ(intersector.CheckStopConditions(q, &stop), kGxSuccess) << r.what;
+    EXPECT_EQ(stop, r.stop) << r.what;
+  }
+}
+
+// A curve of a run lying on the run's other curves is a branch given twice
+// and goes; a curve of its own, one that only touches another at an end,
+// and an isolated point stay.
+TEST(GxSurfaceIntersector, CurvesLyingOnOtherCurvesAreDropped) {
+  GxContext context{0, 0, 0, 0};
+  std::unique_ptr<GxBSplineSurface> rectangle(MakeRectangle(&context));
+  ASSERT_TRUE(rectangle);
+  struct Piece {
+    GxVector3d from, to;  // equal for an isolated point
+  };
+  struct Row {
+    const char* what;
+    std::vector<Piece> in;
+    std::vector<size_t> kept;  // the entries of in that stay, in order
+  };
+  const Row rows[] = {
+      {"a stub on a line after it", {{{0, 0, 0}, {2, 0, 0}}, {{1, 0, 0}, {1.0001, 0, 0}}}, {0}},
+      {"a stub on a line before it", {{{1, 0, 0}, {1.0001, 0, 0}}, {{0, 0, 0}, {2, 0, 0}}}, {1}},
+      {"a stub within the tolerance beside a line", {{{0, 0, 0}, {2, 0, 0}}, {{1, 5e-7, 0}, {1.0001, 5e-7, 0}}}, {0}},
+      {"a stub well beside a line", {{{0, 0, 0}, {2, 0, 0}}, {{1, 1e-4, 0}, {1.0001, 1e-4, 0}}}, {0, 1}},
+      {"two copies of a line: the later stays", {{{0, 0, 0}, {2, 0, 0}}, {{0, 0, 0}, {2, 0, 0}}}, {1}},
+      {"a line covered by two others", {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {2, 0, 0}}, {{0.5, 0, 0}, {1.5, 0, 0}}},
+       {0, 1}},
+      {"lines meeting end to end", {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}}, {0, 1}},
+      {"an isolated point on a line", {{{0, 0, 0}, {2, 0, 0}}, {{1, 0, 0}, {1, 0, 0}}}, {0, 1}},
+  };
+  for (const Row& r : rows) {
+    const std::unique_ptr<GxSurfaceIntersector> intersector = OnRectangle(&context, *rectangle, 1e-6);
+    ASSERT_TRUE(intersector) << r.what;
+    GxIntersectionCurves out;
+    for (const Piece& piece : r.in) {
+      const bool point = piece.from.x == piece.to.x && piece.from.y == piece.to.y && piece.from.z == piece.to.z;
+      GxBSplineCurve* curve = nullptr;
+      ASSERT_EQ(point ? GxBSplineCurve::CreatePointCurve(&context, 3, piece.from, curve)
+                      : GxBSplineCurve::CreateLine(&context, 3, piece.from, piece.to, curve),
+                kGxSuccess)
+          << r.what;
+      ASSERT_EQ(out.Add(curve, nullptr, nullptr, point ? kGxTsectCurvePoint : kGxTsectCurveTransversal, 0.0),
+                kGxSuccess)
+          << r.what;
+    }
+    ASSERT_EQ(intersector->DropCoveredCurves(out), kGxSuccess) << r.what;
+    ASSERT_EQ(out.GetCount(), r.kept.size()) << r.what;
+    for (uint32_t i = 0; i < out.GetCount(); ++i) {
+      GxVector3d a, b;
+      double t0 = 0.0, t1 = 0.0;
+      out.curves[i]->GetEndPoints(&a, &b, &t0, &t1);
+      const Piece& expected = r.in[r.kept[i]];
+      EXPECT_LT((a - expected.from).Length() + (b - expected.to).Length(), 1e-12) << r.what << ", curve " << i;
+    }
+  }
 }
