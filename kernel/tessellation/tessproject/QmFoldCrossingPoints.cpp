@@ -90,11 +90,16 @@ uint32_t InsertFoldCrossings(const QmgSurface& surface, const QmSurfaceFoldFinde
     // they, both crossings and the points either side stay within a box
     // whose diagonal is the dip height, the line only grazes the fold by a
     // hair, and the dip goes whole (its crossings and its points).
+    // A closed line (its ends at one place) keeps a point between them:
+    // without one it would have no length.
     std::vector<bool> dropped(points.m_uiCount, false), crossingDropped(crossings.size(), false);
+    const bool closed = points[0].m_oPoint == points[points.m_uiCount - 1].m_oPoint;
+    uint32_t left = points.m_uiCount;
     for (size_t k = 0; dipHeight > 0.0 && k + 1 < crossings.size(); ++k) {
       const uint32_t first = crossings[k].first, last = crossings[k + 1].first;
       const auto next = std::upper_bound(apart.begin(), apart.end(), first);
       if (next == apart.end() || *next != last) continue;
+      if (closed && left - (last - first) < 3) continue;
       QmgVector3d lo = points[first - 1].m_oPoint, hi = lo;
       auto extend = [&](const QmgVector3d& p) {
         lo = QmgVector3d(std::min(lo.m_dX, p.m_dX), std::min(lo.m_dY, p.m_dY), std::min(lo.m_dZ, p.m_dZ));
@@ -106,6 +111,7 @@ uint32_t InsertFoldCrossings(const QmgSurface& surface, const QmSurfaceFoldFinde
       if (!((hi - lo).SquaredLength() <= dipHeight * dipHeight)) continue;
       crossingDropped[k] = crossingDropped[k + 1] = true;
       for (uint32_t i = first; i < last; ++i) dropped[i] = true;
+      left -= last - first;
       ++k;
     }
     const auto droppedCount = static_cast<uint32_t>(std::count(crossingDropped.begin(), crossingDropped.end(), true));

@@ -33,8 +33,9 @@ QM_KERNEL_API bool MayFoldAcrossLines(const QmgSurface& surface, bool closedU, b
 // either side lie within a box whose diagonal is that height, the line
 // only grazes the fold, far below the request, and the dip goes whole (its
 // crossings are not added and its points are taken out), so that the
-// faces' parameter chords along it do not cross each other there; the
-// count is then of the crossings kept.
+// faces' parameter chords along it do not cross each other there (a
+// closed line keeps a point between its ends); the count is then of the
+// crossings kept.
 inline constexpr double kQmFoldGrazingSine = 0.1;
 QM_KERNEL_API uint32_t InsertFoldCrossings(const QmgSurface& surface, const QmSurfaceFoldFinder::LineAt& uvAt,
                                            QmEdgeTessPointArray& points, double dipHeight = 0.0);

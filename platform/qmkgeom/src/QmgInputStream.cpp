@@ -124,9 +124,15 @@ bool QmgInputStream::OpenInflate() {
     z->next_in = const_cast<Bytef*>(m_contig + bytePos);
     z->avail_in = static_cast<uInt>(rest > kMaxContiguousPiece ? kMaxContiguousPiece : rest);
   } else {
-    if (m_zin == nullptr) {
-      m_zin = static_cast<uint8_t*>(QmKGeomAllocate(kInputBytes));
-      m_zinCap = m_zin ? kInputBytes : 0;
+    // Read-ahead bytes of the raw window are the first compressed bytes,
+    // every one of them: the input block holds them all (the window is
+    // the output's from here on).
+    const std::size_t left = m_bits.Bytes() > bytePos ? m_bits.Bytes() - static_cast<std::size_t>(bytePos) : 0;
+    const std::size_t need = std::max(kInputBytes, left);
+    if (m_zin == nullptr || m_zinCap < need) {
+      QmKGeomFree(m_zin);
+      m_zin = static_cast<uint8_t*>(QmKGeomAllocate(need));
+      m_zinCap = m_zin ? need : 0;
     }
     if (m_zin == nullptr) {
       inflateEnd(z);
@@ -134,9 +140,6 @@ bool QmgInputStream::OpenInflate() {
       SetErrorOnce(kQmgStreamNoMemory);
       return false;
     }
-    // Read-ahead bytes of the raw window are the first compressed bytes.
-    std::size_t left = m_bits.Bytes() > bytePos ? m_bits.Bytes() - static_cast<std::size_t>(bytePos) : 0;
-    if (left > m_zinCap) left = m_zinCap;
     m_inflateStart = SourcePosition() - left;
     if (partEnd > m_inflateStart && OpenWhole(left, bytePos, partEnd - m_inflateStart)) {
       inflateEnd(z);

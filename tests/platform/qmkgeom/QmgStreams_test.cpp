@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "QmgTestHelpers.h"
@@ -366,6 +368,71 @@ TEST(QmgStreams, LongBitRunsAcrossWindowRefills) {
     ASSERT_EQ(b, (i & 1) != 0);
     ASSERT_TRUE(r.ReadDouble(&d));
     ASSERT_EQ(d, i * 1.5);
+  }
+}
+
+TEST(QmgStreams, CompressedPartAfterAFullRawWindowOfAStreamedSource) {
+  // A source read in pieces (a file, the data layer without section
+  // inflate) reads a window of raw bytes ahead, up to 128 KB: the bytes of
+  // the compressed part already in it must all reach the inflate, however
+  // many there are, with the part's end given (one-call inflate where the
+  // build has it) or not.
+  std::vector<uint8_t> payload(300000);
+  uint32_t x = 7;
+  for (uint8_t& b : payload) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(x >> 24);  // hardly compressible: a part well over a window
+  }
+  uint8_t* packed = nullptr;
+  uint32_t packedCount = 0;
+  ASSERT_EQ(QmgDeflater::Deflate(payload.data(), static_cast<uint32_t>(payload.size()), &packed, &packedCount), 0u);
+  std::vector<uint8_t> packedBytes(packed, packed + packedCount);
+  QmKGeomFree(packed);
+  ASSERT_GT(packedBytes.size(), 2u * 65536u);
+  struct Case {
+    const char* name;
+    bool file;
+    std::size_t prefix;
+    bool endGiven;
+  };
+  const Case cases[] = {
+      {"file, a short prefix", true, 24, false},
+      {"file, a short prefix, the end given", true, 24, true},
+      {"file, a prefix of a window and more", true, 140000, false},
+      {"data layer, a short prefix", false, 24, false},
+      {"data layer, a short prefix, the end given", false, 24, true},
+      {"data layer, a prefix past half a window", false, 70000, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes(c.prefix, 0xA5);
+    bytes.insert(bytes.end(), packedBytes.begin(), packedBytes.end());
+    bytes.insert(bytes.end(), 16, 0x5A);
+    std::FILE* f = nullptr;
+    QmgMemoryInputStream memory(bytes.data(), bytes.size());
+    QmgDataInputStream layer(&memory, bytes.size(), false);
+    std::unique_ptr<QmgFileInputStream> file;
+    if (c.file) {
+      f = qmos::CreateTempFile(u"", "qmg");
+      ASSERT_NE(f, nullptr) << c.name;
+      ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size()) << c.name;
+      ASSERT_EQ(qmos::SeekFile(f, 0, SEEK_SET), 0) << c.name;
+      file = std::make_unique<QmgFileInputStream>(f);
+    }
+    QmgInputStream& stream = c.file ? static_cast<QmgInputStream&>(*file) : layer;
+    QmgDeserialization r(&stream, 0, false);
+    // The raw bytes read as a header is, through the window.
+    uint32_t v = 0;
+    for (std::size_t i = 0; i < c.prefix; ++i) ASSERT_TRUE(r.ReadBits(8, &v) && v == 0xA5) << c.name;
+    if (c.endGiven) stream.SetCompressedPartEnd(c.prefix + packedBytes.size());
+    EXPECT_TRUE(stream.StartCompressedPart()) << c.name;
+    std::vector<uint8_t> read(payload.size());
+    EXPECT_TRUE(r.ReadBytes(static_cast<uint32_t>(read.size()), read.data())) << c.name;
+    EXPECT_EQ(r.GetError(), 0u) << c.name;
+    EXPECT_TRUE(read == payload) << c.name;
+    EXPECT_TRUE(stream.Flush()) << c.name;
+    EXPECT_EQ(stream.Tell(), c.prefix + packedBytes.size()) << c.name;
+    file.reset();
+    if (f != nullptr) qmos::CloseFile(f);
   }
 }
 

@@ -121,6 +121,10 @@ TEST(QmFoldCrossingPoints, ALineDippingAcrossTheFoldWithinTheDipHeightLosesTheDi
       {"hair's dip beyond a smaller height", {0.5, 0.86, 0.92, 0.86, 0.5}, 1e-4, 2, {0, 1, 2, 3, 4}},
       {"wide dip beyond the height", {0.5, 0.7, 0.95, 0.7, 0.5}, 0.01, 2, {0, 1, 2, 3, 4}},
       {"one crossing with a dip height", {0.5, 0.86, 0.92, 1.0}, 0.01, 1, {0, 1, 2, 3}},
+      {"an open line wholly a dip within the height", {0.86, 0.92, 0.93, 0.87}, 0.01, 0, {0, 3}},
+      // Its ends at one place: the dip is all the line has, which would
+      // be left without length.
+      {"a closed line wholly a dip within the height", {0.86, 0.92, 0.93, 0.86}, 0.01, 2, {0, 1, 2, 3}},
   };
   for (const DipRow& row : rows) {
     SCOPED_TRACE(row.what);
