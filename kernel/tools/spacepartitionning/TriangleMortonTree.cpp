@@ -50,6 +50,58 @@ inline uint32_t Cell(double v, double lo, double scale) {
 
 }  // namespace
 
+// The box and code bits of a run of entries, grown an entry at a time in
+// any order. Only valid boxes grow the run's: one with a bound that is not
+// a number, or inverted, is passed over, as the box's own test passes it.
+class TriangleMortonTree::RunBounds {
+ public:
+  void Add(const Entry& e) {
+    static_assert(sizeof(Entry) == 8 * sizeof(float), "an entry is eight lanes, its maxima right after its minima");
+    m_uiAll &= e.code;
+    m_uiAny |= e.code;
+#if defined(__x86_64__)
+    // Four lanes: an entry's minima and its first maximum, and its maxima
+    // and code (the fourth lanes are never read).
+    const __m128 l = _mm_loadu_ps(e.lo), h = _mm_loadu_ps(e.hi);
+    if ((_mm_movemask_ps(_mm_cmple_ps(l, h)) & 7) != 7) [[unlikely]]
+      return;
+    m_lo = _mm_min_ps(l, m_lo);
+    m_hi = _mm_max_ps(h, m_hi);
+#else
+    if (!(e.lo[0] <= e.hi[0] && e.lo[1] <= e.hi[1] && e.lo[2] <= e.hi[2])) return;
+    for (int k = 0; k < 3; ++k) {
+      m_lo[k] = e.lo[k] < m_lo[k] ? e.lo[k] : m_lo[k];
+      m_hi[k] = e.hi[k] > m_hi[k] ? e.hi[k] : m_hi[k];
+    }
+#endif
+  }
+  // The bounds (infinite and inverted when no box was valid) and the bits
+  // in which the codes differ.
+  void Store(float lo[3], float hi[3], uint32_t& differ) const {
+#if defined(__x86_64__)
+    alignas(16) float l[4], h[4];
+    _mm_store_ps(l, m_lo);
+    _mm_store_ps(h, m_hi);
+#else
+    const float* l = m_lo;
+    const float* h = m_hi;
+#endif
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = l[k];
+      hi[k] = h[k];
+    }
+    differ = m_uiAll ^ m_uiAny;
+  }
+
+ private:
+#if defined(__x86_64__)
+  __m128 m_lo = _mm_set1_ps(HUGE_VALF), m_hi = _mm_set1_ps(-HUGE_VALF);
+#else
+  float m_lo[3] = {HUGE_VALF, HUGE_VALF, HUGE_VALF}, m_hi[3] = {-HUGE_VALF, -HUGE_VALF, -HUGE_VALF};
+#endif
+  uint32_t m_uiAll = 0xFFFFFFFFu, m_uiAny = 0;
+};
+
 TriangleMortonTree::TriangleMortonTree(const FaceTriangleTree& triangles) {
   const size_t n = triangles.GetTriangleCount();
   if (n == 0) return;
@@ -100,48 +152,18 @@ TriangleMortonTree::TriangleMortonTree(const FaceTriangleTree& triangles) {
   m_aNodes.push_back(top);
 }
 
-TriangleMortonTree::Node TriangleMortonTree::MakeNode(uint32_t first, uint32_t count) const {
+// Inlined where it is called: the bounds stay in registers while they grow.
+inline TriangleMortonTree::Node TriangleMortonTree::MakeNode(uint32_t first, uint32_t count, const RunBounds& bounds) {
   Node node{{HUGE_VALF, HUGE_VALF, HUGE_VALF}, {-HUGE_VALF, -HUGE_VALF, -HUGE_VALF}, first, count, 0, 0};
-  uint32_t all = 0xFFFFFFFFu, any = 0;
-  const Entry* entries = m_aEntries.data();
-  static_assert(sizeof(Entry) == 8 * sizeof(float), "an entry is eight lanes, its maxima right after its minima");
-  // Only valid boxes grow the node's: one with a bound that is not a
-  // number, or inverted, is passed over, as the box's own test passes it.
-#if defined(__x86_64__)
-  // Four lanes: an entry's minima and its first maximum, and its maxima
-  // and code (the fourth lanes are never read).
-  __m128 lo = _mm_set1_ps(HUGE_VALF), hi = _mm_set1_ps(-HUGE_VALF);
-  for (size_t i = first; i < size_t{first} + count; ++i) {
-    const Entry& e = entries[i];
-    all &= e.code;
-    any |= e.code;
-    const __m128 l = _mm_loadu_ps(e.lo), h = _mm_loadu_ps(e.hi);
-    if ((_mm_movemask_ps(_mm_cmple_ps(l, h)) & 7) != 7) [[unlikely]]
-      continue;
-    lo = _mm_min_ps(l, lo);
-    hi = _mm_max_ps(h, hi);
-  }
-  alignas(16) float l[4], h[4];
-  _mm_store_ps(l, lo);
-  _mm_store_ps(h, hi);
-  for (int k = 0; k < 3; ++k) {
-    node.lo[k] = l[k];
-    node.hi[k] = h[k];
-  }
-#else
-  for (size_t i = first; i < size_t{first} + count; ++i) {
-    const Entry& e = entries[i];
-    all &= e.code;
-    any |= e.code;
-    if (!(e.lo[0] <= e.hi[0] && e.lo[1] <= e.hi[1] && e.lo[2] <= e.hi[2])) continue;
-    for (int k = 0; k < 3; ++k) {
-      node.lo[k] = e.lo[k] < node.lo[k] ? e.lo[k] : node.lo[k];
-      node.hi[k] = e.hi[k] > node.hi[k] ? e.hi[k] : node.hi[k];
-    }
-  }
-#endif
-  node.differ = all ^ any;
+  bounds.Store(node.lo, node.hi, node.differ);
   return node;
+}
+
+TriangleMortonTree::Node TriangleMortonTree::MakeNode(uint32_t first, uint32_t count) const {
+  RunBounds bounds;
+  const Entry* entries = m_aEntries.data();
+  for (size_t i = first; i < size_t{first} + count; ++i) bounds.Add(entries[i]);
+  return MakeNode(first, count, bounds);
 }
 
 QmgBox TriangleMortonTree::GetBox(uint32_t node) const {
@@ -157,37 +179,44 @@ bool TriangleMortonTree::Split(uint32_t node) {
     m_aNodes[node].child = kNoChild;
     return false;
   }
-  uint32_t middle = first + count / 2;
-  if (differ != 0) {
-    // The cells of an axis share every bit above the highest in which
-    // they differ: the node is cut there on the longest of its axes whose
-    // cells differ, those without that bit first (a most significant digit
-    // radix step, done only for the nodes reached).
-    constexpr uint32_t kAxisBits[3] = {0x24924924u, 0x12492492u, 0x09249249u};
-    const Node& n = m_aNodes[node];
-    uint32_t bits = 0;
-    float longest = -1.0f;
-    for (int k = 0; k < 3; ++k) {
-      const float extent = n.hi[k] - n.lo[k];
-      if ((differ & kAxisBits[k]) != 0 && (bits == 0 || extent > longest)) {
-        bits = differ & kAxisBits[k];
-        longest = extent;
-      }
-    }
-    const uint32_t bit = uint32_t{1} << (31 - __builtin_clz(bits));
-    Entry* entries = m_aEntries.data();
-    uint32_t i = first, j = first + count;
-    while (true) {
-      while (i < j && (entries[i].code & bit) == 0) ++i;
-      while (i < j && (entries[j - 1].code & bit) != 0) --j;
-      if (i >= j) break;
-      std::swap(entries[i], entries[j - 1]);
-    }
-    middle = i;
-  }
   const uint32_t child = static_cast<uint32_t>(m_aNodes.size());
-  m_aNodes.push_back(MakeNode(first, middle - first));
-  m_aNodes.push_back(MakeNode(middle, first + count - middle));
+  if (differ == 0) {
+    // Every code the same: halves.
+    const uint32_t middle = first + count / 2;
+    m_aNodes.push_back(MakeNode(first, middle - first));
+    m_aNodes.push_back(MakeNode(middle, first + count - middle));
+    m_aNodes[node].child = child;
+    return true;
+  }
+  // The cells of an axis share every bit above the highest in which
+  // they differ: the node is cut there on the longest of its axes whose
+  // cells differ, those without that bit first (a most significant digit
+  // radix step, done only for the nodes reached).
+  constexpr uint32_t kAxisBits[3] = {0x24924924u, 0x12492492u, 0x09249249u};
+  const Node& n = m_aNodes[node];
+  uint32_t bits = 0;
+  float longest = -1.0f;
+  for (int k = 0; k < 3; ++k) {
+    const float extent = n.hi[k] - n.lo[k];
+    if ((differ & kAxisBits[k]) != 0 && (bits == 0 || extent > longest)) {
+      bits = differ & kAxisBits[k];
+      longest = extent;
+    }
+  }
+  const uint32_t bit = uint32_t{1} << (31 - __builtin_clz(bits));
+  // Each entry is passed once by one of the two scans, which is the
+  // side it ends on: the children's bounds grow in the same pass.
+  Entry* entries = m_aEntries.data();
+  RunBounds without, with;
+  uint32_t i = first, j = first + count;
+  while (true) {
+    while (i < j && (entries[i].code & bit) == 0) without.Add(entries[i++]);
+    while (i < j && (entries[j - 1].code & bit) != 0) with.Add(entries[--j]);
+    if (i >= j) break;
+    std::swap(entries[i], entries[j - 1]);
+  }
+  m_aNodes.push_back(MakeNode(first, i - first, without));
+  m_aNodes.push_back(MakeNode(i, first + count - i, with));
   m_aNodes[node].child = child;
   return true;
 }

@@ -68,7 +68,10 @@ class QM_KERNEL_API TriangleMortonTree {
   };
   static constexpr uint32_t kNoChild = 0xFFFFFFFFu;
 
+  class RunBounds;
+
   Node MakeNode(uint32_t first, uint32_t count) const;
+  static Node MakeNode(uint32_t first, uint32_t count, const RunBounds& bounds);
 
   TreeArray<Entry> m_aEntries;  // each node's a run
   std::vector<Node> m_aNodes;
