@@ -1,6 +1,7 @@
 #include "tessellation/tessinside/QmWholeDomainGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -10,6 +11,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmParameterPairTable.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/tessinside/QmChordCriterionLines.h"
@@ -480,16 +482,28 @@ bool QmWholeDomainGrid::SplitTurningCells(const QmgSurface& surface, double limi
   std::vector<uint32_t> pending;
   for (uint32_t k = 0; k < m_aCells.size(); ++k)
     if (IsLeaf(m_aCells[k])) pending.push_back(k);
+  // The point and tangents at a corner, evaluated once for the cells
+  // around it and the parts a cell is split into.
+  using Tangents = std::array<QmgVector3d, 3>;
+  QmParameterPairTable<Tangents> evaluated(size_t{1} << 16);
   for (uint32_t pass = 0; pass < kTurnPasses && !pending.empty(); ++pass) {
     std::vector<uint32_t> next;
     for (const uint32_t k : pending) {
       const Cell c = m_aCells[k];
       // The tangents at the corners: (u0, v0), (u1, v0), (u0, v1), (u1, v1);
       // S_v second, S_u third.
-      QmgVector3d d[4][9];
+      Tangents d[4];
       const QmgVector2d corners[4] = {{c.u0, c.v0}, {c.u1, c.v0}, {c.u0, c.v1}, {c.u1, c.v1}};
-      for (int i = 0; i < 4; ++i)
-        if (surface.EvaluateDerivativesAt(corners[i], 1, nullptr, 0, d[i]) != 0) return false;
+      for (int i = 0; i < 4; ++i) {
+        if (const Tangents* kept = evaluated.Find(corners[i].m_dX, corners[i].m_dY)) {
+          d[i] = *kept;
+          continue;
+        }
+        QmgVector3d derivatives[9];
+        if (surface.EvaluateDerivativesAt(corners[i], 1, nullptr, 0, derivatives) != 0) return false;
+        d[i] = Tangents{derivatives[0], derivatives[1], derivatives[2]};
+        evaluated.Keep(corners[i].m_dX, corners[i].m_dY, d[i]);
+      }
       // A side no longer than the chord height (towards a pole) turns
       // within it however its tangents do.
       auto turn = [&](int a, int b, int along) {
