@@ -241,10 +241,8 @@ std::vector<double> AllowedLengths(const Profile& p, double sag, double angle) {
 // largest turn within the angle (the lengths the node intervals allow),
 // each as long as it may be in turn, those lengths scaled; their count
 // (intervals), or SIZE_MAX past kMostLines. With out, the inner lines are appended.
-// The walk stops at the first line past most (the count answered is then
-// past it, which is all a caller asking for at most that many learns).
 size_t Greedy(const std::vector<double>& nodes, const std::vector<double>& allowed, double from, double to,
-              double scale, std::vector<double>* out, size_t most = SIZE_MAX) {
+              double scale, std::vector<double>* out) {
   size_t count = 0;
   double a = from;
   const size_t cells = allowed.size();
@@ -267,7 +265,6 @@ size_t Greedy(const std::vector<double>& nodes, const std::vector<double>& allow
     }
     ++count;
     if (count > kMostLines) return SIZE_MAX;
-    if (count > most) return count;
     if (!(b < to) || !(b > a)) break;
     if (out != nullptr) out->push_back(b);
     a = b;
@@ -289,10 +286,10 @@ bool Lines(const Direction& d, const Profile& p, double sag, double angle, std::
     const size_t n = Greedy(d.nodes, allowed, stops[s], stops[s + 1], 1.0, nullptr);
     if (n == SIZE_MAX) return false;
     double lo = 0.5, hi = 1.0;
-    if (Greedy(d.nodes, allowed, stops[s], stops[s + 1], lo, nullptr, n) <= n) hi = lo;
+    if (Greedy(d.nodes, allowed, stops[s], stops[s + 1], lo, nullptr) <= n) hi = lo;
     for (int k = 0; k < 20 && hi > lo; ++k) {
       const double mid = 0.5 * (lo + hi);
-      (Greedy(d.nodes, allowed, stops[s], stops[s + 1], mid, nullptr, n) <= n ? hi : lo) = mid;
+      (Greedy(d.nodes, allowed, stops[s], stops[s + 1], mid, nullptr) <= n ? hi : lo) = mid;
     }
     Greedy(d.nodes, allowed, stops[s], stops[s + 1], hi, &out);
     out.push_back(stops[s + 1]);
