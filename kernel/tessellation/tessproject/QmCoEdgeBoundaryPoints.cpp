@@ -148,14 +148,15 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
       if (edge->GetStartVertex() != nullptr && edge->GetEndVertex() != nullptr)
         SnapCoEdgeEndPoints(coEdge, sameSense, points);
       // Where the surface folds across the co-edge, the edge gets a point
-      // on the fold, for this face and the ones that share the edge.
+      // on the fold, for this face and the ones that share the edge; a dip
+      // across the fold and back within the chord height goes instead.
       if (MayFoldAcrossLines(*surface, closedU, closedV))
         InsertFoldCrossings(*surface, [uvCurve](double t, QmgVector2d& uv) {
           QmgVector3d value;
           if (uvCurve->Evaluate(t, 5e-9, 0, &value) != 0) return false;
           uv = QmgVector2d(value.m_dX, value.m_dY);
           return true;
-        }, points);
+        }, points, request.m_dChordHeight);
       if (closedU || closedV)
         CorrectSeamSide(&coEdge, dirFlag, loopOrientIs1, tolerance, *surface, domain, closedU, closedV, gapFilling,
                         previousEndUV, points);
