@@ -189,9 +189,10 @@ class QM_KERNEL_API DelaunayFaceRun {
   bool LiesOnLoop(const LoopSegments& loops, const double uv[2], double share = 1e-3) const;
   int32_t VertexNormalIndex(DelaunayVertex* v, const double uv[2]);
   // The texture pair of a singular corner (0..2 of the triangle being
-  // written) taken from the triangle's two other corners.
+  // written) taken from the triangle's two other corners; uvOf holds the
+  // pair of each vertex by its number.
   void FixSingularCornerTexture(const DelaunayVertex* v, int corner, QmTArray<float>& uvPairs,
-                                QmTArray<uint32_t>& uvIndices, std::map<const DelaunayVertex*, uint32_t>& uvOf);
+                                QmTArray<uint32_t>& uvIndices, std::vector<uint32_t>& uvOf);
   int WriteTriangleStrips(bool withNormals);
 
   DelaunayMesh m_mesh;

@@ -59,7 +59,7 @@ int32_t DelaunayFaceRun::VertexNormalIndex(DelaunayVertex* v, const double uv[2]
 
 void DelaunayFaceRun::FixSingularCornerTexture(const DelaunayVertex* v, int corner, QmTArray<float>& uvPairs,
                                                QmTArray<uint32_t>& uvIndices,
-                                               std::map<const DelaunayVertex*, uint32_t>& uvOf) {
+                                               std::vector<uint32_t>& uvOf) {
   // The current triangle's three entries are the last ones.
   const uint32_t base = uvIndices.GetCount() - 3;
   auto pair = [&](int k) {
@@ -79,7 +79,7 @@ void DelaunayFaceRun::FixSingularCornerTexture(const DelaunayVertex* v, int corn
   const uint32_t index = uvPairs.GetCount();
   uvPairs.Append(static_cast<float>(m.m_dX + t * w.m_dX));
   uvPairs.Append(static_cast<float>(m.m_dY + t * w.m_dY));
-  uvOf[v] = index;
+  uvOf[v->m_id] = index;
   uvIndices[base + static_cast<uint32_t>(corner)] = index;
 }
 
@@ -110,8 +110,13 @@ int DelaunayFaceRun::WriteTriangulation(const FaceTriangulationOutputs& outputs,
   if (byPoint != nullptr && pool != nullptr) {
     while (byPoint->GetCount() < pool->GetNumberOfPoints()) byPoint->Append(QmgVector2d(0.0, 0.0));
   }
-  std::map<const DelaunayVertex*, uint32_t> uvOf;
-  std::map<const DelaunayVertex*, uint32_t> uvAcross[4];  // by shift bits (1: u, 2: v, 3: both)
+  // The texture pair of each vertex by its number (1..maxId), and of the
+  // vertices seen across the seam by shift bits (1: u, 2: v, 3: both),
+  // made when first needed.
+  constexpr uint32_t kNoPair = UINT32_MAX;
+  std::vector<uint32_t> uvOf;
+  std::vector<uint32_t> uvAcross[4];
+  if (uvPairs != nullptr) uvOf.assign(maxId + 1, kNoPair);
   std::map<const DelaunayTriangle*, uint32_t> regionOf;
   if (regions != nullptr)
     for (const auto& r : *regions) regionOf[r.first] = r.second;
@@ -130,16 +135,17 @@ int DelaunayFaceRun::WriteTriangulation(const FaceTriangulationOutputs& outputs,
       if (uvPairs != nullptr) {
         // A corner that the triangle sees across the seam has its own pair,
         // one period on, so that the texture does not stretch back across.
-        std::map<const DelaunayVertex*, uint32_t>& pairs = shift[i] == 0 ? uvOf : uvAcross[shift[i]];
-        auto it = pairs.find(v);
-        if (it == pairs.end()) {
-          it = pairs.emplace(v, uvPairs->GetCount()).first;
+        std::vector<uint32_t>& pairs = shift[i] == 0 ? uvOf : uvAcross[shift[i]];
+        if (pairs.empty()) pairs.assign(maxId + 1, kNoPair);
+        uint32_t& pair = pairs[v->m_id];
+        if (pair == kNoPair) {
+          pair = uvPairs->GetCount();
           double at[2];
           m_mesh.CornerUV(t, (i + 1) % 3, at);
           uvPairs->Append(static_cast<float>(at[0] / su));
           uvPairs->Append(static_cast<float>(at[1] / sv));
         }
-        if (uvIndices != nullptr) uvIndices->Append(it->second);
+        if (uvIndices != nullptr) uvIndices->Append(pair);
       }
     }
     if (regionNumbers != nullptr && regions != nullptr) {
