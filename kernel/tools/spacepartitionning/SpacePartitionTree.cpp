@@ -87,13 +87,6 @@ double BoxToBoxSquaredDistance(const QmgBox& a, const QmgBox& b) {
   return sum;
 }
 
-bool BoxesMeet(const QmgBox& a, const QmgBox& b) {
-  if (!a.IsValid() || !b.IsValid()) return false;
-  for (int k = 0; k < 3; ++k)
-    if (Axis(a.m_max, k) < Axis(b.m_min, k) || Axis(b.m_max, k) < Axis(a.m_min, k)) return false;
-  return true;
-}
-
 // ---- nodes --------------------------------------------------------------------------------
 
 TreeNode::~TreeNode() {

@@ -58,8 +58,13 @@ QM_KERNEL_API double PointToBoxSquaredDistance(const QmgBox& box, const QmgVecto
 // The same between two boxes (0 where they overlap).
 QM_KERNEL_API double BoxToBoxSquaredDistance(const QmgBox& a, const QmgBox& b);
 // Whether two boxes meet: both valid and their closed intervals overlap on
-// every axis.
-QM_KERNEL_API bool BoxesMeet(const QmgBox& a, const QmgBox& b);
+// every axis. Inline: the walks of the trees and the scans of their nodes
+// test a box at every step.
+inline bool BoxesMeet(const QmgBox& a, const QmgBox& b) {
+  return a.IsValid() && b.IsValid() && !(a.m_max.m_dX < b.m_min.m_dX || b.m_max.m_dX < a.m_min.m_dX) &&
+         !(a.m_max.m_dY < b.m_min.m_dY || b.m_max.m_dY < a.m_min.m_dY) &&
+         !(a.m_max.m_dZ < b.m_min.m_dZ || b.m_max.m_dZ < a.m_min.m_dZ);
+}
 // The box grown by the distance on every side (an empty box stays empty).
 QM_KERNEL_API QmgBox GrownBox(const QmgBox& box, double distance);
 
