@@ -8,6 +8,7 @@
 // RemoveParts, MoveTo and WriteToTessellation hand the kept triangles on.
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -84,7 +85,14 @@ class QM_KERNEL_API FaceTriangle : public Face {
   // other solid: rays for a triangle no classified neighbour reaches, and
   // spreading across edges off the cuts; a pending triangle too thin to
   // cut (a cut may cross it) takes its own rays and passes no class on.
-  int32_t ClassifyTriangles(Solid& other, std::vector<uint8_t>& pointClasses);
+  // borderClasses, when given, carries classes across the faces of the
+  // solid: a side of a classified triangle that no other triangle of its
+  // face has is listed with that class (kClassNone once two triangles
+  // listed it), and a triangle about to take rays that has a listed side
+  // as one of its face's border takes that side's class as across an
+  // edge of its own face.
+  int32_t ClassifyTriangles(Solid& other, std::vector<uint8_t>& pointClasses,
+                            std::unordered_map<uint64_t, uint8_t>* borderClasses = nullptr);
   // The untouched source triangles become current with class 4.
   int32_t AddUntouchedTriangles();
   // The boundary chains of the current triangles, then their loops.

@@ -1,5 +1,6 @@
 // The classification of the pieces of a triangle face and their removal.
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
@@ -69,7 +70,8 @@ int32_t ClassifyTriangle(const FaceTriangle& face, const TriangleVertexIndices& 
 
 }  // namespace
 
-int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& pointClasses) {
+int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& pointClasses,
+                                        std::unordered_map<uint64_t, uint8_t>* borderClasses) {
   if (m_aTriangles.empty()) return 0;
   m_aClasses.resize(m_aTriangles.size(), kClassNone);
   std::vector<int32_t> neighbours;
@@ -89,9 +91,9 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
   const double clearance = 4.0 * other.m_dTolerance;
   // A side the splitting imposed as a cut lies on the other solid: it is
   // not measured.
+  auto sideKey = [](uint32_t a, uint32_t b) { return (uint64_t{std::min(a, b)} << 32) | std::max(a, b); };
   auto offTheCuts = [&](uint32_t a, uint32_t b) {
-    const uint64_t side = (uint64_t{std::min(a, b)} << 32) | std::max(a, b);
-    if (std::binary_search(m_aCutSides.begin(), m_aCutSides.end(), side)) return false;
+    if (std::binary_search(m_aCutSides.begin(), m_aCutSides.end(), sideKey(a, b))) return false;
     QmgVector3d p, q;
     GetPoint(a, p);
     GetPoint(b, q);
@@ -110,6 +112,21 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
   }
   std::vector<uint32_t> stack;
   stack.reserve(m_aTriangles.size() / 10 + 1);
+  // Whether class c passes to triangle n across its side from a to b: n
+  // has no corner of the other class, and the side lies off the cuts.
+  auto passes = [&](uint8_t c, const TriangleVertexIndices& nt, uint32_t a, uint32_t b) {
+    const uint8_t opposite = c == kClassInside ? kClassOutside : kClassInside;
+    if (classOf(nt.Point(0)) == opposite || classOf(nt.Point(1)) == opposite || classOf(nt.Point(2)) == opposite)
+      return false;
+    return classOf(a) != kClassOn || classOf(b) != kClassOn || offTheCuts(a, b);
+  };
+  auto take = [&](uint32_t n, uint8_t c) {
+    m_aClasses[n] = c;
+    stack.push_back(n);
+    const TriangleVertexIndices& nt = m_aTriangles[n];
+    for (int k = 0; k < 3; ++k)
+      if (classOf(nt.Point(k)) == kClassNone) pointClasses[nt.Point(k) / 3] = c;
+  };
   auto spread = [&]() {
     while (!stack.empty()) {
       const uint32_t t = stack.back();
@@ -119,23 +136,45 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
       const TriangleVertexIndices& tt = m_aTriangles[t];
       for (int edge = 2; edge >= 0; --edge) {
         const int32_t n = neighbours[3 * t + edge];
-        if (n < 0 || sealed[n] != 0 || (m_aClasses[n] != kClassNone && m_aClasses[n] != kClassPending)) continue;
-        const TriangleVertexIndices& nt = m_aTriangles[n];
-        const uint8_t opposite = c == kClassInside ? kClassOutside : kClassInside;
-        const uint8_t corners[3] = {classOf(nt.Point(0)), classOf(nt.Point(1)), classOf(nt.Point(2))};
-        if (corners[0] == opposite || corners[1] == opposite || corners[2] == opposite) continue;
-        if (classOf(tt.Point(edge)) == kClassOn && classOf(tt.Point((edge + 1) % 3)) == kClassOn &&
-            !offTheCuts(tt.Point(edge), tt.Point((edge + 1) % 3)))
+        if (n < 0) {
+          // A side on the border of the face, listed for the faces beyond.
+          if (borderClasses != nullptr) {
+            const auto [at, fresh] = borderClasses->try_emplace(sideKey(tt.Point(edge), tt.Point((edge + 1) % 3)), c);
+            if (!fresh) at->second = kClassNone;
+          }
           continue;
-        m_aClasses[n] = c;
-        stack.push_back(static_cast<uint32_t>(n));
-        for (int k = 0; k < 3; ++k)
-          if (classOf(nt.Point(k)) == kClassNone) pointClasses[nt.Point(k) / 3] = c;
+        }
+        if (sealed[n] != 0 || (m_aClasses[n] != kClassNone && m_aClasses[n] != kClassPending)) continue;
+        if (!passes(c, m_aTriangles[n], tt.Point(edge), tt.Point((edge + 1) % 3))) continue;
+        take(static_cast<uint32_t>(n), c);
       }
     }
   };
-  // The pieces first, each one not reached from an earlier one tested by
-  // rays, then the other triangles the same way.
+  // The class a triangle not yet reached takes across a side on the
+  // border of its face from a triangle of another face, or kClassNone.
+  auto acrossBorder = [&](uint32_t t) -> uint8_t {
+    if (borderClasses == nullptr || borderClasses->empty() || sealed[t] != 0) return kClassNone;
+    const TriangleVertexIndices& tt = m_aTriangles[t];
+    for (int edge = 0; edge < 3; ++edge) {
+      if (neighbours[3 * t + edge] >= 0) continue;
+      const uint32_t a = tt.Point(edge), b = tt.Point((edge + 1) % 3);
+      const auto at = borderClasses->find(sideKey(a, b));
+      if (at == borderClasses->end() || (at->second != kClassInside && at->second != kClassOutside)) continue;
+      if (passes(at->second, tt, a, b)) return at->second;
+    }
+    return kClassNone;
+  };
+  // The classes across the border of the face first, then the pieces,
+  // each one not reached from an earlier one tested by rays, then the
+  // other triangles the same way.
+  if (borderClasses != nullptr && !borderClasses->empty())
+    for (uint32_t t = 0; t < m_aTriangles.size(); ++t) {
+      if (m_aClasses[t] != kClassPending && m_aClasses[t] != kClassNone) continue;
+      if (const uint8_t c = acrossBorder(t); c != kClassNone) {
+        take(t, c);
+        spread();
+      }
+    }
   for (const uint8_t wanted : {kClassPending, kClassNone})
     for (uint32_t t = 0; t < m_aTriangles.size(); ++t) {
       if (m_aClasses[t] != wanted) continue;

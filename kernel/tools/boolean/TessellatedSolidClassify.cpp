@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
@@ -131,10 +132,14 @@ int32_t Solid::ClipFacesToBox(const QmgBox& region, double tolerance) {
 int32_t Solid::ClassifyFaces(Solid& s, Solid& o) {
   if (const int32_t status = s.ResetPointClasses(); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   if (s.IsPolygonal()) return ClassifyPolygonFaces(s, o);
+  // The sides on the borders of the faces classified so far, with their
+  // triangles' classes: a face beyond such a side takes its class there
+  // instead of casting rays.
+  std::unordered_map<uint64_t, uint8_t> borderClasses;
   for (Face* face : s.m_aFaces) {
     auto* triangles = dynamic_cast<FaceTriangle*>(face);
     if (triangles == nullptr || !face->IsInContact()) continue;
-    if (const int32_t status = triangles->ClassifyTriangles(o, s.m_aPointClasses); status != 0)
+    if (const int32_t status = triangles->ClassifyTriangles(o, s.m_aPointClasses, &borderClasses); status != 0)
       return TraceBoolean(status, kUnit, __LINE__);
   }
   return 0;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -275,6 +276,59 @@ TEST(TessellatedSolid, PiecesTakeTheClassOfTheirNeighbourAcrossEdgesOffTheCuts) 
     ASSERT_EQ(face->ClassifyTriangles(*box, classes), 0);
     EXPECT_EQ(face->m_aClasses[0], 2);
     EXPECT_EQ(face->m_aClasses[1], row.expected);
+  }
+}
+
+// Two faces of one solid sharing a side, the first face's piece inside
+// the unit box, the second's corners all on the other solid: the second
+// takes the first one's class across the side on the border of both
+// faces, as across an edge of its own face, where the side lies off the
+// cuts and none of its corners is known on the other side; else, and
+// without the list of border sides or where two pieces listed the side,
+// it is tested by its own rays (its centroid lies outside the box).
+TEST(TessellatedSolid, PiecesTakeTheClassOfAPieceOfAnotherFaceAcrossTheBorder) {
+  const QmCstPtr<Solid> box = MakeSolid(Box(0, 0, 0, 1, 1, 1));
+  box->m_dTolerance = 1e-7;
+  struct Row {
+    const char* name;
+    double points[4][3];  // the first face 0 1 2, the second 2 1 3
+    uint8_t preset[3];    // classes of points 1, 2 and 3
+    bool listed;          // the border sides listed
+    bool listedTwice;     // the shared side listed before
+    uint8_t expected;
+  } rows[] = {
+      {"across a side off the cuts", {{0.3, 0.3, 0.5}, {0.6, 0.3, 0.5}, {0.4, 0.6, 0.5}, {2.5, 0.7, 0.5}}, {8, 8, 8},
+       true, false, 2},
+      {"without the list", {{0.3, 0.3, 0.5}, {0.6, 0.3, 0.5}, {0.4, 0.6, 0.5}, {2.5, 0.7, 0.5}}, {8, 8, 8}, false,
+       false, 4},
+      {"the side listed twice", {{0.3, 0.3, 0.5}, {0.6, 0.3, 0.5}, {0.4, 0.6, 0.5}, {2.5, 0.7, 0.5}}, {8, 8, 8}, true,
+       true, 4},
+      {"a corner known outside", {{0.3, 0.3, 0.5}, {0.6, 0.3, 0.5}, {0.4, 0.6, 0.5}, {2.5, 0.7, 0.5}}, {8, 8, 4},
+       true, false, 4},
+      {"the shared side on the cuts", {{0.7, 0.45, 0.5}, {1, 0.3, 0.5}, {1, 0.6, 0.5}, {1.5, 0.45, 0.5}}, {8, 8, 8},
+       true, false, 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Mesh mesh;
+    for (const auto& p : row.points) mesh.points.insert(mesh.points.end(), {p[0], p[1], p[2]});
+    mesh.faces = {{0, 1, 2}, {2, 1, 3}};
+    const QmCstPtr<Solid> pieces = MakeSolid(mesh);
+    ASSERT_NE(pieces.Get(), nullptr);
+    ASSERT_EQ(pieces->m_aFaces.size(), 2u);
+    std::unordered_map<uint64_t, uint8_t> borders;
+    if (row.listedTwice) borders[(uint64_t{3} << 32) | 6] = 2;
+    std::vector<uint8_t> classes = {1, row.preset[0], row.preset[1], row.preset[2]};
+    uint8_t got[2] = {0, 0};
+    for (int f = 0; f < 2; ++f) {
+      auto* face = static_cast<FaceTriangle*>(pieces->m_aFaces[f]);
+      face->m_aTriangles = face->m_aSourceTriangles;
+      face->m_aClasses.assign(1, 16);
+      ASSERT_EQ(face->ClassifyTriangles(*box, classes, row.listed ? &borders : nullptr), 0);
+      got[f] = face->m_aClasses[0];
+    }
+    EXPECT_EQ(got[0], 2);
+    EXPECT_EQ(got[1], row.expected);
   }
 }
 
