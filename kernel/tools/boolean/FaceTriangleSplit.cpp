@@ -87,10 +87,14 @@ void FaceTriangle::AddPieceWires(const QmgVector3d corners[3], const TriangleVer
     sideIds[k] = Map::TessEdgeMap::kNoId;
     any |= edgeMap.FindSegment(source.Point(k), source.Point((k + 1) % 3), &sideIds[k]);
   }
+  const QmgVector3d sides[3] = {corners[1] - corners[0], corners[2] - corners[1], corners[0] - corners[2]};
   auto onSide = [&](uint32_t offset, int k) {
     if (offset == source.Point(k) || offset == source.Point((k + 1) % 3)) return true;
     QmgVector3d p;
     GetPoint(offset, p);
+    // Clearly off the side's line by the cross product, as in the
+    // splitting's measure of the cut points.
+    if (sides[k].Cross(p - corners[k]).SquaredLength() > 4.0 * tol * tol * sides[k].SquaredLength()) return false;
     double d = 0.0, f = 0.0;
     return QmKGeomDistancePointToLine(corners[k], corners[(k + 1) % 3], p, &d, &f, nullptr) == 0 && d < tol &&
            f > 0.0 && f < 1.0;
@@ -189,6 +193,10 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
     mask.assign(n, 0);
     parameter.assign(n, 0.0);
     size_t snapped = 0;
+    // The sides and their squared lengths, for the quick test that leaves
+    // out the sides a point is clearly off.
+    const QmgVector3d sides[3] = {c[1] - c[0], c[2] - c[1], c[0] - c[2]};
+    const double sideLengths[3] = {sides[0].SquaredLength(), sides[1].SquaredLength(), sides[2].SquaredLength()};
     for (size_t p = 0; p < n; ++p) {
       int nearest = 0;
       double best = (points[p] - c[0]).SquaredLength();
@@ -208,6 +216,14 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
       double edgeDistance = tol, edgeParameter = 0.0;
       QmgVector3d foot;
       for (int k = 0; k < 3; ++k) {
+        // Farther than twice the distance to beat from the side's line by
+        // the cross product: the measure below would not take the side
+        // either (the tolerance is at least a ten-millionth of the common
+        // region's coordinates, the rounding of either measure some 1e-16
+        // of them). A side or a point not finite fails the test and is
+        // measured.
+        if (sides[k].Cross(points[p] - c[k]).SquaredLength() > 4.0 * edgeDistance * edgeDistance * sideLengths[k])
+          continue;
         double d = 0.0, f = 0.0;
         QmgVector3d x;
         if (QmKGeomDistancePointToLine(c[k], c[(k + 1) % 3], points[p], &d, &f, &x) == 0 && d < edgeDistance) {
