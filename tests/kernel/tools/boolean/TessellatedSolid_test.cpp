@@ -241,6 +241,13 @@ TEST(TessellatedSolid, ClassifyPointByRaysThroughManyTriangles) {
   }
 }
 
+// The unit box, the other solid of the classification tests.
+QmCstPtr<Solid> UnitBoxToClassifyAgainst() {
+  QmCstPtr<Solid> box = MakeSolid(Box(0, 0, 0, 1, 1, 1));
+  if (box.Get() != nullptr) box->m_dTolerance = 1e-7;
+  return box;
+}
+
 // Two pieces of a face sharing an edge, the first inside the unit box:
 // the second takes the first one's class across the edge unless one of
 // its corners is already known on the other side, or the edge may lie on
@@ -248,8 +255,7 @@ TEST(TessellatedSolid, ClassifyPointByRaysThroughManyTriangles) {
 // tested by its own rays. A piece it reaches is not tested, even where its
 // own rays would disagree.
 TEST(TessellatedSolid, PiecesTakeTheClassOfTheirNeighbourAcrossEdgesOffTheCuts) {
-  const QmCstPtr<Solid> box = MakeSolid(Box(0, 0, 0, 1, 1, 1));
-  box->m_dTolerance = 1e-7;
+  const QmCstPtr<Solid> box = UnitBoxToClassifyAgainst();
   struct Row {
     const char* name;
     double points[4][3];  // the first piece 0 1 2, the second 2 1 3
@@ -287,8 +293,8 @@ TEST(TessellatedSolid, PiecesTakeTheClassOfTheirNeighbourAcrossEdgesOffTheCuts) 
 // without the list of border sides or where two pieces listed the side,
 // it is tested by its own rays (its centroid lies outside the box).
 TEST(TessellatedSolid, PiecesTakeTheClassOfAPieceOfAnotherFaceAcrossTheBorder) {
-  const QmCstPtr<Solid> box = MakeSolid(Box(0, 0, 0, 1, 1, 1));
-  box->m_dTolerance = 1e-7;
+  const QmCstPtr<Solid> box = UnitBoxToClassifyAgainst();
+  ASSERT_NE(box.Get(), nullptr);
   struct Row {
     const char* name;
     double points[4][3];  // the first face 0 1 2, the second 2 1 3
