@@ -80,12 +80,6 @@ FaceSimplifier::FaceSimplifier(std::vector<TriangleVertexIndices>& triangles, Qm
                                std::vector<uint8_t>* classes)
     : m_rTriangles(triangles), m_rPool(pool), m_pClasses(classes) {}
 
-QmgVector3d FaceSimplifier::Point(uint32_t v) const {
-  if (v >= m_uiNbPoints) ThrowStrongAssertFailed();
-  const float* p = m_rPool.GetPointData(3 * v);
-  return QmgVector3d(p[0], p[1], p[2]);
-}
-
 double FaceSimplifier::Area(const TriangleVertexIndices& t) const {
   const QmgVector3d c0 = Point(t.Point(0) / 3), c1 = Point(t.Point(1) / 3), c2 = Point(t.Point(2) / 3);
   return 0.5 * std::sqrt((c1 - c0).Cross(c2 - c0).SquaredLength());
@@ -532,6 +526,7 @@ void FaceSimplifier::Compact() {
 void FaceSimplifier::Run() {
   m_uiNbPoints = m_rPool.GetNumberOfPoints();
   if (m_uiNbPoints == 0) return;
+  m_pFloats = m_rPool.GetPointData(0);
   BuildVertexTriangles();
   m_aQuadrics.assign(m_uiNbPoints, Quadric());
   m_aQuadricReady.assign(m_uiNbPoints, 0);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "base/QmStrongAssertFailed.h"
 #include "tools/boolean/FaceTriangle.h"
 
 class QmPoolOfPoints;
@@ -102,7 +103,12 @@ class QM_KERNEL_API FaceSimplifier {
     return {ids + m_aFanStart[v], ids + m_aFanStart[v + 1]};
   }
 
-  QmgVector3d Point(uint32_t v) const;
+  // The point v, read from the pool's floats in place.
+  QmgVector3d Point(uint32_t v) const {
+    if (v >= m_uiNbPoints) ThrowStrongAssertFailed();
+    const float* p = m_pFloats + 3 * size_t{v};
+    return QmgVector3d(p[0], p[1], p[2]);
+  }
   double Area(const TriangleVertexIndices& t) const;
   bool UpdateLength(MeshEdge& edge) const;
   void BuildVertexTriangles();
@@ -160,6 +166,8 @@ class QM_KERNEL_API FaceSimplifier {
   QmPoolOfPoints& m_rPool;
   std::vector<uint8_t>* m_pClasses;
   uint32_t m_uiNbPoints = 0;
+  // The pool's floats, from the start of the run (which adds no point).
+  const float* m_pFloats = nullptr;
   std::vector<uint32_t> m_aFanStart;
   std::vector<uint32_t> m_aFanIds;
   std::vector<SortedIds> m_aVertexTriangles;
