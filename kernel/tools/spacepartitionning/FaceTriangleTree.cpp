@@ -173,6 +173,28 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
   root.centreSum[2] = sumZ;
 }
 
+#if defined(__x86_64__)
+// The bound (the greatest when kUpper, else the least) of a run of a
+// column from t on, in lanes, four at a time up to the run's end (t is
+// left at the first value after them): four sets of lanes, so that each
+// waits on a quarter of the run (one set is a chain of dependent steps),
+// then one. The boxes of a run are valid, their bounds numbers: the least
+// and the greatest are the same in any order.
+template <bool kUpper>
+__m128 LaneBound(const float* column, size_t& t, size_t to, float bound) {
+  const auto step = [](__m128 v, __m128 lanes) { return kUpper ? _mm_max_ps(v, lanes) : _mm_min_ps(v, lanes); };
+  __m128 l0 = _mm_set1_ps(bound), l1 = l0, l2 = l0, l3 = l0;
+  for (; t + 16 <= to; t += 16) {
+    l0 = step(_mm_loadu_ps(column + t), l0);
+    l1 = step(_mm_loadu_ps(column + t + 4), l1);
+    l2 = step(_mm_loadu_ps(column + t + 8), l2);
+    l3 = step(_mm_loadu_ps(column + t + 12), l3);
+  }
+  for (; t + 4 <= to; t += 4) l0 = step(_mm_loadu_ps(column + t), l0);
+  return step(step(l0, l1), step(l2, l3));
+}
+#endif
+
 // The root's bounds over the single-precision columns of the triangles
 // whose corners are all numbers (the unusual ones are listed, in order):
 // their own pass, four lanes at a time, outside the fill loop, whose
@@ -188,31 +210,8 @@ void FillRootBounds(const TreeArray<float>& single, size_t n, const std::vector<
     for (size_t u = 0; u <= unusual.size(); ++u) {
       const size_t to = u < unusual.size() ? unusual[u] : n;
 #if defined(__x86_64__)
-      // Four sets of lanes, so that each bound waits on a quarter of the
-      // run (one set is a chain of dependent steps). The boxes in a run are
-      // valid, their bounds numbers: the least and the greatest are the
-      // same in any order.
-      __m128 l0 = _mm_set1_ps(bound), l1 = l0, l2 = l0, l3 = l0;
       size_t t = from;
-      if (upper) {
-        for (; t + 16 <= to; t += 16) {
-          l0 = _mm_max_ps(_mm_loadu_ps(column + t), l0);
-          l1 = _mm_max_ps(_mm_loadu_ps(column + t + 4), l1);
-          l2 = _mm_max_ps(_mm_loadu_ps(column + t + 8), l2);
-          l3 = _mm_max_ps(_mm_loadu_ps(column + t + 12), l3);
-        }
-        for (; t + 4 <= to; t += 4) l0 = _mm_max_ps(_mm_loadu_ps(column + t), l0);
-        l0 = _mm_max_ps(_mm_max_ps(l0, l1), _mm_max_ps(l2, l3));
-      } else {
-        for (; t + 16 <= to; t += 16) {
-          l0 = _mm_min_ps(_mm_loadu_ps(column + t), l0);
-          l1 = _mm_min_ps(_mm_loadu_ps(column + t + 4), l1);
-          l2 = _mm_min_ps(_mm_loadu_ps(column + t + 8), l2);
-          l3 = _mm_min_ps(_mm_loadu_ps(column + t + 12), l3);
-        }
-        for (; t + 4 <= to; t += 4) l0 = _mm_min_ps(_mm_loadu_ps(column + t), l0);
-        l0 = _mm_min_ps(_mm_min_ps(l0, l1), _mm_min_ps(l2, l3));
-      }
+      const __m128 l0 = upper ? LaneBound<true>(column, t, to, bound) : LaneBound<false>(column, t, to, bound);
       alignas(16) float four[4];
       _mm_store_ps(four, l0);
       for (const float f : four) bound = upper ? std::max(bound, f) : std::min(bound, f);
