@@ -179,7 +179,8 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
 // left at the first value after them): four sets of lanes, so that each
 // waits on a quarter of the run (one set is a chain of dependent steps),
 // then one. The boxes of a run are valid, their bounds numbers: the least
-// and the greatest are the same in any order.
+// and the greatest are the same values in any order (of a zero bound met
+// with both signs, the sign kept may be the other one: equal all the same).
 template <bool kUpper>
 __m128 LaneBound(const float* column, size_t& t, size_t to, float bound) {
   const auto step = [](__m128 v, __m128 lanes) { return kUpper ? _mm_max_ps(v, lanes) : _mm_min_ps(v, lanes); };
