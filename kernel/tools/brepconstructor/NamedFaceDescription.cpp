@@ -41,17 +41,19 @@ uint32_t BuildLoop(const EdgeTable& edges, uint8_t orientation, const CoEdgeDesc
     const CoEdgeDescription& use = coEdges[k];
     QmEdge* edge = use.m_uiEdge < edges.m_uiCount ? edges.m_pEdges[use.m_uiEdge].Get() : nullptr;
     if (edge == nullptr) return QmToolTrace(kQmToolMissing, unit, __LINE__);
-    QmCstPtr<QmCoEdge> coEdge(new QmCoEdge());
-    coEdge->SetOrientation(use.m_ucOrientation);
-    uint32_t status = coEdge->SetEdge(edge);
+    // The loop holds the new co-edge from the start (its one reference):
+    // a failure below drops it with the loop.
+    QmCoEdge* coEdge = new QmCoEdge();
+    uint32_t status = loop->AddCoEdge(coEdge);
     if (status != 0) return QmToolTrace(status, unit, __LINE__);
+    coEdge->SetOrientation(use.m_ucOrientation);
+    if ((status = coEdge->SetEdge(edge)) != 0) return QmToolTrace(status, unit, __LINE__);
     if (use.m_uvCurve) coEdge->SetUVCurveAndOrientation(use.m_uvCurve.Get(), use.m_ucOrientation);
     QmCoEdge*& first = edges.m_pFirstCoEdges[use.m_uiEdge];
     if (first != nullptr)
       coEdge->SetNeighbour(first);
     else
-      first = coEdge.Get();
-    if ((status = loop->AddCoEdge(coEdge.Get())) != 0) return QmToolTrace(status, unit, __LINE__);
+      first = coEdge;
   }
   out = loop;
   return 0;
@@ -84,10 +86,10 @@ uint32_t CreateSegmentEdge(QmVertex* start, QmVertex* end, const char16_t* name,
   QmgVector3d to;
   start->GetPoint(from);
   end->GetPoint(to);
-  QmgCountedPtr<QmgCurve> segment;
-  const uint32_t status = QmKGeomCreateSegmentCurve(from, to, 3, &segment);
+  // Made in the new edge's own holder (what SetCurve stores on an edge
+  // without interval), which takes the curve's one reference.
+  const uint32_t status = QmKGeomCreateSegmentCurve(from, to, 3, &out->m_pCurve);
   if (status != 0) return status;
-  out->SetCurve(segment.Get());
   out->SetNameW(name);
   out->SetStartVertex(start);
   out->SetEndVertex(end);

@@ -27,16 +27,15 @@ class PlaneBodyBuilder {
 
  private:
   void Init(const QmgAxis2Placement& placement, double sizeU, double sizeV);
-  uint32_t CreateSurface();
+  uint32_t CreateSurface(QmFace& face);
   uint32_t CreateEdges();
 
   double m_dSizeU = 1.0;
   double m_dSizeV = 1.0;
   bool m_bBounded = false;
   QmgAxis2Placement m_oPlacement;
-  // The tables in place (no vector): the surface, the corners, the edges
-  // and the first co-edge of each edge.
-  QmgCountedPtr<QmgSurface> m_pSurface;
+  // The tables in place (no vector): the corners, the edges and the first
+  // co-edge of each edge.
   QmCstPtr<QmVertex> m_aVertices[4];
   QmCstPtr<QmEdge> m_aEdges[4];
   QmCoEdge* m_aFirstCoEdges[4] = {};
@@ -51,13 +50,15 @@ void PlaneBodyBuilder::Init(const QmgAxis2Placement& placement, double sizeU, do
   m_bBounded = sizeU < kQmgUnboundedParameter && sizeV < kQmgUnboundedParameter;
 }
 
-uint32_t PlaneBodyBuilder::CreateSurface() {
-  uint32_t status = QmgPlane::Create(m_oPlacement, &m_pSurface);
+// Made in the new face's own holder (what SetSurface stores on a face
+// without loops), which takes the surface's one reference.
+uint32_t PlaneBodyBuilder::CreateSurface(QmFace& face) {
+  uint32_t status = QmgPlane::Create(m_oPlacement, &face.m_pSurface);
   if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
   if (m_bBounded) {
     const double a = m_dSizeU / 2.0;
     const double b = m_dSizeV / 2.0;
-    if ((status = m_pSurface->SetUVDomain(QmgDomain(-a, -b, a, b))) != 0)
+    if ((status = face.m_pSurface->SetUVDomain(QmgDomain(-a, -b, a, b))) != 0)
       return QmToolTrace(status, kUnit, __LINE__);
   }
   return 0;
@@ -83,11 +84,10 @@ uint32_t PlaneBodyBuilder::Build(const QmgAxis2Placement& placement, double size
                                  QmCstPtr<QmBrepModel>& out) {
   out.Reset();
   Init(placement, sizeU, sizeV);
-  uint32_t status = CreateSurface();
-  if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
   QmCstPtr<QmFace> face(new QmFace());
+  uint32_t status = CreateSurface(*face);
+  if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
   face->SetNameW(u"Face[0]:Plane");
-  face->SetSurface(m_pSurface.Get());
   if (m_bBounded) {
     if ((status = CreateEdges()) != 0) return QmToolTrace(status, kUnit, __LINE__);
     QmCstPtr<QmLoop> loop;

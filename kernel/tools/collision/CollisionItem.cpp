@@ -1,6 +1,11 @@
 #include "tools/collision/CollisionItem.h"
 
 #include <cmath>
+#include <cstddef>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "representation/QmBrepModel.h"
@@ -40,6 +45,27 @@ QmTessellationRequest stRequest(double divisor, double angle, double chordHeight
 Qm3DTessData* stAs3D(QmBaseTessData* tessellation) {
   return tessellation != nullptr && tessellation->IsKindOf(st3DTessType()) ? static_cast<Qm3DTessData*>(tessellation)
                                                                            : nullptr;
+}
+
+// Whether every value is a number within the float range: one pass in
+// lanes (a value is finite where its exponent bits are not all set),
+// without the branch per value of a test one at a time.
+bool stAllFinite(const float* values, size_t count) {
+  size_t i = 0;
+  bool finite = true;
+#if defined(__x86_64__)
+  const __m128i exponent = _mm_set1_epi32(0x7F800000);
+  __m128i beyond0 = _mm_setzero_si128(), beyond1 = _mm_setzero_si128();
+  for (; i + 8 <= count; i += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i + 4));
+    beyond0 = _mm_or_si128(beyond0, _mm_cmpeq_epi32(_mm_and_si128(a, exponent), exponent));
+    beyond1 = _mm_or_si128(beyond1, _mm_cmpeq_epi32(_mm_and_si128(b, exponent), exponent));
+  }
+  finite = _mm_movemask_epi8(_mm_or_si128(beyond0, beyond1)) == 0;
+#endif
+  for (; i < count; ++i) finite &= std::isfinite(values[i]);
+  return finite;
 }
 
 }  // namespace
@@ -98,11 +124,10 @@ uint32_t QmItem::Initialize() {
   }
   // A point that is not a number, or placed beyond the float range, would
   // read as a pair that meets nothing.
-  for (const float v : tree->m_aCoordinates)
-    if (!std::isfinite(v)) {
-      delete tree;
-      return stFail(200, __LINE__);
-    }
+  if (!stAllFinite(tree->m_aCoordinates.data(), tree->m_aCoordinates.size())) {
+    delete tree;
+    return stFail(200, __LINE__);
+  }
   delete m_pTree;
   m_pTree = tree;
   return 0;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <numeric>
 
 #include "base/QmStrongAssertFailed.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -52,6 +52,46 @@ __attribute__((always_inline)) inline double Greatest(double a, double b) {
 __attribute__((always_inline)) inline double Lower(double a, double b, double d) { return Least(Least(a, b), d); }
 __attribute__((always_inline)) inline double Upper(double a, double b, double d) {
   return Greatest(Greatest(a, b), d);
+}
+
+// Whether one of count corner offsets leaves no room for its point's
+// three coordinates among the points' coordinates: one pass in lanes
+// (no branch per corner) where a test per corner would be a branch each.
+bool AnyCornerBeyond(const uint32_t* corners, size_t count, uint64_t coordinates) {
+  if (coordinates < 3) return count != 0;
+  if (coordinates - 3 >= UINT32_MAX) return false;
+  const uint32_t last = static_cast<uint32_t>(coordinates - 3);  // the last offset with room
+  size_t i = 0;
+  bool beyond = false;
+#if defined(__x86_64__)
+  // Unsigned comparison by signed lanes: both sides moved by 2^31.
+  const __m128i bias = _mm_set1_epi32(INT32_MIN);
+  const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(last ^ 0x80000000u));
+  __m128i any0 = _mm_setzero_si128(), any1 = _mm_setzero_si128();
+  for (; i + 8 <= count; i += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(corners + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(corners + i + 4));
+    any0 = _mm_or_si128(any0, _mm_cmpgt_epi32(_mm_xor_si128(a, bias), limit));
+    any1 = _mm_or_si128(any1, _mm_cmpgt_epi32(_mm_xor_si128(b, bias), limit));
+  }
+  beyond = _mm_movemask_epi8(_mm_or_si128(any0, any1)) != 0;
+#endif
+  for (; i < count; ++i) beyond |= corners[i] > last;
+  return beyond;
+}
+
+// 0, 1, ... count - 1 (in lanes).
+void FillIdentity(uint32_t* out, size_t count) {
+  size_t i = 0;
+#if defined(__x86_64__)
+  __m128i next = _mm_setr_epi32(0, 1, 2, 3);
+  const __m128i four = _mm_set1_epi32(4);
+  for (; i + 4 <= count; i += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), next);
+    next = _mm_add_epi32(next, four);
+  }
+#endif
+  for (; i < count; ++i) out[i] = static_cast<uint32_t>(i);
 }
 
 // The root's bounds: the union of the triangles' valid boxes.
@@ -133,6 +173,29 @@ __attribute__((always_inline)) inline void FillElementsBody(const float* xyz, co
   root.centreSum[2] = sumZ;
 }
 
+#if defined(__x86_64__)
+// The bound (the greatest when kUpper, else the least) of a run of a
+// column from t on, in lanes, four at a time up to the run's end (t is
+// left at the first value after them): four sets of lanes, so that each
+// waits on a quarter of the run (one set is a chain of dependent steps),
+// then one. The boxes of a run are valid, their bounds numbers: the least
+// and the greatest are the same values in any order (of a zero bound met
+// with both signs, the sign kept may be the other one: equal all the same).
+template <bool kUpper>
+__m128 LaneBound(const float* column, size_t& t, size_t to, float bound) {
+  const auto step = [](__m128 v, __m128 lanes) { return kUpper ? _mm_max_ps(v, lanes) : _mm_min_ps(v, lanes); };
+  __m128 l0 = _mm_set1_ps(bound), l1 = l0, l2 = l0, l3 = l0;
+  for (; t + 16 <= to; t += 16) {
+    l0 = step(_mm_loadu_ps(column + t), l0);
+    l1 = step(_mm_loadu_ps(column + t + 4), l1);
+    l2 = step(_mm_loadu_ps(column + t + 8), l2);
+    l3 = step(_mm_loadu_ps(column + t + 12), l3);
+  }
+  for (; t + 4 <= to; t += 4) l0 = step(_mm_loadu_ps(column + t), l0);
+  return step(step(l0, l1), step(l2, l3));
+}
+#endif
+
 // The root's bounds over the single-precision columns of the triangles
 // whose corners are all numbers (the unusual ones are listed, in order):
 // their own pass, four lanes at a time, outside the fill loop, whose
@@ -148,14 +211,10 @@ void FillRootBounds(const TreeArray<float>& single, size_t n, const std::vector<
     for (size_t u = 0; u <= unusual.size(); ++u) {
       const size_t to = u < unusual.size() ? unusual[u] : n;
 #if defined(__x86_64__)
-      __m128 lanes = _mm_set1_ps(bound);
       size_t t = from;
-      if (upper)
-        for (; t + 4 <= to; t += 4) lanes = _mm_max_ps(_mm_loadu_ps(column + t), lanes);
-      else
-        for (; t + 4 <= to; t += 4) lanes = _mm_min_ps(_mm_loadu_ps(column + t), lanes);
+      const __m128 l0 = upper ? LaneBound<true>(column, t, to, bound) : LaneBound<false>(column, t, to, bound);
       alignas(16) float four[4];
-      _mm_store_ps(four, lanes);
+      _mm_store_ps(four, l0);
       for (const float f : four) bound = upper ? std::max(bound, f) : std::min(bound, f);
       for (; t < to; ++t) bound = upper ? std::max(bound, column[t]) : std::min(bound, column[t]);
 #else
@@ -222,8 +281,8 @@ int32_t FaceTriangleTree::Initialize(Qm3DTessData& tessellation, const QmMatrix*
     QmTessDataIteratorTriangleNormal it(*face, tessellation, 0xFFFF, 0);
     const size_t first = m_aTriangles.size();
     const uint64_t added = it.AppendTrianglePoints(m_aTriangles);
-    for (size_t i = first; i < m_aTriangles.size(); ++i)
-      if (uint64_t{m_aTriangles[i]} + 3 > coordinates.GetCount()) ThrowStrongAssertFailed();
+    if (AnyCornerBeyond(m_aTriangles.data() + first, m_aTriangles.size() - first, coordinates.GetCount()))
+      ThrowStrongAssertFailed();
     m_aFaceIndices.insert(m_aFaceIndices.end(), added, f);
   }
   m_aCoordinates.assign(coordinates.GetData(), coordinates.GetData() + coordinates.GetCount());
@@ -248,7 +307,7 @@ int32_t FaceTriangleTree::Initialize(Qm3DTessData& tessellation, const QmMatrix*
   m_pRoot = new TreeNode;
   // The root's elements: every triangle, in order.
   m_pRoot->m_aElements.resize(n);
-  std::iota(m_pRoot->m_aElements.begin(), m_pRoot->m_aElements.end(), 0u);
+  FillIdentity(m_pRoot->m_aElements.data(), n);
   // Every corner offset was checked against the points above.
   RootBounds root;
   std::vector<size_t> unusual;

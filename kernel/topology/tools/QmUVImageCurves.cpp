@@ -8,15 +8,13 @@ namespace QmKernelTools {
 
 uint32_t CreateUVSegment(const QmgVector2d& from, const QmgVector2d& to, const QmgInterval& interval,
                          QmgCountedPtr<QmgCurve>& out) {
-  out.Reset();
-  QmgCountedPtr<QmgCurve> segment;
+  // Made in place: the caller's holder takes the curve's one reference.
   uint32_t status =
-      QmKGeomCreateLineCurve(QmgVector3d(from.m_dX, from.m_dY, 0.0), QmgVector3d(to.m_dX, to.m_dY, 0.0), 2, &segment);
-  if (status == 0 && !segment) status = kQmToolMissing;
-  if (status == 0) status = segment->SetParameterRange(interval);
-  if (status != 0) return status;
-  out = segment;
-  return 0;
+      QmKGeomCreateLineCurve(QmgVector3d(from.m_dX, from.m_dY, 0.0), QmgVector3d(to.m_dX, to.m_dY, 0.0), 2, &out);
+  if (status == 0 && !out) status = kQmToolMissing;
+  if (status == 0) status = out->SetParameterRange(interval);
+  if (status != 0) out.Reset();
+  return status;
 }
 
 uint32_t CreateUVEllipse(const QmgAxis2Placement& frame, double xRadius, double yRadius, double turn,

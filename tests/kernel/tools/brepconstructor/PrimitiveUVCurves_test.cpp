@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <typeinfo>
 #include <vector>
 
 #include "QmSampleBodies.h"
@@ -116,5 +118,57 @@ TEST(PrimitiveUVCurves, UnaskedTheBuildersMakeNone) {
     ASSERT_EQ(model->GetBrepData()->GetCoEdges(coEdges, nullptr), 0u);
     ASSERT_GT(coEdges.GetCount(), 0u);
     for (uint32_t i = 0; i < coEdges.GetCount(); ++i) EXPECT_EQ(coEdges.GetAt(i)->GetUVCurve(), nullptr);
+  }
+}
+
+// Every piece of the built bodies is held by its owners alone once the
+// builder is done: a co-edge by its loop, a loop by its face, a face by its
+// shell, a curve by its edge or co-edge, a surface by its face, a vertex by
+// the ends of edges that use it, an edge by its co-edges. One reference
+// more would never be released (the piece would outlive its body), one
+// fewer would free it under an owner.
+TEST(PrimitiveUVCurves, EachPieceIsHeldByItsOwnersAlone) {
+  const struct {
+    const char* name;
+    std::function<uint32_t(QmCstPtr<QmBrepModel>&)> build;
+  } kCases[] = {
+      {"cylinder, seam, uv curves",
+       [](QmCstPtr<QmBrepModel>& m) { return CreateCylinderBody(QmgAxis2Placement(), 2.0, 10.0, true, m, true); }},
+      {"cylinder, no seam, no uv curves",
+       [](QmCstPtr<QmBrepModel>& m) { return CreateCylinderBody(QmgAxis2Placement(), 2.0, 10.0, false, m, false); }},
+      {"plane, uv curves", [](QmCstPtr<QmBrepModel>& m) { return CreatePlaneBody(QmgAxis2Placement(), 4.0, 2.0, m, true); }},
+      {"plane, no uv curves",
+       [](QmCstPtr<QmBrepModel>& m) { return CreatePlaneBody(QmgAxis2Placement(), 4.0, 2.0, m, false); }},
+      {"unbounded plane", [](QmCstPtr<QmBrepModel>& m) { return CreatePlaneBody(QmgAxis2Placement(), 1e300, 1.0, m, true); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepModel> model;
+    ASSERT_EQ(c.build(model), 0u);
+    QmShell& shell = *model->GetBrepData()->GetConnexArray().m_pData[0]->GetShell(0);
+    // The owners each piece has in the body, counted from its owners' side.
+    std::map<const QmgCountedObject*, uint32_t> owners;
+    for (uint32_t f = 0; f < shell.GetNumberOfFaces(); ++f) {
+      const QmFace& face = *shell.GetFace(f);
+      ++owners[&face];
+      ++owners[face.GetSurface()];
+      for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+        const QmLoop& loop = *face.GetLoop(l);
+        ++owners[&loop];
+        for (uint32_t i = 0; i < loop.GetCoEdgeCount(); ++i) {
+          const QmCoEdge& coEdge = *loop.GetCoEdge(i);
+          ++owners[&coEdge];
+          if (coEdge.GetUVCurve() != nullptr) ++owners[coEdge.GetUVCurve()];
+          QmEdge& edge = *coEdge.GetEdge();
+          if (owners[&edge]++ != 0) continue;
+          if (edge.GetCurve() != nullptr) ++owners[edge.GetCurve()];
+          ++owners[edge.GetStartVertex()];
+          ++owners[edge.GetEndVertex()];
+        }
+      }
+    }
+    ASSERT_GE(owners.size(), 2u);
+    for (const auto& [piece, count] : owners)
+      EXPECT_EQ(piece->GetReferenceCount(), count) << typeid(*piece).name();
   }
 }

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "QmSampleBodies.h"
 #include "kernel/tools/boolean/TessellatedTestSolids.h"
@@ -140,6 +143,46 @@ QmCstPtr<QmRepresentationItem> MeshCube() {
   QmCstPtr<QmPolyBrepModel> poly(new QmPolyBrepModel);
   poly->SetTessellation(mesh.Get());
   return QmCstPtr<QmRepresentationItem>(poly.Get());
+}
+
+// A mesh whose points hold one value that is not a finite number, wherever
+// it stands among the coordinates (every point is checked, the ones no
+// triangle uses too), is refused; the largest finite floats and the
+// smallest ones are taken.
+TEST_F(CollisionManager, AMeshWithAPointBeyondTheFloatsIsRefusedWhereverItStands) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float refused[] = {nan, inf, -inf};
+  const float taken[] = {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                         std::numeric_limits<float>::denorm_min(), -0.0f};
+  for (const uint32_t extra : {0u, 1u, 2u, 3u}) {
+    // Points no triangle uses after the cube's: counts of coordinates
+    // around the lanes the check takes at once.
+    QmCstPtr<QmBrepModel> brep(new QmBrepModel);
+    brep->SetBrepData(CreateSampleUnitCube());
+    QmTessellationRequest request;
+    QmCstPtr<Qm3DTessData> mesh(new Qm3DTessData);
+    ASSERT_EQ(brep->TessellateBody(request, mesh.Get()), 0u);
+    QmTArray<float>& coordinates = mesh->GetCoordinatesForWrite();
+    for (uint32_t k = 0; k < 3 * extra; ++k) coordinates.Append(0.25f);
+    const uint32_t count = coordinates.GetCount();
+    ASSERT_GE(count, 24u + 3 * extra);
+    for (uint32_t at = 0; at < count; ++at) {
+      SCOPED_TRACE(::testing::Message() << extra << " points more, coordinate " << at << " of " << count);
+      const float kept = coordinates[at];
+      for (const bool accept : {false, true})
+        for (const float v : accept ? std::vector<float>(std::begin(taken), std::end(taken))
+                                    : std::vector<float>(std::begin(refused), std::end(refused))) {
+          coordinates[at] = v;
+          QmCstPtr<Qm3DTessData> copy(static_cast<Qm3DTessData*>(mesh->Clone()));
+          QmCstPtr<QmPolyBrepModel> poly(new QmPolyBrepModel);
+          poly->SetTessellation(copy.Get());
+          Manager manager;
+          EXPECT_EQ(manager.AddItem(QmCstPtr<QmRepresentationItem>(poly.Get()), nullptr, true), accept ? 0u : 200u)
+              << v;
+        }
+      coordinates[at] = kept;
+    }
+  }
 }
 
 // The smallest distance between the triangles of two trees, pair by pair.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "base/QmStrongAssertFailed.h"
 #include "core/QmCstPtr.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
@@ -250,6 +252,75 @@ TEST(FaceTriangleTree, TriangleBoxesAreTheCornersBoundsInAnyOrder) {
   ASSERT_EQ(tree.GetBox(root), 0);
   EXPECT_EQ(root.m_min.m_dX, all.m_min.m_dX);
   EXPECT_EQ(root.m_max.m_dZ, all.m_max.m_dZ);
+}
+
+// A corner offset without room for its point's three coordinates stops
+// the set-up wherever it stands (the first, among the lanes, in the last
+// lanes or after them), at the first offset past the last with room and at
+// one only a set top bit makes large; the last offset with room is taken.
+// The root then holds every triangle in order under the union of the
+// triangles' boxes (to the bit), boxes with a corner that is not a number
+// left out of it wherever they break the runs the bounds are taken over.
+TEST(FaceTriangleTree, CornerOffsetsAndRootBoundsAtEveryPlaceOfTheLanes) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const uint32_t triangles : {1u, 2u, 3u, 5u, 6u, 7u, 11u, 16u, 21u, 22u}) {
+    SCOPED_TRACE(triangles);
+    const QmCstPtr<Qm3DTessData> tess = TriangleSoup(1, triangles, false, 7 + triangles);
+    QmTArray<uint32_t>& indexes = tess->m_aTriangulatedIndexes;
+    const uint32_t points = tess->GetCoordinatesForWrite().GetCount();
+    for (uint32_t corner = 0; corner < 3 * triangles; ++corner) {
+      SCOPED_TRACE(corner);
+      const uint32_t kept = indexes[2 * corner + 1];
+      const struct {
+        uint32_t offset;
+        bool taken;
+      } offsets[] = {{points - 3, true}, {points - 2, false}, {0x80000000u, false}, {0xFFFFFFFFu, false}};
+      for (const auto& o : offsets) {
+        indexes[2 * corner + 1] = o.offset;
+        FaceTriangleTree tree;
+        if (o.taken)
+          EXPECT_EQ(tree.Initialize(*tess, nullptr), 0);
+        else
+          EXPECT_THROW(tree.Initialize(*tess, nullptr), QmStrongAssertFailed) << o.offset;
+      }
+      indexes[2 * corner + 1] = kept;
+    }
+    // A triangle with a corner that is not a number at each place in turn.
+    QmTArray<float>& coordinates = tess->GetCoordinatesForWrite();
+    for (uint32_t unusual = 0; unusual <= triangles; ++unusual) {
+      SCOPED_TRACE(unusual);
+      const uint32_t at = indexes[2 * (3 * std::min(unusual, triangles - 1)) + 1];
+      const float kept = coordinates[at];
+      if (unusual < triangles) coordinates[at] = nan;
+      FaceTriangleTree tree;
+      ASSERT_EQ(tree.Initialize(*tess, nullptr), 0);
+      ASSERT_EQ(tree.GetRoot()->m_aElements.size(), triangles);
+      for (uint32_t t = 0; t < triangles; ++t) EXPECT_EQ(tree.GetRoot()->m_aElements[t], t);
+      double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+      for (uint32_t t = 0; t < triangles; ++t) {
+        if (t == unusual) continue;
+        const QmgBox& b = tree.m_aBoxes[t];
+        const double bl[3] = {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ}, bh[3] = {b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
+        for (int k = 0; k < 3; ++k) {
+          lo[k] = std::min(lo[k], bl[k]);
+          hi[k] = std::max(hi[k], bh[k]);
+        }
+      }
+      // The box type's own growth adds the box with the corner that is not
+      // a number, as the set-up does.
+      QmgBox expected;
+      if (lo[0] <= hi[0]) expected = QmgBox(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+      if (unusual < triangles) expected.Extend(tree.m_aBoxes[unusual]);
+      const QmgBox& root = tree.GetRoot()->m_sBox;
+      const double got[6] = {root.m_min.m_dX, root.m_min.m_dY, root.m_min.m_dZ,
+                             root.m_max.m_dX, root.m_max.m_dY, root.m_max.m_dZ};
+      const double want[6] = {expected.m_min.m_dX, expected.m_min.m_dY, expected.m_min.m_dZ,
+                              expected.m_max.m_dX, expected.m_max.m_dY, expected.m_max.m_dZ};
+      for (int k = 0; k < 6; ++k)
+        EXPECT_TRUE(got[k] == want[k] || (std::isnan(got[k]) && std::isnan(want[k]))) << k << ": " << got[k];
+      coordinates[at] = kept;
+    }
+  }
 }
 
 // The set-up with the processor's wide registers and the plain one give
