@@ -466,6 +466,38 @@ TEST(DelaunayMesh, SegmentByFlipsPastAVertexAllOfWhoseTrianglesItCrosses) {
   }
 }
 
+// A segment put in without new points across a band of triangles between
+// two rows of vertices: the cavity's corners and edges are looked up in
+// tables that hold a few in place and hash the rest, so the bands cross
+// from a few triangles to many more than that. Each is the constrained
+// Delaunay triangulation with the segment a constraint edge, no vertex
+// added.
+TEST(DelaunayMesh, SegmentsByFlipsAcrossBandsOfEveryLength) {
+  for (const int columns : {1, 3, 6, 7, 8, 9, 15, 30}) {
+    SCOPED_TRACE(columns);
+    std::vector<P2> points = {{-1.0, 0.0}, {columns + 1.0, 0.0}};
+    for (int i = 0; i <= columns; ++i) {
+      points.push_back({double(i), -1.0});
+      points.push_back({i + 0.5, 1.0});
+    }
+    DelaunayMesh mesh;
+    Load(mesh, points);
+    ASSERT_EQ(mesh.TriangulateVertices(), 0);
+    mesh.stProjectCollinear = true;
+    mesh.stFlipConstraints = true;
+    const uint64_t crossedBefore = mesh.stConstraintCrossed;
+    ASSERT_EQ(mesh.InsertConstraintSegment(1, 2, nullptr, nullptr), 0);
+    EXPECT_GE(mesh.stConstraintCrossed - crossedBefore, uint64_t(2 * columns));
+    EXPECT_EQ(mesh.PointsPutOnConstraints(), 0u);
+    const delaunaytest::MeshSummary sum = delaunaytest::CheckTriangulation(mesh);
+    EXPECT_EQ(sum.constraintEdges, 1u);
+    size_t vertices = 0;
+    mesh.ForEachLiveVertex([&](const DelaunayVertex*) { ++vertices; });
+    EXPECT_EQ(vertices, points.size());
+    delaunaytest::ExpectConstraintPresent(mesh, points[0], points[1]);
+  }
+}
+
 TEST(DelaunayMesh, InsertionReportsDuplicatesAndConstraintEdges) {
   DelaunayMesh mesh;
   Load(mesh, {{0, 0}, {2, 0}, {2, 2}, {0, 2}});
