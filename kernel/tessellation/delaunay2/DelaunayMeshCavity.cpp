@@ -75,6 +75,18 @@ class CavityTable {
       }
   }
   bool Empty() const { return m_bHashed ? m_map.empty() : m_uiCount == 0; }
+  // Whether every entry passes the test (in no particular order).
+  template <class Test>
+  bool All(Test test) const {
+    if (m_bHashed) {
+      for (const auto& [key, value] : m_map)
+        if (!test(key, value)) return false;
+      return true;
+    }
+    for (uint32_t i = 0; i < m_uiCount; ++i)
+      if (!test(m_keys[i], m_values[i])) return false;
+    return true;
+  }
 
  private:
   static constexpr uint32_t kInPlace = 16;
@@ -213,23 +225,26 @@ class PseudoPolygon {
   }
 
   // m - 2 counterclockwise triangles, one on every side of the polygon,
-  // every inner edge locally Delaunay.
+  // every inner edge locally Delaunay. The answer depends on no order:
+  // the edges are looked up in a table of their own.
   bool Check(const std::vector<CavityTriangle>& triangles) {
     const uint32_t m = static_cast<uint32_t>(m_points.size());
     if (triangles.size() != m - 2) return false;
-    m_apex.clear();
+    CavityTable<uint64_t, uint32_t> apex;
     for (const CavityTriangle& t : triangles) {
-      if (Orientation2d(P(t.c[0]), P(t.c[1]), P(t.c[2])) <= 0.0) return false;
-      if (!Add(t.c[0], t.c[1], t.c[2])) return false;
+      const uint32_t a = t.c[0], b = t.c[1], c = t.c[2];
+      if (Orientation2d(P(a), P(b), P(c)) <= 0.0) return false;
+      ++m_steps;
+      if (!(apex.Emplace(EdgeKey(a, b), c) && apex.Emplace(EdgeKey(b, c), a) && apex.Emplace(EdgeKey(c, a), b)))
+        return false;
     }
     for (uint32_t i = 0; i < m; ++i)
-      if (m_apex.find(EdgeKey(i, (i + 1) % m)) == m_apex.end()) return false;
-    for (const auto& [key, c] : m_apex) {
+      if (apex.Find(EdgeKey(i, (i + 1) % m)) == nullptr) return false;
+    return apex.All([&](uint64_t key, uint32_t c) {
       const uint32_t a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key);
-      const auto across = m_apex.find(EdgeKey(b, a));
-      if (across != m_apex.end() && InCircle2d(P(a), P(b), P(c), P(across->second)) > 0.0) return false;
-    }
-    return true;
+      const uint32_t* across = apex.Find(EdgeKey(b, a));
+      return !(across != nullptr && InCircle2d(P(a), P(b), P(c), P(*across)) > 0.0);
+    });
   }
 
   const std::vector<const double*>& m_points;
