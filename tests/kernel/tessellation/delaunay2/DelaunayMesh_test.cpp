@@ -437,6 +437,18 @@ TEST(DelaunayMesh, PointsPutOnConstraintsAreCounted) {
   }
 }
 
+// A mesh of the given vertices, none added, valid, with one constraint
+// edge, from a to b.
+void ExpectOneConstraintWithoutNewPoints(DelaunayMesh& mesh, size_t vertexCount, const P2& a, const P2& b) {
+  EXPECT_EQ(mesh.PointsPutOnConstraints(), 0u);
+  const delaunaytest::MeshSummary sum = delaunaytest::CheckTriangulation(mesh);
+  EXPECT_EQ(sum.constraintEdges, 1u);
+  size_t vertices = 0;
+  mesh.ForEachLiveVertex([&](const DelaunayVertex*) { ++vertices; });
+  EXPECT_EQ(vertices, vertexCount);
+  delaunaytest::ExpectConstraintPresent(mesh, a, b);
+}
+
 // A segment put in without new points that passes a vertex on one side
 // crossing every triangle at it (the vertex's three neighbours lie round
 // it, the segment runs below it through all three): the crossed triangles
@@ -456,13 +468,7 @@ TEST(DelaunayMesh, SegmentByFlipsPastAVertexAllOfWhoseTrianglesItCrosses) {
     mesh.stProjectCollinear = true;
     mesh.stFlipConstraints = true;
     ASSERT_EQ(mesh.InsertConstraintSegment(1, 4, nullptr, nullptr), 0);
-    EXPECT_EQ(mesh.PointsPutOnConstraints(), 0u);
-    const delaunaytest::MeshSummary sum = delaunaytest::CheckTriangulation(mesh);
-    EXPECT_EQ(sum.constraintEdges, 1u);
-    size_t vertices = 0;
-    mesh.ForEachLiveVertex([&](const DelaunayVertex*) { ++vertices; });
-    EXPECT_EQ(vertices, points.size());
-    delaunaytest::ExpectConstraintPresent(mesh, points[0], points[3]);
+    ExpectOneConstraintWithoutNewPoints(mesh, points.size(), points[0], points[3]);
   }
 }
 
@@ -488,13 +494,7 @@ TEST(DelaunayMesh, SegmentsByFlipsAcrossBandsOfEveryLength) {
     const uint64_t crossedBefore = mesh.stConstraintCrossed;
     ASSERT_EQ(mesh.InsertConstraintSegment(1, 2, nullptr, nullptr), 0);
     EXPECT_GE(mesh.stConstraintCrossed - crossedBefore, uint64_t(2 * columns));
-    EXPECT_EQ(mesh.PointsPutOnConstraints(), 0u);
-    const delaunaytest::MeshSummary sum = delaunaytest::CheckTriangulation(mesh);
-    EXPECT_EQ(sum.constraintEdges, 1u);
-    size_t vertices = 0;
-    mesh.ForEachLiveVertex([&](const DelaunayVertex*) { ++vertices; });
-    EXPECT_EQ(vertices, points.size());
-    delaunaytest::ExpectConstraintPresent(mesh, points[0], points[1]);
+    ExpectOneConstraintWithoutNewPoints(mesh, points.size(), points[0], points[1]);
   }
 }
 
