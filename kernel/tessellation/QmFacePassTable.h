@@ -10,7 +10,7 @@
 // source file, so that the library and its callers share one.
 #include <cstdint>
 #include <cstring>
-#include <unordered_set>
+#include <vector>
 
 template <class Table>
 class QmFacePassTable {
@@ -23,7 +23,12 @@ class QmFacePassTable {
 
   // The object (null: nothing) lives as long as the table.
   void Admit(const void* object) {
-    if (object != nullptr) m_oAdmitted.insert(object);
+    if (object == nullptr) return;
+    if (2 * (m_uiAdmitted + 1) > m_aAdmitted.size()) Grow();
+    const void*& slot = m_aAdmitted[SlotOf(object)];
+    if (slot != nullptr) return;
+    slot = object;
+    ++m_uiAdmitted;
   }
 
   // What was taken from the table since it was installed.
@@ -41,11 +46,32 @@ class QmFacePassTable {
   QmFacePassTable() : m_pOuter(Table::ThreadSlot()) { Table::ThreadSlot() = static_cast<Table*>(this); }
   ~QmFacePassTable() { Table::ThreadSlot() = m_pOuter; }
 
-  bool IsAdmitted(const void* object) const { return m_oAdmitted.count(object) != 0; }
+  bool IsAdmitted(const void* object) const {
+    return object != nullptr && !m_aAdmitted.empty() && m_aAdmitted[SlotOf(object)] != nullptr;
+  }
   void CountTaken() const { ++m_uiTaken; }
 
  private:
-  std::unordered_set<const void*> m_oAdmitted;
+  // The slot holding the address, or the free one where it would go (the
+  // table is never full).
+  size_t SlotOf(const void* object) const {
+    const size_t mask = m_aAdmitted.size() - 1;
+    size_t i = static_cast<size_t>((Bits(object) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (m_aAdmitted[i] != nullptr && m_aAdmitted[i] != object) i = (i + 1) & mask;
+    return i;
+  }
+  void Grow() {
+    std::vector<const void*> old(m_aAdmitted.empty() ? 64 : 2 * m_aAdmitted.size(), nullptr);
+    old.swap(m_aAdmitted);
+    for (const void* object : old)
+      if (object != nullptr) m_aAdmitted[SlotOf(object)] = object;
+  }
+
+  // The admitted addresses, open-addressed (linear probing, at most half
+  // full, a free slot null): an address is admitted once a pass, for each
+  // of the body's faces, loops and curves.
+  std::vector<const void*> m_aAdmitted;
+  size_t m_uiAdmitted = 0;
   Table* m_pOuter = nullptr;
   mutable uint64_t m_uiTaken = 0;
 };

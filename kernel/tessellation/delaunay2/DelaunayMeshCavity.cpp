@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -30,6 +29,74 @@ struct CavityTriangle {
 
 uint64_t EdgeKey(uint32_t a, uint32_t b) { return (uint64_t{a} << 32) | b; }
 
+// A lookup table from keys to values that holds its first few entries in
+// place, searched in turn, and moves to a hash table beyond them: most
+// segments cross a handful of triangles, and the hash tables' nodes cost
+// more than the searches. Only lookups are asked of it, never an order.
+template <class Key, class Value>
+class CavityTable {
+ public:
+  Value* Find(const Key& key) {
+    if (m_bHashed) {
+      const auto it = m_map.find(key);
+      return it != m_map.end() ? &it->second : nullptr;
+    }
+    for (uint32_t i = 0; i < m_uiCount; ++i)
+      if (m_keys[i] == key) return &m_values[i];
+    return nullptr;
+  }
+  // False, the table unchanged, when the key is there already.
+  bool Emplace(const Key& key, const Value& value) {
+    if (Find(key) != nullptr) return false;
+    if (!m_bHashed && m_uiCount == kInPlace) {
+      m_map.reserve(2 * kInPlace);
+      for (uint32_t i = 0; i < m_uiCount; ++i) m_map.emplace(m_keys[i], m_values[i]);
+      m_bHashed = true;
+    }
+    if (m_bHashed)
+      m_map.emplace(key, value);
+    else {
+      m_keys[m_uiCount] = key;
+      m_values[m_uiCount++] = value;
+    }
+    return true;
+  }
+  void Erase(const Key& key) {
+    if (m_bHashed) {
+      m_map.erase(key);
+      return;
+    }
+    for (uint32_t i = 0; i < m_uiCount; ++i)
+      if (m_keys[i] == key) {
+        --m_uiCount;
+        m_keys[i] = m_keys[m_uiCount];
+        m_values[i] = m_values[m_uiCount];
+        return;
+      }
+  }
+  bool Empty() const { return m_bHashed ? m_map.empty() : m_uiCount == 0; }
+  // Whether every entry passes the test (in no particular order).
+  template <class Test>
+  bool All(Test test) const {
+    if (m_bHashed) {
+      for (const auto& [key, value] : m_map)
+        if (!test(key, value)) return false;
+      return true;
+    }
+    for (uint32_t i = 0; i < m_uiCount; ++i)
+      if (!test(m_keys[i], m_values[i])) return false;
+    return true;
+  }
+
+ private:
+  static constexpr uint32_t kInPlace = 16;
+  Key m_keys[kInPlace];
+  Value m_values[kInPlace];
+  uint32_t m_uiCount = 0;
+  bool m_bHashed = false;
+  std::unordered_map<Key, Value> m_map;
+};
+
 // The constrained Delaunay triangulation of one pseudo-polygon: the chain
 // of points counterclockwise round it, its closing edge from the last
 // point to the first being the segment. The triangles name chain
@@ -44,8 +111,10 @@ class PseudoPolygon {
     out.clear();
     if (m < 3) ThrowDelaunayFailure();
     if (m == 3) {
+      // The check of a lone triangle: one step, its corners counterclockwise.
       out.push_back({{0, 1, 2}});
-      if (!Check(out)) ThrowDelaunayFailure();
+      ++m_steps;
+      if (Orientation2d(P(0), P(1), P(2)) <= 0.0) ThrowDelaunayFailure();
       return;
     }
     if (ByRandomInsertion(out) && Check(out)) return;
@@ -156,23 +225,26 @@ class PseudoPolygon {
   }
 
   // m - 2 counterclockwise triangles, one on every side of the polygon,
-  // every inner edge locally Delaunay.
+  // every inner edge locally Delaunay. The answer depends on no order:
+  // the edges are looked up in a table of their own.
   bool Check(const std::vector<CavityTriangle>& triangles) {
     const uint32_t m = static_cast<uint32_t>(m_points.size());
     if (triangles.size() != m - 2) return false;
-    m_apex.clear();
+    CavityTable<uint64_t, uint32_t> apex;
     for (const CavityTriangle& t : triangles) {
-      if (Orientation2d(P(t.c[0]), P(t.c[1]), P(t.c[2])) <= 0.0) return false;
-      if (!Add(t.c[0], t.c[1], t.c[2])) return false;
+      const uint32_t a = t.c[0], b = t.c[1], c = t.c[2];
+      if (Orientation2d(P(a), P(b), P(c)) <= 0.0) return false;
+      ++m_steps;
+      if (!(apex.Emplace(EdgeKey(a, b), c) && apex.Emplace(EdgeKey(b, c), a) && apex.Emplace(EdgeKey(c, a), b)))
+        return false;
     }
     for (uint32_t i = 0; i < m; ++i)
-      if (m_apex.find(EdgeKey(i, (i + 1) % m)) == m_apex.end()) return false;
-    for (const auto& [key, c] : m_apex) {
+      if (apex.Find(EdgeKey(i, (i + 1) % m)) == nullptr) return false;
+    return apex.All([&](uint64_t key, uint32_t c) {
       const uint32_t a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key);
-      const auto across = m_apex.find(EdgeKey(b, a));
-      if (across != m_apex.end() && InCircle2d(P(a), P(b), P(c), P(across->second)) > 0.0) return false;
-    }
-    return true;
+      const uint32_t* across = apex.Find(EdgeKey(b, a));
+      return !(across != nullptr && InCircle2d(P(a), P(b), P(c), P(*across)) > 0.0);
+    });
   }
 
   const std::vector<const double*>& m_points;
@@ -221,19 +293,20 @@ void DelaunayMesh::ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second,
     double uv[2];
   };
   std::vector<CavityCorner> corners;
-  std::unordered_map<const DelaunayVertex*, uint32_t> indexOf;
+  CavityTable<const DelaunayVertex*, uint32_t> indexOf;
   auto cornerAt = [&](const Corner& c) {
-    const auto [it, fresh] = indexOf.emplace(c.v, static_cast<uint32_t>(corners.size()));
-    if (!fresh) {
-      const Corner& known = corners[it->second].corner;
-      if (known.su != c.su || known.sv != c.sv) ThrowDelaunayFailure();  // one vertex at two copies
-      return it->second;
+    if (const uint32_t* known = indexOf.Find(c.v)) {
+      const Corner& seen = corners[*known].corner;
+      if (seen.su != c.su || seen.sv != c.sv) ThrowDelaunayFailure();  // one vertex at two copies
+      return *known;
     }
+    const uint32_t index = static_cast<uint32_t>(corners.size());
+    indexOf.Emplace(c.v, index);
     CavityCorner cc{c, {c.v->u + c.su * stPeriodU, c.v->v + c.sv * stPeriodV}};
     if (c.su == 0) cc.uv[0] = c.v->u;
     if (c.sv == 0) cc.uv[1] = c.v->v;
     corners.push_back(cc);
-    return it->second;
+    return index;
   };
   // The first end (0) and the copy of the second (1) nearest it.
   const uint32_t first = cornerAt(CornerOf(t, 1));
@@ -288,14 +361,14 @@ void DelaunayMesh::ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second,
     strip.back().crossed |= static_cast<uint8_t>(1u << e.orient);
   }
   // What lies beyond the cavity's sides, by their corners.
-  std::unordered_set<const DelaunayTriangle*> inside;
-  for (const Crossed& c : strip) inside.insert(c.tri);
-  std::unordered_map<uint64_t, Edge> sides;
+  CavityTable<const DelaunayTriangle*, bool> inside;
+  for (const Crossed& c : strip) inside.Emplace(c.tri, true);
+  CavityTable<uint64_t, Edge> sides;
   for (const Crossed& c : strip)
     for (int o = 0; o < 3; ++o) {
       if ((c.crossed >> o) & 1u) continue;
       const OrientedTriangle side{c.tri, o};
-      if (inside.count(Sym(side).tri) != 0) {
+      if (inside.Find(Sym(side).tri) != nullptr) {
         // The segment passes round a vertex on one side, crossing every
         // triangle at it: the crossed triangles close round the vertex and
         // are no polygon. A flip of one crossed edge opens them; the
@@ -304,8 +377,10 @@ void DelaunayMesh::ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second,
         ForceEdge(corners[first].corner.v, second, mark, depth + 1, pool);
         return;
       }
-      const uint32_t from = indexOf.at(Org(side)), to = indexOf.at(Dest(side));
-      if (!sides.emplace(EdgeKey(from, to), CaptureEdge(side)).second) ThrowDelaunayFailure();
+      const uint32_t* from = indexOf.Find(Org(side));
+      const uint32_t* to = indexOf.Find(Dest(side));
+      if (from == nullptr || to == nullptr || !sides.Emplace(EdgeKey(*from, *to), CaptureEdge(side)))
+        ThrowDelaunayFailure();
     }
   // The two pseudo-polygons, counterclockwise, each closed by the segment.
   std::vector<uint32_t> upper{stop}, lower{first};
@@ -330,7 +405,7 @@ void DelaunayMesh::ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second,
     if (!NormaliseShifts(c, shift)) ThrowDelaunayFailure();
   }
   if (made.size() != strip.size()) ThrowDelaunayFailure();
-  std::unordered_map<uint64_t, OrientedTriangle> open;
+  CavityTable<uint64_t, OrientedTriangle> open;
   OrientedTriangle joined;
   std::vector<OrientedTriangle> touched;
   for (size_t i = 0; i < made.size(); ++i) {
@@ -341,24 +416,22 @@ void DelaunayMesh::ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second,
       const uint32_t from = c[(o + 1) % 3], to = c[(o + 2) % 3];
       const OrientedTriangle here{x, o};
       touched.push_back(here);
-      const auto side = sides.find(EdgeKey(from, to));
-      if (side != sides.end()) {
-        AttachEdge(x, o, side->second);
+      if (const Edge* side = sides.Find(EdgeKey(from, to))) {
+        AttachEdge(x, o, *side);
         continue;
       }
       x->m_segment[o] = nullptr;
       x->m_segmentSide[o] = 0;
       if (from == first && to == stop) joined = here;
-      const auto twin = open.find(EdgeKey(to, from));
-      if (twin != open.end()) {
-        Bond(here, twin->second);
-        open.erase(twin);
+      if (const OrientedTriangle* twin = open.Find(EdgeKey(to, from))) {
+        Bond(here, *twin);
+        open.Erase(EdgeKey(to, from));
       } else {
-        open.emplace(EdgeKey(from, to), here);
+        open.Emplace(EdgeKey(from, to), here);
       }
     }
   }
-  if (!open.empty() || joined.tri == nullptr) ThrowDelaunayFailure();
+  if (!open.Empty() || joined.tri == nullptr) ThrowDelaunayFailure();
   MarkConstraintEdge(joined, mark, 1);
   RestoreDelaunayEdges(touched);
   if (stop == last) return;

@@ -437,6 +437,18 @@ TEST(DelaunayMesh, PointsPutOnConstraintsAreCounted) {
   }
 }
 
+// A mesh of the given vertices, none added, valid, with one constraint
+// edge, from a to b.
+void ExpectOneConstraintWithoutNewPoints(DelaunayMesh& mesh, size_t vertexCount, const P2& a, const P2& b) {
+  EXPECT_EQ(mesh.PointsPutOnConstraints(), 0u);
+  const delaunaytest::MeshSummary sum = delaunaytest::CheckTriangulation(mesh);
+  EXPECT_EQ(sum.constraintEdges, 1u);
+  size_t vertices = 0;
+  mesh.ForEachLiveVertex([&](const DelaunayVertex*) { ++vertices; });
+  EXPECT_EQ(vertices, vertexCount);
+  delaunaytest::ExpectConstraintPresent(mesh, a, b);
+}
+
 // A segment put in without new points that passes a vertex on one side
 // crossing every triangle at it (the vertex's three neighbours lie round
 // it, the segment runs below it through all three): the crossed triangles
@@ -456,13 +468,33 @@ TEST(DelaunayMesh, SegmentByFlipsPastAVertexAllOfWhoseTrianglesItCrosses) {
     mesh.stProjectCollinear = true;
     mesh.stFlipConstraints = true;
     ASSERT_EQ(mesh.InsertConstraintSegment(1, 4, nullptr, nullptr), 0);
-    EXPECT_EQ(mesh.PointsPutOnConstraints(), 0u);
-    const delaunaytest::MeshSummary sum = delaunaytest::CheckTriangulation(mesh);
-    EXPECT_EQ(sum.constraintEdges, 1u);
-    size_t vertices = 0;
-    mesh.ForEachLiveVertex([&](const DelaunayVertex*) { ++vertices; });
-    EXPECT_EQ(vertices, points.size());
-    delaunaytest::ExpectConstraintPresent(mesh, points[0], points[3]);
+    ExpectOneConstraintWithoutNewPoints(mesh, points.size(), points[0], points[3]);
+  }
+}
+
+// A segment put in without new points across a band of triangles between
+// two rows of vertices: the cavity's corners and edges are looked up in
+// tables that hold a few in place and hash the rest, so the bands cross
+// from a few triangles to many more than that. Each is the constrained
+// Delaunay triangulation with the segment a constraint edge, no vertex
+// added.
+TEST(DelaunayMesh, SegmentsByFlipsAcrossBandsOfEveryLength) {
+  for (const int columns : {1, 3, 6, 7, 8, 9, 15, 30}) {
+    SCOPED_TRACE(columns);
+    std::vector<P2> points = {{-1.0, 0.0}, {columns + 1.0, 0.0}};
+    for (int i = 0; i <= columns; ++i) {
+      points.push_back({double(i), -1.0});
+      points.push_back({i + 0.5, 1.0});
+    }
+    DelaunayMesh mesh;
+    Load(mesh, points);
+    ASSERT_EQ(mesh.TriangulateVertices(), 0);
+    mesh.stProjectCollinear = true;
+    mesh.stFlipConstraints = true;
+    const uint64_t crossedBefore = mesh.stConstraintCrossed;
+    ASSERT_EQ(mesh.InsertConstraintSegment(1, 2, nullptr, nullptr), 0);
+    EXPECT_GE(mesh.stConstraintCrossed - crossedBefore, uint64_t(2 * columns));
+    ExpectOneConstraintWithoutNewPoints(mesh, points.size(), points[0], points[1]);
   }
 }
 

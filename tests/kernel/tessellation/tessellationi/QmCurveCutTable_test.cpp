@@ -89,4 +89,32 @@ TEST_F(CurveCutTable, ACutIsTakenOnlyForTheSameArguments) {
   EXPECT_EQ(CutCircle(*circle, {0.0, 1.0, false}).capped, 1u);
 }
 
+// The driver admits every curve of a body, hundreds of them: each one
+// admitted, however many came before it and whether admitted once or
+// twice, is served its cut again, and none of the others is.
+TEST_F(CurveCutTable, EveryAdmittedCurveOfManyIsServedAndNoOther) {
+  constexpr int kCurves = 300;
+  std::vector<QmgCountedPtr<QmgCurve>> circles(kCurves);
+  for (int k = 0; k < kCurves; ++k)
+    ASSERT_EQ(QmKGeomCreateCircleCurve(QmgAxis2Placement(), 1.0 + 0.01 * k, &circles[k], 0.0, 360.0), 0u);
+  QmCurveCutTable table;
+  table.Admit(nullptr);
+  int admitted = 0;
+  for (int k = 0; k < kCurves; ++k)
+    if (k % 3 != 0) {
+      table.Admit(circles[k].Get());
+      if (k % 7 == 0) table.Admit(circles[k].Get());
+      ++admitted;
+    }
+  for (int k = 0; k < kCurves; ++k) {
+    SCOPED_TRACE(k);
+    const uint64_t before = table.GetTaken();
+    const Result first = CutCircle(*circles[k], {});
+    const Result again = CutCircle(*circles[k], {});
+    EXPECT_EQ(table.GetTaken() - before, k % 3 != 0 ? 1u : 0u);
+    EXPECT_EQ(again.bits, first.bits);
+  }
+  EXPECT_EQ(table.GetTaken(), uint64_t(admitted));
+}
+
 }  // namespace
