@@ -138,14 +138,24 @@ bool QmPoolPointGrid::Scan(const float query[3], double squaredTolerance, bool l
   return false;
 }
 
-bool QmPoolPointGrid::CollectNear(const float query[3], double reach, std::vector<uint32_t>& out) {
-  if (m_pCoordinates == nullptr || !(reach > 0.0) || !std::isfinite(reach) || !IsFinitePoint(query)) return false;
-  Enter(m_dCell == 0.0 || reach > m_dCell || reach < m_dCell / 128.0 ? 2.0 * reach : m_dCell);
-  int64_t low[3], high[3];
+double QmPoolPointGrid::SideFor(double reach) const {
+  // Cells of twice the reach: a query's box meets two cells along each
+  // axis, eight in all.
+  return m_dCell == 0.0 || reach > m_dCell || reach < m_dCell / 128.0 ? 2.0 * reach : m_dCell;
+}
+
+void QmPoolPointGrid::CellRange(const float query[3], double reach, int64_t low[3], int64_t high[3]) const {
   for (int a = 0; a < 3; ++a) {
     low[a] = CellOf(double{query[a]} - reach);
     high[a] = CellOf(double{query[a]} + reach);
   }
+}
+
+bool QmPoolPointGrid::CollectNear(const float query[3], double reach, std::vector<uint32_t>& out) {
+  if (m_pCoordinates == nullptr || !(reach > 0.0) || !std::isfinite(reach) || !IsFinitePoint(query)) return false;
+  Enter(SideFor(reach));
+  int64_t low[3], high[3];
+  CellRange(query, reach, low, high);
   for (int64_t x = low[0]; x <= high[0]; ++x)
     for (int64_t y = low[1]; y <= high[1]; ++y)
       for (int64_t z = low[2]; z <= high[2]; ++z)
@@ -175,17 +185,10 @@ bool QmPoolPointGrid::Search(const QmgVector3d& point, double tolerance, bool la
   // falls below the float range for nothing.
   const double reach = std::max(std::fabs(tolerance) * (1.0 + 1e-4), 1e-18);
   if (!std::isfinite(reach)) return Scan(q, t2, last, floatIndex);
-  // Cells of twice the reach: a query's box meets two cells along each
-  // axis, eight in all.
-  const double cell =
-      m_dCell == 0.0 || reach > m_dCell || reach < m_dCell / 128.0 ? 2.0 * reach : m_dCell;
-  Enter(cell);
+  Enter(SideFor(reach));
   const float* data = m_pCoordinates->GetData();
   int64_t low[3], high[3];
-  for (int a = 0; a < 3; ++a) {
-    low[a] = CellOf(double{q[a]} - reach);
-    high[a] = CellOf(double{q[a]} + reach);
-  }
+  CellRange(q, reach, low, high);
   for (int64_t x = low[0]; x <= high[0]; ++x)
     for (int64_t y = low[1]; y <= high[1]; ++y)
       for (int64_t z = low[2]; z <= high[2]; ++z) {

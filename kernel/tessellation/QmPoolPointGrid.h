@@ -56,6 +56,11 @@ class QM_KERNEL_API QmPoolPointGrid {
   static std::size_t Hash(const CellKey& k);
 
   int64_t CellOf(double coordinate) const;
+  // The cell side for a search of that reach.
+  double SideFor(double reach) const;
+  // The cells along each axis that meet the cube of the reach's half side
+  // about the query.
+  void CellRange(const float query[3], double reach, int64_t low[3], int64_t high[3]) const;
   void Enter(double cell);
   bool Search(const QmgVector3d& point, double tolerance, bool last, uint32_t& floatIndex);
   bool Scan(const float query[3], double squaredTolerance, bool last, uint32_t& floatIndex);
