@@ -353,16 +353,40 @@ int QmPoolOfPointsFastFind::AnswerByCells(const float query[3], double tolerance
   const double squared = tolerance * tolerance;
   bool near = false;
   uint32_t first = 0xFFFFFFFFu;
+  // The nearest point, whether another lies as near, and whether some near
+  // point lies past the walk's bounds along an axis (its difference there
+  // measured in double, at or beyond the tolerance).
+  double best = squared;
+  uint32_t nearest = 0xFFFFFFFFu;
+  bool tied = false, past = false;
   for (const uint32_t e : m_aNear) {
     if (e / 3 >= m_aEntered.size() || m_aEntered[e / 3] == 0) continue;
     const double d2 = SquaredDistance(data + e, query);
     if (!(d2 <= squared)) continue;
     near = true;
     if (d2 == 0.0 && e < first) first = e;
+    for (int a = 0; a < 3; ++a) {
+      const double c = data[e + a];
+      past = past || !(c >= double{query[a]} - tolerance) || !(c - double{query[a]} < tolerance);
+    }
+    if (nearest == 0xFFFFFFFFu || d2 < best) {
+      best = d2;
+      nearest = e;
+      tied = false;
+    } else if (d2 == best) {
+      tied = true;
+    }
   }
   if (!near) return 0;
-  if (first == 0xFFFFFFFFu) return 2;
-  floatIndex = first;
+  if (first != 0xFFFFFFFFu) {
+    floatIndex = first;
+    return 1;
+  }
+  // Every near point within the walk's bounds on every axis is visited:
+  // the walk answers the nearest, unless another is as near (then the one
+  // it meets last).
+  if (past || tied) return 2;
+  floatIndex = nearest;
   return 1;
 }
 
@@ -381,7 +405,8 @@ bool QmPoolOfPointsFastFind::FindPoint(const QmgVector3d& point, double toleranc
   // The walk visits every entry of the axis it ends on within the
   // tolerance, so every point within it on all axes; the first point at
   // the very place it meets is the first in float order (its entries come
-  // first on every axis), and ends the walk.
+  // first on every axis), and ends the walk; without one, it answers the
+  // nearest it met.
   switch (AnswerByCells(q, tolerance, floatIndex)) {
     case 0:
       return false;

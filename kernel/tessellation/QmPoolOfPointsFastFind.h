@@ -24,9 +24,10 @@ class QM_KERNEL_API QmPoolOfPointsFastFind : public QmPoolOfPoints {
   // the tolerance, the three indexes are stepped in turn while the entry's
   // coordinate stays below the query plus the tolerance; an exact hit ends
   // the walk. True when a point was found. A hashed grid of the points
-  // answers first where it can: no point within the tolerance, or one at
-  // the very place (the walk's answer then is the first such point); only
-  // a near point that is not at the place takes the walk.
+  // answers first where it can: no point within the tolerance, one at the
+  // very place (the walk's answer then is the first such point), or a
+  // nearest one inside the walk's bounds with no other as near; only the
+  // rest take the walk.
   bool FindPoint(const QmgVector3d& point, double tolerance, uint32_t& floatIndex) override;
   void OnPointsChanged(const QmMatrix* matrix) override;
   // Clears the indexes and enters every point.
@@ -69,8 +70,7 @@ class QM_KERNEL_API QmPoolOfPointsFastFind : public QmPoolOfPoints {
   // Enters the waiting points.
   void EnterWaiting();
   // The grid's answer for the points entered: 0 none within the tolerance,
-  // 1 one at the very place (the first in float order, in floatIndex), 2
-  // for the walk to say (some near point, or no grid answer).
+  // 1 the walk's point (in floatIndex), 2 for the walk to say.
   int AnswerByCells(const float query[3], double tolerance, uint32_t& floatIndex);
   // The hashed grid over the coordinates it was made for: a copy of the
   // pool starts without one.

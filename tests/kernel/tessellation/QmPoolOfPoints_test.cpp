@@ -543,6 +543,16 @@ TEST(QmPoolOfPoints, FastFindAnswersFromTheEnteredPointsAndTheFirstAtThePlace) {
     EXPECT_EQ(copy->FindPoint(query, c.tolerance, index), c.found);
     EXPECT_EQ(index, c.found ? 9u : 0xFFFFFFFFu);
   }
+  // Two points as near on either side of the query along x: the walk
+  // meets the first on every axis first, then the second along x, and
+  // answers the one it met last.
+  QmCstPtr<QmPoolOfPointsFastFind> pool(new QmPoolOfPointsFastFind);
+  const float d = 1.0f / 1024.0f;
+  pool->AddPoint(1.0f - d, 2.0f, 3.0f);
+  pool->AddPoint(1.0f + d, 2.0f, 3.0f);
+  uint32_t index = 7;
+  EXPECT_TRUE(pool->FindPoint(QmgVector3d(1.0, 2.0, 3.0), 2.0 * d, index));
+  EXPECT_EQ(index, 3u);
 }
 
 }  // namespace
