@@ -482,7 +482,8 @@ namespace {
 // where several lie at the very place, and any point within the tolerance
 // however near its edge, at coordinates large and small and for a
 // tolerance too small for the grid; a copy of a pool searched before
-// answers alike once the original is gone.
+// answers alike once the original is gone. The pools hold enough points
+// for the grid to answer.
 TEST(QmPoolOfPoints, FastFindAnswersFromTheEnteredPointsAndTheFirstAtThePlace) {
   struct Case {
     const char* name;
@@ -500,6 +501,10 @@ TEST(QmPoolOfPoints, FastFindAnswersFromTheEnteredPointsAndTheFirstAtThePlace) {
       {"just beyond, far from the origin", 1000.0f, 1.01, 1e-2, false},
       {"at the place, a tiny tolerance", 0.0f, 0.0, 1e-17, true},
   };
+  // Points far off, added after the others: enough of them for the grid.
+  auto pad = [](QmPoolOfPointsFastFind& pool) {
+    for (int k = 0; k < 300; ++k) pool.AddPoint(500.0f + static_cast<float>(k), -500.0f, 500.0f);
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const float o = c.origin;
@@ -511,11 +516,13 @@ TEST(QmPoolOfPoints, FastFindAnswersFromTheEnteredPointsAndTheFirstAtThePlace) {
     Fill(entered->GetOwnCoordinates(), {at[0], at[1], at[2], 4 + o, 5 + o, 6 + o, at[0], at[1], at[2], at[0], at[1], at[2]});
     entered->RebuildIndex();
     entered->AddPoint(at[0], at[1], at[2]);
+    pad(*entered);
     QmCstPtr<QmPoolOfPointsFastFind> behind(new QmPoolOfPointsFastFind);
     Fill(behind->GetOwnCoordinates(), {-50 + o, -50 + o, -50 + o, 4 + o, 5 + o, 6 + o});
     behind->RebuildIndex();
     Fill(behind->GetOwnCoordinates(), {at[0], at[1], at[2]});
     behind->AddPoint(at[0], at[1], at[2]);
+    pad(*behind);
     const QmgVector3d query(double{at[0]} + c.offset * c.tolerance, at[1], at[2]);
     // The truth as the search measures: single-precision differences.
     const float dx = at[0] - static_cast<float>(query.m_dX);
@@ -550,6 +557,7 @@ TEST(QmPoolOfPoints, FastFindAnswersFromTheEnteredPointsAndTheFirstAtThePlace) {
   const float d = 1.0f / 1024.0f;
   pool->AddPoint(1.0f - d, 2.0f, 3.0f);
   pool->AddPoint(1.0f + d, 2.0f, 3.0f);
+  pad(*pool);
   uint32_t index = 7;
   EXPECT_TRUE(pool->FindPoint(QmgVector3d(1.0, 2.0, 3.0), 2.0 * d, index));
   EXPECT_EQ(index, 3u);
