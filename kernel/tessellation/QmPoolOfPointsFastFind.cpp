@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <memory>
 #include <vector>
 
 QM_CHECK_BASE_IDENTITY(QmPoolOfPointsFastFind, QmPoolOfPointsFastFind, QmPoolOfPoints);
@@ -77,6 +79,13 @@ size_t FirstKeyNotBelow(const float* keys, size_t length, double value) {
   return static_cast<size_t>(first - keys);
 }
 
+// The squared distance the search measures: single-precision differences,
+// squares and sum.
+double SquaredDistance(const float* p, const float q[3]) {
+  const float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
+  return double(dx * dx + dy * dy + dz * dz);
+}
+
 // The entries of one axis from a coordinate on, in order: the index and
 // the list beside it read as one.
 struct AxisWalk {
@@ -100,6 +109,11 @@ struct AxisWalk {
 }  // namespace
 
 void QmPoolOfPointsFastFind::DeferIndex() {
+  m_bBuildWaiting = false;
+  m_aWaiting.clear();
+  m_aEntered.clear();
+  m_bEnteredKnown = true;
+  m_oCells = Cells();
   for (std::vector<uint32_t>& recent : m_aRecent) recent.clear();
   for (std::vector<float>& keys : m_aRecentKeys) keys.clear();
   for (std::vector<float>& keys : m_aIndexKeys) keys.clear();
@@ -118,10 +132,24 @@ void QmPoolOfPointsFastFind::FillIndexKeys(int axis) {
 
 void QmPoolOfPointsFastFind::RebuildIndex() {
   m_bIndexDeferred = false;
+  // The points may have moved: the grid is made again when a search needs
+  // it.
+  TakeAllPoints();
+  m_bBuildWaiting = false;
+  BuildIndex(GetNumberOfPoints());
+}
+
+void QmPoolOfPointsFastFind::TakeAllPoints() {
+  m_aWaiting.clear();
+  m_aEntered.assign(GetNumberOfPoints(), 1);
+  m_bEnteredKnown = true;
+  m_oCells = Cells();
+}
+
+void QmPoolOfPointsFastFind::BuildIndex(uint32_t points) {
   for (std::vector<uint32_t>& recent : m_aRecent) recent.clear();
   for (std::vector<float>& keys : m_aRecentKeys) keys.clear();
   QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
-  const uint32_t points = GetNumberOfPoints();
   const float* data = m_pCoordinates != nullptr ? m_pCoordinates->GetData() : nullptr;
   // Each index is the points ordered by one number per point, the
   // coordinate's bits turned to increase with it (both zeros alike), then
@@ -186,6 +214,31 @@ void QmPoolOfPointsFastFind::RebuildIndex() {
 void QmPoolOfPointsFastFind::AddToIndex(uint32_t floatIndex) {
   if (m_bIndexDeferred) return;  // the next search enters it with the rest
   if (m_pCoordinates == nullptr || uint64_t{floatIndex} + 2 >= m_pCoordinates->GetCount()) return;
+  if (m_bEnteredKnown && floatIndex % 3 == 0) {
+    // A point entered before is there already.
+    const uint32_t point = floatIndex / 3;
+    if (m_aEntered.size() <= point) m_aEntered.resize(size_t{point} + 1, 0);
+    if (m_aEntered[point] != 0) return;
+    m_aEntered[point] = 1;
+    m_aWaiting.push_back(floatIndex);
+    return;
+  }
+  m_bEnteredKnown = false;
+  EnterWaiting();
+  EnterInIndex(floatIndex);
+}
+
+void QmPoolOfPointsFastFind::EnterWaiting() {
+  if (m_bBuildWaiting) {
+    m_bBuildWaiting = false;
+    BuildIndex(m_uiBuildPoints);
+  }
+  for (const uint32_t floatIndex : m_aWaiting)
+    if (m_pCoordinates != nullptr && uint64_t{floatIndex} + 2 < m_pCoordinates->GetCount()) EnterInIndex(floatIndex);
+  m_aWaiting.clear();
+}
+
+void QmPoolOfPointsFastFind::EnterInIndex(uint32_t floatIndex) {
   const float* data = m_pCoordinates->GetData();
   QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
   // A small index takes the point in place.
@@ -281,12 +334,92 @@ void QmPoolOfPointsFastFind::MergeRecent() {
 
 void QmPoolOfPointsFastFind::OnPointsChanged(const QmMatrix*) { RebuildIndex(); }
 
+int QmPoolOfPointsFastFind::AnswerByCells(const float query[3], double tolerance, uint32_t& floatIndex) {
+  // Tolerances whose square stays well within the floats' range, so that a
+  // point off the query by more than the tolerance along an axis measures
+  // beyond it.
+  if (!m_bEnteredKnown || !(tolerance >= 1e-15 && tolerance <= 1e15)) return 2;
+  // A few points are walked sooner than a grid is made over them.
+  constexpr uint32_t kCellsFrom = 256;
+  if (GetNumberOfPoints() < kCellsFrom) return 2;
+  if (m_oCells.m_pGrid == nullptr || m_oCells.m_pOver != m_pCoordinates) {
+    m_oCells.m_pGrid = std::make_unique<QmPoolPointGrid>(m_pCoordinates);
+    m_oCells.m_pOver = m_pCoordinates;
+  }
+  // The reach holds every point within the tolerance with room for the
+  // rounding of the query's cell bounds.
+  const double largest = std::max({std::fabs(double{query[0]}), std::fabs(double{query[1]}), std::fabs(double{query[2]})});
+  const double reach = tolerance * (1.0 + 1e-4) + 1e-14 * largest;
+  m_aNear.clear();
+  if (!m_oCells.m_pGrid->CollectNear(query, reach, m_aNear)) return 2;
+  const float* data = m_pCoordinates->GetData();
+  const double squared = tolerance * tolerance;
+  bool near = false;
+  uint32_t first = 0xFFFFFFFFu;
+  // The nearest point, whether another lies as near, and whether some near
+  // point lies past the walk's bounds along an axis (its difference there
+  // measured in double, at or beyond the tolerance).
+  double best = squared;
+  uint32_t nearest = 0xFFFFFFFFu;
+  bool tied = false, past = false;
+  for (const uint32_t e : m_aNear) {
+    if (e / 3 >= m_aEntered.size() || m_aEntered[e / 3] == 0) continue;
+    const double d2 = SquaredDistance(data + e, query);
+    if (!(d2 <= squared)) continue;
+    near = true;
+    if (d2 == 0.0 && e < first) first = e;
+    for (int a = 0; a < 3; ++a) {
+      const double c = data[e + a];
+      past = past || !(c >= double{query[a]} - tolerance) || !(c - double{query[a]} < tolerance);
+    }
+    if (nearest == 0xFFFFFFFFu || d2 < best) {
+      best = d2;
+      nearest = e;
+      tied = false;
+    } else if (d2 == best) {
+      tied = true;
+    }
+  }
+  if (!near) return 0;
+  if (first != 0xFFFFFFFFu) {
+    floatIndex = first;
+    return 1;
+  }
+  // Every near point within the walk's bounds on every axis is visited:
+  // the walk answers the nearest, unless another is as near (then the one
+  // it meets last).
+  if (past || tied) return 2;
+  floatIndex = nearest;
+  return 1;
+}
+
 bool QmPoolOfPointsFastFind::FindPoint(const QmgVector3d& point, double tolerance, uint32_t& floatIndex) {
   floatIndex = 0xFFFFFFFFu;
   if (m_pCoordinates == nullptr || m_pCoordinates->GetData() == nullptr) return false;
-  if (m_bIndexDeferred) RebuildIndex();
-  const float* data = m_pCoordinates->GetData();
+  if (m_bIndexDeferred) {
+    // The index takes the points there are now, built when a search first
+    // takes the walk.
+    m_bIndexDeferred = false;
+    TakeAllPoints();
+    m_bBuildWaiting = true;
+    m_uiBuildPoints = GetNumberOfPoints();
+  }
   const float q[3] = {static_cast<float>(point.m_dX), static_cast<float>(point.m_dY), static_cast<float>(point.m_dZ)};
+  // The walk visits every entry of the axis it ends on within the
+  // tolerance, so every point within it on all axes; the first point at
+  // the very place it meets is the first in float order (its entries come
+  // first on every axis), and ends the walk; without one, it answers the
+  // nearest it met.
+  switch (AnswerByCells(q, tolerance, floatIndex)) {
+    case 0:
+      return false;
+    case 1:
+      return true;
+    default:
+      break;
+  }
+  EnterWaiting();
+  const float* data = m_pCoordinates->GetData();
   const QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
   AxisWalk walks[3] = {{nullptr, nullptr, nullptr, nullptr, {data, 0}},
                        {nullptr, nullptr, nullptr, nullptr, {data, 1}},
@@ -324,8 +457,7 @@ bool QmPoolOfPointsFastFind::FindPoint(const QmgVector3d& point, double toleranc
         walking = false;
         break;
       }
-      const float dx = data[entry] - q[0], dy = data[entry + 1] - q[1], dz = data[entry + 2] - q[2];
-      const double d2 = double(dx * dx + dy * dy + dz * dz);
+      const double d2 = SquaredDistance(data + entry, q);
       if (d2 <= best) {
         floatIndex = entry;
         best = d2;

@@ -56,19 +56,24 @@ const QmPoolPointGrid::Slot* QmPoolPointGrid::FindSlot(const CellKey& key) const
   }
 }
 
-void QmPoolPointGrid::Insert(const CellKey& key, uint32_t floatIndex) {
-  if (2 * (m_uiUsedSlots + 1) > m_aSlots.size()) {
-    std::vector<Slot> old;
-    old.swap(m_aSlots);
-    m_aSlots.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{CellKey{0, 0, 0}, kNone, kNone});
-    const std::size_t mask = m_aSlots.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.first == kNone) continue;
-      std::size_t i = Hash(slot.key) & mask;
-      while (m_aSlots[i].first != kNone) i = (i + 1) & mask;
-      m_aSlots[i] = slot;
-    }
+void QmPoolPointGrid::Reserve(std::size_t cells) {
+  if (2 * cells <= m_aSlots.size()) return;
+  std::size_t size = std::max<std::size_t>(64, m_aSlots.size());
+  while (size < 2 * cells) size *= 2;
+  std::vector<Slot> old;
+  old.swap(m_aSlots);
+  m_aSlots.assign(size, Slot{CellKey{0, 0, 0}, kNone, kNone});
+  const std::size_t mask = m_aSlots.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.first == kNone) continue;
+    std::size_t i = Hash(slot.key) & mask;
+    while (m_aSlots[i].first != kNone) i = (i + 1) & mask;
+    m_aSlots[i] = slot;
   }
+}
+
+void QmPoolPointGrid::Insert(const CellKey& key, uint32_t floatIndex) {
+  if (2 * (m_uiUsedSlots + 1) > m_aSlots.size()) Reserve(std::max<std::size_t>(32, m_aSlots.size()));
   const uint32_t point = floatIndex / 3;
   if (m_aNext.size() <= point) {
     m_aNext.resize(point + 1, kNone);
@@ -100,6 +105,14 @@ void QmPoolPointGrid::Enter(double cell) {
     m_uiEnteredFloats = 0;
     m_dCell = cell;
   }
+  // Room for the points to come in one step: the lists by point, and
+  // slots for a cell a point.
+  const std::size_t points = count / 3;
+  if (m_aNext.size() < points) {
+    m_aNext.resize(points, kNone);
+    m_aPrevious.resize(points, kNone);
+  }
+  Reserve(m_uiUsedSlots + (count - std::min(count, m_uiEnteredFloats)) / 3);
   const float* data = m_pCoordinates->GetData();
   for (uint32_t i = m_uiEnteredFloats; i < count; i += 3) {
     const float* p = data + i;
@@ -125,6 +138,32 @@ bool QmPoolPointGrid::Scan(const float query[3], double squaredTolerance, bool l
   return false;
 }
 
+double QmPoolPointGrid::SideFor(double reach) const {
+  // Cells of twice the reach: a query's box meets two cells along each
+  // axis, eight in all.
+  return m_dCell == 0.0 || reach > m_dCell || reach < m_dCell / 128.0 ? 2.0 * reach : m_dCell;
+}
+
+void QmPoolPointGrid::CellRange(const float query[3], double reach, int64_t low[3], int64_t high[3]) const {
+  for (int a = 0; a < 3; ++a) {
+    low[a] = CellOf(double{query[a]} - reach);
+    high[a] = CellOf(double{query[a]} + reach);
+  }
+}
+
+bool QmPoolPointGrid::CollectNear(const float query[3], double reach, std::vector<uint32_t>& out) {
+  if (m_pCoordinates == nullptr || !(reach > 0.0) || !std::isfinite(reach) || !IsFinitePoint(query)) return false;
+  Enter(SideFor(reach));
+  int64_t low[3], high[3];
+  CellRange(query, reach, low, high);
+  for (int64_t x = low[0]; x <= high[0]; ++x)
+    for (int64_t y = low[1]; y <= high[1]; ++y)
+      for (int64_t z = low[2]; z <= high[2]; ++z)
+        if (const Slot* slot = FindSlot(CellKey{x, y, z}))
+          for (uint32_t e = slot->first; e != kNone; e = m_aNext[e / 3]) out.push_back(e);
+  return true;
+}
+
 bool QmPoolPointGrid::FindPoint(const QmgVector3d& point, double tolerance, uint32_t& floatIndex) {
   return Search(point, tolerance, true, floatIndex);
 }
@@ -146,17 +185,10 @@ bool QmPoolPointGrid::Search(const QmgVector3d& point, double tolerance, bool la
   // falls below the float range for nothing.
   const double reach = std::max(std::fabs(tolerance) * (1.0 + 1e-4), 1e-18);
   if (!std::isfinite(reach)) return Scan(q, t2, last, floatIndex);
-  // Cells of twice the reach: a query's box meets two cells along each
-  // axis, eight in all.
-  const double cell =
-      m_dCell == 0.0 || reach > m_dCell || reach < m_dCell / 128.0 ? 2.0 * reach : m_dCell;
-  Enter(cell);
+  Enter(SideFor(reach));
   const float* data = m_pCoordinates->GetData();
   int64_t low[3], high[3];
-  for (int a = 0; a < 3; ++a) {
-    low[a] = CellOf(double{q[a]} - reach);
-    high[a] = CellOf(double{q[a]} + reach);
-  }
+  CellRange(q, reach, low, high);
   for (int64_t x = low[0]; x <= high[0]; ++x)
     for (int64_t y = low[1]; y <= high[1]; ++y)
       for (int64_t z = low[2]; z <= high[2]; ++z) {

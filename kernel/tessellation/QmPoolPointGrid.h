@@ -27,6 +27,15 @@ class QM_KERNEL_API QmPoolPointGrid {
   bool FindPoint(const QmgVector3d& point, double tolerance, uint32_t& floatIndex);
   // The same search answering the first such point in array order.
   bool FindFirstPoint(const QmgVector3d& point, double tolerance, uint32_t& floatIndex);
+  // Appends to the list the float indexes of the points of the cells that
+  // meet the cube of the given half side about the query (single-precision
+  // coordinates): every point whose coordinates all lie within the reach of
+  // the query's is among them, each cell's points in array order. The
+  // cells are those of the searches (a side of twice the reach unless the
+  // grid's own side is within 1 and 128 times it). False, with nothing
+  // appended, when the reach is not finite and positive or the query not
+  // finite.
+  bool CollectNear(const float query[3], double reach, std::vector<uint32_t>& out);
   // Forgets every cell (the next search enters the whole array).
   void Reset();
   // The number of pool points measured against a query so far.
@@ -47,11 +56,18 @@ class QM_KERNEL_API QmPoolPointGrid {
   static std::size_t Hash(const CellKey& k);
 
   int64_t CellOf(double coordinate) const;
+  // The cell side for a search of that reach.
+  double SideFor(double reach) const;
+  // The cells along each axis that meet the cube of the reach's half side
+  // about the query.
+  void CellRange(const float query[3], double reach, int64_t low[3], int64_t high[3]) const;
   void Enter(double cell);
   bool Search(const QmgVector3d& point, double tolerance, bool last, uint32_t& floatIndex);
   bool Scan(const float query[3], double squaredTolerance, bool last, uint32_t& floatIndex);
   const Slot* FindSlot(const CellKey& key) const;
   void Insert(const CellKey& key, uint32_t floatIndex);
+  // Slots for at least that many cells, at most half used.
+  void Reserve(std::size_t cells);
   void Clear();
 
   const QmTArray<float>* m_pCoordinates;

@@ -279,10 +279,12 @@ bool FaceSimplifier::IsSideOfLaterTriangle(uint32_t a, uint32_t b, uint32_t t) c
   // fan are at its end.
   const FanOfPoint fa = Fan(a), fb = Fan(b);
   const FanOfPoint& fan = fa.size() <= fb.size() ? fa : fb;
-  const uint32_t other = fa.size() <= fb.size() ? b : a;
+  // A corner at the other point is an offset from its first float up to
+  // two past it.
+  const uint32_t other = 3 * (fa.size() <= fb.size() ? b : a);
   for (const uint32_t* at = fan.end(); at != fan.begin() && *(at - 1) > t;) {
     const TriangleVertexIndices& tri = m_rTriangles[*--at];
-    if (tri.Point(0) / 3 == other || tri.Point(1) / 3 == other || tri.Point(2) / 3 == other) return true;
+    if (tri.Point(0) - other < 3u || tri.Point(1) - other < 3u || tri.Point(2) - other < 3u) return true;
   }
   return false;
 }

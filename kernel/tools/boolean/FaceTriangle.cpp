@@ -176,6 +176,7 @@ void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangl
   lowOf.resize(sides);
   highOf.resize(sides);
   uint32_t lowest = 0xFFFFFFFFu, highest = 0;
+  bool numbered = true;
   for (size_t t = 0; t < triangles.size(); ++t)
     for (int k = 0; k < 3; ++k) {
       const uint32_t a = triangles[t].Point(k), b = triangles[t].Point((k + 1) % 3);
@@ -184,7 +185,15 @@ void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangl
       highOf[3 * t + k] = std::max(a, b);
       lowest = std::min(lowest, low);
       highest = std::max(highest, low);
+      numbered &= low % 3 == 0;
     }
+  // Point offsets (all multiples of three) are counted by point number:
+  // the same order in a third of the counts.
+  if (numbered && sides != 0) {
+    for (uint32_t& low : lowOf) low /= 3;
+    lowest /= 3;
+    highest /= 3;
+  }
   // Where the sides' lower ends span few values against the sides' count,
   // the sides are put in order of their lower end by counting, and the
   // sides of each end matched by their upper end: a side of exactly two

@@ -177,6 +177,23 @@ int IntersectTrianglePlane(const QmgVector3d a[3], const QmgVector3d& planePoint
   return count;
 }
 
+// Whether the triangle lies on one side of the other's plane by more than
+// the tolerance and the rounding of the plane crossing that measures it
+// (IntersectTrianglePlane then finds no point: each side's crossing falls
+// off the side by more than the tolerance).
+bool ApartFromPlane(const QmgVector3d t[3], const QmgVector3d p[3], double tol) {
+  if (!(tol >= 0.0)) return false;
+  const QmgVector3d normal = (p[2] - p[0]).Cross(p[1] - p[0]);
+  const double length = std::sqrt(normal.SquaredLength());
+  double largest = 0.0;
+  for (int k = 0; k < 3; ++k)
+    largest = std::max({largest, std::fabs(t[k].m_dX), std::fabs(t[k].m_dY), std::fabs(t[k].m_dZ), std::fabs(p[k].m_dX),
+                        std::fabs(p[k].m_dY), std::fabs(p[k].m_dZ)});
+  const double bound = tol * length * (1.0 + 1e-9) + 1e-13 * largest * length;
+  const double d0 = (t[0] - p[0]).Dot(normal), d1 = (t[1] - p[0]).Dot(normal), d2 = (t[2] - p[0]).Dot(normal);
+  return (d0 > bound && d1 > bound && d2 > bound) || (d0 < -bound && d1 < -bound && d2 < -bound);
+}
+
 bool IntersectTrianglesNonCoplanar(const QmgVector3d a[3], const QmgVector3d b[3], double tol, int& n,
                                    QmgVector3d out[2]) {
   n = 0;
@@ -322,6 +339,9 @@ bool IntersectTriangles(const Solid& solidA, const Solid& solidB, const Triangle
     coplanar = PlaneDistance(a[0], nA, b[c]) <= tol && PlaneDistance(b[0], nB, a[c]) <= tol;
   if (!coplanar) coplanar = std::fabs(std::fabs(nA.Dot(nB)) - 1.0) < 1e-10;
   if (coplanar) return IntersectTrianglesCoplanar(a, b, nA, nB, tol, out);
+  // Most pairs of meeting boxes have a triangle apart from the other's
+  // plane: told before the crossings are measured.
+  if (ApartFromPlane(a, b, tol) || ApartFromPlane(b, a, tol)) return false;
   int n = 0;
   QmgVector3d points[2];
   if (!IntersectTrianglesNonCoplanar(a, b, tol, n, points)) return false;

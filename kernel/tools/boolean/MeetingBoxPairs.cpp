@@ -114,6 +114,11 @@ int32_t CollectPairs(const std::vector<QmgBox>& first, const std::vector<QmgBox>
       forCells(low, high, [&](uint64_t c) { members[next[c]++] = j; });
     }
   }
+  // SpacePartition::BoxesMeet for boxes known valid, in line.
+  auto meet = [](const QmgBox& a, const QmgBox& b) {
+    return !(a.m_max.m_dX < b.m_min.m_dX || b.m_max.m_dX < a.m_min.m_dX || a.m_max.m_dY < b.m_min.m_dY ||
+             b.m_max.m_dY < a.m_min.m_dY || a.m_max.m_dZ < b.m_min.m_dZ || b.m_max.m_dZ < a.m_min.m_dZ);
+  };
   std::vector<uint32_t> seen(second.size(), 0), found;
   for (uint32_t i = 0; i < first.size(); ++i) {
     const QmgBox& box = first[i];
@@ -126,11 +131,11 @@ int32_t CollectPairs(const std::vector<QmgBox>& first, const std::vector<QmgBox>
         const uint32_t j = members[k];
         if ((within && j <= i) || seen[j] == mark) continue;
         seen[j] = mark;
-        if (SpacePartition::BoxesMeet(box, second[j])) found.push_back(j);
+        if (meet(box, second[j])) found.push_back(j);
       }
     });
     for (const uint32_t j : apart)
-      if ((!within || j > i) && SpacePartition::BoxesMeet(box, second[j])) found.push_back(j);
+      if ((!within || j > i) && meet(box, second[j])) found.push_back(j);
     std::sort(found.begin(), found.end());
     for (const uint32_t j : found) pairs.emplace_back(i, j);
   }

@@ -188,11 +188,6 @@ bool Solid::HaveSameFaceKind(const Solid& a, const Solid& b) {
   return a.IsPolygonal() == b.IsPolygonal();
 }
 
-void Solid::GetPoint(uint32_t offset, QmgVector3d& point) const {
-  const float* p = m_pPool->GetPointData(offset);
-  point = QmgVector3d(p[0], p[1], p[2]);
-}
-
 uint32_t Solid::FindOrAddPoint(const QmgVector3d& point, double tolerance) {
   uint32_t offset = 0;
   if (m_pPool->FindPoint(point, tolerance, offset)) return offset;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "base/QmStrongAssertFailed.h"
 #include "core/QmCstPtr.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
@@ -97,7 +98,15 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   // Room for that many more points to be appended at once, rather than a
   // tenth more at a time as they come.
   void ReservePoints(uint32_t more);
-  void GetPoint(uint32_t offset, QmgVector3d& point) const;
+  // The pool's point at the float offset, read from its coordinates in
+  // place (an offset past them ends in ThrowStrongAssertFailed, as the
+  // pool's GetPointData does).
+  void GetPoint(uint32_t offset, QmgVector3d& point) const {
+    const QmTArray<float>* coordinates = m_pPool->GetCoordinates();
+    if (coordinates == nullptr || offset >= coordinates->GetCount()) ThrowStrongAssertFailed();
+    const float* p = coordinates->GetData() + offset;
+    point = QmgVector3d(p[0], p[1], p[2]);
+  }
   // Points within the tolerance become one (first kept); faces and the
   // segment map are renumbered, the pool's search index rebuilt.
   int32_t MergeCoincidentPoints(double tolerance);

@@ -45,9 +45,27 @@ void Reduce(QmTArray<IndexPair>& pairs, Keep keep) {
       std::vector<uint32_t> next(start.begin(), start.end() - 1);
       for (uint32_t i = 0; i < n; ++i) sorted[next[data[i].m_uiFirst - lowest]++] = data[i];
     }
-    for (size_t b = 0; b + 1 < start.size(); ++b)
-      if (start[b + 1] - start[b] > 1)
-        std::sort(sorted.begin() + start[b], sorted.begin() + start[b + 1], IndexPairLess);
+    // The pairs of one first member by their second (as a signed value):
+    // most first members have a handful, put in order by insertion.
+    constexpr uint32_t kInsertedUpTo = 16;
+    for (size_t b = 0; b + 1 < start.size(); ++b) {
+      const uint32_t count = start[b + 1] - start[b];
+      if (count < 2) continue;
+      IndexPair* const first = sorted.data() + start[b];
+      if (count > kInsertedUpTo) {
+        std::sort(first, first + count, [](const IndexPair& x, const IndexPair& y) {
+          return static_cast<int32_t>(x.m_uiSecond) < static_cast<int32_t>(y.m_uiSecond);
+        });
+        continue;
+      }
+      for (uint32_t i = 1; i < count; ++i) {
+        const IndexPair pair = first[i];
+        const auto second = static_cast<int32_t>(pair.m_uiSecond);
+        uint32_t at = i;
+        for (; at > 0 && static_cast<int32_t>(first[at - 1].m_uiSecond) > second; --at) first[at] = first[at - 1];
+        first[at] = pair;
+      }
+    }
     std::copy(sorted.begin(), sorted.end(), data);
   } else if (n < 256) {
     // Few pairs: an in-place sort (equal keys are equal pairs, so it gives

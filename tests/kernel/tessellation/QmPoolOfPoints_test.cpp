@@ -474,3 +474,93 @@ TEST(QmPoolOfPoints, FastFindAnswersTheNearestPointWithinTheTolerance) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search answers from the points entered in it alone (not from floats
+// appended to the array behind its back), the first point in float order
+// where several lie at the very place, and any point within the tolerance
+// however near its edge, at coordinates large and small and for a
+// tolerance too small for the grid; a copy of a pool searched before
+// answers alike once the original is gone. The pools hold enough points
+// for the grid to answer.
+TEST(QmPoolOfPoints, FastFindAnswersFromTheEnteredPointsAndTheFirstAtThePlace) {
+  struct Case {
+    const char* name;
+    float origin;      // added to every coordinate
+    double offset;     // of the query from the place, along x, in tolerances
+    double tolerance;
+    bool found;
+  };
+  const Case cases[] = {
+      {"at the place", 0.0f, 0.0, 1e-6, true},
+      {"at the place, far from the origin", 1000.0f, 0.0, 1e-6, true},
+      {"just within the tolerance", 0.0f, 0.999, 1e-3, true},
+      {"just within, far from the origin", 1000.0f, 0.99, 1e-2, true},
+      {"just beyond the tolerance", 0.0f, 1.001, 1e-3, false},
+      {"just beyond, far from the origin", 1000.0f, 1.01, 1e-2, false},
+      {"at the place, a tiny tolerance", 0.0f, 0.0, 1e-17, true},
+  };
+  // Points far off, added after the others: enough of them for the grid.
+  auto pad = [](QmPoolOfPointsFastFind& pool) {
+    for (int k = 0; k < 300; ++k) pool.AddPoint(500.0f + static_cast<float>(k), -500.0f, 500.0f);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float o = c.origin;
+    const float at[3] = {1 + o, 2 + o, 3 + o};
+    // The first pool holds the place at floats 0, 6 and 9 (rebuilt) and 12
+    // (added), another point at float 3. The second holds two other points,
+    // the place appended behind its back at float 6 and added at float 9.
+    QmCstPtr<QmPoolOfPointsFastFind> entered(new QmPoolOfPointsFastFind);
+    Fill(entered->GetOwnCoordinates(), {at[0], at[1], at[2], 4 + o, 5 + o, 6 + o, at[0], at[1], at[2], at[0], at[1], at[2]});
+    entered->RebuildIndex();
+    entered->AddPoint(at[0], at[1], at[2]);
+    pad(*entered);
+    QmCstPtr<QmPoolOfPointsFastFind> behind(new QmPoolOfPointsFastFind);
+    Fill(behind->GetOwnCoordinates(), {-50 + o, -50 + o, -50 + o, 4 + o, 5 + o, 6 + o});
+    behind->RebuildIndex();
+    Fill(behind->GetOwnCoordinates(), {at[0], at[1], at[2]});
+    behind->AddPoint(at[0], at[1], at[2]);
+    pad(*behind);
+    const QmgVector3d query(double{at[0]} + c.offset * c.tolerance, at[1], at[2]);
+    // The truth as the search measures: single-precision differences.
+    const float dx = at[0] - static_cast<float>(query.m_dX);
+    ASSERT_EQ(double(dx * dx) <= c.tolerance * c.tolerance, c.found) << "the case's own expectation";
+    for (QmPoolOfPointsFastFind* pool : {entered.Get(), behind.Get()}) {
+      uint32_t index = 7;
+      const bool found = pool->FindPoint(query, c.tolerance, index);
+      EXPECT_EQ(found, c.found);
+      if (!found) {
+        EXPECT_EQ(index, 0xFFFFFFFFu);
+        continue;
+      }
+      if (pool == behind.Get()) {
+        EXPECT_EQ(index, 9u);
+      } else if (c.offset == 0.0) {
+        EXPECT_EQ(index, 0u);
+      } else {
+        EXPECT_TRUE(index == 0 || index == 6 || index == 9 || index == 12) << index;
+      }
+    }
+    // A copy made after the searches answers alone.
+    QmCstPtr<QmPoolOfPointsFastFind> copy(new QmPoolOfPointsFastFind(*behind));
+    behind = nullptr;
+    uint32_t index = 7;
+    EXPECT_EQ(copy->FindPoint(query, c.tolerance, index), c.found);
+    EXPECT_EQ(index, c.found ? 9u : 0xFFFFFFFFu);
+  }
+  // Two points as near on either side of the query along x: the walk
+  // meets the first on every axis first, then the second along x, and
+  // answers the one it met last.
+  QmCstPtr<QmPoolOfPointsFastFind> pool(new QmPoolOfPointsFastFind);
+  const float d = 1.0f / 1024.0f;
+  pool->AddPoint(1.0f - d, 2.0f, 3.0f);
+  pool->AddPoint(1.0f + d, 2.0f, 3.0f);
+  pad(*pool);
+  uint32_t index = 7;
+  EXPECT_TRUE(pool->FindPoint(QmgVector3d(1.0, 2.0, 3.0), 2.0 * d, index));
+  EXPECT_EQ(index, 3u);
+}
+
+}  // namespace

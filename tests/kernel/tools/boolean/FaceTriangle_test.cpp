@@ -33,7 +33,7 @@ std::vector<int32_t> CountedNeighbours(const std::vector<TriangleVertexIndices>&
 }
 
 TEST(FaceTriangle, NeighboursAcrossSidesOfTwoUsers) {
-  for (const uint32_t spacing : {3u, 3000u}) {
+  for (const uint32_t spacing : {1u, 3u, 3000u}) {
     SCOPED_TRACE(spacing);
     std::vector<TriangleVertexIndices> triangles;
     auto add = [&](uint32_t a, uint32_t b, uint32_t c) {

@@ -67,7 +67,7 @@ TEST(QmIndexPairs, KeepsTheUnpairedAndThePairedInSignedOrderAtEveryLength) {
     bool highSecondsOnly = false;  // first members small, second members with the top bit at times
   } cases[] = {{0, 1, false},       {2, 1, false},     {40, 8, false},        {255, 40, false},
                {256, 40, false},    {3000, 60, false}, {3000, 1u << 20, false}, {5000, 300, true},
-               {20000, 0, true},    {4000, 100, false, true}};
+               {20000, 0, true},    {4000, 100, false, true}, {600, 100, false, true}};
   for (const auto& c : cases) {
     std::vector<IndexPair> pairs(c.count);
     for (IndexPair& p : pairs) {
