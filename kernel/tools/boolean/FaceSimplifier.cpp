@@ -274,58 +274,44 @@ bool FaceSimplifier::IsClearlyKept(uint32_t a, uint32_t b) const {
          IsClearlyOffSome(a, Point(b), m_dClearError);
 }
 
-bool FaceSimplifier::IsSideOfLaterTriangle(uint32_t a, uint32_t b, uint32_t t) const {
-  // The fans hold their triangles in order: the later ones of the smaller
-  // fan are at its end.
-  const FanOfPoint fa = Fan(a), fb = Fan(b);
-  const FanOfPoint& fan = fa.size() <= fb.size() ? fa : fb;
-  // A corner at the other point is an offset from its first float up to
-  // two past it.
-  const uint32_t other = 3 * (fa.size() <= fb.size() ? b : a);
-  for (const uint32_t* at = fan.end(); at != fan.begin() && *(at - 1) > t;) {
-    const TriangleVertexIndices& tri = m_rTriangles[*--at];
-    if (tri.Point(0) - other < 3u || tri.Point(1) - other < 3u || tri.Point(2) - other < 3u) return true;
-  }
-  return false;
-}
-
 size_t FaceSimplifier::CountCandidatesOverTriangles() {
-  // Every edge once, from the last triangle that has it as a side: each
-  // end in turn is the one that would stay, the edge left out when that
-  // end lies clearly off some plane of the other end's triangles both
-  // ways, else tested as the count over the points tests it. Whether an
-  // edge is a candidate does not hang on the order the edges are met in.
-  // The bound of the clear test is that of the edge's own planes, at most
-  // three a triangle of either end (a face's largest fans, as round a
-  // pole, bound every edge of the face in the other count). The triangles
-  // made last (the pieces along the cuts, where flat fans are likely)
-  // first.
+  // Every edge once, from its higher end: the points from the last down,
+  // each with the lower points of its fan, a point once (marked with the
+  // point whose fan met it last). Each end in turn is the one that would
+  // stay, the edge left out when that end lies clearly off some plane of
+  // the other end's triangles both ways, else tested as the count over the
+  // points tests it. Whether an edge is a candidate does not hang on the
+  // order the edges are met in, only how soon a face past the limit is
+  // found: the points made last (those of the cuts, where flat fans are
+  // likely) come first. The bound of the clear test is that of the edge's
+  // own planes, at most three a triangle of either end (a face's largest
+  // fans, as round a pole, bound every edge of the face in the other
+  // count).
   m_aCandidateEnds.assign(m_uiNbPoints, 0);
+  constexpr uint32_t kNone = 0xFFFFFFFFu;
+  std::vector<uint32_t> metBy(m_uiNbPoints, kNone);
   size_t found = 0;
-  for (size_t t = m_rTriangles.size(); t-- > 0;) {
-    const TriangleVertexIndices& tri = m_rTriangles[t];
-    const uint32_t corner[3] = {tri.Point(0) / 3, tri.Point(1) / 3, tri.Point(2) / 3};
-    for (int k = 0; k < 3; ++k) {
-      const uint32_t u = corner[k], v = corner[(k + 1) % 3];
-      if (u == v) continue;
-      // A side the triangle has twice (two corners at one point) once.
-      bool repeated = false;
-      for (int j = 0; j < k; ++j) {
-        const uint32_t p = corner[j], q = corner[(j + 1) % 3];
-        repeated |= (p == u && q == v) || (p == v && q == u);
+  for (uint32_t v = m_uiNbPoints; v-- > 0;) {
+    const FanOfPoint fan = Fan(v);
+    if (fan.empty()) continue;
+    const QmgVector3d pv = Point(v);
+    for (const uint32_t t : fan) {
+      const TriangleVertexIndices& tri = m_rTriangles[t];
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t u = tri.Point(c) / 3;
+        if (u >= v || metBy[u] == v) continue;
+        metBy[u] = v;
+        const double planes = 3.0 * static_cast<double>(Fan(u).size() + fan.size());
+        const double error = ClearError(planes, m_dClearRounding);
+        if (IsClearlyOffSome(v, Point(u), error) && IsClearlyOffSome(u, pv, error)) continue;
+        // IsCandidate's clear test cannot keep the edge here: an end is not
+        // clearly off the other's planes at this edge's bound, so neither
+        // at the face's, which is larger. The errors alone decide.
+        double ea = 0.0, eb = 0.0;
+        if (!EndErrors(u, v, ea, eb) || (ea >= kPlaneError && eb >= kPlaneError)) continue;
+        m_aCandidateEnds[u] = m_aCandidateEnds[v] = 1;
+        if (++found > kMaxCandidates) return found;
       }
-      if (repeated || IsSideOfLaterTriangle(u, v, static_cast<uint32_t>(t))) continue;
-      const double planes = 3.0 * static_cast<double>(Fan(u).size() + Fan(v).size());
-      const double error = ClearError(planes, m_dClearRounding);
-      if (IsClearlyOffSome(v, Point(u), error) && IsClearlyOffSome(u, Point(v), error)) continue;
-      // IsCandidate's clear test cannot keep the edge here: an end is not
-      // clearly off the other's planes at this edge's bound, so neither
-      // at the face's, which is larger. The errors alone decide.
-      const uint32_t a = std::min(u, v), b = std::max(u, v);
-      double ea = 0.0, eb = 0.0;
-      if (!EndErrors(a, b, ea, eb) || (ea >= kPlaneError && eb >= kPlaneError)) continue;
-      m_aCandidateEnds[a] = m_aCandidateEnds[b] = 1;
-      if (++found > kMaxCandidates) return found;
     }
   }
   return found;

@@ -140,13 +140,11 @@ class QM_KERNEL_API FaceSimplifier {
   }
   // Whether the point is clearly off some plane of from's triangles.
   bool IsClearlyOffSome(uint32_t from, const QmgVector3d& p, double error) const;
-  // The same count and marks as CountCandidates, by a look over the
-  // triangles that tests an edge exactly only where the clear test of its
-  // own planes leaves it open (cheaper on a face of few candidates, as a
-  // curved one). Only with a bound for the clear test.
+  // The same count and marks as CountCandidates, by a look over the fans
+  // that tests an edge exactly only where the clear test of its own planes
+  // leaves it open (cheaper on a face of few candidates, as a curved one).
+  // Only with a bound for the clear test.
   size_t CountCandidatesOverTriangles();
-  // Whether a triangle after t in the face's order has a side from a to b.
-  bool IsSideOfLaterTriangle(uint32_t a, uint32_t b, uint32_t t) const;
   // Whether the edge (a the lower number) is a candidate: an end may go
   // onto the other by its errors, neither end locked.
   bool IsCandidate(uint32_t a, uint32_t b);

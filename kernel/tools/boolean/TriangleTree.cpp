@@ -1,5 +1,7 @@
 #include "tools/boolean/TriangleTree.h"
 
+#include <algorithm>
+
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tools/boolean/TessellatedSolid.h"
 
@@ -7,7 +9,18 @@ namespace QmKernelTools::Boolean::Tessellated {
 
 namespace {
 constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_treetriangles";
+
+// QmgBox::Extend by a point, in line: the tree boxes every triangle of
+// the solid, three points each.
+inline void Grow(QmgBox& box, const QmgVector3d& p) {
+  if (!box.IsValid()) {
+    box.m_min = box.m_max = p;
+    return;
+  }
+  box.m_min = {std::min(box.m_min.m_dX, p.m_dX), std::min(box.m_min.m_dY, p.m_dY), std::min(box.m_min.m_dZ, p.m_dZ)};
+  box.m_max = {std::max(box.m_max.m_dX, p.m_dX), std::max(box.m_max.m_dY, p.m_dY), std::max(box.m_max.m_dZ, p.m_dZ)};
 }
+}  // namespace
 
 TriangleTree::~TriangleTree() = default;
 
@@ -37,12 +50,16 @@ int32_t TriangleTree::Initialize(Solid& solid) {
         QmgVector3d p[3];
         for (int c = 0; c < 3; ++c) solid.GetPoint(t.Point(c), p[c]);
         QmgBox box;
-        for (const QmgVector3d& q : p) box.Extend(q);
+        for (const QmgVector3d& q : p) Grow(box, q);
         m_pRoot->m_aElements.push_back(static_cast<uint32_t>(m_aTriangles.size()));
         m_aTriangles.push_back(t);
         m_aBoxes.push_back(box);
         m_aCentres.push_back((p[0] + p[1] + p[2]) * (1.0 / 3.0));
-        face->m_sBox.Extend(box);
+        // As QmgBox::Extend by the box.
+        if (box.IsValid()) {
+          Grow(face->m_sBox, box.m_min);
+          Grow(face->m_sBox, box.m_max);
+        }
       }
     }
     m_pRoot->m_sBox.Extend(face->m_sBox);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -73,13 +74,15 @@ Face TwoInnerPoints(double pz) {
               {0, 1, 6, 1, 2, 6, 2, 5, 6, 0, 6, 5, 2, 3, 5, 3, 4, 5, 4, 0, 5});
 }
 
-// An n by n grid of unit cells in z = 0, two triangles a cell.
-Face Grid(uint32_t n) {
+// An n by n grid of unit cells in z = 0 (n wide and rows high when given),
+// two triangles a cell.
+Face Grid(uint32_t n, uint32_t rows = 0) {
+  if (rows == 0) rows = n;
   std::vector<QmgVector3d> points;
   std::vector<uint32_t> corners;
-  for (uint32_t j = 0; j <= n; ++j)
+  for (uint32_t j = 0; j <= rows; ++j)
     for (uint32_t i = 0; i <= n; ++i) points.emplace_back(i, j, 0);
-  for (uint32_t j = 0; j < n; ++j)
+  for (uint32_t j = 0; j < rows; ++j)
     for (uint32_t i = 0; i < n; ++i) {
       const uint32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
       corners.insert(corners.end(), {a, b, c, a, c, d});
@@ -146,6 +149,28 @@ TEST(FaceSimplifier, FacesWithoutACandidateOrWithTooManyStayAsTheyAre) {
     Face face = c.face;
     FaceSimplifier(face.triangles, *face.pool, &face.classes).Run();
     EXPECT_EQ(face.Corners(), c.face.Corners());
+  }
+}
+
+// A strip two cells high has one row of inner points, cells - 1 of them,
+// and as many candidate edges as one less: each edge, a side of two
+// triangles, counts once whatever the order of the triangles, so that
+// fifty candidates are collapsed and fifty-one left as they are.
+TEST(FaceSimplifier, TheCandidatesAtTheLimitCountEachEdgeOnce) {
+  const struct {
+    uint32_t cells;
+    bool reversed;
+    bool simplified;
+  } cases[] = {{52, false, true}, {52, true, true}, {53, false, false}, {53, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cells << (c.reversed ? " reversed" : ""));
+    Face face = Grid(c.cells, 2);
+    if (c.reversed) std::reverse(face.triangles.begin(), face.triangles.end());
+    const Face before = face;
+    FaceSimplifier(face.triangles, *face.pool, &face.classes).Run();
+    EXPECT_EQ(face.triangles.size() < before.triangles.size(), c.simplified);
+    EXPECT_NEAR(face.Area(), before.Area(), 1e-9);
+    EXPECT_EQ(face.Boundary(), before.Boundary());
   }
 }
 
