@@ -64,6 +64,16 @@ struct LoopStripeContext {
   double m_dSurfaceSize = 0.0;
   // The projector of the loop's points onto the surface: the answers of
   // the surface's own projection, its search's samples and scratch kept
-  // from one point to the next (the walk changes neither).
-  mutable QmgSurfaceProjector m_oProjector;
+  // from one point to the next (the walk changes neither). A context made
+  // or assigned from another starts with none kept.
+  struct Projector {
+    Projector() = default;
+    Projector(const Projector&) {}
+    Projector& operator=(const Projector&) {
+      m_oOfSurface.Init(nullptr);
+      return *this;
+    }
+    QmgSurfaceProjector m_oOfSurface;
+  };
+  mutable Projector m_oProjector;
 };

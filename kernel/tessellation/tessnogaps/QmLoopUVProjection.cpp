@@ -34,7 +34,7 @@ constexpr int kNoCandidate = -1;
 int Candidates(const LoopStripeContext& c, const QmgVector3d& point, double tolerance, std::vector<QmgVector2d>& out) {
   out.clear();
   QmgArray<QmgSurfacePointResult> results;
-  QmgSurfaceProjector& projector = c.m_oProjector;
+  QmgSurfaceProjector& projector = c.m_oProjector.m_oOfSurface;
   if (projector.GetSurface() != c.m_pSurface) projector.Init(c.m_pSurface);
   const uint32_t status = projector.ProjectPoint(point, false, nullptr, &tolerance, 0, &results);
   const double nearest = results.Count() != 0 ? results[0].m_dDistance : 0.0;
