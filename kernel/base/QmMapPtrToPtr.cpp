@@ -33,6 +33,13 @@ void QmMapPtrToPtr::InitHashTable(uint32_t hashSize, bool allocate) {
   m_uiHashTableSize = newSize;
 }
 
+uint32_t QmMapPtrToPtr::HashSizeFor(uint64_t entries) {
+  static constexpr uint32_t kPrimes[] = {17, 37, 67, 131, 257, 521, 1031, 2053};
+  for (const uint32_t prime : kPrimes)
+    if (entries <= prime) return prime;
+  return kDefaultHashTableSize;
+}
+
 QmMapPtrToPtr::Assoc* QmMapPtrToPtr::Find(void* key) const {
   if (m_pHashTable == nullptr) return nullptr;
   for (Assoc* a = m_pHashTable[BucketOf(key)]; a != nullptr; a = a->m_pNext)

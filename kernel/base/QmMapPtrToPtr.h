@@ -29,6 +29,10 @@ class QM_KERNEL_API QmMapPtrToPtr {
   // zeroed table now instead of at the first insertion. Associations
   // already in the map are kept and rehashed into the new table.
   void InitHashTable(uint32_t hashSize, bool allocate = true);
+  // A bucket count for a map of about that many entries: a prime at least
+  // as large, at most the default (which larger maps keep). A map sized so
+  // zeroes, and walks, a table of its own size instead of 4,099 buckets.
+  static uint32_t HashSizeFor(uint64_t entries);
 
   uint64_t GetCount() const { return m_ullCount; }
   bool IsEmpty() const { return m_ullCount == 0; }

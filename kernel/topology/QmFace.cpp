@@ -180,6 +180,13 @@ uint32_t QmFace::GetCoEdgePointers(QmTArray<QmCoEdge*>& out) const {
   return 0;
 }
 
+uint64_t QmFace::CountCoEdges() const {
+  uint64_t count = 0;
+  for (uint32_t l = 0; l < m_aLoops.m_uiCount; ++l)
+    if (const QmLoop* loop = LoopAt(m_aLoops, l)) count += loop->GetCoEdgeCount();
+  return count;
+}
+
 bool QmFace::HasAllUVCurves(bool skipPointLoops) const {
   return !AnyCoEdge(*this, [skipPointLoops](const QmLoop& loop, const QmCoEdge& coEdge) {
     return coEdge.GetUVCurve() == nullptr && !(skipPointLoops && loop.IsVertexLoop());

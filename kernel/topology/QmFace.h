@@ -99,6 +99,8 @@ class QM_KERNEL_API QmFace : public QmTopoItem, public Kernel::Topology::IFace {
   uint32_t GetCoEdges(QmArrayBase<QmCstPtr<QmCoEdge>>& out) const;
   // The same with plain pointers. 0.
   uint32_t GetCoEdgePointers(QmTArray<QmCoEdge*>& out) const;
+  // How many co-edges the loops hold (a missing loop counts none).
+  uint64_t CountCoEdges() const;
   // Every co-edge has a UV curve (point loops skipped with the flag).
   bool HasAllUVCurves(bool skipPointLoops) const;
   // Some co-edge has a UV curve.

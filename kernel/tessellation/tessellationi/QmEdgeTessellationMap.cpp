@@ -19,9 +19,13 @@ QmEdgeTessellationMap::~QmEdgeTessellationMap() {
   FreeEdgeTessellationMaps(*this);
 }
 
-void QmEdgeTessellationMap::Init() {
-  if (m_pEdges == nullptr) m_pEdges = new QmMapPtrToPtr(10);
-  if (m_pNumbers == nullptr) m_pNumbers = new QmMapPtrToPtr(10);
+void QmEdgeTessellationMap::Init(uint64_t expectedEdges) {
+  const uint32_t buckets = expectedEdges != 0 ? QmMapPtrToPtr::HashSizeFor(expectedEdges) : 0;
+  for (QmMapPtrToPtr** map : {&m_pEdges, &m_pNumbers}) {
+    if (*map != nullptr) continue;
+    *map = new QmMapPtrToPtr(10);
+    if (buckets != 0) (*map)->InitHashTable(buckets, false);
+  }
 }
 
 QmEdgeTessellation* QmEdgeTessellationMap::Find(const QmEdge* edge) const {

@@ -42,8 +42,9 @@ class QM_KERNEL_API QmEdgeTessellationMap : public QmMemoryManageableObject {
   // Destroys every record, then both maps.
   ~QmEdgeTessellationMap() override;
 
-  // Creates the edge map and the edge-number map.
-  void Init();
+  // Creates the edge map and the edge-number map, their tables sized for
+  // about the edges given (0: the maps' default size).
+  void Init(uint64_t expectedEdges = 0);
   bool IsInitialised() const { return m_pEdges != nullptr && m_pNumbers != nullptr; }
 
   // The edge's record, or null.

@@ -341,8 +341,12 @@ uint32_t ComputeBrepTessellation(QmBrepData& body, QmGraphicParameters& request,
   const bool compute = (request.m_uiFlags & kComputeFlag) != 0;
   SetTessContextFlag(body.IsCompressed() ? 1 : 0);
   if (!request.m_pEdgeMap) {
+    // Sized for the body's edges (each has a co-edge or two).
+    uint64_t coEdges = 0;
+    for (uint32_t i = 0; i < nFaces; ++i)
+      if (const QmFace* face = body.GetFace(i, nullptr, nullptr)) coEdges += face->CountCoEdges();
     request.m_pEdgeMap = new QmEdgeTessellationMap;
-    request.m_pEdgeMap->Init();
+    request.m_pEdgeMap->Init(coEdges);
   }
   QmEdgeTessellationMap* map = request.m_pEdgeMap.Get();
   QmgBox accumulator;

@@ -285,13 +285,18 @@ bool Lines(const Direction& d, const Profile& p, double sag, double angle, std::
   for (size_t s = 0; s + 1 < stops.size(); ++s) {
     const size_t n = Greedy(d.nodes, allowed, stops[s], stops[s + 1], 1.0, nullptr);
     if (n == SIZE_MAX) return false;
-    double lo = 0.5, hi = 1.0;
-    if (Greedy(d.nodes, allowed, stops[s], stops[s + 1], lo, nullptr) <= n) hi = lo;
-    for (int k = 0; k < 20 && hi > lo; ++k) {
-      const double mid = 0.5 * (lo + hi);
-      (Greedy(d.nodes, allowed, stops[s], stops[s + 1], mid, nullptr) <= n ? hi : lo) = mid;
+    // A single interval has no inner line to spread: every scale the search
+    // could settle on keeps it single (most pairs of forced lines on a
+    // small face at the larger shares).
+    if (n > 1) {
+      double lo = 0.5, hi = 1.0;
+      if (Greedy(d.nodes, allowed, stops[s], stops[s + 1], lo, nullptr) <= n) hi = lo;
+      for (int k = 0; k < 20 && hi > lo; ++k) {
+        const double mid = 0.5 * (lo + hi);
+        (Greedy(d.nodes, allowed, stops[s], stops[s + 1], mid, nullptr) <= n ? hi : lo) = mid;
+      }
+      Greedy(d.nodes, allowed, stops[s], stops[s + 1], hi, &out);
     }
-    Greedy(d.nodes, allowed, stops[s], stops[s + 1], hi, &out);
     out.push_back(stops[s + 1]);
     if (out.size() > kMostLines) return false;
   }

@@ -8,6 +8,7 @@
 
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgDomain.h"
+#include "qmkgeom/QmgSurfaceProjector.h"
 #include "qmkgeom/QmgVector2d.h"
 #include "tessellation/tessellationi/QmEdgeTessPoint.h"
 
@@ -61,4 +62,18 @@ struct LoopStripeContext {
   // The surface's characteristic size for its Newton projections (0: not
   // worked out; a B-spline surface's is, once for the loop).
   double m_dSurfaceSize = 0.0;
+  // The projector of the loop's points onto the surface: the answers of
+  // the surface's own projection, its search's samples and scratch kept
+  // from one point to the next (the walk changes neither). A context made
+  // or assigned from another starts with none kept.
+  struct Projector {
+    Projector() = default;
+    Projector(const Projector&) {}
+    Projector& operator=(const Projector&) {
+      m_oOfSurface.Init(nullptr);
+      return *this;
+    }
+    QmgSurfaceProjector m_oOfSurface;
+  };
+  mutable Projector m_oProjector;
 };

@@ -31,10 +31,12 @@ constexpr int kNoCandidate = -1;
 // one) a bound holds such a point far from the 3D point, which is not a
 // foot of it; only the feet as near as the nearest, within the tolerance,
 // are its UVs (the twins on a seam, the layers of a fold).
-int Candidates(const QmgSurface& surface, const QmgVector3d& point, double tolerance, std::vector<QmgVector2d>& out) {
+int Candidates(const LoopStripeContext& c, const QmgVector3d& point, double tolerance, std::vector<QmgVector2d>& out) {
   out.clear();
   QmgArray<QmgSurfacePointResult> results;
-  const uint32_t status = surface.ProjectPointAll(point, &tolerance, &results);
+  QmgSurfaceProjector& projector = c.m_oProjector.m_oOfSurface;
+  if (projector.GetSurface() != c.m_pSurface) projector.Init(c.m_pSurface);
+  const uint32_t status = projector.ProjectPoint(point, false, nullptr, &tolerance, 0, &results);
   const double nearest = results.Count() != 0 ? results[0].m_dDistance : 0.0;
   for (uint32_t i = 0; i < results.Count(); ++i)
     if (!(results[i].m_dDistance > nearest + tolerance)) out.emplace_back(results[i].m_dU, results[i].m_dV);
@@ -103,7 +105,7 @@ int ProjectNear(const LoopStripeContext& c, const QmgVector3d& point, const QmgV
                 QmgVector2d& uv) {
   if (ProjectFromHint(c, point, hint, pt, uv)) return 0;
   std::vector<QmgVector2d> candidates;
-  const int status = Candidates(*c.m_pSurface, point, pt, candidates);
+  const int status = Candidates(c, point, pt, candidates);
   if (status != 0) return TraceNoGapsFailure(status, __LINE__);
   uv = NearestUVCandidate(candidates, hint);
   uint8_t nu = 0, nv = 0;
@@ -363,7 +365,7 @@ int ProjectCoEdgeFromMiddle(CoEdgePolyline& line, const LoopStripeContext& c, do
   if (p.m_uiCount == 0) return -1;
   const uint32_t mid = p.m_uiCount / 2;
   std::vector<QmgVector2d> candidates;
-  if (Candidates(*c.m_pSurface, p[mid].m_oPoint, pt, candidates) != 0) return -1;
+  if (Candidates(c, p[mid].m_oPoint, pt, candidates) != 0) return -1;
   if (candidates.size() >= 2 && std::sqrt(Distance2(candidates[0], candidates[1])) > ct) return -1;
   uint8_t nu = 0, nv = 0;
   if (IsOnSurfaceSeam(c, candidates[0], ct, nu, nv)) return -1;
@@ -415,7 +417,7 @@ int ProjectCoEdgePolyline(CoEdgePolyline& line, const QmgVector2d* previousEnd, 
                           (p[0].m_oPoint.m_dZ + p[1].m_oPoint.m_dZ) / 2);
     QmgVector2d chosen;
     if (previousEnd == nullptr || !ProjectFromHint(c, mid, *previousEnd, pt, chosen)) {
-      const int status = Candidates(*c.m_pSurface, mid, pt, candidates);
+      const int status = Candidates(c, mid, pt, candidates);
       if (status != 0) return TraceNoGapsFailure(status, __LINE__);
       chosen = previousEnd != nullptr ? NearestUVCandidate(candidates, *previousEnd) : candidates[0];
       uint8_t nu = 0, nv = 0;
@@ -433,7 +435,7 @@ int ProjectCoEdgePolyline(CoEdgePolyline& line, const QmgVector2d* previousEnd, 
   // the second point's UV when it has one.
   QmgVector2d chosen;
   if (!haveHint || !ProjectFromHint(c, p[0].m_oPoint, h0, pt, chosen)) {
-    status = Candidates(*c.m_pSurface, p[0].m_oPoint, pt, candidates);
+    status = Candidates(c, p[0].m_oPoint, pt, candidates);
     if (status != 0) return TraceNoGapsFailure(status, __LINE__);
     const QmgVector2d reference = haveHint ? h0 : (m > 1 ? p[1].m_oUV : candidates[0]);
     chosen = NearestUVCandidate(candidates, reference);

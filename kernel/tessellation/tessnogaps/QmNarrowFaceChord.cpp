@@ -18,17 +18,42 @@ namespace {
 constexpr double kAcrossRatio = 3.0;
 
 // Loop segments are boxed by runs of this many, so that a run wholly
-// farther from a point than the nearest segment found is passed over.
+// farther from a point than the nearest segment found is passed over; a
+// run that is not is looked through by its parts of this many, boxed too
+// (the run holding the point always lies within reach, and so do its
+// neighbours' ends: most of its segments lie beyond it all the same).
 constexpr size_t kRun = 16;
+constexpr size_t kPart = 4;
+static_assert(kRun % kPart == 0);
 
 struct LoopPoints {
   std::vector<QmgVector3d> points;
   // The length round the loop from its first point to each point.
   std::vector<double> along;
   double length = 0.0;
-  // The box of each run's segments (lowest corner, highest corner).
+  // The box of each run's segments (lowest corner, highest corner), and of
+  // each part's.
   std::vector<std::pair<QmgVector3d, QmgVector3d>> runs;
+  std::vector<std::pair<QmgVector3d, QmgVector3d>> parts;
 };
+
+// The boxes of the segments from each multiple of size on (the last one's
+// end is the loop's first point).
+std::vector<std::pair<QmgVector3d, QmgVector3d>> SegmentBoxes(const std::vector<QmgVector3d>& points, size_t size) {
+  std::vector<std::pair<QmgVector3d, QmgVector3d>> boxes;
+  const size_t n = points.size();
+  boxes.reserve((n + size - 1) / size);
+  for (size_t first = 0; first < n; first += size) {
+    QmgVector3d lo = points[first], hi = lo;
+    for (size_t j = first + 1; j <= std::min(n, first + size); ++j) {
+      const QmgVector3d& p = points[j % n];
+      lo = QmgVector3d(std::min(lo.m_dX, p.m_dX), std::min(lo.m_dY, p.m_dY), std::min(lo.m_dZ, p.m_dZ));
+      hi = QmgVector3d(std::max(hi.m_dX, p.m_dX), std::max(hi.m_dY, p.m_dY), std::max(hi.m_dZ, p.m_dZ));
+    }
+    boxes.emplace_back(lo, hi);
+  }
+  return boxes;
+}
 
 double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
 
@@ -71,16 +96,8 @@ bool ReadLoop(const QmArrayOfStripes& stripes, const QmTArray<float>& xyz, LoopP
   for (size_t k = 0; k < out.points.size(); ++k)
     out.along[k] = k == 0 ? 0.0 : out.along[k - 1] + Distance(out.points[k - 1], out.points[k]);
   out.length = out.points.empty() ? 0.0 : out.along.back() + Distance(out.points.back(), out.points.front());
-  const size_t n = out.points.size();
-  for (size_t first = 0; first < n; first += kRun) {
-    QmgVector3d lo = out.points[first], hi = lo;
-    for (size_t j = first + 1; j <= std::min(n, first + kRun); ++j) {
-      const QmgVector3d& p = out.points[j % n];
-      lo = QmgVector3d(std::min(lo.m_dX, p.m_dX), std::min(lo.m_dY, p.m_dY), std::min(lo.m_dZ, p.m_dZ));
-      hi = QmgVector3d(std::max(hi.m_dX, p.m_dX), std::max(hi.m_dY, p.m_dY), std::max(hi.m_dZ, p.m_dZ));
-    }
-    out.runs.emplace_back(lo, hi);
-  }
+  out.runs = SegmentBoxes(out.points, kRun);
+  out.parts = SegmentBoxes(out.points, kPart);
   return true;
 }
 
@@ -150,14 +167,20 @@ double MeasureLoops(const std::vector<LoopPoints>& loops, double chordHeight) {
       const LoopPoints& to = loops[b];
       const size_t n = to.points.size();
       for (size_t j = 0; j < n; ++j) {
-        if (j % kRun == 0) {
-          // A run counts only with a segment nearer than the nearest found
-          // (and the cap); on the point's own loop, only with one nearer
-          // than a sixth of the loop (the way round is at most half of it).
+        if (j % kPart == 0) {
+          // A run (a part) counts only with a segment nearer than the
+          // nearest found (and the cap); on the point's own loop, only with
+          // one nearer than a sixth of the loop (the way round is at most
+          // half of it).
           double reach = std::min(nearest >= 0.0 ? nearest : HUGE_VAL, cap);
           if (a == b) reach = std::min(reach, from.length / (2.0 * kAcrossRatio));
-          if (RootBeyond(SquaredDistanceToBox(from.points[i], to.runs[j / kRun]), reach * (1.0 + 1e-9))) {
+          if (j % kRun == 0 &&
+              RootBeyond(SquaredDistanceToBox(from.points[i], to.runs[j / kRun]), reach * (1.0 + 1e-9))) {
             j += kRun - 1;
+            continue;
+          }
+          if (RootBeyond(SquaredDistanceToBox(from.points[i], to.parts[j / kPart]), reach * (1.0 + 1e-9))) {
+            j += kPart - 1;
             continue;
           }
         }

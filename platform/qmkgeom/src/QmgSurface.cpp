@@ -533,6 +533,12 @@ bool QmgSurface::IsClosedInDirection(bool uDirection, int option) const {
   const QmgParam1d* m = m_map[uDirection ? 0 : 1].Get();
   if (m == nullptr) return false;
   if (m->IsPeriodic()) return m->IsClosed();
+  // The answers IsClosedWithin gives before it compares the sides need no
+  // tolerance: the size that scales it (a grid of evaluations) is sampled
+  // only for sides that are compared.
+  const QmgDomain d = GetDomain();
+  if (d.IsEmpty() || IsUnbounded()) return false;
+  if (m->IsClosed()) return true;
   return IsClosedWithin(uDirection, 1e-9 * GetCharacteristicSize());
 }
 

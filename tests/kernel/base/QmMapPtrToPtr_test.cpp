@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 
@@ -159,6 +160,29 @@ TEST(QmMapPtrToPtrTest, InitHashTable) {
     map.GetNextAssoc(pos, k, v);
   }
   EXPECT_EQ(visited, 40u);
+}
+
+// A map sized for its entries holds at least as many buckets (a prime, so
+// that keys a stride apart spread over them), never more than the default.
+TEST(QmMapPtrToPtrTest, HashSizeForHoldsTheEntriesUpToTheDefault) {
+  const struct {
+    uint64_t entries;
+    uint32_t buckets;
+  } cases[] = {{0, 17},     {1, 17},     {17, 17},     {18, 37},          {600, 1031},
+               {2053, 2053}, {2054, 4099}, {4099, 4099}, {uint64_t(1) << 40, 4099}};
+  for (const auto& c : cases) EXPECT_EQ(QmMapPtrToPtr::HashSizeFor(c.entries), c.buckets) << c.entries;
+  for (uint64_t n = 0; n <= 5000; ++n) {
+    const uint32_t b = QmMapPtrToPtr::HashSizeFor(n);
+    ASSERT_GE(b, std::min<uint64_t>(n, QmMapPtrToPtr::kDefaultHashTableSize)) << n;
+    ASSERT_LE(b, QmMapPtrToPtr::kDefaultHashTableSize) << n;
+    for (uint32_t d = 2; d * d <= b; ++d) ASSERT_NE(b % d, 0u) << b;
+  }
+  // A map so sized keeps and finds its entries (keys 16 bytes apart, the
+  // hash's step).
+  QmMapPtrToPtr map;
+  map.InitHashTable(QmMapPtrToPtr::HashSizeFor(40), false);
+  for (uintptr_t i = 1; i <= 40; ++i) map.SetAt(P(i * 16), P(i));
+  for (uintptr_t i = 1; i <= 40; ++i) EXPECT_EQ(map.GetValueAt(P(i * 16)), P(i));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QmgSurfaceTestHelpers.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgPeriodicParam1d.h"
@@ -257,6 +258,47 @@ TEST(QmgSurfaceAnalytic, NormalsRegularAndDegenerate) {
   QmgVector3d pn;
   ASSERT_EQ(MakePlane(TiltedPlacement())->EvaluateNormal(QmgVector2d(3, 4), &pn), 0u);
   EXPECT_LE(Dist(pn, TiltedPlacement().m_zAxis), 1e-15);
+}
+
+// A bilinear patch over a 3 x 2 net whose last u row is its first (closed
+// along u by its points, not by a periodic map) or lies beyond it.
+QmgCountedPtr<QmgSurface> MakeTent(bool closed) {
+  const double uKnots[] = {0.0, 0.0, 0.5, 1.0, 1.0}, vKnots[] = {0.0, 0.0, 1.0, 1.0};
+  const QmgVector3d net[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 1}, {1, 1, 1}, {closed ? 0.0 : 2.0, 0, 0},
+                             {closed ? 0.0 : 2.0, 1, 0}};
+  QmgCountedPtr<QmgBSplineSurface> b;
+  EXPECT_EQ(QmgBSplineSurface::CreateWithFullKnots(1, 1, 3, 2, uKnots, vKnots, net, nullptr, &b), 0u);
+  return QmgCountedPtr<QmgSurface>(b.Get());
+}
+
+// Closure in each direction: by a periodic map spanning its period, or by
+// the sides' points within a tolerance scaled by the surface's size; a
+// domain that is unbounded there, or empty, has no sides to compare.
+TEST(QmgSurfaceAnalytic, ClosureByPeriodOrBySides) {
+  auto bounded = MakePlane();
+  ASSERT_EQ(bounded->SetDomain(QmgDomain(0, 0, 1, 1)), 0u);
+  auto band = MakeCylinder(2.0);
+  ASSERT_EQ(band->SetDomain(QmgDomain(0, -1, 360, 1)), 0u);
+  auto arc = MakeCylinder(2.0);
+  ASSERT_EQ(arc->SetDomain(QmgDomain(0, -1, 180, 1)), 0u);
+  const struct {
+    const char* name;
+    QmgCountedPtr<QmgSurface> surface;
+    bool closedU, closedV;
+  } cases[] = {
+      {"an unbounded plane", MakePlane(), false, false},
+      {"a bounded plane", bounded, false, false},
+      {"an unbounded cylinder", MakeCylinder(2.0), true, false},
+      {"a cylinder band round its period", band, true, false},
+      {"half a cylinder band", arc, false, false},
+      {"a patch whose u sides meet", MakeTent(true), true, false},
+      {"a patch whose u sides lie apart", MakeTent(false), false, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.surface) << c.name;
+    EXPECT_EQ(c.surface->IsClosedInDirection(true), c.closedU) << c.name;
+    EXPECT_EQ(c.surface->IsClosedInDirection(false), c.closedV) << c.name;
+  }
 }
 
 TEST(QmgSurfaceAnalytic, DomainsAndParameterRanges) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "core/QmCstPtr.h"
@@ -119,6 +121,106 @@ TEST(QmNarrowFaceChord, AFaceHardlyWiderThanTheChordsSagTakesAQuarterOfItsWidth)
   for (const Case& c : cases) {
     QmCstPtr<QmSolidFaceTessData> face = FaceOf(c.loops);
     EXPECT_NEAR(NarrowFaceChordHeight(*face, c.chord), c.expected, 5e-4) << c.name;
+  }
+}
+
+// The measure by its definition, every point against every segment: for
+// each loop point (its coordinates as the pool keeps them), the distance to
+// the nearest segment across the face (on another loop, or on its own
+// loop only where the way round to it is more than three times as long);
+// a quarter of the median of those distances when it is below twice the
+// height, else the height.
+double MeasuredOneByOne(const std::vector<Polyline>& given, double height) {
+  std::vector<Polyline> loops;
+  for (const Polyline& loop : given) {
+    Polyline& kept = loops.emplace_back();
+    for (const QmgVector3d& p : loop)
+      kept.emplace_back(static_cast<float>(p.m_dX), static_cast<float>(p.m_dY), static_cast<float>(p.m_dZ));
+  }
+  auto length = [](const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); };
+  std::vector<std::vector<double>> along(loops.size());
+  std::vector<double> round(loops.size());
+  for (size_t a = 0; a < loops.size(); ++a) {
+    const Polyline& p = loops[a];
+    for (size_t k = 0; k < p.size(); ++k) along[a].push_back(k == 0 ? 0.0 : along[a][k - 1] + length(p[k - 1], p[k]));
+    round[a] = along[a].back() + length(p.back(), p.front());
+  }
+  std::vector<double> distances;
+  for (size_t a = 0; a < loops.size(); ++a)
+    for (size_t i = 0; i < loops[a].size(); ++i) {
+      const QmgVector3d& p = loops[a][i];
+      double nearest = -1.0;
+      for (size_t b = 0; b < loops.size(); ++b)
+        for (size_t j = 0; j < loops[b].size(); ++j) {
+          const size_t k = (j + 1) % loops[b].size();
+          double way = HUGE_VAL;
+          if (a == b) {
+            const auto wayTo = [&](double t) {
+              const double x = std::fabs(t - along[a][i]);
+              return std::min(x, round[a] - x);
+            };
+            way = std::min(wayTo(along[b][j]), wayTo(k == 0 ? round[a] : along[b][k]));
+            if (!(way > 0.0)) continue;
+          }
+          const QmgVector3d& s = loops[b][j];
+          const QmgVector3d st = loops[b][k] - s;
+          const double l2 = st.SquaredLength();
+          const double t = std::clamp(l2 > 0.0 ? (p - s).Dot(st) / l2 : 0.0, 0.0, 1.0);
+          const double d = std::sqrt((p - (s + st * t)).SquaredLength());
+          if (a == b && !(way > 3.0 * d)) continue;
+          if (nearest < 0.0 || d < nearest) nearest = d;
+        }
+      if (nearest >= 0.0) distances.push_back(nearest);
+    }
+  if (distances.empty()) return height;
+  const auto middle = distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2);
+  std::nth_element(distances.begin(), middle, distances.end());
+  return *middle < 2.0 * height && *middle > 0.0 ? 0.25 * *middle : height;
+}
+
+// A closed polyline round a strip `length` long and `width` wide with
+// `points` points a side, each moved off its place by up to `jitter` (the
+// same moves on every run).
+Polyline JitteredStrip(double length, double width, int points, double jitter) {
+  uint32_t state = 12345u;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return (static_cast<double>(state >> 8) / 16777216.0 - 0.5) * 2.0;
+  };
+  Polyline p;
+  for (int k = 0; k < points; ++k) p.emplace_back(length * k / (points - 1) + jitter * next(), jitter * next(), 0.0);
+  for (int k = points - 1; k >= 0; --k)
+    p.emplace_back(length * (k + 0.5) / points + jitter * next(), width + jitter * next(), jitter * next());
+  return p;
+}
+
+// The measure passes over segments by boxes of runs and of their parts:
+// what it finds is what the search of every segment finds, to the bit,
+// whatever the number of points (runs and parts cut short at the loop's
+// end) and however the loops lie.
+TEST(QmNarrowFaceChord, TheMeasureIsTheOneOfEverySegmentSearched) {
+  struct Case {
+    const char* name;
+    std::vector<Polyline> loops;
+    double chord;
+  };
+  const Case cases[] = {
+      {"a strip", {Strip(0.1)}, 0.09},
+      {"a strip narrow over most of its length", {Stepped(16, 20)}, 0.09},
+      {"a strip narrow over just over half its points", {Stepped(10, 20)}, 0.09},
+      {"a ring of 250 points a loop", {Circle(1.0, 250), Circle(1.05, 250)}, 0.09},
+      {"a ring of 251 and 37 points", {Circle(1.0, 251), Circle(1.05, 37)}, 0.09},
+      {"a ring measured at a small height", {Circle(1.0, 253), Circle(1.05, 255)}, 0.02},
+      {"a jittered strip of 101 points a side", {JitteredStrip(10.0, 0.1, 101, 0.01)}, 0.09},
+      {"a jittered strip of 45 points a side", {JitteredStrip(3.0, 0.3, 45, 0.05)}, 0.1},
+      {"a jittered strip, far wider than the height", {JitteredStrip(3.0, 0.3, 45, 0.05)}, 0.01},
+      {"a disc of 61 points", {Circle(1.0, 61)}, 0.09},
+      {"a jittered strip with a hole",
+       {JitteredStrip(10.0, 0.5, 63, 0.02), {{8.0, 0.2, 0}, {8.2, 0.2, 0}, {8.2, 0.3, 0}, {8.0, 0.3, 0}}}, 0.2},
+  };
+  for (const Case& c : cases) {
+    QmCstPtr<QmSolidFaceTessData> face = FaceOf(c.loops);
+    EXPECT_EQ(NarrowFaceChordHeight(*face, c.chord), MeasuredOneByOne(c.loops, c.chord)) << c.name;
   }
 }
 
