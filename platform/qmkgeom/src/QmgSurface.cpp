@@ -533,6 +533,9 @@ bool QmgSurface::IsClosedInDirection(bool uDirection, int option) const {
   const QmgParam1d* m = m_map[uDirection ? 0 : 1].Get();
   if (m == nullptr) return false;
   if (m->IsPeriodic()) return m->IsClosed();
+  // IsClosedWithin answers no for an unbounded domain whatever the
+  // tolerance: the size, which costs a grid of evaluations, is not needed.
+  if (IsUnbounded()) return false;
   return IsClosedWithin(uDirection, 1e-9 * GetCharacteristicSize());
 }
 
