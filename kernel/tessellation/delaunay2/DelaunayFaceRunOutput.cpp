@@ -125,6 +125,15 @@ int DelaunayFaceRun::WriteTriangulation(const FaceTriangulationOutputs& outputs,
   if (const uint64_t records = uint64_t{m_face.m_aTriangles.GetCount()} + kept.size();
       records > m_face.m_aTriangles.GetCapacity() && records <= UINT32_MAX)
     m_face.m_aTriangles.SetCapacity(static_cast<uint32_t>(records));
+  // The pool's normals take at most one per corner: the body's array,
+  // which every face appends to, grows at least by half at a time instead
+  // of by a tenth per append that fills it.
+  if (normalPool != nullptr) {
+    QmTArray<float>& normals = normalPool->m_oNormalizedCoordinates;
+    const uint64_t most = uint64_t{normals.GetCount()} + 9 * uint64_t{kept.size()};
+    const uint64_t grown = std::max(most, uint64_t{normals.GetCapacity()} + normals.GetCapacity() / 2);
+    if (most > normals.GetCapacity() && grown <= UINT32_MAX) normals.SetCapacity(static_cast<uint32_t>(grown));
+  }
   for (DelaunayTriangle* t : kept) {
     DelaunayVertex* c[3] = {t->m_corner[1], t->m_corner[2], t->m_corner[0]};
     const uint8_t shift[3] = {t->m_shift[1], t->m_shift[2], t->m_shift[0]};

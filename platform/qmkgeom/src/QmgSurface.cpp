@@ -732,7 +732,13 @@ bool RunNewton(const Newton& nw, QmgVector2d* uv, QmgVector3d* foot, double* dis
         nv = std::clamp(nv, nw.lo[1], nw.hi[1]);
       }
       QmgVector3d e2[9];
-      if (nw.s.EvaluateDerivativesAt(QmgVector2d(nu, nv), 2, nullptr, 0, e2) != 0) return false;
+      // A step below the parameters' resolution stays on the point held,
+      // whose derivatives are those evaluated there.
+      if (nu == u && nv == v) {
+        for (int k = 0; k < 9; ++k) e2[k] = e[k];
+      } else if (nw.s.EvaluateDerivativesAt(QmgVector2d(nu, nv), 2, nullptr, 0, e2) != 0) {
+        return false;
+      }
       double f2 = (e2[0] - nw.p).SquaredLength();
       if (f2 <= f) {
         bool tiny = std::fabs(nu - u) <= 1e-16 * (std::fabs(u) + rangeU) &&

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgPlane.h"
@@ -44,6 +45,58 @@ TEST(QmSurfaceClosureTable, AnswersAsTheSurface) {
       EXPECT_EQ(QmSurfaceClosureTable::CharacteristicSize(*s.plane), s.plane->GetCharacteristicSize());
     }
   }
+}
+
+// The table answers each direction's closure as the surface does, whether
+// the size was asked before or not: periodic directions over their period
+// or short of it, unbounded surfaces, and bounded directions that are not
+// periodic, closed (the B-spline form of a whole cylinder) or open.
+TEST(QmSurfaceClosureTable, ClosureOfEveryKindOfDirection) {
+  QmgCountedPtr<QmgSurface> cylinder, half, endless, plane, endlessPlane;
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &cylinder), 0u);
+  ASSERT_EQ(cylinder->SetDomain(QmgDomain(0.0, 0.0, 360.0, 2.0)), 0u);
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &half), 0u);
+  ASSERT_EQ(half->SetDomain(QmgDomain(0.0, 0.0, 180.0, 2.0)), 0u);
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &endless), 0u);
+  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
+  ASSERT_EQ(plane->SetDomain(QmgDomain(0.0, 0.0, 1.0, 1.0)), 0u);
+  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &endlessPlane), 0u);
+  QmgCountedPtr<QmgBSplineSurface> tube, halfTube;
+  ASSERT_EQ(cylinder->ConvertToNurbs(nullptr, nullptr, &tube), 0u);
+  ASSERT_EQ(half->ConvertToNurbs(nullptr, nullptr, &halfTube), 0u);
+  // The B-spline tube closes in a direction that is not periodic: the
+  // table must test it within the surface's size.
+  bool tubeClosedUnperiodic = false;
+  for (const bool u : {true, false})
+    tubeClosedUnperiodic |= !tube->IsPeriodicInDirection(u) && tube->IsClosedInDirection(u);
+  ASSERT_TRUE(tubeClosedUnperiodic);
+  const struct {
+    const char* name;
+    const QmgSurface* surface;
+  } cases[] = {{"cylinder", cylinder.Get()}, {"half cylinder", half.Get()},   {"endless cylinder", endless.Get()},
+               {"plane", plane.Get()},       {"endless plane", endlessPlane.Get()}, {"tube", tube.Get()},
+               {"half tube", halfTube.Get()}};
+  for (const auto& c : cases) {
+    for (const bool sizeFirst : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (sizeFirst ? ", size asked first" : ""));
+      QmSurfaceClosureTable table;
+      table.Add(c.surface);
+      if (sizeFirst) {
+        EXPECT_EQ(QmSurfaceClosureTable::CharacteristicSize(*c.surface), c.surface->GetCharacteristicSize());
+      }
+      for (int twice = 0; twice < 2; ++twice) {
+        for (const bool u : {true, false}) {
+          EXPECT_EQ(QmSurfaceClosureTable::IsClosed(*c.surface, u), c.surface->IsClosedInDirection(u)) << u;
+        }
+      }
+      EXPECT_EQ(QmSurfaceClosureTable::CharacteristicSize(*c.surface), c.surface->GetCharacteristicSize());
+    }
+  }
+  EXPECT_TRUE(cylinder->IsClosedInDirection(true));
+  EXPECT_FALSE(half->IsClosedInDirection(true));
+  EXPECT_TRUE(endless->IsClosedInDirection(true));
+  EXPECT_FALSE(endless->IsClosedInDirection(false));
+  EXPECT_FALSE(endlessPlane->IsClosedInDirection(true) || endlessPlane->IsClosedInDirection(false));
 }
 
 // An inner table answers for its own surfaces only and puts the outer one
