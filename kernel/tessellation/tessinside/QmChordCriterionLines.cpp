@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgSurface.h"
@@ -129,6 +130,13 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
   out.normalUV.assign(nu * nv, 0.0);
   std::vector<char> in(nu * nv, 1);
   const bool contain = face != nullptr && LoopPointCount(*face) * (2 * nu * nv) <= kMostChordContainmentWork;
+  // The containment tests go by columns: the nodes' columns, then the
+  // cells' middle ones, each made when its first point is tested.
+  std::vector<std::optional<QmUVColumnContainment>> nodeColumns(contain ? nu : 0), middleColumns(contain ? nu : 0);
+  const auto inFace = [&](std::vector<std::optional<QmUVColumnContainment>>& columns, size_t i, double u, double v) {
+    if (!columns[i]) columns[i].emplace(*face, u);
+    return columns[i]->FindLoop(v) >= 0;
+  };
   // Each node from inside the span that follows it (the last from the one
   // before), where the second partials jump at a knot; the whole grid at
   // once (the lines' spans and bases found once).
@@ -162,7 +170,7 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
       if (!std::isfinite(bendU[k]) || !std::isfinite(bendV[k]) || !std::isfinite(out.normalUU[k]) ||
           !std::isfinite(out.normalVV[k]) || !std::isfinite(out.normalUV[k]))
         return false;
-      if (contain) in[k] = FindUVPointFaceLoop(*face, uv) >= 0 ? 1 : 0;
+      if (contain) in[k] = inFace(nodeColumns, i, uv.m_dX, uv.m_dY) ? 1 : 0;
     }
   out.nu = nu - 1;
   out.nv = nv - 1;
@@ -189,7 +197,7 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
       bool centre = insideCorners == 4;
       if (contain && insideCorners < 4) {
         const QmgVector2d m(0.5 * (du.nodes[i] + du.nodes[i + 1]), 0.5 * (dv.nodes[j] + dv.nodes[j + 1]));
-        centre = FindUVPointFaceLoop(*face, m) >= 0;
+        centre = inFace(middleColumns, i, m.m_dX, m.m_dY);
       }
       out.inside[c] = (insideCorners + (centre ? 1.0 : 0.0)) / 5.0;
       out.counts[c] = insideCorners != 0 || centre;
@@ -240,9 +248,10 @@ std::vector<double> AllowedLengths(const Profile& p, double sag, double angle) {
 // the largest bend they hold within the sag and their length times the
 // largest turn within the angle (the lengths the node intervals allow),
 // each as long as it may be in turn, those lengths scaled; their count
-// (intervals), or SIZE_MAX past kMostLines. With out, the inner lines are appended.
+// (intervals), or SIZE_MAX past kMostLines. With out, the inner lines are
+// appended. A count past limit stops the walk: limit + 1 is answered.
 size_t Greedy(const std::vector<double>& nodes, const std::vector<double>& allowed, double from, double to,
-              double scale, std::vector<double>* out) {
+              double scale, std::vector<double>* out, size_t limit = SIZE_MAX) {
   size_t count = 0;
   double a = from;
   const size_t cells = allowed.size();
@@ -265,6 +274,7 @@ size_t Greedy(const std::vector<double>& nodes, const std::vector<double>& allow
     }
     ++count;
     if (count > kMostLines) return SIZE_MAX;
+    if (count > limit) return count;
     if (!(b < to) || !(b > a)) break;
     if (out != nullptr) out->push_back(b);
     a = b;
@@ -274,9 +284,15 @@ size_t Greedy(const std::vector<double>& nodes, const std::vector<double>& allow
 
 // The lines of one direction for a sag and an angle: the fewest between
 // each pair of forced lines, spread by the shortest lengths that need no
-// more of them.
-bool Lines(const Direction& d, const Profile& p, double sag, double angle, std::vector<double>& out) {
+// more of them. settled: whether every larger sag (with or without the
+// angle) gives the same lines, as it does when each interval between
+// stops takes one step, a step of the shortest length allowed moving off
+// every stop: the lengths allowed only grow with the sag and without the
+// angle, so each such step still reaches the next stop.
+bool Lines(const Direction& d, const Profile& p, double sag, double angle, std::vector<double>& out, bool& settled) {
   out.clear();
+  settled = false;
+  bool oneStepEach = true;
   std::vector<double> stops{d.nodes.front()};
   stops.insert(stops.end(), d.forced.begin(), d.forced.end());
   stops.push_back(d.nodes.back());
@@ -285,15 +301,24 @@ bool Lines(const Direction& d, const Profile& p, double sag, double angle, std::
   for (size_t s = 0; s + 1 < stops.size(); ++s) {
     const size_t n = Greedy(d.nodes, allowed, stops[s], stops[s + 1], 1.0, nullptr);
     if (n == SIZE_MAX) return false;
-    double lo = 0.5, hi = 1.0;
-    if (Greedy(d.nodes, allowed, stops[s], stops[s + 1], lo, nullptr) <= n) hi = lo;
-    for (int k = 0; k < 20 && hi > lo; ++k) {
-      const double mid = 0.5 * (lo + hi);
-      (Greedy(d.nodes, allowed, stops[s], stops[s + 1], mid, nullptr) <= n ? hi : lo) = mid;
+    // One interval: no scale of the lengths leaves an inner line.
+    if (n > 1) {
+      oneStepEach = false;
+      double lo = 0.5, hi = 1.0;
+      if (Greedy(d.nodes, allowed, stops[s], stops[s + 1], lo, nullptr, n) <= n) hi = lo;
+      for (int k = 0; k < 20 && hi > lo; ++k) {
+        const double mid = 0.5 * (lo + hi);
+        (Greedy(d.nodes, allowed, stops[s], stops[s + 1], mid, nullptr, n) <= n ? hi : lo) = mid;
+      }
+      Greedy(d.nodes, allowed, stops[s], stops[s + 1], hi, &out);
     }
-    Greedy(d.nodes, allowed, stops[s], stops[s + 1], hi, &out);
     out.push_back(stops[s + 1]);
     if (out.size() > kMostLines) return false;
+  }
+  if (oneStepEach) {
+    const double shortest = *std::min_element(allowed.begin(), allowed.end());
+    settled = true;
+    for (size_t s = 0; s + 1 < stops.size() && settled; ++s) settled = stops[s] + shortest > stops[s];
   }
   return true;
 }
@@ -328,24 +353,40 @@ double FewestModelParts(double su, double sv, double st, double height) {
 double PredictedCells(const Samples& s, const Direction& du, const Direction& dv, const std::vector<double>& lu,
                       const std::vector<double>& lv, double height, double bound) {
   double total = 0.0;
+  // Each column's sample cells and the width of each within it, the same
+  // for every row: found once (in buffers this thread keeps for its calls).
+  const size_t columns = lu.empty() ? 0 : lu.size() - 1;
+  thread_local std::vector<size_t> firstCell, lastCell, firstWidth;
+  thread_local std::vector<double> widths;
+  firstCell.resize(columns);
+  lastCell.resize(columns);
+  firstWidth.resize(columns);
+  widths.clear();
+  for (size_t a = 0, first = 0; a < columns; ++a) {
+    const double e = lu[a], f = lu[a + 1];
+    while (first + 1 < s.nu && du.nodes[first + 1] <= e) ++first;
+    size_t last = first;
+    while (last + 1 < s.nu && du.nodes[last + 1] < f) ++last;
+    firstCell[a] = first;
+    lastCell[a] = last;
+    firstWidth[a] = widths.size();
+    for (size_t i = first; i <= last; ++i) widths.push_back(std::min(f, du.nodes[i + 1]) - std::max(e, du.nodes[i]));
+  }
   size_t j0 = 0;
   for (size_t b = 0; b + 1 < lv.size(); ++b) {
     const double c = lv[b], d = lv[b + 1];
     while (j0 + 1 < s.nv && dv.nodes[j0 + 1] <= c) ++j0;
     size_t j1 = j0;
     while (j1 + 1 < s.nv && dv.nodes[j1 + 1] < d) ++j1;
-    size_t i0 = 0;
-    for (size_t a = 0; a + 1 < lu.size(); ++a) {
+    for (size_t a = 0; a < columns; ++a) {
       const double e = lu[a], f = lu[a + 1];
-      while (i0 + 1 < s.nu && du.nodes[i0 + 1] <= e) ++i0;
-      size_t i1 = i0;
-      while (i1 + 1 < s.nu && du.nodes[i1 + 1] < f) ++i1;
+      const size_t i0 = firstCell[a], i1 = lastCell[a];
+      const double* width = widths.data() + firstWidth[a];
       double bu = 0.0, bv = 0.0, inside = 0.0, area = 0.0;
       for (size_t j = j0; j <= j1; ++j)
         for (size_t i = i0; i <= i1; ++i) {
           const size_t k = s.At(i, j);
-          const double w = (std::min(f, du.nodes[i + 1]) - std::max(e, du.nodes[i])) *
-                           (std::min(d, dv.nodes[j + 1]) - std::max(c, dv.nodes[j]));
+          const double w = width[i - i0] * (std::min(d, dv.nodes[j + 1]) - std::max(c, dv.nodes[j]));
           area += w;
           if (!s.counts[k]) continue;
           inside += w * s.inside[k];
@@ -422,11 +463,14 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
     std::vector<double> lines;
   };
   std::vector<Choice> choicesU, choicesV;
+  // A direction whose lines no larger share changes is not walked again.
+  bool settled[2] = {false, false};
   for (const double share : kShares)
     for (int direction = 0; direction < 2; ++direction) {
+      if (settled[direction]) continue;
       std::vector<double> lines;
       if (!Lines(direction == 0 ? du : dv, direction == 0 ? profileU : profileV, share * height,
-                 share < kSplitShare ? angle : 0.0, lines))
+                 share < kSplitShare ? angle : 0.0, lines, settled[direction]))
         return false;
       std::vector<Choice>& choices = direction == 0 ? choicesU : choicesV;
       if (choices.empty() || choices.back().lines != lines) choices.push_back(Choice{share, std::move(lines)});
