@@ -250,13 +250,13 @@ std::vector<double> AllowedLengths(const Profile& p, double sag, double angle) {
 // each as long as it may be in turn, those lengths scaled; their count
 // (intervals), or SIZE_MAX past kMostLines. With out, the inner lines are
 // appended. A count past limit stops the walk: limit + 1 is answered.
-size_t Greedy(const std::vector<double>& nodes, const std::vector<double>& allowed, double from, double to,
-              double scale, std::vector<double>* out, size_t limit = SIZE_MAX) {
+// first: the node interval that holds from (FirstCell).
+size_t Greedy(const std::vector<double>& nodes, const std::vector<double>& allowed, size_t first, double from,
+              double to, double scale, std::vector<double>* out, size_t limit = SIZE_MAX) {
   size_t count = 0;
   double a = from;
   const size_t cells = allowed.size();
-  size_t i = static_cast<size_t>(std::upper_bound(nodes.begin(), nodes.end(), a) - nodes.begin());
-  i = i == 0 ? 0 : std::min(i - 1, cells - 1);
+  size_t i = first;
   while (a < to) {
     double b = to;
     // The length the intervals so far allow (none: no bound).
@@ -282,6 +282,12 @@ size_t Greedy(const std::vector<double>& nodes, const std::vector<double>& allow
   return count;
 }
 
+// The node interval a walk from the parameter starts in.
+size_t FirstCell(const std::vector<double>& nodes, size_t cells, double from) {
+  const size_t i = static_cast<size_t>(std::upper_bound(nodes.begin(), nodes.end(), from) - nodes.begin());
+  return i == 0 ? 0 : std::min(i - 1, cells - 1);
+}
+
 // The lines of one direction for a sag and an angle: the fewest between
 // each pair of forced lines, spread by the shortest lengths that need no
 // more of them. settled: whether every larger sag (with or without the
@@ -299,18 +305,19 @@ bool Lines(const Direction& d, const Profile& p, double sag, double angle, std::
   out.push_back(stops.front());
   const std::vector<double> allowed = AllowedLengths(p, sag, angle);
   for (size_t s = 0; s + 1 < stops.size(); ++s) {
-    const size_t n = Greedy(d.nodes, allowed, stops[s], stops[s + 1], 1.0, nullptr);
+    const size_t first = FirstCell(d.nodes, allowed.size(), stops[s]);
+    const size_t n = Greedy(d.nodes, allowed, first, stops[s], stops[s + 1], 1.0, nullptr);
     if (n == SIZE_MAX) return false;
     // One interval: no scale of the lengths leaves an inner line.
     if (n > 1) {
       oneStepEach = false;
       double lo = 0.5, hi = 1.0;
-      if (Greedy(d.nodes, allowed, stops[s], stops[s + 1], lo, nullptr, n) <= n) hi = lo;
+      if (Greedy(d.nodes, allowed, first, stops[s], stops[s + 1], lo, nullptr, n) <= n) hi = lo;
       for (int k = 0; k < 20 && hi > lo; ++k) {
         const double mid = 0.5 * (lo + hi);
-        (Greedy(d.nodes, allowed, stops[s], stops[s + 1], mid, nullptr, n) <= n ? hi : lo) = mid;
+        (Greedy(d.nodes, allowed, first, stops[s], stops[s + 1], mid, nullptr, n) <= n ? hi : lo) = mid;
       }
-      Greedy(d.nodes, allowed, stops[s], stops[s + 1], hi, &out);
+      Greedy(d.nodes, allowed, first, stops[s], stops[s + 1], hi, &out);
     }
     out.push_back(stops[s + 1]);
     if (out.size() > kMostLines) return false;
