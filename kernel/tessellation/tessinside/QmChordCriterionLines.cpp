@@ -106,7 +106,7 @@ struct Samples {
   size_t nu = 0, nv = 0;  // cells a direction (nodes: one more)
   std::vector<double> normalUU, normalVV, normalUV;  // per node
   std::vector<double> bendU, bendV, turnU, turnV, inside;  // per cell
-  std::vector<bool> counts;                           // per cell
+  std::vector<char> counts;                           // per cell (0 or 1)
   size_t At(size_t i, size_t j) const { return j * nu + i; }
   size_t Node(size_t i, size_t j) const { return j * (nu + 1) + i; }
 };
@@ -180,7 +180,7 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
   out.turnU.assign(cells, 0.0);
   out.turnV.assign(cells, 0.0);
   out.inside.assign(cells, 0.0);
-  out.counts.assign(cells, false);
+  out.counts.assign(cells, 0);
   bool any = false;
   for (size_t j = 0; j + 1 < nv; ++j)
     for (size_t i = 0; i + 1 < nu; ++i) {
@@ -200,12 +200,12 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
         centre = inFace(middleColumns, i, m.m_dX, m.m_dY);
       }
       out.inside[c] = (insideCorners + (centre ? 1.0 : 0.0)) / 5.0;
-      out.counts[c] = insideCorners != 0 || centre;
-      any = any || out.counts[c];
+      out.counts[c] = insideCorners != 0 || centre ? 1 : 0;
+      any = any || out.counts[c] != 0;
     }
   // A face between the nodes (no cell counts): every cell counts.
   if (!any) {
-    out.counts.assign(cells, true);
+    out.counts.assign(cells, 1);
     out.inside.assign(cells, 1.0);
   }
   return true;
