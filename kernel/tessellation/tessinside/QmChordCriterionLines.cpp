@@ -360,40 +360,24 @@ double FewestModelParts(double su, double sv, double st, double height) {
 double PredictedCells(const Samples& s, const Direction& du, const Direction& dv, const std::vector<double>& lu,
                       const std::vector<double>& lv, double height, double bound) {
   double total = 0.0;
-  // Each column's sample cells and the width of each within it, the same
-  // for every row: found once (in buffers this thread keeps for its calls).
-  const size_t columns = lu.empty() ? 0 : lu.size() - 1;
-  thread_local std::vector<size_t> firstCell, lastCell, firstWidth;
-  thread_local std::vector<double> widths;
-  firstCell.resize(columns);
-  lastCell.resize(columns);
-  firstWidth.resize(columns);
-  widths.clear();
-  for (size_t a = 0, first = 0; a < columns; ++a) {
-    const double e = lu[a], f = lu[a + 1];
-    while (first + 1 < s.nu && du.nodes[first + 1] <= e) ++first;
-    size_t last = first;
-    while (last + 1 < s.nu && du.nodes[last + 1] < f) ++last;
-    firstCell[a] = first;
-    lastCell[a] = last;
-    firstWidth[a] = widths.size();
-    for (size_t i = first; i <= last; ++i) widths.push_back(std::min(f, du.nodes[i + 1]) - std::max(e, du.nodes[i]));
-  }
   size_t j0 = 0;
   for (size_t b = 0; b + 1 < lv.size(); ++b) {
     const double c = lv[b], d = lv[b + 1];
     while (j0 + 1 < s.nv && dv.nodes[j0 + 1] <= c) ++j0;
     size_t j1 = j0;
     while (j1 + 1 < s.nv && dv.nodes[j1 + 1] < d) ++j1;
-    for (size_t a = 0; a < columns; ++a) {
+    size_t i0 = 0;
+    for (size_t a = 0; a + 1 < lu.size(); ++a) {
       const double e = lu[a], f = lu[a + 1];
-      const size_t i0 = firstCell[a], i1 = lastCell[a];
-      const double* width = widths.data() + firstWidth[a];
+      while (i0 + 1 < s.nu && du.nodes[i0 + 1] <= e) ++i0;
+      size_t i1 = i0;
+      while (i1 + 1 < s.nu && du.nodes[i1 + 1] < f) ++i1;
       double bu = 0.0, bv = 0.0, inside = 0.0, area = 0.0;
       for (size_t j = j0; j <= j1; ++j)
         for (size_t i = i0; i <= i1; ++i) {
           const size_t k = s.At(i, j);
-          const double w = width[i - i0] * (std::min(d, dv.nodes[j + 1]) - std::max(c, dv.nodes[j]));
+          const double w = (std::min(f, du.nodes[i + 1]) - std::max(e, du.nodes[i])) *
+                           (std::min(d, dv.nodes[j + 1]) - std::max(c, dv.nodes[j]));
           area += w;
           if (!s.counts[k]) continue;
           inside += w * s.inside[k];
