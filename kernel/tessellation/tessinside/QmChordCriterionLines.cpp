@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgSurface.h"
@@ -105,7 +106,7 @@ struct Samples {
   size_t nu = 0, nv = 0;  // cells a direction (nodes: one more)
   std::vector<double> normalUU, normalVV, normalUV;  // per node
   std::vector<double> bendU, bendV, turnU, turnV, inside;  // per cell
-  std::vector<bool> counts;                           // per cell
+  std::vector<char> counts;                           // per cell (0 or 1)
   size_t At(size_t i, size_t j) const { return j * nu + i; }
   size_t Node(size_t i, size_t j) const { return j * (nu + 1) + i; }
 };
@@ -129,6 +130,13 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
   out.normalUV.assign(nu * nv, 0.0);
   std::vector<char> in(nu * nv, 1);
   const bool contain = face != nullptr && LoopPointCount(*face) * (2 * nu * nv) <= kMostChordContainmentWork;
+  // The containment tests go by columns: the nodes' columns, then the
+  // cells' middle ones, each made when its first point is tested.
+  std::vector<std::optional<QmUVColumnContainment>> nodeColumns(contain ? nu : 0), middleColumns(contain ? nu : 0);
+  const auto inFace = [&](std::vector<std::optional<QmUVColumnContainment>>& columns, size_t i, double u, double v) {
+    if (!columns[i]) columns[i].emplace(*face, u);
+    return columns[i]->FindLoop(v) >= 0;
+  };
   // Each node from inside the span that follows it (the last from the one
   // before), where the second partials jump at a knot; the whole grid at
   // once (the lines' spans and bases found once).
@@ -162,7 +170,7 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
       if (!std::isfinite(bendU[k]) || !std::isfinite(bendV[k]) || !std::isfinite(out.normalUU[k]) ||
           !std::isfinite(out.normalVV[k]) || !std::isfinite(out.normalUV[k]))
         return false;
-      if (contain) in[k] = FindUVPointFaceLoop(*face, uv) >= 0 ? 1 : 0;
+      if (contain) in[k] = inFace(nodeColumns, i, uv.m_dX, uv.m_dY) ? 1 : 0;
     }
   out.nu = nu - 1;
   out.nv = nv - 1;
@@ -172,7 +180,7 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
   out.turnU.assign(cells, 0.0);
   out.turnV.assign(cells, 0.0);
   out.inside.assign(cells, 0.0);
-  out.counts.assign(cells, false);
+  out.counts.assign(cells, 0);
   bool any = false;
   for (size_t j = 0; j + 1 < nv; ++j)
     for (size_t i = 0; i + 1 < nu; ++i) {
@@ -189,15 +197,15 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
       bool centre = insideCorners == 4;
       if (contain && insideCorners < 4) {
         const QmgVector2d m(0.5 * (du.nodes[i] + du.nodes[i + 1]), 0.5 * (dv.nodes[j] + dv.nodes[j + 1]));
-        centre = FindUVPointFaceLoop(*face, m) >= 0;
+        centre = inFace(middleColumns, i, m.m_dX, m.m_dY);
       }
       out.inside[c] = (insideCorners + (centre ? 1.0 : 0.0)) / 5.0;
-      out.counts[c] = insideCorners != 0 || centre;
-      any = any || out.counts[c];
+      out.counts[c] = insideCorners != 0 || centre ? 1 : 0;
+      any = any || out.counts[c] != 0;
     }
   // A face between the nodes (no cell counts): every cell counts.
   if (!any) {
-    out.counts.assign(cells, true);
+    out.counts.assign(cells, 1);
     out.inside.assign(cells, 1.0);
   }
   return true;
@@ -240,14 +248,15 @@ std::vector<double> AllowedLengths(const Profile& p, double sag, double angle) {
 // the largest bend they hold within the sag and their length times the
 // largest turn within the angle (the lengths the node intervals allow),
 // each as long as it may be in turn, those lengths scaled; their count
-// (intervals), or SIZE_MAX past kMostLines. With out, the inner lines are appended.
-size_t Greedy(const std::vector<double>& nodes, const std::vector<double>& allowed, double from, double to,
-              double scale, std::vector<double>* out) {
+// (intervals), or SIZE_MAX past kMostLines. With out, the inner lines are
+// appended. A count past limit stops the walk: limit + 1 is answered.
+// first: the node interval that holds from (FirstCell).
+size_t Greedy(const std::vector<double>& nodes, const std::vector<double>& allowed, size_t first, double from,
+              double to, double scale, std::vector<double>* out, size_t limit = SIZE_MAX) {
   size_t count = 0;
   double a = from;
   const size_t cells = allowed.size();
-  size_t i = static_cast<size_t>(std::upper_bound(nodes.begin(), nodes.end(), a) - nodes.begin());
-  i = i == 0 ? 0 : std::min(i - 1, cells - 1);
+  size_t i = first;
   while (a < to) {
     double b = to;
     // The length the intervals so far allow (none: no bound).
@@ -265,6 +274,7 @@ size_t Greedy(const std::vector<double>& nodes, const std::vector<double>& allow
     }
     ++count;
     if (count > kMostLines) return SIZE_MAX;
+    if (count > limit) return count;
     if (!(b < to) || !(b > a)) break;
     if (out != nullptr) out->push_back(b);
     a = b;
@@ -272,33 +282,50 @@ size_t Greedy(const std::vector<double>& nodes, const std::vector<double>& allow
   return count;
 }
 
+// The node interval a walk from the parameter starts in.
+size_t FirstCell(const std::vector<double>& nodes, size_t cells, double from) {
+  const size_t i = static_cast<size_t>(std::upper_bound(nodes.begin(), nodes.end(), from) - nodes.begin());
+  return i == 0 ? 0 : std::min(i - 1, cells - 1);
+}
+
 // The lines of one direction for a sag and an angle: the fewest between
 // each pair of forced lines, spread by the shortest lengths that need no
-// more of them.
-bool Lines(const Direction& d, const Profile& p, double sag, double angle, std::vector<double>& out) {
+// more of them. settled: whether every larger sag (with or without the
+// angle) gives the same lines, as it does when each interval between
+// stops takes one step, a step of the shortest length allowed moving off
+// every stop: the lengths allowed only grow with the sag and without the
+// angle, so each such step still reaches the next stop.
+bool Lines(const Direction& d, const Profile& p, double sag, double angle, std::vector<double>& out, bool& settled) {
   out.clear();
+  settled = false;
+  bool oneStepEach = true;
   std::vector<double> stops{d.nodes.front()};
   stops.insert(stops.end(), d.forced.begin(), d.forced.end());
   stops.push_back(d.nodes.back());
   out.push_back(stops.front());
   const std::vector<double> allowed = AllowedLengths(p, sag, angle);
   for (size_t s = 0; s + 1 < stops.size(); ++s) {
-    const size_t n = Greedy(d.nodes, allowed, stops[s], stops[s + 1], 1.0, nullptr);
+    const size_t first = FirstCell(d.nodes, allowed.size(), stops[s]);
+    const size_t n = Greedy(d.nodes, allowed, first, stops[s], stops[s + 1], 1.0, nullptr);
     if (n == SIZE_MAX) return false;
-    // A single interval has no inner line to spread: every scale the search
-    // could settle on keeps it single (most pairs of forced lines on a
-    // small face at the larger shares).
+    // One interval: no scale of the lengths leaves an inner line.
     if (n > 1) {
+      oneStepEach = false;
       double lo = 0.5, hi = 1.0;
-      if (Greedy(d.nodes, allowed, stops[s], stops[s + 1], lo, nullptr) <= n) hi = lo;
+      if (Greedy(d.nodes, allowed, first, stops[s], stops[s + 1], lo, nullptr, n) <= n) hi = lo;
       for (int k = 0; k < 20 && hi > lo; ++k) {
         const double mid = 0.5 * (lo + hi);
-        (Greedy(d.nodes, allowed, stops[s], stops[s + 1], mid, nullptr) <= n ? hi : lo) = mid;
+        (Greedy(d.nodes, allowed, first, stops[s], stops[s + 1], mid, nullptr, n) <= n ? hi : lo) = mid;
       }
-      Greedy(d.nodes, allowed, stops[s], stops[s + 1], hi, &out);
+      Greedy(d.nodes, allowed, first, stops[s], stops[s + 1], hi, &out);
     }
     out.push_back(stops[s + 1]);
     if (out.size() > kMostLines) return false;
+  }
+  if (oneStepEach) {
+    const double shortest = *std::min_element(allowed.begin(), allowed.end());
+    settled = true;
+    for (size_t s = 0; s + 1 < stops.size() && settled; ++s) settled = stops[s] + shortest > stops[s];
   }
   return true;
 }
@@ -427,11 +454,14 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
     std::vector<double> lines;
   };
   std::vector<Choice> choicesU, choicesV;
+  // A direction whose lines no larger share changes is not walked again.
+  bool settled[2] = {false, false};
   for (const double share : kShares)
     for (int direction = 0; direction < 2; ++direction) {
+      if (settled[direction]) continue;
       std::vector<double> lines;
       if (!Lines(direction == 0 ? du : dv, direction == 0 ? profileU : profileV, share * height,
-                 share < kSplitShare ? angle : 0.0, lines))
+                 share < kSplitShare ? angle : 0.0, lines, settled[direction]))
         return false;
       std::vector<Choice>& choices = direction == 0 ? choicesU : choicesV;
       if (choices.empty() || choices.back().lines != lines) choices.push_back(Choice{share, std::move(lines)});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/QmCountedPtrLists.h"
@@ -253,7 +254,8 @@ void DropPointsOutsideFace(QmSolidFaceTessData& face, uint32_t first, const QmgS
                            const QmWholeDomainGrid* grid = nullptr) {
   if (GetContainmentLoops(face).m_uiCount == 0) return;
   const bool near = surface != nullptr && grid != nullptr;
-  const LoopSegmentBuckets loops(face, near ? 0.1 * grid->GetLargestCellSize() : 0.0);
+  // The loops' buckets, made when a point inside the face first needs them.
+  std::optional<LoopSegmentBuckets> loops;
   for (uint32_t k = first; k < face.m_aInnerWires.m_uiCount; ++k) {
     QmArrayOfStripes* set = face.m_aInnerWires.m_pData[k].Get();
     for (uint32_t s = 0; set != nullptr && s < set->GetCount(); ++s) {
@@ -265,9 +267,10 @@ void DropPointsOutsideFace(QmSolidFaceTessData& face, uint32_t first, const QmgS
         const QmgVector2d uv(stripe.m_aParameters[2 * i], stripe.m_aParameters[2 * i + 1]);
         if (FindUVPointFaceLoop(face, uv) < 0) continue;  // outside the face
         QmgVector3d x;
-        if (near && LoopPoint(face, stripe.m_aIndexes[i], x) &&
-            TurnsAgainstANearLoopSegment(*surface, *grid, loops, uv, x))
-          continue;
+        if (near && LoopPoint(face, stripe.m_aIndexes[i], x)) {
+          if (!loops) loops.emplace(face, 0.1 * grid->GetLargestCellSize());
+          if (TurnsAgainstANearLoopSegment(*surface, *grid, *loops, uv, x)) continue;
+        }
         stripe.m_aIndexes[kept] = stripe.m_aIndexes[i];
         stripe.m_aParameters[2 * kept] = uv.m_dX;
         stripe.m_aParameters[2 * kept + 1] = uv.m_dY;

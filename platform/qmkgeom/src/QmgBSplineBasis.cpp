@@ -101,32 +101,50 @@ void QmgBSplineBasis::DerivativeBasisFunctions(uint32_t span, double t, uint32_t
   }
 }
 
+namespace {
+
+// out[c] += b[j] * (the span's j-th point)[c] for each basis value in turn,
+// the components of a point of Stride coordinates held as they are summed.
+template <uint32_t Stride>
+void SumWeighted(const double* b, uint32_t count, const double* points, double* out) {
+  double sum[Stride];
+  for (uint32_t c = 0; c < Stride; ++c) sum[c] = out[c];
+  for (uint32_t j = 0; j < count; ++j) {
+    const double* p = points + static_cast<std::size_t>(j) * Stride;
+    for (uint32_t c = 0; c < Stride; ++c) sum[c] += b[j] * p[c];
+  }
+  for (uint32_t c = 0; c < Stride; ++c) out[c] = sum[c];
+}
+
+void SumWeighted(const double* b, uint32_t count, const double* points, uint32_t stride, double* out) {
+  if (stride == 3) return SumWeighted<3>(b, count, points, out);
+  if (stride == 4) return SumWeighted<4>(b, count, points, out);
+  for (uint32_t j = 0; j < count; ++j) {
+    const double* p = points + static_cast<std::size_t>(j) * stride;
+    for (uint32_t c = 0; c < stride; ++c) out[c] += b[j] * p[c];
+  }
+}
+
+}  // namespace
+
 void QmgBSplineBasis::Evaluate(uint32_t degree, const double* knots, uint32_t controlCount, const double* points,
                                uint32_t stride, double t, uint32_t order, bool fromAbove, double* out) {
   std::memset(out, 0, sizeof(double) * (order + 1) * stride);
   const uint32_t span = FindSpan(degree, knots, controlCount, t, fromAbove);
   const uint32_t w = degree + 1;
+  const double* first = points + static_cast<std::size_t>(span - degree) * stride;
   // The basis as BasisFunctions and DerivativeBasisFunctions form it, to
   // the bit, with loops of fixed length for the usual degrees.
   if (order == 0) {
     double values[kQmgBSplineMaxDegree + 1];
     qmg_bspline::LowOrderBasisOfDegree<false>(knots, span, degree, t, values, nullptr);
-    for (uint32_t j = 0; j <= degree; ++j) {
-      const double* p = points + static_cast<std::size_t>(span - degree + j) * stride;
-      for (uint32_t c = 0; c < stride; ++c) out[c] += values[j] * p[c];
-    }
+    SumWeighted(values, w, first, stride, out);
     return;
   }
   const uint32_t top = order < degree ? order : degree;
   double ders[(kQmgBSplineMaxDegree + 1) * (kQmgBSplineMaxDegree + 1)];
   qmg_bspline::BasisDerivativesOfDegree(knots, span, degree, top, t, ders);
-  for (uint32_t k = 0; k <= top; ++k) {
-    for (uint32_t j = 0; j <= degree; ++j) {
-      const double* p = points + static_cast<std::size_t>(span - degree + j) * stride;
-      double b = ders[k * w + j];
-      for (uint32_t c = 0; c < stride; ++c) out[k * stride + c] += b * p[c];
-    }
-  }
+  for (uint32_t k = 0; k <= top; ++k) SumWeighted(ders + k * w, w, first, stride, out + k * stride);
 }
 
 double QmgBSplineBasis::Binomial(uint32_t n, uint32_t k) {

@@ -162,6 +162,62 @@ TEST(QmFaceUVContainment, HolesOfAFaceFramedByItsDomainAreOutsideIt) {
   EXPECT_EQ(face->m_usOuterLoop, 0xFFFF);
 }
 
+// A column's answers are the point-by-point walk's, on faces whose loops
+// put vertices, sides and crossings on the columns tested: nested and
+// overlapping loops (a point inside two answers -1), a slanted loop whose
+// vertices lie on the columns, a vertex loop, a loop of no area, a stripe
+// closed by its second boundary, and a record closed along a seam.
+TEST(QmFaceUVContainment, AColumnAnswersAsThePointWalkDoes) {
+  std::vector<std::pair<const char*, QmCstPtr<QmSolidFaceTessData>>> faces;
+  faces.emplace_back("a ring", Face({Rectangle(0, 0, 10, 10), Rectangle(4, 4, 6, 6)}));
+  faces.emplace_back("overlapping squares", Face({Rectangle(0, 0, 6, 6), Rectangle(4, 4, 10, 10)}));
+  faces.emplace_back("a slanted loop and a hole",
+                     Face({{{5, 0}, {10, 5}, {5, 10}, {0, 5}}, {{4, 4}, {6, 5}, {4, 6}}}));
+  {
+    auto face = Face({Rectangle(0, 0, 10, 10)});
+    face->AddLoop(QmCstPtr<QmArrayOfStripes>(new QmArrayOfStripes).Get());
+    face->AddLoop(facetest::Loop({{0, 0}, {10, 0}}).Get());
+    QmCstPtr<QmArrayOfStripes> pole(new QmArrayOfStripes);
+    QmCstPtr<QmStripe> s(new QmStripe);
+    for (const double u : {0.0, 10.0}) {
+      s->m_aIndexes.Append(6);
+      s->m_aParameters.Append(u);
+      s->m_aParameters.Append(0.0);
+    }
+    pole->Add(s.Get());
+    face->AddLoop(pole.Get());
+    faces.emplace_back("degenerate loops beside a square", face);
+  }
+  {
+    auto face = Face({});
+    QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
+    QmCstPtr<QmStripe> s = facetest::UVStripe({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false);
+    for (double d : {0.0, 10.0, 0.0, 5.0, 0.0, 0.0}) s->m_aBoundaryEnd.Append(d);
+    for (double d : {-2.0, 3.0, 0.0, 0.0}) s->m_aBoundaryStart.Append(d);
+    loop->Add(s.Get());
+    face->AddLoop(loop.Get());
+    faces.emplace_back("boundary arrays", face);
+  }
+  {
+    QmCstPtr<QmSolidFaceTessDataLClosed> face(new QmSolidFaceTessDataLClosed);
+    face->AddLoop(facetest::Loop(Rectangle(2, 2, 3, 3)).Get());
+    for (const facetest::Polygon& p : {Rectangle(0, 0, 10, 10), Rectangle(2, 2, 3, 3)})
+      AddToCountedPtrArray(face->m_aClosedLoops, facetest::Loop(p).Get());
+    faces.emplace_back("a record closed along a seam", QmCstPtr<QmSolidFaceTessData>(face.Get()));
+  }
+  for (const auto& [name, face] : faces) {
+    SCOPED_TRACE(name);
+    for (int a = -2; a <= 24; ++a) {
+      const double u = 0.5 * a;
+      const QmUVColumnContainment column(*face, u);
+      for (int b = -2; b <= 24; ++b) {
+        const double v = 0.5 * b;
+        EXPECT_EQ(column.FindLoop(v), FindUVPointFaceLoop(*face, QmgVector2d(u, v))) << u << ", " << v;
+      }
+    }
+  }
+}
+
 TEST(QmFaceUVContainment, FaceWithoutLoopsContainsEverything) {
   auto face = Face({});
   EXPECT_TRUE(IsUVPointInsideFace(*face, QmgVector2d(1e9, -1e9)));
