@@ -139,8 +139,11 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
   };
   // Each node from inside the span that follows it (the last from the one
   // before), where the second partials jump at a knot; the whole grid at
-  // once (the lines' spans and bases found once).
-  std::vector<QmgVector3d> table(nu * nv * 9);
+  // once (the lines' spans and bases found once). The table (up to 3.6 MB)
+  // is the thread's, kept for the next face: the evaluation writes all of
+  // it that is read.
+  thread_local std::vector<QmgVector3d> table;
+  if (table.size() < nu * nv * 9) table.resize(nu * nv * 9);
   if (surface.EvaluateGridSecondPartials(du.nodes.data(), static_cast<uint32_t>(nu), dv.nodes.data(),
                                          static_cast<uint32_t>(nv), table.data()) != 0)
     return false;

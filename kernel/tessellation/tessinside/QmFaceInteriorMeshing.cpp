@@ -173,6 +173,12 @@ class LoopSegmentBuckets {
 
   LoopSegmentBuckets(const QmSolidFaceTessData& face, double size) : m_dSize(size) {
     if (!(size > 0.0) || !std::isfinite(size)) return;
+    // Each segment's squares, and the span of all of them.
+    struct Squares {
+      int64_t u0, u1, v0, v1;
+    };
+    std::vector<Squares> squares;
+    size_t entries = 0;
     ForEachLoopSegment(face, [&](const QmgVector2d& a, const QmgVector2d& b, const QmgVector3d& A,
                                  const QmgVector3d& B) {
       const int64_t u0 = Cell(std::min(a.m_dX, b.m_dX) - size), u1 = Cell(std::max(a.m_dX, b.m_dX) + size);
@@ -180,13 +186,54 @@ class LoopSegmentBuckets {
       // A segment over very many squares (a size far below the loop's) is
       // not bucketed: nothing is then tested against it.
       if ((u1 - u0 + 1) * (v1 - v0 + 1) > kMostSquares) return;
-      const uint32_t index = static_cast<uint32_t>(m_aSegments.size());
       m_aSegments.push_back(Segment{a, b, A, B});
-      for (int64_t u = u0; u <= u1; ++u)
-        for (int64_t v = v0; v <= v1; ++v) m_aSquares.emplace_back(Key(u, v), index);
+      squares.push_back(Squares{u0, u1, v0, v1});
+      entries += static_cast<size_t>((u1 - u0 + 1) * (v1 - v0 + 1));
+      if (squares.size() == 1) {
+        m_iLowU = u0;
+        m_iLowV = v0;
+        m_iHighU = u1;
+        m_iHighV = v1;
+      }
+      m_iLowU = std::min(m_iLowU, u0);
+      m_iLowV = std::min(m_iLowV, v0);
+      m_iHighU = std::max(m_iHighU, u1);
+      m_iHighV = std::max(m_iHighV, v1);
     });
-    // By square, and in a square by segment.
-    std::sort(m_aSquares.begin(), m_aSquares.end());
+    if (squares.empty()) return;
+    // By square, and in a square by segment. A square's key is its place in
+    // the rows of the squares' span; where that span is a few times the
+    // entries at most, two counting passes (by column, then by row) sort
+    // them, each keeping the order it is given, so a square's segments stay
+    // in the order they were made.
+    const uint64_t columns = static_cast<uint64_t>(m_iHighU - m_iLowU) + 1;
+    const uint64_t rows = static_cast<uint64_t>(m_iHighV - m_iLowV) + 1;
+    m_bRanked = columns < (uint64_t{1} << 31) && rows < (uint64_t{1} << 31);
+    m_uiRows = rows;
+    std::vector<Entry> made;
+    made.reserve(entries);
+    for (uint32_t index = 0; index < squares.size(); ++index) {
+      const Squares& q = squares[index];
+      for (int64_t u = q.u0; u <= q.u1; ++u)
+        for (int64_t v = q.v0; v <= q.v1; ++v) made.emplace_back(Key(u, v), index);
+    }
+    const uint64_t most = 4 * uint64_t{entries} + 4096;
+    if (!m_bRanked || columns > most || rows > most) {
+      std::sort(made.begin(), made.end());
+      m_aSquares.swap(made);
+      return;
+    }
+    m_aSquares.resize(made.size());
+    std::vector<uint32_t> starts;
+    const auto pass = [&](const std::vector<Entry>& from, std::vector<Entry>& to, uint64_t places, auto placeOf) {
+      starts.assign(places + 1, 0u);
+      for (const Entry& e : from) ++starts[placeOf(e.first) + 1];
+      for (uint64_t k = 0; k < places; ++k) starts[k + 1] += starts[k];
+      for (const Entry& e : from) to[starts[placeOf(e.first)]++] = e;
+    };
+    pass(made, m_aSquares, rows, [rows](uint64_t key) { return key % rows; });
+    pass(m_aSquares, made, columns, [rows](uint64_t key) { return key / rows; });
+    m_aSquares.swap(made);
   }
 
   // The segments whose grown box may hold the point, in their order.
@@ -199,7 +246,9 @@ class LoopSegmentBuckets {
   };
   Range Near(const QmgVector2d& p) const {
     if (m_aSegments.empty()) return Range{};
-    const uint64_t key = Key(Cell(p.m_dX), Cell(p.m_dY));
+    const int64_t u = Cell(p.m_dX), v = Cell(p.m_dY);
+    if (m_bRanked && (u < m_iLowU || u > m_iHighU || v < m_iLowV || v > m_iHighV)) return Range{};
+    const uint64_t key = Key(u, v);
     const auto lower = std::lower_bound(m_aSquares.begin(), m_aSquares.end(), Entry{key, 0u});
     auto upper = lower;
     while (upper != m_aSquares.end() && upper->first == key) ++upper;
@@ -210,10 +259,17 @@ class LoopSegmentBuckets {
  private:
   static constexpr int64_t kMostSquares = 4096;
   int64_t Cell(double x) const { return static_cast<int64_t>(std::floor(x / m_dSize)); }
-  static uint64_t Key(int64_t u, int64_t v) {
+  // Within a span of fewer than 2^31 squares a direction, the square's
+  // place in its rows (the span's lowest first); beyond, its coordinates'
+  // low bits.
+  uint64_t Key(int64_t u, int64_t v) const {
+    if (m_bRanked) return static_cast<uint64_t>(u - m_iLowU) * m_uiRows + static_cast<uint64_t>(v - m_iLowV);
     return (static_cast<uint64_t>(u) << 32) ^ (static_cast<uint64_t>(v) & 0xFFFFFFFFu);
   }
   double m_dSize;
+  bool m_bRanked = false;
+  int64_t m_iLowU = 0, m_iLowV = 0, m_iHighU = 0, m_iHighV = 0;
+  uint64_t m_uiRows = 1;
   std::vector<Segment> m_aSegments;
   // (square, segment) for every square a segment's grown box covers.
   std::vector<Entry> m_aSquares;
