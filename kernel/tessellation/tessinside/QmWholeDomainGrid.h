@@ -114,12 +114,6 @@ class QM_KERNEL_API QmWholeDomainGrid {
   // Splits cell k into pu x pv children (their indexes appended to made).
   void Split(uint32_t k, uint32_t pu, uint32_t pv, std::vector<uint32_t>* made);
   void Balance(size_t& leaves);
-  // Splits the cells of the base lines as Compute asks (leaves: the cells
-  // left; settled: no straying cell left unsplit by the passes or the bound
-  // on the cells); false, and no cell, when an evaluation fails or the
-  // cells pass most.
-  bool Refine(const QmgSurface& surface, const QmGraphicParameters& request, bool fewestParts, bool chordLines,
-              size_t most, size_t& leaves, bool& settled);
   // Splits the cells across which an iso curve turns by more than limit
   // (radians) along a side longer than the chord height; false when an
   // evaluation fails.

@@ -31,7 +31,6 @@
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmFaceTriangleCorners.h"
 #include "tessellation/QmSolidFaceTessData.h"
-#include "tessellation/tessinside/QmChordCriterionLines.h"
 #include "tessellation/tessinside/QmFaceInteriorMeshing.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmFace.h"
@@ -335,77 +334,4 @@ TEST(QmWholeDomainGrid, ADomeTakesFewerCellsThanTheProbesHalvingsWithinTheChord)
   const std::vector<QmgDomain> cells = grid.GetCells();
   EXPECT_LT(cells.size(), size_t(fewest - 1) * (fewest - 1));
   EXPECT_LE(WorstCellSag(*dome, cells), chord * (1 + 1e-9));
-}
-
-namespace {
-
-// A bicubic terrain over [0, 1]^2 of 40 x 40 poles whose heights rise and
-// fall from pole to pole (a sum of two waves of incommensurate steps): it
-// bends in many small places, as a scanned ground does.
-QmgCountedPtr<QmgBSplineSurface> Terrain(double amplitude) {
-  constexpr uint32_t kPoles = 40;
-  std::vector<double> knots{0, 0, 0};
-  for (uint32_t k = 0; k <= kPoles - 3; ++k) knots.push_back(double(k) / (kPoles - 3));
-  knots.insert(knots.end(), {1, 1, 1});
-  std::vector<double> at(kPoles);
-  for (uint32_t i = 0; i < kPoles; ++i) at[i] = (knots[i + 1] + knots[i + 2] + knots[i + 3]) / 3.0;
-  std::vector<QmgVector3d> poles;
-  for (uint32_t i = 0; i < kPoles; ++i)
-    for (uint32_t j = 0; j < kPoles; ++j)
-      poles.emplace_back(at[i], at[j], amplitude * (std::sin(1.7 * i + 0.4 * j) + 0.5 * std::cos(2.3 * j - 0.9 * i)));
-  QmgCountedPtr<QmgBSplineSurface> s;
-  EXPECT_EQ(QmgBSplineSurface::CreateWithFullKnots(3, 3, kPoles, kPoles, knots.data(), knots.data(), poles.data(),
-                                                   nullptr, &s),
-            0u);
-  return s;
-}
-
-}  // namespace
-
-// On a terrain the chord criterion's model counts the splits of coarse
-// cells by the largest bend sampled across them, so that the lines it
-// chooses may give more cells than coarser lines split by the grid's own
-// tests: the grid takes the coarser lines' cells there (fewer than the
-// chosen lines' unsplit grid), and keeps the chosen ones where those end
-// fewer. Each row: the terrain's amplitude, the chord height, whether
-// coarser lines should win.
-TEST(QmWholeDomainGrid, ATerrainsCellsStartFromTheLinesThatEndFewest) {
-  struct Row {
-    double amplitude, chord;
-    bool coarserWins;
-  };
-  const Row rows[] = {{0.1, 0.001, true}, {0.1, 0.004, false}, {0.01, 0.004, false}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << "amplitude " << row.amplitude << " chord " << row.chord);
-    auto terrain = Terrain(row.amplitude);
-    const QmgDomain d = terrain->GetDomain();
-    std::vector<double> u, v;
-    std::vector<QmChordCriterionLinePair> coarser;
-    ASSERT_TRUE(
-        ChooseChordCriterionLines(*terrain, d, nullptr, row.chord, 20.0, u, v, kMaxWholeDomainGridCells, &coarser));
-    // The coarser pairs have no more lines than the chosen one either way,
-    // fewer in one, and span the range.
-    for (const QmChordCriterionLinePair& pair : coarser) {
-      EXPECT_LE(pair.u.size(), u.size());
-      EXPECT_LE(pair.v.size(), v.size());
-      EXPECT_LT(pair.u.size() + pair.v.size(), u.size() + v.size());
-      for (const std::vector<double>* lines : {&pair.u, &pair.v}) {
-        ASSERT_GE(lines->size(), 2u);
-        EXPECT_TRUE(std::is_sorted(lines->begin(), lines->end()));
-      }
-      EXPECT_EQ(pair.u.front(), u.front());
-      EXPECT_EQ(pair.u.back(), u.back());
-    }
-    QmWholeDomainGrid grid;
-    ASSERT_TRUE(grid.Compute(*terrain, d, Request(row.chord, 20.0), QmCellSplit::FewestParts));
-    ExpectCellsTileTheDomain(grid, d);
-    const size_t chosenCells = (u.size() - 1) * (v.size() - 1);
-    const size_t cells = grid.GetCells().size();
-    if (row.coarserWins) {
-      EXPECT_FALSE(coarser.empty());
-      EXPECT_LT(cells, chosenCells);
-    } else {
-      EXPECT_GE(cells, chosenCells);
-    }
-  }
 }
