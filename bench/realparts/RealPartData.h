@@ -253,7 +253,7 @@ inline constexpr double kMeshSpeedTarget = 3.0;
 inline constexpr int kMostDeflectionLowerings = 8;
 // Halvings of the step between the deflection a lowering found and the last
 // one above it.
-inline constexpr int kDeflectionHalvings = 3;
+inline constexpr int kDeflectionHalvings = 6;
 struct MeshFigures {
   uint32_t status = 0;
   uint64_t triangles = 0;

@@ -226,6 +226,16 @@ bool PartLeftOutByBuild(const PartSource& source) {
 #endif
 }
 
+// How far the rounding of a mesh's points to floats can move a distance
+// measured from them: half a float step of its largest coordinate, in
+// each of three directions.
+double FloatRoundingReach(const std::vector<std::vector<double>>& faceCorners) {
+  double largest = 0.0;
+  for (const std::vector<double>& corners : faceCorners)
+    for (double c : corners) largest = std::max(largest, std::fabs(c));
+  return std::sqrt(3.0) * std::ldexp(largest, -24);
+}
+
 // Our mesh rows, for the speed check after the run.
 std::vector<std::string>& MeshRows() {
   static std::vector<std::string> rows;
@@ -254,6 +264,11 @@ bool CompareMeshes(occtbench::Agreement& agreement, const char* name, const Part
   const meshpeer::PeerMesh theirMesh = peer->Measure();
   const double theirs = theirMesh.largestDeviation;
   double ours = peer->MeasureTriangles(ourMesh.faceCorners);
+  // Our mesh keeps its points in floats, the peer's in doubles: the same
+  // mesh stored by both measures apart by up to the rounding of a point
+  // (half a float step of the largest coordinate in each of three
+  // directions), so ours is no larger when it is within that of theirs.
+  const double within = theirs + FloatRoundingReach(ourMesh.faceCorners);
   std::printf("  %-14s mesh at %.4g: Open CASCADE %llu triangles, deviation %.4g; ours %llu (status %u), "
               "deviation %.4g (%.4g by our measure)\n",
               name, deflection, static_cast<unsigned long long>(theirMesh.triangles), theirs,
@@ -284,11 +299,11 @@ bool CompareMeshes(occtbench::Agreement& agreement, const char* name, const Part
   bool floor = false;
   // The last deflection found whose deviation is the larger.
   double above = 0.0;
-  for (int k = 0; k < kMostDeflectionLowerings && ours > theirs && theirs > 0.0 && !floor; ++k) {
+  for (int k = 0; k < kMostDeflectionLowerings && ours > within && theirs > 0.0 && !floor; ++k) {
     const double lower = ourDeflection * std::max(0.5, 0.95 * theirs / ours);
     if (!OurMesh(name, lower, lowered)) break;
     const double measured = peer->MeasureTriangles(lowered.faceCorners);
-    floor = measured > 0.9 * ours && ownMeasure <= theirs;
+    floor = measured > 0.9 * ours && ownMeasure <= within;
     if (floor) break;
     above = ourDeflection;
     ourDeflection = lower;
@@ -300,11 +315,11 @@ bool CompareMeshes(occtbench::Agreement& agreement, const char* name, const Part
   // deflection): halvings between the deflection found and the last one
   // above, keeping the higher where its deviation is no larger, so that the
   // rows compare meshes of about equal deviation, not ours at a lower one.
-  for (int k = 0; k < kDeflectionHalvings && above > ourDeflection && ours <= theirs && !floor; ++k) {
+  for (int k = 0; k < kDeflectionHalvings && above > ourDeflection && ours <= within && !floor; ++k) {
     const double middle = std::sqrt(above * ourDeflection);
     if (!OurMesh(name, middle, lowered)) break;
     const double measured = peer->MeasureTriangles(lowered.faceCorners);
-    if (!(measured >= 0.0 && measured <= theirs && lowered.status == 0 && lowered.triangles <= ourTriangles)) {
+    if (!(measured >= 0.0 && measured <= within && lowered.status == 0 && lowered.triangles <= ourTriangles)) {
       above = middle;
       continue;
     }
@@ -326,7 +341,7 @@ bool CompareMeshes(occtbench::Agreement& agreement, const char* name, const Part
                 static_cast<double>(ourTriangles) / static_cast<double>(std::max<uint64_t>(theirMesh.triangles, 1)));
   std::snprintf(label, sizeof label, "%s: our deviation over Open CASCADE's at the deflection found%s", name,
                 suffix.c_str());
-  if (!(ours <= theirs)) agreement.Check(label, theirs > 0.0 ? ours / theirs : 1e300, 1.0);
+  if (!(ours <= within)) agreement.Check(label, theirs > 0.0 ? ours / theirs : 1e300, 1.0);
   benchmark::RegisterBenchmark(("BM_RealPartMesh/" + row).c_str(), OurMeshRow, std::string(name), ourDeflection);
   benchmark::RegisterBenchmark(("BM_Occt_RealPartMesh/" + row).c_str(), BM_Occt_RealPartMesh, std::string(name),
                                deflection);
