@@ -367,7 +367,13 @@ int QmPoolOfPointsFastFind::AnswerByCells(const float query[3], double tolerance
     const double d2 = SquaredDistance(data + e, query);
     if (!(d2 <= squared)) continue;
     near = true;
-    if (d2 == 0.0 && e < first) first = e;
+    if (d2 == 0.0) {
+      // A point off the query by less than a float square holds measures
+      // nothing too: the walk ends at the first it meets in coordinate
+      // order, which only the walk knows.
+      if (!(data[e] == query[0] && data[e + 1] == query[1] && data[e + 2] == query[2])) return 2;
+      if (e < first) first = e;
+    }
     for (int a = 0; a < 3; ++a) {
       const double c = data[e + a];
       past = past || !(c >= double{query[a]} - tolerance) || !(c - double{query[a]} < tolerance);

@@ -564,3 +564,38 @@ TEST(QmPoolOfPoints, FastFindAnswersFromTheEnteredPointsAndTheFirstAtThePlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Points off the query by less than a float square can hold measure no
+// distance at all without being at its place: the search answers as the
+// walk over the indexes does, which ends at the first such point it meets
+// in coordinate order (here the point at the place, at float 3), whatever
+// the number of points in the pool.
+TEST(QmPoolOfPoints, FastFindAnswersTheWalksPointAmongPointsMeasuringNoDistance) {
+  struct Case {
+    const char* name;
+    float off[3];  // the first point's coordinates; the second is at the origin
+    int pad;       // far points added after both
+  };
+  const float tiny = 1e-23f;  // its square is below the least float
+  const Case cases[] = {
+      {"off along x, few points", {tiny, 0.0f, 0.0f}, 0},
+      {"off along x, many points", {tiny, 0.0f, 0.0f}, 300},
+      {"off along every axis, few points", {tiny, tiny, tiny}, 0},
+      {"off along every axis, many points", {tiny, tiny, tiny}, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.off[0] * c.off[0], 0.0f) << "the case's own expectation";
+    QmCstPtr<QmPoolOfPointsFastFind> pool(new QmPoolOfPointsFastFind);
+    pool->AddPoint(c.off[0], c.off[1], c.off[2]);
+    pool->AddPoint(0.0f, 0.0f, 0.0f);
+    for (int k = 0; k < c.pad; ++k) pool->AddPoint(500.0f + static_cast<float>(k), -500.0f, 500.0f);
+    uint32_t index = 7;
+    EXPECT_TRUE(pool->FindPoint(QmgVector3d(0.0, 0.0, 0.0), 1e-6, index));
+    EXPECT_EQ(index, 3u);
+  }
+}
+
+}  // namespace
