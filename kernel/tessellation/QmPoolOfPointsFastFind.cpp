@@ -79,6 +79,13 @@ size_t FirstKeyNotBelow(const float* keys, size_t length, double value) {
   return static_cast<size_t>(first - keys);
 }
 
+// Whether a coordinate of the point at the float index is not a number:
+// such a point lies within no tolerance of anything, and its coordinate
+// has no place in an order, so it is never entered in the indexes.
+bool HasNaN(const float* data, uint32_t floatIndex) {
+  return std::isnan(data[floatIndex]) || std::isnan(data[floatIndex + 1]) || std::isnan(data[floatIndex + 2]);
+}
+
 // The squared distance the search measures: single-precision differences,
 // squares and sum.
 double SquaredDistance(const float* p, const float q[3]) {
@@ -171,7 +178,8 @@ void QmPoolOfPointsFastFind::BuildIndex(uint32_t points) {
       index.SetCapacity(points);
       for (uint32_t i = 0; i < points; ++i) keys[i] = (uint64_t{number(i, a)} << 32) | (3 * i);
       std::sort(keys.begin(), keys.end());
-      for (const uint64_t k : keys) index.Append(static_cast<uint32_t>(k));
+      for (const uint64_t k : keys)
+        if (!HasNaN(data, static_cast<uint32_t>(k))) index.Append(static_cast<uint32_t>(k));
       FillIndexKeys(a);
     }
     return;
@@ -206,7 +214,8 @@ void QmPoolOfPointsFastFind::BuildIndex(uint32_t points) {
       keys.swap(nextKeys);
       order.swap(nextOrder);
     }
-    for (const uint32_t e : order) index.Append(e);
+    for (const uint32_t e : order)
+      if (!HasNaN(data, e)) index.Append(e);
     FillIndexKeys(a);
   }
 }
@@ -240,6 +249,7 @@ void QmPoolOfPointsFastFind::EnterWaiting() {
 
 void QmPoolOfPointsFastFind::EnterInIndex(uint32_t floatIndex) {
   const float* data = m_pCoordinates->GetData();
+  if (HasNaN(data, floatIndex)) return;
   QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
   // A small index takes the point in place.
   constexpr uint32_t kDirectBelow = 256;
@@ -367,7 +377,13 @@ int QmPoolOfPointsFastFind::AnswerByCells(const float query[3], double tolerance
     const double d2 = SquaredDistance(data + e, query);
     if (!(d2 <= squared)) continue;
     near = true;
-    if (d2 == 0.0 && e < first) first = e;
+    if (d2 == 0.0) {
+      // A point off the query by less than a float square holds measures
+      // nothing too: the walk ends at the first it meets in coordinate
+      // order, which only the walk knows.
+      if (!(data[e] == query[0] && data[e + 1] == query[1] && data[e + 2] == query[2])) return 2;
+      if (e < first) first = e;
+    }
     for (int a = 0; a < 3; ++a) {
       const double c = data[e + a];
       past = past || !(c >= double{query[a]} - tolerance) || !(c - double{query[a]} < tolerance);

@@ -45,7 +45,9 @@ class QM_KERNEL_API QmPoolOfPointsFastFind : public QmPoolOfPoints {
   // waits in a list of its own until a search takes the walk: the indexes
   // then take the waiting points in the order they came.
   void AddToIndex(uint32_t floatIndex) override;
-  // The number of points entered in the search.
+  // The number of points entered in the search. The indexes leave out a
+  // point with a coordinate that is not a number (no search finds one),
+  // which they then do not count.
   uint32_t GetIndexedCount() const {
     return m_bIndexDeferred ? GetNumberOfPoints()
                             : m_oIndexByX.GetCount() + static_cast<uint32_t>(m_aRecent[0].size() + m_aWaiting.size()) +

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
@@ -561,6 +562,85 @@ TEST(QmPoolOfPoints, FastFindAnswersFromTheEnteredPointsAndTheFirstAtThePlace) {
   uint32_t index = 7;
   EXPECT_TRUE(pool->FindPoint(QmgVector3d(1.0, 2.0, 3.0), 2.0 * d, index));
   EXPECT_EQ(index, 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// Points off the query by less than a float square can hold measure no
+// distance at all without being at its place: the search answers as the
+// walk over the indexes does, which ends at the first such point it meets
+// in coordinate order (here the point at the place, at float 3), whatever
+// the number of points in the pool.
+TEST(QmPoolOfPoints, FastFindAnswersTheWalksPointAmongPointsMeasuringNoDistance) {
+  struct Case {
+    const char* name;
+    float off[3];  // the first point's coordinates; the second is at the origin
+    int pad;       // far points added after both
+  };
+  const float tiny = 1e-23f;  // its square is below the least float
+  const Case cases[] = {
+      {"off along x, few points", {tiny, 0.0f, 0.0f}, 0},
+      {"off along x, many points", {tiny, 0.0f, 0.0f}, 300},
+      {"off along every axis, few points", {tiny, tiny, tiny}, 0},
+      {"off along every axis, many points", {tiny, tiny, tiny}, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.off[0] * c.off[0], 0.0f) << "the case's own expectation";
+    QmCstPtr<QmPoolOfPointsFastFind> pool(new QmPoolOfPointsFastFind);
+    pool->AddPoint(c.off[0], c.off[1], c.off[2]);
+    pool->AddPoint(0.0f, 0.0f, 0.0f);
+    for (int k = 0; k < c.pad; ++k) pool->AddPoint(500.0f + static_cast<float>(k), -500.0f, 500.0f);
+    uint32_t index = 7;
+    EXPECT_TRUE(pool->FindPoint(QmgVector3d(0.0, 0.0, 0.0), 1e-6, index));
+    EXPECT_EQ(index, 3u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A point with a coordinate that is not a number lies within no tolerance
+// of anything and has no place in the order of an axis: among the others,
+// entered one at a time or all at once, whatever the sign of its
+// coordinate and the number of points, it hides none of them from the
+// search.
+TEST(QmPoolOfPoints, FastFindFindsThePointsBesideOnesThatAreNotNumbers) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::vector<float> points;
+    bool added;      // points entered one at a time (else all at once)
+    int pad;         // far points after the others
+    uint32_t sought;  // the float index of the point searched at its place
+  };
+  const Case cases[] = {
+      {"added one at a time", {1, 3, -nan, nan, 1, 3, 2, 3, 1, 1, 2, 1, 3, 2, -nan, nan, 3, 2}, true, 0, 9},
+      {"all at once, the sign set", {-nan, 3, 1, 1, 2, 1, 1, 1, 1}, false, 0, 3},
+      {"added, many points", {1, 3, -nan, nan, 1, 3, 2, 3, 1, 1, 2, 1, 3, 2, -nan, nan, 3, 2}, true, 300, 9},
+      {"all at once, many points", {-nan, 3, 1, 1, 2, 1, 1, 1, 1}, false, 300, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmPoolOfPointsFastFind> pool(new QmPoolOfPointsFastFind);
+    for (size_t i = 0; i < c.points.size(); i += 3) {
+      if (c.added)
+        pool->AddPoint(c.points[i], c.points[i + 1], c.points[i + 2]);
+      else
+        Fill(pool->GetOwnCoordinates(), {c.points[i], c.points[i + 1], c.points[i + 2]});
+    }
+    if (!c.added) pool->RebuildIndex();
+    for (int k = 0; k < c.pad; ++k) pool->AddPoint(500.0f + static_cast<float>(k), -500.0f, 500.0f);
+    const float* at = c.points.data() + c.sought;
+    for (const double offset : {0.0, 0.25}) {
+      uint32_t index = 7;
+      EXPECT_TRUE(pool->FindPoint(QmgVector3d(at[0] + offset, at[1], at[2]), 0.5, index)) << offset;
+      EXPECT_EQ(index, c.sought) << offset;
+    }
+  }
 }
 
 }  // namespace
