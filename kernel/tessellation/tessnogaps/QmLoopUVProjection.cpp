@@ -15,6 +15,7 @@
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessnogaps/QmLoopUVTable.h"
 #include "tessellation/tessnogaps/QmNoGapsTrace.h"
+#include "tessellation/tessproject/QmClosedFormFoot.h"
 #include "tessellation/tessproject/QmFoldCrossingPoints.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -30,9 +31,10 @@ constexpr int kNoCandidate = -1;
 // nearest first: on a domain trimmed short of a period (or any bounded
 // one) a bound holds such a point far from the 3D point, which is not a
 // foot of it; only the feet as near as the nearest, within the tolerance,
-// are its UVs (the twins on a seam, the layers of a fold).
+// are its UVs (the twins on a seam, the layers of a fold). On a plane,
+// cylinder, sphere or torus a foot the closed form settles is the answer.
 int Candidates(const LoopStripeContext& c, const QmgVector3d& point, double tolerance, std::vector<QmgVector2d>& out) {
-  out.clear();
+  if (ClosedFormFootCandidates(*c.m_pSurface, point, tolerance, out)) return 0;
   QmgArray<QmgSurfacePointResult> results;
   QmgSurfaceProjector& projector = c.m_oProjector.m_oOfSurface;
   if (projector.GetSurface() != c.m_pSurface) projector.Init(c.m_pSurface);
