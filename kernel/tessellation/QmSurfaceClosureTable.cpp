@@ -1,6 +1,5 @@
 #include "tessellation/QmSurfaceClosureTable.h"
 
-#include "qmkgeom/QmgParam1d.h"
 #include "qmkgeom/QmgSurface.h"
 
 namespace {
@@ -25,16 +24,9 @@ bool QmSurfaceClosureTable::IsClosed(const QmgSurface& surface, bool uDirection)
   Answers* held = Held(surface);
   if (held == nullptr) return surface.IsClosedInDirection(uDirection);
   int8_t& answer = held->closed[uDirection ? 0 : 1];
-  if (answer < 0) {
-    // A bounded direction that is not periodic is closed within a tolerance
-    // of the surface's size (IsClosedInDirection's test): the size held
-    // serves, instead of a grid of evaluations per question.
-    const QmgParam1d* map = surface.GetParameterization(uDirection ? 0 : 1);
-    if (map != nullptr && !map->IsPeriodic() && !surface.IsUnbounded())
-      answer = surface.IsClosedWithin(uDirection, 1e-9 * CharacteristicSize(surface)) ? 1 : 0;
-    else
-      answer = surface.IsClosedInDirection(uDirection) ? 1 : 0;
-  }
+  // The size held serves the closure's test, instead of a grid of
+  // evaluations per question, and is kept if the test samples it.
+  if (answer < 0) answer = surface.IsClosedInDirectionOfSize(uDirection, &held->size) ? 1 : 0;
   return answer == 1;
 }
 

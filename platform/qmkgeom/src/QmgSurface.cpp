@@ -530,6 +530,11 @@ double QmgSurface::GetPeriod(bool uDirection) const {
 
 bool QmgSurface::IsClosedInDirection(bool uDirection, int option) const {
   (void)option;
+  double size = 0.0;
+  return IsClosedInDirectionOfSize(uDirection, &size);
+}
+
+bool QmgSurface::IsClosedInDirectionOfSize(bool uDirection, double* size) const {
   const QmgParam1d* m = m_map[uDirection ? 0 : 1].Get();
   if (m == nullptr) return false;
   if (m->IsPeriodic()) return m->IsClosed();
@@ -539,7 +544,8 @@ bool QmgSurface::IsClosedInDirection(bool uDirection, int option) const {
   const QmgDomain d = GetDomain();
   if (d.IsEmpty() || IsUnbounded()) return false;
   if (m->IsClosed()) return true;
-  return IsClosedWithin(uDirection, 1e-9 * GetCharacteristicSize());
+  if (!(*size > 0.0)) *size = GetCharacteristicSize();
+  return IsClosedWithin(uDirection, 1e-9 * *size);
 }
 
 bool QmgSurface::IsClosedWithin(bool uDirection, double tolerance) const {

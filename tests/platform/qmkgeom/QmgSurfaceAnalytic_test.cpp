@@ -298,7 +298,19 @@ TEST(QmgSurfaceAnalytic, ClosureByPeriodOrBySides) {
     ASSERT_TRUE(c.surface) << c.name;
     EXPECT_EQ(c.surface->IsClosedInDirection(true), c.closedU) << c.name;
     EXPECT_EQ(c.surface->IsClosedInDirection(false), c.closedV) << c.name;
+    // With the size left to the test: the same answers, and a size kept
+    // only as the surface gives it.
+    for (const bool u : {true, false}) {
+      double size = 0.0;
+      EXPECT_EQ(c.surface->IsClosedInDirectionOfSize(u, &size), u ? c.closedU : c.closedV) << c.name;
+      EXPECT_TRUE(size == 0.0 || size == c.surface->GetCharacteristicSize()) << c.name << " " << size;
+    }
   }
+  // A size given is the one the sides are compared within: the tent's u
+  // sides lie 2 apart, closed for a size of 1e10 (a tolerance of 10).
+  double size = 1e10;
+  EXPECT_TRUE(MakeTent(false)->IsClosedInDirectionOfSize(true, &size));
+  EXPECT_EQ(size, 1e10);
 }
 
 TEST(QmgSurfaceAnalytic, DomainsAndParameterRanges) {

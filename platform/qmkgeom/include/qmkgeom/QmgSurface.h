@@ -250,6 +250,10 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   // sides coincide. option 0: exactly (a periodic direction spanning its
   // period); otherwise within the tolerance, tested on sample points.
   bool IsClosedInDirection(bool uDirection, int option = 0) const;
+  // IsClosedInDirection for a caller that keeps the surface's size: *size,
+  // when positive, is taken as GetCharacteristicSize()'s answer; otherwise
+  // the size is sampled if the test needs it and stored there.
+  bool IsClosedInDirectionOfSize(bool uDirection, double* size) const;
   bool IsClosedWithin(bool uDirection, double tolerance) const;
   bool IsClosed() const { return IsClosedInDirection(true) || IsClosedInDirection(false); }
   bool TestWithTolerance(bool uDirection, double tolerance) const { return IsClosedWithin(uDirection, tolerance); }
