@@ -21,6 +21,7 @@
 #include "tessellation/iterativetessellation/IterativeSegmentDistance.h"
 #include "tessellation/iterativetessellation/IterativeWrittenMeshCheck.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
+#include "tessellation/quadtreetessellation/EdgeKeyTable.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
@@ -1749,14 +1750,37 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
   // The chord deviation of an inside triangle: the surface at its
   // parameter centre and at the middle of its free edges against the flat
   // triangle, with where it is worst.
+  // The measure at the middle of a free edge depends on the edge alone:
+  // taken once, it serves both the edge's triangles and every pass the
+  // edge lives through (each entry keeps the place it was taken at, so a
+  // vertex number given again to another vertex is measured anew).
+  struct EdgeMiddle {
+    double u = 0.0, v = 0.0;
+    QmgVector3d linear;
+    double d = -2.0;  // -2 not measured, -1 the surface fails there
+  };
+  kernel::tessellation::quadtreetessellation::EdgeKeyTable<EdgeMiddle> edgeMiddles;
   auto deviationOf = [&](const IterativeMeshTriangle& T, UV& worstUV) {
     double worst = 0.0;
     ForEachIterativeDeviationPlace(
         T, mesh.Vertices(), context.points,
-        [&](double u, double v, const QmgVector3d& linear, const QmgVector3d(&)[3], int) {
-          QmgVector3d s;
-          if (!Evaluate(surface, UV{u, v}, s)) return;
-          const double d = Distance(s, linear);
+        [&](double u, double v, const QmgVector3d& linear, const QmgVector3d(&)[3], int k) {
+          double d;
+          if (k >= 0) {
+            const uint32_t a = static_cast<uint32_t>(T.v[(k + 1) % 3]), b = static_cast<uint32_t>(T.v[(k + 2) % 3]);
+            EdgeMiddle& held = edgeMiddles.At(a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a);
+            if (held.d == -2.0 || held.u != u || held.v != v || !(held.linear == linear)) {
+              QmgVector3d s;
+              held.u = u, held.v = v, held.linear = linear;
+              held.d = Evaluate(surface, UV{u, v}, s) ? Distance(s, linear) : -1.0;
+            }
+            if (held.d == -1.0) return;
+            d = held.d;
+          } else {
+            QmgVector3d s;
+            if (!Evaluate(surface, UV{u, v}, s)) return;
+            d = Distance(s, linear);
+          }
           if (d > worst) worst = d, worstUV = UV{u, v};
         });
     return worst;
