@@ -669,12 +669,9 @@ struct PointLists {
   return lists;
 }
 
-}  // namespace
-
-bool IsDegenerateTriangle3d(uint32_t a, uint32_t b, uint32_t c, QmPoolOfPoints* pool) {
-  if (a == b || b == c || a == c) return true;
-  if (pool == nullptr) return false;
-  const QmgVector3d p[3] = {PoolPoint(pool, a), PoolPoint(pool, b), PoolPoint(pool, c)};
+// Whether the triangle of the three points has a side or a height below
+// 1e-12.
+bool IsDegenerateTriangleAt(const QmgVector3d p[3]) {
   double longest = -1.0;
   int opposite = 0;
   for (int i = 0; i < 3; ++i) {
@@ -691,6 +688,15 @@ bool IsDegenerateTriangle3d(uint32_t a, uint32_t b, uint32_t c, QmPoolOfPoints* 
   const QmgVector3d w = p[opposite] - o;
   const QmgVector3d off = w - dir * w.Dot(dir);
   return off.SquaredLength() < 1e-24;
+}
+
+}  // namespace
+
+bool IsDegenerateTriangle3d(uint32_t a, uint32_t b, uint32_t c, QmPoolOfPoints* pool) {
+  if (a == b || b == c || a == c) return true;
+  if (pool == nullptr) return false;
+  const QmgVector3d p[3] = {PoolPoint(pool, a), PoolPoint(pool, b), PoolPoint(pool, c)};
+  return IsDegenerateTriangleAt(p);
 }
 
 int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3], const double* /*facePoints*/,
@@ -886,11 +892,13 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   // Whether a triangle of the triangulation is one of the face's pieces:
   // not flat, and, when all its corners lie on the outline, inside it and
   // not along one side (the corners in the triangle's order).
+  // The corners read from the pool once for both measures.
   auto isPiece = [&](uint32_t i1, uint32_t i2, uint32_t i0) {
-    if (IsDegenerateTriangle3d(i1, i2, i0, pool)) return false;
+    if (i1 == i2 || i2 == i0 || i1 == i0) return false;
+    const QmgVector3d corners[3] = {PoolPoint(pool, i1), PoolPoint(pool, i2), PoolPoint(pool, i0)};
+    if (IsDegenerateTriangleAt(corners)) return false;
     double uv[3][2];
-    const uint32_t idx[3] = {i1, i2, i0};
-    for (int i = 0; i < 3; ++i) frame.Local(PoolPoint(pool, idx[i]), uv[i]);
+    for (int i = 0; i < 3; ++i) frame.Local(corners[i], uv[i]);
     double smallest = 1e308;
     for (int i = 0; i < 3; ++i)
       smallest = std::min(smallest, SquaredDistanceToLine(uv[i], uv[(i + 1) % 3], uv[(i + 2) % 3]));
