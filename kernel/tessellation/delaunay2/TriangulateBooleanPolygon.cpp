@@ -210,6 +210,163 @@ bool TriangulatePolygon(const std::vector<uint32_t>& polygon, const std::vector<
   return true;
 }
 
+// The lists of TriangulatePolygonByFlips, kept with those of
+// TriangulateAlongCuts.
+struct FlipLists {
+  std::vector<uint32_t> previous, next, reflexPoints, owner;
+  std::vector<uint8_t> reflex;
+  std::vector<std::array<uint32_t, 3>> triangles;
+  // By triangle, the triangle beyond each side (side k from corner k to
+  // corner k + 1), none along the polygon.
+  std::vector<std::array<uint32_t, 3>> beyond;
+  std::vector<uint32_t> stack;
+};
+
+// The constrained Delaunay triangulation of a larger counterclockwise
+// polygon (its points by number into uv): ears cut off one by one, then
+// every inner side flipped while the point beyond it lies inside the
+// circle of its triangle (Lawson's flips; the polygon's sides are kept).
+// Every inner side then locally Delaunay, the triangulation is the
+// constrained Delaunay one, that of TriangulatePolygon and of the general
+// triangulator. Only a reflex point can block an ear, and reflex points
+// only turn convex as ears are cut. False when some step finds no ear (the
+// polygon is not simple) or the flips do not end within their bound.
+bool TriangulatePolygonByFlips(const std::vector<uint32_t>& polygon, const std::vector<double>& uv, FlipLists& lists,
+                               std::vector<std::array<uint32_t, 3>>& made) {
+  constexpr uint32_t kNone = 0xFFFFFFFFu;
+  const auto k = static_cast<uint32_t>(polygon.size());
+  if (k < 3) return false;
+  auto at = [&](uint32_t i) { return &uv[2 * size_t{polygon[i]}]; };
+  std::vector<uint32_t>& previous = lists.previous;
+  std::vector<uint32_t>& next = lists.next;
+  std::vector<uint8_t>& reflex = lists.reflex;
+  std::vector<uint32_t>& reflexPoints = lists.reflexPoints;
+  previous.resize(k);
+  next.resize(k);
+  reflex.assign(k, 0);
+  reflexPoints.clear();
+  for (uint32_t i = 0; i < k; ++i) {
+    previous[i] = i == 0 ? k - 1 : i - 1;
+    next[i] = i + 1 == k ? 0 : i + 1;
+  }
+  auto isReflex = [&](uint32_t i) { return !(qmdelaunay::Orientation2d(at(previous[i]), at(i), at(next[i])) > 0.0); };
+  for (uint32_t i = 0; i < k; ++i)
+    if (isReflex(i)) {
+      reflex[i] = 1;
+      reflexPoints.push_back(i);
+    }
+  // Whether the triangle at i is an ear: convex, and no reflex point of
+  // the rest inside it or on its sides.
+  auto isEar = [&](uint32_t i) {
+    if (reflex[i] != 0) return false;
+    const uint32_t p = previous[i], q = next[i];
+    const double* a = at(p);
+    const double* b = at(i);
+    const double* c = at(q);
+    const double lo[2] = {std::min({a[0], b[0], c[0]}), std::min({a[1], b[1], c[1]})};
+    const double hi[2] = {std::max({a[0], b[0], c[0]}), std::max({a[1], b[1], c[1]})};
+    for (const uint32_t w : reflexPoints) {
+      if (reflex[w] == 0 || w == p || w == q) continue;
+      const double* x = at(w);
+      if (x[0] < lo[0] || x[0] > hi[0] || x[1] < lo[1] || x[1] > hi[1]) continue;
+      if (qmdelaunay::Orientation2d(a, b, x) >= 0.0 && qmdelaunay::Orientation2d(b, c, x) >= 0.0 &&
+          qmdelaunay::Orientation2d(c, a, x) >= 0.0)
+        return false;
+    }
+    return true;
+  };
+  std::vector<std::array<uint32_t, 3>>& triangles = lists.triangles;
+  std::vector<std::array<uint32_t, 3>>& beyond = lists.beyond;
+  triangles.clear();
+  beyond.clear();
+  // The triangle made on the other side of the remaining polygon's side
+  // from each point to the next (a diagonal cut), none for the polygon's
+  // own sides; that triangle's side 2 is the diagonal.
+  std::vector<uint32_t>& owner = lists.owner;
+  owner.assign(k, kNone);
+  auto cut = [&](uint32_t p, uint32_t i, uint32_t q) {
+    const auto t = static_cast<uint32_t>(triangles.size());
+    triangles.push_back({p, i, q});
+    beyond.push_back({owner[p], owner[i], kNone});
+    if (owner[p] != kNone) beyond[owner[p]][2] = t;
+    if (owner[i] != kNone) beyond[owner[i]][2] = t;
+    owner[p] = t;
+  };
+  uint32_t left = k, i = 0;
+  for (uint32_t misses = 0; left > 3;) {
+    if (!isEar(i)) {
+      // Round the whole remaining polygon without an ear: not simple.
+      if (++misses > left) return false;
+      i = next[i];
+      continue;
+    }
+    misses = 0;
+    const uint32_t p = previous[i], q = next[i];
+    cut(p, i, q);
+    next[p] = q;
+    previous[q] = p;
+    --left;
+    if (reflex[p] != 0) reflex[p] = isReflex(p) ? 1 : 0;
+    if (reflex[q] != 0) reflex[q] = isReflex(q) ? 1 : 0;
+    // The point before is the next to try: the ears of a convex run
+    // follow one another there.
+    i = p;
+  }
+  if (!(qmdelaunay::Orientation2d(at(previous[i]), at(i), at(next[i])) > 0.0)) return false;
+  {
+    // The last triangle: its third side closes the remaining polygon.
+    const uint32_t p = previous[i], q = next[i];
+    const auto t = static_cast<uint32_t>(triangles.size());
+    cut(p, i, q);
+    beyond[t][2] = owner[q];
+    if (owner[q] != kNone) beyond[owner[q]][2] = t;
+  }
+  const auto count = static_cast<uint32_t>(triangles.size());
+  // The side of triangle t shared with triangle u.
+  auto sideTowards = [&](uint32_t t, uint32_t u) -> uint32_t {
+    for (uint32_t e = 0; e < 3; ++e)
+      if (beyond[t][e] == u) return e;
+    return kNone;
+  };
+  std::vector<uint32_t>& stack = lists.stack;
+  stack.clear();
+  for (uint32_t t = 0; t < count; ++t) stack.push_back(t);
+  // Lawson's flips end after at most a quadratic number in the points.
+  const uint64_t bound = 4 * uint64_t{k} * k + 64;
+  uint64_t flips = 0;
+  while (!stack.empty()) {
+    const uint32_t t = stack.back();
+    stack.pop_back();
+    for (uint32_t e = 0; e < 3; ++e) {
+      const uint32_t u = beyond[t][e];
+      if (u == kNone) continue;
+      const uint32_t f = sideTowards(u, t);
+      if (f == kNone) return false;
+      // t = (a, b, c) across side ab from u = (b, a, d).
+      const uint32_t a = triangles[t][e], b = triangles[t][(e + 1) % 3], c = triangles[t][(e + 2) % 3];
+      const uint32_t d = triangles[u][(f + 2) % 3];
+      if (!(qmdelaunay::InCircle2d(at(a), at(b), at(c), at(d)) > 0.0)) continue;
+      if (++flips > bound) return false;
+      const uint32_t beyondBC = beyond[t][(e + 1) % 3], beyondCA = beyond[t][(e + 2) % 3];
+      const uint32_t beyondAD = beyond[u][(f + 1) % 3], beyondDB = beyond[u][(f + 2) % 3];
+      // t becomes (c, a, d), u becomes (d, b, c).
+      triangles[t] = {c, a, d};
+      beyond[t] = {beyondCA, beyondAD, u};
+      triangles[u] = {d, b, c};
+      beyond[u] = {beyondDB, beyondBC, t};
+      if (beyondAD != kNone)
+        if (const uint32_t g = sideTowards(beyondAD, u); g != kNone) beyond[beyondAD][g] = t;
+      if (beyondBC != kNone)
+        if (const uint32_t g = sideTowards(beyondBC, t); g != kNone) beyond[beyondBC][g] = u;
+      stack.push_back(t);
+      stack.push_back(u);
+      break;
+    }
+  }
+  for (const auto& t : triangles) made.push_back({polygon[t[0]], polygon[t[1]], polygon[t[2]]});
+  return true;
+}
+
 // The working lists of TriangulateAlongCuts, kept by each thread from one
 // cut triangle to the next so that a triangle costs no allocation: lists
 // of lists are used up to a count, their inner lists cleared, not freed.
@@ -225,6 +382,9 @@ struct CutLists {
   std::vector<uint32_t> one, other;
   std::vector<std::array<uint32_t, 3>> made;
   std::vector<std::pair<size_t, size_t>> ranges;
+  std::vector<uint32_t> order;
+  std::vector<double> reach;
+  FlipLists flips;
 };
 
 // Not inlined: the caller holds the lists' address instead of asking the
@@ -258,9 +418,9 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
                           const std::vector<double>& segmentUV, const IsPiece& isPiece,
                           QmTArray<QmFaceTriangle>& output) {
   const auto n = static_cast<uint32_t>(outlinePool.size());
-  // Few points: the measures below are quadratic in them, and more within
-  // the pieces of inner points.
-  constexpr uint32_t kLargest = 48;
+  // Few points: the pieces are triangulated in time quadratic in them.
+  // Pieces with inner points beyond a few are triangulated by flips.
+  constexpr uint32_t kLargest = 128;
   constexpr size_t kLargestWithInner = 16;
   if (n < 3 || n > kLargest || segmentPool.size() < 2) return false;
   CutLists& lists = ThreadCutLists();
@@ -269,8 +429,10 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
   pool.assign(outlinePool.begin(), outlinePool.end());
   std::vector<double>& uv = lists.uv;
   uv.assign(outlineUV.begin(), outlineUV.end());
+  // The pool holds each point once: looked for from the last, which a
+  // chained segment's first end mostly is.
   auto numberOf = [&](uint32_t poolIndex) -> uint32_t {
-    for (uint32_t k = 0; k < pool.size(); ++k)
+    for (auto k = static_cast<uint32_t>(pool.size()); k-- > 0;)
       if (pool[k] == poolIndex) return k;
     return 0xFFFFFFFFu;
   };
@@ -299,18 +461,40 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
   segments.erase(std::unique(segments.begin(), segments.end()), segments.end());
   const auto count = static_cast<uint32_t>(pool.size());
   for (double& value : uv) value *= scale;
+  for (const double value : uv)
+    if (!std::isfinite(value)) return false;
+  // Points apart by more than the least distance along the first axis are
+  // apart: only the following ones within it in that order are measured.
+  std::vector<uint32_t>& order = lists.order;
+  order.resize(count);
+  for (uint32_t k = 0; k < count; ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](uint32_t l, uint32_t r) { return uv[2 * l] < uv[2 * r]; });
   for (uint32_t k = 0; k < count; ++k)
-    for (uint32_t l = 0; l < k; ++l) {
-      const double du = uv[2 * k] - uv[2 * l], dv = uv[2 * k + 1] - uv[2 * l + 1];
+    for (uint32_t l = k + 1; l < count; ++l) {
+      const double du = uv[2 * order[l]] - uv[2 * order[k]], dv = uv[2 * order[l] + 1] - uv[2 * order[k] + 1];
+      if (du * du > 4e-12) break;
       if (!(du * du + dv * dv > 4e-12)) return false;
     }
   const double turn = qmdelaunay::Orientation2d(&uv[2 * a0], &uv[2 * a1], &uv[2 * a2]);
   if (turn == 0.0 || !std::isfinite(turn)) return false;
   // Segments meet only at their common ends; an inner point ends two.
-  for (size_t k = 0; k < segments.size(); ++k)
-    for (size_t l = 0; l < k; ++l) {
-      const auto [a, b] = segments[k];
-      const auto [c, d] = segments[l];
+  // Segments apart along the first axis do not meet: in the order of
+  // their least first coordinate, a segment is measured against those
+  // that start before it ends.
+  std::vector<double>& reach = lists.reach;
+  reach.resize(2 * segments.size());
+  for (size_t k = 0; k < segments.size(); ++k) {
+    const double u0 = uv[2 * segments[k].first], u1 = uv[2 * segments[k].second];
+    reach[2 * k] = std::min(u0, u1);
+    reach[2 * k + 1] = std::max(u0, u1);
+  }
+  order.resize(segments.size());
+  for (uint32_t k = 0; k < segments.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](uint32_t l, uint32_t r) { return reach[2 * l] < reach[2 * r]; });
+  for (size_t k = 0; k < order.size(); ++k)
+    for (size_t l = k + 1; l < order.size() && reach[2 * order[l]] <= reach[2 * order[k] + 1]; ++l) {
+      const auto [a, b] = segments[order[k]];
+      const auto [c, d] = segments[order[l]];
       if (a == c || a == d || b == c || b == d) continue;
       if (SegmentsMeet(&uv[2 * a], &uv[2 * b], &uv[2 * c], &uv[2 * d])) return false;
     }
@@ -406,7 +590,10 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
   for (size_t p = 0; p < pieceCount; ++p) {
     const std::vector<uint32_t>& piece = pieces[p];
     const bool convex = std::all_of(piece.begin(), piece.end(), [n](uint32_t v) { return v < n; });
-    if (!convex && piece.size() > kLargestWithInner) return false;
+    if (!convex && piece.size() > kLargestWithInner) {
+      if (!TriangulatePolygonByFlips(piece, uv, lists.flips, made)) return false;
+      continue;
+    }
     if (!TriangulatePolygon(piece, uv, convex, made, lists.ranges)) return false;
   }
   for (const auto& t : made)
@@ -482,12 +669,9 @@ struct PointLists {
   return lists;
 }
 
-}  // namespace
-
-bool IsDegenerateTriangle3d(uint32_t a, uint32_t b, uint32_t c, QmPoolOfPoints* pool) {
-  if (a == b || b == c || a == c) return true;
-  if (pool == nullptr) return false;
-  const QmgVector3d p[3] = {PoolPoint(pool, a), PoolPoint(pool, b), PoolPoint(pool, c)};
+// Whether the triangle of the three points has a side or a height below
+// 1e-12.
+bool IsDegenerateTriangleAt(const QmgVector3d p[3]) {
   double longest = -1.0;
   int opposite = 0;
   for (int i = 0; i < 3; ++i) {
@@ -504,6 +688,15 @@ bool IsDegenerateTriangle3d(uint32_t a, uint32_t b, uint32_t c, QmPoolOfPoints* 
   const QmgVector3d w = p[opposite] - o;
   const QmgVector3d off = w - dir * w.Dot(dir);
   return off.SquaredLength() < 1e-24;
+}
+
+}  // namespace
+
+bool IsDegenerateTriangle3d(uint32_t a, uint32_t b, uint32_t c, QmPoolOfPoints* pool) {
+  if (a == b || b == c || a == c) return true;
+  if (pool == nullptr) return false;
+  const QmgVector3d p[3] = {PoolPoint(pool, a), PoolPoint(pool, b), PoolPoint(pool, c)};
+  return IsDegenerateTriangleAt(p);
 }
 
 int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3], const double* /*facePoints*/,
@@ -699,11 +892,13 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   // Whether a triangle of the triangulation is one of the face's pieces:
   // not flat, and, when all its corners lie on the outline, inside it and
   // not along one side (the corners in the triangle's order).
+  // The corners read from the pool once for both measures.
   auto isPiece = [&](uint32_t i1, uint32_t i2, uint32_t i0) {
-    if (IsDegenerateTriangle3d(i1, i2, i0, pool)) return false;
+    if (i1 == i2 || i2 == i0 || i1 == i0) return false;
+    const QmgVector3d corners[3] = {PoolPoint(pool, i1), PoolPoint(pool, i2), PoolPoint(pool, i0)};
+    if (IsDegenerateTriangleAt(corners)) return false;
     double uv[3][2];
-    const uint32_t idx[3] = {i1, i2, i0};
-    for (int i = 0; i < 3; ++i) frame.Local(PoolPoint(pool, idx[i]), uv[i]);
+    for (int i = 0; i < 3; ++i) frame.Local(corners[i], uv[i]);
     double smallest = 1e308;
     for (int i = 0; i < 3; ++i)
       smallest = std::min(smallest, SquaredDistanceToLine(uv[i], uv[(i + 1) % 3], uv[(i + 2) % 3]));

@@ -193,6 +193,20 @@ TEST(TriangulateBooleanPolygon, CutLinesGiveTheConstrainedDelaunayPieces) {
     const char* name;
     std::vector<std::vector<Where>> lines;
   };
+  // Long lines, whose pieces have many points: an arc of points bulging
+  // from side 0 (one piece convex, the other hollowed), and a zigzag from
+  // side 0 to side 1 (both pieces with points turned in).
+  std::vector<Where> arc = {on(0, 0.2)}, zigzag = {on(0, 0.1)};
+  for (int j = 1; j <= 30; ++j) {
+    const double angle = 3.141592653589793 * (1.0 - j / 31.0);
+    arc.push_back(in(0.5 + 0.3 * std::cos(angle), 0.25 * std::sin(angle)));
+  }
+  arc.push_back(on(0, 0.8));
+  for (int j = 1; j <= 24; ++j) {
+    const double f = j / 25.0, side = j % 2 == 0 ? 0.02 : -0.02;
+    zigzag.push_back(in(0.1 + 0.4 * f - 0.5 * side, 0.5 * f + 0.4 * side));
+  }
+  zigzag.push_back(on(1, 0.5));
   const std::vector<Cuts> cases = {
       {"sides 0 and 1 near their corner", {{on(0, 0.9), on(1, 0.1)}}},
       {"sides 0 and 1 far from it", {{on(0, 0.15), on(1, 0.8)}}},
@@ -215,6 +229,9 @@ TEST(TriangulateBooleanPolygon, CutLinesGiveTheConstrainedDelaunayPieces) {
       {"a comb of deep notches",
        {{on(2, 0.9), in(0.1, 0.54), in(0.2, 0.03), in(0.3, 0.42), in(0.4, 0.03), in(0.5, 0.3), in(0.6, 0.03),
          in(0.7, 0.18), in(0.8, 0.03), on(0, 0.9)}}},
+      {"a long arc", {arc}},
+      {"a long zigzag", {zigzag}},
+      {"a long arc and a chord beyond it", {arc, {on(1, 0.5), on(2, 0.5)}}},
   };
   const QmgVector3d corner[3] = {{0.3, -0.2, 1.0}, {2.3, 0.3, 1.1}, {-0.1, 1.3, 1.7}};
   const QmgVector3d n = (corner[1] - corner[0]).Cross(corner[2] - corner[0]);
