@@ -83,7 +83,9 @@ class QM_KERNEL_API FaceTriangle : public Face {
   bool IsVertexOfPendingTriangle(uint32_t offset) const;
   // Gives every current triangle of class 1 or 16 its class against the
   // other solid: rays for a triangle no classified neighbour reaches, and
-  // spreading across edges off the cuts; a pending triangle too thin to
+  // spreading across edges off the cuts (a side between two pieces of one
+  // cut candidate lies off them unless both its ends lie on one cut
+  // segment of that candidate, see m_aPieceOf); a pending triangle too thin to
   // cut (a cut may cross it) takes its own rays and passes no class on.
   // borderClasses, when given, carries classes across the faces of the
   // solid: a side of a classified triangle that no other triangle of its
