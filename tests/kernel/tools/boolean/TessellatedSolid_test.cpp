@@ -248,6 +248,20 @@ QmCstPtr<Solid> UnitBoxToClassifyAgainst() {
   return box;
 }
 
+// A solid of one face whose triangles are the pending pieces 0 1 2 and
+// 2 1 3 of the four points, as the splitting leaves them.
+QmCstPtr<Solid> TwoPendingPieces(const std::array<QmgVector3d, 4>& points) {
+  Mesh mesh;
+  for (const QmgVector3d& p : points) mesh.points.insert(mesh.points.end(), {p.m_dX, p.m_dY, p.m_dZ});
+  mesh.faces = {{0, 1, 2, 2, 1, 3}};
+  QmCstPtr<Solid> pieces = MakeSolid(mesh);
+  if (pieces.Get() == nullptr) return pieces;
+  auto* face = static_cast<FaceTriangle*>(pieces->m_aFaces[0]);
+  face->m_aTriangles = face->m_aSourceTriangles;
+  face->m_aClasses.assign(2, 16);
+  return pieces;
+}
+
 // Two pieces of a face sharing an edge, the first inside the unit box:
 // the second takes the first one's class across the edge unless one of
 // its corners is already known on the other side, or the edge may lie on
@@ -270,14 +284,11 @@ TEST(TessellatedSolid, PiecesTakeTheClassOfTheirNeighbourAcrossEdgesOffTheCuts) 
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Mesh mesh;
-    for (const auto& p : row.points) mesh.points.insert(mesh.points.end(), {p[0], p[1], p[2]});
-    mesh.faces = {{0, 1, 2, 2, 1, 3}};
-    const QmCstPtr<Solid> pieces = MakeSolid(mesh);
+    std::array<QmgVector3d, 4> points;
+    for (int k = 0; k < 4; ++k) points[k] = QmgVector3d(row.points[k][0], row.points[k][1], row.points[k][2]);
+    const QmCstPtr<Solid> pieces = TwoPendingPieces(points);
     ASSERT_NE(pieces.Get(), nullptr);
     auto* face = static_cast<FaceTriangle*>(pieces->m_aFaces[0]);
-    face->m_aTriangles = face->m_aSourceTriangles;
-    face->m_aClasses.assign(2, 16);
     std::vector<uint8_t> classes = {1, row.preset[0], row.preset[1], row.preset[2]};
     ASSERT_EQ(face->ClassifyTriangles(*box, classes), 0);
     EXPECT_EQ(face->m_aClasses[0], 2);
@@ -314,15 +325,9 @@ TEST(TessellatedSolid, PiecesOfACutTriangleTakeTheClassAcrossAChordBesideTheCuts
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Mesh mesh;
-    for (const QmgVector3d& p : {QmgVector3d(0.7, 0.45, 0.5), a, b, row.corner})
-      mesh.points.insert(mesh.points.end(), {p.m_dX, p.m_dY, p.m_dZ});
-    mesh.faces = {{0, 1, 2, 2, 1, 3}};
-    const QmCstPtr<Solid> pieces = MakeSolid(mesh);
+    const QmCstPtr<Solid> pieces = TwoPendingPieces({QmgVector3d(0.7, 0.45, 0.5), a, b, row.corner});
     ASSERT_NE(pieces.Get(), nullptr);
     auto* face = static_cast<FaceTriangle*>(pieces->m_aFaces[0]);
-    face->m_aTriangles = face->m_aSourceTriangles;
-    face->m_aClasses.assign(2, 16);
     face->m_aPieceOf = {0, row.samePiece ? 0u : 1u};
     face->m_aPieceCuts = row.cuts;
     const auto count = static_cast<uint32_t>(row.cuts.size());
