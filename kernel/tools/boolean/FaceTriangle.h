@@ -83,7 +83,9 @@ class QM_KERNEL_API FaceTriangle : public Face {
   bool IsVertexOfPendingTriangle(uint32_t offset) const;
   // Gives every current triangle of class 1 or 16 its class against the
   // other solid: rays for a triangle no classified neighbour reaches, and
-  // spreading across edges off the cuts; a pending triangle too thin to
+  // spreading across edges off the cuts (a side between two pieces of one
+  // cut candidate lies off them unless both its ends lie on one cut
+  // segment of that candidate, see m_aPieceOf); a pending triangle too thin to
   // cut (a cut may cross it) takes its own rays and passes no class on.
   // borderClasses, when given, carries classes across the faces of the
   // solid: a side of a classified triangle that no other triangle of its
@@ -143,6 +145,15 @@ class QM_KERNEL_API FaceTriangle : public Face {
   // by their point offsets (the smaller in the high half), sorted: they lie
   // on the other solid by construction.
   std::vector<uint64_t> m_aCutSides;
+  // While the current triangles wait for their classes: the cut candidate
+  // each one is a piece of (kNoPiece for the others), and the cut segments
+  // of cut candidate k as point pairs, from m_aPieceCutStarts[k] to
+  // m_aPieceCutStarts[k + 1] in m_aPieceCuts. Made by the splitting, kept
+  // by the edge-point insertion, dropped by the classification.
+  static constexpr uint32_t kNoPiece = 0xFFFFFFFFu;
+  std::vector<uint32_t> m_aPieceOf;
+  std::vector<QmgVector3d> m_aPieceCuts;
+  std::vector<uint32_t> m_aPieceCutStarts;
   std::vector<EdgeIntersect*> m_aEdgeIntersects;
   std::vector<LoopIntersect*> m_aLoopIntersects;
   // Whether the loops were made from the triangles since the chains were

@@ -68,10 +68,26 @@ int32_t ClassifyTriangle(const FaceTriangle& face, const TriangleVertexIndices& 
   return 0;
 }
 
+double SquaredDistanceToSegment(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b) {
+  const QmgVector3d d = b - a;
+  const double dd = d.SquaredLength();
+  const double f = dd > 0.0 ? std::clamp((p - a).Dot(d) / dd, 0.0, 1.0) : 0.0;
+  return (p - (a + d * f)).SquaredLength();
+}
+
 }  // namespace
 
 int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& pointClasses,
                                         std::unordered_map<uint64_t, uint8_t>* borderClasses) {
+  // The pieces' cut candidates serve this classification alone.
+  struct DropPieces {
+    FaceTriangle& face;
+    ~DropPieces() {
+      face.m_aPieceOf.clear();
+      face.m_aPieceCuts.clear();
+      face.m_aPieceCutStarts.clear();
+    }
+  } dropPieces{*this};
   if (m_aTriangles.empty()) return 0;
   m_aClasses.resize(m_aTriangles.size(), kClassNone);
   std::vector<int32_t> neighbours;
@@ -92,11 +108,33 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
   // A side the splitting imposed as a cut lies on the other solid: it is
   // not measured.
   auto sideKey = [](uint32_t a, uint32_t b) { return (uint64_t{std::min(a, b)} << 32) | std::max(a, b); };
-  auto offTheCuts = [&](uint32_t a, uint32_t b) {
+  // The triangulation of a cut candidate imposed its cuts as sides of its
+  // pieces, and no side of a piece crosses one: a side between two pieces
+  // of one candidate lies on the other solid only along a cut of that
+  // candidate, with both ends on one cut segment (within the clearance,
+  // which also takes the sides of a piece too thin to tell). Any other such
+  // side lies off the cuts, however near the other solid passes.
+  const bool pieces =
+      m_aPieceOf.size() == m_aTriangles.size() && !m_aPieceCutStarts.empty() &&
+      m_aPieceCutStarts.back() == m_aPieceCuts.size();
+  const double alongClearance = 4.0 * std::max(other.m_dTolerance, m_dSplitTolerance);
+  auto pieceOf = [&](uint32_t t) { return pieces ? m_aPieceOf[t] : kNoPiece; };
+  auto alongACut = [&](uint32_t piece, const QmgVector3d& p, const QmgVector3d& q) {
+    if (piece + 1 >= m_aPieceCutStarts.size()) return true;
+    const double near = alongClearance * alongClearance;
+    for (uint32_t s = m_aPieceCutStarts[piece]; s + 1 < m_aPieceCutStarts[piece + 1]; s += 2)
+      if (SquaredDistanceToSegment(p, m_aPieceCuts[s], m_aPieceCuts[s + 1]) <= near &&
+          SquaredDistanceToSegment(q, m_aPieceCuts[s], m_aPieceCuts[s + 1]) <= near)
+        return true;
+    return false;
+  };
+  // piece: the cut candidate of both triangles of the side, or kNoPiece.
+  auto offTheCuts = [&](uint32_t a, uint32_t b, uint32_t piece) {
     if (std::binary_search(m_aCutSides.begin(), m_aCutSides.end(), sideKey(a, b))) return false;
     QmgVector3d p, q;
     GetPoint(a, p);
     GetPoint(b, q);
+    if (piece != kNoPiece && !alongACut(piece, p, q)) return true;
     return !other.IsNearSurface((p + q) * 0.5, clearance);
   };
   // A pending triangle the splitting kept whole for being too thin to cut
@@ -114,11 +152,11 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
   stack.reserve(m_aTriangles.size() / 10 + 1);
   // Whether class c passes to triangle n across its side from a to b: n
   // has no corner of the other class, and the side lies off the cuts.
-  auto passes = [&](uint8_t c, const TriangleVertexIndices& nt, uint32_t a, uint32_t b) {
+  auto passes = [&](uint8_t c, const TriangleVertexIndices& nt, uint32_t a, uint32_t b, uint32_t piece) {
     const uint8_t opposite = c == kClassInside ? kClassOutside : kClassInside;
     if (classOf(nt.Point(0)) == opposite || classOf(nt.Point(1)) == opposite || classOf(nt.Point(2)) == opposite)
       return false;
-    return classOf(a) != kClassOn || classOf(b) != kClassOn || offTheCuts(a, b);
+    return classOf(a) != kClassOn || classOf(b) != kClassOn || offTheCuts(a, b, piece);
   };
   auto take = [&](uint32_t n, uint8_t c) {
     m_aClasses[n] = c;
@@ -145,7 +183,8 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
           continue;
         }
         if (sealed[n] != 0 || (m_aClasses[n] != kClassNone && m_aClasses[n] != kClassPending)) continue;
-        if (!passes(c, m_aTriangles[n], tt.Point(edge), tt.Point((edge + 1) % 3))) continue;
+        const uint32_t piece = pieceOf(t) == pieceOf(static_cast<uint32_t>(n)) ? pieceOf(t) : kNoPiece;
+        if (!passes(c, m_aTriangles[n], tt.Point(edge), tt.Point((edge + 1) % 3), piece)) continue;
         take(static_cast<uint32_t>(n), c);
       }
     }
@@ -160,7 +199,7 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
       const uint32_t a = tt.Point(edge), b = tt.Point((edge + 1) % 3);
       const auto at = borderClasses->find(sideKey(a, b));
       if (at == borderClasses->end() || (at->second != kClassInside && at->second != kClassOutside)) continue;
-      if (passes(at->second, tt, a, b)) return at->second;
+      if (passes(at->second, tt, a, b, kNoPiece)) return at->second;
     }
     return kClassNone;
   };

@@ -159,6 +159,9 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
     if (i >= m_aSegIntersects.size() || m_aSegIntersects[i] == nullptr)
       m_aTriangles.push_back(m_aSourceTriangles[m_aCandidates[i]]);
   const size_t unchanged = m_aTriangles.size();
+  m_aPieceOf.assign(unchanged, kNoPiece);
+  m_aPieceCuts.clear();
+  m_aPieceCutStarts.assign(1, 0);
   Solid& solid = *m_pOwner;
   // The wire id of the cut by each face of the other solid.
   std::map<uint32_t, uint32_t> cutWires;
@@ -186,6 +189,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
     if (IsTooThinToCut(c, tol) || n == 0) {
       // Too thin to cut: kept whole, so that its neighbours stay joined.
       m_aTriangles.push_back(source);
+      m_aPieceOf.push_back(kNoPiece);
       delete record;
       m_aSegIntersects[i] = nullptr;
       continue;
@@ -274,6 +278,11 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
       usedMask.push_back(mask[s + 1]);
       usedFaces.push_back(record->m_aFaces[s / 2]);
     }
+    // Every cut point pair as measured, those left out of the constraints
+    // too, for the classification of the pieces.
+    const auto piece = static_cast<uint32_t>(m_aPieceCutStarts.size() - 1);
+    m_aPieceCuts.insert(m_aPieceCuts.end(), points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n));
+    m_aPieceCutStarts.push_back(static_cast<uint32_t>(m_aPieceCuts.size()));
     const QmgVector3d normal = (c[1] - c[0]).Cross(c[2] - c[0]);
     const double normalArray[3] = {normal.m_dX, normal.m_dY, normal.m_dZ};
     created.m_uiCount = 0;
@@ -357,10 +366,14 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
       }
     if (created.GetCount() != 0 && solid.m_pEdgeMap != nullptr)
       AddPieceWires(c, source, firstPiece, segmentPoints, usedFaces, tol, cutWires);
+    m_aPieceOf.resize(m_aTriangles.size(), piece);
     delete record;
     m_aSegIntersects[i] = nullptr;
   }
-  if (result != 0) return result;
+  if (result != 0) {
+    m_aPieceOf.clear();
+    return result;
+  }
   std::sort(m_aCutSides.begin(), m_aCutSides.end());
   m_aCutSides.erase(std::unique(m_aCutSides.begin(), m_aCutSides.end()), m_aCutSides.end());
   m_aClasses.assign(m_aTriangles.size(), kClassPending);
@@ -389,8 +402,11 @@ struct EdgePointRecord {
 
 using Corner = std::pair<int64_t, int64_t>;
 
+// pieceOf, when given, is the list of the cut candidate of each triangle:
+// a triangle's fans take its entry.
 void SplitTrianglesAtEdgePoints(const EdgePointRecord& record, std::vector<TriangleVertexIndices>& triangles,
-                                std::vector<uint8_t>& classes, std::map<Corner, Corner>& renames) {
+                                std::vector<uint8_t>& classes, std::vector<uint32_t>* pieceOf,
+                                std::map<Corner, Corner>& renames) {
   for (const auto& user : record.m_aUsers) {
     if (user[0] < 0) continue;
     Corner at(user[0], user[1]);
@@ -415,6 +431,7 @@ void SplitTrianglesAtEdgePoints(const EdgePointRecord& record, std::vector<Trian
       piece.Point(2) = p[pv];
       triangles.push_back(piece);
       classes.push_back(classes[t]);
+      if (pieceOf != nullptr) pieceOf->push_back((*pieceOf)[t]);
       previous = point;
     }
     triangles[t].Point(0) = q.back();
@@ -493,8 +510,10 @@ void FaceTriangle::InsertEdgePoints(const std::vector<QmgVector3d>& points, doub
     }
   }
   std::map<Corner, Corner> renames;
+  if (m_aPieceOf.size() != m_aTriangles.size()) m_aPieceOf.clear();
+  std::vector<uint32_t>* pieceOf = m_aPieceOf.empty() ? nullptr : &m_aPieceOf;
   for (const EdgePointRecord& record : records)
-    if (!record.m_mPoints.empty()) SplitTrianglesAtEdgePoints(record, m_aTriangles, m_aClasses, renames);
+    if (!record.m_mPoints.empty()) SplitTrianglesAtEdgePoints(record, m_aTriangles, m_aClasses, pieceOf, renames);
 }
 
 }  // namespace QmKernelTools::Boolean::Tessellated

@@ -178,30 +178,39 @@ bool Solid::IsNearSurface(const QmgVector3d& point, double distance) {
   if (m_pTriangleTree == nullptr) return true;
   const QmgBox box(point.m_dX - distance, point.m_dY - distance, point.m_dZ - distance, point.m_dX + distance,
                    point.m_dY + distance, point.m_dZ + distance);
-  // The thread's list, kept between calls (a query asks for few leaves
-  // and is made for every edge along the cuts).
+  // The thread's lists, kept between calls (a query asks for few leaves
+  // and is made for every edge along the cuts). The first queries of the
+  // tree scan every triangle box instead of splitting its largest nodes.
   thread_local std::vector<SpacePartition::TreeNode*> leaves;
+  thread_local std::vector<uint32_t> scanned;
   leaves.clear();
-  if (m_pTriangleTree->CollectNodesToScanInBox(box, kNearSurfaceNodeScanned, leaves) != 0) return true;
+  const bool whole = m_pTriangleTree->ScanTrianglesInBox(box, scanned);
+  if (!whole && m_pTriangleTree->CollectNodesToScanInBox(box, kNearSurfaceNodeScanned, leaves) != 0) return true;
   const double p[3] = {point.m_dX, point.m_dY, point.m_dZ};
-  for (const SpacePartition::TreeNode* leaf : leaves)
-    for (const uint32_t e : leaf->m_aElements) {
-      if (e >= m_pTriangleTree->m_aTriangles.size()) return true;
-      if (!SpacePartition::BoxesMeet(box, m_pTriangleTree->m_aBoxes[e])) continue;
-      double v[3][3];
-      for (int c = 0; c < 3; ++c) {
-        QmgVector3d q;
-        GetPoint(m_pTriangleTree->m_aTriangles[e].Point(c), q);
-        v[c][0] = q.m_dX;
-        v[c][1] = q.m_dY;
-        v[c][2] = q.m_dZ;
-      }
-      const double e0[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
-      const double e1[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
-      double s = 0.0, t = 0.0;
-      if (SpacePartition::PointTriangleSquaredDistance(p, v[0], v[1], v[2], e0, e1, s, t) <= distance * distance)
-        return true;
+  auto near = [&](uint32_t e) {
+    if (e >= m_pTriangleTree->m_aTriangles.size()) return true;
+    if (!SpacePartition::BoxesMeet(box, m_pTriangleTree->m_aBoxes[e])) return false;
+    double v[3][3];
+    for (int c = 0; c < 3; ++c) {
+      QmgVector3d q;
+      GetPoint(m_pTriangleTree->m_aTriangles[e].Point(c), q);
+      v[c][0] = q.m_dX;
+      v[c][1] = q.m_dY;
+      v[c][2] = q.m_dZ;
     }
+    const double e0[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
+    const double e1[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
+    double s = 0.0, t = 0.0;
+    return SpacePartition::PointTriangleSquaredDistance(p, v[0], v[1], v[2], e0, e1, s, t) <= distance * distance;
+  };
+  if (whole) {
+    for (const uint32_t e : scanned)
+      if (near(e)) return true;
+    return false;
+  }
+  for (const SpacePartition::TreeNode* leaf : leaves)
+    for (const uint32_t e : leaf->m_aElements)
+      if (near(e)) return true;
   return false;
 }
 
@@ -228,17 +237,19 @@ int32_t Solid::ClassifyPoint(const QmgVector3d& point, const QmgVector3d* direct
     // The ray's hits, first from the nodes it meets with the small ones
     // left whole: the same hits as from the leaves (a triangle the ray
     // meets within the tolerance lies in a leaf whose grown box it meets),
-    // in another order. Their count, whether one is on an edge or a corner
-    // and whether one holds the origin answer as in the leaves' order; a
-    // ray re-aimed at the first hit on an edge or a corner takes them again
-    // in that order.
+    // in another order (or, for the first rays of the tree, from a scan of
+    // every triangle box: the same hits again). Their count, whether one is
+    // on an edge or a corner and whether one holds the origin answer as in
+    // the leaves' order; a ray re-aimed at the first hit on an edge or a
+    // corner takes them again in that order.
     bool onOrigin = false;
     auto gather = [&](size_t wholeUpTo) {
       valid = true;
       hits.clear();
-      if (const int32_t status = m_pTriangleTree->CollectTriangles(origin, d, true, tol, candidates, wholeUpTo);
-          status != 0)
-        return TraceBoolean(status, kUnit, __LINE__);
+      if (wholeUpTo == 0 || !m_pTriangleTree->ScanTrianglesAlongLine(origin, d, tol, candidates))
+        if (const int32_t status = m_pTriangleTree->CollectTriangles(origin, d, true, tol, candidates, wholeUpTo);
+            status != 0)
+          return TraceBoolean(status, kUnit, __LINE__);
       for (const uint32_t c : candidates) {
         const QmgBox& box = m_pTriangleTree->m_aBoxes[c];
         const QmgBox grown(box.m_min.m_dX - tol, box.m_min.m_dY - tol, box.m_min.m_dZ - tol, box.m_max.m_dX + tol,

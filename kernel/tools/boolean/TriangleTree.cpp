@@ -1,6 +1,9 @@
 #include "tools/boolean/TriangleTree.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
+#include <cmath>
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tools/boolean/TessellatedSolid.h"
@@ -20,6 +23,66 @@ inline void Grow(QmgBox& box, const QmgVector3d& p) {
   box.m_min = {std::min(box.m_min.m_dX, p.m_dX), std::min(box.m_min.m_dY, p.m_dY), std::min(box.m_min.m_dZ, p.m_dZ)};
   box.m_max = {std::max(box.m_max.m_dX, p.m_dX), std::max(box.m_max.m_dY, p.m_dY), std::max(box.m_max.m_dZ, p.m_dZ)};
 }
+// The line of a scan of the triangle boxes, in single precision: a box
+// grown by the tolerance meets the line only where its centre c (from the
+// point) lies within its half diagonal h of it, |c x d|^2 <= |h|^2 |d|^2.
+// The rounding of the single-precision measure stays far below the slack,
+// a hundred-thousandth of the coordinates, which the test adds to h (as
+// (|h| + s)^2 <= 2 |h|^2 + 2 s^2): it takes every box the exact test
+// takes, and a few more.
+struct LineScan {
+  float point[3];
+  float direction[3];
+  float tolerance;
+  float slack;  // 2 s^2
+};
+
+inline bool MayMeetLine(const float* columns, size_t n, size_t t, const LineScan& scan) {
+  float c[3], h2 = 0.0f;
+  for (int k = 0; k < 3; ++k) {
+    const float lo = columns[k * n + t], hi = columns[(k + 3) * n + t];
+    const float half = 0.5f * (hi - lo) + scan.tolerance;
+    c[k] = 0.5f * (lo + hi) - scan.point[k];
+    h2 += half * half;
+  }
+  const float* d = scan.direction;
+  const float x = c[1] * d[2] - c[2] * d[1], y = c[2] * d[0] - c[0] * d[2], z = c[0] * d[1] - c[1] * d[0];
+  const float dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  return x * x + y * y + z * z <= (2.0f * h2 + scan.slack) * dd * 1.001f;
+}
+
+// The same eight boxes at a time; the count of boxes measured (a multiple
+// of eight), the rest left to MayMeetLine.
+__attribute__((target("avx2"))) size_t ScanLineWide(const float* columns, size_t n, const LineScan& scan,
+                                                    std::vector<uint32_t>& out) {
+  const __m256 half = _mm256_set1_ps(0.5f), two = _mm256_set1_ps(2.0f), tol = _mm256_set1_ps(scan.tolerance);
+  const __m256 slack = _mm256_set1_ps(scan.slack);
+  const float* d = scan.direction;
+  const __m256 dx = _mm256_set1_ps(d[0]), dy = _mm256_set1_ps(d[1]), dz = _mm256_set1_ps(d[2]);
+  const __m256 scale = _mm256_set1_ps((d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * 1.001f);
+  const __m256 px = _mm256_set1_ps(scan.point[0]), py = _mm256_set1_ps(scan.point[1]),
+               pz = _mm256_set1_ps(scan.point[2]);
+  const size_t wide = n / 8 * 8;
+  for (size_t t = 0; t < wide; t += 8) {
+    __m256 c[3], h2 = _mm256_setzero_ps();
+    const __m256 p[3] = {px, py, pz};
+    for (int k = 0; k < 3; ++k) {
+      const __m256 lo = _mm256_loadu_ps(columns + k * n + t), hi = _mm256_loadu_ps(columns + (k + 3) * n + t);
+      const __m256 h = _mm256_add_ps(_mm256_mul_ps(half, _mm256_sub_ps(hi, lo)), tol);
+      c[k] = _mm256_sub_ps(_mm256_mul_ps(half, _mm256_add_ps(lo, hi)), p[k]);
+      h2 = _mm256_add_ps(h2, _mm256_mul_ps(h, h));
+    }
+    const __m256 x = _mm256_sub_ps(_mm256_mul_ps(c[1], dz), _mm256_mul_ps(c[2], dy));
+    const __m256 y = _mm256_sub_ps(_mm256_mul_ps(c[2], dx), _mm256_mul_ps(c[0], dz));
+    const __m256 z = _mm256_sub_ps(_mm256_mul_ps(c[0], dy), _mm256_mul_ps(c[1], dx));
+    const __m256 cross = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x, x), _mm256_mul_ps(y, y)), _mm256_mul_ps(z, z));
+    const __m256 bound = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(two, h2), slack), scale);
+    for (int mask = _mm256_movemask_ps(_mm256_cmp_ps(cross, bound, _CMP_LE_OQ)); mask != 0; mask &= mask - 1)
+      out.push_back(static_cast<uint32_t>(t + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)))));
+  }
+  return wide;
+}
+
 }  // namespace
 
 TriangleTree::~TriangleTree() = default;
@@ -39,6 +102,7 @@ int32_t TriangleTree::Initialize(Solid& solid) {
   m_pRoot->m_aElements.reserve(count);
   m_aFaceRanges.assign(solid.m_aFaces.size(), FaceRange());
   m_bPointsMoved = false;
+  m_uiScannedTriangles = 0;
   // A polygon face keeps the box of its loops and gives no triangle.
   for (size_t f = 0; f < solid.m_aFaces.size(); ++f) {
     Face* face = solid.m_aFaces[f];
@@ -79,6 +143,66 @@ int32_t TriangleTree::Initialize(Solid& solid) {
   }
   // The nodes split as the queries reach them.
   return 0;
+}
+
+bool TriangleTree::ScanTrianglesAlongLine(const QmgVector3d& point, const QmgVector3d& direction, double tolerance,
+                                          std::vector<uint32_t>& out) {
+  out.clear();
+  const size_t n = m_aBoxes.size();
+  if (m_pRoot == nullptr || m_aSingleBoxes.size() != 6 * n || m_uiScannedTriangles + n > kScannedWhole * n)
+    return false;
+  m_uiScannedTriangles += n;
+  LineScan scan;
+  double largest = 0.0;
+  const QmgBox& all = m_pRoot->m_sBox;
+  for (const double v : {point.m_dX, point.m_dY, point.m_dZ, all.m_min.m_dX, all.m_min.m_dY, all.m_min.m_dZ,
+                         all.m_max.m_dX, all.m_max.m_dY, all.m_max.m_dZ})
+    largest = std::max(largest, std::fabs(v));
+  const double p[3] = {point.m_dX, point.m_dY, point.m_dZ};
+  const double d[3] = {direction.m_dX, direction.m_dY, direction.m_dZ};
+  for (int k = 0; k < 3; ++k) {
+    scan.point[k] = static_cast<float>(p[k]);
+    scan.direction[k] = static_cast<float>(d[k]);
+  }
+  scan.tolerance = static_cast<float>(tolerance);
+  const double slack = 1e-5 * largest + 1e-30;
+  scan.slack = static_cast<float>(2.0 * slack * slack);
+  // Anything not finite measures nothing: every triangle is taken.
+  if (!std::isfinite(largest) || !std::isfinite(tolerance) || !std::isfinite(scan.slack) ||
+      !std::isfinite(scan.direction[0]) || !std::isfinite(scan.direction[1]) || !std::isfinite(scan.direction[2])) {
+    out.resize(n);
+    for (size_t t = 0; t < n; ++t) out[t] = static_cast<uint32_t>(t);
+    return true;
+  }
+  size_t done = 0;
+  if (__builtin_cpu_supports("avx2")) done = ScanLineWide(m_aSingleBoxes.data(), n, scan, out);
+  for (size_t t = done; t < n; ++t)
+    if (MayMeetLine(m_aSingleBoxes.data(), n, t, scan)) out.push_back(static_cast<uint32_t>(t));
+  return true;
+}
+
+bool TriangleTree::ScanTrianglesInBox(const QmgBox& box, std::vector<uint32_t>& out) {
+  out.clear();
+  const size_t n = m_aBoxes.size();
+  if (m_aSingleBoxes.size() != 6 * n || m_uiScannedTriangles + n > kScannedWhole * n) return false;
+  m_uiScannedTriangles += n;
+  if (!box.IsValid()) return true;
+  // The box in single precision: the triangle boxes' bounds are
+  // single-precision numbers, and the rounding keeps the order of a number
+  // and a single-precision one, so every triangle box that meets the box
+  // meets it rounded.
+  const double bounds[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ, box.m_max.m_dX, box.m_max.m_dY,
+                            box.m_max.m_dZ};
+  float query[6];
+  for (int k = 0; k < 6; ++k) query[k] = static_cast<float>(bounds[k]);
+  const float* columns = m_aSingleBoxes.data();
+  for (size_t t = 0; t < n; ++t) {
+    bool meets = true;
+    for (int k = 0; k < 3; ++k)
+      meets &= !(columns[(k + 3) * n + t] < query[k]) & !(query[k + 3] < columns[k * n + t]);
+    if (meets) out.push_back(static_cast<uint32_t>(t));
+  }
+  return true;
 }
 
 TriangleTree::FaceRange* TriangleTree::RangeOf(const FaceTriangle& face) {

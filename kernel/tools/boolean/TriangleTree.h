@@ -30,6 +30,19 @@ class QM_KERNEL_API TriangleTree : public SpacePartition::Tree {
   // order, with more of them.
   int32_t CollectTriangles(const QmgVector3d& point, const QmgVector3d& direction, bool ray, double tolerance,
                            std::vector<uint32_t>& out, size_t wholeUpTo = 0);
+  // The triangles (indices into m_aTriangles) whose box, grown by the
+  // tolerance, may meet the line, in their order: a superset of those
+  // whose grown box meets it, from a scan of every triangle instead of a
+  // walk. A ray's walk splits every node it passes, and the few rays of a
+  // classification pass the largest nodes, each split costing a pass over
+  // its triangles with the split rule: the first queries scan instead.
+  // False, with out emptied, once the scans made hold kScannedWhole times
+  // the triangles (the caller then walks the tree).
+  bool ScanTrianglesAlongLine(const QmgVector3d& point, const QmgVector3d& direction, double tolerance,
+                              std::vector<uint32_t>& out);
+  // The same for the box: the triangles whose box may meet it, a superset
+  // of those whose box meets it, under the same count of scans.
+  bool ScanTrianglesInBox(const QmgBox& box, std::vector<uint32_t>& out);
   // The source triangles of the face (indices into its
   // m_aSourceTriangles) whose boxes may meet the box, in no set order: a
   // superset of those whose triangle box meets it. False when the tree
@@ -62,6 +75,9 @@ class QM_KERNEL_API TriangleTree : public SpacePartition::Tree {
   // The face's range when the tree holds the face as it is now, else null.
   FaceRange* RangeOf(const FaceTriangle& face);
 
+  // See ScanTrianglesAlongLine.
+  static constexpr uint64_t kScannedWhole = 32;
+  uint64_t m_uiScannedTriangles = 0;
   std::vector<FaceRange> m_aFaceRanges;
   std::vector<SpacePartition::TreeNode*> m_aLeaves;
   bool m_bPointsMoved = false;

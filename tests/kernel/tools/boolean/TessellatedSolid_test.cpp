@@ -248,6 +248,20 @@ QmCstPtr<Solid> UnitBoxToClassifyAgainst() {
   return box;
 }
 
+// A solid of one face whose triangles are the pending pieces 0 1 2 and
+// 2 1 3 of the four points, as the splitting leaves them.
+QmCstPtr<Solid> TwoPendingPieces(const std::array<QmgVector3d, 4>& points) {
+  Mesh mesh;
+  for (const QmgVector3d& p : points) mesh.points.insert(mesh.points.end(), {p.m_dX, p.m_dY, p.m_dZ});
+  mesh.faces = {{0, 1, 2, 2, 1, 3}};
+  QmCstPtr<Solid> pieces = MakeSolid(mesh);
+  if (pieces.Get() == nullptr) return pieces;
+  auto* face = static_cast<FaceTriangle*>(pieces->m_aFaces[0]);
+  face->m_aTriangles = face->m_aSourceTriangles;
+  face->m_aClasses.assign(2, 16);
+  return pieces;
+}
+
 // Two pieces of a face sharing an edge, the first inside the unit box:
 // the second takes the first one's class across the edge unless one of
 // its corners is already known on the other side, or the edge may lie on
@@ -270,18 +284,59 @@ TEST(TessellatedSolid, PiecesTakeTheClassOfTheirNeighbourAcrossEdgesOffTheCuts) 
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Mesh mesh;
-    for (const auto& p : row.points) mesh.points.insert(mesh.points.end(), {p[0], p[1], p[2]});
-    mesh.faces = {{0, 1, 2, 2, 1, 3}};
-    const QmCstPtr<Solid> pieces = MakeSolid(mesh);
+    std::array<QmgVector3d, 4> points;
+    for (int k = 0; k < 4; ++k) points[k] = QmgVector3d(row.points[k][0], row.points[k][1], row.points[k][2]);
+    const QmCstPtr<Solid> pieces = TwoPendingPieces(points);
     ASSERT_NE(pieces.Get(), nullptr);
     auto* face = static_cast<FaceTriangle*>(pieces->m_aFaces[0]);
-    face->m_aTriangles = face->m_aSourceTriangles;
-    face->m_aClasses.assign(2, 16);
     std::vector<uint8_t> classes = {1, row.preset[0], row.preset[1], row.preset[2]};
     ASSERT_EQ(face->ClassifyTriangles(*box, classes), 0);
     EXPECT_EQ(face->m_aClasses[0], 2);
     EXPECT_EQ(face->m_aClasses[1], row.expected);
+  }
+}
+
+// Two pieces of one cut triangle sharing a side whose ends lie on the
+// other solid (the unit box) and whose middle lies on it too, the first
+// piece inside: the second takes the first one's class across that side
+// when no cut segment of the triangle holds both its ends (a chord beside
+// the cuts, however near the box), else it is tested by its own rays (its
+// centroid on the box within the tolerance, or outside). The side is not
+// among the sides the splitting imposed: the segments alone tell.
+TEST(TessellatedSolid, PiecesOfACutTriangleTakeTheClassAcrossAChordBesideTheCuts) {
+  const QmCstPtr<Solid> box = UnitBoxToClassifyAgainst();
+  ASSERT_NE(box.Get(), nullptr);
+  const QmgVector3d a(1, 0.3f, 0.5), b(1, 0.6f, 0.5);
+  // Two steps of single precision off the box, its centroid within the
+  // box's tolerance of it.
+  const QmgVector3d sliver(1 + 2.384185791015625e-07, 0.45f, 0.5), beyond(1.5, 0.45, 0.5);
+  struct Row {
+    const char* name;
+    QmgVector3d corner;               // the second piece's third corner
+    std::vector<QmgVector3d> cuts;    // the cut triangle's segments
+    bool samePiece;
+    uint8_t expected;
+  } rows[] = {
+      {"a sliver along the cuts, across a chord", sliver, {a, sliver, sliver, b}, true, 2},
+      {"pieces of two cut triangles", sliver, {a, sliver, sliver, b}, false, 8},
+      {"the side along a cut segment", sliver, {a, b}, true, 8},
+      {"the side within a longer cut segment", sliver, {{1, 0.1, 0.5}, {1, 0.9, 0.5}}, true, 8},
+      {"outside across a part of a cut segment", beyond, {{1, 0.1, 0.5}, {1, 0.9, 0.5}}, true, 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QmCstPtr<Solid> pieces = TwoPendingPieces({QmgVector3d(0.7, 0.45, 0.5), a, b, row.corner});
+    ASSERT_NE(pieces.Get(), nullptr);
+    auto* face = static_cast<FaceTriangle*>(pieces->m_aFaces[0]);
+    face->m_aPieceOf = {0, row.samePiece ? 0u : 1u};
+    face->m_aPieceCuts = row.cuts;
+    const auto count = static_cast<uint32_t>(row.cuts.size());
+    face->m_aPieceCutStarts = {0, count, count};
+    std::vector<uint8_t> classes = {1, 8, 8, static_cast<uint8_t>(row.corner == beyond ? 1 : 8)};
+    ASSERT_EQ(face->ClassifyTriangles(*box, classes), 0);
+    EXPECT_EQ(face->m_aClasses[0], 2);
+    EXPECT_EQ(face->m_aClasses[1], row.expected);
+    EXPECT_TRUE(face->m_aPieceOf.empty());
   }
 }
 

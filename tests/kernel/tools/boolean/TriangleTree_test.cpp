@@ -117,3 +117,81 @@ TEST(TriangleTree, SinglePrecisionBoxesGiveTheSameTree) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scans in place of the first walks of a tree take every triangle
+// whose box, grown by the tolerance, meets the line (or the query box),
+// even where the line only grazes a box's face, edge or corner and far
+// from the origin, where the scan's single precision rounds the most;
+// once they have passed the triangles the set number of times they say
+// no, and the caller walks.
+TEST(TriangleTree, ScansTakeEveryTriangleTheExactTestsTake) {
+  struct Row {
+    const char* name;
+    double offset;     // the sphere's centre on every axis
+    double tolerance;  // the boxes' growth for the line
+  } rows[] = {
+      {"at the origin", 0.0, 0.0},
+      {"grown by a tolerance", 0.0, 1e-4},
+      {"far from the origin", 5000.0, 0.0},
+      {"far and grown", -20000.0, 1e-6},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QmCstPtr<Solid> solid = MakeSolid(Sphere(row.offset, row.offset, row.offset, 1, 24, 36));
+    ASSERT_NE(solid.Get(), nullptr);
+    auto& tree = *solid->m_pTriangleTree;
+    const size_t n = tree.m_aTriangles.size();
+    std::mt19937_64 g(7);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<uint32_t> scanned;
+    size_t missed = 0, taken = 0;
+    for (int q = 0; q < 16; ++q) {
+      // Half the lines touch a corner of a grown triangle box square to its
+      // diagonal, or run along a side of it: they graze it.
+      QmgVector3d point(row.offset + u(g), row.offset + u(g), row.offset + u(g));
+      QmgVector3d direction(u(g), u(g), u(g));
+      if (q % 2 == 1) {
+        const QmgBox& box = tree.m_aBoxes[static_cast<size_t>(q) * 37 % n];
+        const QmgVector3d grow(row.tolerance, row.tolerance, row.tolerance);
+        point = box.m_max + grow;
+        direction = q % 4 == 1 ? (box.m_max - box.m_min + grow * 2.0).Cross(QmgVector3d(1.0, 2.0, 3.0))
+                               : QmgVector3d(0.0, 1.0, 0.0);
+      }
+      ASSERT_TRUE(tree.ScanTrianglesAlongLine(point, direction, row.tolerance, scanned));
+      const std::set<uint32_t> found(scanned.begin(), scanned.end());
+      EXPECT_EQ(found.size(), scanned.size());
+      for (size_t t = 0; t < n; ++t) {
+        const QmgBox& b = tree.m_aBoxes[t];
+        const double e = row.tolerance;
+        const QmgBox grown(b.m_min.m_dX - e, b.m_min.m_dY - e, b.m_min.m_dZ - e, b.m_max.m_dX + e,
+                           b.m_max.m_dY + e, b.m_max.m_dZ + e);
+        if (!grown.IntersectsLine(point, direction)) continue;
+        ++taken;
+        if (found.count(static_cast<uint32_t>(t)) == 0) ++missed;
+      }
+      // The box query, with a box whose corner touches a triangle box's
+      // corner.
+      const QmgBox& corner = tree.m_aBoxes[static_cast<size_t>(q) * 53 % n];
+      const double side = q % 2 == 0 ? 0.05 : 0.0;
+      const QmgBox query(corner.m_max.m_dX, corner.m_max.m_dY, corner.m_max.m_dZ, corner.m_max.m_dX + side,
+                         corner.m_max.m_dY + side, corner.m_max.m_dZ + side);
+      ASSERT_TRUE(tree.ScanTrianglesInBox(query, scanned));
+      const std::set<uint32_t> inBox(scanned.begin(), scanned.end());
+      for (size_t t = 0; t < n; ++t)
+        if (QmKernelTools::SpacePartition::BoxesMeet(query, tree.m_aBoxes[t]) && inBox.count(static_cast<uint32_t>(t)) == 0)
+          ++missed;
+    }
+    EXPECT_GT(taken, 16u);
+    EXPECT_EQ(missed, 0u);
+    // 32 scans in all, then the walks.
+    for (int q = 0; q < 32 - 2 * 16; ++q)
+      EXPECT_TRUE(tree.ScanTrianglesAlongLine(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), 0.0, scanned));
+    EXPECT_FALSE(tree.ScanTrianglesAlongLine(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), 0.0, scanned));
+    EXPECT_TRUE(scanned.empty());
+    EXPECT_FALSE(tree.ScanTrianglesInBox(QmgBox(0, 0, 0, 1, 1, 1), scanned));
+  }
+}
+
+}  // namespace
