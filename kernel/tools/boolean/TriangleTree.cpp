@@ -151,15 +151,23 @@ bool TriangleTree::ScanTrianglesAlongLine(const QmgVector3d& point, const QmgVec
   const size_t n = m_aBoxes.size();
   if (m_pRoot == nullptr || m_aSingleBoxes.size() != 6 * n || m_uiScannedTriangles + n > kScannedWhole * n)
     return false;
-  m_uiScannedTriangles += n;
   LineScan scan;
   double largest = 0.0;
   const QmgBox& all = m_pRoot->m_sBox;
   for (const double v : {point.m_dX, point.m_dY, point.m_dZ, all.m_min.m_dX, all.m_min.m_dY, all.m_min.m_dZ,
                          all.m_max.m_dX, all.m_max.m_dY, all.m_max.m_dZ})
     largest = std::max(largest, std::fabs(v));
+  // Squares of coordinates beyond this pass single precision's range: the
+  // walk answers there.
+  if (!(largest <= 1e18)) return false;
+  m_uiScannedTriangles += n;
   const double p[3] = {point.m_dX, point.m_dY, point.m_dZ};
-  const double d[3] = {direction.m_dX, direction.m_dY, direction.m_dZ};
+  // The direction at a length of about 1 (the same line), so that its
+  // products with the coordinates stay in range.
+  double d[3] = {direction.m_dX, direction.m_dY, direction.m_dZ};
+  const double length = std::max({std::fabs(d[0]), std::fabs(d[1]), std::fabs(d[2])});
+  if (length > 0.0 && std::isfinite(length))
+    for (double& c : d) c /= length;
   for (int k = 0; k < 3; ++k) {
     scan.point[k] = static_cast<float>(p[k]);
     scan.direction[k] = static_cast<float>(d[k]);

@@ -120,6 +120,34 @@ TEST(TriangleTree, SinglePrecisionBoxesGiveTheSameTree) {
 
 namespace {
 
+// A line given by a direction of any length is the same line: the scan
+// takes the boxes it meets even where the direction's products with the
+// coordinates would pass single precision's range (a length of 1e38 from
+// ten units away), and leaves coordinates too large to square to the walk.
+TEST(TriangleTree, ScansTakeTheBoxesALineOfAnyLengthMeets) {
+  QmCstPtr<Solid> solid = MakeSolid(Sphere(0.0, 0.0, 0.0, 1, 24, 36));
+  ASSERT_NE(solid.Get(), nullptr);
+  auto& tree = *solid->m_pTriangleTree;
+  const QmgVector3d point(10.0, 10.0, 10.0);
+  std::vector<uint32_t> scanned;
+  for (const double length : {1.0, 1e-30, 1e38}) {
+    SCOPED_TRACE(length);
+    const QmgVector3d direction(-length, -length, -length);
+    ASSERT_TRUE(tree.ScanTrianglesAlongLine(point, direction, 0.0, scanned));
+    const std::set<uint32_t> found(scanned.begin(), scanned.end());
+    size_t taken = 0, missed = 0;
+    for (size_t t = 0; t < tree.m_aBoxes.size(); ++t) {
+      if (!tree.m_aBoxes[t].IntersectsLine(point, QmgVector3d(-1.0, -1.0, -1.0))) continue;
+      ++taken;
+      if (found.count(static_cast<uint32_t>(t)) == 0) ++missed;
+    }
+    EXPECT_GT(taken, 0u);
+    EXPECT_EQ(missed, 0u);
+  }
+  EXPECT_FALSE(tree.ScanTrianglesAlongLine(QmgVector3d(1e19, 0.0, 0.0), QmgVector3d(1.0, 0.0, 0.0), 0.0, scanned));
+  EXPECT_TRUE(scanned.empty());
+}
+
 // The scans in place of the first walks of a tree take every triangle
 // whose box, grown by the tolerance, meets the line (or the query box),
 // even where the line only grazes a box's face, edge or corner and far
