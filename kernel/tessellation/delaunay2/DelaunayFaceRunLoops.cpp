@@ -95,8 +95,10 @@ void DelaunayFaceRun::LoadFaceLoops(bool loopList, const uint8_t* recordFlag) {
   // On any other face an interior point right on a loop's segment (within
   // the share of its length that the constraints take for a point on it)
   // would be taken into the loop as well, and stays out too.
+  // A face without interior points (a narrow band, a small face) asks
+  // nothing of the segments.
   LoopSegments onLoops;
-  if (!loopList) onLoops = CollectLoopSegments();
+  if (!loopList && list.m_uiCount != 0) onLoops = CollectLoopSegments();
   const double onLoopShare = m_bCoversRest ? kLargestOnLoopShare : kInteriorPointOnLoopShare;
   for (uint32_t i = 0; i < list.m_uiCount; ++i) {
     const QmArrayOfStripes* loop = list.m_pData[i].Get();

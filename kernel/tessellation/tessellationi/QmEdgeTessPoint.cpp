@@ -21,16 +21,6 @@ uint32_t GrownCapacity(uint32_t count, uint32_t capacity) {
 }
 }  // namespace
 
-QmEdgeTessPoint& QmEdgeTessPointArray::operator[](uint32_t index) {
-  if (index >= m_uiCount) ThrowStrongAssertFailed();
-  return m_pData[index];
-}
-
-const QmEdgeTessPoint& QmEdgeTessPointArray::operator[](uint32_t index) const {
-  if (index >= m_uiCount) ThrowStrongAssertFailed();
-  return m_pData[index];
-}
-
 void InsertEdgeTessPoint(QmEdgeTessPointArray& array, uint32_t position, const QmEdgeTessPoint& point) {
   const uint32_t n = array.m_uiCount;
   if (position < n) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "base/QmStrongAssertFailed.h"
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
 
@@ -25,8 +26,15 @@ struct QM_KERNEL_API QmEdgeTessPointArray {
   uint32_t m_uiCount = 0;
   uint32_t m_uiCapacity = 0;
 
-  QmEdgeTessPoint& operator[](uint32_t index);
-  const QmEdgeTessPoint& operator[](uint32_t index) const;
+  // Inline: the curve refinement reads records in its innermost loops.
+  QmEdgeTessPoint& operator[](uint32_t index) {
+    if (index >= m_uiCount) ThrowStrongAssertFailed();
+    return m_pData[index];
+  }
+  const QmEdgeTessPoint& operator[](uint32_t index) const {
+    if (index >= m_uiCount) ThrowStrongAssertFailed();
+    return m_pData[index];
+  }
 };
 
 // Puts the record at the position: inside the array the later records move

@@ -101,17 +101,36 @@ bool ProjectFromHint(const LoopStripeContext& c, const QmgVector3d& point, const
   return true;
 }
 
+// The UV moved back across the seam towards the reference when it lies on
+// the seam (within the tolerance). The move changes a parameter only when
+// it lies more than half the domain from the reference's in a closed
+// direction: elsewhere the seam test, two evaluations of the surface, is
+// left out.
+void SnapTowardsReference(const LoopStripeContext& c, const QmgVector2d& reference, double tolerance,
+                          QmgVector2d& uv) {
+  const QmgDomain d = c.m_pSurface->GetDomain();
+  const bool acrossU = c.m_bClosedU && std::fabs(uv.m_dX - reference.m_dX) >
+                                           0.5 * std::fabs(QmSinglePrecision(d.m_max.m_dX) -
+                                                           QmSinglePrecision(d.m_min.m_dX));
+  const bool acrossV =
+      c.m_bClosedV && std::fabs(uv.m_dY - reference.m_dY) > 0.5 * std::fabs(d.m_max.m_dY - d.m_min.m_dY);
+  if (!acrossU && !acrossV) return;
+  uint8_t nu = 0, nv = 0;
+  if (IsOnSurfaceSeam(c, uv, tolerance, nu, nv)) SnapToNearerSeamSide(c, reference, nu, nv, uv);
+}
+
 // Projects the point and picks the candidate nearest to the hint, moved
 // back across the seam towards the hint when it lies on the seam.
 int ProjectNear(const LoopStripeContext& c, const QmgVector3d& point, const QmgVector2d& hint, double pt, double ct,
                 QmgVector2d& uv) {
   if (ProjectFromHint(c, point, hint, pt, uv)) return 0;
-  std::vector<QmgVector2d> candidates;
+  // Asked for every point of a loop: the candidates' array is this
+  // thread's, kept from call to call (nothing here calls back into it).
+  thread_local std::vector<QmgVector2d> candidates;
   const int status = Candidates(c, point, pt, candidates);
   if (status != 0) return TraceNoGapsFailure(status, __LINE__);
   uv = NearestUVCandidate(candidates, hint);
-  uint8_t nu = 0, nv = 0;
-  if (IsOnSurfaceSeam(c, uv, ct, nu, nv)) SnapToNearerSeamSide(c, hint, nu, nv, uv);
+  SnapTowardsReference(c, hint, ct, uv);
   return 0;
 }
 
@@ -422,9 +441,7 @@ int ProjectCoEdgePolyline(CoEdgePolyline& line, const QmgVector2d* previousEnd, 
       const int status = Candidates(c, mid, pt, candidates);
       if (status != 0) return TraceNoGapsFailure(status, __LINE__);
       chosen = previousEnd != nullptr ? NearestUVCandidate(candidates, *previousEnd) : candidates[0];
-      uint8_t nu = 0, nv = 0;
-      if (previousEnd != nullptr && IsOnSurfaceSeam(c, chosen, ct, nu, nv))
-        SnapToNearerSeamSide(c, *previousEnd, nu, nv, chosen);
+      if (previousEnd != nullptr) SnapTowardsReference(c, *previousEnd, ct, chosen);
     }
     h0 = chosen;
     haveHint = true;
@@ -441,8 +458,7 @@ int ProjectCoEdgePolyline(CoEdgePolyline& line, const QmgVector2d* previousEnd, 
     if (status != 0) return TraceNoGapsFailure(status, __LINE__);
     const QmgVector2d reference = haveHint ? h0 : (m > 1 ? p[1].m_oUV : candidates[0]);
     chosen = NearestUVCandidate(candidates, reference);
-    uint8_t nu = 0, nv = 0;
-    if (haveHint && IsOnSurfaceSeam(c, chosen, ct, nu, nv)) SnapToNearerSeamSide(c, h0, nu, nv, chosen);
+    if (haveHint) SnapTowardsReference(c, h0, ct, chosen);
   }
   const bool nearBound = IsNearDomainBoundary(chosen, domain, 2.0 * pt);
   p[0].m_oUV = chosen;

@@ -76,7 +76,10 @@ bool ClosedFormFootCandidates(const QmgSurface& s, const QmgVector3d& point, dou
   const double scale = Length(s.PlaceVector(QmgVector3d(1.0, 0.0, 0.0)));
   const double lead = LeadOverOtherFeet(s, q);
   if (!(lead * scale > 2.0 * tolerance) || !(scale > 0.0)) return false;
-  QmgArray<QmgVector2d> own;
+  // The loop walks ask this for every point of every edge: the foot's
+  // array is this thread's, kept from call to call.
+  thread_local QmgArray<QmgVector2d> own;
+  own.m_uiCount = 0;
   if (!s.GetAnalyticProjections(q, &own) || own.Count() == 0) return false;
   const QmgDomain d = s.GetDomain();
   const double lo[2] = {d.m_min.m_dX, d.m_min.m_dY}, hi[2] = {d.m_max.m_dX, d.m_max.m_dY};

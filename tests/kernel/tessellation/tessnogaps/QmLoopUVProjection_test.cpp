@@ -3,7 +3,9 @@
 // UVs are known takes UVs spaced between them; without known neighbours the
 // walk fails rather than inventing UVs. On a patch folded over itself, an
 // edge whose points lie off the surface (within its tolerance or beyond)
-// keeps the layer its UV curve runs on.
+// keeps the layer its UV curve runs on. On a cylinder, points on its seam
+// (or within the co-edge's tolerance of it) take the side the walk comes
+// from; points off the seam keep their foot however far the walk's hint.
 #include "tessellation/tessnogaps/QmLoopUVProjection.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgBlendXt.h"
 #include "qmkgeom/QmgCircle.h"
+#include "qmkgeom/QmgCylinder.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
 #include "topology/QmCoEdge.h"
@@ -142,6 +145,65 @@ TEST(QmLoopUVProjection, PointsOffAFoldedPatchKeepTheirUVCurvesLayer) {
     for (uint32_t i = 0; i < 5; ++i) {
       EXPECT_NEAR(line.m_aPoints[i].m_oUV.m_dX, kStripU, 1e-6) << i;
       EXPECT_NEAR(line.m_aPoints[i].m_oUV.m_dY, vs[i], 1e-6) << i;
+    }
+  }
+}
+
+// A co-edge's points at one angle round a whole cylinder (the seam at
+// angle 0), walked from the previous co-edge's end: a point on the seam, or
+// within the co-edge's tolerance of it, lies at the domain's side nearer
+// the hint; any other keeps the foot the projection gives it, even with
+// the hint half a turn away.
+TEST(QmLoopUVProjection, SeamPointsTakeTheSideTheWalkComesFrom) {
+  constexpr double kPi = 3.14159265358979323846;
+  QmgCountedPtr<QmgSurface> cylinder;
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &cylinder), 0u);
+  const QmgDomain whole = cylinder->GetDomain();
+  ASSERT_EQ(cylinder->SetDomain(QmgDomain(whole.m_min.m_dX, 0.0, whole.m_max.m_dX, 1.0)), 0u);
+  const QmgDomain d = cylinder->GetDomain();
+  const double lo = d.m_min.m_dX, hi = d.m_max.m_dX, turn = hi - lo;
+  constexpr double kCoEdgeTolerance = 1e-4;
+  enum Side { kLow, kHigh, kFoot };
+  const struct {
+    const char* name;
+    double angle;  // of the points, radians
+    double hint;   // share of the turn
+    Side side;
+  } cases[] = {{"on the seam, walked from the high side", 0.0, 0.97, kHigh},
+               {"on the seam, walked from the low side", 0.0, 0.03, kLow},
+               {"within the tolerance, walked from the high side", 2e-5, 0.97, kHigh},
+               {"within the tolerance, walked from the low side", 2e-5, 0.03, kFoot},
+               {"within the tolerance below the seam, walked from the low side", -2e-5, 0.03, kLow},
+               {"off the seam, the hint half a turn away", 0.2 * kPi, 0.9, kFoot},
+               {"beyond the tolerance, the hint across the seam", 1e-3, 0.97, kFoot}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmgCountedPtr<QmgCurve> curve;
+    const QmgVector3d bottom(std::cos(c.angle), std::sin(c.angle), 0.0);
+    ASSERT_EQ(QmKGeomCreateSegmentCurve(bottom, bottom + QmgVector3d(0, 0, 1), 3, &curve), 0u);
+    QmCstPtr<QmEdge> edge(new QmEdge(nullptr, nullptr, curve.Get(), curve->GetInterval(), kCoEdgeTolerance));
+    QmCstPtr<QmLoop> loop(new QmLoop(1));
+    ASSERT_EQ(loop->AddCoEdge(new QmCoEdge(1, nullptr, nullptr, 1, edge.Get())), 0u);
+    QmGraphicParameters request;
+    LoopStripeContext context = WalkContext(*cylinder, *loop, request, 1);
+    context.m_domain = d;
+    context.m_bClosedU = true;
+    CoEdgePolyline& line = context.m_aPolylines[0];
+    line.m_bFrom3DCurve = true;
+    const double heights[] = {0.1, 0.4, 0.6, 0.9};
+    for (const double z : heights) {
+      QmEdgeTessPoint p;
+      p.m_dParameter = z;
+      p.m_oPoint = QmgVector3d(bottom.m_dX, bottom.m_dY, z);
+      AppendEdgeTessPoint(line.m_aPoints, p);
+    }
+    const QmgVector2d previousEnd(lo + c.hint * turn, 0.0);
+    ASSERT_EQ(ProjectCoEdgePolyline(line, &previousEnd, context, 1e-6, kCoEdgeTolerance), 0);
+    double foot = lo + std::fmod(c.angle / (2.0 * kPi) + 1.0, 1.0) * turn;
+    const double expected = c.side == kLow ? lo : (c.side == kHigh ? hi : foot);
+    for (uint32_t i = 0; i < line.m_aPoints.m_uiCount; ++i) {
+      EXPECT_NEAR(line.m_aPoints[i].m_oUV.m_dX, expected, 1e-6 * turn) << i;
+      EXPECT_NEAR(line.m_aPoints[i].m_oUV.m_dY, heights[i], 1e-9) << i;
     }
   }
 }
