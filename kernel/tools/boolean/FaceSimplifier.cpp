@@ -18,6 +18,8 @@ constexpr double kAreaChange = 1e-6;
 // What is known of a point's quadric.
 constexpr uint8_t kPlanesSummed = 1;
 constexpr uint8_t kLockKnown = 2;
+// The largest sum a quadric's terms may reach before another is added.
+constexpr double kFloatMax = static_cast<double>(FLT_MAX);
 
 // The bound of the clear test for a quadric of at most that many planes,
 // of the given rounding per plane summed and per plane and sixteen.
@@ -54,7 +56,7 @@ void Quadric::Add(const Quadric& other) {
   for (const Quadric* q : {static_cast<const Quadric*>(this), &other}) {
     const double* c = q->m_aCoefficients;
     for (const double v : {c[0], c[4], c[7], c[9], q->m_dWeight})
-      if (v > static_cast<double>(FLT_MAX)) return;
+      if (v > kFloatMax) return;
   }
   for (int k = 0; k < 10; ++k) m_aCoefficients[k] += other.m_aCoefficients[k];
   m_dWeight += other.m_dWeight;
@@ -143,9 +145,22 @@ Quadric& FaceSimplifier::PlanesOf(uint32_t v) {
   Quadric& q = m_aQuadrics[v];
   for (const uint32_t t : Fan(v)) {
     const TriangleVertexIndices& tri = m_rTriangles[t];
-    const Quadric plane = Quadric::FromPlane(&m_aPlanes[4 * size_t{t}]);
-    for (int c = 0; c < 3; ++c)
-      if (tri.Point(c) / 3 == v) q.Add(plane);
+    // The plane's quadric made in place, and summed in as Add sums it.
+    const double* p = &m_aPlanes[4 * size_t{t}];
+    double terms[10];
+    int k = 0;
+    for (int i = 0; i < 4; ++i)
+      for (int j = i; j < 4; ++j) terms[k++] = p[i] * p[j];
+    const bool termsFit = !(terms[0] > kFloatMax || terms[4] > kFloatMax || terms[7] > kFloatMax || terms[9] > kFloatMax);
+    for (int c = 0; c < 3; ++c) {
+      if (tri.Point(c) / 3 != v) continue;
+      double* sum = q.m_aCoefficients;
+      if (!termsFit || sum[0] > kFloatMax || sum[4] > kFloatMax || sum[7] > kFloatMax || sum[9] > kFloatMax ||
+          q.m_dWeight > kFloatMax)
+        continue;
+      for (k = 0; k < 10; ++k) sum[k] += terms[k];
+      q.m_dWeight += 1.0;
+    }
   }
   return q;
 }
