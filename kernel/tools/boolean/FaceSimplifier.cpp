@@ -186,7 +186,17 @@ bool FaceSimplifier::IsOnBoundary(uint32_t v) {
         others.push_back(w);
     }
   }
-  std::sort(others.begin(), others.end());
+  // A fan's handful of points in order by insertion, more by a sort.
+  if (others.size() > 16) {
+    std::sort(others.begin(), others.end());
+  } else {
+    for (size_t i = 1; i < others.size(); ++i) {
+      const uint32_t w = others[i];
+      size_t at = i;
+      for (; at > 0 && others[at - 1] > w; --at) others[at] = others[at - 1];
+      others[at] = w;
+    }
+  }
   for (size_t i = 0; i < others.size();) {
     size_t j = i;
     while (j < others.size() && others[j] == others[i]) ++j;
