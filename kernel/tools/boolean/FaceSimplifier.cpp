@@ -97,31 +97,26 @@ bool FaceSimplifier::UpdateLength(MeshEdge& edge) const {
 
 void FaceSimplifier::BuildVertexTriangles() {
   // Each point's triangles in one array, in triangle order, a triangle once
-  // however many of its corners are at the point: counted, then placed.
-  constexpr uint32_t kNone = 0xFFFFFFFFu;
-  std::vector<uint32_t> last(m_uiNbPoints, kNone);
+  // however many of its corners are at the point (a corner counts where no
+  // earlier corner of its triangle is at its point): counted, then placed.
   m_aFanStart.assign(size_t{m_uiNbPoints} + 1, 0);
-  for (uint32_t t = 0; t < m_rTriangles.size(); ++t)
-    for (int c = 0; c < 3; ++c) {
-      const uint32_t v = m_rTriangles[t].Point(c) / 3;
-      if (v >= m_uiNbPoints) ThrowStrongAssertFailed();
-      if (last[v] != t) {
-        last[v] = t;
-        ++m_aFanStart[v + 1];
-      }
-    }
+  for (const TriangleVertexIndices& tri : m_rTriangles) {
+    const uint32_t v0 = tri.Point(0) / 3, v1 = tri.Point(1) / 3, v2 = tri.Point(2) / 3;
+    if (v0 >= m_uiNbPoints || v1 >= m_uiNbPoints || v2 >= m_uiNbPoints) ThrowStrongAssertFailed();
+    ++m_aFanStart[v0 + 1];
+    if (v1 != v0) ++m_aFanStart[v1 + 1];
+    if (v2 != v0 && v2 != v1) ++m_aFanStart[v2 + 1];
+  }
   for (uint32_t v = 0; v < m_uiNbPoints; ++v) m_aFanStart[v + 1] += m_aFanStart[v];
   m_aFanIds.resize(m_aFanStart[m_uiNbPoints]);
   std::vector<uint32_t> next(m_aFanStart.begin(), m_aFanStart.end() - 1);
-  std::fill(last.begin(), last.end(), kNone);
-  for (uint32_t t = 0; t < m_rTriangles.size(); ++t)
-    for (int c = 0; c < 3; ++c) {
-      const uint32_t v = m_rTriangles[t].Point(c) / 3;
-      if (last[v] != t) {
-        last[v] = t;
-        m_aFanIds[next[v]++] = t;
-      }
-    }
+  for (uint32_t t = 0; t < m_rTriangles.size(); ++t) {
+    const TriangleVertexIndices& tri = m_rTriangles[t];
+    const uint32_t v0 = tri.Point(0) / 3, v1 = tri.Point(1) / 3, v2 = tri.Point(2) / 3;
+    m_aFanIds[next[v0]++] = t;
+    if (v1 != v0) m_aFanIds[next[v1]++] = t;
+    if (v2 != v0 && v2 != v1) m_aFanIds[next[v2]++] = t;
+  }
 }
 
 void FaceSimplifier::BuildChangingFans() {
