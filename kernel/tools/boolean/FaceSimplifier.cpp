@@ -280,12 +280,6 @@ void FaceSimplifier::PrepareClearTest() {
   m_dClearError = ClearError(w, m_dClearRounding);
 }
 
-bool FaceSimplifier::IsClearlyOffSome(uint32_t from, const QmgVector3d& p, double error) const {
-  for (const uint32_t t : Fan(from))
-    if (IsClearlyOff(&m_aPlanes[4 * size_t{t}], p, error)) return true;
-  return false;
-}
-
 bool FaceSimplifier::IsClearlyKept(uint32_t a, uint32_t b) const {
   // The summed quadric of an edge at one end is at least the squared
   // distance of that end from any plane of the other end's triangles; one
@@ -311,27 +305,38 @@ size_t FaceSimplifier::CountCandidatesOverTriangles() {
   constexpr uint32_t kNone = 0xFFFFFFFFu;
   std::vector<uint32_t> metBy(m_uiNbPoints, kNone);
   size_t found = 0;
+  // The lower points of a fan, each once, in the order they are met: taken
+  // without a branch (about half the corners are lower).
+  size_t largestFan = 0;
+  for (uint32_t v = 0; v < m_uiNbPoints; ++v) largestFan = std::max<size_t>(largestFan, m_aFanStart[v + 1] - m_aFanStart[v]);
+  std::vector<uint32_t> lower(3 * largestFan);
   for (uint32_t v = m_uiNbPoints; v-- > 0;) {
     const FanOfPoint fan = Fan(v);
     if (fan.empty()) continue;
     const QmgVector3d pv = Point(v);
+    size_t count = 0;
     for (const uint32_t t : fan) {
       const TriangleVertexIndices& tri = m_rTriangles[t];
       for (int c = 0; c < 3; ++c) {
         const uint32_t u = tri.Point(c) / 3;
-        if (u >= v || metBy[u] == v) continue;
-        metBy[u] = v;
-        const double planes = 3.0 * static_cast<double>(Fan(u).size() + fan.size());
-        const double error = ClearError(planes, m_dClearRounding);
-        if (IsClearlyOffSome(v, Point(u), error) && IsClearlyOffSome(u, pv, error)) continue;
-        // IsCandidate's clear test cannot keep the edge here: an end is not
-        // clearly off the other's planes at this edge's bound, so neither
-        // at the face's, which is larger. The errors alone decide.
-        double ea = 0.0, eb = 0.0;
-        if (!EndErrors(u, v, ea, eb) || (ea >= kPlaneError && eb >= kPlaneError)) continue;
-        m_aCandidateEnds[u] = m_aCandidateEnds[v] = 1;
-        if (++found > kMaxCandidates) return found;
+        const bool taken = (u < v) & (metBy[u] != v);
+        lower[count] = u;
+        count += taken ? 1 : 0;
+        metBy[u] = u < v ? v : metBy[u];
       }
+    }
+    for (size_t k = 0; k < count; ++k) {
+      const uint32_t u = lower[k];
+      const double planes = 3.0 * static_cast<double>(Fan(u).size() + fan.size());
+      const double error = ClearError(planes, m_dClearRounding);
+      if (IsClearlyOffSome(v, Point(u), error) && IsClearlyOffSome(u, pv, error)) continue;
+      // IsCandidate's clear test cannot keep the edge here: an end is not
+      // clearly off the other's planes at this edge's bound, so neither
+      // at the face's, which is larger. The errors alone decide.
+      double ea = 0.0, eb = 0.0;
+      if (!EndErrors(u, v, ea, eb) || (ea >= kPlaneError && eb >= kPlaneError)) continue;
+      m_aCandidateEnds[u] = m_aCandidateEnds[v] = 1;
+      if (++found > kMaxCandidates) return found;
     }
   }
   return found;
