@@ -147,8 +147,9 @@ Quadric& FaceSimplifier::PlanesOf(uint32_t v) {
     for (int i = 0; i < 4; ++i)
       for (int j = i; j < 4; ++j) terms[k++] = p[i] * p[j];
     const bool termsFit = !(terms[0] > kFloatMax || terms[4] > kFloatMax || terms[7] > kFloatMax || terms[9] > kFloatMax);
-    for (int c = 0; c < 3; ++c) {
-      if (tri.Point(c) / 3 != v) continue;
+    // Once for each corner at the point, counted without a branch.
+    const int corners = (tri.Point(0) / 3 == v ? 1 : 0) + (tri.Point(1) / 3 == v ? 1 : 0) + (tri.Point(2) / 3 == v ? 1 : 0);
+    for (int c = 0; c < corners; ++c) {
       double* sum = q.m_aCoefficients;
       if (!termsFit || sum[0] > kFloatMax || sum[4] > kFloatMax || sum[7] > kFloatMax || sum[9] > kFloatMax ||
           q.m_dWeight > kFloatMax)
@@ -171,30 +172,37 @@ const Quadric& FaceSimplifier::QuadricOf(uint32_t v) {
 bool FaceSimplifier::IsOnBoundary(uint32_t v) {
   // The other points of v's triangles, each once a triangle: a point
   // met other than twice is across a side of one or of three triangles.
+  // A corner is taken without a branch where it is not v nor an earlier
+  // corner of its triangle.
   std::vector<uint32_t>& others = m_aScratch;
-  others.clear();
-  for (const uint32_t t : Fan(v)) {
-    const size_t first = others.size();
-    for (int c = 0; c < 3; ++c) {
-      const uint32_t w = m_rTriangles[t].Point(c) / 3;
-      if (w != v && std::find(others.begin() + static_cast<std::ptrdiff_t>(first), others.end(), w) == others.end())
-        others.push_back(w);
-    }
+  const FanOfPoint fan = Fan(v);
+  // Room once for the largest fan asked about: the scratch list only grows.
+  if (others.size() < 3 * fan.size()) others.resize(3 * fan.size());
+  size_t count = 0;
+  for (const uint32_t t : fan) {
+    const TriangleVertexIndices& tri = m_rTriangles[t];
+    const uint32_t w0 = tri.Point(0) / 3, w1 = tri.Point(1) / 3, w2 = tri.Point(2) / 3;
+    others[count] = w0;
+    count += w0 != v ? 1 : 0;
+    others[count] = w1;
+    count += (w1 != v) & (w1 != w0) ? 1 : 0;
+    others[count] = w2;
+    count += (w2 != v) & (w2 != w0) & (w2 != w1) ? 1 : 0;
   }
   // A fan's handful of points in order by insertion, more by a sort.
-  if (others.size() > 16) {
-    std::sort(others.begin(), others.end());
+  if (count > 16) {
+    std::sort(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(count));
   } else {
-    for (size_t i = 1; i < others.size(); ++i) {
+    for (size_t i = 1; i < count; ++i) {
       const uint32_t w = others[i];
       size_t at = i;
       for (; at > 0 && others[at - 1] > w; --at) others[at] = others[at - 1];
       others[at] = w;
     }
   }
-  for (size_t i = 0; i < others.size();) {
+  for (size_t i = 0; i < count;) {
     size_t j = i;
-    while (j < others.size() && others[j] == others[i]) ++j;
+    while (j < count && others[j] == others[i]) ++j;
     if (j - i != 2) return true;
     i = j;
   }
