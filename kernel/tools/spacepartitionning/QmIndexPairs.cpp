@@ -20,6 +20,20 @@ bool Same(const IndexPair& a, const IndexPair& b) {
   return a.m_uiFirst == b.m_uiFirst && a.m_uiSecond == b.m_uiSecond;
 }
 
+// One pair of each run of equal pairs among the count sorted from from on
+// whose length passes the test, written to out from at on (at most where
+// they are read): the next place.
+template <class Keep>
+uint32_t KeepRuns(const IndexPair* from, uint32_t count, IndexPair* out, uint32_t at, Keep keep) {
+  for (uint32_t i = 0; i < count;) {
+    uint32_t j = i + 1;
+    while (j < count && Same(from[j], from[i])) ++j;
+    if (keep(j - i)) out[at++] = from[i];
+    i = j;
+  }
+  return at;
+}
+
 // Sorts the list, then keeps one pair of each run of equal pairs whose
 // length passes the test.
 template <class Keep>
@@ -84,12 +98,7 @@ void Reduce(QmTArray<IndexPair>& pairs, Keep keep) {
       }
       // Runs never cross first members: this one's are kept as the whole
       // list's would be.
-      for (uint32_t i = 0; i < count;) {
-        uint32_t j = i + 1;
-        while (j < count && Same(first[j], first[i])) ++j;
-        if (keep(j - i)) data[out++] = first[i];
-        i = j;
-      }
+      out = KeepRuns(first, count, data, out, keep);
     }
     pairs.m_uiCount = out;
     return;
@@ -100,14 +109,7 @@ void Reduce(QmTArray<IndexPair>& pairs, Keep keep) {
   } else {
     StableSortByKey(data, n, [](const IndexPair& p) { return static_cast<uint64_t>(Key(p)) ^ (uint64_t{1} << 63); });
   }
-  uint32_t out = 0;
-  for (uint32_t i = 0; i < n;) {
-    uint32_t j = i + 1;
-    while (j < n && Same(data[j], data[i])) ++j;
-    if (keep(j - i)) data[out++] = data[i];
-    i = j;
-  }
-  pairs.m_uiCount = out;
+  pairs.m_uiCount = KeepRuns(data, n, data, 0, keep);
 }
 
 }  // namespace
