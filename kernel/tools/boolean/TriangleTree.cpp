@@ -39,7 +39,6 @@ int32_t TriangleTree::Initialize(Solid& solid) {
   m_aCentres.reserve(count);
   m_pRoot->m_aElements.reserve(count);
   m_aFaceRanges.assign(solid.m_aFaces.size(), FaceRange());
-  m_bPointsMoved = false;
   // The boxes are those of float points, so floats again exactly: the
   // split rule's pass reads them in single precision, as columns of the
   // minima and the maxima, written as the boxes are made.
@@ -57,6 +56,7 @@ int32_t TriangleTree::Initialize(Solid& solid) {
     const float* f = xyz + offset;
     return QmgVector3d(f[0], f[1], f[2]);
   };
+  m_bPointsMoved = false;
   // A polygon face keeps the box of its loops and gives no triangle.
   for (size_t f = 0; f < solid.m_aFaces.size(); ++f) {
     Face* face = solid.m_aFaces[f];
