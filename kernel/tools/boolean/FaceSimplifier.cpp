@@ -18,6 +18,8 @@ constexpr double kAreaChange = 1e-6;
 // What is known of a point's quadric.
 constexpr uint8_t kPlanesSummed = 1;
 constexpr uint8_t kLockKnown = 2;
+// The largest sum a quadric's terms may reach before another is added.
+constexpr double kFloatMax = static_cast<double>(FLT_MAX);
 
 // The bound of the clear test for a quadric of at most that many planes,
 // of the given rounding per plane summed and per plane and sixteen.
@@ -54,7 +56,7 @@ void Quadric::Add(const Quadric& other) {
   for (const Quadric* q : {static_cast<const Quadric*>(this), &other}) {
     const double* c = q->m_aCoefficients;
     for (const double v : {c[0], c[4], c[7], c[9], q->m_dWeight})
-      if (v > static_cast<double>(FLT_MAX)) return;
+      if (v > kFloatMax) return;
   }
   for (int k = 0; k < 10; ++k) m_aCoefficients[k] += other.m_aCoefficients[k];
   m_dWeight += other.m_dWeight;
@@ -95,31 +97,26 @@ bool FaceSimplifier::UpdateLength(MeshEdge& edge) const {
 
 void FaceSimplifier::BuildVertexTriangles() {
   // Each point's triangles in one array, in triangle order, a triangle once
-  // however many of its corners are at the point: counted, then placed.
-  constexpr uint32_t kNone = 0xFFFFFFFFu;
-  std::vector<uint32_t> last(m_uiNbPoints, kNone);
+  // however many of its corners are at the point (a corner counts where no
+  // earlier corner of its triangle is at its point): counted, then placed.
   m_aFanStart.assign(size_t{m_uiNbPoints} + 1, 0);
-  for (uint32_t t = 0; t < m_rTriangles.size(); ++t)
-    for (int c = 0; c < 3; ++c) {
-      const uint32_t v = m_rTriangles[t].Point(c) / 3;
-      if (v >= m_uiNbPoints) ThrowStrongAssertFailed();
-      if (last[v] != t) {
-        last[v] = t;
-        ++m_aFanStart[v + 1];
-      }
-    }
+  for (const TriangleVertexIndices& tri : m_rTriangles) {
+    const uint32_t v0 = tri.Point(0) / 3, v1 = tri.Point(1) / 3, v2 = tri.Point(2) / 3;
+    if (v0 >= m_uiNbPoints || v1 >= m_uiNbPoints || v2 >= m_uiNbPoints) ThrowStrongAssertFailed();
+    ++m_aFanStart[v0 + 1];
+    if (v1 != v0) ++m_aFanStart[v1 + 1];
+    if (v2 != v0 && v2 != v1) ++m_aFanStart[v2 + 1];
+  }
   for (uint32_t v = 0; v < m_uiNbPoints; ++v) m_aFanStart[v + 1] += m_aFanStart[v];
   m_aFanIds.resize(m_aFanStart[m_uiNbPoints]);
   std::vector<uint32_t> next(m_aFanStart.begin(), m_aFanStart.end() - 1);
-  std::fill(last.begin(), last.end(), kNone);
-  for (uint32_t t = 0; t < m_rTriangles.size(); ++t)
-    for (int c = 0; c < 3; ++c) {
-      const uint32_t v = m_rTriangles[t].Point(c) / 3;
-      if (last[v] != t) {
-        last[v] = t;
-        m_aFanIds[next[v]++] = t;
-      }
-    }
+  for (uint32_t t = 0; t < m_rTriangles.size(); ++t) {
+    const TriangleVertexIndices& tri = m_rTriangles[t];
+    const uint32_t v0 = tri.Point(0) / 3, v1 = tri.Point(1) / 3, v2 = tri.Point(2) / 3;
+    m_aFanIds[next[v0]++] = t;
+    if (v1 != v0) m_aFanIds[next[v1]++] = t;
+    if (v2 != v0 && v2 != v1) m_aFanIds[next[v2]++] = t;
+  }
 }
 
 void FaceSimplifier::BuildChangingFans() {
@@ -143,9 +140,23 @@ Quadric& FaceSimplifier::PlanesOf(uint32_t v) {
   Quadric& q = m_aQuadrics[v];
   for (const uint32_t t : Fan(v)) {
     const TriangleVertexIndices& tri = m_rTriangles[t];
-    const Quadric plane = Quadric::FromPlane(&m_aPlanes[4 * size_t{t}]);
-    for (int c = 0; c < 3; ++c)
-      if (tri.Point(c) / 3 == v) q.Add(plane);
+    // The plane's quadric made in place, and summed in as Add sums it.
+    const double* p = &m_aPlanes[4 * size_t{t}];
+    double terms[10];
+    int k = 0;
+    for (int i = 0; i < 4; ++i)
+      for (int j = i; j < 4; ++j) terms[k++] = p[i] * p[j];
+    const bool termsFit = !(terms[0] > kFloatMax || terms[4] > kFloatMax || terms[7] > kFloatMax || terms[9] > kFloatMax);
+    // Once for each corner at the point, counted without a branch.
+    const int corners = (tri.Point(0) / 3 == v ? 1 : 0) + (tri.Point(1) / 3 == v ? 1 : 0) + (tri.Point(2) / 3 == v ? 1 : 0);
+    for (int c = 0; c < corners; ++c) {
+      double* sum = q.m_aCoefficients;
+      if (!termsFit || sum[0] > kFloatMax || sum[4] > kFloatMax || sum[7] > kFloatMax || sum[9] > kFloatMax ||
+          q.m_dWeight > kFloatMax)
+        continue;
+      for (k = 0; k < 10; ++k) sum[k] += terms[k];
+      q.m_dWeight += 1.0;
+    }
   }
   return q;
 }
@@ -161,20 +172,37 @@ const Quadric& FaceSimplifier::QuadricOf(uint32_t v) {
 bool FaceSimplifier::IsOnBoundary(uint32_t v) {
   // The other points of v's triangles, each once a triangle: a point
   // met other than twice is across a side of one or of three triangles.
+  // A corner is taken without a branch where it is not v nor an earlier
+  // corner of its triangle.
   std::vector<uint32_t>& others = m_aScratch;
-  others.clear();
-  for (const uint32_t t : Fan(v)) {
-    const size_t first = others.size();
-    for (int c = 0; c < 3; ++c) {
-      const uint32_t w = m_rTriangles[t].Point(c) / 3;
-      if (w != v && std::find(others.begin() + static_cast<std::ptrdiff_t>(first), others.end(), w) == others.end())
-        others.push_back(w);
+  const FanOfPoint fan = Fan(v);
+  // Room once for the largest fan asked about: the scratch list only grows.
+  if (others.size() < 3 * fan.size()) others.resize(3 * fan.size());
+  size_t count = 0;
+  for (const uint32_t t : fan) {
+    const TriangleVertexIndices& tri = m_rTriangles[t];
+    const uint32_t w0 = tri.Point(0) / 3, w1 = tri.Point(1) / 3, w2 = tri.Point(2) / 3;
+    others[count] = w0;
+    count += w0 != v ? 1 : 0;
+    others[count] = w1;
+    count += (w1 != v) & (w1 != w0) ? 1 : 0;
+    others[count] = w2;
+    count += (w2 != v) & (w2 != w0) & (w2 != w1) ? 1 : 0;
+  }
+  // A fan's handful of points in order by insertion, more by a sort.
+  if (count > 16) {
+    std::sort(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(count));
+  } else {
+    for (size_t i = 1; i < count; ++i) {
+      const uint32_t w = others[i];
+      size_t at = i;
+      for (; at > 0 && others[at - 1] > w; --at) others[at] = others[at - 1];
+      others[at] = w;
     }
   }
-  std::sort(others.begin(), others.end());
-  for (size_t i = 0; i < others.size();) {
+  for (size_t i = 0; i < count;) {
     size_t j = i;
-    while (j < others.size() && others[j] == others[i]) ++j;
+    while (j < count && others[j] == others[i]) ++j;
     if (j - i != 2) return true;
     i = j;
   }
@@ -260,12 +288,6 @@ void FaceSimplifier::PrepareClearTest() {
   m_dClearError = ClearError(w, m_dClearRounding);
 }
 
-bool FaceSimplifier::IsClearlyOffSome(uint32_t from, const QmgVector3d& p, double error) const {
-  for (const uint32_t t : Fan(from))
-    if (IsClearlyOff(&m_aPlanes[4 * size_t{t}], p, error)) return true;
-  return false;
-}
-
 bool FaceSimplifier::IsClearlyKept(uint32_t a, uint32_t b) const {
   // The summed quadric of an edge at one end is at least the squared
   // distance of that end from any plane of the other end's triangles; one
@@ -291,27 +313,38 @@ size_t FaceSimplifier::CountCandidatesOverTriangles() {
   constexpr uint32_t kNone = 0xFFFFFFFFu;
   std::vector<uint32_t> metBy(m_uiNbPoints, kNone);
   size_t found = 0;
+  // The lower points of a fan, each once, in the order they are met: taken
+  // without a branch (about half the corners are lower).
+  size_t largestFan = 0;
+  for (uint32_t v = 0; v < m_uiNbPoints; ++v) largestFan = std::max<size_t>(largestFan, m_aFanStart[v + 1] - m_aFanStart[v]);
+  std::vector<uint32_t> lower(3 * largestFan);
   for (uint32_t v = m_uiNbPoints; v-- > 0;) {
     const FanOfPoint fan = Fan(v);
     if (fan.empty()) continue;
     const QmgVector3d pv = Point(v);
+    size_t count = 0;
     for (const uint32_t t : fan) {
       const TriangleVertexIndices& tri = m_rTriangles[t];
       for (int c = 0; c < 3; ++c) {
         const uint32_t u = tri.Point(c) / 3;
-        if (u >= v || metBy[u] == v) continue;
-        metBy[u] = v;
-        const double planes = 3.0 * static_cast<double>(Fan(u).size() + fan.size());
-        const double error = ClearError(planes, m_dClearRounding);
-        if (IsClearlyOffSome(v, Point(u), error) && IsClearlyOffSome(u, pv, error)) continue;
-        // IsCandidate's clear test cannot keep the edge here: an end is not
-        // clearly off the other's planes at this edge's bound, so neither
-        // at the face's, which is larger. The errors alone decide.
-        double ea = 0.0, eb = 0.0;
-        if (!EndErrors(u, v, ea, eb) || (ea >= kPlaneError && eb >= kPlaneError)) continue;
-        m_aCandidateEnds[u] = m_aCandidateEnds[v] = 1;
-        if (++found > kMaxCandidates) return found;
+        const bool taken = (u < v) & (metBy[u] != v);
+        lower[count] = u;
+        count += taken ? 1 : 0;
+        metBy[u] = u < v ? v : metBy[u];
       }
+    }
+    for (size_t k = 0; k < count; ++k) {
+      const uint32_t u = lower[k];
+      const double planes = 3.0 * static_cast<double>(Fan(u).size() + fan.size());
+      const double error = ClearError(planes, m_dClearRounding);
+      if (IsClearlyOffSome(v, Point(u), error) && IsClearlyOffSome(u, pv, error)) continue;
+      // IsCandidate's clear test cannot keep the edge here: an end is not
+      // clearly off the other's planes at this edge's bound, so neither
+      // at the face's, which is larger. The errors alone decide.
+      double ea = 0.0, eb = 0.0;
+      if (!EndErrors(u, v, ea, eb) || (ea >= kPlaneError && eb >= kPlaneError)) continue;
+      m_aCandidateEnds[u] = m_aCandidateEnds[v] = 1;
+      if (++found > kMaxCandidates) return found;
     }
   }
   return found;

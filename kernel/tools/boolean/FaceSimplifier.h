@@ -138,8 +138,13 @@ class QM_KERNEL_API FaceSimplifier {
     const double g = std::fabs(plane[0] * p.m_dX + plane[1] * p.m_dY + plane[2] * p.m_dZ + plane[3]) - m_dClearSlack;
     return m_dClearError >= 0.0 && g > 0.0 && g * g > error;
   }
-  // Whether the point is clearly off some plane of from's triangles.
-  bool IsClearlyOffSome(uint32_t from, const QmgVector3d& p, double error) const;
+  // Whether the point is clearly off some plane of from's triangles (in
+  // line: asked twice an edge).
+  bool IsClearlyOffSome(uint32_t from, const QmgVector3d& p, double error) const {
+    for (const uint32_t t : Fan(from))
+      if (IsClearlyOff(&m_aPlanes[4 * size_t{t}], p, error)) return true;
+    return false;
+  }
   // The same count and marks as CountCandidates, by a look over the fans
   // that tests an edge exactly only where the clear test of its own planes
   // leaves it open (cheaper on a face of few candidates, as a curved one).

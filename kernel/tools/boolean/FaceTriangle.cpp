@@ -50,6 +50,46 @@ uint64_t EdgeKey(uint32_t a, uint32_t b) {
   return (uint64_t{a} << 32) | b;
 }
 
+// The record's identifiers, style and number.
+void TakeSource(FaceTriangle& face, const QmFaceTessData& record, uint32_t index) {
+  face.m_uiSourceAttributes[0] = record.m_uiIdentifier;
+  face.m_uiSourceAttributes[1] = record.m_uiPersistentIdentifier;
+  face.m_uiSourceAttributes[2] = record.m_uiUniqueIdentifier;
+  if (record.m_aStyles.GetCount() == 1) face.m_usStyle = record.m_aStyles[0];
+  face.m_iIndex = static_cast<int32_t>(index);
+}
+
+// The face of a record of plain triangles, each (normal, point) at its
+// three corners and all within the index array, read in place; -1 for any
+// other record.
+int32_t CreateFromTriangleList(Solid& solid, const Qm3DTessData& tessellation, const QmFaceTessData& record,
+                               uint32_t index, FaceTriangle*& out) {
+  if (record.m_usUsedEntitiesFlag != kQmTessTriangle) return -1;
+  const uint64_t triangles = record.GetSizeEntry(0);
+  const QmTArray<unsigned int>& ix = tessellation.m_aTriangulatedIndexes;
+  if (uint64_t{record.m_uiStartTriangulated} + 6 * triangles > ix.GetCount()) return -1;
+  const uint32_t floats = 3 * solid.m_pPool->GetNumberOfPoints();
+  const unsigned int* entry = triangles == 0 ? nullptr : ix.GetData() + record.m_uiStartTriangulated;
+  auto* face = new FaceTriangle(&solid, kFaceNotClassified);
+  face->m_aSourceTriangles.resize(static_cast<size_t>(triangles));
+  for (TriangleVertexIndices& triangle : face->m_aSourceTriangles) {
+    for (int c = 0; c < 6; c += 2) {
+      if (uint64_t{entry[c + 1]} + 2 >= floats) {
+        // A corner past the coordinates.
+        delete face;
+        QmKGeomTraceError(200, kUnit, __LINE__, 0);
+        return 200;
+      }
+      triangle.m_auiIndices[c] = entry[c + 1];
+      triangle.m_auiIndices[c + 1] = entry[c];
+    }
+    entry += 6;
+  }
+  TakeSource(*face, record, index);
+  out = face;
+  return 0;
+}
+
 }  // namespace
 
 FaceTriangle::~FaceTriangle() {
@@ -75,6 +115,8 @@ int32_t FaceTriangle::CreateFromTessellation(Solid& solid, const Qm3DTessData* t
     return 200;
   }
   const QmFaceTessData& record = tessellation->m_pFaceRecords[index];
+  if (const int32_t status = CreateFromTriangleList(solid, *tessellation, record, index, out); status >= 0)
+    return status;
   // The thread's lists, kept from one face to the next so that they grow
   // once for all the faces of the solids it builds.
   FaceLists& lists = ThreadFaceLists();
@@ -104,16 +146,12 @@ int32_t FaceTriangle::CreateFromTessellation(Solid& solid, const Qm3DTessData* t
   }
   const uint32_t floats = 3 * solid.m_pPool->GetNumberOfPoints();
   auto* face = new FaceTriangle(&solid, kFaceNotClassified);
-  face->m_uiSourceAttributes[0] = record.m_uiIdentifier;
-  face->m_uiSourceAttributes[1] = record.m_uiPersistentIdentifier;
-  face->m_uiSourceAttributes[2] = record.m_uiUniqueIdentifier;
-  if (record.m_aStyles.GetCount() == 1) face->m_usStyle = record.m_aStyles[0];
-  face->m_iIndex = static_cast<int32_t>(index);
+  TakeSource(*face, record, index);
   face->m_aSourceTriangles.reserve(points.GetCount() / 3);
   for (uint32_t t = 0; t + 2 < points.GetCount(); t += 3) {
     TriangleVertexIndices triangle;
     for (int c = 0; c < 3; ++c) {
-      if (points[t + c] + 2 >= floats) {
+      if (uint64_t{points[t + c]} + 2 >= floats) {
         // A corner past the coordinates.
         delete face;
         QmKGeomTraceError(200, kUnit, __LINE__, 0);

@@ -115,11 +115,11 @@ class OffsetSet {
   bool m_bMarked = false;
 };
 
-// The uses of the sides in the order of their keys (the lower point in
-// the high bits, from bit 33): counted into place by the lower point, then
-// each point's uses put in order among themselves, a few by insertion.
-// Lower points spread too widely for a count take the radix sort.
-void SortSideUses(std::vector<uint64_t>& sides) {
+// The uses of the sides counted into place by their lower point (the
+// high bits of their keys, from bit 33): each lower point's uses from
+// start[p - lowest] on, the lowest first. Lower points spread too widely
+// for a count take the radix sort of the whole keys instead: false.
+bool CountSideUsesIntoPlace(std::vector<uint64_t>& sides, std::vector<uint32_t>& start) {
   uint64_t lowest = ~uint64_t{0}, highest = 0;
   for (const uint64_t side : sides) {
     lowest = std::min(lowest, side >> 33);
@@ -127,9 +127,9 @@ void SortSideUses(std::vector<uint64_t>& sides) {
   }
   if (sides.empty() || highest - lowest >= 4 * uint64_t{sides.size()}) {
     SpacePartition::StableSortByKey(sides.data(), sides.size(), [](uint64_t side) { return side; });
-    return;
+    return false;
   }
-  std::vector<uint32_t> start(static_cast<size_t>(highest - lowest) + 2, 0);
+  start.assign(static_cast<size_t>(highest - lowest) + 2, 0);
   for (const uint64_t side : sides) ++start[static_cast<size_t>((side >> 33) - lowest) + 1];
   for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
   std::vector<uint64_t> sorted(sides.size());
@@ -137,22 +137,36 @@ void SortSideUses(std::vector<uint64_t>& sides) {
     std::vector<uint32_t> next(start.begin(), start.end() - 1);
     for (const uint64_t side : sides) sorted[next[static_cast<size_t>((side >> 33) - lowest)]++] = side;
   }
-  for (size_t b = 0; b + 1 < start.size(); ++b) {
-    uint64_t* const first = sorted.data() + start[b];
-    uint64_t* const last = sorted.data() + start[b + 1];
-    // The many sides of a point at the centre of a large fan by a sort.
-    if (last - first > 32) {
-      std::sort(first, last);
-      continue;
-    }
-    for (uint64_t* at = first + 1; at < last; ++at) {
-      const uint64_t key = *at;
-      uint64_t* to = at;
-      for (; to != first && *(to - 1) > key; --to) *to = *(to - 1);
-      *to = key;
-    }
-  }
   sides.swap(sorted);
+  return true;
+}
+
+// One lower point's uses in the order of their keys: a few by insertion,
+// the many sides of a point at the centre of a large fan by a sort.
+void SortSideUsesOfPoint(uint64_t* first, uint64_t* last) {
+  if (last - first > 32) {
+    std::sort(first, last);
+    return;
+  }
+  for (uint64_t* at = first + 1; at < last; ++at) {
+    const uint64_t key = *at;
+    uint64_t* to = at;
+    for (; to != first && *(to - 1) > key; --to) *to = *(to - 1);
+    *to = key;
+  }
+}
+
+// Whether a lower point's few uses (32 at most) are each of their sides'
+// two, one each way: their upper points counted in place, a use from the
+// lower point as 1 and one back as 0x10000.
+bool UsedOnceEachWay(const uint64_t* first, const uint64_t* last, std::vector<uint32_t>& counts) {
+  if (last - first > 32) return false;
+  auto upper = [](uint64_t side) { return static_cast<size_t>((side >> 1) & 0xFFFFFFFFu); };
+  for (const uint64_t* at = first; at < last; ++at) counts[upper(*at)] += (*at & 1u) != 0 ? 0x10000u : 1u;
+  bool even = true;
+  for (const uint64_t* at = first; at < last; ++at) even &= counts[upper(*at)] == 0x10001u;
+  for (const uint64_t* at = first; at < last; ++at) counts[upper(*at)] = 0;
+  return even;
 }
 
 bool AllInsideOrOn(const Solid& solid) {
@@ -217,21 +231,42 @@ void Solid::FillTriangularCracks() {
           const uint64_t low = std::min(u, v) / 3, high = std::max(u, v) / 3;
           sides.push_back((low << 33) | (high << 1) | (u > v ? 1u : 0u));
         }
-  SortSideUses(sides);
+  std::vector<uint32_t> start;
+  const bool counted = CountSideUsesIntoPlace(sides, start);
   std::map<uint32_t, std::vector<uint32_t>> odd;
   // The points of sides used more often one way than the other.
   std::vector<uint32_t> uneven;
-  for (size_t i = 0; i < sides.size();) {
-    size_t j = i + 1, backward = sides[i] & 1u;
-    while (j < sides.size() && (sides[j] >> 1) == (sides[i] >> 1)) backward += sides[j++] & 1u;
-    const auto first = static_cast<uint32_t>(3 * (sides[i] >> 33));
-    const auto second = static_cast<uint32_t>(3 * ((sides[i] >> 1) & 0xFFFFFFFFu));
-    if ((j - i) % 2 == 1) {
-      odd[first].push_back(second);
-      odd[second].push_back(first);
+  // The runs of one side among the uses from..to, in the order of their
+  // keys.
+  auto look = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to;) {
+      size_t j = i + 1, backward = sides[i] & 1u;
+      while (j < to && (sides[j] >> 1) == (sides[i] >> 1)) backward += sides[j++] & 1u;
+      const auto first = static_cast<uint32_t>(3 * (sides[i] >> 33));
+      const auto second = static_cast<uint32_t>(3 * ((sides[i] >> 1) & 0xFFFFFFFFu));
+      if ((j - i) % 2 == 1) {
+        odd[first].push_back(second);
+        odd[second].push_back(first);
+      }
+      if (2 * backward != j - i) uneven.insert(uneven.end(), {first, second});
+      i = j;
     }
-    if (2 * backward != j - i) uneven.insert(uneven.end(), {first, second});
-    i = j;
+  };
+  if (!counted) {
+    look(0, sides.size());
+  } else {
+    // A lower point whose sides are each used once each way adds nothing:
+    // only the others' uses are put in order and looked at.
+    uint64_t upperMost = 0;
+    for (const uint64_t side : sides) upperMost = std::max(upperMost, (side >> 1) & 0xFFFFFFFFu);
+    std::vector<uint32_t> counts(static_cast<size_t>(upperMost) + 1, 0);
+    for (size_t b = 0; b + 1 < start.size(); ++b) {
+      uint64_t* const first = sides.data() + start[b];
+      uint64_t* const last = sides.data() + start[b + 1];
+      if (first == last || UsedOnceEachWay(first, last, counts)) continue;
+      SortSideUsesOfPoint(first, last);
+      look(start[b], start[b + 1]);
+    }
   }
   // Without point numbers the sides cannot be told apart that way.
   if (!numbered) uneven.clear();
@@ -240,17 +275,34 @@ void Solid::FillTriangularCracks() {
     return;
   }
   m_bCracksRepaired = true;
-  // Each side once with its count of uses (on a closed result, two), for
-  // the repairs alone.
+  // The repairs ask only about points at the end of odd sides: the
+  // triangles and sides of other points are left out.
+  std::vector<uint32_t> oddPoints;
+  oddPoints.reserve(odd.size());
+  for (const auto& entry : odd) oddPoints.push_back(entry.first);
+  const OffsetSet oddSet(std::move(oddPoints), m_pPool->GetNumberOfPoints());
+  auto isOdd = [&](uint32_t point) { return oddSet.Has(point); };
+  // Each side between two such points once with its count of uses (on a
+  // closed result, two), in the order of their keys.
   std::vector<std::pair<uint64_t, int>> uses;
-  uses.reserve(sides.size() / 2 + 1);
-  for (size_t i = 0; i < sides.size();) {
-    size_t j = i + 1;
-    while (j < sides.size() && (sides[j] >> 1) == (sides[i] >> 1)) ++j;
-    const auto first = static_cast<uint32_t>(3 * (sides[i] >> 33));
-    const auto second = static_cast<uint32_t>(3 * ((sides[i] >> 1) & 0xFFFFFFFFu));
-    uses.emplace_back(sideKey(first, second), static_cast<int>(j - i));
-    i = j;
+  auto countUses = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to;) {
+      size_t j = i + 1;
+      while (j < to && (sides[j] >> 1) == (sides[i] >> 1)) ++j;
+      const auto first = static_cast<uint32_t>(3 * (sides[i] >> 33));
+      const auto second = static_cast<uint32_t>(3 * ((sides[i] >> 1) & 0xFFFFFFFFu));
+      if (isOdd(first) && isOdd(second)) uses.emplace_back(sideKey(first, second), static_cast<int>(j - i));
+      i = j;
+    }
+  };
+  if (!counted) {
+    countUses(0, sides.size());
+  } else {
+    for (size_t b = 0; b + 1 < start.size(); ++b) {
+      if (start[b] == start[b + 1] || !isOdd(static_cast<uint32_t>(3 * (sides[start[b]] >> 33)))) continue;
+      SortSideUsesOfPoint(sides.data() + start[b], sides.data() + start[b + 1]);
+      countUses(start[b], start[b + 1]);
+    }
   }
   std::vector<uint64_t>().swap(sides);
   auto usesOf = [&](uint32_t u, uint32_t v) {
@@ -269,13 +321,7 @@ void Solid::FillTriangularCracks() {
   };
   std::unordered_map<std::array<uint32_t, 3>, std::pair<FaceTriangle*, size_t>, CornersHash> byCorners;
   std::unordered_map<Edge, FaceTriangle*, EdgeHash> owner;  // the face of a side, by its direction
-  // Both are asked only about points at the end of odd sides: the
-  // triangles and sides of other points are left out.
-  std::vector<uint32_t> oddPoints;
-  oddPoints.reserve(odd.size());
-  for (const auto& entry : odd) oddPoints.push_back(entry.first);
-  const OffsetSet oddSet(std::move(oddPoints), m_pPool->GetNumberOfPoints());
-  auto isOdd = [&](uint32_t point) { return oddSet.Has(point); };
+  // Both are asked only about points at the end of odd sides.
   for (Face* face : m_aFaces)
     if (auto* triangles = dynamic_cast<FaceTriangle*>(face))
       for (size_t t = 0; t < triangles->m_aTriangles.size(); ++t) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/QmStrongAssertFailed.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tools/boolean/TessellatedSolid.h"
 
@@ -101,6 +102,23 @@ int32_t TriangleTree::Initialize(Solid& solid) {
   m_aCentres.reserve(count);
   m_pRoot->m_aElements.reserve(count);
   m_aFaceRanges.assign(solid.m_aFaces.size(), FaceRange());
+  // The boxes are those of float points, so floats again exactly: the
+  // split rule's pass reads them in single precision, as columns of the
+  // minima and the maxima, written as the boxes are made.
+  const size_t n = count;
+  m_aSingleBoxes.clear();
+  m_aSingleBoxes.resize(6 * n);
+  float* const single = m_aSingleBoxes.data();
+  // The pool's floats, read in place (an offset past them ends in
+  // ThrowStrongAssertFailed, as GetPoint does).
+  const QmTArray<float>* coordinates = solid.m_pPool->GetCoordinates();
+  const float* const xyz = coordinates != nullptr ? coordinates->GetData() : nullptr;
+  const uint32_t floats = coordinates != nullptr ? coordinates->GetCount() : 0;
+  auto pointAt = [xyz, floats](uint32_t offset) {
+    if (xyz == nullptr || offset >= floats) ThrowStrongAssertFailed();
+    const float* f = xyz + offset;
+    return QmgVector3d(f[0], f[1], f[2]);
+  };
   m_bPointsMoved = false;
   m_uiScannedTriangles = 0;
   // A polygon face keeps the box of its loops and gives no triangle.
@@ -111,14 +129,17 @@ int32_t TriangleTree::Initialize(Solid& solid) {
                           static_cast<uint32_t>(triangles->m_aSourceTriangles.size())};
       face->m_sBox.SetEmpty();
       for (const TriangleVertexIndices& t : triangles->m_aSourceTriangles) {
-        QmgVector3d p[3];
-        for (int c = 0; c < 3; ++c) solid.GetPoint(t.Point(c), p[c]);
+        const QmgVector3d p[3] = {pointAt(t.Point(0)), pointAt(t.Point(1)), pointAt(t.Point(2))};
         QmgBox box;
         for (const QmgVector3d& q : p) Grow(box, q);
-        m_pRoot->m_aElements.push_back(static_cast<uint32_t>(m_aTriangles.size()));
+        const size_t at = m_aTriangles.size();
+        m_pRoot->m_aElements.push_back(static_cast<uint32_t>(at));
         m_aTriangles.push_back(t);
         m_aBoxes.push_back(box);
         m_aCentres.push_back((p[0] + p[1] + p[2]) * (1.0 / 3.0));
+        const double bounds[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
+                                  box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
+        for (int b = 0; b < 6; ++b) single[b * n + at] = static_cast<float>(bounds[b]);
         // As QmgBox::Extend by the box.
         if (box.IsValid()) {
           Grow(face->m_sBox, box.m_min);
@@ -129,18 +150,6 @@ int32_t TriangleTree::Initialize(Solid& solid) {
     m_pRoot->m_sBox.Extend(face->m_sBox);
   }
   solid.m_sBox = m_pRoot->m_sBox;
-  // The boxes are those of float points, so floats again exactly: the
-  // split rule's pass reads them in single precision, as columns of the
-  // minima and the maxima.
-  const size_t n = m_aBoxes.size();
-  m_aSingleBoxes.clear();
-  m_aSingleBoxes.resize(6 * n);
-  for (size_t t = 0; t < n; ++t) {
-    const QmgBox& box = m_aBoxes[t];
-    const double bounds[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
-                              box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
-    for (int b = 0; b < 6; ++b) m_aSingleBoxes[b * n + t] = static_cast<float>(bounds[b]);
-  }
   // The nodes split as the queries reach them.
   return 0;
 }

@@ -136,6 +136,32 @@ TEST(TessellatedSolid, CreateRefusesBadInput) {
   EXPECT_EQ(solid.Get(), nullptr);
 }
 
+TEST(TessellatedSolid, CreateRefusesCornersPastTheCoordinates) {
+  // A corner's offset past the box's eight points, also where offset + 2
+  // wraps round 32 bits, in a record of triangles and in one of a fan.
+  struct Case {
+    bool fan;
+    uint32_t offset;
+  };
+  for (const Case& c : {Case{false, 24}, Case{false, 0xFFFFFFFEu}, Case{false, 0xFFFFFFFFu}, Case{true, 24},
+                        Case{true, 0xFFFFFFFEu}}) {
+    SCOPED_TRACE(testing::Message() << "fan " << c.fan << " offset " << c.offset);
+    const QmCstPtr<Qm3DTessData> tess = ToTessellation(Box(0, 0, 0, 1, 1, 1));
+    QmFaceTessData& record = tess->m_pFaceRecords[2];
+    if (c.fan) {
+      // The record's first triangle as a fan of three.
+      record.m_usUsedEntitiesFlag = kQmTessTriangleFan;
+      record.m_aSizesTriangulated = QmTArray<unsigned int>();
+      record.m_aSizesTriangulated.Append(1);
+      record.m_aSizesTriangulated.Append(3);
+    }
+    tess->m_aTriangulatedIndexes[record.m_uiStartTriangulated + 3] = c.offset;
+    QmCstPtr<Solid> solid;
+    EXPECT_EQ(Solid::Create(tess.Get(), nullptr, nullptr, true, solid, -1, 1), 200);
+    EXPECT_EQ(solid.Get(), nullptr);
+  }
+}
+
 TEST(TessellatedSolid, ClassifyPointByRays) {
   const QmCstPtr<Solid> box = MakeSolid(Box(0, 0, 0, 1, 1, 1));
   box->m_dTolerance = 1e-7;

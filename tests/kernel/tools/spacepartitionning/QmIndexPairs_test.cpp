@@ -65,9 +65,13 @@ TEST(QmIndexPairs, KeepsTheUnpairedAndThePairedInSignedOrderAtEveryLength) {
     uint32_t range;
     bool highValues;
     bool highSecondsOnly = false;  // first members small, second members with the top bit at times
+    // Each pair twice, as the sides of a closed mesh, but for some once or
+    // three times, in shuffled order.
+    bool mostlyTwice = false;
   } cases[] = {{0, 1, false},       {2, 1, false},     {40, 8, false},        {255, 40, false},
                {256, 40, false},    {3000, 60, false}, {3000, 1u << 20, false}, {5000, 300, true},
-               {20000, 0, true},    {4000, 100, false, true}, {600, 100, false, true}};
+               {20000, 0, true},    {4000, 100, false, true}, {600, 100, false, true},
+               {3000, 3000, false, false, true}, {3000, 3000, false, true, true}, {3000, 200, true, false, true}};
   for (const auto& c : cases) {
     std::vector<IndexPair> pairs(c.count);
     for (IndexPair& p : pairs) {
@@ -78,6 +82,13 @@ TEST(QmIndexPairs, KeepsTheUnpairedAndThePairedInSignedOrderAtEveryLength) {
         if (c.highValues && random() % 3 == 0) p.m_uiFirst |= 0x80000000u;
         if ((c.highValues || c.highSecondsOnly) && random() % 3 == 0) p.m_uiSecond |= 0x80000000u;
       }
+    }
+    if (c.mostlyTwice) {
+      std::vector<IndexPair> sides;
+      for (size_t i = 0; i < pairs.size(); ++i)
+        sides.insert(sides.end(), i % 7 == 0 ? 1 : i % 11 == 0 ? 3 : 2, pairs[i]);
+      std::shuffle(sides.begin(), sides.end(), random);
+      pairs.swap(sides);
     }
     for (const bool paired : {false, true})
       EXPECT_EQ(Kept(pairs, paired), Expected(pairs, paired))
