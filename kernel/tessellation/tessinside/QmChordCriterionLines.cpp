@@ -49,18 +49,19 @@ struct Direction {
 // The nodes of one direction: each knot span inside [lo, hi] cut into a few
 // equal parts, or the range cut evenly where the spans are too many.
 bool MakeDirection(const QmgBSplineSurface& surface, bool alongU, double lo, double hi, Direction& out) {
-  QmgArray<double> uKnots, vKnots;
-  QmgArray<uint32_t> uMult, vMult;
-  uint32_t uDegree = 0, vDegree = 0;
-  if (surface.GetDefinition(nullptr, nullptr, &uKnots, &vKnots, &uMult, &vMult, &uDegree, &vDegree) != 0) return false;
-  const QmgArray<double>& knots = alongU ? uKnots : vKnots;
-  const QmgArray<uint32_t>& mult = alongU ? uMult : vMult;
-  const uint32_t degree = alongU ? uDegree : vDegree;
+  // The distinct knots of the net's direction with their multiplicities,
+  // read off the full knot vector in place.
+  const QmgArray<double>& full = surface.m_knots[alongU ? 0 : 1];
+  const uint32_t degree = surface.m_uiDegree[alongU ? 0 : 1];
   std::vector<double> bounds{lo};
-  for (uint32_t k = 0; k < knots.Count(); ++k) {
-    if (!(knots[k] > lo && knots[k] < hi)) continue;
-    bounds.push_back(knots[k]);
-    if (k < mult.Count() && mult[k] >= degree) out.forced.push_back(knots[k]);
+  for (uint32_t k = 0; k < full.Count();) {
+    const double knot = full[k];
+    uint32_t multiplicity = 1;
+    while (k + multiplicity < full.Count() && full[k + multiplicity] == knot) ++multiplicity;
+    k += multiplicity;
+    if (!(knot > lo && knot < hi)) continue;
+    bounds.push_back(knot);
+    if (multiplicity >= degree) out.forced.push_back(knot);
   }
   bounds.push_back(hi);
   std::sort(bounds.begin(), bounds.end());
