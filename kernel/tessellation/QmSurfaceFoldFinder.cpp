@@ -47,6 +47,46 @@ bool SpanHolding(const QmgBSplineSurface& s, int k, double lo, double hi, uint32
   return u[span] <= lo && hi <= u[span + 1] && u[span] < u[span + 1];
 }
 
+// The degree + 1 points (stride apart, 3 doubles each) of the span of the
+// knots t (t[degree] to t[degree + 1] the span, 2 degree + 2 of them)
+// replaced by the Bezier net of its polynomial over [lo, hi]: point k is
+// the polynomial's blossom at lo (degree - k times) and hi (k times).
+template <uint32_t kDegree>
+void Restrict(const double* t, double lo, double hi, double* points, uint32_t stride) {
+  // A span of a clamped net taken whole is its own Bezier net.
+  if (lo == t[kDegree] && hi == t[kDegree + 1] && t[0] == t[kDegree] && t[2 * kDegree + 1] == t[kDegree + 1]) return;
+  double in[kDegree + 1][3], out[kDegree + 1][3];
+  for (uint32_t k = 0; k <= kDegree; ++k)
+    for (uint32_t c = 0; c < 3; ++c) in[k][c] = points[k * stride + c];
+  for (uint32_t k = 0; k <= kDegree; ++k) {
+    double d[kDegree + 1][3];
+    for (uint32_t j = 0; j <= kDegree; ++j)
+      for (uint32_t c = 0; c < 3; ++c) d[j][c] = in[j][c];
+    for (uint32_t r = 1; r <= kDegree; ++r) {
+      const double x = r <= kDegree - k ? lo : hi;
+      for (uint32_t j = kDegree; j >= r; --j) {
+        // t[j + degree + 1 - r] > t[j]: the span lies between them.
+        const double left = t[j], alpha = (x - left) / (t[j + kDegree + 1 - r] - left);
+        for (uint32_t c = 0; c < 3; ++c) d[j][c] = (1.0 - alpha) * d[j - 1][c] + alpha * d[j][c];
+      }
+    }
+    for (uint32_t c = 0; c < 3; ++c) out[k][c] = d[kDegree][c];
+  }
+  for (uint32_t k = 0; k <= kDegree; ++k)
+    for (uint32_t c = 0; c < 3; ++c) points[k * stride + c] = out[k][c];
+}
+
+void RestrictOfDegree(uint32_t degree, const double* t, double lo, double hi, double* points, uint32_t stride) {
+  static_assert(QmSurfaceFoldFinder::kMostAgreementDegree == 5);
+  switch (degree) {
+    case 1: return Restrict<1>(t, lo, hi, points, stride);
+    case 2: return Restrict<2>(t, lo, hi, points, stride);
+    case 3: return Restrict<3>(t, lo, hi, points, stride);
+    case 4: return Restrict<4>(t, lo, hi, points, stride);
+    default: return Restrict<5>(t, lo, hi, points, stride);
+  }
+}
+
 }  // namespace
 
 bool QmSurfaceFoldFinder::NormalsAgreeOver(const QmgSurface& surface, double u0, double v0, double u1, double v1) {
@@ -84,34 +124,10 @@ bool QmSurfaceFoldFinder::NormalsAgreeOver(const QmgSurface& surface, double u0,
         net[a][b][c] = x;
         largestNet = std::max(largestNet, std::fabs(x));
       }
-  // The degree + 1 points (stride apart, 3 doubles each) of the span of
-  // the knots t (t[degree] to t[degree + 1] the span, 2 degree + 2 of them)
-  // replaced by the Bezier net of its polynomial over [lo, hi].
-  const auto restrict = [](uint32_t degree, const double* t, double lo, double hi, double* points, uint32_t stride) {
-    double in[kMost][3], out[kMost][3];
-    for (uint32_t k = 0; k <= degree; ++k)
-      for (uint32_t c = 0; c < 3; ++c) in[k][c] = points[k * stride + c];
-    for (uint32_t k = 0; k <= degree; ++k) {
-      double d[kMost][3];
-      std::copy(&in[0][0], &in[0][0] + kMost * 3, &d[0][0]);
-      // Level r takes lo for the first degree - k levels, hi after.
-      for (uint32_t r = 1; r <= degree; ++r) {
-        const double x = r <= degree - k ? lo : hi;
-        for (uint32_t j = degree; j >= r; --j) {
-          const double left = t[j], right = t[j + degree + 1 - r];
-          const double alpha = right > left ? (x - left) / (right - left) : 0.0;
-          for (uint32_t c = 0; c < 3; ++c) d[j][c] = (1.0 - alpha) * d[j - 1][c] + alpha * d[j][c];
-        }
-      }
-      for (uint32_t c = 0; c < 3; ++c) out[k][c] = d[degree][c];
-    }
-    for (uint32_t k = 0; k <= degree; ++k)
-      for (uint32_t c = 0; c < 3; ++c) points[k * stride + c] = out[k][c];
-  };
   const double* U = s.m_knots[0].Data() + (span[0] - p);
   const double* V = s.m_knots[1].Data() + (span[1] - q);
-  for (uint32_t b = 0; b <= q; ++b) restrict(p, U, lo[0], hi[0], &net[0][b][0], kMost * 3);
-  for (uint32_t a = 0; a <= p; ++a) restrict(q, V, lo[1], hi[1], &net[a][0][0], 3);
+  for (uint32_t b = 0; b <= q; ++b) RestrictOfDegree(p, U, lo[0], hi[0], &net[0][b][0], kMost * 3);
+  for (uint32_t a = 0; a <= p; ++a) RestrictOfDegree(q, V, lo[1], hi[1], &net[a][0][0], 3);
   for (uint32_t a = 0; a <= p; ++a)
     for (uint32_t b = 0; b <= q; ++b)
       for (uint32_t c = 0; c < 3; ++c)
@@ -142,14 +158,18 @@ bool QmSurfaceFoldFinder::NormalsAgreeOver(const QmgSurface& surface, double u0,
   constexpr uint32_t kMostNormals = (2 * kMostAgreementDegree) * (2 * kMostAgreementDegree);
   QmgVector3d normals[kMostNormals];
   const uint32_t du = 2 * p, dv = 2 * q;  // coefficients a direction
+  // Each partial's coefficients times its own Bernstein weights.
+  for (uint32_t a = 0; a <= p; ++a)
+    for (uint32_t b = 0; b <= q; ++b) {
+      if (a < p) alongS[a][b] = alongS[a][b] * (Binomial(p - 1, a) * Binomial(q, b));
+      if (b < q) alongT[a][b] = alongT[a][b] * (Binomial(p, a) * Binomial(q - 1, b));
+    }
   for (uint32_t k = 0; k < du; ++k)
     for (uint32_t l = 0; l < dv; ++l) {
       QmgVector3d sum(0.0, 0.0, 0.0);
       for (uint32_t i = k >= p ? k - p : 0; i <= std::min(k, p - 1); ++i)
-        for (uint32_t j = l >= q - 1 ? l - (q - 1) : 0; j <= std::min(l, q); ++j) {
-          const double w = Binomial(p - 1, i) * Binomial(p, k - i) * Binomial(q, j) * Binomial(q - 1, l - j);
-          sum = sum + alongS[i][j].Cross(alongT[k - i][l - j]) * w;
-        }
+        for (uint32_t j = l >= q - 1 ? l - (q - 1) : 0; j <= std::min(l, q); ++j)
+          sum = sum + alongS[i][j].Cross(alongT[k - i][l - j]);
       normals[k * dv + l] = sum * (1.0 / (Binomial(2 * p - 1, k) * Binomial(2 * q - 1, l)));
     }
   const double margin = kAgreementMargin * (largestS * largestT) * (largestS * largestT);
