@@ -42,6 +42,16 @@ class QM_KERNEL_API QmSurfaceFoldFinder {
   // to lie between their points.
   static bool Disagree(const QmgVector3d& a, const QmgVector3d& b) { return a.Dot(b) < 0.0; }
 
+  // Whether no two normals of the surface over the parameter box [u0, u1] x
+  // [v0, v1] can disagree: true when every pair of the Bernstein
+  // coefficients of Su x Sv over the box has a dot product past a margin
+  // that no evaluation's rounding crosses (every normal over the box is in
+  // their convex hull, scaled). Known only for a non-rational B-spline
+  // surface without placement, of degrees up to kMostAgreementDegree, whose
+  // box lies in one knot span each way; false whenever it cannot tell.
+  static constexpr uint32_t kMostAgreementDegree = 5;
+  static bool NormalsAgreeOver(const QmgSurface& surface, double u0, double v0, double u1, double v1);
+
   // Su x Sv at the parameters and |Su| |Sv| there; false when the surface
   // cannot be evaluated.
   bool CrossAt(const QmgVector2d& uv, QmgVector3d& cross, double* scale = nullptr) const;

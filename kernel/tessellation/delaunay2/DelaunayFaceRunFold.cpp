@@ -98,6 +98,9 @@ void DelaunayFaceRun::AddFoldVertices() {
     box[3] = std::max(box[3], w);
   }
   if (!any || !(box[2] > box[0]) || !(box[3] > box[1])) return;
+  // Normals that cannot disagree anywhere over the box leave no neighbours
+  // of the grid to disagree: the grid is not sampled.
+  if (QmSurfaceFoldFinder::NormalsAgreeOver(*m_surface, box[0], box[1], box[2], box[3])) return;
   // Sample (i, j) at Along(i) across u and Along(j) across v; axis 0
   // reads the row j (a line of constant v, running along u), axis 1 the
   // column.

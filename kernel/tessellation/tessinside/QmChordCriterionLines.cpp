@@ -49,18 +49,19 @@ struct Direction {
 // The nodes of one direction: each knot span inside [lo, hi] cut into a few
 // equal parts, or the range cut evenly where the spans are too many.
 bool MakeDirection(const QmgBSplineSurface& surface, bool alongU, double lo, double hi, Direction& out) {
-  QmgArray<double> uKnots, vKnots;
-  QmgArray<uint32_t> uMult, vMult;
-  uint32_t uDegree = 0, vDegree = 0;
-  if (surface.GetDefinition(nullptr, nullptr, &uKnots, &vKnots, &uMult, &vMult, &uDegree, &vDegree) != 0) return false;
-  const QmgArray<double>& knots = alongU ? uKnots : vKnots;
-  const QmgArray<uint32_t>& mult = alongU ? uMult : vMult;
-  const uint32_t degree = alongU ? uDegree : vDegree;
+  // The distinct knots of the net's direction with their multiplicities,
+  // read off the full knot vector in place.
+  const QmgArray<double>& full = surface.m_knots[alongU ? 0 : 1];
+  const uint32_t degree = surface.m_uiDegree[alongU ? 0 : 1];
   std::vector<double> bounds{lo};
-  for (uint32_t k = 0; k < knots.Count(); ++k) {
-    if (!(knots[k] > lo && knots[k] < hi)) continue;
-    bounds.push_back(knots[k]);
-    if (k < mult.Count() && mult[k] >= degree) out.forced.push_back(knots[k]);
+  for (uint32_t k = 0; k < full.Count();) {
+    const double knot = full[k];
+    uint32_t multiplicity = 1;
+    while (k + multiplicity < full.Count() && full[k + multiplicity] == knot) ++multiplicity;
+    k += multiplicity;
+    if (!(knot > lo && knot < hi)) continue;
+    bounds.push_back(knot);
+    if (multiplicity >= degree) out.forced.push_back(knot);
   }
   bounds.push_back(hi);
   std::sort(bounds.begin(), bounds.end());
@@ -106,6 +107,8 @@ struct Samples {
   size_t nu = 0, nv = 0;  // cells a direction (nodes: one more)
   std::vector<double> normalUU, normalVV, normalUV;  // per node
   std::vector<double> bendU, bendV, turnU, turnV, inside;  // per cell
+  // Per cell: the largest |normalUU|, |normalVV|, |normalUV| of its corners.
+  std::vector<double> cornerUU, cornerVV, cornerUV;
   std::vector<char> counts;                           // per cell (0 or 1)
   size_t At(size_t i, size_t j) const { return j * nu + i; }
   size_t Node(size_t i, size_t j) const { return j * (nu + 1) + i; }
@@ -184,6 +187,9 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
   out.turnV.assign(cells, 0.0);
   out.inside.assign(cells, 0.0);
   out.counts.assign(cells, 0);
+  out.cornerUU.assign(cells, 0.0);
+  out.cornerVV.assign(cells, 0.0);
+  out.cornerUV.assign(cells, 0.0);
   bool any = false;
   for (size_t j = 0; j + 1 < nv; ++j)
     for (size_t i = 0; i + 1 < nu; ++i) {
@@ -191,6 +197,9 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
       const size_t corners[4] = {j * nu + i, j * nu + i + 1, (j + 1) * nu + i, (j + 1) * nu + i + 1};
       uint32_t insideCorners = 0;
       for (const size_t k : corners) {
+        out.cornerUU[c] = std::max(out.cornerUU[c], std::fabs(out.normalUU[k]));
+        out.cornerVV[c] = std::max(out.cornerVV[c], std::fabs(out.normalVV[k]));
+        out.cornerUV[c] = std::max(out.cornerUV[c], std::fabs(out.normalUV[k]));
         out.bendU[c] = std::max(out.bendU[c], bendU[k]);
         out.bendV[c] = std::max(out.bendV[c], bendV[k]);
         out.turnU[c] = std::max(out.turnU[c], turnU[k]);
@@ -376,12 +385,18 @@ double PredictedCells(const Samples& s, const Direction& du, const Direction& dv
       size_t i1 = i0;
       while (i1 + 1 < s.nu && du.nodes[i1 + 1] < f) ++i1;
       double bu = 0.0, bv = 0.0, inside = 0.0, area = 0.0;
+      // The largest |normal| terms over the cell's nodes (its sample
+      // cells' corners).
+      double absUU = 0.0, absVV = 0.0, absUV = 0.0;
       for (size_t j = j0; j <= j1; ++j)
         for (size_t i = i0; i <= i1; ++i) {
           const size_t k = s.At(i, j);
           const double w = (std::min(f, du.nodes[i + 1]) - std::max(e, du.nodes[i])) *
                            (std::min(d, dv.nodes[j + 1]) - std::max(c, dv.nodes[j]));
           area += w;
+          absUU = std::max(absUU, s.cornerUU[k]);
+          absVV = std::max(absVV, s.cornerVV[k]);
+          absUV = std::max(absUV, s.cornerUV[k]);
           if (!s.counts[k]) continue;
           inside += w * s.inside[k];
           bu = std::max(bu, s.bendU[k]);
@@ -394,7 +409,10 @@ double PredictedCells(const Samples& s, const Direction& du, const Direction& dv
       // The nodes' signed offsets matter only where the sides keep the
       // height, their unsigned sags only where the cell is split.
       bool split = su > height || sv > height;
-      if (!split) {
+      // No node's offset can pass the height when the sum of the largest
+      // terms (past the rounding of three operations) does not: the nodes
+      // are walked only where it might.
+      if (!split && !((cu * absUU + cv * absVV + ct * absUV) * (1.0 + 1e-12) <= height)) {
         double plus = 0.0, minus = 0.0;
         for (size_t j = j0; j <= j1 + 1; ++j)
           for (size_t i = i0; i <= i1 + 1; ++i) {
@@ -407,14 +425,9 @@ double PredictedCells(const Samples& s, const Direction& du, const Direction& dv
       }
       double parts = 1.0;
       if (split) {
-        double uu = 0.0, vv = 0.0, uv = 0.0;
-        for (size_t j = j0; j <= j1 + 1; ++j)
-          for (size_t i = i0; i <= i1 + 1; ++i) {
-            const size_t k = s.Node(i, j);
-            uu = std::max(uu, std::fabs(cu * s.normalUU[k]));
-            vv = std::max(vv, std::fabs(cv * s.normalVV[k]));
-            uv = std::max(uv, std::fabs(ct * s.normalUV[k]));
-          }
+        // The largest of |c x| over the nodes is c times the largest |x|
+        // (c >= 0; rounding keeps the order).
+        const double uu = cu * absUU, vv = cv * absVV, uv = ct * absUV;
         parts = FewestModelParts(std::max(su, uu), std::max(sv, vv), uv, height);
       }
       total += parts * inside / area;

@@ -1,8 +1,13 @@
 // The fold finder on a patch that folds over itself along a curve and on a
-// bent patch whose normal turns by more than a right angle without folding.
+// bent patch whose normal turns by more than a right angle without folding;
+// the test that normals over a box cannot disagree, on boxes where they may
+// and where they cannot.
 #include "tessellation/QmSurfaceFoldFinder.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +59,71 @@ TEST(QmSurfaceFoldFinder, FindsTheFoldOnSegmentsAcrossItAndNothingElse) {
   ASSERT_TRUE(QmSurfaceFoldFinder::Disagree(n0, n1));
   QmgVector2d fold;
   EXPECT_FALSE(bentFinder.FoldOnSegment({0.0, 0.5}, {1.0, 0.5}, fold));
+}
+
+// A flat patch of two quadratic spans in u (knot at 0.5), linear in v;
+// rational with uneven weights when asked.
+QmgCountedPtr<QmgBSplineSurface> TwoSpanPlane(bool rational) {
+  const double knots[7] = {0.0, 0.0, 0.0, 0.5, 1.0, 1.0, 1.0};
+  const double vKnots[4] = {0.0, 0.0, 1.0, 1.0};
+  const QmgVector3d net[8] = {{0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.3, 0.0, 0.0}, {0.3, 1.0, 0.0},
+                              {0.7, 0.0, 0.0}, {0.7, 1.0, 0.0}, {1.0, 0.0, 0.0}, {1.0, 1.0, 0.0}};
+  const double weights[8] = {1.0, 1.0, 2.0, 2.0, 1.0, 1.0, 1.0, 1.0};
+  QmgCountedPtr<QmgBSplineSurface> out;
+  QmgBSplineSurface::CreateWithFullKnots(2, 1, 4, 2, knots, vKnots, net, rational ? weights : nullptr, &out);
+  return out;
+}
+
+TEST(QmSurfaceFoldFinder, NormalsAgreeOnlyWhereNoTwoCanDisagree) {
+  using Maker = std::function<QmgCountedPtr<QmgBSplineSurface>()>;
+  const Maker folded = [] { return tesstest::FoldedPatch(); };
+  const Maker bent = [] { return tesstest::BentPatch(); };
+  // Row 0 collapsed to a point: Sv vanishes along u = 0.
+  const Maker collapsed = [] {
+    return tesstest::QuadraticStrip(
+        {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {1.0, -0.5, 0.0}, {1.0, 0.5, 0.0}, {2.0, -1.0, 0.0}, {2.0, 1.0, 0.0}});
+  };
+  const Maker plane = [] { return TwoSpanPlane(false); };
+  const Maker rational = [] { return TwoSpanPlane(true); };
+  struct Case {
+    const char* what;
+    const Maker* surface;
+    double u0, v0, u1, v1;
+    bool agree;
+  };
+  const Case cases[] = {
+      {"folded, whole", &folded, 0.0, 0.0, 1.0, 1.0, false},
+      {"folded, the sheet before the fold", &folded, 0.0, 0.0, 0.5, 1.0, true},
+      {"folded, across the fold", &folded, 0.5, 0.0, 0.9, 1.0, false},
+      {"bent past a right angle", &bent, 0.0, 0.0, 1.0, 1.0, false},
+      {"bent, a gentle part", &bent, 0.0, 0.0, 0.2, 1.0, true},
+      {"collapsed side inside the box", &collapsed, 0.0, 0.0, 1.0, 1.0, false},
+      {"collapsed side outside the box", &collapsed, 0.1, 0.0, 1.0, 1.0, true},
+      {"plane, within one span", &plane, 0.1, 0.2, 0.4, 0.8, true},
+      {"plane, the span's own ends", &plane, 0.5, 0.0, 1.0, 1.0, true},
+      {"plane, across the knot", &plane, 0.1, 0.2, 0.9, 0.8, false},
+      {"plane, beyond the range", &plane, 0.6, 0.0, 1.1, 1.0, false},
+      {"plane, an empty box", &plane, 0.3, 0.2, 0.3, 0.8, false},
+      {"rational", &rational, 0.1, 0.2, 0.4, 0.8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QmgCountedPtr<QmgBSplineSurface> surface = (*c.surface)();
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(QmSurfaceFoldFinder::NormalsAgreeOver(*surface, c.u0, c.v0, c.u1, c.v1), c.agree);
+    if (!c.agree) continue;
+    // What it promises: no two normals sampled over the box disagree.
+    const QmSurfaceFoldFinder finder(*surface);
+    std::vector<QmgVector3d> normals;
+    for (int i = 0; i <= 8; ++i)
+      for (int j = 0; j <= 8; ++j) {
+        QmgVector3d n;
+        ASSERT_TRUE(finder.CrossAt({c.u0 + (c.u1 - c.u0) * i / 8.0, c.v0 + (c.v1 - c.v0) * j / 8.0}, n));
+        normals.push_back(n);
+      }
+    for (const QmgVector3d& a : normals)
+      for (const QmgVector3d& b : normals) ASSERT_FALSE(QmSurfaceFoldFinder::Disagree(a, b));
+  }
 }
 
 }  // namespace
