@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgParam1d.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/tessinside/QmFaceRecordLoops.h"
@@ -50,14 +51,19 @@ struct Direction {
 // equal parts, or the range cut evenly where the spans are too many.
 bool MakeDirection(const QmgBSplineSurface& surface, bool alongU, double lo, double hi, Direction& out) {
   // The distinct knots of the net's direction with their multiplicities,
-  // read off the full knot vector in place.
-  const QmgArray<double>& full = surface.m_knots[alongU ? 0 : 1];
-  const uint32_t degree = surface.m_uiDegree[alongU ? 0 : 1];
+  // read off the full knot vector in place. The knots are in the net's
+  // own parameters: the direction of the face's parameters and its map
+  // take them to the face's (lo and hi are there).
+  const int own = alongU != surface.IsUVSwapped() ? 0 : 1;
+  const QmgParam1d* map = surface.GetParameterization(alongU ? 0 : 1);
+  if (map == nullptr) return false;
+  const QmgArray<double>& full = surface.m_knots[own];
+  const uint32_t degree = surface.m_uiDegree[own];
   std::vector<double> bounds{lo};
   for (uint32_t k = 0; k < full.Count();) {
-    const double knot = full[k];
+    const double knot = map->FromOwn(full[k]);
     uint32_t multiplicity = 1;
-    while (k + multiplicity < full.Count() && full[k + multiplicity] == knot) ++multiplicity;
+    while (k + multiplicity < full.Count() && full[k + multiplicity] == full[k]) ++multiplicity;
     k += multiplicity;
     if (!(knot > lo && knot < hi)) continue;
     bounds.push_back(knot);

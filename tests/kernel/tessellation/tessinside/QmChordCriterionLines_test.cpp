@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgPlane.h"
 
 namespace {
@@ -85,6 +86,24 @@ TEST(QmChordCriterionLines, AKnotOfFullMultiplicityIsALineAndASmoothOneNeedNotBe
   const auto bent = Patch({0, 0, 0, 0, 0.3, 0.5, 0.5, 0.5, 1, 1, 1, 1}, 0.5);
   ASSERT_TRUE(ChooseChordCriterionLines(*bent, bent->GetDomain(), nullptr, 0.01, 0.0, u, v));
   EXPECT_NE(std::find(u.begin(), u.end(), 0.5), u.end());
+}
+
+// The knot is a line where the face's parameters put it: through the
+// surface's map of the direction (u over [10, 30]) and its exchange of u
+// and v (the knot's direction becomes v).
+TEST(QmChordCriterionLines, AKnotIsALineInTheFacesParameters) {
+  std::vector<double> u, v;
+  const auto mapped = Patch({0, 0, 0, 0, 0.3, 0.5, 0.5, 0.5, 1, 1, 1, 1}, 0.0);
+  ASSERT_EQ(mapped->SetParameterRange(QmgDomain(10.0, 0.0, 30.0, 1.0)), 0u);
+  ASSERT_TRUE(ChooseChordCriterionLines(*mapped, mapped->GetDomain(), nullptr, 0.01, 0.0, u, v));
+  EXPECT_EQ(u, (std::vector<double>{10.0, 20.0, 30.0}));
+  EXPECT_EQ(v, (std::vector<double>{0.0, 1.0}));
+
+  const auto swapped = Patch({0, 0, 0, 0, 0.3, 0.5, 0.5, 0.5, 1, 1, 1, 1}, 0.0);
+  swapped->SwapParameters();
+  ASSERT_TRUE(ChooseChordCriterionLines(*swapped, swapped->GetDomain(), nullptr, 0.01, 0.0, u, v));
+  EXPECT_EQ(u, (std::vector<double>{0.0, 1.0}));
+  EXPECT_EQ(v, (std::vector<double>{0.0, 0.5, 1.0}));
 }
 
 TEST(QmChordCriterionLines, TheChordsBetweenTheLinesKeepTheHeightOnEveryRow) {
