@@ -116,6 +116,34 @@ void SumWeighted(const double* b, uint32_t count, const double* points, double* 
   for (uint32_t c = 0; c < Stride; ++c) out[c] = sum[c];
 }
 
+// The same sums over a span of kCount points, the loop unrolled.
+template <uint32_t Stride, uint32_t kCount>
+[[gnu::always_inline]] inline void SumWeightedOfCount(const double* b, const double* points, double* out) {
+  double sum[Stride];
+  for (uint32_t c = 0; c < Stride; ++c) sum[c] = out[c];
+  QMG_UNROLL
+  for (uint32_t j = 0; j < kCount; ++j) {
+    const double* p = points + static_cast<std::size_t>(j) * Stride;
+    for (uint32_t c = 0; c < Stride; ++c) sum[c] += b[j] * p[c];
+  }
+  for (uint32_t c = 0; c < Stride; ++c) out[c] = sum[c];
+}
+
+// The rows 0 to top of ders (w values each) summed over the span's points
+// into out (stride values each), as SumWeighted sums each row.
+template <uint32_t Stride>
+void SumWeightedRows(const double* ders, uint32_t w, uint32_t top, const double* points, double* out) {
+  qmg_bspline::WithFixedDegree<5>(w - 1, [&](auto kD) {
+    constexpr uint32_t kP = decltype(kD)::value;
+    for (uint32_t k = 0; k <= top; ++k) {
+      if constexpr (kP != 0)
+        SumWeightedOfCount<Stride, kP + 1>(ders + k * w, points, out + k * Stride);
+      else
+        SumWeighted<Stride>(ders + k * w, w, points, out + k * Stride);
+    }
+  });
+}
+
 void SumWeighted(const double* b, uint32_t count, const double* points, uint32_t stride, double* out) {
   if (stride == 3) return SumWeighted<3>(b, count, points, out);
   if (stride == 4) return SumWeighted<4>(b, count, points, out);
@@ -138,12 +166,16 @@ void QmgBSplineBasis::Evaluate(uint32_t degree, const double* knots, uint32_t co
   if (order == 0) {
     double values[kQmgBSplineMaxDegree + 1];
     qmg_bspline::LowOrderBasisOfDegree<false>(knots, span, degree, t, values, nullptr);
+    if (stride == 3) return SumWeightedRows<3>(values, w, 0, first, out);
+    if (stride == 4) return SumWeightedRows<4>(values, w, 0, first, out);
     SumWeighted(values, w, first, stride, out);
     return;
   }
   const uint32_t top = order < degree ? order : degree;
   double ders[(kQmgBSplineMaxDegree + 1) * (kQmgBSplineMaxDegree + 1)];
   qmg_bspline::BasisDerivativesOfDegree(knots, span, degree, top, t, ders);
+  if (stride == 3) return SumWeightedRows<3>(ders, w, top, first, out);
+  if (stride == 4) return SumWeightedRows<4>(ders, w, top, first, out);
   for (uint32_t k = 0; k <= top; ++k) SumWeighted(ders + k * w, w, first, stride, out + k * stride);
 }
 

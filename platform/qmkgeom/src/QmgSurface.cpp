@@ -684,6 +684,10 @@ struct Newton {
   double lo[2], hi[2];  // clamping bounds when clamp is set
 };
 
+// The share of a parameter's magnitude and range below which a step that
+// does not lower the distance ends the search.
+constexpr double kUnmeasuredStep = 1e-12;
+
 // Damped Newton on f = |S - P|^2 / 2 inside the box. Returns true when
 // converged; uv, the point and the distance receive the end state.
 bool RunNewton(const Newton& nw, QmgVector2d* uv, QmgVector3d* foot, double* distance, double* residual) {
@@ -761,6 +765,14 @@ bool RunNewton(const Newton& nw, QmgVector2d* uv, QmgVector3d* foot, double* dis
           iter = 1000;
         }
       } else {
+        // A step that does not lower the distance while it moves the
+        // parameters by no more than kUnmeasuredStep of their magnitude and
+        // range is below what the distance's rounding tells apart: the
+        // point held is a minimum up to rounding (smaller damped steps
+        // would only trade rounding for rounding).
+        if (std::fabs(nu - u) <= kUnmeasuredStep * (std::fabs(u) + rangeU) &&
+            std::fabs(nv - v) <= kUnmeasuredStep * (std::fabs(v) + rangeV))
+          break;
         lambda = lambda == 0.0 ? 1e-3 : lambda * 10.0;
       }
     }
