@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <random>
 
 #include "ExactReference.h"
@@ -113,6 +114,55 @@ TEST(DelaunayPredicates, NearlyCocircularPointsGetTheExactSign) {
       if (Sign(InCircle2d(p[1], p[2], p[0], p[3])) != expected) ++mismatches;
     }
     EXPECT_EQ(mismatches, 0) << k.name;
+  }
+}
+
+// Points of circles rounded to doubles, as a face's round holes and arcs
+// give them in its parameter plane: nearly cocircular quadruples whose
+// determinant lies at or a little above the rounding of the filter, with
+// the last point moved by a few ulps up to some thousands so that the
+// determinant sweeps the band between the double filter's bound and far
+// below it, on circles whose differences of coordinates are exact and on
+// some whose are not. Each sign, in two orders, against the exact one.
+TEST(DelaunayPredicates, RoundedCirclePointsGetTheExactSign) {
+  struct CircleCase {
+    const char* name;
+    double centreU, centreV, radius;
+  };
+  const CircleCase kCircles[] = {
+      {"hole of a unit plate", 0.6, 0.6, 0.3},
+      {"unit circle", 0.0, 0.0, 1.0},
+      {"arc far from the origin", 341.56505117707798, 20.110853261369471, 3.3},
+      {"small circle far out", 12345.678, -9876.5, 1e-3},
+      {"circle round the origin crossing zero", 0.01, -0.02, 0.05},
+  };
+  const int kMoves[] = {0, 0, 1, 2, 3, 5, 8, 16, 100, 1000, 16384};
+  std::mt19937_64 rng(23);
+  std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
+  std::uniform_int_distribution<int> pickMove(0, static_cast<int>(std::size(kMoves)) - 1);
+  for (const CircleCase& k : kCircles) {
+    int mismatches = 0, inside = 0, outside = 0;
+    for (int i = 0; i < 3000; ++i) {
+      double p[4][2];
+      for (auto& q : p) {
+        const double t = angle(rng);
+        q[0] = k.centreU + k.radius * std::cos(t);
+        q[1] = k.centreV + k.radius * std::sin(t);
+      }
+      const int move = kMoves[pickMove(rng)];
+      for (int n = 0; n < move; ++n) p[3][i % 2] = std::nextafter(p[3][i % 2], (i / 2) % 2 == 0 ? 1e308 : -1e308);
+      const int orientation = delaunaytest::ExactOrientationSign(p[0], p[1], p[2]);
+      if (orientation == 0) continue;
+      if (orientation < 0) std::swap(p[1], p[2]);
+      const int expected = delaunaytest::ExactInCircleSign(p[0], p[1], p[2], p[3]);
+      inside += expected > 0;
+      outside += expected < 0;
+      if (Sign(InCircle2d(p[0], p[1], p[2], p[3])) != expected) ++mismatches;
+      if (Sign(InCircle2d(p[1], p[2], p[0], p[3])) != expected) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0) << k.name;
+    EXPECT_GT(inside, 500) << k.name;
+    EXPECT_GT(outside, 500) << k.name;
   }
 }
 
