@@ -385,18 +385,8 @@ bool InCircleExtended(const double* a, const double* b, const double* c, const d
   } else {
     constexpr Wide kUnit = std::numeric_limits<Wide>::epsilon() * 0.5L;
     constexpr Wide kBound = (16.0L + 128.0L * kUnit) * kUnit;
-    const Wide adx = Wide(a[0]) - Wide(d[0]), bdx = Wide(b[0]) - Wide(d[0]), cdx = Wide(c[0]) - Wide(d[0]);
-    const Wide ady = Wide(a[1]) - Wide(d[1]), bdy = Wide(b[1]) - Wide(d[1]), cdy = Wide(c[1]) - Wide(d[1]);
-    const Wide bdxcdy = bdx * cdy, cdxbdy = cdx * bdy;
-    const Wide cdxady = cdx * ady, adxcdy = adx * cdy;
-    const Wide adxbdy = adx * bdy, bdxady = bdx * ady;
-    const Wide alift = adx * adx + ady * ady;
-    const Wide blift = bdx * bdx + bdy * bdy;
-    const Wide clift = cdx * cdx + cdy * cdy;
-    const Wide det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) + clift * (adxbdy - bdxady);
-    const Wide permanent = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * alift +
-                           (std::fabs(cdxady) + std::fabs(adxcdy)) * blift +
-                           (std::fabs(adxbdy) + std::fabs(bdxady)) * clift;
+    Wide det, permanent;
+    predicate_filter::InCircleTerms(a, b, c, d, det, permanent);
     const Wide bound = kBound * permanent;
     if (!(det > bound || -det > bound)) return false;
     // |det| exceeds a positive bound of at least 2^-770: a normal double.
