@@ -11,6 +11,11 @@
 // costs no more than before. Blocks start on a cache-line boundary (a
 // 64-byte vertex record then occupies exactly one line) and a slot is
 // written only when it is first handed out.
+//
+// A thread keeps the first block of the last pool of each record type it
+// destroys for its next pool of the same block size: a face after face
+// then finds its first records' memory at hand instead of asking the heap
+// for a few hundred kilobytes (and the pages behind them) every time.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +35,8 @@ class DelaunayPool {
  public:
   explicit DelaunayPool(uint32_t itemsPerBlock) : m_uiItemsPerBlock(itemsPerBlock) { AddBlock(); }
   ~DelaunayPool() {
-    for (uint32_t b = 0; b < m_blocks.size(); ++b) qmos::FreeLargeBlock(m_blocks[b], BlockBytes(b));
+    for (uint32_t b = 0; b < m_blocks.size(); ++b)
+      if (b != 0 || !KeepFirstBlock(m_blocks[0], BlockBytes(0))) qmos::FreeLargeBlock(m_blocks[b], BlockBytes(b));
   }
   DelaunayPool(const DelaunayPool&) = delete;
   DelaunayPool& operator=(const DelaunayPool&) = delete;
@@ -105,7 +111,8 @@ class DelaunayPool {
   void AddBlock() {
     const uint32_t b = static_cast<uint32_t>(m_blocks.size());
     const uint64_t end = uint64_t{BlockStart(b)} + BlockItems(b);
-    void* raw = qmos::AllocateLargeBlock(BlockBytes(b));
+    void* raw = b == 0 ? TakeFirstBlock(BlockBytes(b)) : nullptr;
+    if (raw == nullptr) raw = qmos::AllocateLargeBlock(BlockBytes(b));
     if (raw == nullptr) ThrowDelaunayAllocationFailure();
     try {
       m_blocks.push_back(static_cast<T*>(raw));
@@ -115,6 +122,46 @@ class DelaunayPool {
     }
     m_pFresh = static_cast<T*>(raw);
     m_uiBlockEnd = end < 0xFFFFFFFFu ? static_cast<uint32_t>(end) : 0xFFFFFFFFu;
+  }
+
+  // The thread's kept first block. The record has no destructor, so that
+  // a pool destroyed after the thread's end began still finds it: the
+  // guard, made with the first block kept and so destroyed before whatever
+  // was made earlier on the thread, frees the block and closes the record,
+  // and a block given after that is freed at once.
+  struct KeptBlock {
+    void* block;
+    size_t bytes;
+    bool closed;
+  };
+  static KeptBlock& Kept() {
+    static thread_local KeptBlock kept = {};
+    return kept;
+  }
+  struct KeptBlockGuard {
+    ~KeptBlockGuard() {
+      KeptBlock& kept = Kept();
+      qmos::FreeLargeBlock(kept.block, kept.bytes);
+      kept = {nullptr, 0, true};
+    }
+  };
+  static void* TakeFirstBlock(size_t bytes) {
+    KeptBlock& kept = Kept();
+    if (kept.block == nullptr || kept.bytes != bytes) return nullptr;
+    void* block = kept.block;
+    kept.block = nullptr;
+    return block;
+  }
+  // False (the caller frees it) once the thread's end closed the record.
+  static bool KeepFirstBlock(void* block, size_t bytes) {
+    KeptBlock& kept = Kept();
+    if (kept.closed) return false;
+    static thread_local KeptBlockGuard guard;
+    static_cast<void>(&guard);
+    qmos::FreeLargeBlock(kept.block, kept.bytes);
+    kept.block = block;
+    kept.bytes = bytes;
+    return true;
   }
 
   uint32_t m_uiItemsPerBlock;

@@ -2,6 +2,7 @@
 #include "tessellation/delaunay2/DelaunayPredicates.h"
 
 #include <cmath>
+#include <limits>
 
 namespace qmdelaunay {
 namespace {
@@ -370,6 +371,30 @@ bool CornersOfAnAxisRectangle(const double* a, const double* b, const double* c,
   return true;
 }
 
+// The filter again in long double where it is wider than double (x87's
+// 64-bit significand): the same error bound, with its smaller rounding
+// unit and some margin, decides the nearly cocircular points of rounded
+// arcs and circles, which the double filter cannot, for a small share of
+// the expansions' cost. The points are finite and their terms in the
+// filter's range (long double's exponents reach far beyond it), so nothing
+// underflows; false when the bound cannot vouch for the sign.
+bool InCircleExtended(const double* a, const double* b, const double* c, const double* d, double& sign) {
+  using Wide = long double;
+  if constexpr (std::numeric_limits<Wide>::digits <= std::numeric_limits<double>::digits) {
+    return false;
+  } else {
+    constexpr Wide kUnit = std::numeric_limits<Wide>::epsilon() * 0.5L;
+    constexpr Wide kBound = (16.0L + 128.0L * kUnit) * kUnit;
+    Wide det, permanent;
+    predicate_filter::InCircleTerms(a, b, c, d, det, permanent);
+    const Wide bound = kBound * permanent;
+    if (!(det > bound || -det > bound)) return false;
+    // |det| exceeds a positive bound of at least 2^-770: a normal double.
+    sign = static_cast<double>(det);
+    return true;
+  }
+}
+
 }  // namespace
 
 double InCircleBeyondFilter(const double* a, const double* b, const double* c, const double* d, double det,
@@ -378,6 +403,7 @@ double InCircleBeyondFilter(const double* a, const double* b, const double* c, c
   // A grid's cells, whose corners meet the filter's bound at every test,
   // are cocircular without the exact stages.
   if (CornersOfAnAxisRectangle(a, b, c, d)) return 0.0;
+  if (double sign = 0.0; InCircleExtended(a, b, c, d, sign)) return sign;
   const double boundB = Constants().stInCircleBoundB * permanent;
   if (det > boundB || -det > boundB) return InCircleAdaptive(a, b, c, d, permanent);
   // Nearly or exactly cocircular points whose differences are exact (a

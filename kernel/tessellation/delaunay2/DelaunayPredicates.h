@@ -50,6 +50,24 @@ constexpr double kOrientSmallest = 0x1p-800;
 constexpr double kOrientLargest = 0x1p+900;
 constexpr double kInCircleSmallest = 0x1p-700;
 constexpr double kInCircleLargest = 0x1p+900;
+// The in-circle determinant of the filter, rounded in the given type, and
+// its permanent (the sum of its terms' magnitudes, which the error bound
+// scales).
+template <class Real>
+inline void InCircleTerms(const double* a, const double* b, const double* c, const double* d, Real& det,
+                          Real& permanent) {
+  const Real adx = Real(a[0]) - Real(d[0]), bdx = Real(b[0]) - Real(d[0]), cdx = Real(c[0]) - Real(d[0]);
+  const Real ady = Real(a[1]) - Real(d[1]), bdy = Real(b[1]) - Real(d[1]), cdy = Real(c[1]) - Real(d[1]);
+  const Real bdxcdy = bdx * cdy, cdxbdy = cdx * bdy;
+  const Real cdxady = cdx * ady, adxcdy = adx * cdy;
+  const Real adxbdy = adx * bdy, bdxady = bdx * ady;
+  const Real alift = adx * adx + ady * ady;
+  const Real blift = bdx * bdx + bdy * bdy;
+  const Real clift = cdx * cdx + cdy * cdy;
+  det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) + clift * (adxbdy - bdxady);
+  permanent = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * alift + (std::fabs(cdxady) + std::fabs(adxcdy)) * blift +
+              (std::fabs(adxbdy) + std::fabs(bdxady)) * clift;
+}
 // The stages behind the filter (adaptive, then exact).
 QM_KERNEL_API double OrientationBeyondFilter(const double* a, const double* b, const double* c, double detsum);
 QM_KERNEL_API double InCircleBeyondFilter(const double* a, const double* b, const double* c, const double* d,
@@ -79,18 +97,8 @@ inline double Orientation2d(const double* a, const double* b, const double* c) {
 // Positive when d lies inside the circle through the counterclockwise a, b,
 // c; negative outside; zero on it.
 inline double InCircle2d(const double* a, const double* b, const double* c, const double* d) {
-  const double adx = a[0] - d[0], bdx = b[0] - d[0], cdx = c[0] - d[0];
-  const double ady = a[1] - d[1], bdy = b[1] - d[1], cdy = c[1] - d[1];
-  const double bdxcdy = bdx * cdy, cdxbdy = cdx * bdy;
-  const double cdxady = cdx * ady, adxcdy = adx * cdy;
-  const double adxbdy = adx * bdy, bdxady = bdx * ady;
-  const double alift = adx * adx + ady * ady;
-  const double blift = bdx * bdx + bdy * bdy;
-  const double clift = cdx * cdx + cdy * cdy;
-  const double det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) + clift * (adxbdy - bdxady);
-  const double permanent = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * alift +
-                           (std::fabs(cdxady) + std::fabs(adxcdy)) * blift +
-                           (std::fabs(adxbdy) + std::fabs(bdxady)) * clift;
+  double det, permanent;
+  predicate_filter::InCircleTerms(a, b, c, d, det, permanent);
   if (!(permanent >= predicate_filter::kInCircleSmallest && permanent <= predicate_filter::kInCircleLargest))
     return predicate_filter::InCircleOutOfRange(a, b, c, d);
   const double bound = predicate_filter::kInCircleBound * permanent;

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <set>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,6 +59,58 @@ TEST(DelaunayPool, FreedRecordsComeBackBeforeFreshSlots) {
   Record* fresh = pool.Alloc();
   EXPECT_EQ(pool.SlotOf(fresh), 9u);
   EXPECT_EQ(pool.Slot(9), fresh);
+}
+
+// Pools made one after another on a thread (the first block of the one
+// before handed on), two at once, of other base sizes and on a thread that
+// ends with a block kept: every pool's records are its own, none shares
+// memory with another live pool, and each fresh record starts initialised
+// whatever the block held before.
+TEST(DelaunayPool, PoolsAfterOthersGetTheirOwnInitialisedRecords) {
+  constexpr uint32_t kBase = 16;
+  auto fill = [](qmdelaunay::DelaunayPool<Record>& pool, uint32_t count, uint64_t mark, std::set<Record*>& seen) {
+    int reused = 0, uninitialised = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      Record* r = pool.Alloc();
+      uninitialised += r->a != 0 || r->b != 0;
+      reused += !seen.insert(r).second;
+      r->a = mark;
+      r->b = i + 1;
+    }
+    return std::pair<int, int>{reused, uninitialised};
+  };
+  struct Step {
+    uint32_t base, count;
+    bool together;  // a second pool of the same base lives beside it
+  };
+  const Step kSteps[] = {{kBase, 40, false}, {kBase, 10, false}, {kBase, 40, true}, {7, 30, false},
+                         {kBase, 16, true},  {7, 3, false},      {kBase, 100, false}};
+  for (uint64_t k = 0; k < std::size(kSteps); ++k) {
+    const Step& step = kSteps[k];
+    SCOPED_TRACE(k);
+    std::set<Record*> seen;
+    qmdelaunay::DelaunayPool<Record> pool(step.base);
+    const auto [reused, uninitialised] = fill(pool, step.count, 100 + k, seen);
+    EXPECT_EQ(reused, 0);
+    EXPECT_EQ(uninitialised, 0);
+    if (step.together) {
+      qmdelaunay::DelaunayPool<Record> beside(step.base);
+      const auto [reusedBeside, uninitialisedBeside] = fill(beside, step.count, 200 + k, seen);
+      EXPECT_EQ(reusedBeside, 0);
+      EXPECT_EQ(uninitialisedBeside, 0);
+    }
+    for (uint32_t i = 0; i < step.count; ++i) {
+      ASSERT_EQ(pool.Slot(i)->a, 100 + k);
+      ASSERT_EQ(pool.Slot(i)->b, i + 1);
+    }
+  }
+  // A thread that ends with a first block kept frees it (the sanitizers'
+  // leak check sees the rest).
+  std::thread other([] {
+    qmdelaunay::DelaunayPool<Record> pool(kBase);
+    for (int i = 0; i < 20; ++i) pool.Alloc()->a = 1;
+  });
+  other.join();
 }
 
 }  // namespace

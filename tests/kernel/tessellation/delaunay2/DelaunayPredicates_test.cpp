@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <random>
 
 #include "ExactReference.h"
@@ -17,6 +18,16 @@ using namespace qmdelaunay;
 namespace {
 
 int Sign(double x) { return (x > 0) - (x < 0); }
+
+// The first three points ordered counterclockwise, the in-circle signs of
+// the quadruple in two orders that differ from the exact one (the exact
+// sign in expected).
+int InCircleMismatches(double (&p)[4][2], int* expected = nullptr) {
+  if (delaunaytest::ExactOrientationSign(p[0], p[1], p[2]) < 0) std::swap(p[1], p[2]);
+  const int exact = delaunaytest::ExactInCircleSign(p[0], p[1], p[2], p[3]);
+  if (expected != nullptr) *expected = exact;
+  return (Sign(InCircle2d(p[0], p[1], p[2], p[3])) != exact) + (Sign(InCircle2d(p[1], p[2], p[0], p[3])) != exact);
+}
 
 TEST(DelaunayPredicates, ConstantsOfIeeeDoubles) {
   InitPredicateConstants();
@@ -59,6 +70,12 @@ const NearDegenerateCase kCases[] = {
     {"huge-offset", 3e61, -7e60, 1e58},
 };
 
+// The point of the case's circle (its translation and size) at the angle.
+void OnCircle(const NearDegenerateCase& k, double angle, double* q) {
+  q[0] = k.offsetU + k.scale * std::cos(angle);
+  q[1] = k.offsetV + k.scale * std::sin(angle);
+}
+
 TEST(DelaunayPredicates, NearlyCollinearPointsGetTheExactSign) {
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
@@ -92,9 +109,7 @@ TEST(DelaunayPredicates, NearlyCocircularPointsGetTheExactSign) {
     for (int i = 0; i < 1500; ++i) {
       double p[4][2];
       for (auto& q : p) {
-        const double a = angle(rng);
-        q[0] = k.offsetU + k.scale * std::cos(a);
-        q[1] = k.offsetV + k.scale * std::sin(a);
+        OnCircle(k, angle(rng), q);
         for (int n = ulps(rng); n != 0; n += n > 0 ? -1 : 1) q[1] = std::nextafter(q[1], n > 0 ? 1e308 : -1e308);
       }
       if (i % 4 == 0) {
@@ -107,12 +122,38 @@ TEST(DelaunayPredicates, NearlyCocircularPointsGetTheExactSign) {
           p[m][1] = base[1] + sq[m][1] * s;
         }
       }
-      if (delaunaytest::ExactOrientationSign(p[0], p[1], p[2]) < 0) std::swap(p[1], p[2]);
-      const int expected = delaunaytest::ExactInCircleSign(p[0], p[1], p[2], p[3]);
-      if (Sign(InCircle2d(p[0], p[1], p[2], p[3])) != expected) ++mismatches;
-      if (Sign(InCircle2d(p[1], p[2], p[0], p[3])) != expected) ++mismatches;
+      mismatches += InCircleMismatches(p);
     }
     EXPECT_EQ(mismatches, 0) << k.name;
+  }
+}
+
+// Points of circles rounded to doubles, as a face's round holes and arcs
+// give them in its parameter plane, with the last one moved along either
+// axis by up to some thousands of ulps: the determinant sweeps the band
+// from the rounding of the filter's terms to far above it, where the
+// stages behind the double filter take over, on circles whose differences
+// are exact and on some whose are not.
+TEST(DelaunayPredicates, RoundedCirclePointsMovedByManyUlpsGetTheExactSign) {
+  const int kMoves[] = {0, 1, 2, 3, 5, 8, 16, 100, 1000, 16384};
+  std::mt19937_64 rng(23);
+  std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
+  std::uniform_int_distribution<int> pickMove(0, static_cast<int>(std::size(kMoves)) - 1);
+  for (const NearDegenerateCase& k : kCases) {
+    int mismatches = 0, inside = 0, outside = 0;
+    for (int i = 0; i < 2000; ++i) {
+      double p[4][2];
+      for (auto& q : p) OnCircle(k, angle(rng), q);
+      for (int n = kMoves[pickMove(rng)]; n > 0; --n)
+        p[3][i % 2] = std::nextafter(p[3][i % 2], (i / 2) % 2 == 0 ? 1e308 : -1e308);
+      int expected = 0;
+      mismatches += InCircleMismatches(p, &expected);
+      inside += expected > 0;
+      outside += expected < 0;
+    }
+    EXPECT_EQ(mismatches, 0) << k.name;
+    EXPECT_GT(inside, 400) << k.name;
+    EXPECT_GT(outside, 400) << k.name;
   }
 }
 
