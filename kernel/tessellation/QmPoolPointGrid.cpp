@@ -74,7 +74,7 @@ void QmPoolPointGrid::Reserve(std::size_t cells) {
   }
 }
 
-void QmPoolPointGrid::Insert(const CellKey& key, uint32_t floatIndex) {
+[[gnu::always_inline]] inline void QmPoolPointGrid::Insert(const CellKey& key, uint32_t floatIndex) {
   if (2 * (m_uiUsedSlots + 1) > m_aSlots.size()) Reserve(std::max<std::size_t>(32, m_aSlots.size()));
   const uint32_t point = floatIndex / 3;
   if (m_aNext.size() <= point) {
