@@ -90,6 +90,17 @@ struct ChainLists {
   ChainsByEnd byEnd;
   // The points of a chain grown at its start, built apart.
   std::vector<uint32_t> joinedPoints;
+  void Release() { *this = ChainLists(); }
+};
+
+// Gives a thread's working lists back on leaving a call for a large face.
+template <class Lists>
+struct ReleaseAfterLarge {
+  Lists& lists;
+  bool large;
+  ~ReleaseAfterLarge() {
+    if (large) lists.Release();
+  }
 };
 
 // The thread's lists. Not inlined: the caller holds their address instead
@@ -109,13 +120,7 @@ void ChainBoundarySegments(const std::vector<SpacePartition::IndexPair>& segment
   // large face.
   ChainLists& lists = ThreadChainLists();
   constexpr size_t kKeptChains = size_t{1} << 14;
-  struct Trim {
-    ChainLists& lists;
-    size_t count;
-    ~Trim() {
-      if (count > kKeptChains) lists = ChainLists();
-    }
-  } trim{lists, segments.size()};
+  const ReleaseAfterLarge<ChainLists> release{lists, segments.size() > kKeptChains};
   const size_t count = segments.size();
   std::vector<WorkingChain>& chains = lists.chains;
   if (chains.size() < count) chains.resize(count);
@@ -188,6 +193,12 @@ struct EdgeLists {
   std::vector<std::pair<uint64_t, SpacePartition::IndexPair>> tagged;
   std::vector<SpacePartition::IndexPair> segments;
   std::vector<EdgeIntersect*> chains;
+  void Release() {
+    pairs.SetCapacity(0);
+    decltype(tagged)().swap(tagged);
+    decltype(segments)().swap(segments);
+    decltype(chains)().swap(chains);
+  }
 };
 
 [[gnu::noinline]] EdgeLists& ThreadEdgeLists() {
@@ -205,17 +216,7 @@ int32_t FaceTriangle::ComputeEdgeIntersects() {
   // large face.
   EdgeLists& lists = ThreadEdgeLists();
   constexpr size_t kKeptSides = size_t{1} << 16;
-  struct Trim {
-    EdgeLists& lists;
-    size_t sides;
-    ~Trim() {
-      if (sides <= kKeptSides) return;
-      lists.pairs.SetCapacity(0);
-      decltype(lists.tagged)().swap(lists.tagged);
-      decltype(lists.segments)().swap(lists.segments);
-      decltype(lists.chains)().swap(lists.chains);
-    }
-  } trim{lists, 3 * m_aTriangles.size()};
+  const ReleaseAfterLarge<EdgeLists> release{lists, 3 * m_aTriangles.size() > kKeptSides};
   QmTArray<SpacePartition::IndexPair>& pairs = lists.pairs;
   pairs.m_uiCount = 0;
   if (pairs.GetCapacity() < 3 * m_aTriangles.size()) pairs.SetCapacity(3 * static_cast<uint32_t>(m_aTriangles.size()));
