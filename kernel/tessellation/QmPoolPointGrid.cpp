@@ -121,8 +121,11 @@ void QmPoolPointGrid::Enter(double cell) {
   // slots for a cell a point.
   const std::size_t points = count / 3;
   if (m_aNext.size() < points) {
-    m_aNext.resize(points, kNone);
-    m_aPrevious.resize(points, kNone);
+    // A half more than needed: a pool searched after each point it takes
+    // grows them once in a while rather than at every search.
+    const std::size_t size = std::max(points, m_aNext.size() + m_aNext.size() / 2);
+    m_aNext.resize(size, kNone);
+    m_aPrevious.resize(size, kNone);
   }
   Reserve(m_uiUsedSlots + (count - std::min(count, m_uiEnteredFloats)) / 3);
   const float* data = m_pCoordinates->GetData();
