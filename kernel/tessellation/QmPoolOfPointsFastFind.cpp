@@ -350,7 +350,7 @@ int QmPoolOfPointsFastFind::AnswerByCells(const float query[3], double tolerance
   // beyond it.
   if (!m_bEnteredKnown || !(tolerance >= 1e-15 && tolerance <= 1e15)) return 2;
   // A few points are walked sooner than a grid is made over them.
-  constexpr uint32_t kCellsFrom = 256;
+  constexpr uint32_t kCellsFrom = 8;
   if (GetNumberOfPoints() < kCellsFrom) return 2;
   if (m_oCells.m_pGrid == nullptr || m_oCells.m_pOver != m_pCoordinates) {
     m_oCells.m_pGrid = std::make_unique<QmPoolPointGrid>(m_pCoordinates);

@@ -22,7 +22,8 @@ bool IsFinitePoint(const float* p) { return std::isfinite(p[0]) && std::isfinite
 
 }  // namespace
 
-std::size_t QmPoolPointGrid::Hash(const CellKey& k) {
+// Both read at every cell a search meets: inlined there.
+[[gnu::always_inline]] inline std::size_t QmPoolPointGrid::Hash(const CellKey& k) {
   uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
   h ^= static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
   h ^= static_cast<uint64_t>(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
@@ -44,9 +45,10 @@ void QmPoolPointGrid::Reset() {
   Clear();
   m_uiEnteredFloats = 0;
   m_dCell = 0.0;
+  m_dInverseCell = 0.0;
 }
 
-const QmPoolPointGrid::Slot* QmPoolPointGrid::FindSlot(const CellKey& key) const {
+[[gnu::always_inline]] inline const QmPoolPointGrid::Slot* QmPoolPointGrid::FindSlot(const CellKey& key) const {
   if (m_aSlots.empty()) return nullptr;
   const std::size_t mask = m_aSlots.size() - 1;
   for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
@@ -72,7 +74,7 @@ void QmPoolPointGrid::Reserve(std::size_t cells) {
   }
 }
 
-void QmPoolPointGrid::Insert(const CellKey& key, uint32_t floatIndex) {
+[[gnu::always_inline]] inline void QmPoolPointGrid::Insert(const CellKey& key, uint32_t floatIndex) {
   if (2 * (m_uiUsedSlots + 1) > m_aSlots.size()) Reserve(std::max<std::size_t>(32, m_aSlots.size()));
   const uint32_t point = floatIndex / 3;
   if (m_aNext.size() <= point) {
@@ -93,24 +95,37 @@ void QmPoolPointGrid::Insert(const CellKey& key, uint32_t floatIndex) {
   slot.last = floatIndex;
 }
 
-int64_t QmPoolPointGrid::CellOf(double coordinate) const {
-  const double cell = std::floor(coordinate / m_dCell);
-  return static_cast<int64_t>(std::clamp(cell, -kCellLimit, kCellLimit));
+[[gnu::always_inline]] inline int64_t QmPoolPointGrid::CellOf(double coordinate) const {
+  // A product rather than a quotient where the side's inverse is finite:
+  // either grows with the coordinate, which is all the cells need (a
+  // point's cell and a query's range are both read through here).
+  const double cell =
+      std::clamp(m_dInverseCell != 0.0 ? coordinate * m_dInverseCell : coordinate / m_dCell, -kCellLimit, kCellLimit);
+  // The floor of a value within the limits: its integer part, one less
+  // below zero where it had a fraction.
+  const auto whole = static_cast<int64_t>(cell);
+  return whole - static_cast<int64_t>(static_cast<double>(whole) > cell);
 }
 
 void QmPoolPointGrid::Enter(double cell) {
   const uint32_t count = m_pCoordinates->GetCount() / 3 * 3;
+  if (cell == m_dCell && count == m_uiEnteredFloats) return;  // nothing new
   if (cell != m_dCell || count < m_uiEnteredFloats) {
     Clear();
     m_uiEnteredFloats = 0;
     m_dCell = cell;
+    const double inverse = 1.0 / cell;
+    m_dInverseCell = std::isfinite(inverse) ? inverse : 0.0;
   }
   // Room for the points to come in one step: the lists by point, and
   // slots for a cell a point.
   const std::size_t points = count / 3;
   if (m_aNext.size() < points) {
-    m_aNext.resize(points, kNone);
-    m_aPrevious.resize(points, kNone);
+    // A half more than needed: a pool searched after each point it takes
+    // grows them once in a while rather than at every search.
+    const std::size_t size = std::max(points, m_aNext.size() + m_aNext.size() / 2);
+    m_aNext.resize(size, kNone);
+    m_aPrevious.resize(size, kNone);
   }
   Reserve(m_uiUsedSlots + (count - std::min(count, m_uiEnteredFloats)) / 3);
   const float* data = m_pCoordinates->GetData();

@@ -72,6 +72,8 @@ class QM_KERNEL_API QmPoolPointGrid {
 
   const QmTArray<float>* m_pCoordinates;
   double m_dCell = 0.0;
+  // 1 / m_dCell, or 0 where that is not finite.
+  double m_dInverseCell = 0.0;
   uint32_t m_uiEnteredFloats = 0;
   uint64_t m_uiMeasured = 0;
   // The cells holding points (a power of two slots, at most half used).

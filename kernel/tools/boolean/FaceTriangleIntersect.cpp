@@ -365,7 +365,23 @@ int32_t FaceTriangle::ClipToBox(const QmgBox& region, double /*tolerance*/) {
                                ? m_pOwner->m_pTriangleTree->SourceTriangleBoxes(*this)
                                : nullptr;
   const bool boxKnown = measured != nullptr && m_sBox.IsValid();
+  // A measured box apart from the region by far more than the rounding of
+  // the overlap test along an axis of the region: that test would part
+  // the triangle from it on that axis, read here without its corners.
+  const double apart = 1e-7 * (std::max({std::fabs(centre.m_dX), std::fabs(centre.m_dY), std::fabs(centre.m_dZ)}) +
+                               std::max({half.m_dX, half.m_dY, half.m_dZ}));
+  auto clearlyApart = [&](const QmgBox& box) {
+    return box.m_min.m_dX > region.m_max.m_dX + apart || box.m_max.m_dX < region.m_min.m_dX - apart ||
+           box.m_min.m_dY > region.m_max.m_dY + apart || box.m_max.m_dY < region.m_min.m_dY - apart ||
+           box.m_min.m_dZ > region.m_max.m_dZ + apart || box.m_max.m_dZ < region.m_min.m_dZ - apart;
+  };
+  if (measured != nullptr) m_aUntouched.reserve(m_aSourceTriangles.size());
   for (uint32_t i = 0; i < m_aSourceTriangles.size(); ++i) {
+    if (measured != nullptr && clearlyApart(measured[i])) {
+      m_aUntouched.push_back(i);
+      if (!boxKnown) m_sBox.Extend(measured[i]);
+      continue;
+    }
     QmgVector3d corners[3];
     for (int c = 0; c < 3; ++c) GetPoint(m_aSourceTriangles[i].Point(c), corners[c]);
     QmgBox box;

@@ -90,6 +90,17 @@ struct ChainLists {
   ChainsByEnd byEnd;
   // The points of a chain grown at its start, built apart.
   std::vector<uint32_t> joinedPoints;
+  void Release() { *this = ChainLists(); }
+};
+
+// Gives a thread's working lists back on leaving a call for a large face.
+template <class Lists>
+struct ReleaseAfterLarge {
+  Lists& lists;
+  bool large;
+  ~ReleaseAfterLarge() {
+    if (large) lists.Release();
+  }
 };
 
 // The thread's lists. Not inlined: the caller holds their address instead
@@ -109,13 +120,7 @@ void ChainBoundarySegments(const std::vector<SpacePartition::IndexPair>& segment
   // large face.
   ChainLists& lists = ThreadChainLists();
   constexpr size_t kKeptChains = size_t{1} << 14;
-  struct Trim {
-    ChainLists& lists;
-    size_t count;
-    ~Trim() {
-      if (count > kKeptChains) lists = ChainLists();
-    }
-  } trim{lists, segments.size()};
+  const ReleaseAfterLarge<ChainLists> release{lists, segments.size() > kKeptChains};
   const size_t count = segments.size();
   std::vector<WorkingChain>& chains = lists.chains;
   if (chains.size() < count) chains.resize(count);
@@ -178,13 +183,43 @@ void ChainBoundarySegments(const std::vector<SpacePartition::IndexPair>& segment
     if (!chains[i].m_bMerged) out.push_back(new EdgeIntersect{chains[i].m_aPoints, id});
 }
 
+// The working lists of a face's boundary chains: the sides, those no
+// other triangle shares grouped by their wire id, one group's segments
+// and its chains.
+struct EdgeLists {
+  QmTArray<SpacePartition::IndexPair> pairs;
+  // The wire id in the high half of the key, the side's place in the low
+  // half: sorted, the groups by increasing id, each in its sides' order.
+  std::vector<std::pair<uint64_t, SpacePartition::IndexPair>> tagged;
+  std::vector<SpacePartition::IndexPair> segments;
+  std::vector<EdgeIntersect*> chains;
+  void Release() {
+    pairs.SetCapacity(0);
+    decltype(tagged)().swap(tagged);
+    decltype(segments)().swap(segments);
+    decltype(chains)().swap(chains);
+  }
+};
+
+[[gnu::noinline]] EdgeLists& ThreadEdgeLists() {
+  thread_local EdgeLists lists;
+  return lists;
+}
+
 }  // namespace
 
 int32_t FaceTriangle::ComputeEdgeIntersects() {
   ClearChains();
   if (m_aTriangles.empty()) return 0;
-  QmTArray<SpacePartition::IndexPair> pairs;
-  pairs.SetCapacity(3 * static_cast<uint32_t>(m_aTriangles.size()));
+  // The thread's lists, kept from one face to the next so that a face's
+  // chains cost no allocation once they have grown; given back after a
+  // large face.
+  EdgeLists& lists = ThreadEdgeLists();
+  constexpr size_t kKeptSides = size_t{1} << 16;
+  const ReleaseAfterLarge<EdgeLists> release{lists, 3 * m_aTriangles.size() > kKeptSides};
+  QmTArray<SpacePartition::IndexPair>& pairs = lists.pairs;
+  pairs.m_uiCount = 0;
+  if (pairs.GetCapacity() < 3 * m_aTriangles.size()) pairs.SetCapacity(3 * static_cast<uint32_t>(m_aTriangles.size()));
   for (const TriangleVertexIndices& t : m_aTriangles)
     for (int k = 0; k < 3; ++k) {
       uint32_t a = t.Point(k), b = t.Point((k + 1) % 3);
@@ -195,21 +230,23 @@ int32_t FaceTriangle::ComputeEdgeIntersects() {
   Map::TessEdgeMap* edgeMap = m_pOwner == nullptr ? nullptr : m_pOwner->m_pEdgeMap;
   // Segments grouped by the wire id the segment map gives them, the groups
   // by increasing id, each group's segments in their order.
-  std::vector<std::pair<uint32_t, SpacePartition::IndexPair>> tagged;
+  std::vector<std::pair<uint64_t, SpacePartition::IndexPair>>& tagged = lists.tagged;
+  tagged.clear();
   tagged.reserve(pairs.GetCount());
   for (uint32_t i = 0; i < pairs.GetCount(); ++i) {
     uint32_t id = Map::TessEdgeMap::kNoId;
     if (edgeMap != nullptr) edgeMap->FindSegment(pairs[i].m_uiFirst, pairs[i].m_uiSecond, &id);
-    tagged.emplace_back(id, pairs[i]);
+    tagged.emplace_back((uint64_t{id} << 32) | i, pairs[i]);
   }
-  std::stable_sort(tagged.begin(), tagged.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<SpacePartition::IndexPair> segments;
-  std::vector<EdgeIntersect*> chains;
+  std::sort(tagged.begin(), tagged.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<SpacePartition::IndexPair>& segments = lists.segments;
+  std::vector<EdgeIntersect*>& chains = lists.chains;
   for (size_t first = 0; first < tagged.size();) {
-    const uint32_t id = tagged[first].first;
+    const auto id = static_cast<uint32_t>(tagged[first].first >> 32);
     segments.clear();
     size_t last = first;
-    for (; last < tagged.size() && tagged[last].first == id; ++last) segments.push_back(tagged[last].second);
+    for (; last < tagged.size() && static_cast<uint32_t>(tagged[last].first >> 32) == id; ++last)
+      segments.push_back(tagged[last].second);
     first = last;
     chains.clear();
     ChainBoundarySegments(segments, static_cast<int32_t>(id), chains);

@@ -644,3 +644,59 @@ TEST(QmPoolOfPoints, FastFindFindsThePointsBesideOnesThatAreNotNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever the pool's size, few points or many, and however its points
+// came (one at a time, searched after each; all at once; an index
+// deferred), the search answers the first point at the very place, the
+// one point near a query, and none far from all: the same answers from
+// the walk over the indexes and from the grid.
+TEST(QmPoolOfPoints, FastFindAnswersAlikeWhateverThePoolsSize) {
+  enum class Entry { kAddedAndSearched, kAllAtOnce, kDeferred };
+  const Entry entries[] = {Entry::kAddedAndSearched, Entry::kAllAtOnce, Entry::kDeferred};
+  const double tolerance = 0.1;
+  const float place[3] = {0.5f, 0.5f, 0.5f};
+  // Point k apart from the place and from each other by more than the
+  // tolerance; the place is point 0 and, past one point, the last too.
+  auto pointOf = [&](uint32_t k, uint32_t n, float out[3]) {
+    const bool atPlace = k == 0 || (n > 1 && k + 1 == n);
+    out[0] = atPlace ? place[0] : 10.0f + static_cast<float>(k);
+    out[1] = atPlace ? place[1] : -static_cast<float>(k);
+    out[2] = atPlace ? place[2] : 3.0f * static_cast<float>(k);
+  };
+  for (const uint32_t n : {1u, 2u, 7u, 8u, 9u, 40u, 300u})
+    for (const Entry entry : entries) {
+      SCOPED_TRACE(testing::Message() << n << " points, entry " << static_cast<int>(entry));
+      QmCstPtr<QmPoolOfPointsFastFind> pool(new QmPoolOfPointsFastFind);
+      for (uint32_t k = 0; k < n; ++k) {
+        float p[3];
+        pointOf(k, n, p);
+        if (entry != Entry::kAddedAndSearched) {
+          Fill(pool->GetOwnCoordinates(), {p[0], p[1], p[2]});
+          continue;
+        }
+        pool->AddPoint(p[0], p[1], p[2]);
+        uint32_t index = 7;
+        ASSERT_TRUE(pool->FindPoint(QmgVector3d(p[0], p[1], p[2]), tolerance, index)) << k;
+        EXPECT_EQ(index, k + 1 == n && n > 1 ? 0u : 3 * k) << k;
+      }
+      if (entry == Entry::kAllAtOnce) pool->RebuildIndex();
+      if (entry == Entry::kDeferred) pool->DeferIndex();
+      uint32_t index = 7;
+      EXPECT_TRUE(pool->FindPoint(QmgVector3d(place[0], place[1], place[2]), tolerance, index));
+      EXPECT_EQ(index, 0u);
+      for (uint32_t k = 1; k + 1 < n; ++k) {
+        float p[3];
+        pointOf(k, n, p);
+        index = 7;
+        EXPECT_TRUE(pool->FindPoint(QmgVector3d(p[0] + 0.03, p[1] - 0.02, p[2] + 0.01), tolerance, index)) << k;
+        EXPECT_EQ(index, 3 * k) << k;
+      }
+      index = 7;
+      EXPECT_FALSE(pool->FindPoint(QmgVector3d(5.0, 5.0, 5.0), tolerance, index));
+      EXPECT_EQ(index, 0xFFFFFFFFu);
+    }
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // The neighbours of a triangle list across its sides, against a plain
 // count of every side's users: a side of exactly two users joins them,
-// whether the points' offsets lie close together or far apart.
+// whether the points' offsets lie close together or far apart. The region
+// test's sorting of a face's triangles, read from the triangle tree's
+// boxes or from the corners.
 #include "tools/boolean/FaceTriangle.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,11 @@
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "core/QmCstPtr.h"
+#include "kernel/tools/boolean/TessellatedTestSolids.h"
+#include "qmkgeom/QmgBox.h"
+#include "tools/boolean/TessellatedSolid.h"
 
 namespace {
 
@@ -63,6 +70,64 @@ TEST(FaceTriangle, NeighboursAcrossSidesOfTwoUsers) {
   std::vector<int32_t> none{5};
   ComputeTriangleNeighbours({}, none);
   EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
+
+namespace {
+
+using QmKernelTools::Boolean::Tessellated::FaceTriangle;
+using QmKernelTools::Boolean::Tessellated::Solid;
+
+// The region test sorts the triangles alike whether it reads the boxes the
+// solid's triangle tree measured or only the corners: a triangle that
+// touches the region, or lies off it by less than the test's rounding,
+// stays a candidate; one clearly apart is untouched.
+TEST(FaceTriangle, RegionTestSortsAlikeFromTheTreesBoxesAndTheCorners) {
+  struct Case {
+    const char* name;
+    QmgBox region;
+    bool candidates;  // whether some triangle of the box meets it
+  };
+  const double tiny = 1e-13;
+  const Case cases[] = {
+      {"across the box", QmgBox(0.5, 0.5, -1, 3, 3, 0.5), true},
+      {"touching the face x = 2", QmgBox(2, 0.5, 0.5, 3, 1.5, 1.5), true},
+      {"touching a corner", QmgBox(2, 2, 2, 3, 3, 3), true},
+      {"off the face x = 2 by a rounding", QmgBox(2 + tiny, 0.5, 0.5, 3, 1.5, 1.5), false},
+      {"inside the face x = 0 by a rounding", QmgBox(-1, 0.5, 0.5, tiny, 1.5, 1.5), true},
+      {"clearly apart", QmgBox(2.5, 2.5, 2.5, 3, 3, 3), false},
+  };
+  const double lo[3] = {0, 0, 0}, hi[3] = {2, 2, 2};
+  const QmCstPtr<Qm3DTessData> tessellation = qm::test::boolean::ToTessellation(qm::test::boolean::GridBox(lo, hi, 4));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<Solid> solid;
+    ASSERT_EQ(Solid::Create(tessellation.Get(), nullptr, nullptr, true, solid, -1, 1), 0);
+    // Without a tree first, then from its boxes.
+    std::vector<std::vector<uint32_t>> candidates, untouched;
+    for (const bool tree : {false, true}) {
+      if (tree) {
+        ASSERT_EQ(solid->BuildTriangleTree(), 0);
+      }
+      size_t face = 0, met = 0;
+      for (auto* f : solid->m_aFaces) {
+        auto* triangles = dynamic_cast<FaceTriangle*>(f);
+        ASSERT_NE(triangles, nullptr);
+        ASSERT_EQ(triangles->ClipToBox(c.region, 0.0), 0);
+        met += triangles->m_aCandidates.size();
+        if (!tree) {
+          candidates.push_back(triangles->m_aCandidates);
+          untouched.push_back(triangles->m_aUntouched);
+          continue;
+        }
+        EXPECT_EQ(triangles->m_aCandidates, candidates[face]) << face;
+        EXPECT_EQ(triangles->m_aUntouched, untouched[face]) << face;
+        ++face;
+      }
+      EXPECT_EQ(met > 0, c.candidates) << tree;
+    }
+  }
 }
 
 }  // namespace
