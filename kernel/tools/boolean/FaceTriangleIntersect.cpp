@@ -38,24 +38,22 @@ bool PlaneBoxOverlap(const QmgVector3d& normal, double d, const QmgVector3d& hal
   return normal.Dot(vmin) + d <= 0.0 && normal.Dot(vmax) + d >= 0.0;
 }
 
-// Separating axes: the nine edge/axis cross products, the box faces, the
-// triangle's plane. Touching counts as overlapping.
-bool TriangleBoxOverlap(const QmgVector3d& centre, const QmgVector3d& half, const QmgVector3d corners[3]) {
-  const QmgVector3d v[3] = {corners[0] - centre, corners[1] - centre, corners[2] - centre};
-  // The box's own axes first: they part most triangles from the box, and
-  // the answer needs every test anyway. A triangle inside the box by far
-  // more than the rounding of the tests below meets it: no axis can part
-  // it from the box.
-  const double margin = 1e-9 * (std::max({std::fabs(centre.m_dX), std::fabs(centre.m_dY), std::fabs(centre.m_dZ)}) +
-                                std::max({half.m_dX, half.m_dY, half.m_dZ}));
-  bool inside = true;
-  for (int a = 0; a < 3; ++a) {
-    const double lo = std::min({Axis(v[0], a), Axis(v[1], a), Axis(v[2], a)});
-    const double hi = std::max({Axis(v[0], a), Axis(v[1], a), Axis(v[2], a)});
-    if (lo > Axis(half, a) || hi < -Axis(half, a)) return false;
-    inside = inside && lo >= margin - Axis(half, a) && hi <= Axis(half, a) - margin;
+// The region of the region test: its centre and half sides, and the
+// margin by which a triangle inside it meets it whatever the rounding of
+// the separating axes' tests (made once for all the face's triangles).
+struct RegionOfTest {
+  explicit RegionOfTest(const QmgBox& region)
+      : centre((region.m_min + region.m_max) * 0.5), half((region.m_max - region.m_min) * 0.5) {
+    margin = 1e-9 * (std::max({std::fabs(centre.m_dX), std::fabs(centre.m_dY), std::fabs(centre.m_dZ)}) +
+                     std::max({half.m_dX, half.m_dY, half.m_dZ}));
   }
-  if (inside) return true;
+  QmgVector3d centre, half;
+  double margin;
+};
+
+// The separating axes past the box's own: the nine edge/axis cross
+// products, the triangle's plane (v: the corners from the centre).
+[[gnu::noinline]] bool MeetsPastBoxAxes(const QmgVector3d& half, const QmgVector3d v[3]) {
   const QmgVector3d e[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
   for (int k = 0; k < 3; ++k)
     for (int a = 0; a < 3; ++a) {
@@ -69,6 +67,46 @@ bool TriangleBoxOverlap(const QmgVector3d& centre, const QmgVector3d& half, cons
     }
   const QmgVector3d normal = e[0].Cross(e[1]);
   return PlaneBoxOverlap(normal, -normal.Dot(v[0]), half);
+}
+
+// Separating axes: the box faces, the nine edge/axis cross products, the
+// triangle's plane. Touching counts as overlapping.
+bool TriangleBoxOverlap(const RegionOfTest& region, const QmgVector3d corners[3]) {
+  const QmgVector3d& centre = region.centre;
+  const QmgVector3d& half = region.half;
+  const QmgVector3d v[3] = {corners[0] - centre, corners[1] - centre, corners[2] - centre};
+  // The box's own axes first: they part most triangles from the box, and
+  // the answer needs every test anyway. A triangle inside the box by far
+  // more than the rounding of the tests below meets it: no axis can part
+  // it from the box.
+  const double margin = region.margin;
+  const double* h = &half.m_dX;
+  const double* v0 = &v[0].m_dX;
+  const double* v1 = &v[1].m_dX;
+  const double* v2 = &v[2].m_dX;
+  bool inside = true;
+  for (int a = 0; a < 3; ++a) {
+    const double lo = std::min(std::min(v0[a], v1[a]), v2[a]);
+    const double hi = std::max(std::max(v0[a], v1[a]), v2[a]);
+    if (lo > h[a] || hi < -h[a]) return false;
+    inside = inside && lo >= margin - h[a] && hi <= h[a] - margin;
+  }
+  return inside || MeetsPastBoxAxes(half, v);
+}
+
+// QmgBox::Extend by a valid or invalid box, in line.
+inline void ExtendByBox(QmgBox& box, const QmgBox& other) {
+  if (!other.IsValid()) return;
+  for (const QmgVector3d* p : {&other.m_min, &other.m_max}) {
+    if (!box.IsValid()) {
+      box.m_min = box.m_max = *p;
+      continue;
+    }
+    box.m_min = {std::min(box.m_min.m_dX, p->m_dX), std::min(box.m_min.m_dY, p->m_dY),
+                 std::min(box.m_min.m_dZ, p->m_dZ)};
+    box.m_max = {std::max(box.m_max.m_dX, p->m_dX), std::max(box.m_max.m_dY, p->m_dY),
+                 std::max(box.m_max.m_dZ, p->m_dZ)};
+  }
 }
 
 // BoxesAreDisjoint's comparisons, here where the compiler sees them.
@@ -350,8 +388,7 @@ bool IntersectTriangles(const Solid& solidA, const Solid& solidB, const Triangle
 }
 
 int32_t FaceTriangle::ClipToBox(const QmgBox& region, double /*tolerance*/) {
-  const QmgVector3d centre = (region.m_min + region.m_max) * 0.5;
-  const QmgVector3d half = (region.m_max - region.m_min) * 0.5;
+  const RegionOfTest test(region);
   m_aCandidates.clear();
   m_aCandidateBoxes.clear();
   m_oCandidateIndex.Clear();
@@ -367,20 +404,20 @@ int32_t FaceTriangle::ClipToBox(const QmgBox& region, double /*tolerance*/) {
   const bool boxKnown = measured != nullptr && m_sBox.IsValid();
   for (uint32_t i = 0; i < m_aSourceTriangles.size(); ++i) {
     QmgVector3d corners[3];
-    for (int c = 0; c < 3; ++c) GetPoint(m_aSourceTriangles[i].Point(c), corners[c]);
+    for (int c = 0; c < 3; ++c) m_pOwner->GetPoint(m_aSourceTriangles[i].Point(c), corners[c]);
     QmgBox box;
     if (measured != nullptr)
       box = measured[i];
     else
       for (const QmgVector3d& p : corners) box.Extend(p);
-    if (TriangleBoxOverlap(centre, half, corners)) {
+    if (TriangleBoxOverlap(test, corners)) {
       m_aCandidates.push_back(i);
       m_aCandidateBoxes.push_back(box);
-      m_sWorkBox.Extend(box);
+      ExtendByBox(m_sWorkBox, box);
     } else {
       m_aUntouched.push_back(i);
     }
-    if (!boxKnown) m_sBox.Extend(box);
+    if (!boxKnown) ExtendByBox(m_sBox, box);
   }
   if (m_aCandidates.empty()) {
     m_eState = kFaceOutside;
