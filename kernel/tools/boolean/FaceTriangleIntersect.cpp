@@ -109,8 +109,9 @@ inline void ExtendByBox(QmgBox& box, const QmgBox& other) {
   }
 }
 
-// BoxesAreDisjoint's comparisons, here where the compiler sees them.
-bool BoxesOverlap(const QmgBox& a, const QmgBox& b) {
+// BoxesAreDisjoint's comparisons, here where the compiler sees them (in
+// line: the candidates' filter makes them for every candidate of a face).
+[[gnu::always_inline]] inline bool BoxesOverlap(const QmgBox& a, const QmgBox& b) {
   const double* amin = &a.m_min.m_dX;
   const double* amax = &a.m_max.m_dX;
   const double* bmin = &b.m_min.m_dX;
@@ -495,6 +496,10 @@ int32_t FaceTriangle::Intersect(Face& otherFace, double tol) {
       }
       return;
     }
+    // Room for every candidate measured: most are kept where the faces lie
+    // across each other.
+    kept.reserve(face.m_aCandidates.size());
+    boxes.reserve(face.m_aCandidates.size());
     for (uint32_t i = 0; i < face.m_aCandidates.size(); ++i) {
       const QmgBox box =
           Enlarged(known ? face.m_aCandidateBoxes[i]
