@@ -216,18 +216,25 @@ int IntersectTrianglePlane(const QmgVector3d a[3], const QmgVector3d& planePoint
   return count;
 }
 
-// Whether the triangle lies on one side of the other's plane by more than
-// the tolerance and the rounding of the plane crossing that measures it
-// (IntersectTrianglePlane then finds no point: each side's crossing falls
-// off the side by more than the tolerance).
-bool ApartFromPlane(const QmgVector3d t[3], const QmgVector3d p[3], double tol) {
-  if (!(tol >= 0.0)) return false;
-  const QmgVector3d normal = (p[2] - p[0]).Cross(p[1] - p[0]);
-  const double length = std::sqrt(normal.SquaredLength());
+// The largest coordinate of the corners of two triangles, in magnitude.
+double LargestCoordinate(const QmgVector3d t[3], const QmgVector3d p[3]) {
   double largest = 0.0;
   for (int k = 0; k < 3; ++k)
     largest = std::max({largest, std::fabs(t[k].m_dX), std::fabs(t[k].m_dY), std::fabs(t[k].m_dZ), std::fabs(p[k].m_dX),
                         std::fabs(p[k].m_dY), std::fabs(p[k].m_dZ)});
+  return largest;
+}
+
+// Whether the triangle lies on one side of the other's plane by more than
+// the tolerance and the rounding of the plane crossing that measures it
+// (IntersectTrianglePlane then finds no point: each side's crossing falls
+// off the side by more than the tolerance).
+// largest: the largest coordinate of both triangles' corners, in magnitude
+// (LargestCoordinate).
+bool ApartFromPlane(const QmgVector3d t[3], const QmgVector3d p[3], double tol, double largest) {
+  if (!(tol >= 0.0)) return false;
+  const QmgVector3d normal = (p[2] - p[0]).Cross(p[1] - p[0]);
+  const double length = std::sqrt(normal.SquaredLength());
   const double bound = tol * length * (1.0 + 1e-9) + 1e-13 * largest * length;
   const double d0 = (t[0] - p[0]).Dot(normal), d1 = (t[1] - p[0]).Dot(normal), d2 = (t[2] - p[0]).Dot(normal);
   return (d0 > bound && d1 > bound && d2 > bound) || (d0 < -bound && d1 < -bound && d2 < -bound);
@@ -380,7 +387,8 @@ bool IntersectTriangles(const Solid& solidA, const Solid& solidB, const Triangle
   if (coplanar) return IntersectTrianglesCoplanar(a, b, nA, nB, tol, out);
   // Most pairs of meeting boxes have a triangle apart from the other's
   // plane: told before the crossings are measured.
-  if (ApartFromPlane(a, b, tol) || ApartFromPlane(b, a, tol)) return false;
+  const double largest = LargestCoordinate(a, b);
+  if (ApartFromPlane(a, b, tol, largest) || ApartFromPlane(b, a, tol, largest)) return false;
   int n = 0;
   QmgVector3d points[2];
   if (!IntersectTrianglesNonCoplanar(a, b, tol, n, points)) return false;
