@@ -29,8 +29,8 @@ struct FaceLists {
 
 // The working lists of the neighbour count.
 struct NeighbourLists {
-  std::vector<uint32_t> lowOf, highOf, start, order, next;
-  std::vector<uint64_t> group;
+  std::vector<uint32_t> lowOf, highOf, start;
+  std::vector<uint64_t> keyed;
 };
 
 // The thread's lists. Not inlined: the caller holds their address instead
@@ -237,48 +237,44 @@ void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangl
   // sides of each end matched by their upper end: a side of exactly two
   // users joins them.
   if (sides != 0 && uint64_t{highest} - lowest < 8 * uint64_t{sides}) {
+    // Each side goes in as its upper end and its number in one key, placed
+    // by its lower end: the sides of one lower end then lie side by side,
+    // ready to be put in order of their keys where they are. Placing moves
+    // each start to the start of the next end.
     std::vector<uint32_t>& start = lists.start;
-    start.assign(size_t{highest} - lowest + 2, 0);
+    const size_t ends = size_t{highest} - lowest + 1;
+    start.assign(ends + 1, 0);
     for (uint32_t side = 0; side < sides; ++side) ++start[lowOf[side] - lowest + 1];
-    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    std::vector<uint32_t>& order = lists.order;
-    order.resize(sides);
-    {
-      std::vector<uint32_t>& next = lists.next;
-      next.assign(start.begin(), start.end() - 1);
-      for (uint32_t side = 0; side < sides; ++side) order[next[lowOf[side] - lowest]++] = side;
-    }
-    auto highEnd = [&](uint32_t side) { return highOf[side]; };
-    std::vector<uint64_t>& group = lists.group;
+    for (size_t i = 1; i <= ends; ++i) start[i] += start[i - 1];
+    std::vector<uint64_t>& keyed = lists.keyed;
+    keyed.resize(sides);
+    for (uint32_t side = 0; side < sides; ++side)
+      keyed[start[lowOf[side] - lowest]++] = (uint64_t{highOf[side]} << 32) | side;
     // The sides of each lower end in order of their upper end (then of
     // their number), so that runs of one upper end follow each other: most
-    // ends start a handful of sides, put in order by insertion in place,
-    // the others by a sort.
+    // ends start a handful of sides, put in order by insertion, the others
+    // by a sort.
     constexpr uint32_t kMatchedInPlace = 16;
-    uint64_t few[kMatchedInPlace];
-    for (size_t b = 0; b + 1 < start.size(); ++b) {
-      const uint32_t first = start[b], last = start[b + 1];
+    for (size_t b = 0; b < ends; ++b) {
+      const uint32_t first = b == 0 ? 0 : start[b - 1], last = start[b];
       if (last - first < 2) continue;
       const uint32_t count = last - first;
-      uint64_t* keyed = few;
+      uint64_t* group = keyed.data() + first;
       if (count <= kMatchedInPlace) {
-        for (uint32_t i = 0; i < count; ++i) {
-          const uint64_t key = (uint64_t{highEnd(order[first + i])} << 32) | order[first + i];
+        for (uint32_t i = 1; i < count; ++i) {
+          const uint64_t key = group[i];
           uint32_t at = i;
-          for (; at > 0 && few[at - 1] > key; --at) few[at] = few[at - 1];
-          few[at] = key;
+          for (; at > 0 && group[at - 1] > key; --at) group[at] = group[at - 1];
+          group[at] = key;
         }
       } else {
-        group.clear();
-        for (uint32_t i = first; i < last; ++i) group.push_back((uint64_t{highEnd(order[i])} << 32) | order[i]);
-        std::sort(group.begin(), group.end());
-        keyed = group.data();
+        std::sort(group, group + count);
       }
       for (uint32_t i = 0; i < count;) {
         uint32_t j = i + 1;
-        while (j < count && (keyed[j] >> 32) == (keyed[i] >> 32)) ++j;
+        while (j < count && (group[j] >> 32) == (group[i] >> 32)) ++j;
         if (j - i == 2) {
-          const auto one = static_cast<uint32_t>(keyed[i]), two = static_cast<uint32_t>(keyed[i + 1]);
+          const auto one = static_cast<uint32_t>(group[i]), two = static_cast<uint32_t>(group[i + 1]);
           neighbours[one] = static_cast<int32_t>(two / 3);
           neighbours[two] = static_cast<int32_t>(one / 3);
         }

@@ -38,24 +38,22 @@ bool PlaneBoxOverlap(const QmgVector3d& normal, double d, const QmgVector3d& hal
   return normal.Dot(vmin) + d <= 0.0 && normal.Dot(vmax) + d >= 0.0;
 }
 
-// Separating axes: the nine edge/axis cross products, the box faces, the
-// triangle's plane. Touching counts as overlapping.
-bool TriangleBoxOverlap(const QmgVector3d& centre, const QmgVector3d& half, const QmgVector3d corners[3]) {
-  const QmgVector3d v[3] = {corners[0] - centre, corners[1] - centre, corners[2] - centre};
-  // The box's own axes first: they part most triangles from the box, and
-  // the answer needs every test anyway. A triangle inside the box by far
-  // more than the rounding of the tests below meets it: no axis can part
-  // it from the box.
-  const double margin = 1e-9 * (std::max({std::fabs(centre.m_dX), std::fabs(centre.m_dY), std::fabs(centre.m_dZ)}) +
-                                std::max({half.m_dX, half.m_dY, half.m_dZ}));
-  bool inside = true;
-  for (int a = 0; a < 3; ++a) {
-    const double lo = std::min({Axis(v[0], a), Axis(v[1], a), Axis(v[2], a)});
-    const double hi = std::max({Axis(v[0], a), Axis(v[1], a), Axis(v[2], a)});
-    if (lo > Axis(half, a) || hi < -Axis(half, a)) return false;
-    inside = inside && lo >= margin - Axis(half, a) && hi <= Axis(half, a) - margin;
+// The region of the region test: its centre and half sides, and the
+// margin by which a triangle inside it meets it whatever the rounding of
+// the separating axes' tests (made once for all the face's triangles).
+struct RegionOfTest {
+  explicit RegionOfTest(const QmgBox& region)
+      : centre((region.m_min + region.m_max) * 0.5), half((region.m_max - region.m_min) * 0.5) {
+    margin = 1e-9 * (std::max({std::fabs(centre.m_dX), std::fabs(centre.m_dY), std::fabs(centre.m_dZ)}) +
+                     std::max({half.m_dX, half.m_dY, half.m_dZ}));
   }
-  if (inside) return true;
+  QmgVector3d centre, half;
+  double margin;
+};
+
+// The separating axes past the box's own: the nine edge/axis cross
+// products, the triangle's plane (v: the corners from the centre).
+[[gnu::noinline]] bool MeetsPastBoxAxes(const QmgVector3d& half, const QmgVector3d v[3]) {
   const QmgVector3d e[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
   for (int k = 0; k < 3; ++k)
     for (int a = 0; a < 3; ++a) {
@@ -71,8 +69,49 @@ bool TriangleBoxOverlap(const QmgVector3d& centre, const QmgVector3d& half, cons
   return PlaneBoxOverlap(normal, -normal.Dot(v[0]), half);
 }
 
-// BoxesAreDisjoint's comparisons, here where the compiler sees them.
-bool BoxesOverlap(const QmgBox& a, const QmgBox& b) {
+// Separating axes: the box faces, the nine edge/axis cross products, the
+// triangle's plane. Touching counts as overlapping.
+bool TriangleBoxOverlap(const RegionOfTest& region, const QmgVector3d corners[3]) {
+  const QmgVector3d& centre = region.centre;
+  const QmgVector3d& half = region.half;
+  const QmgVector3d v[3] = {corners[0] - centre, corners[1] - centre, corners[2] - centre};
+  // The box's own axes first: they part most triangles from the box, and
+  // the answer needs every test anyway. A triangle inside the box by far
+  // more than the rounding of the tests below meets it: no axis can part
+  // it from the box.
+  const double margin = region.margin;
+  const double* h = &half.m_dX;
+  const double* v0 = &v[0].m_dX;
+  const double* v1 = &v[1].m_dX;
+  const double* v2 = &v[2].m_dX;
+  bool inside = true;
+  for (int a = 0; a < 3; ++a) {
+    const double lo = std::min(std::min(v0[a], v1[a]), v2[a]);
+    const double hi = std::max(std::max(v0[a], v1[a]), v2[a]);
+    if (lo > h[a] || hi < -h[a]) return false;
+    inside = inside && lo >= margin - h[a] && hi <= h[a] - margin;
+  }
+  return inside || MeetsPastBoxAxes(half, v);
+}
+
+// QmgBox::Extend by a valid or invalid box, in line.
+inline void ExtendByBox(QmgBox& box, const QmgBox& other) {
+  if (!other.IsValid()) return;
+  for (const QmgVector3d* p : {&other.m_min, &other.m_max}) {
+    if (!box.IsValid()) {
+      box.m_min = box.m_max = *p;
+      continue;
+    }
+    box.m_min = {std::min(box.m_min.m_dX, p->m_dX), std::min(box.m_min.m_dY, p->m_dY),
+                 std::min(box.m_min.m_dZ, p->m_dZ)};
+    box.m_max = {std::max(box.m_max.m_dX, p->m_dX), std::max(box.m_max.m_dY, p->m_dY),
+                 std::max(box.m_max.m_dZ, p->m_dZ)};
+  }
+}
+
+// BoxesAreDisjoint's comparisons, here where the compiler sees them (in
+// line: the candidates' filter makes them for every candidate of a face).
+[[gnu::always_inline]] inline bool BoxesOverlap(const QmgBox& a, const QmgBox& b) {
   const double* amin = &a.m_min.m_dX;
   const double* amax = &a.m_max.m_dX;
   const double* bmin = &b.m_min.m_dX;
@@ -177,18 +216,25 @@ int IntersectTrianglePlane(const QmgVector3d a[3], const QmgVector3d& planePoint
   return count;
 }
 
-// Whether the triangle lies on one side of the other's plane by more than
-// the tolerance and the rounding of the plane crossing that measures it
-// (IntersectTrianglePlane then finds no point: each side's crossing falls
-// off the side by more than the tolerance).
-bool ApartFromPlane(const QmgVector3d t[3], const QmgVector3d p[3], double tol) {
-  if (!(tol >= 0.0)) return false;
-  const QmgVector3d normal = (p[2] - p[0]).Cross(p[1] - p[0]);
-  const double length = std::sqrt(normal.SquaredLength());
+// The largest coordinate of the corners of two triangles, in magnitude.
+double LargestCoordinate(const QmgVector3d t[3], const QmgVector3d p[3]) {
   double largest = 0.0;
   for (int k = 0; k < 3; ++k)
     largest = std::max({largest, std::fabs(t[k].m_dX), std::fabs(t[k].m_dY), std::fabs(t[k].m_dZ), std::fabs(p[k].m_dX),
                         std::fabs(p[k].m_dY), std::fabs(p[k].m_dZ)});
+  return largest;
+}
+
+// Whether the triangle lies on one side of the other's plane by more than
+// the tolerance and the rounding of the plane crossing that measures it
+// (IntersectTrianglePlane then finds no point: each side's crossing falls
+// off the side by more than the tolerance).
+// largest: the largest coordinate of both triangles' corners, in magnitude
+// (LargestCoordinate).
+bool ApartFromPlane(const QmgVector3d t[3], const QmgVector3d p[3], double tol, double largest) {
+  if (!(tol >= 0.0)) return false;
+  const QmgVector3d normal = (p[2] - p[0]).Cross(p[1] - p[0]);
+  const double length = std::sqrt(normal.SquaredLength());
   const double bound = tol * length * (1.0 + 1e-9) + 1e-13 * largest * length;
   const double d0 = (t[0] - p[0]).Dot(normal), d1 = (t[1] - p[0]).Dot(normal), d2 = (t[2] - p[0]).Dot(normal);
   return (d0 > bound && d1 > bound && d2 > bound) || (d0 < -bound && d1 < -bound && d2 < -bound);
@@ -341,7 +387,8 @@ bool IntersectTriangles(const Solid& solidA, const Solid& solidB, const Triangle
   if (coplanar) return IntersectTrianglesCoplanar(a, b, nA, nB, tol, out);
   // Most pairs of meeting boxes have a triangle apart from the other's
   // plane: told before the crossings are measured.
-  if (ApartFromPlane(a, b, tol) || ApartFromPlane(b, a, tol)) return false;
+  const double largest = LargestCoordinate(a, b);
+  if (ApartFromPlane(a, b, tol, largest) || ApartFromPlane(b, a, tol, largest)) return false;
   int n = 0;
   QmgVector3d points[2];
   if (!IntersectTrianglesNonCoplanar(a, b, tol, n, points)) return false;
@@ -350,8 +397,7 @@ bool IntersectTriangles(const Solid& solidA, const Solid& solidB, const Triangle
 }
 
 int32_t FaceTriangle::ClipToBox(const QmgBox& region, double /*tolerance*/) {
-  const QmgVector3d centre = (region.m_min + region.m_max) * 0.5;
-  const QmgVector3d half = (region.m_max - region.m_min) * 0.5;
+  const RegionOfTest test(region);
   m_aCandidates.clear();
   m_aCandidateBoxes.clear();
   m_oCandidateIndex.Clear();
@@ -368,6 +414,8 @@ int32_t FaceTriangle::ClipToBox(const QmgBox& region, double /*tolerance*/) {
   // A measured box apart from the region by far more than the rounding of
   // the overlap test along an axis of the region: that test would part
   // the triangle from it on that axis, read here without its corners.
+  const QmgVector3d& centre = test.centre;
+  const QmgVector3d& half = test.half;
   const double apart = 1e-7 * (std::max({std::fabs(centre.m_dX), std::fabs(centre.m_dY), std::fabs(centre.m_dZ)}) +
                                std::max({half.m_dX, half.m_dY, half.m_dZ}));
   auto clearlyApart = [&](const QmgBox& box) {
@@ -383,20 +431,20 @@ int32_t FaceTriangle::ClipToBox(const QmgBox& region, double /*tolerance*/) {
       continue;
     }
     QmgVector3d corners[3];
-    for (int c = 0; c < 3; ++c) GetPoint(m_aSourceTriangles[i].Point(c), corners[c]);
+    for (int c = 0; c < 3; ++c) m_pOwner->GetPoint(m_aSourceTriangles[i].Point(c), corners[c]);
     QmgBox box;
     if (measured != nullptr)
       box = measured[i];
     else
       for (const QmgVector3d& p : corners) box.Extend(p);
-    if (TriangleBoxOverlap(centre, half, corners)) {
+    if (TriangleBoxOverlap(test, corners)) {
       m_aCandidates.push_back(i);
       m_aCandidateBoxes.push_back(box);
-      m_sWorkBox.Extend(box);
+      ExtendByBox(m_sWorkBox, box);
     } else {
       m_aUntouched.push_back(i);
     }
-    if (!boxKnown) m_sBox.Extend(box);
+    if (!boxKnown) ExtendByBox(m_sBox, box);
   }
   if (m_aCandidates.empty()) {
     m_eState = kFaceOutside;
@@ -474,6 +522,10 @@ int32_t FaceTriangle::Intersect(Face& otherFace, double tol) {
       }
       return;
     }
+    // Room for every candidate measured: most are kept where the faces lie
+    // across each other.
+    kept.reserve(face.m_aCandidates.size());
+    boxes.reserve(face.m_aCandidates.size());
     for (uint32_t i = 0; i < face.m_aCandidates.size(); ++i) {
       const QmgBox box =
           Enlarged(known ? face.m_aCandidateBoxes[i]

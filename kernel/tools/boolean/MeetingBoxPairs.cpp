@@ -1,6 +1,7 @@
 #include "tools/boolean/MeetingBoxPairs.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "tools/spacepartitionning/SpacePartitionTree.h"
@@ -99,19 +100,34 @@ int32_t CollectPairs(const std::vector<QmgBox>& first, const std::vector<QmgBox>
       for (uint64_t y = lo[1]; y <= hi[1]; ++y)
         for (uint64_t z = lo[2]; z <= hi[2]; ++z) visit((x * cells[1] + y) * cells[2] + z);
   };
-  for (const QmgBox& box : second)
-    if (box.IsValid() && bounded(box) && range(box, low, high) <= kManyCells) forCells(low, high, [&](uint64_t c) { ++start[c + 1]; });
+  // The cells of each box of the second list in the grid, measured once
+  // for both the count and the filling (kApart for a box kept apart, an
+  // invalid one too).
+  constexpr uint32_t kApart = 0xFFFFFFFFu;
+  std::vector<std::array<uint32_t, 6>> spans(second.size());
+  for (uint32_t j = 0; j < second.size(); ++j) {
+    std::array<uint32_t, 6>& span = spans[j];
+    const QmgBox& box = second[j];
+    if (!box.IsValid() || !bounded(box) || range(box, low, high) > kManyCells) {
+      span[0] = kApart;
+      if (box.IsValid()) apart.push_back(j);
+      continue;
+    }
+    for (int a = 0; a < 3; ++a) {
+      span[a] = static_cast<uint32_t>(low[a]);
+      span[3 + a] = static_cast<uint32_t>(high[a]);
+    }
+    forCells(low, high, [&](uint64_t c) { ++start[c + 1]; });
+  }
   for (uint64_t c = 0; c < total; ++c) start[c + 1] += start[c];
   members.resize(start[total]);
   {
     std::vector<uint32_t> next(start.begin(), start.end() - 1);
     for (uint32_t j = 0; j < second.size(); ++j) {
-      if (!second[j].IsValid()) continue;
-      if (!bounded(second[j]) || range(second[j], low, high) > kManyCells) {
-        apart.push_back(j);
-        continue;
-      }
-      forCells(low, high, [&](uint64_t c) { members[next[c]++] = j; });
+      const std::array<uint32_t, 6>& span = spans[j];
+      if (span[0] == kApart) continue;
+      const uint64_t lo[3] = {span[0], span[1], span[2]}, hi[3] = {span[3], span[4], span[5]};
+      forCells(lo, hi, [&](uint64_t c) { members[next[c]++] = j; });
     }
   }
   // SpacePartition::BoxesMeet for boxes known valid, in line.

@@ -1,6 +1,7 @@
 // The boolean solid on its own: construction from a tessellation (placement,
 // coincident points, bad records), the point classification by rays, the
-// box test and the interference depth of two solids.
+// box test, the region test of a face and the interference depth of two
+// solids.
 #include "tools/boolean/TessellatedSolid.h"
 
 #include <gtest/gtest.h>
@@ -563,6 +564,75 @@ TEST(TessellatedSolid, BoxesAreDisjoint) {
   const QmgBox empty(2, 0, 0, 1, 1, 1);
   EXPECT_TRUE(BoxesAreDisjoint(empty, empty));
   EXPECT_TRUE(BoxesAreDisjoint(unit, QmgBox()));
+}
+
+// The region test sorts a face's triangles into those that meet the box
+// (touching counts) and those apart from it, also where the triangle's box
+// meets the region but one of its sides or its plane parts it from it.
+TEST(TessellatedSolid, RegionTestSortsTrianglesByMeetingTheBox) {
+  struct Row {
+    const char* what;
+    std::array<double, 9> corners;
+    bool meets;
+  };
+  const Row rows[] = {
+      {"inside", {0.2, 0.2, 0.2, 0.4, 0.2, 0.2, 0.2, 0.4, 0.2}, true},
+      {"apart along x", {2, 0, 0, 3, 0, 0, 2, 1, 0}, false},
+      {"apart along z", {0.2, 0.2, -2, 0.4, 0.2, -2, 0.2, 0.4, -1.5}, false},
+      {"across a side", {0.5, 0.5, 0.5, 1.5, 0.5, 0.5, 0.5, 0.7, 0.5}, true},
+      {"touching a side", {1, 0.2, 0.2, 2, 0.2, 0.2, 1, 0.4, 0.5}, true},
+      {"beyond an edge", {1.8, 0.5, 0.5, 0.5, 1.8, 0.5, 1.8, 1.8, 0.5}, false},
+      {"beyond a corner", {1.5, 1.5, 0.3, 1.5, 0.3, 1.5, 0.3, 1.5, 1.5}, false},
+      {"over a corner", {1.2, 1.2, 0.3, 1.2, 0.3, 1.2, 0.3, 1.2, 1.2}, true},
+      {"around the box", {-5, -5, 0.5, 10, -5, 0.5, -5, 10, 0.5}, true},
+  };
+  Mesh mesh;
+  mesh.faces.emplace_back();
+  for (const Row& row : rows) {
+    for (const double v : row.corners) mesh.points.push_back(v);
+    for (uint32_t c = 0; c < 3; ++c) mesh.faces[0].push_back(static_cast<uint32_t>(mesh.points.size() / 3 - 3 + c));
+  }
+  const QmCstPtr<Solid> solid = MakeSolid(mesh);
+  ASSERT_NE(solid.Get(), nullptr);
+  ASSERT_EQ(solid->m_aFaces.size(), 1u);
+  auto* face = dynamic_cast<FaceTriangle*>(solid->m_aFaces[0]);
+  ASSERT_NE(face, nullptr);
+  ASSERT_EQ(face->m_aSourceTriangles.size(), std::size(rows));
+  // Measured with and without the solid's triangle tree, whose boxes the
+  // test then takes.
+  for (const bool tree : {false, true}) {
+    SCOPED_TRACE(tree);
+    if (tree) {
+      ASSERT_EQ(solid->BuildTriangleTree(), 0);
+    }
+    ASSERT_EQ(face->ClipToBox(QmgBox(0, 0, 0, 1, 1, 1), 0.0), 0);
+    EXPECT_EQ(face->m_eState, QmKernelTools::Boolean::Tessellated::kFaceContact);
+    ASSERT_EQ(face->m_aCandidateBoxes.size(), face->m_aCandidates.size());
+    std::vector<bool> meets(std::size(rows), false);
+    for (size_t k = 0; k < face->m_aCandidates.size(); ++k) {
+      const uint32_t i = face->m_aCandidates[k];
+      ASSERT_LT(i, std::size(rows));
+      meets[i] = true;
+      QmgBox corners;
+      for (int c = 0; c < 3; ++c) {
+        QmgVector3d p;
+        face->GetPoint(face->m_aSourceTriangles[i].Point(c), p);
+        corners.Extend(p);
+      }
+      EXPECT_EQ(face->m_aCandidateBoxes[k], corners) << rows[i].what;
+    }
+    for (const uint32_t i : face->m_aUntouched) {
+      ASSERT_LT(i, std::size(rows));
+      EXPECT_FALSE(meets[i]) << rows[i].what;
+    }
+    EXPECT_EQ(face->m_aCandidates.size() + face->m_aUntouched.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(meets[i], rows[i].meets) << rows[i].what;
+  }
+  // A face apart from the region is left out whole.
+  ASSERT_EQ(face->ClipToBox(QmgBox(20, 20, 20, 21, 21, 21), 0.0), 0);
+  EXPECT_EQ(face->m_eState, QmKernelTools::Boolean::Tessellated::kFaceOutside);
+  EXPECT_TRUE(face->m_aCandidates.empty());
+  EXPECT_TRUE(face->m_aUntouched.empty());
 }
 
 TEST(TessellatedSolid, InterferenceDepth) {
