@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <set>
 #include <utility>
@@ -293,15 +294,17 @@ std::vector<double> SpanFractions(double lo, double hi, const std::vector<double
 // (as the mesh is measured, by projection: a parameter run at an uneven
 // speed moves the points along the triangles only), and of the two pairs
 // of triangles only the one whose diagonal's middle lies nearer the
-// surface counts, as the triangulation chooses it for a free-form grid.
-// false when an evaluation fails.
+// surface counts, as the triangulation chooses it for a free-form grid
+// (eitherDiagonal: both pairs count, for a cell whose triangles the
+// triangulation may lay across the other diagonal). false when an
+// evaluation fails.
 // points: the surface's points evaluated so far (the corners and samples
 // a neighbour or the cell split shares are found there), and those of the
 // cell kept in it; samples: room for the cell's sample fractions.
 bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<double>& spanMiddlesU,
               const std::vector<double>& spanMiddlesV, double chord, bool fewestParts, bool acrossTriangles,
               QmSurfacePointTable& points, std::vector<std::pair<double, double>>& samples, bool& strays,
-              uint32_t& pu, uint32_t& pv) {
+              uint32_t& pu, uint32_t& pv, bool eitherDiagonal = false) {
   strays = false;
   pu = pv = 1;
   QmgVector3d p00, p10, p01, p11;
@@ -370,7 +373,9 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
   }
   // Across the triangles, the cell's diagonal is the one whose middle lies
   // nearer the surface, as the triangulation chooses it.
-  if (acrossTriangles) inside = centreSecond < centreFirst ? insideSecond : insideFirst;
+  if (acrossTriangles)
+    inside = eitherDiagonal ? std::max(insideFirst, insideSecond)
+                            : centreSecond < centreFirst ? insideSecond : insideFirst;
   if (!(inside > chord) && !(alongU > chord) && !(alongV > chord)) return true;
   strays = true;
   (fewestParts ? ChooseFewestParts : ChooseParts)(alongU, alongV, std::max({inside, alongU, alongV}), chord, pu, pv);
@@ -433,10 +438,12 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
   // from the sparsest probes; other surfaces start from the probes that
   // need most points, so that a bend between the samples of a large cell
   // is not missed.
+  std::vector<QmChordCriterionLinePair> coarser;
   const bool chordLines = surface.GetType() == kQmgTypeBSplineSurface && fewestParts &&
                           ChooseChordCriterionLines(surface, domain, face, chord, request.m_dAngle, m_aBaseU, m_aBaseV,
-                                                    kMaxWholeDomainGridCells) &&
+                                                    kMaxWholeDomainGridCells, &coarser) &&
                           (m_aBaseU.size() - 1) * (m_aBaseV.size() - 1) <= kMaxWholeDomainGridCells;
+  if (!chordLines) coarser.clear();
   if (!chordLines && surface.GetType() == kQmgTypeBSplineSurface) {
     if (!SparsestProbe(surface, domain, request, true, !fewestParts, m_aBaseU) ||
         !SparsestProbe(surface, domain, request, false, !fewestParts, m_aBaseV)) {
@@ -451,6 +458,62 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
     m_aBaseU = OnSpan(uList, uCount, domain.m_min.m_dX, domain.m_max.m_dX);
     m_aBaseV = OnSpan(vList, vCount, domain.m_min.m_dY, domain.m_max.m_dY);
   }
+  // The coarser lines' grids first, coarsest first, each split alike; the
+  // one of fewest cells is kept, when every cell of it that strayed was
+  // split (none left by the passes or the bound on the cells). The chosen
+  // lines' grid last, kept on a tie; a grid stops once it passes the
+  // fewest met. The coarser grids' cells keep the height across the
+  // triangles of either diagonal.
+  size_t fewest = SIZE_MAX;
+  std::vector<double> bestU, bestV;
+  std::vector<Cell> bestCells;
+  const std::vector<double> chosenU = coarser.empty() ? std::vector<double>() : m_aBaseU;
+  const std::vector<double> chosenV = coarser.empty() ? std::vector<double>() : m_aBaseV;
+  for (auto lines = coarser.rbegin(); lines != coarser.rend(); ++lines) {
+    m_aBaseU = std::move(lines->u);
+    m_aBaseV = std::move(lines->v);
+    m_aCells.clear();
+    size_t count = 0;
+    bool settled = true;
+    if (Refine(surface, request, fewestParts, chordLines, fewest == SIZE_MAX ? SIZE_MAX : fewest - 1, count,
+               settled, true) &&
+        settled) {
+      fewest = count;
+      bestU = std::move(m_aBaseU);
+      bestV = std::move(m_aBaseV);
+      bestCells = std::move(m_aCells);
+    }
+  }
+  if (!coarser.empty()) {
+    m_aBaseU = chosenU;
+    m_aBaseV = chosenV;
+    m_aCells.clear();
+  }
+  size_t count = 0;
+  bool settled = true;
+  const bool done = Refine(surface, request, fewestParts, chordLines, fewest, count, settled);
+  if (fewest != SIZE_MAX && !(done && count <= fewest)) {
+    m_aBaseU = std::move(bestU);
+    m_aBaseV = std::move(bestV);
+    m_aCells = std::move(bestCells);
+    return true;
+  }
+  return done;
+}
+
+bool QmWholeDomainGrid::Refine(const QmgSurface& surface, const QmGraphicParameters& request, bool fewestParts,
+                               bool chordLines, size_t most, size_t& leaves, bool& settled,
+                               bool eitherDiagonal) {
+  settled = true;
+  const auto drop = [this] {
+    m_aBaseU.clear();
+    m_aBaseV.clear();
+    m_aCells.clear();
+    m_pBoundsU = m_pBoundsV = nullptr;
+    return false;
+  };
+  const QmgDomain& domain = m_oDomain;
+  const double chord = request.m_dChordHeight;
   BoundValues boundsU(m_aBaseU.back() - m_aBaseU.front()), boundsV(m_aBaseV.back() - m_aBaseV.front());
   for (double x : m_aBaseU) boundsU.Take(x);
   for (double x : m_aBaseV) boundsV.Take(x);
@@ -463,7 +526,8 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
       m_aCells.push_back(Cell{m_aBaseU[i], m_aBaseU[i + 1], m_aBaseV[j], m_aBaseV[j + 1]});
   std::vector<uint32_t> pending(m_aCells.size());
   for (uint32_t k = 0; k < pending.size(); ++k) pending[k] = k;
-  size_t leaves = m_aCells.size();
+  leaves = m_aCells.size();
+  if (leaves > most) return drop();
   // Every point a cell's test evaluates is kept for the cells that share
   // it: its neighbours' sides and the parts it is split into (whose
   // corners are its samples at halves and quarters). The base cells'
@@ -491,28 +555,25 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
       bool strays = false;
       uint32_t pu = 1, pv = 1;
       if (!TestCell(surface, CellSample{c.u0, c.u1, c.v0, c.v1}, spanMiddlesU, spanMiddlesV, chord, fewestParts,
-                    chordLines, points, samples, strays, pu, pv)) {
-        m_aBaseU.clear();
-        m_aBaseV.clear();
-        m_aCells.clear();
-        m_pBoundsU = m_pBoundsV = nullptr;
-        return false;
+                    chordLines, points, samples, strays, pu, pv, eitherDiagonal))
+        return drop();
+      if (!strays) continue;
+      if (leaves + pu * pv - 1 > kMaxWholeDomainGridCells) {
+        settled = false;
+        continue;
       }
-      if (!strays || leaves + pu * pv - 1 > kMaxWholeDomainGridCells) continue;
       leaves += pu * pv - 1;
       Split(k, pu, pv, &next);
     }
     pending.swap(next);
+    if (leaves > most) return drop();
   }
+  if (!pending.empty()) settled = false;
   if (chordLines && request.m_dAngle > 0.0 && std::isfinite(request.m_dAngle) &&
-      !SplitTurningCells(surface, 2.0 * request.m_dAngle * kPi / 180.0, chord, leaves)) {
-    m_aBaseU.clear();
-    m_aBaseV.clear();
-    m_aCells.clear();
-    m_pBoundsU = m_pBoundsV = nullptr;
-    return false;
-  }
+      !SplitTurningCells(surface, 2.0 * request.m_dAngle * kPi / 180.0, chord, leaves))
+    return drop();
   Balance(leaves);
+  if (leaves > most) return drop();
   m_pBoundsU = m_pBoundsV = nullptr;
   return true;
 }
