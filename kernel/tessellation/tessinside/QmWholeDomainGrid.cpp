@@ -458,47 +458,34 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
     m_aBaseU = OnSpan(uList, uCount, domain.m_min.m_dX, domain.m_max.m_dX);
     m_aBaseV = OnSpan(vList, vCount, domain.m_min.m_dY, domain.m_max.m_dY);
   }
-  // The coarser lines' grids first, coarsest first, each split alike; the
-  // one of fewest cells is kept, when every cell of it that strayed was
-  // split (none left by the passes or the bound on the cells). The chosen
-  // lines' grid last, kept on a tie; a grid stops once it passes the
-  // fewest met. The coarser grids' cells keep the height across the
-  // triangles of either diagonal.
-  size_t fewest = SIZE_MAX;
-  std::vector<double> bestU, bestV;
-  std::vector<Cell> bestCells;
-  const std::vector<double> chosenU = coarser.empty() ? std::vector<double>() : m_aBaseU;
-  const std::vector<double> chosenV = coarser.empty() ? std::vector<double>() : m_aBaseV;
+  // The chosen lines' grid first, then the coarser lines' grids, coarsest
+  // first, each split alike and kept when it ends in fewer cells than the
+  // fewest met (a grid stops once it passes them), and when every cell of
+  // it that strayed was split (none left by the passes or the bound on the
+  // cells). The coarser grids' cells keep the height across the triangles
+  // of either diagonal.
+  size_t count = 0;
+  bool settled = true;
+  if (!Refine(surface, request, fewestParts, chordLines, SIZE_MAX, count, settled)) return false;
+  if (coarser.empty()) return true;
+  size_t fewest = count;
+  std::vector<double> bestU = std::move(m_aBaseU), bestV = std::move(m_aBaseV);
+  std::vector<Cell> bestCells = std::move(m_aCells);
   for (auto lines = coarser.rbegin(); lines != coarser.rend(); ++lines) {
     m_aBaseU = std::move(lines->u);
     m_aBaseV = std::move(lines->v);
     m_aCells.clear();
-    size_t count = 0;
-    bool settled = true;
-    if (Refine(surface, request, fewestParts, chordLines, fewest == SIZE_MAX ? SIZE_MAX : fewest - 1, count,
-               settled, true) &&
-        settled) {
+    if (Refine(surface, request, fewestParts, chordLines, fewest - 1, count, settled, true) && settled) {
       fewest = count;
       bestU = std::move(m_aBaseU);
       bestV = std::move(m_aBaseV);
       bestCells = std::move(m_aCells);
     }
   }
-  if (!coarser.empty()) {
-    m_aBaseU = chosenU;
-    m_aBaseV = chosenV;
-    m_aCells.clear();
-  }
-  size_t count = 0;
-  bool settled = true;
-  const bool done = Refine(surface, request, fewestParts, chordLines, fewest, count, settled);
-  if (fewest != SIZE_MAX && !(done && count <= fewest)) {
-    m_aBaseU = std::move(bestU);
-    m_aBaseV = std::move(bestV);
-    m_aCells = std::move(bestCells);
-    return true;
-  }
-  return done;
+  m_aBaseU = std::move(bestU);
+  m_aBaseV = std::move(bestV);
+  m_aCells = std::move(bestCells);
+  return true;
 }
 
 bool QmWholeDomainGrid::Refine(const QmgSurface& surface, const QmGraphicParameters& request, bool fewestParts,
@@ -563,10 +550,11 @@ bool QmWholeDomainGrid::Refine(const QmgSurface& surface, const QmGraphicParamet
         continue;
       }
       leaves += pu * pv - 1;
+      // The cells only grow in number: past most the grid is not wanted.
+      if (leaves > most) return drop();
       Split(k, pu, pv, &next);
     }
     pending.swap(next);
-    if (leaves > most) return drop();
   }
   if (!pending.empty()) settled = false;
   if (chordLines && request.m_dAngle > 0.0 && std::isfinite(request.m_dAngle) &&
