@@ -71,20 +71,22 @@ QmgCountedPtr<QmgBSplineSurface> BumpPatch(double height) {
   return s;
 }
 
+// The surface's point at (a, b).
+QmgVector3d PointAt(const QmgSurface& surface, double a, double b) {
+  QmgVector3d p;
+  EXPECT_EQ(surface.Evaluate(QmgVector2d(a, b), &p), 0u);
+  return p;
+}
+
 // The largest distance of a cell's centre from the middles of its two
 // diagonals' chords.
 double WorstCellSag(const QmgSurface& surface, const std::vector<QmgDomain>& cells) {
   double worst = 0.0;
-  auto at = [&](double a, double b) {
-    QmgVector3d p;
-    EXPECT_EQ(surface.Evaluate(QmgVector2d(a, b), &p), 0u);
-    return p;
-  };
   for (const QmgDomain& c : cells) {
     const double u0 = c.m_min.m_dX, v0 = c.m_min.m_dY, u1 = c.m_max.m_dX, v1 = c.m_max.m_dY;
-    const QmgVector3d m = at(0.5 * (u0 + u1), 0.5 * (v0 + v1));
-    const QmgVector3d d1 = (at(u0, v0) + at(u1, v1)) * 0.5;
-    const QmgVector3d d2 = (at(u1, v0) + at(u0, v1)) * 0.5;
+    const QmgVector3d m = PointAt(surface, 0.5 * (u0 + u1), 0.5 * (v0 + v1));
+    const QmgVector3d d1 = (PointAt(surface, u0, v0) + PointAt(surface, u1, v1)) * 0.5;
+    const QmgVector3d d2 = (PointAt(surface, u1, v0) + PointAt(surface, u0, v1)) * 0.5;
     worst = std::max({worst, std::sqrt((m - d1).SquaredLength()), std::sqrt((m - d2).SquaredLength())});
   }
   return worst;
@@ -360,6 +362,29 @@ QmgCountedPtr<QmgBSplineSurface> Terrain(double amplitude) {
   return s;
 }
 
+// The largest distance of the surface's point at a triangle's centre from
+// the triangle's plane, over the four triangles of each cell (the pairs of
+// both diagonals).
+double WorstTriangleCentreOffset(const QmgSurface& surface, const std::vector<QmgDomain>& cells) {
+  double worst = 0.0;
+  for (const QmgDomain& c : cells) {
+    const QmgVector2d corner[4] = {c.m_min, {c.m_max.m_dX, c.m_min.m_dY}, c.m_max, {c.m_min.m_dX, c.m_max.m_dY}};
+    const int triangles[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}, {1, 2, 3}};
+    for (const auto& t : triangles) {
+      const QmgVector2d& a = corner[t[0]];
+      const QmgVector2d& b = corner[t[1]];
+      const QmgVector2d& d = corner[t[2]];
+      const QmgVector3d A = PointAt(surface, a.m_dX, a.m_dY), B = PointAt(surface, b.m_dX, b.m_dY);
+      const QmgVector3d D = PointAt(surface, d.m_dX, d.m_dY);
+      const QmgVector3d S = PointAt(surface, (a.m_dX + b.m_dX + d.m_dX) / 3.0, (a.m_dY + b.m_dY + d.m_dY) / 3.0);
+      const QmgVector3d n = (B - A).Cross(D - A);
+      const double l = std::sqrt(n.SquaredLength());
+      if (l > 0.0) worst = std::max(worst, std::fabs(n.Dot(S - A)) / l);
+    }
+  }
+  return worst;
+}
+
 }  // namespace
 
 // On a terrain the chord criterion's model counts the splits of coarse
@@ -368,13 +393,17 @@ QmgCountedPtr<QmgBSplineSurface> Terrain(double amplitude) {
 // tests: the grid takes the coarser lines' cells there (fewer than the
 // chosen lines' unsplit grid), and keeps the chosen ones where those end
 // fewer. Each row: the terrain's amplitude, the chord height, whether
-// coarser lines should win.
+// coarser lines should win. Where they win, the cells are few and wide,
+// and the triangulation need not lay them across the diagonal whose
+// middle lies nearer the surface (its flips look at the triangles' shapes
+// too): every cell keeps the height across the triangles of either
+// diagonal (a cell's other pair lay up to 2.5 times past it).
 TEST(QmWholeDomainGrid, ATerrainsCellsStartFromTheLinesThatEndFewest) {
   struct Row {
     double amplitude, chord;
     bool coarserWins;
   };
-  const Row rows[] = {{0.1, 0.001, true}, {0.1, 0.004, false}, {0.01, 0.004, false}};
+  const Row rows[] = {{0.1, 0.001, true}, {0.1, 0.0005, true}, {0.1, 0.004, false}, {0.01, 0.004, false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "amplitude " << row.amplitude << " chord " << row.chord);
     auto terrain = Terrain(row.amplitude);
@@ -404,65 +433,10 @@ TEST(QmWholeDomainGrid, ATerrainsCellsStartFromTheLinesThatEndFewest) {
     if (row.coarserWins) {
       EXPECT_FALSE(coarser.empty());
       EXPECT_LT(cells, chosenCells);
+      EXPECT_LE(WorstTriangleCentreOffset(*terrain, grid.GetCells()), row.chord * (1 + 1e-9));
     } else {
       EXPECT_GE(cells, chosenCells);
     }
   }
 }
 
-namespace {
-
-// The largest distance of the surface's point at a triangle's centre from
-// the triangle's plane, over the four triangles of each cell (the pairs of
-// both diagonals).
-double WorstTriangleCentreOffset(const QmgSurface& surface, const std::vector<QmgDomain>& cells) {
-  double worst = 0.0;
-  auto at = [&](double a, double b) {
-    QmgVector3d p;
-    EXPECT_EQ(surface.Evaluate(QmgVector2d(a, b), &p), 0u);
-    return p;
-  };
-  for (const QmgDomain& c : cells) {
-    const QmgVector2d corner[4] = {c.m_min, {c.m_max.m_dX, c.m_min.m_dY}, c.m_max, {c.m_min.m_dX, c.m_max.m_dY}};
-    const int triangles[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}, {1, 2, 3}};
-    for (const auto& t : triangles) {
-      const QmgVector2d& a = corner[t[0]];
-      const QmgVector2d& b = corner[t[1]];
-      const QmgVector2d& d = corner[t[2]];
-      const QmgVector3d A = at(a.m_dX, a.m_dY), B = at(b.m_dX, b.m_dY), D = at(d.m_dX, d.m_dY);
-      const QmgVector3d S = at((a.m_dX + b.m_dX + d.m_dX) / 3.0, (a.m_dY + b.m_dY + d.m_dY) / 3.0);
-      const QmgVector3d n = (B - A).Cross(D - A);
-      const double l = std::sqrt(n.SquaredLength());
-      if (l > 0.0) worst = std::max(worst, std::fabs(n.Dot(S - A)) / l);
-    }
-  }
-  return worst;
-}
-
-}  // namespace
-
-// Where the grid starts from coarser lines than the chosen ones, its cells
-// are few and wide, and the triangulation need not lay them across the
-// diagonal whose middle lies nearer the surface (its flips look at the
-// triangles' shapes too): every cell keeps the height across the
-// triangles of either diagonal. On the terrain a cell's triangles across
-// its other diagonal lay up to a few tenths past the height.
-TEST(QmWholeDomainGrid, ACoarserGridsCellsKeepTheHeightAcrossEitherDiagonal) {
-  const struct {
-    double amplitude, chord;
-  } rows[] = {{0.1, 0.001}, {0.1, 0.0005}};
-  for (const auto& row : rows) {
-    SCOPED_TRACE(testing::Message() << "amplitude " << row.amplitude << " chord " << row.chord);
-    auto terrain = Terrain(row.amplitude);
-    const QmgDomain d = terrain->GetDomain();
-    std::vector<double> u, v;
-    std::vector<QmChordCriterionLinePair> coarser;
-    ASSERT_TRUE(
-        ChooseChordCriterionLines(*terrain, d, nullptr, row.chord, 20.0, u, v, kMaxWholeDomainGridCells, &coarser));
-    QmWholeDomainGrid grid;
-    ASSERT_TRUE(grid.Compute(*terrain, d, Request(row.chord, 20.0), QmCellSplit::FewestParts));
-    const std::vector<QmgDomain> cells = grid.GetCells();
-    ASSERT_LT(cells.size(), (u.size() - 1) * (v.size() - 1));
-    EXPECT_LE(WorstTriangleCentreOffset(*terrain, cells), row.chord * (1 + 1e-9));
-  }
-}
