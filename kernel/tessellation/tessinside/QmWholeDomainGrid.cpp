@@ -29,6 +29,9 @@ constexpr uint32_t kMostPartsAPass = 8;
 // Passes of the split of cells whose iso curves turn past the angle, and
 // the corners' tangents that split keeps for the cells sharing them.
 constexpr uint32_t kTurnPasses = 6;
+// The most base cells of the chosen chord-criterion lines whose grid is
+// split before the coarser lines' grids.
+constexpr size_t kChosenLinesFirstCells = 1024;
 constexpr size_t kMostCornersKept = size_t{1} << 16;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -458,30 +461,53 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
     m_aBaseU = OnSpan(uList, uCount, domain.m_min.m_dX, domain.m_max.m_dX);
     m_aBaseV = OnSpan(vList, vCount, domain.m_min.m_dY, domain.m_max.m_dY);
   }
-  // The chosen lines' grid first, then the coarser lines' grids, coarsest
-  // first, each split alike and kept when it ends in fewer cells than the
-  // fewest met (a grid stops once it passes them), and when every cell of
-  // it that strayed was split (none left by the passes or the bound on the
-  // cells). The coarser grids' cells keep the height across the triangles
-  // of either diagonal.
+  // The grid of fewest cells among the chosen lines' and the coarser
+  // lines', each split alike; a coarser one only when every cell of it
+  // that strayed was split (none left by the passes or the bound on the
+  // cells) and when it ends in fewer cells than the chosen one, the
+  // coarsest on a tie among them. A grid stops once it passes the fewest
+  // met, so the order is the one that likely meets the fewest first (the
+  // grid kept is the same in either): the chosen lines' first where their
+  // grid is small (a few cells that the model seldom counts wrong), the
+  // coarser first where it is large (where the model's count of the splits
+  // most overestimates them; should the chosen lines' grid then fail to
+  // evaluate, the coarser one met is kept). The coarser grids' cells keep
+  // the height across the triangles of either diagonal.
   size_t count = 0;
   bool settled = true;
-  if (!Refine(surface, request, fewestParts, chordLines, SIZE_MAX, count, settled)) return false;
-  if (coarser.empty()) return true;
-  size_t fewest = count;
-  std::vector<double> bestU = std::move(m_aBaseU), bestV = std::move(m_aBaseV);
-  std::vector<Cell> bestCells = std::move(m_aCells);
+  if (coarser.empty()) return Refine(surface, request, fewestParts, chordLines, SIZE_MAX, count, settled);
+  const bool chosenFirst = (m_aBaseU.size() - 1) * (m_aBaseV.size() - 1) <= kChosenLinesFirstCells;
+  std::vector<double> chosenU = std::move(m_aBaseU), chosenV = std::move(m_aBaseV);
+  size_t fewest = SIZE_MAX;
+  bool chosenTried = false;
+  std::vector<double> bestU, bestV;
+  std::vector<Cell> bestCells;
+  const auto keep = [&] {
+    fewest = count;
+    bestU = std::move(m_aBaseU);
+    bestV = std::move(m_aBaseV);
+    bestCells = std::move(m_aCells);
+  };
+  const auto tryChosen = [&] {
+    chosenTried = true;
+    m_aBaseU = std::move(chosenU);
+    m_aBaseV = std::move(chosenV);
+    m_aCells.clear();
+    // Kept on a tie with a coarser grid.
+    if (Refine(surface, request, fewestParts, chordLines, fewest, count, settled)) keep();
+    return fewest != SIZE_MAX;
+  };
+  if (chosenFirst && !tryChosen()) return false;
   for (auto lines = coarser.rbegin(); lines != coarser.rend(); ++lines) {
     m_aBaseU = std::move(lines->u);
     m_aBaseV = std::move(lines->v);
     m_aCells.clear();
-    if (Refine(surface, request, fewestParts, chordLines, fewest - 1, count, settled, true) && settled) {
-      fewest = count;
-      bestU = std::move(m_aBaseU);
-      bestV = std::move(m_aBaseV);
-      bestCells = std::move(m_aCells);
-    }
+    // Past the chosen lines' grid a coarser one wins only with fewer.
+    const size_t most = fewest == SIZE_MAX ? SIZE_MAX : fewest - 1;
+    if (Refine(surface, request, fewestParts, chordLines, most, count, settled, true) && settled) keep();
   }
+  if (!chosenTried) tryChosen();
+  if (fewest == SIZE_MAX) return false;
   m_aBaseU = std::move(bestU);
   m_aBaseV = std::move(bestV);
   m_aCells = std::move(bestCells);
