@@ -453,9 +453,10 @@ bool PairTried(double a, double b) { return a + b <= 1.0 || a >= kSplitShare || 
 
 bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domain, const QmSolidFaceTessData* face,
                                double height, double angleDegrees, std::vector<double>& u, std::vector<double>& v,
-                               uint64_t mostCells) {
+                               uint64_t mostCells, std::vector<QmChordCriterionLinePair>* coarser) {
   u.clear();
   v.clear();
+  if (coarser != nullptr) coarser->clear();
   if (surface.GetType() != kQmgTypeBSplineSurface || !(height > 0.0) || !std::isfinite(height) || domain.IsEmpty() ||
       !(domain.m_max.m_dX > domain.m_min.m_dX) || !(domain.m_max.m_dY > domain.m_min.m_dY))
     return false;
@@ -539,5 +540,25 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   if (!std::isfinite(best)) return false;
   u = pairs[bestIndex].u->lines;
   v = pairs[bestIndex].v->lines;
+  const double shareU = pairs[bestIndex].u->share, shareV = pairs[bestIndex].v->share;
+  if (coarser != nullptr && shareU >= kSplitShare && shareV >= kSplitShare) {
+    // A direction's lines at a share: those of the largest share tried no
+    // larger (shares giving the same lines are kept once, the smallest).
+    auto at = [](const std::vector<Choice>& choices, double share) {
+      const Choice* found = nullptr;
+      for (const Choice& c : choices)
+        if (c.share <= share) found = &c;
+      return found;
+    };
+    for (const double times : {2.0, 4.0}) {
+      const Choice* a = at(choicesU, times * shareU);
+      const Choice* b = at(choicesV, times * shareV);
+      if (a == nullptr || b == nullptr || (a->lines == u && b->lines == v) ||
+          uint64_t{a->lines.size() - 1} * uint64_t{b->lines.size() - 1} > mostCells)
+        continue;
+      if (!coarser->empty() && coarser->back().u == a->lines && coarser->back().v == b->lines) continue;
+      coarser->push_back(QmChordCriterionLinePair{a->lines, b->lines});
+    }
+  }
   return !u.empty() && !v.empty();
 }

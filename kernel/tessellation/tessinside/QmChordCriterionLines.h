@@ -53,7 +53,17 @@ inline constexpr uint64_t kMostChordContainmentWork = 4000000;
 // leave more, none is scored. false (and no lines) for a surface that is
 // not a B-spline surface, a height that is not positive or finite, an
 // empty range, a failed evaluation, or every pair past mostCells.
+// coarser (when given): where the pair chosen leaves the height to the
+// splits in both directions, the lines of the pairs of twice and four
+// times its shares (those that differ from it and keep within mostCells),
+// for a caller that splits the cells of each and keeps the fewest: the
+// model counts a split cell by the largest bend sampled across it, which
+// on a surface bending in many small places overcounts the coarser grids.
+struct QmChordCriterionLinePair {
+  std::vector<double> u, v;
+};
 QM_KERNEL_API bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domain,
                                              const QmSolidFaceTessData* face, double height, double angleDegrees,
                                              std::vector<double>& u, std::vector<double>& v,
-                                             uint64_t mostCells = UINT64_MAX);
+                                             uint64_t mostCells = UINT64_MAX,
+                                             std::vector<QmChordCriterionLinePair>* coarser = nullptr);

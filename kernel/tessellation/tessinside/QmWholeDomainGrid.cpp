@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <set>
 #include <utility>
@@ -28,6 +29,9 @@ constexpr uint32_t kMostPartsAPass = 8;
 // Passes of the split of cells whose iso curves turn past the angle, and
 // the corners' tangents that split keeps for the cells sharing them.
 constexpr uint32_t kTurnPasses = 6;
+// The most base cells of the chosen chord-criterion lines whose grid is
+// split before the coarser lines' grids.
+constexpr size_t kChosenLinesFirstCells = 1024;
 constexpr size_t kMostCornersKept = size_t{1} << 16;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -293,15 +297,17 @@ std::vector<double> SpanFractions(double lo, double hi, const std::vector<double
 // (as the mesh is measured, by projection: a parameter run at an uneven
 // speed moves the points along the triangles only), and of the two pairs
 // of triangles only the one whose diagonal's middle lies nearer the
-// surface counts, as the triangulation chooses it for a free-form grid.
-// false when an evaluation fails.
+// surface counts, as the triangulation chooses it for a free-form grid
+// (eitherDiagonal: both pairs count, for a cell whose triangles the
+// triangulation may lay across the other diagonal). false when an
+// evaluation fails.
 // points: the surface's points evaluated so far (the corners and samples
 // a neighbour or the cell split shares are found there), and those of the
 // cell kept in it; samples: room for the cell's sample fractions.
 bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<double>& spanMiddlesU,
               const std::vector<double>& spanMiddlesV, double chord, bool fewestParts, bool acrossTriangles,
               QmSurfacePointTable& points, std::vector<std::pair<double, double>>& samples, bool& strays,
-              uint32_t& pu, uint32_t& pv) {
+              uint32_t& pu, uint32_t& pv, bool eitherDiagonal = false) {
   strays = false;
   pu = pv = 1;
   QmgVector3d p00, p10, p01, p11;
@@ -370,7 +376,9 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
   }
   // Across the triangles, the cell's diagonal is the one whose middle lies
   // nearer the surface, as the triangulation chooses it.
-  if (acrossTriangles) inside = centreSecond < centreFirst ? insideSecond : insideFirst;
+  if (acrossTriangles)
+    inside = eitherDiagonal ? std::max(insideFirst, insideSecond)
+                            : centreSecond < centreFirst ? insideSecond : insideFirst;
   if (!(inside > chord) && !(alongU > chord) && !(alongV > chord)) return true;
   strays = true;
   (fewestParts ? ChooseFewestParts : ChooseParts)(alongU, alongV, std::max({inside, alongU, alongV}), chord, pu, pv);
@@ -433,10 +441,12 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
   // from the sparsest probes; other surfaces start from the probes that
   // need most points, so that a bend between the samples of a large cell
   // is not missed.
+  std::vector<QmChordCriterionLinePair> coarser;
   const bool chordLines = surface.GetType() == kQmgTypeBSplineSurface && fewestParts &&
                           ChooseChordCriterionLines(surface, domain, face, chord, request.m_dAngle, m_aBaseU, m_aBaseV,
-                                                    kMaxWholeDomainGridCells) &&
+                                                    kMaxWholeDomainGridCells, &coarser) &&
                           (m_aBaseU.size() - 1) * (m_aBaseV.size() - 1) <= kMaxWholeDomainGridCells;
+  if (!chordLines) coarser.clear();
   if (!chordLines && surface.GetType() == kQmgTypeBSplineSurface) {
     if (!SparsestProbe(surface, domain, request, true, !fewestParts, m_aBaseU) ||
         !SparsestProbe(surface, domain, request, false, !fewestParts, m_aBaseV)) {
@@ -451,6 +461,72 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
     m_aBaseU = OnSpan(uList, uCount, domain.m_min.m_dX, domain.m_max.m_dX);
     m_aBaseV = OnSpan(vList, vCount, domain.m_min.m_dY, domain.m_max.m_dY);
   }
+  // The grid of fewest cells among the chosen lines' and the coarser
+  // lines', each split alike; a coarser one only when every cell of it
+  // that strayed was split (none left by the passes or the bound on the
+  // cells) and when it ends in fewer cells than the chosen one, the
+  // coarsest on a tie among them. A grid stops once it passes the fewest
+  // met, so the order is the one that likely meets the fewest first (the
+  // grid kept is the same in either): the chosen lines' first where their
+  // grid is small (a few cells that the model seldom counts wrong), the
+  // coarser first where it is large (where the model's count of the splits
+  // most overestimates them; should the chosen lines' grid then fail to
+  // evaluate, the coarser one met is kept). The coarser grids' cells keep
+  // the height across the triangles of either diagonal.
+  size_t count = 0;
+  bool settled = true;
+  if (coarser.empty()) return Refine(surface, request, fewestParts, chordLines, SIZE_MAX, count, settled);
+  const bool chosenFirst = (m_aBaseU.size() - 1) * (m_aBaseV.size() - 1) <= kChosenLinesFirstCells;
+  std::vector<double> chosenU = std::move(m_aBaseU), chosenV = std::move(m_aBaseV);
+  size_t fewest = SIZE_MAX;
+  bool chosenTried = false;
+  std::vector<double> bestU, bestV;
+  std::vector<Cell> bestCells;
+  const auto keep = [&] {
+    fewest = count;
+    bestU = std::move(m_aBaseU);
+    bestV = std::move(m_aBaseV);
+    bestCells = std::move(m_aCells);
+  };
+  const auto tryChosen = [&] {
+    chosenTried = true;
+    m_aBaseU = std::move(chosenU);
+    m_aBaseV = std::move(chosenV);
+    m_aCells.clear();
+    // Kept on a tie with a coarser grid.
+    if (Refine(surface, request, fewestParts, chordLines, fewest, count, settled)) keep();
+    return fewest != SIZE_MAX;
+  };
+  if (chosenFirst && !tryChosen()) return false;
+  for (auto lines = coarser.rbegin(); lines != coarser.rend(); ++lines) {
+    m_aBaseU = std::move(lines->u);
+    m_aBaseV = std::move(lines->v);
+    m_aCells.clear();
+    // Past the chosen lines' grid a coarser one wins only with fewer.
+    const size_t most = fewest == SIZE_MAX ? SIZE_MAX : fewest - 1;
+    if (Refine(surface, request, fewestParts, chordLines, most, count, settled, true) && settled) keep();
+  }
+  if (!chosenTried) tryChosen();
+  if (fewest == SIZE_MAX) return false;
+  m_aBaseU = std::move(bestU);
+  m_aBaseV = std::move(bestV);
+  m_aCells = std::move(bestCells);
+  return true;
+}
+
+bool QmWholeDomainGrid::Refine(const QmgSurface& surface, const QmGraphicParameters& request, bool fewestParts,
+                               bool chordLines, size_t most, size_t& leaves, bool& settled,
+                               bool eitherDiagonal) {
+  settled = true;
+  const auto drop = [this] {
+    m_aBaseU.clear();
+    m_aBaseV.clear();
+    m_aCells.clear();
+    m_pBoundsU = m_pBoundsV = nullptr;
+    return false;
+  };
+  const QmgDomain& domain = m_oDomain;
+  const double chord = request.m_dChordHeight;
   BoundValues boundsU(m_aBaseU.back() - m_aBaseU.front()), boundsV(m_aBaseV.back() - m_aBaseV.front());
   for (double x : m_aBaseU) boundsU.Take(x);
   for (double x : m_aBaseV) boundsV.Take(x);
@@ -463,7 +539,8 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
       m_aCells.push_back(Cell{m_aBaseU[i], m_aBaseU[i + 1], m_aBaseV[j], m_aBaseV[j + 1]});
   std::vector<uint32_t> pending(m_aCells.size());
   for (uint32_t k = 0; k < pending.size(); ++k) pending[k] = k;
-  size_t leaves = m_aCells.size();
+  leaves = m_aCells.size();
+  if (leaves > most) return drop();
   // Every point a cell's test evaluates is kept for the cells that share
   // it: its neighbours' sides and the parts it is split into (whose
   // corners are its samples at halves and quarters). The base cells'
@@ -491,28 +568,26 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
       bool strays = false;
       uint32_t pu = 1, pv = 1;
       if (!TestCell(surface, CellSample{c.u0, c.u1, c.v0, c.v1}, spanMiddlesU, spanMiddlesV, chord, fewestParts,
-                    chordLines, points, samples, strays, pu, pv)) {
-        m_aBaseU.clear();
-        m_aBaseV.clear();
-        m_aCells.clear();
-        m_pBoundsU = m_pBoundsV = nullptr;
-        return false;
+                    chordLines, points, samples, strays, pu, pv, eitherDiagonal))
+        return drop();
+      if (!strays) continue;
+      if (leaves + pu * pv - 1 > kMaxWholeDomainGridCells) {
+        settled = false;
+        continue;
       }
-      if (!strays || leaves + pu * pv - 1 > kMaxWholeDomainGridCells) continue;
       leaves += pu * pv - 1;
+      // The cells only grow in number: past most the grid is not wanted.
+      if (leaves > most) return drop();
       Split(k, pu, pv, &next);
     }
     pending.swap(next);
   }
+  if (!pending.empty()) settled = false;
   if (chordLines && request.m_dAngle > 0.0 && std::isfinite(request.m_dAngle) &&
-      !SplitTurningCells(surface, 2.0 * request.m_dAngle * kPi / 180.0, chord, leaves)) {
-    m_aBaseU.clear();
-    m_aBaseV.clear();
-    m_aCells.clear();
-    m_pBoundsU = m_pBoundsV = nullptr;
-    return false;
-  }
+      !SplitTurningCells(surface, 2.0 * request.m_dAngle * kPi / 180.0, chord, leaves))
+    return drop();
   Balance(leaves);
+  if (leaves > most) return drop();
   m_pBoundsU = m_pBoundsV = nullptr;
   return true;
 }

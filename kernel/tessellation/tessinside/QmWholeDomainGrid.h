@@ -49,6 +49,14 @@
 // half-height parts: split by the fewest, a bump on a loopless patch gets
 // triangles beyond the height that its cells' samples do not see.
 //
+// Where the chosen lines leave the height to the splits both ways, the
+// grids of coarser lines (QmChordCriterionLines.h) are split alike, and
+// the one of fewest cells kept, a coarser one only when no cell of it is
+// left straying. Their cells are tested across the triangles of either
+// diagonal: few and wide, they are the cells whose diagonal the
+// triangulation's flips may turn away from the one nearer the surface (on
+// a terrain the other pair of a cell lay past the height).
+//
 // Bounds: each cell split into at most 8 parts a direction a pass, 4
 // passes (16 for a trimmed face), 8 rounds of halving beside finer cells, at most
 // kMaxWholeDomainGridCells cells (a split that would pass it is not made).
@@ -114,6 +122,12 @@ class QM_KERNEL_API QmWholeDomainGrid {
   // Splits cell k into pu x pv children (their indexes appended to made).
   void Split(uint32_t k, uint32_t pu, uint32_t pv, std::vector<uint32_t>* made);
   void Balance(size_t& leaves);
+  // Splits the cells of the base lines as Compute asks (leaves: the cells
+  // left; settled: no straying cell left unsplit by the passes or the bound
+  // on the cells); false, and no cell, when an evaluation fails or the
+  // cells pass most.
+  bool Refine(const QmgSurface& surface, const QmGraphicParameters& request, bool fewestParts, bool chordLines,
+              size_t most, size_t& leaves, bool& settled, bool eitherDiagonal = false);
   // Splits the cells across which an iso curve turns by more than limit
   // (radians) along a side longer than the chord height; false when an
   // evaluation fails.

@@ -31,6 +31,7 @@
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmFaceTriangleCorners.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/tessinside/QmChordCriterionLines.h"
 #include "tessellation/tessinside/QmFaceInteriorMeshing.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmFace.h"
@@ -70,20 +71,22 @@ QmgCountedPtr<QmgBSplineSurface> BumpPatch(double height) {
   return s;
 }
 
+// The surface's point at (a, b).
+QmgVector3d PointAt(const QmgSurface& surface, double a, double b) {
+  QmgVector3d p;
+  EXPECT_EQ(surface.Evaluate(QmgVector2d(a, b), &p), 0u);
+  return p;
+}
+
 // The largest distance of a cell's centre from the middles of its two
 // diagonals' chords.
 double WorstCellSag(const QmgSurface& surface, const std::vector<QmgDomain>& cells) {
   double worst = 0.0;
-  auto at = [&](double a, double b) {
-    QmgVector3d p;
-    EXPECT_EQ(surface.Evaluate(QmgVector2d(a, b), &p), 0u);
-    return p;
-  };
   for (const QmgDomain& c : cells) {
     const double u0 = c.m_min.m_dX, v0 = c.m_min.m_dY, u1 = c.m_max.m_dX, v1 = c.m_max.m_dY;
-    const QmgVector3d m = at(0.5 * (u0 + u1), 0.5 * (v0 + v1));
-    const QmgVector3d d1 = (at(u0, v0) + at(u1, v1)) * 0.5;
-    const QmgVector3d d2 = (at(u1, v0) + at(u0, v1)) * 0.5;
+    const QmgVector3d m = PointAt(surface, 0.5 * (u0 + u1), 0.5 * (v0 + v1));
+    const QmgVector3d d1 = (PointAt(surface, u0, v0) + PointAt(surface, u1, v1)) * 0.5;
+    const QmgVector3d d2 = (PointAt(surface, u1, v0) + PointAt(surface, u0, v1)) * 0.5;
     worst = std::max({worst, std::sqrt((m - d1).SquaredLength()), std::sqrt((m - d2).SquaredLength())});
   }
   return worst;
@@ -335,3 +338,105 @@ TEST(QmWholeDomainGrid, ADomeTakesFewerCellsThanTheProbesHalvingsWithinTheChord)
   EXPECT_LT(cells.size(), size_t(fewest - 1) * (fewest - 1));
   EXPECT_LE(WorstCellSag(*dome, cells), chord * (1 + 1e-9));
 }
+
+namespace {
+
+// A bicubic terrain over [0, 1]^2 of 40 x 40 poles whose heights rise and
+// fall from pole to pole (a sum of two waves of incommensurate steps): it
+// bends in many small places, as a scanned ground does.
+QmgCountedPtr<QmgBSplineSurface> Terrain(double amplitude) {
+  constexpr uint32_t kPoles = 40;
+  std::vector<double> knots{0, 0, 0};
+  for (uint32_t k = 0; k <= kPoles - 3; ++k) knots.push_back(double(k) / (kPoles - 3));
+  knots.insert(knots.end(), {1, 1, 1});
+  std::vector<double> at(kPoles);
+  for (uint32_t i = 0; i < kPoles; ++i) at[i] = (knots[i + 1] + knots[i + 2] + knots[i + 3]) / 3.0;
+  std::vector<QmgVector3d> poles;
+  for (uint32_t i = 0; i < kPoles; ++i)
+    for (uint32_t j = 0; j < kPoles; ++j)
+      poles.emplace_back(at[i], at[j], amplitude * (std::sin(1.7 * i + 0.4 * j) + 0.5 * std::cos(2.3 * j - 0.9 * i)));
+  QmgCountedPtr<QmgBSplineSurface> s;
+  EXPECT_EQ(QmgBSplineSurface::CreateWithFullKnots(3, 3, kPoles, kPoles, knots.data(), knots.data(), poles.data(),
+                                                   nullptr, &s),
+            0u);
+  return s;
+}
+
+// The largest distance of the surface's point at a triangle's centre from
+// the triangle's plane, over the four triangles of each cell (the pairs of
+// both diagonals).
+double WorstTriangleCentreOffset(const QmgSurface& surface, const std::vector<QmgDomain>& cells) {
+  double worst = 0.0;
+  for (const QmgDomain& c : cells) {
+    const QmgVector2d corner[4] = {c.m_min, {c.m_max.m_dX, c.m_min.m_dY}, c.m_max, {c.m_min.m_dX, c.m_max.m_dY}};
+    const int triangles[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}, {1, 2, 3}};
+    for (const auto& t : triangles) {
+      const QmgVector2d& a = corner[t[0]];
+      const QmgVector2d& b = corner[t[1]];
+      const QmgVector2d& d = corner[t[2]];
+      const QmgVector3d A = PointAt(surface, a.m_dX, a.m_dY), B = PointAt(surface, b.m_dX, b.m_dY);
+      const QmgVector3d D = PointAt(surface, d.m_dX, d.m_dY);
+      const QmgVector3d S = PointAt(surface, (a.m_dX + b.m_dX + d.m_dX) / 3.0, (a.m_dY + b.m_dY + d.m_dY) / 3.0);
+      const QmgVector3d n = (B - A).Cross(D - A);
+      const double l = std::sqrt(n.SquaredLength());
+      if (l > 0.0) worst = std::max(worst, std::fabs(n.Dot(S - A)) / l);
+    }
+  }
+  return worst;
+}
+
+}  // namespace
+
+// On a terrain the chord criterion's model counts the splits of coarse
+// cells by the largest bend sampled across them, so that the lines it
+// chooses may give more cells than coarser lines split by the grid's own
+// tests: the grid takes the coarser lines' cells there (fewer than the
+// chosen lines' unsplit grid), and keeps the chosen ones where those end
+// fewer. Each row: the terrain's amplitude, the chord height, whether
+// coarser lines should win. Where they win, the cells are few and wide,
+// and the triangulation need not lay them across the diagonal whose
+// middle lies nearer the surface (its flips look at the triangles' shapes
+// too): every cell keeps the height across the triangles of either
+// diagonal (a cell's other pair lay up to 2.5 times past it).
+TEST(QmWholeDomainGrid, ATerrainsCellsStartFromTheLinesThatEndFewest) {
+  struct Row {
+    double amplitude, chord;
+    bool coarserWins;
+  };
+  const Row rows[] = {{0.1, 0.001, true}, {0.1, 0.0005, true}, {0.1, 0.004, false}, {0.01, 0.004, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "amplitude " << row.amplitude << " chord " << row.chord);
+    auto terrain = Terrain(row.amplitude);
+    const QmgDomain d = terrain->GetDomain();
+    std::vector<double> u, v;
+    std::vector<QmChordCriterionLinePair> coarser;
+    ASSERT_TRUE(
+        ChooseChordCriterionLines(*terrain, d, nullptr, row.chord, 20.0, u, v, kMaxWholeDomainGridCells, &coarser));
+    // The coarser pairs have no more lines than the chosen one either way,
+    // fewer in one, and span the range.
+    for (const QmChordCriterionLinePair& pair : coarser) {
+      EXPECT_LE(pair.u.size(), u.size());
+      EXPECT_LE(pair.v.size(), v.size());
+      EXPECT_LT(pair.u.size() + pair.v.size(), u.size() + v.size());
+      for (const std::vector<double>* lines : {&pair.u, &pair.v}) {
+        ASSERT_GE(lines->size(), 2u);
+        EXPECT_TRUE(std::is_sorted(lines->begin(), lines->end()));
+      }
+      EXPECT_EQ(pair.u.front(), u.front());
+      EXPECT_EQ(pair.u.back(), u.back());
+    }
+    QmWholeDomainGrid grid;
+    ASSERT_TRUE(grid.Compute(*terrain, d, Request(row.chord, 20.0), QmCellSplit::FewestParts));
+    ExpectCellsTileTheDomain(grid, d);
+    const size_t chosenCells = (u.size() - 1) * (v.size() - 1);
+    const size_t cells = grid.GetCells().size();
+    if (row.coarserWins) {
+      EXPECT_FALSE(coarser.empty());
+      EXPECT_LT(cells, chosenCells);
+      EXPECT_LE(WorstTriangleCentreOffset(*terrain, grid.GetCells()), row.chord * (1 + 1e-9));
+    } else {
+      EXPECT_GE(cells, chosenCells);
+    }
+  }
+}
+
