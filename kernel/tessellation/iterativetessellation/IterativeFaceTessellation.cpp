@@ -476,26 +476,47 @@ std::vector<LoopPoint> SideWalk(IterativeTessContext& context, const Frame& f, i
   };
   std::vector<Node> nodes{node(a), node(b)};
   std::vector<uint8_t> passed{0};  // per piece, by the index of its first node
+  // A split piece's quarter points, evaluated for its test, lie at or next
+  // to the middles of its halves: each half keeps its quarter point, used
+  // when its middle falls on that very parameter.
+  struct Known {
+    bool has = false, evaluated = false;
+    double s = 0.0;
+    QmgVector3d point;
+  };
+  std::vector<Known> middles(1);
+  const auto evaluateAt = [&](double s, QmgVector3d& p, Known& kept) {
+    kept.has = true, kept.s = s;
+    kept.evaluated = Evaluate(*f.surface, at(s), kept.point);
+    p = kept.point;
+    return kept.evaluated;
+  };
   for (int pass = 0; pass < 20 && nodes.size() < 2000; ++pass) {
     std::vector<Node> next{nodes.front()};
     std::vector<uint8_t> nextPassed;
+    std::vector<Known> nextMiddles;
     bool split = false;
     for (size_t i = 0; i + 1 < nodes.size(); ++i) {
       bool good = passed[i] != 0;
+      Known quarter[2];
       if (!good && nodes[i].evaluated && nodes[i + 1].evaluated) {
         const QmgVector3d& pa = nodes[i].point;
         const QmgVector3d& pb = nodes[i + 1].point;
         const double m = 0.5 * (nodes[i].s + nodes[i + 1].s);
         QmgVector3d pm;
-        if (Evaluate(*f.surface, at(m), pm)) {
+        const Known& held = middles[i];
+        const bool evaluated = held.has && held.s == m ? (pm = held.point, held.evaluated)
+                                                       : Evaluate(*f.surface, at(m), pm);
+        if (evaluated) {
           const QmgVector3d mid = (pa + pb) * 0.5;
           const double chord = Distance(pa, pb);
           const double dev = Distance(mid, pm);
           const double turn = chord > 0.0 ? 2.0 * std::atan2(2.0 * dev, chord) : 0.0;
           bool far = dev > context.chordHeight / 1.1;
-          for (const double r : {0.25, 0.75}) {
+          for (int h = 0; h < 2; ++h) {
+            const double r = h == 0 ? 0.25 : 0.75;
             QmgVector3d q;
-            if (!far && Evaluate(*f.surface, at(nodes[i].s + r * (nodes[i + 1].s - nodes[i].s)), q))
+            if (!far && evaluateAt(nodes[i].s + r * (nodes[i + 1].s - nodes[i].s), q, quarter[h]))
               far = IterativeSegmentDistance(q, pa, pb) > context.chordHeight / 1.1;
           }
           if (!far && !(turn > context.angleRadians)) {
@@ -503,15 +524,19 @@ std::vector<LoopPoint> SideWalk(IterativeTessContext& context, const Frame& f, i
           } else if (nodes.size() + next.size() < 2000) {
             next.push_back(Node{m, pm, true});
             nextPassed.push_back(0);
+            nextMiddles.push_back(quarter[0]);
+            nextMiddles.push_back(quarter[1]);
             split = true;
           }
         }
       }
       next.push_back(nodes[i + 1]);
       nextPassed.push_back(good ? 1 : 0);
+      if (nextMiddles.size() < nextPassed.size()) nextMiddles.emplace_back();
     }
     nodes.swap(next);
     passed.swap(nextPassed);
+    middles.swap(nextMiddles);
     if (!split) break;
   }
   std::vector<LoopPoint> out;
