@@ -511,7 +511,11 @@ std::vector<LoopPoint> SideWalk(IterativeTessContext& context, const Frame& f, i
           const QmgVector3d mid = (pa + pb) * 0.5;
           const double chord = Distance(pa, pb);
           const double dev = Distance(mid, pm);
-          const double turn = chord > 0.0 ? 2.0 * std::atan2(2.0 * dev, chord) : 0.0;
+          // A piece a millionth of the chord height long shows no turn: on
+          // a side collapsed to a point (a pole) its chord and sag are
+          // rounding, whose angle would split it into hundreds of pieces
+          // that all become the one point.
+          const double turn = chord > 1e-6 * context.chordHeight ? 2.0 * std::atan2(2.0 * dev, chord) : 0.0;
           bool far = dev > context.chordHeight / 1.1;
           for (int h = 0; h < 2; ++h) {
             const double r = h == 0 ? 0.25 : 0.75;
