@@ -476,9 +476,9 @@ std::vector<LoopPoint> SideWalk(IterativeTessContext& context, const Frame& f, i
   };
   std::vector<Node> nodes{node(a), node(b)};
   std::vector<uint8_t> passed{0};  // per piece, by the index of its first node
-  // A split piece's quarter points, evaluated for its test, lie at or next
-  // to the middles of its halves: each half keeps its quarter point, used
-  // when its middle falls on that very parameter.
+  // The quarter points of a stretch that is split, evaluated for its test,
+  // lie at or next to the middles of its halves: each half keeps its
+  // quarter point, used when its middle falls on that very parameter.
   struct Known {
     bool has = false, evaluated = false;
     double s = 0.0;
@@ -511,10 +511,10 @@ std::vector<LoopPoint> SideWalk(IterativeTessContext& context, const Frame& f, i
           const QmgVector3d mid = (pa + pb) * 0.5;
           const double chord = Distance(pa, pb);
           const double dev = Distance(mid, pm);
-          // A piece a millionth of the chord height long shows no turn: on
-          // a side collapsed to a point (a pole) its chord and sag are
-          // rounding, whose angle would split it into hundreds of pieces
-          // that all become the one point.
+          // A stretch a millionth of the chord height long shows no turn:
+          // on a side collapsed to a point (a pole) its chord and sag are
+          // rounding, whose angle would split it hundreds of times over
+          // into points that all become the one point.
           const double turn = chord > 1e-6 * context.chordHeight ? 2.0 * std::atan2(2.0 * dev, chord) : 0.0;
           bool far = dev > context.chordHeight / 1.1;
           for (int h = 0; h < 2; ++h) {
