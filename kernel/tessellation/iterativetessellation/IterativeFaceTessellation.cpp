@@ -67,6 +67,25 @@ bool Evaluate(const QmgSurface& s, const UV& p, QmgVector3d& out) {
 
 double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
 
+// Whether the surface is singular at uv (IsSingularAt(uv, 1e-9)) and, where
+// it is not, its normal and EvaluateNormal's status for it, from one
+// evaluation of the order-1 partials (left in partials).
+struct NormalAt {
+  bool singular = false;
+  uint32_t status = 1;
+  QmgVector3d normal;
+  QmgVector3d partials[4];
+};
+
+NormalAt NormalUnlessSingular(const QmgSurface& s, const QmgVector2d& uv) {
+  NormalAt out;
+  out.status = s.EvaluateDerivativesAt(uv, 1, nullptr, 0, out.partials);
+  if (out.status != 0) return out;
+  out.singular = s.IsSingularWithPartials(out.partials, 1e-9);
+  if (!out.singular) out.status = s.ComputeNormalWithPartials(uv, out.partials, &out.normal);
+  return out;
+}
+
 // The parameter position of a 3D point: Newton from the hint when there
 // is one, else the nearest of all candidates (to the hint when given).
 bool Project(const Frame& f, const QmgVector3d& p, const UV* hint, UV& out) {
@@ -457,26 +476,51 @@ std::vector<LoopPoint> SideWalk(IterativeTessContext& context, const Frame& f, i
   };
   std::vector<Node> nodes{node(a), node(b)};
   std::vector<uint8_t> passed{0};  // per piece, by the index of its first node
+  // The quarter points of a stretch that is split, evaluated for its test,
+  // lie at or next to the middles of its halves: each half keeps its
+  // quarter point, used when its middle falls on that very parameter.
+  struct Known {
+    bool has = false, evaluated = false;
+    double s = 0.0;
+    QmgVector3d point;
+  };
+  std::vector<Known> middles(1);
+  const auto evaluateAt = [&](double s, QmgVector3d& p, Known& kept) {
+    kept.has = true, kept.s = s;
+    kept.evaluated = Evaluate(*f.surface, at(s), kept.point);
+    p = kept.point;
+    return kept.evaluated;
+  };
   for (int pass = 0; pass < 20 && nodes.size() < 2000; ++pass) {
     std::vector<Node> next{nodes.front()};
     std::vector<uint8_t> nextPassed;
+    std::vector<Known> nextMiddles;
     bool split = false;
     for (size_t i = 0; i + 1 < nodes.size(); ++i) {
       bool good = passed[i] != 0;
+      Known quarter[2];
       if (!good && nodes[i].evaluated && nodes[i + 1].evaluated) {
         const QmgVector3d& pa = nodes[i].point;
         const QmgVector3d& pb = nodes[i + 1].point;
         const double m = 0.5 * (nodes[i].s + nodes[i + 1].s);
         QmgVector3d pm;
-        if (Evaluate(*f.surface, at(m), pm)) {
+        const Known& held = middles[i];
+        const bool evaluated = held.has && held.s == m ? (pm = held.point, held.evaluated)
+                                                       : Evaluate(*f.surface, at(m), pm);
+        if (evaluated) {
           const QmgVector3d mid = (pa + pb) * 0.5;
           const double chord = Distance(pa, pb);
           const double dev = Distance(mid, pm);
-          const double turn = chord > 0.0 ? 2.0 * std::atan2(2.0 * dev, chord) : 0.0;
+          // A stretch a millionth of the chord height long shows no turn:
+          // on a side collapsed to a point (a pole) its chord and sag are
+          // rounding, whose angle would split it hundreds of times over
+          // into points that all become the one point.
+          const double turn = chord > 1e-6 * context.chordHeight ? 2.0 * std::atan2(2.0 * dev, chord) : 0.0;
           bool far = dev > context.chordHeight / 1.1;
-          for (const double r : {0.25, 0.75}) {
+          for (int h = 0; h < 2; ++h) {
+            const double r = h == 0 ? 0.25 : 0.75;
             QmgVector3d q;
-            if (!far && Evaluate(*f.surface, at(nodes[i].s + r * (nodes[i + 1].s - nodes[i].s)), q))
+            if (!far && evaluateAt(nodes[i].s + r * (nodes[i + 1].s - nodes[i].s), q, quarter[h]))
               far = IterativeSegmentDistance(q, pa, pb) > context.chordHeight / 1.1;
           }
           if (!far && !(turn > context.angleRadians)) {
@@ -484,15 +528,19 @@ std::vector<LoopPoint> SideWalk(IterativeTessContext& context, const Frame& f, i
           } else if (nodes.size() + next.size() < 2000) {
             next.push_back(Node{m, pm, true});
             nextPassed.push_back(0);
+            nextMiddles.push_back(quarter[0]);
+            nextMiddles.push_back(quarter[1]);
             split = true;
           }
         }
       }
       next.push_back(nodes[i + 1]);
       nextPassed.push_back(good ? 1 : 0);
+      if (nextMiddles.size() < nextPassed.size()) nextMiddles.emplace_back();
     }
     nodes.swap(next);
     passed.swap(nextPassed);
+    middles.swap(nextMiddles);
     if (!split) break;
   }
   std::vector<LoopPoint> out;
@@ -803,10 +851,8 @@ bool IsTurnedPoleTriangle(const IterativeTessContext& context, const Frame& f,
                              QmgVector2d(0.5 * (c[i]->u + c[j]->u), 0.5 * (c[i]->v + c[j]->v)),
                              QmgVector2d((c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0)};
   for (const QmgVector2d& uv : at) {
-    QmgVector3d sn;
-    const double tol = kEval;
-    if (!f.surface->IsSingularAt(uv, 1e-9) && f.surface->EvaluateNormal(uv, &tol, &sn) == 0 && n.Dot(sn) < 0.0)
-      return true;
+    const NormalAt sn = NormalUnlessSingular(*f.surface, uv);
+    if (!sn.singular && sn.status == 0 && n.Dot(sn.normal) < 0.0) return true;
   }
   return false;
 }
@@ -884,11 +930,9 @@ void SplitTrianglesAcrossTheSurface(IterativeTessContext& context, const Frame& 
     if (normalState[i] == 0) {
       const IterativeMeshVertex& v = mesh.Vertices()[i];
       const QmgVector2d at(v.u, v.v);
-      QmgVector3d sn;
-      const double tol = kEval;
-      const double sl = !surface.IsSingularAt(at, 1e-9) && surface.EvaluateNormal(at, &tol, &sn) == 0
-                            ? std::sqrt(sn.SquaredLength())
-                            : 0.0;
+      const NormalAt found = NormalUnlessSingular(surface, at);
+      const QmgVector3d& sn = found.normal;
+      const double sl = !found.singular && found.status == 0 ? std::sqrt(sn.SquaredLength()) : 0.0;
       normalState[i] = sl > 0.0 && std::isfinite(sl) ? 1 : 2;
       if (normalState[i] == 1) normalOf[i] = sn * (1.0 / sl);
     }
@@ -1579,9 +1623,9 @@ void SplitTurnedWindowSides(IterativeTessContext& context, const Frame& f, Itera
         const QmgVector3d n = (context.points[c[1]->point] - context.points[c[0]->point])
                                   .Cross(context.points[c[2]->point] - context.points[c[0]->point]);
         const QmgVector2d centre((c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0);
-        QmgVector3d sn;
-        const double tol = kEval;
-        if (f.surface->IsSingularAt(centre, 1e-9) || f.surface->EvaluateNormal(centre, &tol, &sn) != 0 ||
+        const NormalAt found = NormalUnlessSingular(*f.surface, centre);
+        const QmgVector3d& sn = found.normal;
+        if (found.singular || found.status != 0 ||
             !(n.Dot(sn) < -kTurnedCosine * std::sqrt(n.SquaredLength() * sn.SquaredLength())))
           continue;
         ids.push_back(static_cast<uint32_t>(id));
@@ -1854,17 +1898,22 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     }
     return false;
   };
-  // Whether a mesh vertex lies at a singular point of the surface, asked
-  // once per vertex (a vertex keeps its parameters).
-  std::vector<int8_t> singularVertex;
-  auto singularAt = [&](int vertex) {
+  // Whether a mesh vertex lies at a singular point of the surface and,
+  // where it does not, the surface normal there, asked once per vertex (a
+  // vertex keeps its parameters).
+  std::vector<uint8_t> vertexAsked;
+  std::vector<NormalAt> vertexNormal;
+  auto normalAtVertex = [&](int vertex) -> const NormalAt& {
     const size_t i = static_cast<size_t>(vertex);
     const auto& verts = mesh.Vertices();
-    if (singularVertex.size() <= i) singularVertex.resize(verts.size(), -1);
-    if (singularVertex[i] < 0)
-      singularVertex[i] = surface.IsSingularAt(QmgVector2d(verts[i].u, verts[i].v), 1e-9) ? 1 : 0;
-    return singularVertex[i] == 1;
+    if (vertexAsked.size() <= i) vertexAsked.resize(verts.size(), 0), vertexNormal.resize(verts.size());
+    if (vertexAsked[i] == 0) {
+      vertexNormal[i] = NormalUnlessSingular(surface, QmgVector2d(verts[i].u, verts[i].v));
+      vertexAsked[i] = 1;
+    }
+    return vertexNormal[i];
   };
+  auto singularAt = [&](int vertex) { return normalAtVertex(vertex).singular; };
   constexpr int kRefinementPasses = 60;
   bool stopped = gridStopped;  // a bound, not convergence, ended the refinement
   // The last points under the face's cap are kept for triangles turned
@@ -1925,9 +1974,10 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
           // tube from its outer to its inner side).
           int across = 0;
           for (int k = 0; k < 3 && !refine; ++k) {
-            QmgVector3d sn;
-            const double tol = kEval;
-            if (surface.EvaluateNormal(QmgVector2d(c[k]->u, c[k]->v), &tol, &sn) != 0) continue;
+            // Off a pole: EvaluateNormal's answer.
+            const NormalAt& corner = normalAtVertex(T.v[k]);
+            if (corner.status != 0) continue;
+            const QmgVector3d& sn = corner.normal;
             const double sl = std::sqrt(sn.SquaredLength());
             if (sl <= 0.0) continue;
             const double cosine = std::fabs(n.Dot(sn)) / (nl * sl);
@@ -1944,11 +1994,9 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
           int examined = 0;
           for (int k = 0; k < 3 && across; ++k) {
             if (singular[k]) continue;
-            QmgVector3d sn;
-            const double tol = kEval;
-            const double sl = surface.EvaluateNormal(QmgVector2d(c[k]->u, c[k]->v), &tol, &sn) == 0
-                                  ? std::sqrt(sn.SquaredLength())
-                                  : 0.0;
+            const NormalAt& corner = normalAtVertex(T.v[k]);
+            const QmgVector3d& sn = corner.normal;
+            const double sl = corner.status == 0 ? std::sqrt(sn.SquaredLength()) : 0.0;
             across = sl > 0.0 && std::fabs(n.Dot(sn)) / (nl * sl) < kAcrossCosine;
             ++examined;
           }
@@ -2209,24 +2257,25 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
       // coordinate that runs along the collapsed side becomes the mean of
       // the two other corners'.
       QmgVector2d at(v.u, v.v);
-      const bool pole = surface.IsSingularAt(at, 1e-9);
+      const NormalAt found = NormalUnlessSingular(surface, at);
+      const bool pole = found.singular;
+      QmgVector3d sn = found.normal;
+      uint32_t status = found.status;
       if (pole) {
         const IterativeMeshVertex& p = verts[static_cast<size_t>(order[(k + 1) % 3])];
         const IterativeMeshVertex& q = verts[static_cast<size_t>(order[(k + 2) % 3])];
-        QmgVector3d der[4];
         // Order 1: point, d/dv, d/du, d2/du dv; the side runs along the
         // direction in which the surface does not move.
-        const bool alongU = surface.EvaluateDerivatives(at, 1, nullptr, der) != 0 ||
-                            der[2].SquaredLength() <= der[1].SquaredLength();
+        const QmgVector3d* der = found.partials;
+        const bool alongU = der[2].SquaredLength() <= der[1].SquaredLength();
         if (alongU)
           at = QmgVector2d(0.5 * (p.u + q.u), v.v);
         else
           at = QmgVector2d(v.u, 0.5 * (p.v + q.v));
+        const double tol = kEval;
+        status = surface.EvaluateNormal(at, &tol, &sn);
       }
-      QmgVector3d sn;
-      const double tol = kEval;
-      if (surface.EvaluateNormal(at, &tol, &sn) != 0 || !(sn.SquaredLength() > 1e-24) ||
-          !std::isfinite(sn.SquaredLength())) {
+      if (status != 0 || !(sn.SquaredLength() > 1e-24) || !std::isfinite(sn.SquaredLength())) {
         record.m_aVertices[k].m_uiNormal = facet();
         continue;
       }

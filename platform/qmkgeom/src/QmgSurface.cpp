@@ -427,6 +427,12 @@ uint32_t QmgSurface::ComputeNormalAt(const QmgVector2d& uv, const double* tolera
   return NormalFromPartials(*this, uv, d, normal, degenerate);
 }
 
+uint32_t QmgSurface::ComputeNormalWithPartials(const QmgVector2d& uv, const QmgVector3d partials[4],
+                                               QmgVector3d* normal) const {
+  if (normal == nullptr || partials == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
+  return NormalFromPartials(*this, uv, partials, normal, nullptr);
+}
+
 // --- size, boxes ------------------------------------------------------------------
 
 namespace {

@@ -1,6 +1,7 @@
-// The singular-point test from partials a caller holds gives the answer
-// the surface's own test finds by evaluating them, at poles, at an apex,
-// beside them and away from them, on analytic and B-spline surfaces.
+// The singular-point test and the normal from partials a caller holds give
+// the answers the surface's own test and normal find by evaluating them, at
+// poles, at an apex, beside them and away from them, on analytic and
+// B-spline surfaces.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -49,6 +50,18 @@ TEST(QmgSurfaceSingularPartials, TheAnswerIsTheSurfacesOwnFromTheSamePartials) {
                              d.m_min.m_dY + f.m_dY * (d.m_max.m_dY - d.m_min.m_dY));
         QmgVector3d e[4];
         ASSERT_EQ(c.s->EvaluateDerivativesAt(uv, 1, nullptr, 0, e), 0u) << c.name;
+        {
+          // The same normal to the bit, the limit from inside at a pole.
+          QmgVector3d held, own;
+          const uint32_t heldStatus = c.s->ComputeNormalWithPartials(uv, e, &held);
+          EXPECT_EQ(heldStatus, c.s->ComputeNormalAt(uv, nullptr, &own, nullptr)) << c.name;
+          if (heldStatus == 0) {
+            EXPECT_EQ(held.m_dX, own.m_dX) << c.name;
+            EXPECT_EQ(held.m_dY, own.m_dY) << c.name;
+            EXPECT_EQ(held.m_dZ, own.m_dZ) << c.name;
+          }
+          EXPECT_NE(c.s->ComputeNormalWithPartials(uv, e, nullptr), 0u) << c.name;
+        }
         for (const double tolerance : {1e-9, 0.0, 1e-3}) {
           SCOPED_TRACE(::testing::Message() << c.name << " at (" << f.m_dX << ", " << f.m_dY << "), tolerance "
                                             << tolerance);

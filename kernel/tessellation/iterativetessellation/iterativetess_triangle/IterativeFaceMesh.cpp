@@ -161,38 +161,32 @@ int IterativeFaceMesh::Locate(double x, double y, int hint) const {
 }
 
 bool IterativeFaceMesh::Flip(int t, int i, int& t1, int& t2) {
-  IterativeMeshTriangle T = m_triangles[static_cast<size_t>(t)];
+  IterativeMeshTriangle& T = m_triangles[static_cast<size_t>(t)];
   const int o = T.n[i];
   if (o < 0) return false;
-  IterativeMeshTriangle O = m_triangles[static_cast<size_t>(o)];
+  IterativeMeshTriangle& O = m_triangles[static_cast<size_t>(o)];
   const int p = T.v[i], a = T.v[Next(i)], b = T.v[Prev(i)];
   int j = -1;
   for (int k = 0; k < 3; ++k)
     if (O.v[k] != a && O.v[k] != b) j = k;
   if (j < 0) return false;
   const int d = O.v[j];
-  // Neighbours and constraints of the four outer edges.
+  // Neighbours and constraints of the four outer edges: O runs (d, b, a),
+  // so (a, d) lies opposite b and (d, b) opposite a.
   const int nPA = T.n[Prev(i)], nBP = T.n[Next(i)];
   const uint8_t cPA = T.c[Prev(i)], cBP = T.c[Next(i)];
-  int nAD = -1, nDB = -1;
-  uint8_t cAD = 0, cDB = 0;
-  for (int k = 0; k < 3; ++k) {
-    const int p1 = O.v[Next(k)], q1 = O.v[Prev(k)];
-    if ((p1 == a && q1 == d) || (p1 == d && q1 == a)) nAD = O.n[k], cAD = O.c[k];
-    if ((p1 == d && q1 == b) || (p1 == b && q1 == d)) nDB = O.n[k], cDB = O.c[k];
-  }
+  const int nAD = O.n[Next(j)], nDB = O.n[Prev(j)];
+  const uint8_t cAD = O.c[Next(j)], cDB = O.c[Prev(j)];
   const uint8_t inside = T.inside;
   t1 = t, t2 = o;
   SetTriangle(t1, p, a, d);
   SetTriangle(t2, p, d, b);
-  IterativeMeshTriangle& A = m_triangles[static_cast<size_t>(t1)];
-  IterativeMeshTriangle& B = m_triangles[static_cast<size_t>(t2)];
-  A.n[0] = nAD, A.c[0] = cAD, A.n[1] = t2, A.c[1] = 0, A.n[2] = nPA, A.c[2] = cPA;
-  B.n[0] = nDB, B.c[0] = cDB, B.n[1] = nBP, B.c[1] = cBP, B.n[2] = t1, B.c[2] = 0;
-  A.inside = B.inside = inside;
+  T.n[0] = nAD, T.c[0] = cAD, T.n[1] = t2, T.c[1] = 0, T.n[2] = nPA, T.c[2] = cPA;
+  O.n[0] = nDB, O.c[0] = cDB, O.n[1] = nBP, O.c[1] = cBP, O.n[2] = t1, O.c[2] = 0;
+  T.inside = O.inside = inside;
+  // (p, a) still borders t and (d, b) still o: only the two edges that
+  // change triangle are relinked.
   Relink(nAD, a, d, t1);
-  Relink(nPA, p, a, t1);
-  Relink(nDB, d, b, t2);
   Relink(nBP, b, p, t2);
   return true;
 }
@@ -310,7 +304,8 @@ int IterativeFaceMesh::InsertAt(int t, int vertex, bool insideOnly) {
   const IterativeMeshVertex& P = m_vertices[static_cast<size_t>(vertex)];
   const IterativeMeshTriangle& T = m_triangles[static_cast<size_t>(t)];
   if (insideOnly && !T.inside) return -1;
-  std::vector<std::pair<int, int>> stack;
+  std::vector<std::pair<int, int>>& stack = m_stack;
+  stack.clear();
   // On an edge when the point is within the merge distance of its line.
   for (int k = 0; k < 3; ++k) {
     const IterativeMeshVertex &A = m_vertices[static_cast<size_t>(T.v[Next(k)])],
@@ -671,7 +666,8 @@ int IterativeFaceMesh::SplitConstraint(int a, int b, const IterativeMeshVertex& 
   if (!(along > 0.02 && along < 0.98)) return -1;
   const double len = std::sqrt(len2);
   const double offset = OrientPoint(a, b, vertex.x, vertex.y) / len;  // > 0: on the left
-  std::vector<std::pair<int, int>> stack;
+  std::vector<std::pair<int, int>>& stack = m_stack;
+  stack.clear();
   if (std::fabs(offset) <= m_merge * 10.0) {
     m_vertices.push_back(vertex);
     m_vertexTriangle.push_back(t);

@@ -13,6 +13,7 @@
 // 64 x (triangles + 16) times; callers cap the number of vertices.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -144,6 +145,9 @@ class QM_KERNEL_API IterativeFaceMesh {
   std::vector<IterativeMeshTriangle> m_triangles;
   std::vector<int> m_vertexTriangle;
   std::vector<int> m_free;
+  // The legalisation's stack of (triangle, new vertex), kept between
+  // insertions.
+  std::vector<std::pair<int, int>> m_stack;
   int m_last = 0;
   uint32_t m_pass = 0;
   double m_merge = 0.0;

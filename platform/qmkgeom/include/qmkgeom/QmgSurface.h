@@ -217,6 +217,9 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   // the domain and *degenerate is set; 20 when no limit exists either.
   uint32_t ComputeNormalAt(const QmgVector2d& uv, const double* tolerance, QmgVector3d* normal,
                            bool* degenerate) const;
+  // ComputeNormalAt's answer from the point's order-1 partials as
+  // EvaluateDerivativesAt gives them, for a caller that holds them already.
+  uint32_t ComputeNormalWithPartials(const QmgVector2d& uv, const QmgVector3d partials[4], QmgVector3d* normal) const;
   uint32_t EvaluateNormalAt(const QmgVector2d& uv, const double* tolerance, int flag, QmgVector3d* normal) const {
     (void)flag;
     return ComputeNormalAt(uv, tolerance, normal, nullptr);
