@@ -201,7 +201,8 @@ bool TriangleTree::ScanTrianglesAlongLine(const QmgVector3d& point, const QmgVec
 bool TriangleTree::ScanTrianglesInBox(const QmgBox& box, std::vector<uint32_t>& out) {
   out.clear();
   const size_t n = m_aBoxes.size();
-  if (m_aSingleBoxes.size() != 6 * n || m_uiScannedTriangles + n > kScannedWhole * n) return false;
+  if (n > kBoxScannedMost || m_aSingleBoxes.size() != 6 * n || m_uiScannedTriangles + n > kScannedWhole * n)
+    return false;
   m_uiScannedTriangles += n;
   if (!box.IsValid()) return true;
   // The box in single precision: the triangle boxes' bounds are

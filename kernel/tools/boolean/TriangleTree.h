@@ -41,7 +41,10 @@ class QM_KERNEL_API TriangleTree : public SpacePartition::Tree {
   bool ScanTrianglesAlongLine(const QmgVector3d& point, const QmgVector3d& direction, double tolerance,
                               std::vector<uint32_t>& out);
   // The same for the box: the triangles whose box may meet it, a superset
-  // of those whose box meets it, under the same count of scans.
+  // of those whose box meets it, under the same count of scans, in a tree
+  // of at most kBoxScannedMost triangles. A box is small: past that size
+  // the few splits its walk asks cost less than scans of every box (a cut
+  // of a sphere of 65,024 triangles asks thousands of near-surface boxes).
   bool ScanTrianglesInBox(const QmgBox& box, std::vector<uint32_t>& out);
   // The source triangles of the face (indices into its
   // m_aSourceTriangles) whose boxes may meet the box, in no set order: a
@@ -77,6 +80,7 @@ class QM_KERNEL_API TriangleTree : public SpacePartition::Tree {
 
   // See ScanTrianglesAlongLine.
   static constexpr uint64_t kScannedWhole = 32;
+  static constexpr size_t kBoxScannedMost = 16384;
   uint64_t m_uiScannedTriangles = 0;
   std::vector<FaceRange> m_aFaceRanges;
   std::vector<SpacePartition::TreeNode*> m_aLeaves;
