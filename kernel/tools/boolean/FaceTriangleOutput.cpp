@@ -280,7 +280,8 @@ int32_t FaceTriangle::WriteToTessellation(Qm3DTessData& result, std::vector<QmFa
                                           std::vector<uint32_t>& pointMap, Map::TessEdgeMap& edgeMap,
                                           std::vector<uint32_t>& chainIds) {
   if (m_aTriangles.empty()) return 0;
-  QmFaceTessData record;
+  // Written in place: nothing below fails.
+  QmFaceTessData& record = records.emplace_back();
   record.m_uiIdentifier = m_uiSourceAttributes[0];
   record.m_uiPersistentIdentifier = m_uiSourceAttributes[1];
   record.m_uiUniqueIdentifier = m_uiSourceAttributes[2];
@@ -326,7 +327,6 @@ int32_t FaceTriangle::WriteToTessellation(Qm3DTessData& result, std::vector<QmFa
       record.m_aSizesWire[last] |= 0x8000u;
     }
   }
-  records.push_back(record);
   return 7;
 }
 
