@@ -506,6 +506,7 @@ int32_t Solid::BuildResultTessellation(QmCstPtr<Qm3DTessData>& out) {
   QmTArray<float>& written = result->GetCoordinatesForWrite();
   written.SetCapacity(written.GetCount());
   result->m_aTriangulatedIndexes.SetCapacity(result->m_aTriangulatedIndexes.GetCount());
+  result->m_aWireIndexes.SetCapacity(result->m_aWireIndexes.GetCount());
   QmFaceTessData* target = result->SetNumberOfFaces(static_cast<uint32_t>(records.size()));
   for (size_t i = 0; i < records.size(); ++i) target[i] = records[i];
   result->m_ucMustRecalculateNormals = 1;
