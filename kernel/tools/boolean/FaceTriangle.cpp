@@ -309,19 +309,21 @@ int32_t FaceTriangle::CreateFaces(Solid& solid, uint32_t state, const std::vecto
   out.clear();
   std::vector<int32_t> neighbours;
   ComputeTriangleNeighbours(triangles, neighbours);
+  // The components in flood order first, so that each face takes its
+  // triangles in one piece.
   std::vector<int32_t> component(triangles.size(), -1);
-  std::vector<uint32_t> stack;
+  std::vector<uint32_t> order, starts, stack;
+  order.reserve(triangles.size());
   for (uint32_t seed = 0; seed < triangles.size(); ++seed) {
     if (component[seed] >= 0) continue;
-    const auto id = static_cast<int32_t>(out.size());
-    auto* face = new FaceTriangle(&solid, state);
-    out.push_back(face);
+    const auto id = static_cast<int32_t>(starts.size());
+    starts.push_back(static_cast<uint32_t>(order.size()));
     component[seed] = id;
     stack.push_back(seed);
     while (!stack.empty()) {
       const uint32_t t = stack.back();
       stack.pop_back();
-      face->m_aTriangles.push_back(triangles[t]);
+      order.push_back(t);
       for (int k = 0; k < 3; ++k) {
         const int32_t n = neighbours[3 * t + k];
         if (n >= 0 && component[n] < 0) {
@@ -330,6 +332,14 @@ int32_t FaceTriangle::CreateFaces(Solid& solid, uint32_t state, const std::vecto
         }
       }
     }
+  }
+  starts.push_back(static_cast<uint32_t>(order.size()));
+  out.reserve(starts.size() - 1);
+  for (size_t f = 0; f + 1 < starts.size(); ++f) {
+    auto* face = new FaceTriangle(&solid, state);
+    out.push_back(face);
+    face->m_aTriangles.reserve(starts[f + 1] - starts[f]);
+    for (uint32_t k = starts[f]; k < starts[f + 1]; ++k) face->m_aTriangles.push_back(triangles[order[k]]);
   }
   for (FaceTriangle* face : out) {
     face->m_aSourceTriangles = face->m_aTriangles;

@@ -21,6 +21,8 @@ namespace QmKernelTools::Boolean::Tessellated {
 namespace {
 
 constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_facetriangle";
+// The most entries an output array is sized for ahead of its writing.
+constexpr uint64_t kMostReservedEntries = uint64_t{1} << 28;
 
 struct WorkingChain {
   std::vector<uint32_t> m_aPoints;
@@ -280,7 +282,8 @@ int32_t FaceTriangle::WriteToTessellation(Qm3DTessData& result, std::vector<QmFa
                                           std::vector<uint32_t>& pointMap, Map::TessEdgeMap& edgeMap,
                                           std::vector<uint32_t>& chainIds) {
   if (m_aTriangles.empty()) return 0;
-  QmFaceTessData record;
+  // Written in place: nothing below fails.
+  QmFaceTessData& record = records.emplace_back();
   record.m_uiIdentifier = m_uiSourceAttributes[0];
   record.m_uiPersistentIdentifier = m_uiSourceAttributes[1];
   record.m_uiUniqueIdentifier = m_uiSourceAttributes[2];
@@ -308,6 +311,19 @@ int32_t FaceTriangle::WriteToTessellation(Qm3DTessData& result, std::vector<QmFa
     for (const uint32_t c : corner) result.m_aTriangulatedIndexes.Append(c);
   }
   if (!m_bLoopsKnown) ComputeLoopIntersects();
+  // Room for the face's wires at once: the wire entries grow at least by
+  // half, the record's sizes take one entry a chain.
+  uint64_t chains = 0, entries = 0;
+  for (const LoopIntersect* loop : m_aLoopIntersects) {
+    chains += loop->m_aChains.size();
+    for (const EdgeIntersect* chain : loop->m_aChains) entries += chain->m_aPoints.size();
+  }
+  QmTArray<unsigned int>& wires = result.m_aWireIndexes;
+  if (const uint64_t need = uint64_t{wires.GetCount()} + entries;
+      need > wires.GetCapacity() && need <= kMostReservedEntries)
+    wires.SetCapacity(static_cast<uint32_t>(
+        std::min(std::max(need, uint64_t{wires.GetCapacity()} + wires.GetCapacity() / 2), kMostReservedEntries)));
+  if (chains <= kMostReservedEntries) record.m_aSizesWire.SetCapacity(static_cast<uint32_t>(chains));
   record.m_uiStartWire = result.m_aWireIndexes.GetCount();
   for (const LoopIntersect* loop : m_aLoopIntersects) {
     for (const EdgeIntersect* chain : loop->m_aChains) {
@@ -326,7 +342,6 @@ int32_t FaceTriangle::WriteToTessellation(Qm3DTessData& result, std::vector<QmFa
       record.m_aSizesWire[last] |= 0x8000u;
     }
   }
-  records.push_back(record);
   return 7;
 }
 

@@ -15,9 +15,13 @@ constexpr const char16_t* kEdgeUnit = u"tools/boolean/boolean_tess_edgeintersect
 constexpr const char16_t* kLoopUnit = u"tools/boolean/boolean_tess_loopintersect";
 }  // namespace
 
-int32_t CreatePolylineEdge(const std::vector<uint32_t>& offsets, const QmTArray<float>& coordinates,
-                           QmCstPtr<QmEdge>& out) {
-  std::vector<QmgVector3d> points;
+namespace {
+
+// The edge of the offsets' points, gathered in points (the caller's, kept
+// from one edge to the next).
+int32_t PolylineEdge(const std::vector<uint32_t>& offsets, const QmTArray<float>& coordinates,
+                     std::vector<QmgVector3d>& points, QmCstPtr<QmEdge>& out) {
+  points.clear();
   points.reserve(offsets.size());
   for (const uint32_t o : offsets) {
     if (o + 2 >= coordinates.GetCount()) ThrowStrongAssertFailed();
@@ -34,12 +38,21 @@ int32_t CreatePolylineEdge(const std::vector<uint32_t>& offsets, const QmTArray<
   return 0;
 }
 
+}  // namespace
+
+int32_t CreatePolylineEdge(const std::vector<uint32_t>& offsets, const QmTArray<float>& coordinates,
+                           QmCstPtr<QmEdge>& out) {
+  std::vector<QmgVector3d> points;
+  return PolylineEdge(offsets, coordinates, points, out);
+}
+
 int32_t LoopIntersect::CreateLoop(const QmTArray<float>& coordinates, QmCstPtr<QmLoop>& out) const {
   out = nullptr;
   QmCstPtr<QmLoop> loop(new QmLoop);
+  std::vector<QmgVector3d> points;
   for (const EdgeIntersect* chain : m_aChains) {
     QmCstPtr<QmEdge> edge;
-    if (const int32_t status = CreatePolylineEdge(chain->m_aPoints, coordinates, edge); status != 0)
+    if (const int32_t status = PolylineEdge(chain->m_aPoints, coordinates, points, edge); status != 0)
       return TraceBoolean(status, kLoopUnit, __LINE__);
     QmCstPtr<QmCoEdge> coEdge(new QmCoEdge);
     coEdge->SetEdge(edge.Get());

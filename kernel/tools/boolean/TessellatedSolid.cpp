@@ -481,6 +481,8 @@ int32_t Solid::BuildResultTessellation(QmCstPtr<Qm3DTessData>& out) {
   Map::TessEdgeMap edgeMap;
   std::vector<uint32_t> chainIds;
   std::vector<QmFaceTessData> records;
+  // A face writes one record at most.
+  records.reserve(m_aFaces.size());
   // The coordinates and the triangle entries are reserved once for what
   // the faces can write (each pool point once, four entries a triangle of
   // a triangle face) rather than regrown a tenth at a time, and trimmed to
@@ -504,6 +506,7 @@ int32_t Solid::BuildResultTessellation(QmCstPtr<Qm3DTessData>& out) {
   QmTArray<float>& written = result->GetCoordinatesForWrite();
   written.SetCapacity(written.GetCount());
   result->m_aTriangulatedIndexes.SetCapacity(result->m_aTriangulatedIndexes.GetCount());
+  result->m_aWireIndexes.SetCapacity(result->m_aWireIndexes.GetCount());
   QmFaceTessData* target = result->SetNumberOfFaces(static_cast<uint32_t>(records.size()));
   for (size_t i = 0; i < records.size(); ++i) target[i] = records[i];
   result->m_ucMustRecalculateNormals = 1;

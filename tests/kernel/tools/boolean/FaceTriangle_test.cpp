@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -127,6 +128,67 @@ TEST(FaceTriangle, RegionTestSortsAlikeFromTheTreesBoxesAndTheCorners) {
       }
       EXPECT_EQ(met > 0, c.candidates) << tree;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using QmKernelTools::Boolean::Tessellated::FaceTriangle;
+using QmKernelTools::Boolean::Tessellated::Solid;
+using QmKernelTools::Boolean::Tessellated::TriangleVertexIndices;
+
+// A triangle list becomes one face per set of triangles joined across
+// sides of two users, in the order of each set's first triangle; every
+// triangle goes to exactly one face, and a face's source triangles and
+// classes follow its triangles.
+TEST(FaceTriangle, FacesFromATriangleListAreItsSideConnectedSets) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<uint32_t, 3>> triangles;  // point numbers
+    std::vector<std::vector<size_t>> faces;           // triangle numbers, sorted
+  };
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"two across a side", {{0, 1, 2}, {0, 2, 3}}, {{0, 1}}},
+      {"two at a corner only", {{0, 1, 2}, {2, 3, 4}}, {{0}, {1}}},
+      {"a strip joined late, and one apart",
+       {{0, 1, 2}, {5, 6, 7}, {2, 1, 3}, {8, 9, 10}, {3, 1, 4}, {7, 6, 11}},
+       {{0, 2, 4}, {1, 5}, {3}}},
+      {"three on one side", {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}}, {{0}, {1}, {2}}},
+      {"a fan of six round a point", {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 6}, {0, 6, 1}},
+       {{0, 1, 2, 3, 4, 5}}},
+  };
+  const QmCstPtr<Qm3DTessData> box = qm::test::boolean::ToTessellation(qm::test::boolean::Box(0, 0, 0, 1, 1, 1));
+  QmCstPtr<Solid> solid;
+  ASSERT_EQ(Solid::Create(box.Get(), nullptr, nullptr, true, solid, -1, 1), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TriangleVertexIndices> triangles;
+    for (const auto& t : c.triangles) {
+      TriangleVertexIndices v;
+      for (int k = 0; k < 3; ++k) v.Point(k) = 3 * t[k];
+      triangles.push_back(v);
+    }
+    std::vector<FaceTriangle*> faces;
+    ASSERT_EQ(FaceTriangle::CreateFaces(*solid, 0, triangles, faces), 0);
+    std::vector<std::vector<size_t>> found;
+    for (const FaceTriangle* face : faces) {
+      std::vector<size_t> members;
+      for (const TriangleVertexIndices& t : face->m_aTriangles)
+        for (size_t i = 0; i < triangles.size(); ++i)
+          if (t.Point(0) == triangles[i].Point(0) && t.Point(1) == triangles[i].Point(1) &&
+              t.Point(2) == triangles[i].Point(2))
+            members.push_back(i);
+      EXPECT_EQ(members.size(), face->m_aTriangles.size());
+      EXPECT_EQ(face->m_aSourceTriangles.size(), face->m_aTriangles.size());
+      EXPECT_EQ(face->m_aClasses.size(), face->m_aTriangles.size());
+      std::sort(members.begin(), members.end());
+      found.push_back(members);
+    }
+    EXPECT_EQ(found, c.faces);
+    for (FaceTriangle* face : faces) delete face;
   }
 }
 
