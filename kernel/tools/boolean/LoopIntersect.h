@@ -51,7 +51,7 @@ struct QM_KERNEL_API LoopIntersect {
 
 // An edge whose curve is the polyline through the points of the offsets
 // (of their x coordinates) in order: 0, or the status of the curve's
-// creation (out untouched).
+// creation, or 200 for an offset past the coordinates (out untouched).
 QM_KERNEL_API int32_t CreatePolylineEdge(const std::vector<uint32_t>& offsets, const QmTArray<float>& coordinates,
                                          QmCstPtr<QmEdge>& out);
 

@@ -1,5 +1,4 @@
 // The boundary loops of a boolean face as B-rep loops of polyline edges.
-#include "base/QmStrongAssertFailed.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCurve.h"
 #include "tools/boolean/BooleanTrace.h"
@@ -24,7 +23,9 @@ int32_t PolylineEdge(const std::vector<uint32_t>& offsets, const QmTArray<float>
   points.clear();
   points.reserve(offsets.size());
   for (const uint32_t o : offsets) {
-    if (o + 2 >= coordinates.GetCount()) ThrowStrongAssertFailed();
+    // An offset past the coordinates is refused (in 64 bits: o + 2 does
+    // not wrap).
+    if (uint64_t{o} + 2 >= coordinates.GetCount()) return TraceBoolean(200, kEdgeUnit, __LINE__);
     points.emplace_back(coordinates[o], coordinates[o + 1], coordinates[o + 2]);
   }
   QmgCountedPtr<QmgCurve> curve;

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "topology/QmEdge.h"
+
 namespace {
 
 using namespace QmKernelTools::Boolean::Tessellated;  // NOLINT: the records
@@ -55,3 +57,26 @@ TEST(LoopIntersect, RemoveListedIndicesKeepsTheLast) {
 }
 
 }  // namespace
+
+// A polyline edge takes its points at the offsets; an offset past the
+// coordinates, one near the 32-bit limit too, is refused with a status and
+// no edge, not an exception out of the call.
+TEST(LoopIntersect, PolylineEdgesRefuseOffsetsPastTheCoordinates) {
+  QmTArray<float> coordinates;
+  for (const float c : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f}) coordinates.Append(c);
+  const struct {
+    const char* name;
+    std::vector<uint32_t> offsets;
+    bool made;
+  } cases[] = {{"three points", {0, 3, 6}, true},
+               {"one past the last point", {0, 3, 7}, false},
+               {"near the 32-bit limit", {0, 0xFFFFFFFEu}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmEdge> edge;
+    int32_t status = -1;
+    EXPECT_NO_THROW(status = CreatePolylineEdge(c.offsets, coordinates, edge));
+    EXPECT_EQ(status == 0, c.made);
+    EXPECT_EQ(edge.Get() != nullptr, c.made);
+  }
+}
