@@ -314,27 +314,12 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
   // The table is read in no order the cache can guess: the cell of the
   // point this far ahead is asked for early.
   constexpr uint32_t kAhead = 16;
-  // A point's place on the coarse grid and its floor, measured once: when
-  // its cell is asked for early, and kept until its turn.
-  struct Place {
-    double m_aPosition[3];
-    double m_aFloor[3];
-  };
-  constexpr uint32_t kPlaces = 2 * kAhead;
-  Place places[kPlaces];
-  auto measure = [&](uint32_t i, Place& place) {
+  auto ownKey = [&](uint32_t i) {
     QmgVector3d p;
     pointAt(i, p);
-    place.m_aPosition[0] = (p.m_dX - box.m_min.m_dX) / coarse;
-    place.m_aPosition[1] = (p.m_dY - box.m_min.m_dY) / coarse;
-    place.m_aPosition[2] = (p.m_dZ - box.m_min.m_dZ) / coarse;
-    for (int a = 0; a < 3; ++a) place.m_aFloor[a] = std::floor(place.m_aPosition[a]);
-  };
-  auto ownKey = [&](uint32_t i) {
-    Place& place = places[i % kPlaces];
-    measure(i, place);
-    const int64_t base[3] = {static_cast<int64_t>(place.m_aFloor[0]), static_cast<int64_t>(place.m_aFloor[1]),
-                             static_cast<int64_t>(place.m_aFloor[2])};
+    const int64_t base[3] = {static_cast<int64_t>(std::floor((p.m_dX - box.m_min.m_dX) / coarse)),
+                             static_cast<int64_t>(std::floor((p.m_dY - box.m_min.m_dY) / coarse)),
+                             static_cast<int64_t>(std::floor((p.m_dZ - box.m_min.m_dZ) / coarse))};
     return key(base, 0, 0, 0);
   };
   auto keep = [&](uint32_t i, const QmgVector3d& p, uint64_t cellKey) {
@@ -379,13 +364,13 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
     // rounding of the cell position).
     int low[3], high[3];
     int64_t base[3];
-    Place& place = places[i % kPlaces];
-    if (i < kAhead) measure(i, place);
+    const double position[3] = {(p.m_dX - box.m_min.m_dX) / coarse, (p.m_dY - box.m_min.m_dY) / coarse,
+                                (p.m_dZ - box.m_min.m_dZ) / coarse};
     const double reach = tolerance / coarse + 1e-6;
     for (int a = 0; a < 3; ++a) {
-      const double floor = place.m_aFloor[a];
+      const double floor = std::floor(position[a]);
       base[a] = static_cast<int64_t>(floor);
-      const double fraction = place.m_aPosition[a] - floor;
+      const double fraction = position[a] - floor;
       low[a] = fraction <= reach ? -1 : 0;
       high[a] = 1.0 - fraction <= reach ? 1 : 0;
     }
