@@ -101,6 +101,12 @@ bool ProjectFromHint(const LoopStripeContext& c, const QmgVector3d& point, const
   return true;
 }
 
+// Whether x lies more than half the domain [lo, hi] from the reference r:
+// a seam point there is moved to the side nearer r.
+inline bool PastHalfTheDomain(double x, double r, double lo, double hi) {
+  return std::fabs(x - r) > 0.5 * std::fabs(hi - lo);
+}
+
 // The UV moved back across the seam towards the reference when it lies on
 // the seam (within the tolerance). The move changes a parameter only when
 // it lies more than half the domain from the reference's in a closed
@@ -109,11 +115,9 @@ bool ProjectFromHint(const LoopStripeContext& c, const QmgVector3d& point, const
 void SnapTowardsReference(const LoopStripeContext& c, const QmgVector2d& reference, double tolerance,
                           QmgVector2d& uv) {
   const QmgDomain d = c.m_pSurface->GetDomain();
-  const bool acrossU = c.m_bClosedU && std::fabs(uv.m_dX - reference.m_dX) >
-                                           0.5 * std::fabs(QmSinglePrecision(d.m_max.m_dX) -
-                                                           QmSinglePrecision(d.m_min.m_dX));
-  const bool acrossV =
-      c.m_bClosedV && std::fabs(uv.m_dY - reference.m_dY) > 0.5 * std::fabs(d.m_max.m_dY - d.m_min.m_dY);
+  const bool acrossU = c.m_bClosedU && PastHalfTheDomain(uv.m_dX, reference.m_dX, QmSinglePrecision(d.m_min.m_dX),
+                                                         QmSinglePrecision(d.m_max.m_dX));
+  const bool acrossV = c.m_bClosedV && PastHalfTheDomain(uv.m_dY, reference.m_dY, d.m_min.m_dY, d.m_max.m_dY);
   if (!acrossU && !acrossV) return;
   uint8_t nu = 0, nv = 0;
   if (IsOnSurfaceSeam(c, uv, tolerance, nu, nv)) SnapToNearerSeamSide(c, reference, nu, nv, uv);
@@ -373,11 +377,11 @@ void SnapToNearerSeamSide(const LoopStripeContext& c, const QmgVector2d& r, uint
   const QmgDomain d = c.m_pSurface->GetDomain();
   if (nearU != 0) {
     const double lo = QmSinglePrecision(d.m_min.m_dX), hi = QmSinglePrecision(d.m_max.m_dX);
-    if (std::fabs(x.m_dX - r.m_dX) > 0.5 * std::fabs(hi - lo)) x.m_dX = std::fabs(hi - r.m_dX) > std::fabs(lo - r.m_dX) ? lo : hi;
+    if (PastHalfTheDomain(x.m_dX, r.m_dX, lo, hi)) x.m_dX = std::fabs(hi - r.m_dX) > std::fabs(lo - r.m_dX) ? lo : hi;
   }
   if (nearV != 0) {
     const double lo = d.m_min.m_dY, hi = d.m_max.m_dY;
-    if (std::fabs(x.m_dY - r.m_dY) > 0.5 * std::fabs(hi - lo)) x.m_dY = std::fabs(hi - r.m_dY) > std::fabs(lo - r.m_dY) ? lo : hi;
+    if (PastHalfTheDomain(x.m_dY, r.m_dY, lo, hi)) x.m_dY = std::fabs(hi - r.m_dY) > std::fabs(lo - r.m_dY) ? lo : hi;
   }
 }
 
