@@ -75,6 +75,17 @@ double SquaredDistanceToSegment(const QmgVector3d& p, const QmgVector3d& a, cons
   return (p - (a + d * f)).SquaredLength();
 }
 
+// Whether p lies beyond twice the distance from the box of the segment ab
+// along some axis: then it is farther than the distance from the segment,
+// whatever the rounding of SquaredDistanceToSegment (a few units in the
+// last place of the coordinates).
+bool FarFromSegmentBox(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b, double distance) {
+  const double margin = 2.0 * distance;
+  return p.m_dX < std::min(a.m_dX, b.m_dX) - margin || p.m_dX > std::max(a.m_dX, b.m_dX) + margin ||
+         p.m_dY < std::min(a.m_dY, b.m_dY) - margin || p.m_dY > std::max(a.m_dY, b.m_dY) + margin ||
+         p.m_dZ < std::min(a.m_dZ, b.m_dZ) - margin || p.m_dZ > std::max(a.m_dZ, b.m_dZ) + margin;
+}
+
 }  // namespace
 
 int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& pointClasses,
@@ -123,7 +134,8 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
     if (piece + 1 >= m_aPieceCutStarts.size()) return true;
     const double near = alongClearance * alongClearance;
     for (uint32_t s = m_aPieceCutStarts[piece]; s + 1 < m_aPieceCutStarts[piece + 1]; s += 2)
-      if (SquaredDistanceToSegment(p, m_aPieceCuts[s], m_aPieceCuts[s + 1]) <= near &&
+      if (!FarFromSegmentBox(p, m_aPieceCuts[s], m_aPieceCuts[s + 1], alongClearance) &&
+          SquaredDistanceToSegment(p, m_aPieceCuts[s], m_aPieceCuts[s + 1]) <= near &&
           SquaredDistanceToSegment(q, m_aPieceCuts[s], m_aPieceCuts[s + 1]) <= near)
         return true;
     return false;
