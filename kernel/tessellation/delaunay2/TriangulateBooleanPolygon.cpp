@@ -255,6 +255,15 @@ bool TriangulatePolygonByFlips(const std::vector<uint32_t>& polygon, const std::
       reflex[i] = 1;
       reflexPoints.push_back(i);
     }
+  // A reflex point that an ear cut beside it made convex leaves the list
+  // of those an ear is measured against.
+  auto turnConvex = [&](uint32_t i) {
+    if (reflex[i] == 0 || isReflex(i)) return;
+    reflex[i] = 0;
+    const auto at = std::find(reflexPoints.begin(), reflexPoints.end(), i);
+    *at = reflexPoints.back();
+    reflexPoints.pop_back();
+  };
   // Whether the triangle at i is an ear: convex, and no reflex point of
   // the rest inside it or on its sides.
   auto isEar = [&](uint32_t i) {
@@ -266,7 +275,7 @@ bool TriangulatePolygonByFlips(const std::vector<uint32_t>& polygon, const std::
     const double lo[2] = {std::min({a[0], b[0], c[0]}), std::min({a[1], b[1], c[1]})};
     const double hi[2] = {std::max({a[0], b[0], c[0]}), std::max({a[1], b[1], c[1]})};
     for (const uint32_t w : reflexPoints) {
-      if (reflex[w] == 0 || w == p || w == q) continue;
+      if (w == p || w == q) continue;
       const double* x = at(w);
       if (x[0] < lo[0] || x[0] > hi[0] || x[1] < lo[1] || x[1] > hi[1]) continue;
       if (qmdelaunay::Orientation2d(a, b, x) >= 0.0 && qmdelaunay::Orientation2d(b, c, x) >= 0.0 &&
@@ -306,8 +315,8 @@ bool TriangulatePolygonByFlips(const std::vector<uint32_t>& polygon, const std::
     next[p] = q;
     previous[q] = p;
     --left;
-    if (reflex[p] != 0) reflex[p] = isReflex(p) ? 1 : 0;
-    if (reflex[q] != 0) reflex[q] = isReflex(q) ? 1 : 0;
+    turnConvex(p);
+    turnConvex(q);
     // The point before is the next to try: the ears of a convex run
     // follow one another there.
     i = p;
