@@ -73,8 +73,10 @@ bool InsidePolygon(const std::vector<double>& uv, const double* c) {
 
 constexpr uint32_t kNotFound = 0xFFFFFFFFu;
 // Up to this many segment points, the earlier ones near a point are
-// measured one by one.
-constexpr uint32_t kScannedSegmentPoints = 512;
+// measured one by one; up to the larger count, those near it along one
+// axis.
+constexpr uint32_t kScannedSegmentPoints = 16;
+constexpr uint32_t kSortedSegmentPoints = 512;
 // Up to this many outline points, a segment point at the place of an
 // outline point's pool point is matched to it one by one.
 constexpr uint32_t kScannedOutlinePoints = 32;
@@ -130,6 +132,63 @@ bool FirstWithin(const QmTArray<float>& points, const float q[3], double toleran
   }
   return false;
 }
+
+// The points of an array as they are appended, in the order of their
+// coordinate along one axis: the first point within the tolerance of a
+// query (in the array's order) is that of FirstWithin, measured only among
+// those within twice the tolerance of it along the axis. FirstWithin takes
+// no other: for a tolerance between 1e-15 and 1e15, a difference past
+// twice the tolerance squares (in floats) beyond it. Other tolerances, and
+// points that are not finite along the axis, are measured by FirstWithin
+// itself.
+class PointsAlongAxis {
+ public:
+  void Reset(int axis) {
+    m_iAxis = axis;
+    m_aSorted.clear();
+    m_bOrdered = true;
+  }
+  void Add(const float point[3], uint32_t floatIndex) {
+    const float key = point[m_iAxis];
+    if (!std::isfinite(key)) m_bOrdered = false;
+    if (!m_bOrdered) return;
+    const auto at = std::upper_bound(m_aSorted.begin(), m_aSorted.end(), key,
+                                     [](float k, const Entry& e) { return k < e.key; });
+    m_aSorted.insert(at, {key, floatIndex});
+  }
+  bool First(const QmTArray<float>& points, const float q[3], double tolerance, uint32_t& floatIndex) const {
+    if (!m_bOrdered || !(tolerance >= 1e-15 && tolerance <= 1e15))
+      return FirstWithin(points, q, tolerance, m_iAxis, floatIndex);
+    const double t2 = tolerance * tolerance;
+    if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2])) return false;
+    const double low = double{q[m_iAxis]} - 2.0 * tolerance, high = double{q[m_iAxis]} + 2.0 * tolerance;
+    const float* data = points.GetData();
+    uint32_t first = kNotFound;
+    for (auto e = std::lower_bound(m_aSorted.begin(), m_aSorted.end(), low,
+                                   [](const Entry& entry, double k) { return double{entry.key} < k; });
+         e != m_aSorted.end() && double{e->key} <= high; ++e) {
+      const uint32_t i = e->index;
+      if (i >= first) continue;
+      // FirstWithin's measure.
+      const float da = data[i + m_iAxis] - q[m_iAxis];
+      if (double(da * da) >= t2) continue;
+      const float dx = data[i] - q[0], dy = data[i + 1] - q[1], dz = data[i + 2] - q[2];
+      if (t2 > double(dx * dx) + double(dy * dy) + double(dz * dz)) first = i;
+    }
+    if (first == kNotFound) return false;
+    floatIndex = first;
+    return true;
+  }
+
+ private:
+  struct Entry {
+    float key;
+    uint32_t index;
+  };
+  int m_iAxis = 0;
+  bool m_bOrdered = true;
+  std::vector<Entry> m_aSorted;
+};
 
 // Whether the segments pq and rs meet (an end on the other segment counts),
 // by exact orientations.
@@ -669,6 +728,7 @@ struct PointLists {
   std::vector<uint32_t> segmentPool, segmentVertex;
   std::vector<uint8_t> segmentAppended;
   std::vector<double> segmentUV;
+  PointsAlongAxis takenAlong;
   PlaceHints hints;
 };
 
@@ -872,13 +932,16 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     spread = extents[1] > extents[spread] ? 1 : spread;
     spread = extents[2] > extents[spread] ? 2 : spread;
   }
+  PointsAlongAxis& takenAlong = lists.takenAlong;
+  takenAlong.Reset(spread);
   for (uint32_t i = 0; i < m; ++i) {
     const QmgVector3d p = Rounded(segments[i]);
     const float xyz[3] = {float(p.m_dX), float(p.m_dY), float(p.m_dZ)};
     uint32_t index = 0xFFFFFFFFu;
     uint32_t earlier = 0;
-    if (m <= kScannedSegmentPoints ? FirstWithin(taken, xyz, tol, spread, earlier)
-                                   : takenGrid.FindFirstPoint(p, tol, earlier))
+    if (m <= kScannedSegmentPoints   ? FirstWithin(taken, xyz, tol, spread, earlier)
+        : m <= kSortedSegmentPoints ? takenAlong.First(taken, xyz, tol, earlier)
+                                    : takenGrid.FindFirstPoint(p, tol, earlier))
       index = segmentPool[earlier / 3];
     for (size_t k = 0; index == 0xFFFFFFFFu && k < outlineFloats.size(); k += 3)
       if (outlineFloats[k] == xyz[0] && outlineFloats[k + 1] == xyz[1] && outlineFloats[k + 2] == xyz[2])
@@ -894,6 +957,7 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     }
     segmentPool[i] = index;
     const float* kept = pool->GetPointData(index);
+    if (m > kScannedSegmentPoints && m <= kSortedSegmentPoints) takenAlong.Add(kept, taken.GetCount());
     for (int k = 0; k < 3; ++k) taken.Append(kept[k]);
     map.Append(index);
   }

@@ -397,6 +397,45 @@ TEST(TriangulateBooleanPolygon, ChainedCutsShareTheirEndsAlongALongPolyline) {
   }
 }
 
+// A segment point within the tolerance of two earlier ones, which are apart
+// by more than it, takes the pool point of the first of them in segment
+// order, though it lies nearer the other; so whether the earlier points are
+// few (measured one by one) or more (searched along an axis), and in both
+// orders of the two.
+TEST(TriangulateBooleanPolygon, ASegmentPointTakesTheFirstEarlierPointWithinTheTolerance) {
+  const QmTArray<QmgVector3d> outline = ToArray({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}});
+  const uint32_t corners[3] = {0, 1, 2};
+  const double normal[3] = {0, 0, 1}, tol = 1e-6;
+  const QmgVector3d a(1, 1, 0), b(1 + 1.5e-6, 1, 0), c(1 + 0.9e-6, 1, 0);  // c: 0.9e-6 from a, 0.6e-6 from b
+  struct Case {
+    int padding;  // segments ahead of the three, apart from them
+    bool aFirst;
+  };
+  for (const Case& k : std::vector<Case>{{0, true}, {0, false}, {12, true}, {12, false}, {260, true}, {260, false}}) {
+    SCOPED_TRACE(std::to_string(k.padding) + (k.aFirst ? " a first" : " b first"));
+    QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+    QmPoolOfPoints* raw = pool.Get();
+    std::vector<QmgVector3d> ends;
+    for (int i = 0; i < k.padding; ++i) {
+      const double x = 0.2 + 0.01 * i;
+      ends.emplace_back(x, 0.1, 0);
+      ends.emplace_back(x, 0.2, 0);
+    }
+    const QmgVector3d first = k.aFirst ? a : b, second = k.aFirst ? b : a;
+    for (const QmgVector3d& p : {first, second, c}) {
+      ends.push_back(p);
+      ends.push_back(p + QmgVector3d(0, 0.5, 0));
+    }
+    QmTArray<QmFaceTriangle> out;
+    QmTArray<uint32_t> map;
+    TriangulateBooleanPolygon(&raw, normal, nullptr, corners, &tol, outline, ToArray(ends), out, &map);
+    ASSERT_EQ(map.GetCount(), ends.size());
+    const uint32_t at = 2 * static_cast<uint32_t>(k.padding);
+    EXPECT_NE(map[at], map[at + 2]);
+    EXPECT_EQ(map[at + 4], map[at]);
+  }
+}
+
 // Two cut triangles sharing a side, as the splitting gives them (the pool
 // of a solid, the corners its points): the cut point on the shared side is
 // one pool point for both. Once the pool's points have moved, a cut at the
