@@ -20,7 +20,10 @@ uint32_t SegIntersect::Add(const QmgVector3d& p, const QmgVector3d& q, uint32_t 
 
 bool SegIntersect::Contains(const QmgVector3d& p, const QmgVector3d& q) const {
   for (size_t k = 0; k < m_aPoints.size(); ++k) {
-    if ((m_aPoints[k] - p).SquaredLength() >= kZero) continue;
+    // The square along the first axis alone: the sum of the three is no
+    // smaller.
+    const double dx = m_aPoints[k].m_dX - p.m_dX;
+    if (dx * dx >= kZero || (m_aPoints[k] - p).SquaredLength() >= kZero) continue;
     const size_t partner = k ^ 1u;
     if (partner < m_aPoints.size() && (m_aPoints[partner] - q).SquaredLength() < kZero) return true;
   }
