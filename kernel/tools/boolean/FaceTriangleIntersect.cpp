@@ -219,9 +219,14 @@ int IntersectTrianglePlane(const QmgVector3d a[3], const QmgVector3d& planePoint
 // The largest coordinate of the corners of two triangles, in magnitude.
 double LargestCoordinate(const QmgVector3d t[3], const QmgVector3d p[3]) {
   double largest = 0.0;
-  for (int k = 0; k < 3; ++k)
-    largest = std::max({largest, std::fabs(t[k].m_dX), std::fabs(t[k].m_dY), std::fabs(t[k].m_dZ), std::fabs(p[k].m_dX),
-                        std::fabs(p[k].m_dY), std::fabs(p[k].m_dZ)});
+  auto take = [&largest](const QmgVector3d& v) {
+    for (const double c : {v.m_dX, v.m_dY, v.m_dZ})
+      if (std::fabs(c) > largest) largest = std::fabs(c);
+  };
+  for (int k = 0; k < 3; ++k) {
+    take(t[k]);
+    take(p[k]);
+  }
   return largest;
 }
 
