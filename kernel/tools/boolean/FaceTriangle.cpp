@@ -45,6 +45,17 @@ struct NeighbourLists {
   return lists;
 }
 
+// The lists the faces of a set of triangles are found with.
+struct ComponentLists {
+  std::vector<int32_t> neighbours, component;
+  std::vector<uint32_t> order, starts, stack;
+};
+
+[[gnu::noinline]] ComponentLists& ThreadComponentLists() {
+  thread_local ComponentLists lists;
+  return lists;
+}
+
 uint64_t EdgeKey(uint32_t a, uint32_t b) {
   if (a > b) std::swap(a, b);
   return (uint64_t{a} << 32) | b;
@@ -307,12 +318,27 @@ void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangl
 int32_t FaceTriangle::CreateFaces(Solid& solid, uint32_t state, const std::vector<TriangleVertexIndices>& triangles,
                                   std::vector<FaceTriangle*>& out) {
   out.clear();
-  std::vector<int32_t> neighbours;
+  // The thread's lists, kept from one call to the next; given back after
+  // a large set.
+  ComponentLists& lists = ThreadComponentLists();
+  struct Trim {
+    ComponentLists& lists;
+    ~Trim() {
+      if (lists.neighbours.capacity() > kKeptListSize) lists = ComponentLists();
+    }
+  } trim{lists};
+  std::vector<int32_t>& neighbours = lists.neighbours;
   ComputeTriangleNeighbours(triangles, neighbours);
   // The components in flood order first, so that each face takes its
   // triangles in one piece.
-  std::vector<int32_t> component(triangles.size(), -1);
-  std::vector<uint32_t> order, starts, stack;
+  std::vector<int32_t>& component = lists.component;
+  component.assign(triangles.size(), -1);
+  std::vector<uint32_t>& order = lists.order;
+  std::vector<uint32_t>& starts = lists.starts;
+  std::vector<uint32_t>& stack = lists.stack;
+  order.clear();
+  starts.clear();
+  stack.clear();
   order.reserve(triangles.size());
   for (uint32_t seed = 0; seed < triangles.size(); ++seed) {
     if (component[seed] >= 0) continue;
