@@ -68,6 +68,24 @@ int32_t ClassifyTriangle(const FaceTriangle& face, const TriangleVertexIndices& 
   return 0;
 }
 
+// The lists of a face's classification, kept by each thread from one face
+// to the next.
+struct ClassifyLists {
+  std::vector<int32_t> neighbours;
+  std::vector<uint8_t> sealed;
+  std::vector<uint32_t> stack;
+};
+
+// Lists grown for a larger face are given back after it.
+constexpr size_t kKeptEntries = size_t{1} << 16;
+
+// Not inlined: the caller holds the lists' address instead of asking the
+// thread's storage for it again at each use.
+[[gnu::noinline]] ClassifyLists& ThreadClassifyLists() {
+  thread_local ClassifyLists lists;
+  return lists;
+}
+
 double SquaredDistanceToSegment(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b) {
   const QmgVector3d d = b - a;
   const double dd = d.SquaredLength();
@@ -101,7 +119,14 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
   } dropPieces{*this};
   if (m_aTriangles.empty()) return 0;
   m_aClasses.resize(m_aTriangles.size(), kClassNone);
-  std::vector<int32_t> neighbours;
+  ClassifyLists& lists = ThreadClassifyLists();
+  struct Trim {
+    ClassifyLists& lists;
+    ~Trim() {
+      if (lists.neighbours.capacity() > kKeptEntries) lists = ClassifyLists();
+    }
+  } trim{lists};
+  std::vector<int32_t>& neighbours = lists.neighbours;
   ComputeTriangleNeighbours(m_aTriangles, neighbours);
   auto classOf = [&](uint32_t offset) {
     return offset / 3 < pointClasses.size() ? pointClasses[offset / 3] : kClassOn;
@@ -153,14 +178,16 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
   // may have a cut across it: it neither takes a class across an edge nor
   // passes one on (its two sides could lie on both sides of the other
   // solid); it is tested by itself.
-  std::vector<uint8_t> sealed(m_aTriangles.size(), 0);
+  std::vector<uint8_t>& sealed = lists.sealed;
+  sealed.assign(m_aTriangles.size(), 0);
   for (uint32_t t = 0; t < m_aTriangles.size(); ++t) {
     if (m_aClasses[t] != kClassPending) continue;
     QmgVector3d corners[3];
     for (int k = 0; k < 3; ++k) GetPoint(m_aTriangles[t].Point(k), corners[k]);
     sealed[t] = IsTooThinToCut(corners, m_dSplitTolerance) ? 1 : 0;
   }
-  std::vector<uint32_t> stack;
+  std::vector<uint32_t>& stack = lists.stack;
+  stack.clear();
   stack.reserve(m_aTriangles.size() / 10 + 1);
   // Whether class c passes to triangle n across its side from a to b: n
   // has no corner of the other class, and the side lies off the cuts.
