@@ -466,12 +466,7 @@ int32_t FaceTriangle::AddIntersectionSegment(uint32_t candidate, const QmgVector
                                              uint32_t face) {
   if (candidate >= m_aCandidates.size() || m_aSegIntersects.size() != m_aCandidates.size()) return 1;
   SegIntersect*& record = m_aSegIntersects[candidate];
-  if (record == nullptr) {
-    // Most cut triangles take a few segments: room for four at once.
-    record = new SegIntersect;
-    record->m_aPoints.reserve(8);
-    record->m_aFaces.reserve(4);
-  }
+  if (record == nullptr) record = SegIntersect::Take();
   if (!record->Contains(p, q)) record->Add(p, q, face);
   return 0;
 }

@@ -190,7 +190,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
       // Too thin to cut: kept whole, so that its neighbours stay joined.
       m_aTriangles.push_back(source);
       m_aPieceOf.push_back(kNoPiece);
-      delete record;
+      SegIntersect::GiveBack(record);
       m_aSegIntersects[i] = nullptr;
       continue;
     }
@@ -367,7 +367,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
     if (created.GetCount() != 0 && solid.m_pEdgeMap != nullptr)
       AddPieceWires(c, source, firstPiece, segmentPoints, usedFaces, tol, cutWires);
     m_aPieceOf.resize(m_aTriangles.size(), piece);
-    delete record;
+    SegIntersect::GiveBack(record);
     m_aSegIntersects[i] = nullptr;
   }
   if (result != 0) {
@@ -380,7 +380,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
   std::fill(m_aClasses.begin(), m_aClasses.begin() + static_cast<std::ptrdiff_t>(unchanged), kClassNone);
   m_aCandidates.clear();
   m_aCandidateBoxes.clear();
-  for (SegIntersect* record : m_aSegIntersects) delete record;
+  for (SegIntersect* record : m_aSegIntersects) SegIntersect::GiveBack(record);
   m_aSegIntersects.clear();
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "tools/boolean/LoopIntersect.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "qmkgeom/QmKGeomLineRoutines.h"
 
@@ -8,6 +9,50 @@ namespace QmKernelTools::Boolean::Tessellated {
 
 namespace {
 constexpr double kZero = 1e-24;
+
+// The records a thread gave back, for its next cuts.
+struct KeptRecords {
+  std::vector<SegIntersect*> records;
+  ~KeptRecords() {
+    for (SegIntersect* record : records) delete record;
+  }
+};
+
+[[gnu::noinline]] KeptRecords& ThreadKeptRecords() {
+  thread_local KeptRecords kept;
+  return kept;
+}
+}  // namespace
+
+SegIntersect* SegIntersect::Take() {
+  KeptRecords& kept = ThreadKeptRecords();
+  if (!kept.records.empty()) {
+    SegIntersect* record = kept.records.back();
+    kept.records.pop_back();
+    return record;
+  }
+  // Most cut triangles take a few segments: room for four at once.
+  auto* record = new SegIntersect;
+  record->m_aPoints.reserve(8);
+  record->m_aFaces.reserve(4);
+  return record;
+}
+
+void SegIntersect::GiveBack(SegIntersect* record) {
+  if (record == nullptr) return;
+  constexpr size_t kKept = 4096, kKeptPoints = 1024;
+  KeptRecords& kept = ThreadKeptRecords();
+  if (kept.records.size() >= kKept || record->m_aPoints.capacity() > kKeptPoints) {
+    delete record;
+    return;
+  }
+  record->m_aPoints.clear();
+  record->m_aFaces.clear();
+  try {
+    kept.records.push_back(record);
+  } catch (...) {
+    delete record;
+  }
 }
 
 uint32_t SegIntersect::Add(const QmgVector3d& p, const QmgVector3d& q, uint32_t face) {

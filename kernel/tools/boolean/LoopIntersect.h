@@ -31,6 +31,13 @@ class QM_KERNEL_API SegIntersect {
   bool FindSegmentNear(const QmgVector3d& point, double tolerance, uint32_t& segment, double& distance,
                        double& parameter) const;
 
+  // An empty record, one the thread gave back earlier when it has one (its
+  // lists keep their room), else a new one with room for four segments.
+  static SegIntersect* Take();
+  // Gives the record back to the thread for a later Take (or deletes it,
+  // beyond a few thousand kept or when large).
+  static void GiveBack(SegIntersect* record);
+
   std::vector<QmgVector3d> m_aPoints;
   std::vector<uint32_t> m_aFaces;
 };

@@ -36,6 +36,20 @@ TEST(LoopIntersect, SegmentRecords) {
   EXPECT_EQ(distance, 0.2);
 }
 
+// A record the thread gave back is taken again without the segments of
+// its earlier cut.
+TEST(LoopIntersect, ARecordGivenBackIsTakenEmpty) {
+  SegIntersect* first = SegIntersect::Take();
+  first->Add({0, 0, 0}, {1, 0, 0}, 4);
+  SegIntersect::GiveBack(first);
+  SegIntersect* again = SegIntersect::Take();
+  EXPECT_TRUE(again->m_aPoints.empty());
+  EXPECT_TRUE(again->m_aFaces.empty());
+  EXPECT_FALSE(again->Contains({0, 0, 0}, {1, 0, 0}));
+  SegIntersect::GiveBack(again);
+  SegIntersect::GiveBack(nullptr);
+}
+
 TEST(LoopIntersect, ChainsJoinIntoLoops) {
   EdgeIntersect a{{0, 3}, 1}, b{{5, 3}, 2}, c{{5, 7}, 3}, d{{9, 10, 11}, 4};
   std::vector<LoopIntersect*> loops;
