@@ -61,6 +61,14 @@ int32_t Solid::Classify(Solid& a, Solid& b, double tolerance, bool& touching) {
   std::vector<SplitPointRecord> splitPoints[2];
   for (int k = 0; k < 2; ++k) {
     Solid* s = k == 0 ? &a : &b;
+    // Room in the pool for a point at each cut point (the most the cuts
+    // can add), made at once rather than a tenth more at a time.
+    uint64_t cutPoints = 0;
+    for (Face* face : s->m_aFaces)
+      if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face); triangles != nullptr && face->IsInContact())
+        for (const SegIntersect* record : triangles->m_aSegIntersects)
+          if (record != nullptr) cutPoints += record->m_aPoints.size();
+    s->ReservePoints(static_cast<uint32_t>(std::min<uint64_t>(cutPoints, 0xFFFFFFFFu / 3)));
     for (Face* face : s->m_aFaces) {
       auto* triangles = dynamic_cast<FaceTriangle*>(face);
       if (triangles == nullptr || !face->IsInContact()) continue;
