@@ -109,8 +109,8 @@ FaceTriangle::~FaceTriangle() {
 }
 
 void FaceTriangle::ClearChains() {
-  for (LoopIntersect* loop : m_aLoopIntersects) delete loop;
-  for (EdgeIntersect* chain : m_aEdgeIntersects) delete chain;
+  for (LoopIntersect* loop : m_aLoopIntersects) LoopIntersect::GiveBack(loop);
+  for (EdgeIntersect* chain : m_aEdgeIntersects) EdgeIntersect::GiveBack(chain);
   m_aLoopIntersects.clear();
   m_aEdgeIntersects.clear();
   m_bLoopsKnown = false;

@@ -182,7 +182,12 @@ void ChainBoundarySegments(const std::vector<SpacePartition::IndexPair>& segment
     }
   }
   for (size_t i = 0; i < count; ++i)
-    if (!chains[i].m_bMerged) out.push_back(new EdgeIntersect{chains[i].m_aPoints, id});
+    if (!chains[i].m_bMerged) {
+      EdgeIntersect* chain = EdgeIntersect::Take();
+      out.push_back(chain);
+      chain->m_aPoints.assign(chains[i].m_aPoints.begin(), chains[i].m_aPoints.end());
+      chain->m_iWireId = id;
+    }
 }
 
 // The working lists of a face's boundary chains: the sides, those no
@@ -266,7 +271,7 @@ int32_t FaceTriangle::ComputeEdgeIntersects() {
 }
 
 int32_t FaceTriangle::ComputeLoopIntersects() {
-  for (LoopIntersect* loop : m_aLoopIntersects) delete loop;
+  for (LoopIntersect* loop : m_aLoopIntersects) LoopIntersect::GiveBack(loop);
   m_aLoopIntersects.clear();
   if (m_aEdgeIntersects.empty())
     if (const int32_t status = ComputeEdgeIntersects(); status != 0) {

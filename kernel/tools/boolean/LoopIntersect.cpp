@@ -10,27 +10,67 @@ namespace QmKernelTools::Boolean::Tessellated {
 namespace {
 constexpr double kZero = 1e-24;
 
-// The records a thread gave back, for its next cuts.
+// The records of one kind a thread gave back, for its next faces. Once
+// the thread's list is gone (the thread ending), a record given back is
+// deleted and a record taken is new.
+template <class Record>
 struct KeptRecords {
-  std::vector<SegIntersect*> records;
+  std::vector<Record*> records;
   ~KeptRecords() {
-    for (SegIntersect* record : records) delete record;
+    for (Record* record : records) delete record;
+    records.clear();
+    Gone() = true;
+  }
+  static bool& Gone() {
+    thread_local bool gone = false;
+    return gone;
   }
 };
 
-[[gnu::noinline]] KeptRecords& ThreadKeptRecords() {
-  thread_local KeptRecords kept;
+template <class Record>
+[[gnu::noinline]] KeptRecords<Record>& ThreadKeptRecords() {
+  thread_local KeptRecords<Record> kept;
   return kept;
 }
+
+// A record given back, or nullptr.
+template <class Record>
+Record* TakeKept() {
+  if (KeptRecords<Record>::Gone()) return nullptr;
+  KeptRecords<Record>& kept = ThreadKeptRecords<Record>();
+  if (kept.records.empty()) return nullptr;
+  Record* record = kept.records.back();
+  kept.records.pop_back();
+  return record;
+}
+
+// Keeps the record, emptied by clear, unless the list is full or gone or
+// the record's room (room(record), in entries) is large.
+template <class Record, class Room, class Clear>
+void GiveBackKept(Record* record, const Room& room, const Clear& clear) {
+  if (record == nullptr) return;
+  constexpr size_t kKept = 4096, kKeptRoom = 1024;
+  if (KeptRecords<Record>::Gone() || room(*record) > kKeptRoom) {
+    delete record;
+    return;
+  }
+  KeptRecords<Record>& kept = ThreadKeptRecords<Record>();
+  if (kept.records.size() >= kKept) {
+    delete record;
+    return;
+  }
+  clear(*record);
+  try {
+    kept.records.push_back(record);
+  } catch (...) {
+    delete record;
+  }
+}
+
 }  // namespace
 
 SegIntersect* SegIntersect::Take() {
-  KeptRecords& kept = ThreadKeptRecords();
-  if (!kept.records.empty()) {
-    SegIntersect* record = kept.records.back();
-    kept.records.pop_back();
-    return record;
-  }
+  if (SegIntersect* record = TakeKept<SegIntersect>()) return record;
   // Most cut triangles take a few segments: room for four at once.
   auto* record = new SegIntersect;
   record->m_aPoints.reserve(8);
@@ -39,20 +79,37 @@ SegIntersect* SegIntersect::Take() {
 }
 
 void SegIntersect::GiveBack(SegIntersect* record) {
-  if (record == nullptr) return;
-  constexpr size_t kKept = 4096, kKeptPoints = 1024;
-  KeptRecords& kept = ThreadKeptRecords();
-  if (kept.records.size() >= kKept || record->m_aPoints.capacity() > kKeptPoints) {
-    delete record;
-    return;
-  }
-  record->m_aPoints.clear();
-  record->m_aFaces.clear();
-  try {
-    kept.records.push_back(record);
-  } catch (...) {
-    delete record;
-  }
+  GiveBackKept(
+      record, [](const SegIntersect& r) { return r.m_aPoints.capacity(); },
+      [](SegIntersect& r) {
+        r.m_aPoints.clear();
+        r.m_aFaces.clear();
+      });
+}
+
+EdgeIntersect* EdgeIntersect::Take() {
+  if (EdgeIntersect* chain = TakeKept<EdgeIntersect>()) return chain;
+  return new EdgeIntersect;
+}
+
+void EdgeIntersect::GiveBack(EdgeIntersect* chain) {
+  GiveBackKept(
+      chain, [](const EdgeIntersect& c) { return c.m_aPoints.capacity(); },
+      [](EdgeIntersect& c) {
+        c.m_aPoints.clear();
+        c.m_iWireId = -1;
+      });
+}
+
+LoopIntersect* LoopIntersect::Take() {
+  if (LoopIntersect* loop = TakeKept<LoopIntersect>()) return loop;
+  return new LoopIntersect;
+}
+
+void LoopIntersect::GiveBack(LoopIntersect* loop) {
+  GiveBackKept(
+      loop, [](const LoopIntersect& l) { return l.m_aChains.capacity(); },
+      [](LoopIntersect& l) { l.m_aChains.clear(); });
 }
 
 uint32_t SegIntersect::Add(const QmgVector3d& p, const QmgVector3d& q, uint32_t face) {
@@ -107,7 +164,7 @@ void ChainEdgeIntersects(const std::vector<EdgeIntersect*>& chains, std::vector<
   for (size_t i = 0; i < chains.size(); ++i) {
     if (taken[i]) continue;
     if (chains[i] == nullptr) return;
-    auto* loop = new LoopIntersect;
+    LoopIntersect* loop = LoopIntersect::Take();
     loops.push_back(loop);
     loop->m_aChains.push_back(chains[i]);
     taken[i] = true;

@@ -34,15 +34,19 @@ class QM_KERNEL_API SegIntersect {
   // An empty record, one the thread gave back earlier when it has one (its
   // lists keep their room), else a new one with room for four segments.
   static SegIntersect* Take();
-  // Gives the record back to the thread for a later Take (or deletes it,
-  // beyond a few thousand kept or when large).
+  // Gives the record back to the thread for a later Take (or deletes it:
+  // beyond a few thousand kept, when large, or while the thread ends).
   static void GiveBack(SegIntersect* record);
 
   std::vector<QmgVector3d> m_aPoints;
   std::vector<uint32_t> m_aFaces;
 };
 
-struct EdgeIntersect {
+struct QM_KERNEL_API EdgeIntersect {
+  // An empty chain (wire id -1), as SegIntersect::Take and GiveBack.
+  static EdgeIntersect* Take();
+  static void GiveBack(EdgeIntersect* chain);
+
   std::vector<uint32_t> m_aPoints;  // never empty
   int32_t m_iWireId = -1;
 };
@@ -52,6 +56,10 @@ struct QM_KERNEL_API LoopIntersect {
   // the chain's points (offsets into the coordinates): 0, or the failure of
   // an edge (out then null). A loop without chains gives an empty loop.
   int32_t CreateLoop(const QmTArray<float>& coordinates, QmCstPtr<QmLoop>& out) const;
+  // An empty loop, as SegIntersect::Take and GiveBack (its chains are not
+  // its own: given back, it leaves them as they are).
+  static LoopIntersect* Take();
+  static void GiveBack(LoopIntersect* loop);
 
   std::vector<EdgeIntersect*> m_aChains;
 };

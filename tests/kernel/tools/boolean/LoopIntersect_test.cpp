@@ -36,18 +36,35 @@ TEST(LoopIntersect, SegmentRecords) {
   EXPECT_EQ(distance, 0.2);
 }
 
-// A record the thread gave back is taken again without the segments of
-// its earlier cut.
-TEST(LoopIntersect, ARecordGivenBackIsTakenEmpty) {
-  SegIntersect* first = SegIntersect::Take();
-  first->Add({0, 0, 0}, {1, 0, 0}, 4);
-  SegIntersect::GiveBack(first);
-  SegIntersect* again = SegIntersect::Take();
-  EXPECT_TRUE(again->m_aPoints.empty());
-  EXPECT_TRUE(again->m_aFaces.empty());
-  EXPECT_FALSE(again->Contains({0, 0, 0}, {1, 0, 0}));
-  SegIntersect::GiveBack(again);
+// Records the thread gave back are taken again without the segments,
+// points, wire or chains of their earlier face.
+TEST(LoopIntersect, RecordsGivenBackAreTakenEmpty) {
+  SegIntersect* segments = SegIntersect::Take();
+  segments->Add({0, 0, 0}, {1, 0, 0}, 4);
+  EdgeIntersect* chain = EdgeIntersect::Take();
+  chain->m_aPoints = {3, 6, 9};
+  chain->m_iWireId = 7;
+  LoopIntersect* loop = LoopIntersect::Take();
+  loop->m_aChains.push_back(chain);
+  SegIntersect::GiveBack(segments);
+  LoopIntersect::GiveBack(loop);
+  EdgeIntersect::GiveBack(chain);
   SegIntersect::GiveBack(nullptr);
+  EdgeIntersect::GiveBack(nullptr);
+  LoopIntersect::GiveBack(nullptr);
+
+  segments = SegIntersect::Take();
+  EXPECT_TRUE(segments->m_aPoints.empty());
+  EXPECT_TRUE(segments->m_aFaces.empty());
+  EXPECT_FALSE(segments->Contains({0, 0, 0}, {1, 0, 0}));
+  chain = EdgeIntersect::Take();
+  EXPECT_TRUE(chain->m_aPoints.empty());
+  EXPECT_EQ(chain->m_iWireId, -1);
+  loop = LoopIntersect::Take();
+  EXPECT_TRUE(loop->m_aChains.empty());
+  SegIntersect::GiveBack(segments);
+  EdgeIntersect::GiveBack(chain);
+  LoopIntersect::GiveBack(loop);
 }
 
 TEST(LoopIntersect, ChainsJoinIntoLoops) {
