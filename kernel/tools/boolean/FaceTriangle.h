@@ -7,7 +7,6 @@
 // along the cuts; ClassifyTriangles gives every current triangle its class;
 // RemoveParts, MoveTo and WriteToTessellation hand the kept triangles on.
 #include <cstdint>
-#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -108,10 +107,11 @@ class QM_KERNEL_API FaceTriangle : public Face {
   void ClearChains();
   // The wire ids of the pieces of one cut triangle in the solid's segment
   // map: their sides along a side of the triangle on a wire take its id,
-  // the cuts a new id per face of the other solid.
+  // the cuts a new id per face of the other solid (cutWires: those ids by
+  // face, in order of the faces).
   void AddPieceWires(const QmgVector3d corners[3], const TriangleVertexIndices& source, size_t firstPiece,
                      const QmTArray<uint32_t>& segmentPoints, const std::vector<uint32_t>& segmentFaces, double tol,
-                     std::map<uint32_t, uint32_t>& cutWires);
+                     std::vector<std::pair<uint32_t, uint32_t>>& cutWires);
   void GetPoint(uint32_t offset, QmgVector3d& point) const;
   // Whether the triangle is too thin for the splitting to cut at the
   // tolerance (its least height below it, or no area): such a triangle is

@@ -45,6 +45,8 @@ struct SplitLists {
   // lies on (bit k: side k), for the wires of the pieces.
   std::vector<uint32_t> piecePoints;
   std::vector<uint8_t> pieceSides;
+  // By face of the other solid, in order, the wire id of its cuts.
+  std::vector<std::pair<uint32_t, uint32_t>> cutWires;
 };
 
 // Not inlined: the splitting holds the lists' address instead of asking
@@ -77,7 +79,7 @@ void InsertSorted(std::vector<uint32_t>& list, uint32_t value) {
 
 void FaceTriangle::AddPieceWires(const QmgVector3d corners[3], const TriangleVertexIndices& source, size_t firstPiece,
                                  const QmTArray<uint32_t>& segmentPoints, const std::vector<uint32_t>& segmentFaces,
-                                 double tol, std::map<uint32_t, uint32_t>& cutWires) {
+                                 double tol, std::vector<std::pair<uint32_t, uint32_t>>& cutWires) {
   Map::TessEdgeMap& edgeMap = *m_pOwner->m_pEdgeMap;
   // The pieces' sides along a side of the cut triangle that lies on a wire
   // take that wire's id.
@@ -137,7 +139,11 @@ void FaceTriangle::AddPieceWires(const QmgVector3d corners[3], const TriangleVer
     const uint32_t a = segmentPoints[2 * static_cast<uint32_t>(s)];
     const uint32_t b = segmentPoints[2 * static_cast<uint32_t>(s) + 1];
     if (a == b) continue;
-    auto [at, fresh] = cutWires.try_emplace(segmentFaces[s], Map::TessEdgeMap::kNoId);
+    const uint32_t face = segmentFaces[s];
+    auto at = std::lower_bound(cutWires.begin(), cutWires.end(), face,
+                               [](const std::pair<uint32_t, uint32_t>& e, uint32_t f) { return e.first < f; });
+    const bool fresh = at == cutWires.end() || at->first != face;
+    if (fresh) at = cutWires.insert(at, {face, Map::TessEdgeMap::kNoId});
     uint32_t id = at->second;
     edgeMap.AddSegment(a, b, &id);
     if (fresh) at->second = id;
@@ -163,10 +169,11 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
   m_aPieceCuts.clear();
   m_aPieceCutStarts.assign(1, 0);
   Solid& solid = *m_pOwner;
-  // The wire id of the cut by each face of the other solid.
-  std::map<uint32_t, uint32_t> cutWires;
   // The lists of one cut triangle, kept from one to the next.
   SplitLists& lists = ThreadSplitLists();
+  // The wire id of the cut by each face of the other solid.
+  std::vector<std::pair<uint32_t, uint32_t>>& cutWires = lists.cutWires;
+  cutWires.clear();
   std::vector<uint8_t>& mask = lists.mask;
   std::vector<uint8_t>& usedMask = lists.usedMask;
   std::vector<double>& parameter = lists.parameter;
