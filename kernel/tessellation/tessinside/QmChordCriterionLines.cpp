@@ -116,6 +116,8 @@ struct Samples {
   // Per cell: the largest |normalUU|, |normalVV|, |normalUV| of its corners.
   std::vector<double> cornerUU, cornerVV, cornerUV;
   std::vector<char> counts;                           // per cell (0 or 1)
+  // Per cell: its share inside where it counts, 0 where it does not.
+  std::vector<double> insideCounted;
   size_t At(size_t i, size_t j) const { return j * nu + i; }
   size_t Node(size_t i, size_t j) const { return j * (nu + 1) + i; }
 };
@@ -226,6 +228,8 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
     out.counts.assign(cells, 1);
     out.inside.assign(cells, 1.0);
   }
+  out.insideCounted.resize(cells);
+  for (size_t c = 0; c < cells; ++c) out.insideCounted[c] = out.counts[c] ? out.inside[c] : 0.0;
   return true;
 }
 
@@ -368,6 +372,63 @@ double FewestModelParts(double su, double sv, double st, double height) {
   return fewest;
 }
 
+// A direction's lines over the sample cells: each interval's first and
+// last sample cell along the direction and the length of each of those
+// inside the interval (the weights of the cells' shares). Made once for
+// each choice of lines, for every pair it is scored in.
+struct LineSpans {
+  struct Range {
+    uint32_t first, last, offset;  // offset: of the first's length in overlap
+  };
+  std::vector<Range> ranges;  // per interval
+  std::vector<double> overlap;
+};
+
+LineSpans SpansOf(const std::vector<double>& nodes, size_t cells, const std::vector<double>& lines) {
+  LineSpans out;
+  const size_t n = lines.size() - 1;
+  out.ranges.resize(n);
+  size_t i0 = 0;
+  for (size_t a = 0; a < n; ++a) {
+    const double e = lines[a], f = lines[a + 1];
+    while (i0 + 1 < cells && nodes[i0 + 1] <= e) ++i0;
+    size_t i1 = i0;
+    while (i1 + 1 < cells && nodes[i1 + 1] < f) ++i1;
+    out.ranges[a] = {static_cast<uint32_t>(i0), static_cast<uint32_t>(i1), static_cast<uint32_t>(out.overlap.size())};
+    for (size_t i = i0; i <= i1; ++i) out.overlap.push_back(std::min(f, nodes[i + 1]) - std::max(e, nodes[i]));
+  }
+  return out;
+}
+
+// The u lines' largest terms of each interval along each row of sample
+// cells (a row of constant v): the largest |normal| terms of the cells'
+// corners, the largest bends of the cells that count, and whether any
+// counts. A grid cell's largest are those of its rows. Made once for each
+// choice of u lines, for every pair it is scored in.
+struct RowTerms {
+  double uu, vv, uv, bendU, bendV;
+  bool counts;
+};
+
+std::vector<RowTerms> RowTermsOf(const Samples& s, const LineSpans& u) {
+  std::vector<RowTerms> out(u.ranges.size() * s.nv, RowTerms{0.0, 0.0, 0.0, 0.0, 0.0, false});
+  for (size_t a = 0; a < u.ranges.size(); ++a)
+    for (size_t j = 0; j < s.nv; ++j) {
+      RowTerms& r = out[a * s.nv + j];
+      for (size_t i = u.ranges[a].first; i <= u.ranges[a].last; ++i) {
+        const size_t k = s.At(i, j);
+        r.uu = std::max(r.uu, s.cornerUU[k]);
+        r.vv = std::max(r.vv, s.cornerVV[k]);
+        r.uv = std::max(r.uv, s.cornerUV[k]);
+        if (!s.counts[k]) continue;
+        r.counts = true;
+        r.bendU = std::max(r.bendU, s.bendU[k]);
+        r.bendV = std::max(r.bendV, s.bendV[k]);
+      }
+    }
+  return out;
+}
+
 // The cells a grid of the lines leaves once each cell whose model sag
 // passes the height is split into the fewest parts that bring it within,
 // each cell weighed by its share inside the face (counted no further than
@@ -375,46 +436,49 @@ double FewestModelParts(double su, double sv, double st, double height) {
 // when its sides' chords do and, along the diagonal whose middle lies
 // nearer the surface (as the triangulation takes it), the middle's offset
 // (bends along u and v and the twist, with their signs) at each node does.
-double PredictedCells(const Samples& s, const Direction& du, const Direction& dv, const std::vector<double>& lu,
-                      const std::vector<double>& lv, double height, double bound) {
+double PredictedCells(const Samples& s, const LineSpans& su, const std::vector<RowTerms>& rowsU, const LineSpans& sv,
+                      const std::vector<double>& lu, const std::vector<double>& lv, double height, double bound) {
   double total = 0.0;
-  size_t j0 = 0;
   for (size_t b = 0; b + 1 < lv.size(); ++b) {
-    const double c = lv[b], d = lv[b + 1];
-    while (j0 + 1 < s.nv && dv.nodes[j0 + 1] <= c) ++j0;
-    size_t j1 = j0;
-    while (j1 + 1 < s.nv && dv.nodes[j1 + 1] < d) ++j1;
-    size_t i0 = 0;
+    const size_t j0 = sv.ranges[b].first, j1 = sv.ranges[b].last;
+    const double* overlapV = sv.overlap.data() + sv.ranges[b].offset;
+    const double M = lv[b + 1] - lv[b];
     for (size_t a = 0; a + 1 < lu.size(); ++a) {
-      const double e = lu[a], f = lu[a + 1];
-      while (i0 + 1 < s.nu && du.nodes[i0 + 1] <= e) ++i0;
-      size_t i1 = i0;
-      while (i1 + 1 < s.nu && du.nodes[i1 + 1] < f) ++i1;
-      double bu = 0.0, bv = 0.0, inside = 0.0, area = 0.0;
-      // The largest |normal| terms over the cell's nodes (its sample
-      // cells' corners).
-      double absUU = 0.0, absVV = 0.0, absUV = 0.0;
-      for (size_t j = j0; j <= j1; ++j)
+      const size_t i0 = su.ranges[a].first, i1 = su.ranges[a].last;
+      // The largest terms over the cell's sample cells, by rows.
+      double bu = 0.0, bv = 0.0, absUU = 0.0, absVV = 0.0, absUV = 0.0;
+      bool counts = false;
+      for (size_t j = j0; j <= j1; ++j) {
+        const RowTerms& r = rowsU[a * s.nv + j];
+        absUU = std::max(absUU, r.uu);
+        absVV = std::max(absVV, r.vv);
+        absUV = std::max(absUV, r.uv);
+        bu = std::max(bu, r.bendU);
+        bv = std::max(bv, r.bendV);
+        counts = counts || r.counts;
+      }
+      // No sample cell that counts: nothing of the cell inside.
+      if (!counts) continue;
+      // The share inside: a sample cell that does not count adds nothing
+      // (its masked share is 0, the shares none negative).
+      const double* overlapU = su.overlap.data() + su.ranges[a].offset;
+      double inside = 0.0, area = 0.0;
+      for (size_t j = j0; j <= j1; ++j) {
+        const double wv = overlapV[j - j0];
+        const double* share = s.insideCounted.data() + s.At(0, j);
         for (size_t i = i0; i <= i1; ++i) {
-          const size_t k = s.At(i, j);
-          const double w = (std::min(f, du.nodes[i + 1]) - std::max(e, du.nodes[i])) *
-                           (std::min(d, dv.nodes[j + 1]) - std::max(c, dv.nodes[j]));
+          const double w = overlapU[i - i0] * wv;
           area += w;
-          absUU = std::max(absUU, s.cornerUU[k]);
-          absVV = std::max(absVV, s.cornerVV[k]);
-          absUV = std::max(absUV, s.cornerUV[k]);
-          if (!s.counts[k]) continue;
-          inside += w * s.inside[k];
-          bu = std::max(bu, s.bendU[k]);
-          bv = std::max(bv, s.bendV[k]);
+          inside += w * share[i];
         }
+      }
       if (!(inside > 0.0) || !(area > 0.0)) continue;
-      const double L = f - e, M = d - c;
+      const double L = lu[a + 1] - lu[a];
       const double cu = L * L / 8.0, cv = M * M / 8.0, ct = L * M / 4.0;
-      const double su = cu * bu, sv = cv * bv;
+      const double sagU = cu * bu, sagV = cv * bv;
       // The nodes' signed offsets matter only where the sides keep the
       // height, their unsigned sags only where the cell is split.
-      bool split = su > height || sv > height;
+      bool split = sagU > height || sagV > height;
       // No node's offset can pass the height when the sum of the largest
       // terms (past the rounding of three operations) does not: the nodes
       // are walked only where it might.
@@ -434,7 +498,7 @@ double PredictedCells(const Samples& s, const Direction& du, const Direction& dv
         // The largest of |c x| over the nodes is c times the largest |x|
         // (c >= 0; rounding keeps the order).
         const double uu = cu * absUU, vv = cv * absVV, uv = ct * absUV;
-        parts = FewestModelParts(std::max(su, uu), std::max(sv, vv), uv, height);
+        parts = FewestModelParts(std::max(sagU, uu), std::max(sagV, vv), uv, height);
       }
       total += parts * inside / area;
       // Past the fewest another pair leaves (the total only grows): its
@@ -475,6 +539,8 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   struct Choice {
     double share;
     std::vector<double> lines;
+    LineSpans spans;
+    std::vector<RowTerms> rows;  // u lines only
   };
   std::vector<Choice> choicesU, choicesV;
   // A direction whose lines no larger share changes is not walked again.
@@ -487,7 +553,7 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
                  share < kSplitShare ? angle : 0.0, lines, settled[direction]))
         return false;
       std::vector<Choice>& choices = direction == 0 ? choicesU : choicesV;
-      if (choices.empty() || choices.back().lines != lines) choices.push_back(Choice{share, std::move(lines)});
+      if (choices.empty() || choices.back().lines != lines) choices.push_back(Choice{share, std::move(lines), {}, {}});
     }
   // Scoring the pairs costs their grids' cells: where the grid of every
   // pair would pass the caller's bound, none is wanted.
@@ -497,6 +563,14 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
       if (PairTried(a.share, b.share) && uint64_t{a.lines.size() - 1} * uint64_t{b.lines.size() - 1} <= mostCells)
         withinBound = true;
   if (!withinBound) return false;
+  for (Choice& c : choicesU) {
+    c.spans = SpansOf(du.nodes, s.nu, c.lines);
+    c.rows = RowTermsOf(s, c.spans);
+  }
+  for (Choice& c : choicesV) c.spans = SpansOf(dv.nodes, s.nv, c.lines);
+  auto predicted = [&](const Choice& a, const Choice& b, double bound) {
+    return PredictedCells(s, a.spans, a.rows, b.spans, a.lines, b.lines, height, bound);
+  };
   // The pair whose grid the model leaves fewest cells (on a tie the smaller
   // shares, which keep more of the height for what the model does not see:
   // the earlier pair in the order of the shares). A pair's count stops once
@@ -517,8 +591,7 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   size_t bestIndex = 0;
   for (size_t i = 1; i < pairs.size(); ++i)
     if (gridCells(pairs[i]) < gridCells(pairs[bestIndex])) bestIndex = i;
-  double best = PredictedCells(s, du, dv, pairs[bestIndex].u->lines, pairs[bestIndex].v->lines, height,
-                               std::numeric_limits<double>::infinity());
+  double best = predicted(*pairs[bestIndex].u, *pairs[bestIndex].v, std::numeric_limits<double>::infinity());
   std::vector<bool> counted(pairs.size(), false);
   counted[bestIndex] = true;
   auto count = [&](size_t i) {
@@ -526,7 +599,7 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
     counted[i] = true;
     const bool before = i < bestIndex;
     const double bound = before ? std::nextafter(best, std::numeric_limits<double>::infinity()) : best;
-    const double cells = PredictedCells(s, du, dv, pairs[i].u->lines, pairs[i].v->lines, height, bound);
+    const double cells = predicted(*pairs[i].u, *pairs[i].v, bound);
     if (before ? cells <= best : cells < best) {
       best = cells;
       bestIndex = i;
