@@ -10,6 +10,7 @@
 #include "base/DebugStatistics.h"
 #include "base/QmStrongAssertFailed.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgBSplineBasis.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCurve.h"
@@ -144,16 +145,23 @@ bool CheckTangentAngle(const QmEdgeTessPoint& prev, const QmEdgeTessPoint& next,
   return false;
 }
 
+// The distinct values of a B-spline curve's full knot vector (in its own
+// parameters) with their multiplicities, from the vector in place into
+// arrays sized for it once. false when there is no memory for them.
+bool DistinctKnots(const QmgBSplineCurve& curve, QmgArray<double>& knots, QmgArray<uint32_t>& multiplicities) {
+  const QmgArray<double>& full = curve.GetFullKnots();
+  return knots.Reserve(full.Count()) && multiplicities.Reserve(full.Count()) &&
+         QmgBSplineBasis::CompressKnots(full.Data(), full.Count(), &knots, &multiplicities);
+}
+
 // The corner knots of a B-spline curve strictly inside the travel range,
 // in the direction of travel.
 void CollectCornerKnots(const QmgBSplineCurve& curve, double t0, double t1, double angleRadians,
                         std::vector<double>& out) {
   QmgArray<double> knots;
   QmgArray<uint32_t> multiplicities;
-  uint32_t degree = 0;
-  uint32_t dimension = 0;
-  bool rational = false;
-  if (curve.GetDefinition(nullptr, nullptr, &knots, &multiplicities, &degree, &dimension, &rational) != 0) return;
+  if (!DistinctKnots(curve, knots, multiplicities)) return;
+  const uint32_t degree = curve.GetDegree();
   const uint32_t n = knots.Count();
   if (n < 3 || multiplicities.Count() != n) return;
   const bool up = t1 > t0;
@@ -707,11 +715,7 @@ uint32_t SplitIntervalsOverPieces(const QmgBSplineCurve& curve, qmtessi::Refinem
   if (r.m_bEvaluationFailed || out.m_uiCount < 2) return 0;
   QmgArray<double> own;
   QmgArray<uint32_t> multiplicities;
-  uint32_t degree = 0, dimension = 0;
-  bool rational = false;
-  if (curve.GetDefinition(nullptr, nullptr, &own, &multiplicities, &degree, &dimension, &rational) != 0 ||
-      own.Count() < 3)
-    return 0;
+  if (!DistinctKnots(curve, own, multiplicities) || own.Count() < 3) return 0;
   std::vector<double> knots;
   for (uint32_t k = 1; k + 1 < own.Count(); ++k) knots.push_back(curve.FromOwn(own[k]));
   std::sort(knots.begin(), knots.end());

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgParam1d.h"
@@ -49,7 +50,8 @@ struct Direction {
 
 // The nodes of one direction: each knot span inside [lo, hi] cut into a few
 // equal parts, or the range cut evenly where the spans are too many.
-bool MakeDirection(const QmgBSplineSurface& surface, bool alongU, double lo, double hi, Direction& out) {
+bool MakeDirection(const QmgBSplineSurface& surface, bool alongU, double lo, double hi, Direction& out,
+                   std::vector<double>& bounds, std::vector<double>& kept) {
   // The distinct knots of the net's direction with their multiplicities,
   // read off the full knot vector in place. The knots are in the net's
   // own parameters: the direction of the face's parameters and its map
@@ -59,7 +61,7 @@ bool MakeDirection(const QmgBSplineSurface& surface, bool alongU, double lo, dou
   if (map == nullptr) return false;
   const QmgArray<double>& full = surface.m_knots[own];
   const uint32_t degree = surface.m_uiDegree[own];
-  std::vector<double> bounds{lo};
+  bounds.assign(1, lo);
   for (uint32_t k = 0; k < full.Count();) {
     const double knot = map->FromOwn(full[k]);
     uint32_t multiplicity = 1;
@@ -76,7 +78,7 @@ bool MakeDirection(const QmgBSplineSurface& surface, bool alongU, double lo, dou
   // would leave a sliver of cells beside it (the range's ends are the
   // loops' box, not the knots), so it is left out.
   std::sort(out.forced.begin(), out.forced.end());
-  std::vector<double> kept;
+  kept.clear();
   const double apart = kForcedApart * (hi - lo);
   for (const double k : out.forced)
     if (k - lo > apart && hi - k > apart && (kept.empty() || k - kept.back() > apart)) kept.push_back(k);
@@ -116,6 +118,12 @@ struct Samples {
   // Per cell: the largest |normalUU|, |normalVV|, |normalUV| of its corners.
   std::vector<double> cornerUU, cornerVV, cornerUV;
   std::vector<char> counts;                           // per cell (0 or 1)
+  // Per cell: its share inside where it counts, 0 where it does not.
+  std::vector<double> insideCounted;
+  // Per node, while sampling: the bends and turns across the tangents, and
+  // whether it lies inside the face.
+  std::vector<double> nodeBendU, nodeBendV, nodeTurnU, nodeTurnV;
+  std::vector<char> nodeIn;
   size_t At(size_t i, size_t j) const { return j * nu + i; }
   size_t Node(size_t i, size_t j) const { return j * (nu + 1) + i; }
 };
@@ -133,11 +141,19 @@ size_t LoopPointCount(const QmSolidFaceTessData& face) {
 bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv, const QmSolidFaceTessData* face,
             Samples& out) {
   const size_t nu = du.nodes.size(), nv = dv.nodes.size();
-  std::vector<double> bendU(nu * nv), bendV(nu * nv), turnU(nu * nv), turnV(nu * nv);
+  std::vector<double>& bendU = out.nodeBendU;
+  std::vector<double>& bendV = out.nodeBendV;
+  std::vector<double>& turnU = out.nodeTurnU;
+  std::vector<double>& turnV = out.nodeTurnV;
+  bendU.resize(nu * nv);
+  bendV.resize(nu * nv);
+  turnU.resize(nu * nv);
+  turnV.resize(nu * nv);
   out.normalUU.assign(nu * nv, 0.0);
   out.normalVV.assign(nu * nv, 0.0);
   out.normalUV.assign(nu * nv, 0.0);
-  std::vector<char> in(nu * nv, 1);
+  std::vector<char>& in = out.nodeIn;
+  in.assign(nu * nv, 1);
   const bool contain = face != nullptr && LoopPointCount(*face) * (2 * nu * nv) <= kMostChordContainmentWork;
   // The containment tests go by columns: the nodes' columns, then the
   // cells' middle ones, each made when its first point is tested.
@@ -226,6 +242,8 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
     out.counts.assign(cells, 1);
     out.inside.assign(cells, 1.0);
   }
+  out.insideCounted.resize(cells);
+  for (size_t c = 0; c < cells; ++c) out.insideCounted[c] = out.counts[c] ? out.inside[c] : 0.0;
   return true;
 }
 
@@ -236,9 +254,10 @@ struct Profile {
   std::vector<double> bend, turn;
 };
 
-Profile MakeProfile(const Samples& s, bool alongU) {
+void MakeProfile(const Samples& s, bool alongU, Profile& out) {
   const size_t n = alongU ? s.nu : s.nv, m = alongU ? s.nv : s.nu;
-  Profile out{std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)};
+  out.bend.assign(n, 0.0);
+  out.turn.assign(n, 0.0);
   for (size_t a = 0; a < n; ++a)
     for (size_t b = 0; b < m; ++b) {
       const size_t c = alongU ? s.At(a, b) : s.At(b, a);
@@ -246,20 +265,18 @@ Profile MakeProfile(const Samples& s, bool alongU) {
       out.bend[a] = std::max(out.bend[a], alongU ? s.bendU[c] : s.bendV[c]);
       out.turn[a] = std::max(out.turn[a], alongU ? s.turnU[c] : s.turnV[c]);
     }
-  return out;
 }
 
 // The length each node interval allows by its own bend and turn alone, the
 // angle in radians (none when not positive; no length: no bound). Both bounds fall as the bend and the turn grow, so the length
 // the largest of several intervals allow is the shortest of theirs.
-std::vector<double> AllowedLengths(const Profile& p, double sag, double angle) {
-  std::vector<double> out(p.bend.size());
+void AllowedLengths(const Profile& p, double sag, double angle, std::vector<double>& out) {
+  out.resize(p.bend.size());
   for (size_t k = 0; k < out.size(); ++k) {
     double length = p.bend[k] > 0.0 ? std::sqrt(8.0 * sag / p.bend[k]) : std::numeric_limits<double>::infinity();
     if (angle > 0.0 && p.turn[k] > 0.0) length = std::min(length, angle / p.turn[k]);
     out[k] = length;
   }
-  return out;
 }
 
 // The fewest lines over [from, to] whose intervals keep (length^2 / 8) times
@@ -313,15 +330,16 @@ size_t FirstCell(const std::vector<double>& nodes, size_t cells, double from) {
 // stops takes one step, a step of the shortest length allowed moving off
 // every stop: the lengths allowed only grow with the sag and without the
 // angle, so each such step still reaches the next stop.
-bool Lines(const Direction& d, const Profile& p, double sag, double angle, std::vector<double>& out, bool& settled) {
+bool Lines(const Direction& d, const Profile& p, double sag, double angle, std::vector<double>& out, bool& settled,
+           std::vector<double>& stops, std::vector<double>& allowed) {
   out.clear();
   settled = false;
   bool oneStepEach = true;
-  std::vector<double> stops{d.nodes.front()};
+  stops.assign(1, d.nodes.front());
   stops.insert(stops.end(), d.forced.begin(), d.forced.end());
   stops.push_back(d.nodes.back());
   out.push_back(stops.front());
-  const std::vector<double> allowed = AllowedLengths(p, sag, angle);
+  AllowedLengths(p, sag, angle, allowed);
   for (size_t s = 0; s + 1 < stops.size(); ++s) {
     const size_t first = FirstCell(d.nodes, allowed.size(), stops[s]);
     const size_t n = Greedy(d.nodes, allowed, first, stops[s], stops[s + 1], 1.0, nullptr);
@@ -368,6 +386,61 @@ double FewestModelParts(double su, double sv, double st, double height) {
   return fewest;
 }
 
+// A direction's lines over the sample cells: each interval's first and
+// last sample cell along the direction and the length of each of those
+// inside the interval (the weights of the cells' shares). Made once for
+// each choice of lines, for every pair it is scored in.
+struct LineSpans {
+  struct Range {
+    uint32_t first, last, offset;  // offset: of the first's length in overlap
+  };
+  std::vector<Range> ranges;  // per interval
+  std::vector<double> overlap;
+};
+
+void SpansOf(const std::vector<double>& nodes, size_t cells, const std::vector<double>& lines, LineSpans& out) {
+  const size_t n = lines.size() - 1;
+  out.ranges.resize(n);
+  out.overlap.clear();
+  size_t i0 = 0;
+  for (size_t a = 0; a < n; ++a) {
+    const double e = lines[a], f = lines[a + 1];
+    while (i0 + 1 < cells && nodes[i0 + 1] <= e) ++i0;
+    size_t i1 = i0;
+    while (i1 + 1 < cells && nodes[i1 + 1] < f) ++i1;
+    out.ranges[a] = {static_cast<uint32_t>(i0), static_cast<uint32_t>(i1), static_cast<uint32_t>(out.overlap.size())};
+    for (size_t i = i0; i <= i1; ++i) out.overlap.push_back(std::min(f, nodes[i + 1]) - std::max(e, nodes[i]));
+  }
+}
+
+// The u lines' largest terms of each interval along each row of sample
+// cells (a row of constant v): the largest |normal| terms of the cells'
+// corners, the largest bends of the cells that count, and whether any
+// counts. A grid cell's largest are those of its rows. Made once for each
+// choice of u lines, for every pair it is scored in.
+struct RowTerms {
+  double uu, vv, uv, bendU, bendV;
+  bool counts;
+};
+
+void RowTermsOf(const Samples& s, const LineSpans& u, std::vector<RowTerms>& out) {
+  out.assign(u.ranges.size() * s.nv, RowTerms{0.0, 0.0, 0.0, 0.0, 0.0, false});
+  for (size_t a = 0; a < u.ranges.size(); ++a)
+    for (size_t j = 0; j < s.nv; ++j) {
+      RowTerms& r = out[a * s.nv + j];
+      for (size_t i = u.ranges[a].first; i <= u.ranges[a].last; ++i) {
+        const size_t k = s.At(i, j);
+        r.uu = std::max(r.uu, s.cornerUU[k]);
+        r.vv = std::max(r.vv, s.cornerVV[k]);
+        r.uv = std::max(r.uv, s.cornerUV[k]);
+        if (!s.counts[k]) continue;
+        r.counts = true;
+        r.bendU = std::max(r.bendU, s.bendU[k]);
+        r.bendV = std::max(r.bendV, s.bendV[k]);
+      }
+    }
+}
+
 // The cells a grid of the lines leaves once each cell whose model sag
 // passes the height is split into the fewest parts that bring it within,
 // each cell weighed by its share inside the face (counted no further than
@@ -375,46 +448,49 @@ double FewestModelParts(double su, double sv, double st, double height) {
 // when its sides' chords do and, along the diagonal whose middle lies
 // nearer the surface (as the triangulation takes it), the middle's offset
 // (bends along u and v and the twist, with their signs) at each node does.
-double PredictedCells(const Samples& s, const Direction& du, const Direction& dv, const std::vector<double>& lu,
-                      const std::vector<double>& lv, double height, double bound) {
+double PredictedCells(const Samples& s, const LineSpans& su, const std::vector<RowTerms>& rowsU, const LineSpans& sv,
+                      const std::vector<double>& lu, const std::vector<double>& lv, double height, double bound) {
   double total = 0.0;
-  size_t j0 = 0;
   for (size_t b = 0; b + 1 < lv.size(); ++b) {
-    const double c = lv[b], d = lv[b + 1];
-    while (j0 + 1 < s.nv && dv.nodes[j0 + 1] <= c) ++j0;
-    size_t j1 = j0;
-    while (j1 + 1 < s.nv && dv.nodes[j1 + 1] < d) ++j1;
-    size_t i0 = 0;
+    const size_t j0 = sv.ranges[b].first, j1 = sv.ranges[b].last;
+    const double* overlapV = sv.overlap.data() + sv.ranges[b].offset;
+    const double M = lv[b + 1] - lv[b];
     for (size_t a = 0; a + 1 < lu.size(); ++a) {
-      const double e = lu[a], f = lu[a + 1];
-      while (i0 + 1 < s.nu && du.nodes[i0 + 1] <= e) ++i0;
-      size_t i1 = i0;
-      while (i1 + 1 < s.nu && du.nodes[i1 + 1] < f) ++i1;
-      double bu = 0.0, bv = 0.0, inside = 0.0, area = 0.0;
-      // The largest |normal| terms over the cell's nodes (its sample
-      // cells' corners).
-      double absUU = 0.0, absVV = 0.0, absUV = 0.0;
-      for (size_t j = j0; j <= j1; ++j)
+      const size_t i0 = su.ranges[a].first, i1 = su.ranges[a].last;
+      // The largest terms over the cell's sample cells, by rows.
+      double bu = 0.0, bv = 0.0, absUU = 0.0, absVV = 0.0, absUV = 0.0;
+      bool counts = false;
+      for (size_t j = j0; j <= j1; ++j) {
+        const RowTerms& r = rowsU[a * s.nv + j];
+        absUU = std::max(absUU, r.uu);
+        absVV = std::max(absVV, r.vv);
+        absUV = std::max(absUV, r.uv);
+        bu = std::max(bu, r.bendU);
+        bv = std::max(bv, r.bendV);
+        counts = counts || r.counts;
+      }
+      // No sample cell that counts: nothing of the cell inside.
+      if (!counts) continue;
+      // The share inside: a sample cell that does not count adds nothing
+      // (its masked share is 0, the shares none negative).
+      const double* overlapU = su.overlap.data() + su.ranges[a].offset;
+      double inside = 0.0, area = 0.0;
+      for (size_t j = j0; j <= j1; ++j) {
+        const double wv = overlapV[j - j0];
+        const double* share = s.insideCounted.data() + s.At(0, j);
         for (size_t i = i0; i <= i1; ++i) {
-          const size_t k = s.At(i, j);
-          const double w = (std::min(f, du.nodes[i + 1]) - std::max(e, du.nodes[i])) *
-                           (std::min(d, dv.nodes[j + 1]) - std::max(c, dv.nodes[j]));
+          const double w = overlapU[i - i0] * wv;
           area += w;
-          absUU = std::max(absUU, s.cornerUU[k]);
-          absVV = std::max(absVV, s.cornerVV[k]);
-          absUV = std::max(absUV, s.cornerUV[k]);
-          if (!s.counts[k]) continue;
-          inside += w * s.inside[k];
-          bu = std::max(bu, s.bendU[k]);
-          bv = std::max(bv, s.bendV[k]);
+          inside += w * share[i];
         }
+      }
       if (!(inside > 0.0) || !(area > 0.0)) continue;
-      const double L = f - e, M = d - c;
+      const double L = lu[a + 1] - lu[a];
       const double cu = L * L / 8.0, cv = M * M / 8.0, ct = L * M / 4.0;
-      const double su = cu * bu, sv = cv * bv;
+      const double sagU = cu * bu, sagV = cv * bv;
       // The nodes' signed offsets matter only where the sides keep the
       // height, their unsigned sags only where the cell is split.
-      bool split = su > height || sv > height;
+      bool split = sagU > height || sagV > height;
       // No node's offset can pass the height when the sum of the largest
       // terms (past the rounding of three operations) does not: the nodes
       // are walked only where it might.
@@ -434,7 +510,7 @@ double PredictedCells(const Samples& s, const Direction& du, const Direction& dv
         // The largest of |c x| over the nodes is c times the largest |x|
         // (c >= 0; rounding keeps the order).
         const double uu = cu * absUU, vv = cv * absVV, uv = ct * absUV;
-        parts = FewestModelParts(std::max(su, uu), std::max(sv, vv), uv, height);
+        parts = FewestModelParts(std::max(sagU, uu), std::max(sagV, vv), uv, height);
       }
       total += parts * inside / area;
       // Past the fewest another pair leaves (the total only grows): its
@@ -443,6 +519,44 @@ double PredictedCells(const Samples& s, const Direction& du, const Direction& dv
     }
   }
   return total;
+}
+
+// A direction's lines at one of the shares of the height tried (shares
+// that give the same lines, often those of one count spread alike, are
+// kept once, with the smallest of them), and their spans over the sample
+// cells.
+struct Choice {
+  double share;
+  std::vector<double> lines;
+  LineSpans spans;
+  std::vector<RowTerms> rows;  // u lines only
+};
+
+struct Pair {
+  const Choice* u;
+  const Choice* v;
+};
+
+// A thread's arrays for the choice of a face's lines, kept for its next
+// face (each is written afresh before it is read), so that a face costs no
+// allocation once the arrays have grown to its size.
+struct Scratch {
+  Direction du, dv;
+  Samples samples;
+  Profile profileU, profileV;
+  std::vector<Choice> poolU, poolV;  // the choices: the first of each pool
+  std::vector<double> lines, stops, allowed, bounds, kept;
+  std::vector<Pair> pairs;
+  std::vector<char> counted;
+};
+
+// The thread's scratch. Reached through a call the optimiser does not
+// look into, so that the arrays stay the parameters they are passed as
+// (taken for the thread's object itself, each use would look its address
+// up again).
+[[gnu::noipa]] Scratch& ThreadScratch() {
+  thread_local Scratch scratch;
+  return scratch;
 }
 
 // Whether a pair of shares is scored: both below the split share within
@@ -461,34 +575,47 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
       !(domain.m_max.m_dX > domain.m_min.m_dX) || !(domain.m_max.m_dY > domain.m_min.m_dY))
     return false;
   const auto& bs = static_cast<const QmgBSplineSurface&>(surface);
-  Direction du, dv;
-  if (!MakeDirection(bs, true, domain.m_min.m_dX, domain.m_max.m_dX, du) ||
-      !MakeDirection(bs, false, domain.m_min.m_dY, domain.m_max.m_dY, dv))
+  Scratch& w = ThreadScratch();
+  Direction& du = w.du;
+  Direction& dv = w.dv;
+  du.nodes.clear();
+  du.forced.clear();
+  dv.nodes.clear();
+  dv.forced.clear();
+  if (!MakeDirection(bs, true, domain.m_min.m_dX, domain.m_max.m_dX, du, w.bounds, w.kept) ||
+      !MakeDirection(bs, false, domain.m_min.m_dY, domain.m_max.m_dY, dv, w.bounds, w.kept))
     return false;
-  Samples s;
+  Samples& s = w.samples;
   if (!Sample(surface, du, dv, face, s)) return false;
-  const Profile profileU = MakeProfile(s, true), profileV = MakeProfile(s, false);
+  Profile& profileU = w.profileU;
+  Profile& profileV = w.profileV;
+  MakeProfile(s, true, profileU);
+  MakeProfile(s, false, profileV);
   const double angle =
       angleDegrees > 0.0 && std::isfinite(angleDegrees) ? kTurnsOfTheAngle * angleDegrees * kPi / 180.0 : 0.0;
-  // The lines of each share; shares that give the same lines (often those
-  // of one count, spread alike) are kept once, with the smallest of them.
-  struct Choice {
-    double share;
-    std::vector<double> lines;
-  };
-  std::vector<Choice> choicesU, choicesV;
+  // The lines of each share, the choices of each direction the first of
+  // its pool.
+  std::vector<Choice>& poolU = w.poolU;
+  std::vector<Choice>& poolV = w.poolV;
+  std::vector<double>& lines = w.lines;
+  size_t counts[2] = {0, 0};
   // A direction whose lines no larger share changes is not walked again.
   bool settled[2] = {false, false};
   for (const double share : kShares)
     for (int direction = 0; direction < 2; ++direction) {
       if (settled[direction]) continue;
-      std::vector<double> lines;
       if (!Lines(direction == 0 ? du : dv, direction == 0 ? profileU : profileV, share * height,
-                 share < kSplitShare ? angle : 0.0, lines, settled[direction]))
+                 share < kSplitShare ? angle : 0.0, lines, settled[direction], w.stops, w.allowed))
         return false;
-      std::vector<Choice>& choices = direction == 0 ? choicesU : choicesV;
-      if (choices.empty() || choices.back().lines != lines) choices.push_back(Choice{share, std::move(lines)});
+      std::vector<Choice>& pool = direction == 0 ? poolU : poolV;
+      size_t& n = counts[direction];
+      if (n != 0 && pool[n - 1].lines == lines) continue;
+      if (n == pool.size()) pool.emplace_back();
+      pool[n].share = share;
+      pool[n].lines.assign(lines.begin(), lines.end());
+      ++n;
     }
+  const std::span<Choice> choicesU(poolU.data(), counts[0]), choicesV(poolV.data(), counts[1]);
   // Scoring the pairs costs their grids' cells: where the grid of every
   // pair would pass the caller's bound, none is wanted.
   bool withinBound = false;
@@ -497,6 +624,14 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
       if (PairTried(a.share, b.share) && uint64_t{a.lines.size() - 1} * uint64_t{b.lines.size() - 1} <= mostCells)
         withinBound = true;
   if (!withinBound) return false;
+  for (Choice& c : choicesU) {
+    SpansOf(du.nodes, s.nu, c.lines, c.spans);
+    RowTermsOf(s, c.spans, c.rows);
+  }
+  for (Choice& c : choicesV) SpansOf(dv.nodes, s.nv, c.lines, c.spans);
+  auto predicted = [&](const Choice& a, const Choice& b, double bound) {
+    return PredictedCells(s, a.spans, a.rows, b.spans, a.lines, b.lines, height, bound);
+  };
   // The pair whose grid the model leaves fewest cells (on a tie the smaller
   // shares, which keep more of the height for what the model does not see:
   // the earlier pair in the order of the shares). A pair's count stops once
@@ -505,11 +640,8 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   // goes to it), so the pair of the fewest grid cells is counted first, then
   // the pairs of the shares at and just past the split share (most faces
   // take one of them), which brings the bound down early, then the rest.
-  struct Pair {
-    const Choice* u;
-    const Choice* v;
-  };
-  std::vector<Pair> pairs;
+  std::vector<Pair>& pairs = w.pairs;
+  pairs.clear();
   for (const Choice& a : choicesU)
     for (const Choice& b : choicesV)
       if (PairTried(a.share, b.share)) pairs.push_back(Pair{&a, &b});
@@ -517,16 +649,16 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   size_t bestIndex = 0;
   for (size_t i = 1; i < pairs.size(); ++i)
     if (gridCells(pairs[i]) < gridCells(pairs[bestIndex])) bestIndex = i;
-  double best = PredictedCells(s, du, dv, pairs[bestIndex].u->lines, pairs[bestIndex].v->lines, height,
-                               std::numeric_limits<double>::infinity());
-  std::vector<bool> counted(pairs.size(), false);
-  counted[bestIndex] = true;
+  double best = predicted(*pairs[bestIndex].u, *pairs[bestIndex].v, std::numeric_limits<double>::infinity());
+  std::vector<char>& counted = w.counted;
+  counted.assign(pairs.size(), 0);
+  counted[bestIndex] = 1;
   auto count = [&](size_t i) {
     if (counted[i]) return;
-    counted[i] = true;
+    counted[i] = 1;
     const bool before = i < bestIndex;
     const double bound = before ? std::nextafter(best, std::numeric_limits<double>::infinity()) : best;
-    const double cells = PredictedCells(s, du, dv, pairs[i].u->lines, pairs[i].v->lines, height, bound);
+    const double cells = predicted(*pairs[i].u, *pairs[i].v, bound);
     if (before ? cells <= best : cells < best) {
       best = cells;
       bestIndex = i;
@@ -544,7 +676,7 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   if (coarser != nullptr && shareU >= kSplitShare && shareV >= kSplitShare) {
     // A direction's lines at a share: those of the largest share tried no
     // larger (shares giving the same lines are kept once, the smallest).
-    auto at = [](const std::vector<Choice>& choices, double share) {
+    auto at = [](std::span<const Choice> choices, double share) {
       const Choice* found = nullptr;
       for (const Choice& c : choices)
         if (c.share <= share) found = &c;

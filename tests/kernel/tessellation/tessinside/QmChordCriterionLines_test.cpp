@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include "kernel/tessellation/tessinside/FaceRecordSupport.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgPlane.h"
@@ -37,6 +38,21 @@ QmgCountedPtr<QmgBSplineSurface> Patch(const std::vector<double>& uKnots, double
 }
 
 const std::vector<double> kEvenKnots{0, 0, 0, 0, 0.2, 0.4, 0.6, 0.8, 1, 1, 1, 1};
+
+// A bicubic patch over [0, 1]^2 (x = u, y = v) flat where u < 0.4 (the
+// spans there reach only the first four rows of poles, all at z = 0) and
+// bent in both directions beyond.
+QmgCountedPtr<QmgBSplineSurface> HalfBentPatch() {
+  const std::vector<double> k{0, 0, 0, 0, 0.2, 0.4, 0.6, 0.8, 1, 1, 1, 1};
+  auto greville = [&k](uint32_t i) { return (k[i + 1] + k[i + 2] + k[i + 3]) / 3.0; };
+  std::vector<QmgVector3d> poles;
+  for (uint32_t i = 0; i < 8; ++i)
+    for (uint32_t j = 0; j < 8; ++j)
+      poles.emplace_back(greville(i), greville(j), i < 4 ? 0.0 : 0.3 * std::sin(1.7 * i) * std::cos(1.3 * j));
+  QmgCountedPtr<QmgBSplineSurface> s;
+  EXPECT_EQ(QmgBSplineSurface::CreateWithFullKnots(3, 3, 8, 8, k.data(), k.data(), poles.data(), nullptr, &s), 0u);
+  return s;
+}
 
 // The largest distance of the surface from the chords between consecutive
 // lines, along rows of constant v (alongU) or columns of constant u.
@@ -168,4 +184,43 @@ TEST(QmChordCriterionLines, NoPairIsScoredWhenEveryGridPassesTheCallersBound) {
   // A request so fine that every grid passes the whole-domain grid's bound.
   std::vector<double> u, v;
   EXPECT_FALSE(ChooseChordCriterionLines(*patch, d, nullptr, 1e-9, 0.0, u, v, 65536));
+}
+
+// Only the sample cells the face's loops reach count: a face on the flat
+// part of a patch bent elsewhere needs no line inside its range, however
+// the rest bends, and one on the bent part needs as many as the whole
+// domain does along u (the bend there sets them).
+TEST(QmChordCriterionLines, OnlyTheCellsInsideTheFaceSetTheLines) {
+  const auto patch = HalfBentPatch();
+  const QmgDomain d = patch->GetDomain();
+  constexpr double kHeight = 0.002;
+  std::vector<double> wholeU, wholeV;
+  ASSERT_TRUE(ChooseChordCriterionLines(*patch, d, nullptr, kHeight, 0.0, wholeU, wholeV));
+  ASSERT_GT(wholeU.size(), 3u);
+  ASSERT_GT(wholeV.size(), 3u);
+  struct Case {
+    const char* name;
+    facetest::Polygon loop;
+    bool bent;
+  };
+  const Case cases[] = {
+      {"flat part", facetest::Rectangle(0.0, 0.0, 0.15, 1.0), false},
+      {"flat part, a band across v", facetest::Rectangle(0.02, 0.3, 0.12, 0.7), false},
+      {"bent part", facetest::Rectangle(0.7, 0.0, 1.0, 1.0), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QmCstPtr<QmSolidFaceTessData> face = facetest::Face({c.loop});
+    std::vector<double> u, v;
+    ASSERT_TRUE(ChooseChordCriterionLines(*patch, d, face.Get(), kHeight, 0.0, u, v));
+    ExpectAscendingOver(u, d.m_min.m_dX, d.m_max.m_dX);
+    ExpectAscendingOver(v, d.m_min.m_dY, d.m_max.m_dY);
+    if (!c.bent) {
+      EXPECT_EQ(u.size(), 2u);
+      EXPECT_EQ(v.size(), 2u);
+    } else {
+      EXPECT_GT(u.size(), 3u);
+      EXPECT_GT(v.size(), 3u);
+    }
+  }
 }
