@@ -163,6 +163,12 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
   m_aPieceCuts.clear();
   m_aPieceCutStarts.assign(1, 0);
   Solid& solid = *m_pOwner;
+  // Room in the pool for the points the cuts add, made at once rather than
+  // as the pool grows a tenth at a time: about one a cut point measured.
+  uint64_t cutPoints = 0;
+  for (const SegIntersect* record : m_aSegIntersects)
+    if (record != nullptr) cutPoints += record->m_aPoints.size();
+  solid.ReservePoints(static_cast<uint32_t>(std::min<uint64_t>(cutPoints, 0xFFFFFFFFu / 3)));
   // The wire id of the cut by each face of the other solid.
   std::map<uint32_t, uint32_t> cutWires;
   // The lists of one cut triangle, kept from one to the next.
