@@ -137,9 +137,13 @@ int32_t TriangleTree::Initialize(Solid& solid) {
         m_aTriangles.push_back(t);
         m_aBoxes.push_back(box);
         m_aCentres.push_back((p[0] + p[1] + p[2]) * (1.0 / 3.0));
-        const double bounds[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
-                                  box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
-        for (int b = 0; b < 6; ++b) single[b * n + at] = static_cast<float>(bounds[b]);
+        // Each column written in line.
+        single[at] = static_cast<float>(box.m_min.m_dX);
+        single[n + at] = static_cast<float>(box.m_min.m_dY);
+        single[2 * n + at] = static_cast<float>(box.m_min.m_dZ);
+        single[3 * n + at] = static_cast<float>(box.m_max.m_dX);
+        single[4 * n + at] = static_cast<float>(box.m_max.m_dY);
+        single[5 * n + at] = static_cast<float>(box.m_max.m_dZ);
         // As QmgBox::Extend by the box.
         if (box.IsValid()) {
           Grow(face->m_sBox, box.m_min);
