@@ -729,6 +729,8 @@ struct PointLists {
   std::vector<uint8_t> segmentAppended;
   std::vector<double> segmentUV;
   PointsAlongAxis takenAlong;
+  // The coordinates of the pool points the segment points took, in order.
+  QmTArray<float> taken;
   PlaceHints hints;
 };
 
@@ -907,8 +909,9 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   // a segment point within the tolerance of an earlier one takes the first
   // such one's pool point. A few are measured in order, more through a
   // grid, which finds the same first one.
-  QmTArray<float> taken;
-  taken.SetCapacity(3 * m);
+  QmTArray<float>& taken = lists.taken;
+  taken.m_uiCount = 0;
+  if (taken.GetCapacity() < 3 * m) taken.SetCapacity(3 * m);
   QmPoolPointGrid takenGrid(&taken);
   // With the corners given, the pool holds no two points at one place: a
   // segment point exactly at an outline point's pool point is the point

@@ -163,10 +163,19 @@ Quadric& FaceSimplifier::PlanesOf(uint32_t v) {
 
 const Quadric& FaceSimplifier::QuadricOf(uint32_t v) {
   Quadric& q = PlanesOf(v);
-  if ((m_aQuadricReady[v] & kLockKnown) != 0) return q;
-  m_aQuadricReady[v] |= kLockKnown;
-  if (IsOnBoundary(v) || IsPinched(v)) q.Invalidate();
+  IsLocked(v);
   return q;
+}
+
+bool FaceSimplifier::IsLocked(uint32_t v) {
+  // The lock is kept as the quadric's validity, which the summing of its
+  // planes leaves as it is: it may be known before them.
+  Quadric& q = m_aQuadrics[v];
+  if ((m_aQuadricReady[v] & kLockKnown) == 0) {
+    m_aQuadricReady[v] |= kLockKnown;
+    if (IsOnBoundary(v) || IsPinched(v)) q.Invalidate();
+  }
+  return !q.m_bValid;
 }
 
 bool FaceSimplifier::IsOnBoundary(uint32_t v) {
@@ -341,6 +350,10 @@ size_t FaceSimplifier::CountCandidatesOverTriangles() {
       // IsCandidate's clear test cannot keep the edge here: an end is not
       // clearly off the other's planes at this edge's bound, so neither
       // at the face's, which is larger. The errors alone decide.
+      // A locked end makes no candidate whatever the errors: the higher
+      // end, mostly a point of the cuts on the face's boundary, is asked
+      // first, before either end's planes are summed.
+      if (IsLocked(v)) continue;
       double ea = 0.0, eb = 0.0;
       if (!EndErrors(u, v, ea, eb) || (ea >= kPlaneError && eb >= kPlaneError)) continue;
       m_aCandidateEnds[u] = m_aCandidateEnds[v] = 1;

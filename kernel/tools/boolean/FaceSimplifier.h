@@ -119,6 +119,9 @@ class QM_KERNEL_API FaceSimplifier {
   // invalid where the point is locked.
   Quadric& PlanesOf(uint32_t v);
   const Quadric& QuadricOf(uint32_t v);
+  // Whether the point is locked (on the boundary or where its fan
+  // pinches), found once, without its planes.
+  bool IsLocked(uint32_t v);
   bool IsOnBoundary(uint32_t v);
   bool IsPinched(uint32_t v);
   // The errors of the summed quadric of a and b (a the lower number) at a

@@ -84,6 +84,38 @@ __attribute__((target("avx2"))) size_t ScanLineWide(const float* columns, size_t
   return wide;
 }
 
+// Whether the triangle box t of the columns meets the query box (minima
+// then maxima): on no axis does one lie wholly below the other, a bound
+// that is not a number meeting everything.
+inline bool MeetsBox(const float* columns, size_t n, size_t t, const float query[6]) {
+  return !(columns[3 * n + t] < query[0]) & !(query[3] < columns[t]) & !(columns[4 * n + t] < query[1]) &
+         !(query[4] < columns[n + t]) & !(columns[5 * n + t] < query[2]) & !(query[5] < columns[2 * n + t]);
+}
+
+// The same eight boxes at a time (not-less-than, true where unordered, as
+// the negated tests above); the count of boxes measured (a multiple of
+// eight), the rest left to MeetsBox.
+__attribute__((target("avx2"))) size_t ScanBoxWide(const float* columns, size_t n, const float query[6],
+                                                   std::vector<uint32_t>& out) {
+  __m256 low[3], high[3];
+  for (int k = 0; k < 3; ++k) {
+    low[k] = _mm256_set1_ps(query[k]);
+    high[k] = _mm256_set1_ps(query[k + 3]);
+  }
+  const size_t wide = n / 8 * 8;
+  for (size_t t = 0; t < wide; t += 8) {
+    __m256 meets = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    for (int k = 0; k < 3; ++k) {
+      const __m256 lo = _mm256_loadu_ps(columns + k * n + t), hi = _mm256_loadu_ps(columns + (k + 3) * n + t);
+      meets = _mm256_and_ps(meets, _mm256_cmp_ps(hi, low[k], _CMP_NLT_UQ));
+      meets = _mm256_and_ps(meets, _mm256_cmp_ps(high[k], lo, _CMP_NLT_UQ));
+    }
+    for (int mask = _mm256_movemask_ps(meets); mask != 0; mask &= mask - 1)
+      out.push_back(static_cast<uint32_t>(t + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)))));
+  }
+  return wide;
+}
+
 }  // namespace
 
 TriangleTree::~TriangleTree() = default;
@@ -137,9 +169,13 @@ int32_t TriangleTree::Initialize(Solid& solid) {
         m_aTriangles.push_back(t);
         m_aBoxes.push_back(box);
         m_aCentres.push_back((p[0] + p[1] + p[2]) * (1.0 / 3.0));
-        const double bounds[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
-                                  box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
-        for (int b = 0; b < 6; ++b) single[b * n + at] = static_cast<float>(bounds[b]);
+        // Each column written in line.
+        single[at] = static_cast<float>(box.m_min.m_dX);
+        single[n + at] = static_cast<float>(box.m_min.m_dY);
+        single[2 * n + at] = static_cast<float>(box.m_min.m_dZ);
+        single[3 * n + at] = static_cast<float>(box.m_max.m_dX);
+        single[4 * n + at] = static_cast<float>(box.m_max.m_dY);
+        single[5 * n + at] = static_cast<float>(box.m_max.m_dZ);
         // As QmgBox::Extend by the box.
         if (box.IsValid()) {
           Grow(face->m_sBox, box.m_min);
@@ -214,12 +250,10 @@ bool TriangleTree::ScanTrianglesInBox(const QmgBox& box, std::vector<uint32_t>& 
   float query[6];
   for (int k = 0; k < 6; ++k) query[k] = static_cast<float>(bounds[k]);
   const float* columns = m_aSingleBoxes.data();
-  for (size_t t = 0; t < n; ++t) {
-    bool meets = true;
-    for (int k = 0; k < 3; ++k)
-      meets &= !(columns[(k + 3) * n + t] < query[k]) & !(query[k + 3] < columns[k * n + t]);
-    if (meets) out.push_back(static_cast<uint32_t>(t));
-  }
+  size_t done = 0;
+  if (__builtin_cpu_supports("avx2")) done = ScanBoxWide(columns, n, query, out);
+  for (size_t t = done; t < n; ++t)
+    if (MeetsBox(columns, n, t, query)) out.push_back(static_cast<uint32_t>(t));
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <vector>
@@ -219,6 +220,56 @@ TEST(TriangleTree, ScansTakeEveryTriangleTheExactTestsTake) {
     EXPECT_FALSE(tree.ScanTrianglesAlongLine(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), 0.0, scanned));
     EXPECT_TRUE(scanned.empty());
     EXPECT_FALSE(tree.ScanTrianglesInBox(QmgBox(0, 0, 0, 1, 1, 1), scanned));
+  }
+}
+
+// The box scans answer exactly the triangles whose box meets the query
+// box, closed (a box touching one at a corner meets it), in their order,
+// whatever the count of triangles against the eight the scan measures at
+// a time: the query's bounds are single-precision numbers, as the boxes'
+// are, so that the scan's rounding leaves nothing to spare.
+TEST(TriangleTree, BoxScansTakeExactlyTheMeetingBoxesInOrder) {
+  const struct {
+    const char* name;
+    Mesh mesh;
+  } rows[] = {
+      {"six triangles", Sphere(0.1, 0.2, 0.3, 1, 2, 3)},
+      {"twenty", Sphere(0.1, 0.2, 0.3, 1, 3, 5)},
+      {"seventy", Sphere(0.1, 0.2, 0.3, 1, 6, 7)},
+      {"a few hundred", Sphere(-0.3, 0.2, 0.1, 2, 13, 17)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    QmCstPtr<Solid> solid = MakeSolid(row.mesh);
+    ASSERT_NE(solid.Get(), nullptr);
+    auto& tree = *solid->m_pTriangleTree;
+    const size_t n = tree.m_aTriangles.size();
+    std::mt19937_64 g(11);
+    std::uniform_real_distribution<float> u(-2.5f, 2.5f);
+    std::vector<QmgBox> queries;
+    for (int q = 0; q < 12; ++q) {
+      const float a[3] = {u(g), u(g), u(g)}, b[3] = {u(g), u(g), u(g)};
+      queries.emplace_back(std::min(a[0], b[0]), std::min(a[1], b[1]), std::min(a[2], b[2]), std::max(a[0], b[0]),
+                           std::max(a[1], b[1]), std::max(a[2], b[2]));
+    }
+    // Touching a box at its highest corner, holding every box, a point,
+    // and lying beside them all.
+    const QmgBox& some = tree.m_aBoxes[n / 2];
+    queries.emplace_back(some.m_max.m_dX, some.m_max.m_dY, some.m_max.m_dZ, 3.0, 3.0, 3.0);
+    queries.emplace_back(-3.0, -3.0, -3.0, 3.0, 3.0, 3.0);
+    queries.emplace_back(some.m_min.m_dX, some.m_min.m_dY, some.m_min.m_dZ, some.m_min.m_dX, some.m_min.m_dY,
+                         some.m_min.m_dZ);
+    queries.emplace_back(5.0, 5.0, 5.0, 6.0, 6.0, 6.0);
+    std::vector<uint32_t> scanned;
+    for (size_t q = 0; q < queries.size(); ++q) {
+      SCOPED_TRACE(q);
+      ASSERT_TRUE(tree.ScanTrianglesInBox(queries[q], scanned));
+      std::vector<uint32_t> meeting;
+      for (size_t t = 0; t < n; ++t)
+        if (QmKernelTools::SpacePartition::BoxesMeet(queries[q], tree.m_aBoxes[t]))
+          meeting.push_back(static_cast<uint32_t>(t));
+      EXPECT_EQ(scanned, meeting);
+    }
   }
 }
 
