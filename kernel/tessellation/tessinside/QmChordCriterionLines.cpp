@@ -47,9 +47,24 @@ struct Direction {
   std::vector<double> forced;  // knots of multiplicity at least the degree, strictly inside
 };
 
+// The working arrays of a choice, the thread's and kept for its next face
+// (a face of one span takes a few values each; the table up to 3.6 MB):
+// a small face's choice then allocates little beyond its lines. Reached
+// once a choice and handed down.
+struct Scratch {
+  std::vector<double> bounds, kept;                // a direction's knots
+  std::vector<double> bendU, bendV, turnU, turnV;  // per sample node
+  std::vector<char> in;                            // per sample node
+  std::vector<QmgVector3d> table;                  // the nodes' partials
+  std::vector<double> stops, allowed, lines;       // a direction's lines
+};
+
 // The nodes of one direction: each knot span inside [lo, hi] cut into a few
 // equal parts, or the range cut evenly where the spans are too many.
-bool MakeDirection(const QmgBSplineSurface& surface, bool alongU, double lo, double hi, Direction& out) {
+bool MakeDirection(const QmgBSplineSurface& surface, bool alongU, double lo, double hi, Direction& out,
+                   Scratch& scratch) {
+  out.nodes.clear();
+  out.forced.clear();
   // The distinct knots of the net's direction with their multiplicities,
   // read off the full knot vector in place. The knots are in the net's
   // own parameters: the direction of the face's parameters and its map
@@ -59,7 +74,9 @@ bool MakeDirection(const QmgBSplineSurface& surface, bool alongU, double lo, dou
   if (map == nullptr) return false;
   const QmgArray<double>& full = surface.m_knots[own];
   const uint32_t degree = surface.m_uiDegree[own];
-  std::vector<double> bounds{lo};
+  std::vector<double>& bounds = scratch.bounds;
+  std::vector<double>& kept = scratch.kept;
+  bounds.assign(1, lo);
   for (uint32_t k = 0; k < full.Count();) {
     const double knot = map->FromOwn(full[k]);
     uint32_t multiplicity = 1;
@@ -76,7 +93,7 @@ bool MakeDirection(const QmgBSplineSurface& surface, bool alongU, double lo, dou
   // would leave a sliver of cells beside it (the range's ends are the
   // loops' box, not the knots), so it is left out.
   std::sort(out.forced.begin(), out.forced.end());
-  std::vector<double> kept;
+  kept.clear();
   const double apart = kForcedApart * (hi - lo);
   for (const double k : out.forced)
     if (k - lo > apart && hi - k > apart && (kept.empty() || k - kept.back() > apart)) kept.push_back(k);
@@ -131,13 +148,18 @@ size_t LoopPointCount(const QmSolidFaceTessData& face) {
 }
 
 bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv, const QmSolidFaceTessData* face,
-            Samples& out) {
+            Samples& out, Scratch& scratch) {
   const size_t nu = du.nodes.size(), nv = dv.nodes.size();
-  std::vector<double> bendU(nu * nv), bendV(nu * nv), turnU(nu * nv), turnV(nu * nv);
+  std::vector<double>&bendU = scratch.bendU, &bendV = scratch.bendV, &turnU = scratch.turnU, &turnV = scratch.turnV;
+  std::vector<char>& in = scratch.in;
+  bendU.assign(nu * nv, 0.0);
+  bendV.assign(nu * nv, 0.0);
+  turnU.assign(nu * nv, 0.0);
+  turnV.assign(nu * nv, 0.0);
   out.normalUU.assign(nu * nv, 0.0);
   out.normalVV.assign(nu * nv, 0.0);
   out.normalUV.assign(nu * nv, 0.0);
-  std::vector<char> in(nu * nv, 1);
+  in.assign(nu * nv, 1);
   const bool contain = face != nullptr && LoopPointCount(*face) * (2 * nu * nv) <= kMostChordContainmentWork;
   // The containment tests go by columns: the nodes' columns, then the
   // cells' middle ones, each made when its first point is tested.
@@ -148,10 +170,9 @@ bool Sample(const QmgSurface& surface, const Direction& du, const Direction& dv,
   };
   // Each node from inside the span that follows it (the last from the one
   // before), where the second partials jump at a knot; the whole grid at
-  // once (the lines' spans and bases found once). The table (up to 3.6 MB)
-  // is the thread's, kept for the next face: the evaluation writes all of
-  // it that is read.
-  thread_local std::vector<QmgVector3d> table;
+  // once (the lines' spans and bases found once). The evaluation writes all
+  // of the table that is read.
+  std::vector<QmgVector3d>& table = scratch.table;
   if (table.size() < nu * nv * 9) table.resize(nu * nv * 9);
   if (surface.EvaluateGridSecondPartials(du.nodes.data(), static_cast<uint32_t>(nu), dv.nodes.data(),
                                          static_cast<uint32_t>(nv), table.data()) != 0)
@@ -236,9 +257,10 @@ struct Profile {
   std::vector<double> bend, turn;
 };
 
-Profile MakeProfile(const Samples& s, bool alongU) {
+void MakeProfile(const Samples& s, bool alongU, Profile& out) {
   const size_t n = alongU ? s.nu : s.nv, m = alongU ? s.nv : s.nu;
-  Profile out{std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)};
+  out.bend.assign(n, 0.0);
+  out.turn.assign(n, 0.0);
   for (size_t a = 0; a < n; ++a)
     for (size_t b = 0; b < m; ++b) {
       const size_t c = alongU ? s.At(a, b) : s.At(b, a);
@@ -246,20 +268,18 @@ Profile MakeProfile(const Samples& s, bool alongU) {
       out.bend[a] = std::max(out.bend[a], alongU ? s.bendU[c] : s.bendV[c]);
       out.turn[a] = std::max(out.turn[a], alongU ? s.turnU[c] : s.turnV[c]);
     }
-  return out;
 }
 
 // The length each node interval allows by its own bend and turn alone, the
 // angle in radians (none when not positive; no length: no bound). Both bounds fall as the bend and the turn grow, so the length
 // the largest of several intervals allow is the shortest of theirs.
-std::vector<double> AllowedLengths(const Profile& p, double sag, double angle) {
-  std::vector<double> out(p.bend.size());
+void AllowedLengths(const Profile& p, double sag, double angle, std::vector<double>& out) {
+  out.resize(p.bend.size());
   for (size_t k = 0; k < out.size(); ++k) {
     double length = p.bend[k] > 0.0 ? std::sqrt(8.0 * sag / p.bend[k]) : std::numeric_limits<double>::infinity();
     if (angle > 0.0 && p.turn[k] > 0.0) length = std::min(length, angle / p.turn[k]);
     out[k] = length;
   }
-  return out;
 }
 
 // The fewest lines over [from, to] whose intervals keep (length^2 / 8) times
@@ -313,15 +333,17 @@ size_t FirstCell(const std::vector<double>& nodes, size_t cells, double from) {
 // stops takes one step, a step of the shortest length allowed moving off
 // every stop: the lengths allowed only grow with the sag and without the
 // angle, so each such step still reaches the next stop.
-bool Lines(const Direction& d, const Profile& p, double sag, double angle, std::vector<double>& out, bool& settled) {
+bool Lines(const Direction& d, const Profile& p, double sag, double angle, std::vector<double>& out, bool& settled,
+           Scratch& scratch) {
   out.clear();
   settled = false;
   bool oneStepEach = true;
-  std::vector<double> stops{d.nodes.front()};
+  std::vector<double>&stops = scratch.stops, &allowed = scratch.allowed;
+  stops.assign(1, d.nodes.front());
   stops.insert(stops.end(), d.forced.begin(), d.forced.end());
   stops.push_back(d.nodes.back());
   out.push_back(stops.front());
-  const std::vector<double> allowed = AllowedLengths(p, sag, angle);
+  AllowedLengths(p, sag, angle, allowed);
   for (size_t s = 0; s + 1 < stops.size(); ++s) {
     const size_t first = FirstCell(d.nodes, allowed.size(), stops[s]);
     const size_t n = Greedy(d.nodes, allowed, first, stops[s], stops[s + 1], 1.0, nullptr);
@@ -445,6 +467,22 @@ double PredictedCells(const Samples& s, const Direction& du, const Direction& dv
   return total;
 }
 
+// The directions, samples and profiles of a choice, the thread's as its
+// scratch is.
+struct ChordWork {
+  Scratch scratch;
+  Direction du, dv;
+  Samples s;
+  Profile profileU, profileV;
+};
+// Reached through a call the compiler does not see into: a known address
+// of the thread's own would be handed into the helpers' copies, each of
+// which would then look it up again at every use.
+[[gnu::noinline]] ChordWork& ThreadChordWork() {
+  thread_local ChordWork work;
+  return work;
+}
+
 // Whether a pair of shares is scored: both below the split share within
 // the height together, or one of them at least the split share.
 bool PairTried(double a, double b) { return a + b <= 1.0 || a >= kSplitShare || b >= kSplitShare; }
@@ -461,13 +499,17 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
       !(domain.m_max.m_dX > domain.m_min.m_dX) || !(domain.m_max.m_dY > domain.m_min.m_dY))
     return false;
   const auto& bs = static_cast<const QmgBSplineSurface&>(surface);
-  Direction du, dv;
-  if (!MakeDirection(bs, true, domain.m_min.m_dX, domain.m_max.m_dX, du) ||
-      !MakeDirection(bs, false, domain.m_min.m_dY, domain.m_max.m_dY, dv))
+  ChordWork& work = ThreadChordWork();
+  Scratch& scratch = work.scratch;
+  Direction &du = work.du, &dv = work.dv;
+  Samples& s = work.s;
+  Profile &profileU = work.profileU, &profileV = work.profileV;
+  if (!MakeDirection(bs, true, domain.m_min.m_dX, domain.m_max.m_dX, du, scratch) ||
+      !MakeDirection(bs, false, domain.m_min.m_dY, domain.m_max.m_dY, dv, scratch))
     return false;
-  Samples s;
-  if (!Sample(surface, du, dv, face, s)) return false;
-  const Profile profileU = MakeProfile(s, true), profileV = MakeProfile(s, false);
+  if (!Sample(surface, du, dv, face, s, scratch)) return false;
+  MakeProfile(s, true, profileU);
+  MakeProfile(s, false, profileV);
   const double angle =
       angleDegrees > 0.0 && std::isfinite(angleDegrees) ? kTurnsOfTheAngle * angleDegrees * kPi / 180.0 : 0.0;
   // The lines of each share; shares that give the same lines (often those
@@ -479,15 +521,15 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   std::vector<Choice> choicesU, choicesV;
   // A direction whose lines no larger share changes is not walked again.
   bool settled[2] = {false, false};
+  std::vector<double>& lines = scratch.lines;
   for (const double share : kShares)
     for (int direction = 0; direction < 2; ++direction) {
       if (settled[direction]) continue;
-      std::vector<double> lines;
       if (!Lines(direction == 0 ? du : dv, direction == 0 ? profileU : profileV, share * height,
-                 share < kSplitShare ? angle : 0.0, lines, settled[direction]))
+                 share < kSplitShare ? angle : 0.0, lines, settled[direction], scratch))
         return false;
       std::vector<Choice>& choices = direction == 0 ? choicesU : choicesV;
-      if (choices.empty() || choices.back().lines != lines) choices.push_back(Choice{share, std::move(lines)});
+      if (choices.empty() || choices.back().lines != lines) choices.push_back(Choice{share, lines});
     }
   // Scoring the pairs costs their grids' cells: where the grid of every
   // pair would pass the caller's bound, none is wanted.
