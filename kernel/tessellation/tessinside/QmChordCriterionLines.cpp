@@ -397,21 +397,55 @@ double FewestModelParts(double su, double sv, double st, double height) {
 // when its sides' chords do and, along the diagonal whose middle lies
 // nearer the surface (as the triangulation takes it), the middle's offset
 // (bends along u and v and the twist, with their signs) at each node does.
-double PredictedCells(const Samples& s, const Direction& du, const Direction& dv, const std::vector<double>& lu,
-                      const std::vector<double>& lv, double height, double bound) {
+// The sample cells each interval of a direction's lines overlaps and the
+// lengths of those overlaps, for all the lines tried in the direction (the
+// intervals of one set of lines in a row from its first): made once a set,
+// read by every pair that takes it.
+struct IntervalSpans {
+  std::vector<size_t> first, last;  // per interval: its first and last sample cell
+  std::vector<size_t> offset;       // per interval: its first overlap in width
+  std::vector<double> width;        // per overlap: the length the interval shares with the cell
+  void Clear() {
+    first.clear();
+    last.clear();
+    offset.clear();
+    width.clear();
+  }
+};
+
+// Appends the intervals of the lines over the nodes' cells (cells of them);
+// answers the index of the first.
+size_t AddIntervalSpans(const std::vector<double>& lines, const std::vector<double>& nodes, size_t cells,
+                        IntervalSpans& out) {
+  const size_t index = out.first.size();
+  size_t i0 = 0;
+  for (size_t a = 0; a + 1 < lines.size(); ++a) {
+    const double e = lines[a], f = lines[a + 1];
+    while (i0 + 1 < cells && nodes[i0 + 1] <= e) ++i0;
+    size_t i1 = i0;
+    while (i1 + 1 < cells && nodes[i1 + 1] < f) ++i1;
+    out.first.push_back(i0);
+    out.last.push_back(i1);
+    out.offset.push_back(out.width.size());
+    for (size_t i = i0; i <= i1; ++i) out.width.push_back(std::min(f, nodes[i + 1]) - std::max(e, nodes[i]));
+  }
+  return index;
+}
+
+// su, sv: the spans of the lines' intervals, those of lu from firstU and
+// of lv from firstV (AddIntervalSpans).
+double PredictedCells(const Samples& s, const IntervalSpans& su, size_t firstU, const IntervalSpans& sv,
+                      size_t firstV, const std::vector<double>& lu, const std::vector<double>& lv, double height,
+                      double bound) {
   double total = 0.0;
-  size_t j0 = 0;
   for (size_t b = 0; b + 1 < lv.size(); ++b) {
     const double c = lv[b], d = lv[b + 1];
-    while (j0 + 1 < s.nv && dv.nodes[j0 + 1] <= c) ++j0;
-    size_t j1 = j0;
-    while (j1 + 1 < s.nv && dv.nodes[j1 + 1] < d) ++j1;
-    size_t i0 = 0;
+    const size_t j0 = sv.first[firstV + b], j1 = sv.last[firstV + b];
+    const double* wv = sv.width.data() + sv.offset[firstV + b];
     for (size_t a = 0; a + 1 < lu.size(); ++a) {
       const double e = lu[a], f = lu[a + 1];
-      while (i0 + 1 < s.nu && du.nodes[i0 + 1] <= e) ++i0;
-      size_t i1 = i0;
-      while (i1 + 1 < s.nu && du.nodes[i1 + 1] < f) ++i1;
+      const size_t i0 = su.first[firstU + a], i1 = su.last[firstU + a];
+      const double* wu = su.width.data() + su.offset[firstU + a];
       double bu = 0.0, bv = 0.0, inside = 0.0, area = 0.0;
       // The largest |normal| terms over the cell's nodes (its sample
       // cells' corners).
@@ -419,8 +453,7 @@ double PredictedCells(const Samples& s, const Direction& du, const Direction& dv
       for (size_t j = j0; j <= j1; ++j)
         for (size_t i = i0; i <= i1; ++i) {
           const size_t k = s.At(i, j);
-          const double w = (std::min(f, du.nodes[i + 1]) - std::max(e, du.nodes[i])) *
-                           (std::min(d, dv.nodes[j + 1]) - std::max(c, dv.nodes[j]));
+          const double w = wu[i - i0] * wv[j - j0];
           area += w;
           absUU = std::max(absUU, s.cornerUU[k]);
           absVV = std::max(absVV, s.cornerVV[k]);
@@ -474,6 +507,7 @@ struct ChordWork {
   Direction du, dv;
   Samples s;
   Profile profileU, profileV;
+  IntervalSpans spansU, spansV;
 };
 // Reached through a call the compiler does not see into: a known address
 // of the thread's own would be handed into the helpers' copies, each of
@@ -508,6 +542,8 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
       !MakeDirection(bs, false, domain.m_min.m_dY, domain.m_max.m_dY, dv, scratch))
     return false;
   if (!Sample(surface, du, dv, face, s, scratch)) return false;
+  work.spansU.Clear();
+  work.spansV.Clear();
   MakeProfile(s, true, profileU);
   MakeProfile(s, false, profileV);
   const double angle =
@@ -517,6 +553,7 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   struct Choice {
     double share;
     std::vector<double> lines;
+    size_t spans = 0;  // its first interval in the direction's spans
   };
   std::vector<Choice> choicesU, choicesV;
   // A direction whose lines no larger share changes is not walked again.
@@ -529,7 +566,11 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
                  share < kSplitShare ? angle : 0.0, lines, settled[direction], scratch))
         return false;
       std::vector<Choice>& choices = direction == 0 ? choicesU : choicesV;
-      if (choices.empty() || choices.back().lines != lines) choices.push_back(Choice{share, lines});
+      if (choices.empty() || choices.back().lines != lines) {
+        const size_t first = direction == 0 ? AddIntervalSpans(lines, du.nodes, s.nu, work.spansU)
+                                            : AddIntervalSpans(lines, dv.nodes, s.nv, work.spansV);
+        choices.push_back(Choice{share, lines, first});
+      }
     }
   // Scoring the pairs costs their grids' cells: where the grid of every
   // pair would pass the caller's bound, none is wanted.
@@ -559,8 +600,11 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   size_t bestIndex = 0;
   for (size_t i = 1; i < pairs.size(); ++i)
     if (gridCells(pairs[i]) < gridCells(pairs[bestIndex])) bestIndex = i;
-  double best = PredictedCells(s, du, dv, pairs[bestIndex].u->lines, pairs[bestIndex].v->lines, height,
-                               std::numeric_limits<double>::infinity());
+  auto predicted = [&](const Pair& p, double bound) {
+    return PredictedCells(s, work.spansU, p.u->spans, work.spansV, p.v->spans, p.u->lines, p.v->lines, height,
+                          bound);
+  };
+  double best = predicted(pairs[bestIndex], std::numeric_limits<double>::infinity());
   std::vector<bool> counted(pairs.size(), false);
   counted[bestIndex] = true;
   auto count = [&](size_t i) {
@@ -568,7 +612,7 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
     counted[i] = true;
     const bool before = i < bestIndex;
     const double bound = before ? std::nextafter(best, std::numeric_limits<double>::infinity()) : best;
-    const double cells = PredictedCells(s, du, dv, pairs[i].u->lines, pairs[i].v->lines, height, bound);
+    const double cells = predicted(pairs[i], bound);
     if (before ? cells <= best : cells < best) {
       best = cells;
       bestIndex = i;
