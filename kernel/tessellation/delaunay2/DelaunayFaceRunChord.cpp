@@ -46,7 +46,6 @@
 // mesh had vertices (and a thousand more) in all.
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 #include <vector>
 
 #include "qmkgeom/QmgDomain.h"
@@ -215,8 +214,9 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
   uint64_t budget = kChordPointsAtLeast + uint64_t{m_mesh.VertexCount()};
   std::vector<ChordSplit> splits;
   // The triangles beside a side whose middle passes kCentreFrom of the
-  // height, in a round.
-  std::unordered_set<const DelaunayTriangle*> nearHeight;
+  // height, in a round (gathered by the edges' pass, then sorted once for
+  // the centres' pass: a small face's run allocates no node a triangle).
+  std::vector<const DelaunayTriangle*> nearHeight;
   const ChordReachOfSurface reach(m_surface, m_dModelScale);
   // A round measures every unchanged edge and centre again: what was found
   // for a point at the same parameters and place is kept for the later
@@ -234,9 +234,11 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
   };
   const double within = kReachShare * chordHeight;
   // The kept triangles whose centre the closed form does not keep within
-  // the height, in a round (few: each centre is tested once).
-  std::unordered_set<const DelaunayTriangle*> centresBeyond;
-  auto centreWithin = [&](const DelaunayTriangle* t) { return centresBeyond.empty() || centresBeyond.count(t) == 0; };
+  // the height, in a round (few: each centre is tested once), sorted.
+  std::vector<const DelaunayTriangle*> centresBeyond;
+  auto centreWithin = [&](const DelaunayTriangle* t) {
+    return centresBeyond.empty() || !std::binary_search(centresBeyond.begin(), centresBeyond.end(), t);
+  };
   for (int round = 0; round < kChordRounds && budget > 0; ++round) {
     splits.clear();
     centresBeyond.clear();
@@ -245,8 +247,9 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
         if (t->m_bExterior) return;
         double centre[3];
         TriangleCentre(t, centre);
-        if (!reach.Within(centre, nullptr, within)) centresBeyond.insert(t);
+        if (!reach.Within(centre, nullptr, within)) centresBeyond.push_back(t);
       });
+    std::sort(centresBeyond.begin(), centresBeyond.end());
     m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
       if (t->m_bExterior) return;
       for (int e = 0; e < 3; ++e) {
@@ -279,16 +282,16 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
         double h2 = 0.0;
         if (!ChordPointHeight(surfacePoint, s.uv, middle, s.xyz, h2)) continue;
         if (std::fabs(h2) > kCentreFrom * chordHeight) {
-          nearHeight.insert(t);
-          nearHeight.insert(n);
+          nearHeight.push_back(t);
+          nearHeight.push_back(n);
         }
         if (chordWithin) continue;
         // Within the height along the normal but with the surface's point
         // beyond it: the distance, bounded by the domain, decides.
         if (!(std::fabs(h2) > chordHeight) && SurfacePointBeyond(s.xyz, middle, chordHeight) &&
             beyondHeight(middle, s.uv)) {
-          nearHeight.insert(t);
-          nearHeight.insert(n);
+          nearHeight.push_back(t);
+          nearHeight.push_back(n);
           splits.push_back(s);
           continue;
         }
@@ -327,9 +330,10 @@ void DelaunayFaceRun::SplitEdgesBeyondChord(const DelaunayMesh::SurfacePointAt& 
     // The centres: of the triangles on a loop segment (whose chord is not
     // measured here) and of those with a side whose middle comes near the
     // height. Split by the surface's point there when beyond it.
+    std::sort(nearHeight.begin(), nearHeight.end());
     m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
       if (t->m_bExterior) return;
-      bool measure = nearHeight.count(t) != 0;
+      bool measure = std::binary_search(nearHeight.begin(), nearHeight.end(), t);
       for (int e = 0; e < 3 && !measure; ++e) measure = t->m_segment[e] != nullptr;
       if (!measure) return;
       if (reach.Known() && centreWithin(t)) return;

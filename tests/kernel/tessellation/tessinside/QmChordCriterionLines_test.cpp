@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "kernel/tessellation/tessinside/FaceRecordSupport.h"
@@ -221,6 +222,61 @@ TEST(QmChordCriterionLines, OnlyTheCellsInsideTheFaceSetTheLines) {
     } else {
       EXPECT_GT(u.size(), 3u);
       EXPECT_GT(v.size(), 3u);
+    }
+  }
+}
+
+// A choice keeps its working arrays for the thread's next face: whatever
+// the faces before it (more knot spans, a knot of full multiplicity, a
+// finer height, a refused request), a face gets the lines a fresh thread
+// gives it.
+TEST(QmChordCriterionLines, AChoiceGetsTheLinesOfAFreshThreadWhateverCameBefore) {
+  struct Case {
+    QmgCountedPtr<QmgBSplineSurface> patch;
+    QmgDomain domain;
+    double height, angle;
+  };
+  const std::vector<double> oneSpan{0, 0, 0, 0, 1, 1, 1, 1};
+  const std::vector<double> manySpans{0, 0, 0, 0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1, 1, 1, 1};
+  const std::vector<Case> cases = {
+      {Patch(manySpans, 0.5), QmgDomain(0, 0, 1, 1), 0.0005, 10.0},
+      {Patch(oneSpan, 0.3), QmgDomain(0.1, 0.2, 0.6, 0.7), 0.002, 0.0},
+      {Patch({0, 0, 0, 0, 0.3, 0.5, 0.5, 0.5, 1, 1, 1, 1}, 0.5), QmgDomain(0, 0, 1, 1), 0.01, 0.0},
+      {Patch(oneSpan, 0.3), QmgDomain(0, 0, 1, 1), -1.0, 0.0},  // refused
+      {Patch(kEvenKnots, 0.5), QmgDomain(0.05, 0.1, 0.95, 0.6), 0.003, 20.0},
+      {Patch(oneSpan, 0.0), QmgDomain(0, 0, 1, 1), 0.01, 0.0},
+  };
+  struct Answer {
+    bool chosen;
+    std::vector<double> u, v;
+    std::vector<QmChordCriterionLinePair> coarser;
+  };
+  auto choose = [](const Case& c) {
+    Answer a;
+    a.chosen = ChooseChordCriterionLines(*c.patch, c.domain, nullptr, c.height, c.angle, a.u, a.v, UINT64_MAX,
+                                         &a.coarser);
+    return a;
+  };
+  auto expectSame = [](const Answer& got, const Answer& fresh, size_t k) {
+    EXPECT_EQ(got.chosen, fresh.chosen) << k;
+    EXPECT_EQ(got.u, fresh.u) << k;
+    EXPECT_EQ(got.v, fresh.v) << k;
+    ASSERT_EQ(got.coarser.size(), fresh.coarser.size()) << k;
+    for (size_t i = 0; i < got.coarser.size(); ++i) {
+      EXPECT_EQ(got.coarser[i].u, fresh.coarser[i].u) << k;
+      EXPECT_EQ(got.coarser[i].v, fresh.coarser[i].v) << k;
+    }
+  };
+  for (size_t k = 0; k < cases.size(); ++k) {
+    Answer fresh;
+    std::thread([&] { fresh = choose(cases[k]); }).join();
+    // After every case, this one included, in order on this thread.
+    for (const Case& before : cases) choose(before);
+    expectSame(choose(cases[k]), fresh, k);
+    // Right after each of the others.
+    for (const Case& before : cases) {
+      choose(before);
+      expectSame(choose(cases[k]), fresh, k);
     }
   }
 }
