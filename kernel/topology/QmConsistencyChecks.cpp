@@ -9,6 +9,7 @@
 // children are merged with QmKGeomCombineStatus; 6 (a curve end outside
 // its vertex's tolerance) is the one combined status that never stops a
 // walk in the stop-early mode.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -73,6 +74,41 @@ uint32_t EvaluateNearRange(const QmgSurface& surface, QmgVector2d uv, const doub
     }
   }
   return moved ? surface.Evaluate(uv, tolerance, point) : status;
+}
+
+// The ring neighbours of the co-edge that lie in faces of the shell, as
+// QmCoEdge::GetNeighboursInShell finds them (the same walk round the ring,
+// ended where a chain comes back to a member, and the same map or father
+// search): how many (none past the first with stopAtFirst), and the first.
+// A body is checked at every mesh: the walk keeps the few members of a
+// ring here instead of the arrays that search fills, and leaves a longer
+// ring, or a shell without its map, to it.
+constexpr uint32_t kRingMembersKept = 16;
+
+uint32_t NeighboursInShell(const QmCoEdge& coEdge, QmShell& shell, const QmMapPtrToPtr* map, bool stopAtFirst,
+                           QmCoEdge*& first) {
+  first = nullptr;
+  const QmCoEdge* members[kRingMembersKept];
+  uint32_t kept = 0, found = 0;
+  bool searched = map == nullptr;
+  for (QmCoEdge* p = coEdge.GetNextNeighbour(); !searched && p != nullptr && p != &coEdge; p = p->GetNextNeighbour()) {
+    if (std::find(members, members + kept, p) != members + kept) break;
+    if (kept == kRingMembersKept) {
+      searched = true;
+      break;
+    }
+    members[kept++] = p;
+    void* value = nullptr;
+    if (!map->Lookup(p, value)) continue;
+    if (reinterpret_cast<uintptr_t>(value) >= shell.GetNumberOfFaces()) ThrowStrongAssertFailed();
+    if (found++ == 0) first = p;
+    if (stopAtFirst) break;
+  }
+  if (!searched) return found;
+  QmCountedPtrArray<QmCoEdge> inShell;
+  coEdge.GetNeighboursInShell(shell, map, stopAtFirst, inShell, nullptr);
+  first = inShell.GetCount() != 0 ? inShell.GetAt(0) : nullptr;
+  return inShell.GetCount();
 }
 
 // The start and the end vertex of the co-edge in its own direction.
@@ -171,11 +207,10 @@ uint32_t QmShell::CheckConnected(const QmMapPtrToPtr& coEdgeFaceIndexMap, QmTArr
     const QmFace* face = GetFace(index);
     if (face == nullptr) continue;
     ForEachCoEdgeOfFace(*face, [&](QmCoEdge& coEdge) {
-      QmCountedPtrArray<QmCoEdge> neighbours;
-      coEdge.GetNeighboursInShell(*this, &coEdgeFaceIndexMap, true, neighbours, nullptr);
-      if (neighbours.GetCount() == 0) return;
+      QmCoEdge* neighbour = nullptr;
+      if (NeighboursInShell(coEdge, *this, &coEdgeFaceIndexMap, true, neighbour) == 0) return;
       void* value = nullptr;
-      if (!coEdgeFaceIndexMap.Lookup(neighbours.GetAt(0), value)) return;
+      if (!coEdgeFaceIndexMap.Lookup(neighbour, value)) return;
       const auto other = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value));
       if (other < count && reached[other] == 0) {
         reached[other] = 1;
@@ -284,12 +319,12 @@ uint32_t QmCoEdge::CheckConsistency(QmTopoContext* context, QmShell* shell, QmMa
   // The neighbour across the edge within the shell.
   QmCstPtr<QmCoEdge> neighbour;
   if (shell != nullptr) {
-    QmCountedPtrArray<QmCoEdge> inShell;
-    GetNeighboursInShell(*shell, coEdgeFaceIndexMap, false, inShell, nullptr);
-    if (inShell.GetCount() > 1)
+    QmCoEdge* first = nullptr;
+    const uint32_t inShell = NeighboursInShell(*this, *shell, coEdgeFaceIndexMap, false, first);
+    if (inShell > 1)
       flags &= static_cast<uint8_t>(~kQmCheckNeighbours);
-    else if (inShell.GetCount() == 1)
-      neighbour = inShell.GetAt(0);
+    else if (inShell == 1)
+      neighbour = first;
   }
   QmCoEdge* other = neighbour.Get();
 

@@ -274,8 +274,12 @@ class QM_KERNEL_API DelaunayMesh {
 
   // --- location -----------------------------------------------------------
   void PrepareLocate(const double* point, OrientedTriangle& start, const OrientedTriangle* given = nullptr);
-  // The same for an existing vertex, starting near it.
+  // The same for an existing vertex, starting near it: from its own
+  // triangle when that one is live (HasLiveTriangle), which makes the
+  // location a function of the mesh alone; from the recent triangle or the
+  // first live one otherwise.
   void PrepareLocateVertex(const DelaunayVertex* vertex, OrientedTriangle& start);
+  static bool HasLiveTriangle(const DelaunayVertex* vertex);
   int DelaunayLocate(const double* point, OrientedTriangle& t, int* crossedCount = nullptr,
                      const double* tolerance3d = nullptr);
   int FindDirection(OrientedTriangle& t, const DelaunayVertex* target);

@@ -415,21 +415,41 @@ void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second
 void DelaunayMesh::InsertSegmentBetween(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark,
                                         QmPoolOfPoints* pool) {
   m_uiSplitVertices = 0;
+  // The ends are located, the first again after the second, from where the
+  // scouting starts. A location from a vertex's live triangle reads the
+  // mesh alone and leaves it as it was: with both ends' triangles live the
+  // second end is located first and the first end once, which leaves the
+  // same triangle and the same state as the three locations; a first end
+  // that stands for a removed duplicate is located again from its own.
+  DelaunayTriangle* const recent = stRecentTriangle;
   OrientedTriangle t;
-  PrepareLocateVertex(first, t);
-  if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
-  first = Org(t);  // a vertex removed as a duplicate stands for the one kept
   OrientedTriangle probe;
-  PrepareLocateVertex(second, probe);
-  if (DelaunayLocate(second->UV(), probe) != LocOnVertex) ThrowDelaunayFailure();
+  bool located = false;
+  if (HasLiveTriangle(first) && HasLiveTriangle(second)) {
+    PrepareLocateVertex(second, probe);
+    if (DelaunayLocate(second->UV(), probe) != LocOnVertex) ThrowDelaunayFailure();
+    PrepareLocateVertex(first, t);
+    if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+    located = Org(t) == first;
+    if (!located) stRecentTriangle = recent;
+  }
+  if (!located) {
+    PrepareLocateVertex(first, t);
+    if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+    first = Org(t);  // a vertex removed as a duplicate stands for the one kept
+    PrepareLocateVertex(second, probe);
+    if (DelaunayLocate(second->UV(), probe) != LocOnVertex) ThrowDelaunayFailure();
+  }
   second = Org(probe);
   if (first == second) return;
   if (stProjectCollinear) {
     m_constraintOrg = first;
     m_constraintDest = second;
   }
-  PrepareLocateVertex(first, t);
-  if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+  if (!located) {
+    PrepareLocateVertex(first, t);
+    if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+  }
   stWalkCounter = 0;
   stScoutCounter = 0;
   if (ScoutSegment(t, second, mark, pool, 1)) return;

@@ -46,11 +46,15 @@ void DelaunayMesh::PrepareLocate(const double* point, OrientedTriangle& start, c
   }
 }
 
+bool DelaunayMesh::HasLiveTriangle(const DelaunayVertex* vertex) {
+  const DelaunayTriangle* hint = vertex->m_pTriangle;
+  return hint != nullptr && !hint->m_bDead && hint->m_corner[0] != nullptr && hint->m_corner[1] != nullptr &&
+         hint->m_corner[2] != nullptr;
+}
+
 void DelaunayMesh::PrepareLocateVertex(const DelaunayVertex* vertex, OrientedTriangle& start) {
-  DelaunayTriangle* hint = vertex->m_pTriangle;
-  if (hint != nullptr && !hint->m_bDead && hint->m_corner[0] != nullptr && hint->m_corner[1] != nullptr &&
-      hint->m_corner[2] != nullptr) {
-    const OrientedTriangle given{hint, 0};
+  if (HasLiveTriangle(vertex)) {
+    const OrientedTriangle given{vertex->m_pTriangle, 0};
     PrepareLocate(vertex->UV(), start, &given);
   } else {
     PrepareLocate(vertex->UV(), start);

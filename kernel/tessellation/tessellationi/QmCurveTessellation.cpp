@@ -13,6 +13,7 @@
 #include "qmkgeom/QmgBSplineBasis.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgCircle.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgIntersectionCurve.h"
 #include "qmkgeom/QmgPolyline.h"
@@ -604,31 +605,17 @@ bool TryEvenSteps(qmtessi::Refinement& r, uint32_t n, double t0, double t1, QmEd
   return true;
 }
 
-// Halving leaves a curve that bends evenly (a circle, a straight line on a
-// cylinder) with 2^k or 4 x 2^k equal steps, up to twice as many as the
-// tolerances need. The sag of such steps falls with the square of their
-// number and their turn with the number, so the count the tolerances ask
-// for is read off the halved polyline's own bends; the even polyline of
-// that count (or of one or two more) replaces it only when each of its
-// intervals passes the same midpoint test, its chord height taken down to
-// the share. Uneven polylines are kept.
-void EvenOutEqualSteps(qmtessi::Refinement& r, double t0, double t1, double share, QmEdgeTessPointArray& out) {
-  const uint32_t n = out.m_uiCount - 1;
-  if (out.m_uiCount < 5 || r.m_bEvaluationFailed || r.m_pUVList != nullptr || !(t1 != t0)) return;
-  const double step = (t1 - t0) / n;
-  for (uint32_t k = 0; k <= n; ++k)
-    if (std::fabs(out[k].m_dParameter - (t0 + k * step)) > 1e-9 * std::fabs(t1 - t0)) return;
-  IntervalBends bends;
-  QmgVector3d tangent;
-  for (uint32_t k = 0; k < n; ++k) {
-    QmEdgeTessPoint mid;
-    if (r.m_pEvaluate(r.m_pUser, t0 + (k + 0.5) * step, mid, tangent, nullptr) != 0) return;
-    const QmgVector3d* end = k == 0 ? r.m_pStartTangent : k + 1 == n ? r.m_pEndTangent : nullptr;
-    AddBend(out[k], out[k + 1], mid, tangent, end, bends);
-  }
-  // The steps' own tolerances for the count and the midpoint tests, a
-  // lowered height taking the granularity down with it (see the lowered
-  // height in TessellateCurve); the refinement's come back after them.
+// The even polyline of the count the bends of n equal steps (their
+// largest sag and turn) ask for: n times the root of their sag over the
+// height, and n times their turn over half the angle, at least 3, as the
+// sag of such steps falls with the square of their number and their turn
+// with the number; that count, or one or two more below n, whose intervals
+// all pass the midpoint test. Count and test take the chord height down to
+// the share, a lowered height taking the granularity down with it (see the
+// lowered height in TessellateCurve); the refinement's tolerances come
+// back after them. False, out unchanged, when no count passes.
+bool EvenStepsForBends(qmtessi::Refinement& r, uint32_t n, const IntervalBends& bends, double t0, double t1,
+                       double share, QmEdgeTessPointArray& out) {
   const QmCurveTessTolerances own = r.m_oTolerances;
   if (share < 1.0) {
     r.m_oTolerances.m_dChord2 *= share * share;
@@ -644,11 +631,90 @@ void EvenOutEqualSteps(qmtessi::Refinement& r, double t0, double t1, double shar
   double needed = 3.0;
   if (chord > 0.0) needed = std::fmax(needed, n * std::sqrt(bends.m_dSag / chord));
   if (halfAngle > 0.0) needed = std::fmax(needed, n * bends.m_dTurn / halfAngle);
-  if (!(needed < n)) return;
+  if (!(needed < n)) return false;
   uint32_t m = static_cast<uint32_t>(std::ceil(needed * (1.0 - 1e-12)));
   std::vector<QmEdgeTessPoint> points;
   for (uint32_t tries = 0; m < n && tries < 3; ++m, ++tries)
-    if (TryEvenSteps(r, m, t0, t1, out, points)) return;
+    if (TryEvenSteps(r, m, t0, t1, out, points)) return true;
+  return false;
+}
+
+// Halving leaves a curve that bends evenly (a circle, a straight line on a
+// cylinder) with 2^k or 4 x 2^k equal steps, up to twice as many as the
+// tolerances need: the halved polyline's own bends give the count the
+// tolerances ask for (EvenStepsForBends), its chord height taken down to
+// the share. Uneven polylines are kept.
+void EvenOutEqualSteps(qmtessi::Refinement& r, double t0, double t1, double share, QmEdgeTessPointArray& out) {
+  const uint32_t n = out.m_uiCount - 1;
+  if (out.m_uiCount < 5 || r.m_bEvaluationFailed || r.m_pUVList != nullptr || !(t1 != t0)) return;
+  const double step = (t1 - t0) / n;
+  for (uint32_t k = 0; k <= n; ++k)
+    if (std::fabs(out[k].m_dParameter - (t0 + k * step)) > 1e-9 * std::fabs(t1 - t0)) return;
+  IntervalBends bends;
+  QmgVector3d tangent;
+  for (uint32_t k = 0; k < n; ++k) {
+    QmEdgeTessPoint mid;
+    if (r.m_pEvaluate(r.m_pUser, t0 + (k + 0.5) * step, mid, tangent, nullptr) != 0) return;
+    const QmgVector3d* end = k == 0 ? r.m_pStartTangent : k + 1 == n ? r.m_pEndTangent : nullptr;
+    AddBend(out[k], out[k + 1], mid, tangent, end, bends);
+  }
+  EvenStepsForBends(r, n, bends, t0, t1, share, out);
+}
+
+// A circle's arc bends evenly and the halving's end is known before any
+// point is measured: steps of angle p on radius R sag by R (1 - cos p/2)
+// and turn by p/2 (between their halves, and between an end's tangent and
+// its chord; the middle's tangent runs along the chord). The halving stops
+// at the first count n, from 1 (8 round a whole closed circle, where the
+// first cut's four pieces are each measured against the chord back to the
+// start), whose steps keep within the height and half the angle or below
+// the granularity; the even polyline its bends ask for (EvenStepsForBends)
+// then comes without the halving's points. False, out unchanged, where the
+// placement is not a similarity, the halving would reach its bound, or no
+// even polyline passes: the halving then runs as for any curve.
+bool EvenArcSteps(const QmgCircle& circle, qmtessi::Refinement& r, double t0, double t1, double share,
+                  const QmgVector3d& startTangent, QmEdgeTessPointArray& out) {
+  double own = 0.0;
+  QmgVector3d scale;
+  if (r.m_bEvaluationFailed || !(t1 != t0) || circle.GetDefinition(nullptr, &own, &scale) != 0) return false;
+  const double s = std::fabs(scale.m_dX);
+  if (!(s > 0.0) || std::fabs(scale.m_dY) != s || std::fabs(scale.m_dZ) != s) return false;
+  const double radius = std::fabs(own) * s;
+  const double angle = std::sqrt(Squared(startTangent)) / radius * std::fabs(t1 - t0);
+  if (!(radius > 0.0) || !std::isfinite(radius) || !(angle > 0.0) || !(angle <= 2.0 * kPi * (1.0 + 1e-9)))
+    return false;
+  const QmCurveTessTolerances& tol = r.m_oTolerances;
+  const double halfAngle = std::acos(std::sqrt(tol.m_dCos2Half));
+  const auto sagOf = [radius](double step) {
+    const double h = std::sin(step / 4.0);
+    return 2.0 * radius * h * h;
+  };
+  const auto halved = [&](uint32_t n) {
+    const double step = angle / n;
+    const double sag = sagOf(step), half = radius * std::sin(step / 2.0), quarter = 2.0 * radius * std::sin(step / 4.0);
+    const double g2 = tol.m_dGranularity2;
+    return (sag * sag < g2 || half * half < g2 || sag * sag <= tol.m_dChord2) &&
+           (quarter * quarter <= g2 || step / 2.0 <= halfAngle);
+  };
+  // The first cut's pieces are all halved round a whole closed circle
+  // wider than the granularity, its last piece turning by a right angle
+  // (a part of a closed circle, or a turn of a right angle let pass, is
+  // left to the cut).
+  const bool closed = circle.IsClosed();
+  if (closed && (!(std::fabs(angle - 2.0 * kPi) <= 1e-9 * kPi) || !(tol.m_dCos2Half > 1e-6) ||
+                 !(2.0 * radius * radius > 4.0 * tol.m_dGranularity2)))
+    return false;
+  uint32_t n = closed ? 8u : 1u;
+  while (!halved(n)) {
+    if (n >= tol.m_uiMaxIntervals / 2) return false;
+    n *= 2;
+  }
+  if (n < 4) return false;
+  IntervalBends bends;
+  bends.m_dSag = sagOf(angle / n);
+  bends.m_dTurn = angle / n / 2.0;
+  ReserveEdgeTessPoints(out, n + 1);
+  return EvenStepsForBends(r, n, bends, t0, t1, share, out);
 }
 
 // The edge's breaks: each parameter inside an interval of the polyline
@@ -842,6 +908,12 @@ uint32_t CutCurve(const QmgSurface* surface, const QmgDomain* domain, bool perio
     r.m_bEvaluationFailed = true;
     return false;
   };
+
+  if (evenSteps > 0.0 && r.m_pUVList == nullptr && source.m_pDomain == nullptr && curve.GetType() == kQmgTypeCircle &&
+      EvenArcSteps(static_cast<const QmgCircle&>(curve), r, t0, t1, std::fmin(evenSteps, 1.0), startTangent, out)) {
+    if (shared != nullptr && shared->m_pBreaks != nullptr) InsertBreaks(source, *shared->m_pBreaks, r, out);
+    return 0;
+  }
 
   // Corners of a B-spline curve.
   bool inserted = false;

@@ -468,6 +468,31 @@ TEST(NeighbourCheck, ReversedCoEdgeOfTheCube) {
   EXPECT_EQ(problems.front(), (Problem{2, 0, 0, 0, 0, 0}));
 }
 
+// Co-edges outside every face of the shell in the ring of a cube's edge,
+// as many as a ring seldom holds and more: the co-edge still has its one
+// neighbour in the shell, and is judged by it, whether the pair agrees or
+// one of them is turned.
+TEST(NeighbourCheck, RingMembersOutsideTheShellLeaveTheNeighbourInIt) {
+  for (const uint32_t outside : {0u, 1u, 15u, 16u, 17u, 40u}) {
+    for (const bool reversed : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << outside << " outside, " << (reversed ? "reversed" : "as made"));
+      QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+      ASSERT_TRUE(cube);
+      QmCoEdge* coEdge = cube->GetFace(0, nullptr, nullptr)->GetLoop(0)->GetCoEdge(0);
+      std::vector<QmCstPtr<QmCoEdge>> extra;
+      for (uint32_t k = 0; k < outside; ++k) {
+        extra.emplace_back(new QmCoEdge());
+        coEdge->SetNeighbour(extra.back().Get());
+      }
+      if (reversed) coEdge->SetOrientation(coEdge->GetOrientation() == 1 ? 0 : 1);
+      std::vector<Problem> problems;
+      EXPECT_EQ(Check(*cube, kQmCheckOrientationOnly, problems), reversed ? kQmConsistencyOrientation : 0u);
+      EXPECT_EQ(problems.size(), reversed ? 2u : 0u);
+      for (const QmCstPtr<QmCoEdge>& c : extra) c->RemoveFromRing();
+    }
+  }
+}
+
 // A face turned inward in its shell: every co-edge of the face runs the
 // same way as its neighbour. The records name the face and each of its
 // co-edges, with the code of that rule and its text.

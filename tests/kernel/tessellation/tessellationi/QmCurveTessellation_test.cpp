@@ -343,6 +343,54 @@ TEST_F(CurveTessellation, EvenStepsAreTheFewestEqualSegmentsTheTolerancesAllow) 
   for (uint32_t k = 0; k < even.m_uiCount; ++k) EXPECT_EQ(even.m_pData[k].m_dParameter, halved.m_pData[k].m_dParameter);
 }
 
+// A circle's even steps are counted without its halving; an ellipse of
+// equal radii is the same curve halved and evened out like any other: both
+// polylines have the same parameters, at every height, angle and share,
+// on a whole circle and on a part of one, and at a granularity above the
+// steps' sag.
+TEST_F(CurveTessellation, CircleEvenStepsAreThoseOfTheEllipseOfEqualRadii) {
+  struct Case {
+    const char* what;
+    double radius, from, to, chord, angle, share, granularity;
+  };
+  constexpr double kTurn = 2.0 * 3.14159265358979323846;
+  const std::vector<Case> cases = {
+      {"whole circle, chord 0.001", 1.0, 0.0, kTurn, 0.001, 20.0, 1.0, 1e-6},
+      {"whole circle, chord 0.01, angle 40", 2.0, 0.0, kTurn, 0.01, 40.0, 1.0, 1e-6},
+      {"whole circle, half the height", 0.8, 0.0, kTurn, 0.0009, 20.0, 0.5, 1e-6},
+      {"whole circle, the angle asks most", 5.0, 0.0, kTurn, 1.0, 12.0, 1.0, 1e-6},
+      {"whole circle, a height the first cut meets", 1.0, 0.0, kTurn, 100.0, 100.0, 1.0, 1e-6},
+      {"whole circle, angle 180", 1.0, 0.0, kTurn, 0.01, 180.0, 1.0, 1e-6},
+      {"whole circle, fine angle", 1.0, 0.0, kTurn, 100.0, 0.5, 1.0, 1e-6},
+      {"whole circle, a height no count below the bound meets", 1000.0, 0.0, kTurn, 1e-5, 40.0, 1.0, 1e-6},
+      {"whole circle below the granularity", 1e-4, 0.0, kTurn, 1e-7, 20.0, 1.0, 1e-3},
+      {"part of a closed circle", 0.8, 1.82347658193698, 4.45970872524261, 0.00088, 20.0, 1.0, 1e-6},
+      {"part of a closed circle, half the height", 3.0, -1.0, 0.5, 0.0005, 20.0, 0.5, 1e-6},
+      {"part of a closed circle, steps below the granularity", 1.0, 0.0, 1.0, 1e-4, 20.0, 1.0, 0.05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetTessGranularity(c.granularity);
+    const QmgAxis2Placement placement;
+    QmgCountedPtr<QmgCurve> circle, ellipse;
+    ASSERT_EQ(QmKGeomCreateCircle(placement, c.radius, 0.0, kTurn, 3, &circle), 0u);
+    ASSERT_EQ(QmKGeomCreateEllipseCurve(placement, c.radius, c.radius, 3, &ellipse), 0u);
+    ScopedPoints ours, halved;
+    ASSERT_EQ(TessellateCurve(nullptr, nullptr, false, false, *circle, c.from, c.to, false, c.chord, c.angle, ours,
+                              nullptr, 0, c.share),
+              0u);
+    ASSERT_EQ(TessellateCurve(nullptr, nullptr, false, false, *ellipse, c.from, c.to, false, c.chord, c.angle,
+                              halved, nullptr, 0, c.share),
+              0u);
+    ASSERT_EQ(ours.m_uiCount, halved.m_uiCount);
+    for (uint32_t k = 0; k < ours.m_uiCount; ++k) {
+      EXPECT_EQ(ours.m_pData[k].m_dParameter, halved.m_pData[k].m_dParameter) << "point " << k;
+      const QmgVector3d apart = ours.m_pData[k].m_oPoint - halved.m_pData[k].m_oPoint;
+      EXPECT_LE(std::sqrt(apart.SquaredLength()), 1e-12 * c.radius) << "point " << k;
+    }
+  }
+}
+
 TEST_F(CurveTessellation, CornerKnotBecomesAPointOnlyWhenItTurnsMoreThanTheAngle) {
   QmgCountedPtr<QmgCurve> kinked = KinkedBSpline();
   ScopedPoints p;
