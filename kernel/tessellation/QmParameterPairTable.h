@@ -8,6 +8,7 @@
 // most half of it used; no lookup allocates. At most a set number of
 // values is kept (the memory bounded whatever the pass evaluates); past
 // it nothing more is kept.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -36,6 +37,14 @@ class QmParameterPairTable {
     ++m_uiCount;
   }
   size_t GetCount() const { return m_uiCount; }
+  // Room for more values without the table growing as they come (no room
+  // past the most kept).
+  void Reserve(size_t more) {
+    const size_t wanted = std::min(m_uiCount + more, m_uiMostKept);
+    size_t slots = m_aSlots.empty() ? kFirstSlots : m_aSlots.size();
+    while (2 * wanted > slots) slots *= 2;
+    if (wanted != 0 && slots > m_aSlots.size()) Rehash(slots);
+  }
 
  private:
   struct Slot {
@@ -63,10 +72,12 @@ class QmParameterPairTable {
     while (m_aSlots[k].used && (m_aSlots[k].u != u || m_aSlots[k].v != v)) k = (k + 1) & mask;
     return k;
   }
-  void Grow() {
+  static constexpr size_t kFirstSlots = 256;
+  void Grow() { Rehash(m_aSlots.empty() ? kFirstSlots : 2 * m_aSlots.size()); }
+  void Rehash(size_t slots) {
     std::vector<Slot> old;
     old.swap(m_aSlots);
-    m_aSlots.assign(old.empty() ? 256 : 2 * old.size(), Slot());
+    m_aSlots.assign(slots, Slot());
     for (const Slot& s : old)
       if (s.used) m_aSlots[SlotOf(s.u, s.v)] = s;
   }

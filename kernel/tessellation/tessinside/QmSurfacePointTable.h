@@ -28,6 +28,8 @@ class QM_KERNEL_API QmSurfacePointTable {
   // The point kept at (u, v), or null.
   const QmgVector3d* Find(double u, double v) const { return m_oPoints.Find(u, v); }
   size_t GetCount() const { return m_oPoints.GetCount(); }
+  // Room for more points without the table growing as they come.
+  void Reserve(size_t more) { m_oPoints.Reserve(more); }
 
  private:
   QmParameterPairTable<QmgVector3d> m_oPoints;

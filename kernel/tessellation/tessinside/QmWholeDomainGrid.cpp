@@ -261,9 +261,16 @@ void KeepBaseCellSamples(const QmgSurface& surface, const std::vector<double>& b
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
   };
-  std::vector<QmgVector3d> grid;
+  // The table is made room for every pattern's grid at once.
+  std::vector<std::pair<std::vector<double>, std::vector<double>>> grids;
+  size_t samples = 0;
   for (const Pattern& pattern : patterns) {
-    const std::vector<double> us = lines(baseU, pattern.alongU), vs = lines(baseV, pattern.alongV);
+    grids.emplace_back(lines(baseU, pattern.alongU), lines(baseV, pattern.alongV));
+    samples += grids.back().first.size() * grids.back().second.size();
+  }
+  points.Reserve(samples);
+  std::vector<QmgVector3d> grid;
+  for (const auto& [us, vs] : grids) {
     grid.resize(us.size() * vs.size());
     if (surface.EvaluateGrid(us.data(), static_cast<uint32_t>(us.size()), vs.data(), static_cast<uint32_t>(vs.size()),
                              grid.data()) != 0)

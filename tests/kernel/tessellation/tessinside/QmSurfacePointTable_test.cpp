@@ -1,7 +1,7 @@
 // The table of evaluated surface points: a point is found only at the very
 // parameters it was evaluated at, each pair evaluated once while the table
-// has room, every point still right after the table grows or fills, and a
-// failed evaluation keeps nothing.
+// has room, every point still right after the table grows, is made room
+// for or fills, and a failed evaluation keeps nothing.
 #include "tessellation/tessinside/QmSurfacePointTable.h"
 
 #include <gtest/gtest.h>
@@ -71,14 +71,19 @@ TEST(QmSurfacePointTable, KeepsEveryPointRightAcrossGrowthAndUpToItsBound) {
   ASSERT_TRUE(surface.Get() != nullptr);
   struct Case {
     size_t mostKept, pairs;
+    size_t reserveAt, more;  // room made for more points after reserveAt of them (none: more 0)
   };
   // Growth from the first table to several times its size; a bound below
-  // the pairs asked for.
-  for (const Case c : {Case{size_t{1} << 16, 3000}, Case{100, 3000}, Case{0, 10}}) {
-    SCOPED_TRACE(c.mostKept);
+  // the pairs asked for; room made before the first point, for all of them
+  // or past the bound, and with points kept, which must stay found.
+  for (const Case c : {Case{size_t{1} << 16, 3000, 0, 0}, Case{100, 3000, 0, 0}, Case{0, 10, 0, 0},
+                       Case{size_t{1} << 16, 3000, 0, 3000}, Case{100, 3000, 0, 3000}, Case{0, 10, 0, 10},
+                       Case{size_t{1} << 16, 3000, 700, 1000}, Case{size_t{1} << 16, 3000, 1500, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.mostKept << " " << c.reserveAt << " " << c.more);
     QmSurfacePointTable table(c.mostKept);
     const size_t side = 60;
     for (size_t k = 0; k < c.pairs; ++k) {
+      if (k == c.reserveAt && c.more != 0) table.Reserve(c.more);
       const double u = double(k % side) / side, v = double(k / side) / side;
       QmgVector3d x;
       ASSERT_TRUE(table.Evaluate(*surface, u, v, x));
