@@ -74,15 +74,18 @@ bool QmgSurfaceAnalyser::IsWholeSurface() const {
 }
 
 void QmgSurfaceAnalyser::AddBoundaryPoint(const QmgVector3d& point) {
-  if (IsFinite(point)) m_boundary.Append(point);
+  // Only whether a point comes within the tolerance of a collapsed end is
+  // asked of the boundary: that is settled as each point comes.
+  if (!IsFinite(point)) return;
+  for (int end = 0; end < 2; ++end) {
+    const int side = SideOfEnd(end);
+    if (side >= 0 && !m_bEndReached[end] && Distance(point, m_sides.m_point[side]) <= m_dTolerance)
+      m_bEndReached[end] = true;
+  }
 }
 
 bool QmgSurfaceAnalyser::IsSingularityMissedByLoops(int end) const {
-  const int side = SideOfEnd(end);
-  if (side < 0) return false;
-  for (uint32_t i = 0; i < m_boundary.Count(); ++i)
-    if (Distance(m_boundary[i], m_sides.m_point[side]) <= m_dTolerance) return false;
-  return true;
+  return SideOfEnd(end) >= 0 && !m_bEndReached[end];
 }
 
 uint32_t QmgSurfaceAnalyser::GetSingularLine(int end, QmgVector2d* start, QmgVector2d* finish,

@@ -83,5 +83,7 @@ class QMKGEOM_API QmgSurfaceAnalyser {
   bool m_bClosed[2] = {false, false};
   QmgDegenerateSides m_sides;
   int m_iSingularDirection = -1;
-  QmgArray<QmgVector3d> m_boundary;
+  // Per end of the singular direction, whether a boundary point added
+  // lies within the tolerance of its collapsed side's point.
+  bool m_bEndReached[2] = {false, false};
 };
