@@ -1,7 +1,5 @@
 #include "tessellation/delaunay2/DelaunayLoopJunctions.h"
 
-#include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "tessellation/delaunay2/DelaunayMesh.h"
@@ -65,28 +63,30 @@ void CheckJunctionVertex(DelaunayMesh& mesh, DelaunayVertex* v) {
 
 void CheckLoopJunctions(DelaunayMesh& mesh) {
   if (mesh.stSegmentCrossed) return;
-  // Every end of a one-sided segment with the order it was first met in:
-  // each check walks from the vertex and leaves the mesh's last located
-  // triangle there, so the checks go in the order the segments meet the
-  // vertices, not by their addresses. Sorted by vertex, a vertex's ends
-  // lie together and the first of them holds its first meeting.
-  std::vector<std::pair<DelaunayVertex*, uint32_t>> ends;
+  // Every end of a one-sided segment in the order it is met: each check
+  // walks from the vertex and leaves the mesh's last located triangle
+  // there, so the checks go in the order the segments first meet the
+  // vertices, not by their addresses. The ends are counted per vertex slot.
+  std::vector<DelaunayVertex*> ends;
   mesh.ForEachSegment([&](DelaunaySegment* s) {
     if (!OneSided(s) || s->m_end[0] == nullptr || s->m_end[1] == nullptr) return;
-    for (DelaunayVertex* end : s->m_end) ends.emplace_back(end, static_cast<uint32_t>(ends.size()));
+    for (DelaunayVertex* end : s->m_end) ends.push_back(end);
   });
-  std::sort(ends.begin(), ends.end());
-  // The first meetings of the vertices met 4, 6, ... times.
-  std::vector<std::pair<uint32_t, DelaunayVertex*>> junctions;
-  for (size_t k = 0; k < ends.size();) {
-    size_t next = k + 1;
-    while (next < ends.size() && ends[next].first == ends[k].first) ++next;
-    const size_t count = next - k;
-    if (count >= 4 && count % 2 == 0) junctions.emplace_back(ends[k].second, ends[k].first);
-    k = next;
+  if (ends.empty()) return;
+  std::vector<uint32_t> slotOf(ends.size()), count(mesh.VertexSlotCount(), 0);
+  for (size_t k = 0; k < ends.size(); ++k) {
+    slotOf[k] = mesh.VertexSlot(ends[k]);
+    if (slotOf[k] >= count.size()) return;  // not a vertex of the mesh: nothing to judge
+    ++count[slotOf[k]];
   }
-  std::sort(junctions.begin(), junctions.end());
-  for (const auto& [order, vertex] : junctions) {
+  // The vertices met 4, 6, ... times, at their first meetings.
+  std::vector<DelaunayVertex*> junctions;
+  for (size_t k = 0; k < ends.size(); ++k) {
+    uint32_t& n = count[slotOf[k]];
+    if (n >= 4 && n % 2 == 0) junctions.push_back(ends[k]);
+    n = 0;  // later meetings of the vertex are not its first
+  }
+  for (DelaunayVertex* vertex : junctions) {
     if (DelaunayMesh::IsDead(vertex)) continue;
     CheckJunctionVertex(mesh, vertex);
     if (mesh.stSegmentCrossed) return;

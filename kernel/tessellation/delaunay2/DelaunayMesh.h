@@ -206,6 +206,10 @@ class QM_KERNEL_API DelaunayMesh {
     if (a->m_id != b->m_id) return a->m_id < b->m_id;
     return a != b && m_vertices.SlotOf(a) < m_vertices.SlotOf(b);
   }
+  // The vertex's position in allocation order (live and dead counted),
+  // below VertexSlotCount().
+  uint32_t VertexSlot(const DelaunayVertex* v) const { return m_vertices.SlotOf(v); }
+  uint32_t VertexSlotCount() const { return m_vertices.SlotCount(); }
   void KillVertex(DelaunayVertex* vertex);
   static bool IsDead(const DelaunayVertex* v) { return v->m_id == kDeadVertex; }
   void RenumberVertices();
