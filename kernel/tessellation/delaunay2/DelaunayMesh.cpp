@@ -201,6 +201,17 @@ DelaunayVertex* DelaunayMesh::GetVertexByNumber(uint32_t n) {
   return m_vertices.Slot(n - 1);
 }
 
+DelaunayVertex* DelaunayMesh::VertexStandingFor(uint32_t n) {
+  // Each step goes to a vertex kept by a later sort than the one before:
+  // no more steps than there are entries.
+  for (size_t steps = 0; steps <= m_keptForDropped.size(); ++steps) {
+    const auto kept = m_keptForDropped.find(n);
+    if (kept == m_keptForDropped.end()) return GetVertexByNumber(n);
+    n = kept->second;
+  }
+  return nullptr;
+}
+
 void DelaunayMesh::KillVertex(DelaunayVertex* vertex) {
   vertex->m_id = kDeadVertex;
   m_vertices.Free(vertex);

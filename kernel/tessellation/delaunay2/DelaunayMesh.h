@@ -199,6 +199,10 @@ class QM_KERNEL_API DelaunayMesh {
   uint32_t CreateVertex(const double uv[2], const float xyz[3], uint32_t pointIndex);
   // The vertex created with number n (1-based slot in allocation order).
   DelaunayVertex* GetVertexByNumber(uint32_t n);
+  // The vertex number n stands for: the one created with it, or for one
+  // dropped as a duplicate the vertex kept at its place (the dropped one's
+  // slot may hold a newer vertex by then).
+  DelaunayVertex* VertexStandingFor(uint32_t n);
   // Whether live vertex a comes before b in an order that depends on the
   // mesh's history alone: by number, and the points added without one
   // (numbered 0) by their slot in allocation order.
@@ -508,6 +512,10 @@ class QM_KERNEL_API DelaunayMesh {
   DelaunayTriangle m_dummy;
   DelaunayTriangle m_freshTriangle;  // what MakeTriangle hands out: all neighbours the dummy
   uint32_t m_uiVertexCount = 0;
+  // The numbers of the vertices dropped as duplicates, each with the
+  // number of the vertex kept at its place (itself perhaps dropped by a
+  // later sort).
+  std::unordered_map<uint32_t, uint32_t> m_keptForDropped;
   uint32_t m_uiRandomSeed = 1;
   DelaunayVertex* m_constraintOrg = nullptr;
   DelaunayVertex* m_constraintDest = nullptr;

@@ -471,8 +471,8 @@ int DelaunayMesh::InsertConstraintSegment(uint32_t first, uint32_t second, QmPoo
                                           const uint32_t* mark) {
   if (first == 0 || second == 0) return -1;
   if (first == second) return 0;
-  DelaunayVertex* a = GetVertexByNumber(first);
-  DelaunayVertex* b = GetVertexByNumber(second);
+  DelaunayVertex* a = VertexStandingFor(first);
+  DelaunayVertex* b = VertexStandingFor(second);
   if (a == nullptr || b == nullptr) return -1;
   m_iReroutes = 0;
   try {

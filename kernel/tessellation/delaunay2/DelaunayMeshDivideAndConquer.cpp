@@ -443,6 +443,12 @@ uint32_t DelaunayMesh::SortAndDropDuplicates(DelaunaySortKeys& keys, DelaunaySor
       DelaunayVertex*& kept = keys[n - 1].vertex;
       DelaunayVertex* dropped = k.vertex;
       if (dropped->m_id < kept->m_id) std::swap(kept, dropped);
+      // The dropped vertex's number stands for the kept one from now on.
+      try {
+        m_keptForDropped.insert_or_assign(m_vertices.SlotOf(dropped) + 1, m_vertices.SlotOf(kept) + 1);
+      } catch (const std::bad_alloc&) {
+        ThrowDelaunayAllocationFailure();
+      }
       KillVertex(dropped);
       continue;
     }

@@ -337,6 +337,21 @@ TEST(DelaunayMesh, ConstraintsArePresentAndCrossingsSplitThem) {
        }()},
       {"huge", [] { return RandomPoints(300, 13, 1e60); }, RandomSegments(300, 15, 14)},
       {"tiny", [] { return RandomPoints(300, 15, 1e-60); }, RandomSegments(300, 15, 16)},
+      // Every point loaded twice: the second copies are dropped as
+      // duplicates, and their numbers stand for the kept ones, also after
+      // the earlier segments' splits have made new vertices.
+      {"ends-are-dropped-duplicates",
+       [] {
+         std::vector<P2> p = RandomPoints(300, 23);
+         p.insert(p.end(), p.begin(), p.end());
+         return p;
+       },
+       [] {
+         std::vector<std::pair<uint32_t, uint32_t>> s;
+         for (const auto& r : RandomSegments(300, 20, 24))
+           if (r.first != r.second) s.push_back({r.first + (s.size() % 2 == 0 ? 300 : 0), r.second + 300});
+         return s;
+       }()},
   };
   for (const ConstraintCase& c : cases) {
     SCOPED_TRACE(c.name);
