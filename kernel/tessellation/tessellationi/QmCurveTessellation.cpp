@@ -693,16 +693,123 @@ void InsertBreaks(CurveSource& source, const QmEdgeCurveBreaks& breaks, qmtessi:
   out.m_uiCount = kept + 1;
 }
 
-// An interval of a B-spline curve over more than one of its pieces can
-// keep its middle within the chord height and stray past it between (a
-// terrain's edge, a cubic of hundreds of pieces, lay 3.1 from a chord
-// whose middle kept within 2.8): such an interval is measured at its
-// eighths too and split again, round after round, while one of them lies
-// beyond the height.
+// An interval of a B-spline curve can keep its middle within the chord
+// height and stray past it elsewhere: over several pieces (a terrain's
+// edge, a cubic of hundreds of pieces, lay 3.1 from a chord whose middle
+// kept within 2.8; another, over five pieces, kept its middle at 0.0255
+// and its eighths within 0.0277 of the chord and strayed 0.0302 from it at
+// 0.028), and within one cubic piece (whose sag may peak at two thirds of
+// the interval, 1.19 times the middle's, or on either side of a middle on
+// the chord). Each interval is measured at its eighths, and at the knots
+// and middles of its pieces, each sample that is a local peak of the sag
+// above half the height followed to the peak between its neighbours, and
+// split again, round after round, while one lies beyond the height.
 constexpr int kPieceRounds = 8;
 constexpr int kPieceSteps = 8;
+// Past this many pieces in an interval its samples are that many equal
+// steps instead of the pieces' knots and middles.
+constexpr size_t kMostPieceSamples = 64;
+// The golden-section steps that follow a peak: its bracket, a quarter of
+// the interval at most, shrinks to under a hundredth of its width, where
+// the sag lies within a ten-thousandth of the height of its peak.
+constexpr int kPeakSteps = 10;
+// The peaks followed in one interval, largest first.
+constexpr int kMostPeaks = 4;
 
-uint32_t SplitIntervalsOverPieces(const QmgBSplineCurve& curve, qmtessi::Refinement& r, qmtessi::RefineWork& work) {
+// The squared distance of q to the line through p0 and p1.
+double SquaredSag(const QmgVector3d& p0, const QmgVector3d& q, const QmgVector3d& p1) {
+  const QmgVector3d m = (p0 + p1) * 0.5;
+  const QmgVector3d e = q - m;
+  const QmgVector3d f = p0 - m;
+  const double f2 = Squared(f);
+  const double e2 = Squared(e);
+  if (!(f2 > 0.0)) return e2;
+  const double fe = f.Dot(e);
+  return e2 - fe * fe / f2;
+}
+
+// Whether the curve strays beyond the chord height of the chord between a
+// and b, over the pieces whose knots inside it run from firstKnot to
+// lastKnot (sorted; none: one piece).
+bool IntervalStraysFromChord(qmtessi::Refinement& r, const QmEdgeTessPoint& a, const QmEdgeTessPoint& b,
+                             std::vector<double>::const_iterator firstKnot,
+                             std::vector<double>::const_iterator lastKnot, std::vector<double>& at,
+                             std::vector<double>& sags) {
+  const QmCurveTessTolerances& tol = r.m_oTolerances;
+  const double t0 = a.m_dParameter, t1 = b.m_dParameter;
+  at.clear();
+  for (int k = 1; k < kPieceSteps; ++k) at.push_back(t0 + k * (t1 - t0) / kPieceSteps);
+  const size_t pieces = static_cast<size_t>(lastKnot - firstKnot) + 1;
+  if (pieces == 1) {
+    // The eighths only.
+  } else if (pieces <= kMostPieceSamples / 2) {
+    double from = std::fmin(t0, t1);
+    for (auto knot = firstKnot; knot != lastKnot; ++knot) {
+      at.push_back(*knot);
+      at.push_back(0.5 * (from + *knot));
+      from = *knot;
+    }
+    at.push_back(0.5 * (from + std::fmax(t0, t1)));
+  } else {
+    for (size_t k = 1; k < kMostPieceSamples; ++k) at.push_back(t0 + k * (t1 - t0) / kMostPieceSamples);
+  }
+  std::sort(at.begin(), at.end());
+  if (t1 < t0) std::reverse(at.begin(), at.end());
+  QmEdgeTessPoint q;
+  QmgVector3d tangent;
+  // The sag at a parameter (negative where the curve cannot be evaluated),
+  // and whether it lies beyond the height.
+  const auto sagAt = [&](double t, bool& beyond) {
+    beyond = false;
+    if (r.m_pEvaluate(r.m_pUser, t, q, tangent, nullptr) != 0) return -1.0;
+    beyond = !IsWithinChordHeight(a.m_oPoint, q.m_oPoint, b.m_oPoint, tol.m_dChord2, tol.m_dGranularity2);
+    return SquaredSag(a.m_oPoint, q.m_oPoint, b.m_oPoint);
+  };
+  sags.assign(at.size(), -1.0);
+  for (size_t k = 0; k < at.size(); ++k) {
+    bool beyond = false;
+    sags[k] = sagAt(at[k], beyond);
+    if (beyond) return true;
+  }
+  // The local peaks of the samples above half the height, largest first.
+  std::vector<std::pair<double, size_t>> peaks;
+  for (size_t k = 0; k < at.size(); ++k) {
+    const double before = k > 0 ? sags[k - 1] : 0.0, after = k + 1 < at.size() ? sags[k + 1] : 0.0;
+    if (sags[k] >= 0.25 * tol.m_dChord2 && sags[k] >= before && sags[k] >= after) peaks.emplace_back(sags[k], k);
+  }
+  std::sort(peaks.begin(), peaks.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+  constexpr double kGolden = 0.6180339887498949;
+  for (size_t p = 0; p < peaks.size() && p < static_cast<size_t>(kMostPeaks); ++p) {
+    const size_t k = peaks[p].second;
+    double lo = k > 0 ? at[k - 1] : t0, hi = k + 1 < at.size() ? at[k + 1] : t1;
+    double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
+    bool beyond = false;
+    double s1 = sagAt(x1, beyond);
+    if (beyond) return true;
+    double s2 = sagAt(x2, beyond);
+    if (beyond) return true;
+    for (int step = 0; step < kPeakSteps; ++step) {
+      if (s1 >= s2) {
+        hi = x2;
+        x2 = x1;
+        s2 = s1;
+        x1 = hi - kGolden * (hi - lo);
+        s1 = sagAt(x1, beyond);
+      } else {
+        lo = x1;
+        x1 = x2;
+        s1 = s2;
+        x2 = lo + kGolden * (hi - lo);
+        s2 = sagAt(x2, beyond);
+      }
+      if (beyond) return true;
+    }
+  }
+  return false;
+}
+
+uint32_t SplitIntervalsStrayingFromChords(const QmgBSplineCurve& curve, qmtessi::Refinement& r,
+                                          qmtessi::RefineWork& work) {
   QmEdgeTessPointArray& out = *r.m_pOut;
   if (r.m_bEvaluationFailed || out.m_uiCount < 2) return 0;
   QmgArray<double> own;
@@ -710,33 +817,24 @@ uint32_t SplitIntervalsOverPieces(const QmgBSplineCurve& curve, qmtessi::Refinem
   uint32_t degree = 0, dimension = 0;
   bool rational = false;
   if (curve.GetDefinition(nullptr, nullptr, &own, &multiplicities, &degree, &dimension, &rational) != 0 ||
-      own.Count() < 3)
+      own.Count() < 2)
     return 0;
   std::vector<double> knots;
   for (uint32_t k = 1; k + 1 < own.Count(); ++k) knots.push_back(curve.FromOwn(own[k]));
   std::sort(knots.begin(), knots.end());
-  const auto overPieces = [&](double a, double b) {
-    const double lo = std::fmin(a, b), hi = std::fmax(a, b);
-    const auto next = std::upper_bound(knots.begin(), knots.end(), lo);
-    return next != knots.end() && *next < hi;
-  };
+  std::vector<double> at, sags;
   for (int round = 0; round < kPieceRounds; ++round) {
     bool marked = false;
     for (uint32_t i = 0; i + 1 < out.m_uiCount && i < work.m_aStates.size(); ++i) {
       const double a = out[i].m_dParameter, b = out[i + 1].m_dParameter;
-      if (!overPieces(a, b)) continue;
-      for (int k = 1; k < kPieceSteps; ++k) {
-        if (2 * k == kPieceSteps) continue;  // the middle, measured already
-        QmEdgeTessPoint q;
-        QmgVector3d tangent;
-        if (r.m_pEvaluate(r.m_pUser, a + k * (b - a) / kPieceSteps, q, tangent, nullptr) != 0) continue;
-        if (IsWithinChordHeight(out[i].m_oPoint, q.m_oPoint, out[i + 1].m_oPoint, r.m_oTolerances.m_dChord2,
-                                r.m_oTolerances.m_dGranularity2))
-          continue;
-        work.m_aStates[i] = qmtessi::kSplit;
-        marked = true;
-        break;
-      }
+      const double lo = std::fmin(a, b), hi = std::fmax(a, b);
+      const auto first = std::upper_bound(knots.begin(), knots.end(), lo);
+      const auto last = std::lower_bound(first, knots.end(), hi);
+      // A straight piece keeps to its chord.
+      if (first == last && degree < 2) continue;
+      if (!IntervalStraysFromChord(r, out[i], out[i + 1], first, last, at, sags)) continue;
+      work.m_aStates[i] = qmtessi::kSplit;
+      marked = true;
     }
     if (!marked) return 0;
     if (const uint32_t status = qmtessi::RunRefinement(r, work); status != 0) return status;
@@ -890,7 +988,7 @@ uint32_t CutCurve(const QmgSurface* surface, const QmgDomain* domain, bool perio
   }
   if (const uint32_t status = RunRefinement(r, work); status != 0) return status;
   if (curve.GetType() == kQmgTypeBSplineCurve)
-    if (const uint32_t status = SplitIntervalsOverPieces(static_cast<const QmgBSplineCurve&>(curve), r, work);
+    if (const uint32_t status = SplitIntervalsStrayingFromChords(static_cast<const QmgBSplineCurve&>(curve), r, work);
         status != 0)
       return status;
   if (evenSteps > 0.0 && !inserted) EvenOutEqualSteps(r, t0, t1, std::fmin(evenSteps, 1.0), out);

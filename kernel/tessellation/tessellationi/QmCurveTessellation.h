@@ -5,7 +5,10 @@
 // the chord height (sag of the midpoint), the turning angle between the two
 // halves, and the angle between the curve's tangent and the chord. B-spline
 // corners become points of the polyline, closed curves are first cut into
-// four, and a probe near the start catches waves the first pass missed.
+// four, and a probe near the start catches waves the first pass missed; a
+// B-spline curve's intervals are measured where their sag peaks too (it
+// may peak far from the middle) and split again while it passes the
+// chord height.
 //
 // Bounds: refinement passes run while the polyline has fewer than 1000
 // intervals and each pass at most doubles them, so a polyline has fewer
