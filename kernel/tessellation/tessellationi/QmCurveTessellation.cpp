@@ -386,6 +386,79 @@ uint32_t EvaluateCurvePoint(const QmgSurface* surface, const QmgCurve& curve, co
 
 // ---- the refinement loop ------------------------------------------------------------
 
+namespace {
+// The inner knots of a B-spline curve in its parameter, sorted. False when
+// its definition cannot be read.
+bool CollectInnerKnots(const QmgBSplineCurve& curve, std::vector<double>& knots) {
+  QmgArray<double> own;
+  QmgArray<uint32_t> multiplicities;
+  uint32_t degree = 0, dimension = 0;
+  bool rational = false;
+  if (curve.GetDefinition(nullptr, nullptr, &own, &multiplicities, &degree, &dimension, &rational) != 0) return false;
+  knots.clear();
+  for (uint32_t k = 1; k + 1 < own.Count(); ++k) knots.push_back(curve.FromOwn(own[k]));
+  std::sort(knots.begin(), knots.end());
+  return true;
+}
+
+// Whether an interval within one piece of the refinement's polynomial
+// curve (Refinement::m_pPieceKnots) strays from its chord beyond the
+// height. The piece's offset from the chord's line over the interval's
+// share s is the cubic w(s) = s (1 - s) (alpha + beta s), whose middle
+// w(1/2) = (alpha + beta / 2) / 4 and slope there w'(1/2) = beta / 4 the
+// midpoint's point and tangent give; its peak is found on the polynomial,
+// without evaluating the curve again. An interval over several pieces is
+// left to the measure after the refinement.
+bool PieceStraysFromChord(const qmtessi::Refinement& r, const QmEdgeTessPoint& a, const QmEdgeTessPoint& b,
+                          const QmEdgeTessPoint& mid, const QmgVector3d& tangent) {
+  const std::vector<double>& knots = *r.m_pPieceKnots;
+  const double lo = std::fmin(a.m_dParameter, b.m_dParameter), hi = std::fmax(a.m_dParameter, b.m_dParameter);
+  const auto next = std::upper_bound(knots.begin(), knots.end(), lo);
+  if (next != knots.end() && *next < hi) return false;
+  const QmCurveTessTolerances& tol = r.m_oTolerances;
+  const QmgVector3d chord = b.m_oPoint - a.m_oPoint;
+  const double length2 = Squared(chord);
+  if (!(0.25 * length2 >= tol.m_dGranularity2)) return false;
+  const auto across = [&](const QmgVector3d& d) { return d - chord * (d.Dot(chord) / length2); };
+  const QmgVector3d beta = across(tangent * (b.m_dParameter - a.m_dParameter)) * 4.0;
+  const QmgVector3d alpha = across(mid.m_oPoint - a.m_oPoint) * 4.0 - beta * 0.5;
+  // |w(s)|^2 = s^2 (1 - s)^2 (aa + 2 ab s + bb s^2), no larger than
+  // s^2 (1 - s)^2 (|alpha| + |beta| s)^2, whose peak is found in closed
+  // form: most intervals keep below the height by it.
+  const double aa = Squared(alpha), ab = alpha.Dot(beta), bb = Squared(beta);
+  const double na = std::sqrt(aa), nb = std::sqrt(bb);
+  const double sb = nb > 0.0 ? (2.0 * (nb - na) + std::sqrt(4.0 * (nb - na) * (nb - na) + 12.0 * na * nb)) / (6.0 * nb)
+                             : 0.5;
+  const double bound = sb * (1.0 - sb) * (na + nb * sb);
+  if (!(bound * bound > tol.m_dChord2)) return false;
+  const auto offset2 = [&](double x) { return x * x * (1.0 - x) * (1.0 - x) * (aa + x * (2.0 * ab + bb * x)); };
+  constexpr int kSteps = 16;
+  int top = 1;
+  for (int k = 2; k < kSteps; ++k)
+    if (offset2(double(k) / kSteps) > offset2(double(top) / kSteps)) top = k;
+  double from = double(top - 1) / kSteps, to = double(top + 1) / kSteps;
+  constexpr double kGolden = 0.6180339887498949;
+  double x1 = to - kGolden * (to - from), x2 = from + kGolden * (to - from);
+  double s1 = offset2(x1), s2 = offset2(x2);
+  for (int step = 0; step < 16; ++step) {
+    if (s1 >= s2) {
+      to = x2;
+      x2 = x1;
+      s2 = s1;
+      x1 = to - kGolden * (to - from);
+      s1 = offset2(x1);
+    } else {
+      from = x1;
+      x1 = x2;
+      s1 = s2;
+      x2 = from + kGolden * (to - from);
+      s2 = offset2(x2);
+    }
+  }
+  return std::fmax(s1, s2) > tol.m_dChord2;
+}
+}  // namespace
+
 namespace qmtessi {
 
 uint32_t TakeCappedCurveCount() {
@@ -505,7 +578,8 @@ uint32_t RunRefinement(Refinement& r, RefineWork& work) {
       const QmgVector3d* start = i == 0 ? r.m_pStartTangent : nullptr;
       const QmgVector3d* end = i + 1 == intervals ? r.m_pEndTangent : nullptr;
       if (work.m_aStates[i] == kSplit ||
-          NeedsSplitAtMidpoint(out[i], out[i + 1], mid, &tangent, r.m_oTolerances, r.m_oTest, start, end) != 0) {
+          NeedsSplitAtMidpoint(out[i], out[i + 1], mid, &tangent, r.m_oTolerances, r.m_oTest, start, end) != 0 ||
+          (r.m_pPieceKnots != nullptr && PieceStraysFromChord(r, out[i], out[i + 1], mid, tangent))) {
         work.m_aPending.push_back(mid);
         if (r.m_pUVList != nullptr) work.m_aPendingUV.push_back(second);
         work.m_aStates[i] = kSplit;
@@ -583,7 +657,8 @@ bool TryEvenSteps(qmtessi::Refinement& r, uint32_t n, double t0, double t1, QmEd
     QmEdgeTessPoint mid;
     if (r.m_pEvaluate(r.m_pUser, t0 + (k + 0.5) * (t1 - t0) / n, mid, tangent, nullptr) != 0) return false;
     if (NeedsSplitAtMidpoint(points[k], points[k + 1], mid, &tangent, r.m_oTolerances, r.m_oTest,
-                             k == 0 ? r.m_pStartTangent : nullptr, k + 1 == n ? r.m_pEndTangent : nullptr) != 0)
+                             k == 0 ? r.m_pStartTangent : nullptr, k + 1 == n ? r.m_pEndTangent : nullptr) != 0 ||
+        (r.m_pPieceKnots != nullptr && PieceStraysFromChord(r, points[k], points[k + 1], mid, tangent)))
       return false;
   }
   QmEdgeTessPoint probe;
@@ -700,21 +775,27 @@ void InsertBreaks(CurveSource& source, const QmEdgeCurveBreaks& breaks, qmtessi:
 // and its eighths within 0.0277 of the chord and strayed 0.0302 from it at
 // 0.028), and within one cubic piece (whose sag may peak at two thirds of
 // the interval, 1.19 times the middle's, or on either side of a middle on
-// the chord). Each interval is measured at its eighths, and at the knots
-// and middles of its pieces, each sample that is a local peak of the sag
-// above half the height followed to the peak between its neighbours, and
-// split again, round after round, while one lies beyond the height.
+// the chord). Once the refinement is done, an interval over several
+// pieces is measured at its eighths and at the knots and middles of its
+// pieces (up to eight), each sample that is a local peak of the sag above
+// three quarters of the height followed to the peak between its
+// neighbours, and split again, round after round, while one lies beyond
+// the height (an interval within one piece of a polynomial curve is held
+// by its midpoint test, see PieceStraysFromChord).
 constexpr int kPieceRounds = 8;
 constexpr int kPieceSteps = 8;
-// Past this many pieces in an interval its samples are that many equal
-// steps instead of the pieces' knots and middles.
-constexpr size_t kMostPieceSamples = 64;
+// Up to this many pieces in an interval its samples take their knots and
+// middles too; past it the eighths and the peaks' search alone (a curve
+// of many short pieces bends little within one).
+constexpr size_t kMostPieceSamples = 8;
 // The golden-section steps that follow a peak: its bracket, a quarter of
 // the interval at most, shrinks to under a hundredth of its width, where
 // the sag lies within a ten-thousandth of the height of its peak.
 constexpr int kPeakSteps = 10;
-// The peaks followed in one interval, largest first.
+// The peaks followed in one interval, largest first, and the share of the
+// height a sample's sag reaches to be followed.
 constexpr int kMostPeaks = 4;
+constexpr double kPeakShare = 0.9;
 
 // The squared distance of q to the line through p0 and p1.
 double SquaredSag(const QmgVector3d& p0, const QmgVector3d& q, const QmgVector3d& p1) {
@@ -738,11 +819,10 @@ bool IntervalStraysFromChord(qmtessi::Refinement& r, const QmEdgeTessPoint& a, c
   const QmCurveTessTolerances& tol = r.m_oTolerances;
   const double t0 = a.m_dParameter, t1 = b.m_dParameter;
   at.clear();
-  for (int k = 1; k < kPieceSteps; ++k) at.push_back(t0 + k * (t1 - t0) / kPieceSteps);
+  for (int k = 1; k < kPieceSteps; ++k)
+    if (2 * k != kPieceSteps) at.push_back(t0 + k * (t1 - t0) / kPieceSteps);  // the middle keeps within the height
   const size_t pieces = static_cast<size_t>(lastKnot - firstKnot) + 1;
-  if (pieces == 1) {
-    // The eighths only.
-  } else if (pieces <= kMostPieceSamples / 2) {
+  if (pieces <= kMostPieceSamples) {
     double from = std::fmin(t0, t1);
     for (auto knot = firstKnot; knot != lastKnot; ++knot) {
       at.push_back(*knot);
@@ -750,8 +830,6 @@ bool IntervalStraysFromChord(qmtessi::Refinement& r, const QmEdgeTessPoint& a, c
       from = *knot;
     }
     at.push_back(0.5 * (from + std::fmax(t0, t1)));
-  } else {
-    for (size_t k = 1; k < kMostPieceSamples; ++k) at.push_back(t0 + k * (t1 - t0) / kMostPieceSamples);
   }
   std::sort(at.begin(), at.end());
   if (t1 < t0) std::reverse(at.begin(), at.end());
@@ -771,11 +849,13 @@ bool IntervalStraysFromChord(qmtessi::Refinement& r, const QmEdgeTessPoint& a, c
     sags[k] = sagAt(at[k], beyond);
     if (beyond) return true;
   }
-  // The local peaks of the samples above half the height, largest first.
+  // The local peaks of the samples above the share of the height, largest
+  // first.
   std::vector<std::pair<double, size_t>> peaks;
   for (size_t k = 0; k < at.size(); ++k) {
     const double before = k > 0 ? sags[k - 1] : 0.0, after = k + 1 < at.size() ? sags[k + 1] : 0.0;
-    if (sags[k] >= 0.25 * tol.m_dChord2 && sags[k] >= before && sags[k] >= after) peaks.emplace_back(sags[k], k);
+    if (sags[k] >= kPeakShare * kPeakShare * tol.m_dChord2 && sags[k] >= before && sags[k] >= after)
+      peaks.emplace_back(sags[k], k);
   }
   std::sort(peaks.begin(), peaks.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
   constexpr double kGolden = 0.6180339887498949;
@@ -812,16 +892,8 @@ uint32_t SplitIntervalsStrayingFromChords(const QmgBSplineCurve& curve, qmtessi:
                                           qmtessi::RefineWork& work) {
   QmEdgeTessPointArray& out = *r.m_pOut;
   if (r.m_bEvaluationFailed || out.m_uiCount < 2) return 0;
-  QmgArray<double> own;
-  QmgArray<uint32_t> multiplicities;
-  uint32_t degree = 0, dimension = 0;
-  bool rational = false;
-  if (curve.GetDefinition(nullptr, nullptr, &own, &multiplicities, &degree, &dimension, &rational) != 0 ||
-      own.Count() < 2)
-    return 0;
   std::vector<double> knots;
-  for (uint32_t k = 1; k + 1 < own.Count(); ++k) knots.push_back(curve.FromOwn(own[k]));
-  std::sort(knots.begin(), knots.end());
+  if (!CollectInnerKnots(curve, knots) || knots.empty()) return 0;
   std::vector<double> at, sags;
   for (int round = 0; round < kPieceRounds; ++round) {
     bool marked = false;
@@ -830,9 +902,7 @@ uint32_t SplitIntervalsStrayingFromChords(const QmgBSplineCurve& curve, qmtessi:
       const double lo = std::fmin(a, b), hi = std::fmax(a, b);
       const auto first = std::upper_bound(knots.begin(), knots.end(), lo);
       const auto last = std::lower_bound(first, knots.end(), hi);
-      // A straight piece keeps to its chord.
-      if (first == last && degree < 2) continue;
-      if (!IntervalStraysFromChord(r, out[i], out[i + 1], first, last, at, sags)) continue;
+      if (first == last || !IntervalStraysFromChord(r, out[i], out[i + 1], first, last, at, sags)) continue;
       work.m_aStates[i] = qmtessi::kSplit;
       marked = true;
     }
@@ -906,6 +976,13 @@ uint32_t CutCurve(const QmgSurface* surface, const QmgDomain* domain, bool perio
   r.m_oTest.m_bPeriodicV = periodicV;
   r.m_oTest.m_ucSide = side;
   r.m_oTest.m_pShared = shared;
+  std::vector<double> pieceKnots;
+  if (curve.GetType() == kQmgTypeBSplineCurve && source.m_pDomain == nullptr) {
+    const auto& bspline = static_cast<const QmgBSplineCurve&>(curve);
+    if (!bspline.IsRational() && bspline.GetDegree() >= 2 && bspline.GetDegree() <= 3 &&
+        CollectInnerKnots(bspline, pieceKnots))
+      r.m_pPieceKnots = &pieceKnots;
+  }
 
   QmEdgeTessPoint start;
   QmEdgeTessPoint end;

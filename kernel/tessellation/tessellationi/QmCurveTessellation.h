@@ -221,6 +221,12 @@ struct Refinement {
   uint32_t m_uiProbePointLimit = 0;
   bool m_bMidpointFailureEnds = false;
   bool m_bRoundProbe = false;
+  // The inner knots (sorted) of a B-spline curve of degree 2 or 3 without
+  // weights whose own 3D points are tessellated (null: none): an interval
+  // within one of its pieces passes the midpoint test only where the cubic
+  // its ends and its middle's point and tangent give keeps to the chord
+  // height all along (its sag may peak far from the middle).
+  const std::vector<double>* m_pPieceKnots = nullptr;
 };
 // Inserts the point after the last inserted one (position index), splitting
 // interval index - 1 at the point's parameter; both pieces get state 2.

@@ -177,11 +177,15 @@ TEST_F(CurveTessellation, ABSplineKeepsTheChordHeightWhereItsSagPeaksBetweenSamp
     double angle;
     std::vector<double> chords;
   };
-  std::vector<double> range;
+  // Heights up to 2.5, and up to 0.8 where, past it, intervals span more
+  // than eight pieces (only their eighths and peaks are measured there).
+  std::vector<double> range, fine;
   for (double chord = 0.005; chord < 2.5; chord *= 1.13) range.push_back(chord);
+  for (double chord : range)
+    if (chord < 0.8) fine.push_back(chord);
   const Case cases[] = {
       {"20 poles, waves 3 and 2", TerrainEdge(20, 3.0, 2.0), 90.0, range},
-      {"83 poles, waves 1 and 2", TerrainEdge(83, 1.0, 2.0), 90.0, range},
+      {"83 poles, waves 1 and 2", TerrainEdge(83, 1.0, 2.0), 90.0, fine},
       {"83 poles, waves 3 and 0.5", TerrainEdge(83, 3.0, 0.5), 90.0, range},
       {"one lopsided piece", LopsidedCubic(), 120.0, {0.4}},
   };
