@@ -788,9 +788,9 @@ constexpr int kPieceSteps = 8;
 // middles too; past it the eighths and the peaks' search alone (a curve
 // of many short pieces bends little within one).
 constexpr size_t kMostPieceSamples = 8;
-// The golden-section steps that follow a peak: its bracket, a quarter of
-// the interval at most, shrinks to under a hundredth of its width, where
-// the sag lies within a ten-thousandth of the height of its peak.
+// The golden-section steps that follow a peak: its bracket, between the
+// samples beside it (three eighths of the interval at most), shrinks to
+// under a hundredth of its width.
 constexpr int kPeakSteps = 10;
 // The peaks followed in one interval, largest first, and the share of the
 // height a sample's sag reaches to be followed.
