@@ -395,6 +395,77 @@ uint32_t EvaluateCurvePoint(const QmgSurface* surface, const QmgCurve& curve, co
 
 // ---- the refinement loop ------------------------------------------------------------
 
+namespace {
+// The inner knots of a B-spline curve in its parameter, sorted. False when
+// there is no memory for them.
+bool CollectInnerKnots(const QmgBSplineCurve& curve, std::vector<double>& knots) {
+  QmgArray<double> own;
+  QmgArray<uint32_t> multiplicities;
+  if (!DistinctKnots(curve, own, multiplicities)) return false;
+  knots.clear();
+  for (uint32_t k = 1; k + 1 < own.Count(); ++k) knots.push_back(curve.FromOwn(own[k]));
+  std::sort(knots.begin(), knots.end());
+  return true;
+}
+
+// Whether an interval within one piece of the refinement's polynomial
+// curve (Refinement::m_pPieceKnots) strays from its chord beyond the
+// height. The piece's offset from the chord's line over the interval's
+// share s is the cubic w(s) = s (1 - s) (alpha + beta s), whose middle
+// w(1/2) = (alpha + beta / 2) / 4 and slope there w'(1/2) = beta / 4 the
+// midpoint's point and tangent give; its peak is found on the polynomial,
+// without evaluating the curve again. An interval over several pieces is
+// left to the measure after the refinement.
+bool PieceStraysFromChord(const qmtessi::Refinement& r, const QmEdgeTessPoint& a, const QmEdgeTessPoint& b,
+                          const QmEdgeTessPoint& mid, const QmgVector3d& tangent) {
+  const std::vector<double>& knots = *r.m_pPieceKnots;
+  const double lo = std::fmin(a.m_dParameter, b.m_dParameter), hi = std::fmax(a.m_dParameter, b.m_dParameter);
+  const auto next = std::upper_bound(knots.begin(), knots.end(), lo);
+  if (next != knots.end() && *next < hi) return false;
+  const QmCurveTessTolerances& tol = r.m_oTolerances;
+  const QmgVector3d chord = b.m_oPoint - a.m_oPoint;
+  const double length2 = Squared(chord);
+  if (!(0.25 * length2 >= tol.m_dGranularity2)) return false;
+  const auto across = [&](const QmgVector3d& d) { return d - chord * (d.Dot(chord) / length2); };
+  const QmgVector3d beta = across(tangent * (b.m_dParameter - a.m_dParameter)) * 4.0;
+  const QmgVector3d alpha = across(mid.m_oPoint - a.m_oPoint) * 4.0 - beta * 0.5;
+  // |w(s)|^2 = s^2 (1 - s)^2 (aa + 2 ab s + bb s^2), no larger than
+  // s^2 (1 - s)^2 (|alpha| + |beta| s)^2, whose peak is found in closed
+  // form: most intervals keep below the height by it.
+  const double aa = Squared(alpha), ab = alpha.Dot(beta), bb = Squared(beta);
+  const double na = std::sqrt(aa), nb = std::sqrt(bb);
+  const double sb = nb > 0.0 ? (2.0 * (nb - na) + std::sqrt(4.0 * (nb - na) * (nb - na) + 12.0 * na * nb)) / (6.0 * nb)
+                             : 0.5;
+  const double bound = sb * (1.0 - sb) * (na + nb * sb);
+  if (!(bound * bound > tol.m_dChord2)) return false;
+  const auto offset2 = [&](double x) { return x * x * (1.0 - x) * (1.0 - x) * (aa + x * (2.0 * ab + bb * x)); };
+  constexpr int kSteps = 16;
+  int top = 1;
+  for (int k = 2; k < kSteps; ++k)
+    if (offset2(double(k) / kSteps) > offset2(double(top) / kSteps)) top = k;
+  double from = double(top - 1) / kSteps, to = double(top + 1) / kSteps;
+  constexpr double kGolden = 0.6180339887498949;
+  double x1 = to - kGolden * (to - from), x2 = from + kGolden * (to - from);
+  double s1 = offset2(x1), s2 = offset2(x2);
+  for (int step = 0; step < 16; ++step) {
+    if (s1 >= s2) {
+      to = x2;
+      x2 = x1;
+      s2 = s1;
+      x1 = to - kGolden * (to - from);
+      s1 = offset2(x1);
+    } else {
+      from = x1;
+      x1 = x2;
+      s1 = s2;
+      x2 = from + kGolden * (to - from);
+      s2 = offset2(x2);
+    }
+  }
+  return std::fmax(s1, s2) > tol.m_dChord2;
+}
+}  // namespace
+
 namespace qmtessi {
 
 uint32_t TakeCappedCurveCount() {
@@ -514,7 +585,8 @@ uint32_t RunRefinement(Refinement& r, RefineWork& work) {
       const QmgVector3d* start = i == 0 ? r.m_pStartTangent : nullptr;
       const QmgVector3d* end = i + 1 == intervals ? r.m_pEndTangent : nullptr;
       if (work.m_aStates[i] == kSplit ||
-          NeedsSplitAtMidpoint(out[i], out[i + 1], mid, &tangent, r.m_oTolerances, r.m_oTest, start, end) != 0) {
+          NeedsSplitAtMidpoint(out[i], out[i + 1], mid, &tangent, r.m_oTolerances, r.m_oTest, start, end) != 0 ||
+          (r.m_pPieceKnots != nullptr && PieceStraysFromChord(r, out[i], out[i + 1], mid, tangent))) {
         work.m_aPending.push_back(mid);
         if (r.m_pUVList != nullptr) work.m_aPendingUV.push_back(second);
         work.m_aStates[i] = kSplit;
@@ -592,7 +664,8 @@ bool TryEvenSteps(qmtessi::Refinement& r, uint32_t n, double t0, double t1, QmEd
     QmEdgeTessPoint mid;
     if (r.m_pEvaluate(r.m_pUser, t0 + (k + 0.5) * (t1 - t0) / n, mid, tangent, nullptr) != 0) return false;
     if (NeedsSplitAtMidpoint(points[k], points[k + 1], mid, &tangent, r.m_oTolerances, r.m_oTest,
-                             k == 0 ? r.m_pStartTangent : nullptr, k + 1 == n ? r.m_pEndTangent : nullptr) != 0)
+                             k == 0 ? r.m_pStartTangent : nullptr, k + 1 == n ? r.m_pEndTangent : nullptr) != 0 ||
+        (r.m_pPieceKnots != nullptr && PieceStraysFromChord(r, points[k], points[k + 1], mid, tangent)))
       return false;
   }
   QmEdgeTessPoint probe;
@@ -767,46 +840,143 @@ void InsertBreaks(CurveSource& source, const QmEdgeCurveBreaks& breaks, qmtessi:
   out.m_uiCount = kept + 1;
 }
 
-// An interval of a B-spline curve over more than one of its pieces can
-// keep its middle within the chord height and stray past it between (a
-// terrain's edge, a cubic of hundreds of pieces, lay 3.1 from a chord
-// whose middle kept within 2.8): such an interval is measured at its
-// eighths too and split again, round after round, while one of them lies
-// beyond the height.
+// An interval of a B-spline curve can keep its middle within the chord
+// height and stray past it elsewhere: over several pieces (a terrain's
+// edge, a cubic of hundreds of pieces, lay 3.1 from a chord whose middle
+// kept within 2.8; another, over five pieces, kept its middle at 0.0255
+// and its eighths within 0.0277 of the chord and strayed 0.0302 from it at
+// 0.028), and within one cubic piece (whose sag may peak at two thirds of
+// the interval, 1.19 times the middle's, or on either side of a middle on
+// the chord). Once the refinement is done, an interval over several
+// pieces is measured at its eighths and at the knots and middles of its
+// pieces (up to eight), each sample that is a local peak of the sag above
+// three quarters of the height followed to the peak between its
+// neighbours, and split again, round after round, while one lies beyond
+// the height (an interval within one piece of a polynomial curve is held
+// by its midpoint test, see PieceStraysFromChord).
 constexpr int kPieceRounds = 8;
 constexpr int kPieceSteps = 8;
+// Up to this many pieces in an interval its samples take their knots and
+// middles too; past it the eighths and the peaks' search alone (a curve
+// of many short pieces bends little within one).
+constexpr size_t kMostPieceSamples = 8;
+// The golden-section steps that follow a peak: its bracket, between the
+// samples beside it (three eighths of the interval at most), shrinks to
+// under a hundredth of its width.
+constexpr int kPeakSteps = 10;
+// The peaks followed in one interval, largest first, and the share of the
+// height a sample's sag reaches to be followed.
+constexpr int kMostPeaks = 4;
+constexpr double kPeakShare = 0.9;
 
-uint32_t SplitIntervalsOverPieces(const QmgBSplineCurve& curve, qmtessi::Refinement& r, qmtessi::RefineWork& work) {
+// The squared distance of q to the line through p0 and p1.
+double SquaredSag(const QmgVector3d& p0, const QmgVector3d& q, const QmgVector3d& p1) {
+  const QmgVector3d m = (p0 + p1) * 0.5;
+  const QmgVector3d e = q - m;
+  const QmgVector3d f = p0 - m;
+  const double f2 = Squared(f);
+  const double e2 = Squared(e);
+  if (!(f2 > 0.0)) return e2;
+  const double fe = f.Dot(e);
+  return e2 - fe * fe / f2;
+}
+
+// Whether the curve strays beyond the chord height of the chord between a
+// and b, over the pieces whose knots inside it run from firstKnot to
+// lastKnot (sorted; none: one piece).
+bool IntervalStraysFromChord(qmtessi::Refinement& r, const QmEdgeTessPoint& a, const QmEdgeTessPoint& b,
+                             std::vector<double>::const_iterator firstKnot,
+                             std::vector<double>::const_iterator lastKnot, std::vector<double>& at,
+                             std::vector<double>& sags) {
+  const QmCurveTessTolerances& tol = r.m_oTolerances;
+  const double t0 = a.m_dParameter, t1 = b.m_dParameter;
+  at.clear();
+  for (int k = 1; k < kPieceSteps; ++k)
+    if (2 * k != kPieceSteps) at.push_back(t0 + k * (t1 - t0) / kPieceSteps);  // the middle keeps within the height
+  const size_t pieces = static_cast<size_t>(lastKnot - firstKnot) + 1;
+  if (pieces <= kMostPieceSamples) {
+    double from = std::fmin(t0, t1);
+    for (auto knot = firstKnot; knot != lastKnot; ++knot) {
+      at.push_back(*knot);
+      at.push_back(0.5 * (from + *knot));
+      from = *knot;
+    }
+    at.push_back(0.5 * (from + std::fmax(t0, t1)));
+  }
+  std::sort(at.begin(), at.end());
+  if (t1 < t0) std::reverse(at.begin(), at.end());
+  QmEdgeTessPoint q;
+  QmgVector3d tangent;
+  // The sag at a parameter (negative where the curve cannot be evaluated),
+  // and whether it lies beyond the height.
+  const auto sagAt = [&](double t, bool& beyond) {
+    beyond = false;
+    if (r.m_pEvaluate(r.m_pUser, t, q, tangent, nullptr) != 0) return -1.0;
+    beyond = !IsWithinChordHeight(a.m_oPoint, q.m_oPoint, b.m_oPoint, tol.m_dChord2, tol.m_dGranularity2);
+    return SquaredSag(a.m_oPoint, q.m_oPoint, b.m_oPoint);
+  };
+  sags.assign(at.size(), -1.0);
+  for (size_t k = 0; k < at.size(); ++k) {
+    bool beyond = false;
+    sags[k] = sagAt(at[k], beyond);
+    if (beyond) return true;
+  }
+  // The local peaks of the samples above the share of the height, largest
+  // first.
+  std::vector<std::pair<double, size_t>> peaks;
+  for (size_t k = 0; k < at.size(); ++k) {
+    const double before = k > 0 ? sags[k - 1] : 0.0, after = k + 1 < at.size() ? sags[k + 1] : 0.0;
+    if (sags[k] >= kPeakShare * kPeakShare * tol.m_dChord2 && sags[k] >= before && sags[k] >= after)
+      peaks.emplace_back(sags[k], k);
+  }
+  std::sort(peaks.begin(), peaks.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+  constexpr double kGolden = 0.6180339887498949;
+  for (size_t p = 0; p < peaks.size() && p < static_cast<size_t>(kMostPeaks); ++p) {
+    const size_t k = peaks[p].second;
+    double lo = k > 0 ? at[k - 1] : t0, hi = k + 1 < at.size() ? at[k + 1] : t1;
+    double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
+    bool beyond = false;
+    double s1 = sagAt(x1, beyond);
+    if (beyond) return true;
+    double s2 = sagAt(x2, beyond);
+    if (beyond) return true;
+    for (int step = 0; step < kPeakSteps; ++step) {
+      if (s1 >= s2) {
+        hi = x2;
+        x2 = x1;
+        s2 = s1;
+        x1 = hi - kGolden * (hi - lo);
+        s1 = sagAt(x1, beyond);
+      } else {
+        lo = x1;
+        x1 = x2;
+        s1 = s2;
+        x2 = lo + kGolden * (hi - lo);
+        s2 = sagAt(x2, beyond);
+      }
+      if (beyond) return true;
+    }
+  }
+  return false;
+}
+
+uint32_t SplitIntervalsStrayingFromChords(const QmgBSplineCurve& curve, qmtessi::Refinement& r,
+                                          qmtessi::RefineWork& work) {
   QmEdgeTessPointArray& out = *r.m_pOut;
   if (r.m_bEvaluationFailed || out.m_uiCount < 2) return 0;
-  QmgArray<double> own;
-  QmgArray<uint32_t> multiplicities;
-  if (!DistinctKnots(curve, own, multiplicities) || own.Count() < 3) return 0;
   std::vector<double> knots;
-  for (uint32_t k = 1; k + 1 < own.Count(); ++k) knots.push_back(curve.FromOwn(own[k]));
-  std::sort(knots.begin(), knots.end());
-  const auto overPieces = [&](double a, double b) {
-    const double lo = std::fmin(a, b), hi = std::fmax(a, b);
-    const auto next = std::upper_bound(knots.begin(), knots.end(), lo);
-    return next != knots.end() && *next < hi;
-  };
+  if (!CollectInnerKnots(curve, knots) || knots.empty()) return 0;
+  std::vector<double> at, sags;
   for (int round = 0; round < kPieceRounds; ++round) {
     bool marked = false;
     for (uint32_t i = 0; i + 1 < out.m_uiCount && i < work.m_aStates.size(); ++i) {
       const double a = out[i].m_dParameter, b = out[i + 1].m_dParameter;
-      if (!overPieces(a, b)) continue;
-      for (int k = 1; k < kPieceSteps; ++k) {
-        if (2 * k == kPieceSteps) continue;  // the middle, measured already
-        QmEdgeTessPoint q;
-        QmgVector3d tangent;
-        if (r.m_pEvaluate(r.m_pUser, a + k * (b - a) / kPieceSteps, q, tangent, nullptr) != 0) continue;
-        if (IsWithinChordHeight(out[i].m_oPoint, q.m_oPoint, out[i + 1].m_oPoint, r.m_oTolerances.m_dChord2,
-                                r.m_oTolerances.m_dGranularity2))
-          continue;
-        work.m_aStates[i] = qmtessi::kSplit;
-        marked = true;
-        break;
-      }
+      const double lo = std::fmin(a, b), hi = std::fmax(a, b);
+      const auto first = std::upper_bound(knots.begin(), knots.end(), lo);
+      const auto last = std::lower_bound(first, knots.end(), hi);
+      if (first == last || !IntervalStraysFromChord(r, out[i], out[i + 1], first, last, at, sags)) continue;
+      work.m_aStates[i] = qmtessi::kSplit;
+      marked = true;
     }
     if (!marked) return 0;
     if (const uint32_t status = qmtessi::RunRefinement(r, work); status != 0) return status;
@@ -878,6 +1048,13 @@ uint32_t CutCurve(const QmgSurface* surface, const QmgDomain* domain, bool perio
   r.m_oTest.m_bPeriodicV = periodicV;
   r.m_oTest.m_ucSide = side;
   r.m_oTest.m_pShared = shared;
+  std::vector<double> pieceKnots;
+  if (curve.GetType() == kQmgTypeBSplineCurve && source.m_pDomain == nullptr) {
+    const auto& bspline = static_cast<const QmgBSplineCurve&>(curve);
+    if (!bspline.IsRational() && bspline.GetDegree() >= 2 && bspline.GetDegree() <= 3 &&
+        CollectInnerKnots(bspline, pieceKnots))
+      r.m_pPieceKnots = &pieceKnots;
+  }
 
   QmEdgeTessPoint start;
   QmEdgeTessPoint end;
@@ -966,7 +1143,7 @@ uint32_t CutCurve(const QmgSurface* surface, const QmgDomain* domain, bool perio
   }
   if (const uint32_t status = RunRefinement(r, work); status != 0) return status;
   if (curve.GetType() == kQmgTypeBSplineCurve)
-    if (const uint32_t status = SplitIntervalsOverPieces(static_cast<const QmgBSplineCurve&>(curve), r, work);
+    if (const uint32_t status = SplitIntervalsStrayingFromChords(static_cast<const QmgBSplineCurve&>(curve), r, work);
         status != 0)
       return status;
   if (evenSteps > 0.0 && !inserted) EvenOutEqualSteps(r, t0, t1, std::fmin(evenSteps, 1.0), out);

@@ -5,7 +5,10 @@
 // the chord height (sag of the midpoint), the turning angle between the two
 // halves, and the angle between the curve's tangent and the chord. B-spline
 // corners become points of the polyline, closed curves are first cut into
-// four, and a probe near the start catches waves the first pass missed.
+// four, and a probe near the start catches waves the first pass missed; a
+// B-spline curve's intervals are measured where their sag peaks too (it
+// may peak far from the middle) and split again while it passes the
+// chord height.
 //
 // Bounds: refinement passes run while the polyline has fewer than 1000
 // intervals and each pass at most doubles them, so a polyline has fewer
@@ -218,6 +221,12 @@ struct Refinement {
   uint32_t m_uiProbePointLimit = 0;
   bool m_bMidpointFailureEnds = false;
   bool m_bRoundProbe = false;
+  // The inner knots (sorted) of a B-spline curve of degree 2 or 3 without
+  // weights whose own 3D points are tessellated (null: none): an interval
+  // within one of its pieces passes the midpoint test only where the cubic
+  // its ends and its middle's point and tangent give keeps to the chord
+  // height all along (its sag may peak far from the middle).
+  const std::vector<double>* m_pPieceKnots = nullptr;
 };
 // Inserts the point after the last inserted one (position index), splitting
 // interval index - 1 at the point's parameter; both pieces get state 2.

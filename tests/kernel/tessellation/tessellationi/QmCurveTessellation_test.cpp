@@ -94,25 +94,25 @@ TEST_F(CurveTessellation, ChordHeightAndAngleHoldBetweenConsecutivePoints) {
   }
 }
 
-// A cubic of 200 pieces that swings within a few of them (a terrain's
-// edge): x and t run alike, the heights of its poles change every piece.
-QmgCountedPtr<QmgCurve> SwingingBSpline() {
-  constexpr int kPoles = 203;
+// A cubic of as many pieces as its poles less three that swings within a
+// few of them (a terrain's edge): x and t run alike, the heights of its
+// poles change every piece, by three waves a, 0.4 a and c high.
+QmgCountedPtr<QmgCurve> TerrainEdge(int poles, double a, double c) {
   std::vector<QmgVector3d> points;
-  for (int i = 0; i < kPoles; ++i) {
+  for (int i = 0; i < poles; ++i) {
     double x = 0.0;
-    for (int k = i + 1; k <= i + 3; ++k) x += std::clamp(k - 3, 0, kPoles - 3);
-    points.emplace_back(x / 3.0, 0.0, 10.0 * std::sin(i * 0.37) + 4.0 * std::sin(i * 1.3));
+    for (int k = i + 1; k <= i + 3; ++k) x += std::clamp(k - 3, 0, poles - 3);
+    points.emplace_back(x / 3.0, 0.0, a * std::sin(i * 0.37) + 0.4 * a * std::sin(i * 1.3) + c * std::sin(i * 2.9));
   }
   std::vector<double> knots;
   std::vector<uint32_t> multiplicities;
-  for (int k = 0; k <= kPoles - 3; ++k) {
+  for (int k = 0; k <= poles - 3; ++k) {
     knots.push_back(k);
-    multiplicities.push_back(k == 0 || k == kPoles - 3 ? 4u : 1u);
+    multiplicities.push_back(k == 0 || k == poles - 3 ? 4u : 1u);
   }
   QmgCountedPtr<QmgBSplineCurve> out;
-  EXPECT_EQ(QmgBSplineCurve::Create(points.data(), kPoles, nullptr, knots.data(), multiplicities.data(),
-                                    static_cast<uint32_t>(knots.size()), 3, 3, 0, &out),
+  EXPECT_EQ(QmgBSplineCurve::Create(points.data(), static_cast<uint32_t>(poles), nullptr, knots.data(),
+                                    multiplicities.data(), static_cast<uint32_t>(knots.size()), 3, 3, 0, &out),
             0u);
   return QmgCountedPtr<QmgCurve>(out.Get());
 }
@@ -141,7 +141,7 @@ double FarthestFromChords(const QmgCurve& curve, const QmEdgeTessPointArray& poi
 // and stray past it between (twice the height at 2 here): the polyline
 // keeps the height all along.
 TEST_F(CurveTessellation, AnIntervalOverManyPiecesKeepsTheChordBetweenItsPoints) {
-  QmgCountedPtr<QmgCurve> curve = SwingingBSpline();
+  QmgCountedPtr<QmgCurve> curve = TerrainEdge(203, 10.0, 0.0);
   const QmgInterval i = curve->GetInterval();
   for (const double chord : {0.05, 0.2, 0.8, 2.0}) {
     SCOPED_TRACE(chord);
@@ -150,6 +150,54 @@ TEST_F(CurveTessellation, AnIntervalOverManyPiecesKeepsTheChordBetweenItsPoints)
     // Its eighths are measured, not every point between: a little over
     // where a bulge lies between them.
     EXPECT_LE(FarthestFromChords(*curve, p), chord * 1.01);
+  }
+}
+
+// One cubic piece whose sag from its chord peaks at two thirds of it, 4/9
+// high, where its middle lies 3/8 off.
+QmgCountedPtr<QmgCurve> LopsidedCubic() {
+  const QmgVector3d points[4] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 1}, {3, 0, 0}};
+  const double knots[2] = {0.0, 1.0};
+  const uint32_t multiplicities[2] = {4, 4};
+  QmgCountedPtr<QmgBSplineCurve> out;
+  EXPECT_EQ(QmgBSplineCurve::Create(points, 4, nullptr, knots, multiplicities, 2, 3, 3, 0, &out), 0u);
+  return QmgCountedPtr<QmgCurve>(out.Get());
+}
+
+// The sag of a B-spline's interval can peak away from its middle and from
+// its eighths, the knots and the middles of its pieces (a terrain's edge
+// kept them within 0.0277 of a chord at 0.028 and strayed 0.0302 from it;
+// these curves strayed up to 2.3 times the height), or, in one piece, at
+// two thirds of it: the polyline keeps the height all along, at every
+// height of a range.
+TEST_F(CurveTessellation, ABSplineKeepsTheChordHeightWhereItsSagPeaksBetweenSamples) {
+  struct Case {
+    const char* name;
+    QmgCountedPtr<QmgCurve> curve;
+    double angle;
+    std::vector<double> chords;
+  };
+  // Heights up to 2.5, and up to 0.8 where, past it, intervals span more
+  // than eight pieces (only their eighths and peaks are measured there).
+  std::vector<double> range, fine;
+  for (double chord = 0.005; chord < 2.5; chord *= 1.13) range.push_back(chord);
+  for (double chord : range)
+    if (chord < 0.8) fine.push_back(chord);
+  const Case cases[] = {
+      {"20 poles, waves 3 and 2", TerrainEdge(20, 3.0, 2.0), 90.0, range},
+      {"83 poles, waves 1 and 2", TerrainEdge(83, 1.0, 2.0), 90.0, fine},
+      {"83 poles, waves 3 and 0.5", TerrainEdge(83, 3.0, 0.5), 90.0, range},
+      {"one lopsided piece", LopsidedCubic(), 120.0, {0.4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QmgInterval i = c.curve->GetInterval();
+    for (const double chord : c.chords) {
+      SCOPED_TRACE(chord);
+      ScopedPoints p;
+      ASSERT_EQ(TessellateCurveWithTolerances(c.curve.Get(), &i, chord, c.angle, p), 0u);
+      EXPECT_LE(FarthestFromChords(*c.curve, p), chord * 1.001);
+    }
   }
 }
 
