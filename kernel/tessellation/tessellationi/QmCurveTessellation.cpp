@@ -408,6 +408,37 @@ bool CollectInnerKnots(const QmgBSplineCurve& curve, std::vector<double>& knots)
   return true;
 }
 
+// The largest value of a function that rises then falls between lo and
+// hi, by golden-section steps; infinity as soon as one value is infinite
+// (the callers' sign that a value already settles their question).
+template <typename Value>
+double GoldenSectionPeak(double lo, double hi, int steps, Value value) {
+  constexpr double kGolden = 0.6180339887498949;
+  double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
+  double s1 = value(x1);
+  if (std::isinf(s1)) return s1;
+  double s2 = value(x2);
+  if (std::isinf(s2)) return s2;
+  for (int step = 0; step < steps; ++step) {
+    if (s1 >= s2) {
+      hi = x2;
+      x2 = x1;
+      s2 = s1;
+      x1 = hi - kGolden * (hi - lo);
+      s1 = value(x1);
+      if (std::isinf(s1)) return s1;
+    } else {
+      lo = x1;
+      x1 = x2;
+      s1 = s2;
+      x2 = lo + kGolden * (hi - lo);
+      s2 = value(x2);
+      if (std::isinf(s2)) return s2;
+    }
+  }
+  return std::fmax(s1, s2);
+}
+
 // Whether an interval within one piece of the refinement's polynomial
 // curve (Refinement::m_pPieceKnots) strays from its chord beyond the
 // height. The piece's offset from the chord's line over the interval's
@@ -443,26 +474,7 @@ bool PieceStraysFromChord(const qmtessi::Refinement& r, const QmEdgeTessPoint& a
   int top = 1;
   for (int k = 2; k < kSteps; ++k)
     if (offset2(double(k) / kSteps) > offset2(double(top) / kSteps)) top = k;
-  double from = double(top - 1) / kSteps, to = double(top + 1) / kSteps;
-  constexpr double kGolden = 0.6180339887498949;
-  double x1 = to - kGolden * (to - from), x2 = from + kGolden * (to - from);
-  double s1 = offset2(x1), s2 = offset2(x2);
-  for (int step = 0; step < 16; ++step) {
-    if (s1 >= s2) {
-      to = x2;
-      x2 = x1;
-      s2 = s1;
-      x1 = to - kGolden * (to - from);
-      s1 = offset2(x1);
-    } else {
-      from = x1;
-      x1 = x2;
-      s1 = s2;
-      x2 = from + kGolden * (to - from);
-      s2 = offset2(x2);
-    }
-  }
-  return std::fmax(s1, s2) > tol.m_dChord2;
+  return GoldenSectionPeak(double(top - 1) / kSteps, double(top + 1) / kSteps, 16, offset2) > tol.m_dChord2;
 }
 }  // namespace
 
@@ -930,32 +942,16 @@ bool IntervalStraysFromChord(qmtessi::Refinement& r, const QmEdgeTessPoint& a, c
       peaks.emplace_back(sags[k], k);
   }
   std::sort(peaks.begin(), peaks.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
-  constexpr double kGolden = 0.6180339887498949;
+  // A sample beyond the height ends the search (an infinite value).
+  const auto sagOrBeyond = [&](double t) {
+    bool beyond = false;
+    const double sag = sagAt(t, beyond);
+    return beyond ? HUGE_VAL : sag;
+  };
   for (size_t p = 0; p < peaks.size() && p < static_cast<size_t>(kMostPeaks); ++p) {
     const size_t k = peaks[p].second;
-    double lo = k > 0 ? at[k - 1] : t0, hi = k + 1 < at.size() ? at[k + 1] : t1;
-    double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
-    bool beyond = false;
-    double s1 = sagAt(x1, beyond);
-    if (beyond) return true;
-    double s2 = sagAt(x2, beyond);
-    if (beyond) return true;
-    for (int step = 0; step < kPeakSteps; ++step) {
-      if (s1 >= s2) {
-        hi = x2;
-        x2 = x1;
-        s2 = s1;
-        x1 = hi - kGolden * (hi - lo);
-        s1 = sagAt(x1, beyond);
-      } else {
-        lo = x1;
-        x1 = x2;
-        s1 = s2;
-        x2 = lo + kGolden * (hi - lo);
-        s2 = sagAt(x2, beyond);
-      }
-      if (beyond) return true;
-    }
+    const double lo = k > 0 ? at[k - 1] : t0, hi = k + 1 < at.size() ? at[k + 1] : t1;
+    if (std::isinf(GoldenSectionPeak(lo, hi, kPeakSteps, sagOrBeyond))) return true;
   }
   return false;
 }
