@@ -9,6 +9,7 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
+#include "tools/boolean/KeptListsTrim.h"
 #include "tools/boolean/TessellatedSolid.h"
 #include "tools/spacepartitionning/QmKeySort.h"
 
@@ -213,12 +214,7 @@ void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangl
   // The thread's working lists, kept from one call to the next.
   NeighbourLists& lists = ThreadNeighbourLists();
   // Lists grown for a large face are given back after it.
-  struct Trim {
-    NeighbourLists& lists;
-    ~Trim() {
-      if (lists.lowOf.capacity() > kKeptListSize) lists = NeighbourLists();
-    }
-  } trim{lists};
+  const KeptListsTrim trim(lists, [](const NeighbourLists& l) { return l.lowOf.capacity() > kKeptListSize; });
   // Each side's ends, lower and upper, measured once.
   std::vector<uint32_t>& lowOf = lists.lowOf;
   std::vector<uint32_t>& highOf = lists.highOf;
@@ -321,12 +317,7 @@ int32_t FaceTriangle::CreateFaces(Solid& solid, uint32_t state, const std::vecto
   // The thread's lists, kept from one call to the next; given back after
   // a large set.
   ComponentLists& lists = ThreadComponentLists();
-  struct Trim {
-    ComponentLists& lists;
-    ~Trim() {
-      if (lists.neighbours.capacity() > kKeptListSize) lists = ComponentLists();
-    }
-  } trim{lists};
+  const KeptListsTrim trim(lists, [](const ComponentLists& l) { return l.neighbours.capacity() > kKeptListSize; });
   std::vector<int32_t>& neighbours = lists.neighbours;
   ComputeTriangleNeighbours(triangles, neighbours);
   // The components in flood order first, so that each face takes its

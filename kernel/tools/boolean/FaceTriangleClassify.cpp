@@ -5,6 +5,7 @@
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/KeptListsTrim.h"
 #include "tools/boolean/TessellatedSolid.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
@@ -120,12 +121,7 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
   if (m_aTriangles.empty()) return 0;
   m_aClasses.resize(m_aTriangles.size(), kClassNone);
   ClassifyLists& lists = ThreadClassifyLists();
-  struct Trim {
-    ClassifyLists& lists;
-    ~Trim() {
-      if (lists.neighbours.capacity() > kKeptEntries) lists = ClassifyLists();
-    }
-  } trim{lists};
+  const KeptListsTrim trim(lists, [](const ClassifyLists& l) { return l.neighbours.capacity() > kKeptEntries; });
   std::vector<int32_t>& neighbours = lists.neighbours;
   ComputeTriangleNeighbours(m_aTriangles, neighbours);
   auto classOf = [&](uint32_t offset) {
