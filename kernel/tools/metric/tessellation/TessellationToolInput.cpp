@@ -23,22 +23,23 @@ constexpr uint32_t kPolyBrepModelType = 1000066;
 constexpr uint32_t kNoUsableTessellation = 200;
 
 // Every point index of every triangle inside the coordinates, on a finite
-// point.
+// point. The points of a face are read in one pass (as the tools' trees
+// read them), into one list reused from face to face.
 bool IsUsable(Qm3DTessData& tessellation) {
   const QmTArray<float>& coordinates = tessellation.GetCoordinates();
   const uint64_t count = coordinates.GetCount();
   const float* data = coordinates.GetData();
+  std::vector<uint32_t> points;
   for (uint32_t f = 0; f < tessellation.GetNumberOfFaces(); ++f) {
     const QmFaceTessData* face = tessellation.GetFaceTessData(f);
     if (face == nullptr) return false;
     QmTessDataIteratorTriangleNormal triangles(*face, tessellation);
-    uint32_t indices[6];
-    while (triangles.NextIndices(indices) == 0) {
-      for (int k = 0; k < 3; ++k) {
-        const uint64_t at = indices[2 * k];
-        if (at + 3 > count) return false;
-        if (!std::isfinite(data[at]) || !std::isfinite(data[at + 1]) || !std::isfinite(data[at + 2])) return false;
-      }
+    points.clear();
+    triangles.AppendTrianglePoints(points);
+    for (const uint32_t point : points) {
+      const uint64_t at = point;
+      if (at + 3 > count) return false;
+      if (!std::isfinite(data[at]) || !std::isfinite(data[at + 1]) || !std::isfinite(data[at + 2])) return false;
     }
   }
   return true;

@@ -80,6 +80,46 @@ int SignOf(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
 // the last place, with room to spare).
 constexpr double kRelativeBound = 1e-15;
 
+// The sign of the determinant of the rows u[0..2], u[3..5], u[6..8], each
+// entry a double, exactly: the three cofactors as sums of two exact
+// products (at most four components), each scaled by its entry of the
+// first row (eight), summed. False, with nothing computed, for an entry
+// outside [2^-200, 2^300] but 0, where a product's low parts could
+// underflow or the splitting of a double overflow. Points of float
+// tessellations near one plane, the usual case beyond the filter, take it.
+bool ExactFromExactDifferences(const double u[9], int& sign) {
+  for (int i = 0; i < 9; ++i) {
+    const double m = std::fabs(u[i]);
+    if (m != 0.0 && !(m >= 0x1p-200 && m <= 0x1p+300)) return false;
+  }
+  const double* v = u + 3;
+  const double* w = u + 6;
+  // No product of three entries underflows in that range: every term of
+  // the determinant 0 (the points of a face that keeps one coordinate)
+  // gives 0.
+  sign = 0;
+  if (std::fabs(u[0]) * (std::fabs(v[1] * w[2]) + std::fabs(v[2] * w[1])) +
+          std::fabs(u[1]) * (std::fabs(v[2] * w[0]) + std::fabs(v[0] * w[2])) +
+          std::fabs(u[2]) * (std::fabs(v[0] * w[1]) + std::fabs(v[1] * w[0])) ==
+      0.0)
+    return true;
+  double terms[3][8];
+  int lengths[3];
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3, k = (i + 2) % 3;
+    double left[2], right[2], cofactor[4];
+    const int l = qmdelaunay::ScaleExpansion(1, &v[j], w[k], left);
+    const int r = qmdelaunay::ScaleExpansion(1, &v[k], -w[j], right);
+    const int c = qmdelaunay::ExpansionSum(l, left, r, right, cofactor);
+    lengths[i] = qmdelaunay::ScaleExpansion(c, cofactor, u[i], terms[i]);
+  }
+  double pair[16], sum[24];
+  const int p = qmdelaunay::ExpansionSum(lengths[0], terms[0], lengths[1], terms[1], pair);
+  const int n = qmdelaunay::ExpansionSum(p, pair, lengths[2], terms[2], sum);
+  for (int i = n - 1; i >= 0 && sign == 0; --i) sign = SignOf(sum[i]);
+  return true;
+}
+
 bool Finite(const double p[3]) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 bool Finite(const double t[3][3]) { return Finite(t[0]) && Finite(t[1]) && Finite(t[2]); }
@@ -177,6 +217,8 @@ bool WithinCornerAngle(const Projection& p, const double x[3], const double t[3]
   return p.Orient(t[0], t[1], x) * s >= 0 && p.Orient(t[0], x, t[2]) * s >= 0;
 }
 
+int OrientBeyondFilter(const double a[3], const double b[3], const double c[3], const double d[3]);
+
 }  // namespace
 
 int Orient3d(const double a[3], const double b[3], const double c[3], const double d[3]) {
@@ -193,6 +235,34 @@ int Orient3d(const double a[3], const double b[3], const double c[3], const doub
                              std::fabs(uz) * (std::fabs(vx * wy) + std::fabs(vy * wx));
     if (std::fabs(det) > 4.0 * kRelativeBound * magnitude && std::isfinite(det)) return SignOf(det);
   }
+  return OrientBeyondFilter(a, b, c, d);
+}
+
+namespace {
+
+// What the filter leaves, apart (its exact stage's buffers stay off the
+// filter's frame).
+[[gnu::noinline]] int OrientBeyondFilter(const double a[3], const double b[3], const double c[3], const double d[3]) {
+  // Two of the points one and the same (the corner two triangles share,
+  // mostly): the four lie in one plane, without the exact stage.
+  const auto same = [](const double* p, const double* q) { return p[0] == q[0] && p[1] == q[1] && p[2] == q[2]; };
+  if (same(a, b) || same(a, c) || same(a, d) || same(b, c) || same(b, d) || same(c, d)) return 0;
+  // Every difference exact (points of float tessellations, the usual case
+  // here; a coordinate that is not a number or infinite never is): the
+  // sign straight from them.
+  {
+    const double* const points[3] = {b, c, d};
+    double u[9];
+    bool exact = true;
+    for (int i = 0; i < 3 && exact; ++i)
+      for (int k = 0; k < 3 && exact; ++k) {
+        const double s = points[i][k] - a[k];
+        const double bv = s - points[i][k];
+        u[3 * i + k] = s;
+        exact = (points[i][k] - (s - bv)) - (a[k] + bv) == 0.0;
+      }
+    if (int sign = 0; exact && ExactFromExactDifferences(u, sign)) return sign;
+  }
   if (!Finite(a) || !Finite(b) || !Finite(c) || !Finite(d)) return 0;
   // Points with a coordinate of half the largest double or more are halved
   // first (exactly, but for coordinates below the smallest normal double):
@@ -208,10 +278,6 @@ int Orient3d(const double a[3], const double b[3], const double c[3], const doub
       for (int k = 0; k < 3; ++k) halves[i][k] = 0.5 * points[i][k];
     return Orient3d(halves[0], halves[1], halves[2], halves[3]);
   }
-  // Two of the points one and the same (the corner two triangles share,
-  // mostly): the four lie in one plane, without the exact stage.
-  const auto same = [](const double* p, const double* q) { return p[0] == q[0] && p[1] == q[1] && p[2] == q[2]; };
-  if (same(a, b) || same(a, c) || same(a, d) || same(b, c) || same(b, d) || same(c, d)) return 0;
   // Every difference exact and none so small that a product of three could
   // vanish, with every term of the rounded determinant 0: the determinant
   // is 0 (points of a face that keeps one coordinate, as many planar
@@ -261,6 +327,8 @@ int Orient3d(const double a[3], const double b[3], const double c[3], const doub
     if (sum[i] != 0.0) return sum[i] > 0.0 ? 1 : -1;
   return 0;
 }
+
+}  // namespace
 
 bool TrianglesMeet(const double a[3][3], const double b[3][3]) {
   if (!Finite(a) || !Finite(b)) return false;
