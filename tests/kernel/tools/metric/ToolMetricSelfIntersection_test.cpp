@@ -17,6 +17,7 @@
 #include "product/QmKernelStart.h"
 #include "qmkgeom/QmgSurface.h"
 #include "representation/QmCurve.h"
+#include "tools/brepconstructor/CylinderBodyBuilder.h"
 #include "tools/spacepartitionning/FaceTriangleTree.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmFace.h"
@@ -396,6 +397,89 @@ TEST_F(SelfIntersection, SurfaceClassesAndTheLastItem) {
   report = tool.GetReport();
   EXPECT_EQ(Count(report, "Global"), 0);
   EXPECT_EQ(report.GetChildren().size(), 1u);
+}
+
+// Triangle soups of a few triangles to a few tens, around the count below
+// which the tool reads the mesh without a tree, some corners shared: the
+// count equals the exact test of every pair of the tree's triangles.
+TEST_F(SelfIntersection, FewTrianglesAgainstEveryPair) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> coordinate(0.0, 1.0);
+  for (const uint32_t count : {1u, 2u, 7u, 15u, 16u, 17u, 40u}) {
+    SCOPED_TRACE(count);
+    std::vector<V> points;
+    std::vector<std::array<uint32_t, 3>> triangles;
+    for (uint32_t t = 0; t < count; ++t) {
+      std::array<uint32_t, 3> corners{};
+      for (uint32_t k = 0; k < 3; ++k) {
+        // A corner of the previous triangle now and then (a shared point
+        // or edge), else a new point.
+        if (t > 0 && k < 2 && random() % 3 == 0) {
+          corners[k] = triangles.back()[k];
+          if (k == 1 && corners[1] == corners[0]) corners[1] = triangles.back()[2];
+          continue;
+        }
+        corners[k] = static_cast<uint32_t>(points.size());
+        points.push_back(V(coordinate(random), coordinate(random), coordinate(random)));
+      }
+      triangles.push_back(corners);
+    }
+    auto mesh = Mesh(points, triangles);
+    const int64_t expected = PairsByTheExactTest(*mesh);
+    if (count >= 15) {
+      EXPECT_GT(expected, 0);
+    }
+    EXPECT_EQ(Total(mesh.Get()), expected);
+  }
+}
+
+// The pair counts under the surface class of its later triangle's face: a
+// cylinder body's lateral face and its end faces have different classes,
+// the crossing pair across the lateral face and an end face, with far-off
+// triangles on the first face or not (a mesh read with and without a
+// tree, the later triangle's number beyond the faces' count or not).
+TEST_F(SelfIntersection, TheClassOfTheLaterTrianglesFace) {
+  QmgAxis2Placement placement;
+  placement.Update();
+  QmCstPtr<QmBrepModel> model;
+  ASSERT_EQ(CreateCylinderBody(placement, 1.0, 2.0, true, model), 0u);
+  QmTArray<QmFace*> bodyFaces;
+  ASSERT_EQ(model->GetBrepData()->GetFaces(bodyFaces, nullptr), 0u);
+  const uint32_t faceCount = bodyFaces.GetCount();
+  ASSERT_EQ(faceCount, 3u);
+  std::vector<std::string> names;
+  for (uint32_t f = 0; f < faceCount; ++f) {
+    QmCstPtr<QmNewPureFace> pure;
+    model->GetPureFace(pure, f);
+    ASSERT_NE(pure.Get(), nullptr);
+    names.push_back(pure->GetFaceSurface()->GetClassName());
+  }
+  const struct {
+    uint32_t first, second;
+  } pairs[] = {{0, 1}, {0, 2}};
+  for (const auto& pair : pairs)
+    for (const uint32_t padding : {0u, 5u, 30u}) {
+      SCOPED_TRACE(testing::Message() << pair.first << " " << pair.second << " padding " << padding);
+      ASSERT_NE(names[pair.first], names[pair.second]);
+      std::vector<V> points = {V(0, 0, 0), V(2, 0, 0), V(0, 2, 0), V(0.3, 0.3, -1), V(0.3, 0.3, 1), V(0.8, 0.3, 1)};
+      std::vector<Face> faces(faceCount);
+      faces[pair.first].triangles = {{0, 1, 2}};
+      faces[pair.second].triangles = {{3, 4, 5}};
+      for (uint32_t t = 0; t < padding; ++t) {
+        const auto at = static_cast<uint32_t>(points.size());
+        points.insert(points.end(), {V(10 + 2 * t, 0, 0), V(11 + 2 * t, 0, 0), V(10 + 2 * t, 1, 0)});
+        faces[pair.first].triangles.push_back({at, at + 1, at + 2});
+      }
+      auto mesh = Mesh(points, faces);
+      ASSERT_EQ(model->SetTessellation(mesh.Get()), 0u);
+      ToolMetricSelfIntersection tool;
+      ASSERT_EQ(tool.PreApply(ItemOf(model.Get())), 0u);
+      ASSERT_EQ(tool.Apply(ItemOf(model.Get())), 0u);
+      const ReportNode report = tool.GetReport();
+      EXPECT_EQ(Count(report, "Global"), 1);
+      EXPECT_EQ(Count(report, names[pair.second]), 1);
+      EXPECT_EQ(report.GetChildren().size(), 2u);
+    }
 }
 
 TEST_F(SelfIntersection, ATessellationWithoutTrianglesHasNoTree) {
