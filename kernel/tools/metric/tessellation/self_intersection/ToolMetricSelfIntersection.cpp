@@ -162,8 +162,8 @@ class SmallMesh {
       const float* p[3] = {xyz + m_aCorners[3 * t], xyz + m_aCorners[3 * t + 1], xyz + m_aCorners[3 * t + 2]};
       double lo[3], hi[3];
       for (int i = 0; i < 3; ++i) {
-        lo[i] = std::fmin(std::fmin(p[0][i], p[1][i]), p[2][i]);
-        hi[i] = std::fmax(std::fmax(p[0][i], p[1][i]), p[2][i]);
+        lo[i] = std::min({p[0][i], p[1][i], p[2][i]});
+        hi[i] = std::max({p[0][i], p[1][i], p[2][i]});
       }
       m_aBoxes[t] = QmgBox(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
     }
