@@ -127,7 +127,7 @@ struct TriangleTable {
   }
 };
 
-void VisitPairsIn(const TriangleTable& tree, const std::function<bool(uint32_t, uint32_t)>& visit);
+void VisitPairsIn(const TriangleTable& table, const std::function<bool(uint32_t, uint32_t)>& visit);
 
 // A mesh of fewer than kWalkBelow triangles read straight from its
 // tessellation, as the tree reads it (the same triangles in the same order,
@@ -244,7 +244,7 @@ void ToolMetricSelfIntersection::VisitCrossingPairs(const FaceTriangleTree& tree
 
 namespace {
 
-void VisitPairsIn(const TriangleTable& tree, const std::function<bool(uint32_t, uint32_t)>& visit) {
+void VisitPairsIn(const TriangleTable& table, const std::function<bool(uint32_t, uint32_t)>& visit) {
   // Each triangle's plane, its normal E0 x E1, and a bound of the rounding
   // of a point's distance to it, per unit of the point's distance from the
   // first corner: a thousand times the products' rounding of the widened
@@ -256,14 +256,14 @@ void VisitPairsIn(const TriangleTable& tree, const std::function<bool(uint32_t, 
     double normal[3];
     double bound;
   };
-  const uint32_t count = tree.count;
+  const uint32_t count = table.count;
   // A small mesh's planes on the stack, its pairs walked in place below.
   Plane fewPlanes[kWalkBelow];
   std::vector<Plane> manyPlanes(count < kWalkBelow ? 0 : count);
   Plane* const planes = count < kWalkBelow ? fewPlanes : manyPlanes.data();
   for (uint32_t t = 0; t < count; ++t) {
     double p[3][3];
-    tree.PointsOf(t, p);
+    table.PointsOf(t, p);
     const double e0[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
     const double e1[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
     Plane& plane = planes[t];
@@ -273,10 +273,10 @@ void VisitPairsIn(const TriangleTable& tree, const std::function<bool(uint32_t, 
     plane.bound = 1e-12 * (std::fabs(e0[0]) + std::fabs(e0[1]) + std::fabs(e0[2])) *
                   (std::fabs(e1[0]) + std::fabs(e1[1]) + std::fabs(e1[2]));
   }
-  const float* xyz = tree.xyz;
+  const float* xyz = table.xyz;
   const auto clearOfPlane = [&](uint32_t t, uint32_t o) {
-    const uint32_t* ct = tree.CornersOf(t);
-    const uint32_t* co = tree.CornersOf(o);
+    const uint32_t* ct = table.CornersOf(t);
+    const uint32_t* co = table.CornersOf(o);
     const Plane& plane = planes[t];
     const float* origin = xyz + ct[0];
     int side = 0;
@@ -301,8 +301,8 @@ void VisitPairsIn(const TriangleTable& tree, const std::function<bool(uint32_t, 
   // neighbours sharing an edge or a corner are settled by it; the bound is
   // that of the planes' test.
   const auto separatedByAnEdgePlane = [&](uint32_t t, uint32_t o) {
-    const uint32_t* ct = tree.CornersOf(t);
-    const uint32_t* co = tree.CornersOf(o);
+    const uint32_t* ct = table.CornersOf(t);
+    const uint32_t* co = table.CornersOf(o);
     const double* n = planes[t].normal;
     const double nScale = 1e-12 * (std::fabs(n[0]) + std::fabs(n[1]) + std::fabs(n[2]));
     for (uint32_t k = 0; k < 3; ++k) {
@@ -329,19 +329,21 @@ void VisitPairsIn(const TriangleTable& tree, const std::function<bool(uint32_t, 
     }
     return false;
   };
+  // The pair given to the visit when it crosses; false once the visit
+  // answers false.
   const auto visitIfCrossing = [&](uint32_t a, uint32_t b) {
     return clearOfPlane(a, b) || clearOfPlane(b, a) || separatedByAnEdgePlane(a, b) ||
-           separatedByAnEdgePlane(b, a) || !tree.Crossing(a, b) || visit(a, b);
+           separatedByAnEdgePlane(b, a) || !table.Crossing(a, b) || visit(a, b);
   };
   if (count < kWalkBelow) {
     // Every pair of meeting boxes in order, as the pairs' search below
     // walks so few boxes, without copying them.
     for (uint32_t a = 0; a < count; ++a)
       for (uint32_t b = a + 1; b < count; ++b)
-        if (SpacePartition::BoxesMeet(tree.boxes[a], tree.boxes[b]) && !visitIfCrossing(a, b)) return;
+        if (SpacePartition::BoxesMeet(table.boxes[a], table.boxes[b]) && !visitIfCrossing(a, b)) return;
     return;
   }
-  const std::vector<QmgBox> boxes(tree.boxes, tree.boxes + count);
+  const std::vector<QmgBox> boxes(table.boxes, table.boxes + count);
   // The pairs of meeting triangle boxes through a grid over the boxes
   // (each pair once where the boxes fit one run, else found both ways and
   // each box with itself), for one run of
