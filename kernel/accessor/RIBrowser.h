@@ -29,7 +29,9 @@ class QM_KERNEL_API RIBrowser {
   // For each item, for each tool: PreApply, Apply, PostApply. A failing
   // PreApply stops before Apply; a failing Apply still runs PostApply,
   // whose own failure then wins. The first failure is traced and returned;
-  // 0 when everything succeeded.
+  // 0 when everything succeeded. Memory running out in the walk or a tool
+  // answers 305, a broken invariant -1, any other exception 301; the same
+  // holds for Run and CollectItems.
   uint32_t ApplyTools();
   // Appends the tool (not owned); a null tool is ignored.
   void AddTool(ToolsInterface* tool);
@@ -41,6 +43,11 @@ class QM_KERNEL_API RIBrowser {
 
   std::vector<ToolsInterface*> m_aTools;
   std::vector<QmExtractedItem> m_aItems;
+
+ private:
+  uint32_t RunUnguarded(QmModelFile& model);
+  uint32_t CollectItemsUnguarded(QmModelFile& model);
+  uint32_t ApplyToolsUnguarded();
 };
 
 }  // namespace QmKernel::Accessor

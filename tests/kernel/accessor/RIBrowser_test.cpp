@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,6 +11,8 @@
 #include "QmSampleAssembly.h"
 #include "accessor/ReportNode.h"
 #include "accessor/ToolsInterface.h"
+#include "base/QmStrongAssertFailed.h"
+#include "base/QmuMallocException.h"
 #include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
 #include "qmkgeom/QmgAxis2Placement.h"
@@ -68,6 +72,19 @@ class ApplyOnlyTool : public ToolsInterface {
   ReportNode GetReport() const override { return ReportNode("x", TValue(true)); }
   uint32_t Apply(const QmExtractedItem&) override { return 0; }
   std::string GetName() const override { return "ApplyOnly"; }
+};
+
+// A tool whose Apply runs m_fThrow (a throw of some kind).
+class ThrowingTool : public ToolsInterface {
+ public:
+  ReportNode GetReport() const override { return ReportNode("x", TValue(true)); }
+  uint32_t Apply(const QmExtractedItem&) override {
+    m_fThrow();
+    return 0;
+  }
+  std::string GetName() const override { return "Throwing"; }
+
+  std::function<void()> m_fThrow;
 };
 
 class Browser : public ::testing::Test {
@@ -160,6 +177,32 @@ TEST_F(Browser, TheFirstFailureStopsTheRun) {
     b.m_uiFailCode = 305;
     EXPECT_EQ(browser.Run(*model), 305u);
     EXPECT_EQ(log, c.expected);
+  }
+}
+
+TEST_F(Browser, AToolsThrowEndsTheCallWithAStatus) {
+  struct Case {
+    const char* name;
+    std::function<void()> raise;
+    uint32_t status;
+  } cases[] = {
+      {"bad_alloc", [] { throw std::bad_alloc(); }, 305u},
+      {"allocation failure", [] { throw QmuMallocException(64); }, 305u},
+      {"broken invariant", [] { throw QmStrongAssertFailed(); }, static_cast<uint32_t>(-1)},
+      {"other", [] { throw std::runtime_error("other"); }, 301u},
+  };
+  ThrowingTool thrower;
+  browser.m_aTools = {&a, &thrower};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    thrower.m_fThrow = c.raise;
+    log.clear();
+    uint32_t status = 0;
+    EXPECT_NO_THROW(status = browser.Run(*model));
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(log, (std::vector<std::string>{"A PreApply 1", "A Apply 1", "A PostApply 1"}));
+    EXPECT_NO_THROW(status = browser.ApplyTools());
+    EXPECT_EQ(status, c.status);
   }
 }
 
