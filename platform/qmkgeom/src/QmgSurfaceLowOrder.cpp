@@ -88,6 +88,19 @@ struct SplatConstants {
 };
 inline constexpr SplatConstants kSplat;
 
+// The coefficients of sin's and cos's polynomials side by side, term by
+// term, for SinCosInLanes.
+struct SinCosLaneConstants {
+  alignas(16) double v[6][2];
+  constexpr SinCosLaneConstants() : v() {
+    for (int k = 0; k < 6; ++k) {
+      v[k][0] = SinCosInRange::kSin[k];
+      v[k][1] = SinCosInRange::kCos[k];
+    }
+  }
+};
+inline constexpr SinCosLaneConstants kSinCosLanes;
+
 struct SinCosPairInRange {
   Pair c, s;
   [[gnu::always_inline]] SinCosPairInRange(double x0, double x1) {
@@ -114,9 +127,43 @@ struct SinCosPairInRange {
   }
 };
 
+// cos and sin of one angle within kSinCosRange, the two polynomials of
+// SinCosInRange in the two lanes of one value (sin's in the first, cos's
+// in the second): the same operations on the same values lane by lane,
+// so the same results to the bit, in half the operations of the
+// polynomials.
+struct SinCosInLanes {
+  double c, s;
+  [[gnu::always_inline]] explicit SinCosInLanes(double x) {
+    using T = SinCosInRange;
+    const SinCosLaneConstants* table = &kSinCosLanes;
+    asm("" : "+r"(table));
+    auto k = [table](int i) { return LoadFactors(table->v[i]); };
+    const double n = (x * T::kTwoOverPi + T::kRound) - T::kRound;
+    const double r = (x - n * T::kHalfPi1) - n * T::kHalfPi1Tail;
+    const double z = r * r;
+    const Pair zz = {z, z}, z2 = zz * zz, z4 = z2 * z2;
+    const Pair poly = ((k(0) + zz * k(1)) + z2 * (k(2) + zz * k(3))) + z4 * (k(4) + zz * k(5));
+    const double hz = 0.5 * z, w = 1.0 - hz;
+    // (r + (z r) sinPoly, ((1 - w) - hz) + z^2 cosPoly).
+    const Pair ends = Pair{r, (1.0 - w) - hz} + Pair{z * r, z2[0]} * poly;
+    const double sr = ends[0], cr = w + ends[1];
+    const double* f = T::kTurn[static_cast<unsigned>(static_cast<long long>(n)) & 3u];
+    s = sr * f[0] + cr * f[1];
+    c = sr * f[2] + cr * f[3];
+  }
+};
+
 // |x| in each lane.
 typedef long long Bits __attribute__((vector_size(16)));
 inline Pair Abs(Pair x) { return reinterpret_cast<Pair>(reinterpret_cast<Bits>(x) & 0x7FFFFFFFFFFFFFFFLL); }
+
+// The values' test for non-finite ones in one test of their sum: x * 0
+// is 0 for a finite x and NaN otherwise, and the sum of finite values is
+// finite unless it overflows. A false answer (a value not finite, or
+// that overflow) is followed by the test of each value, so that only the
+// values decide.
+[[gnu::always_inline]] inline bool SumIsFinite(double sum) { return sum * 0.0 == 0.0; }
 
 // The values' test for non-finite ones, decided beforehand where it can
 // be: a surface whose factors (the placement's fifteen numbers, the
@@ -204,7 +251,12 @@ template <uint32_t kOrder, bool kDecideBefore>
   out[0].m_dY = py[0];
   out[0].m_dZ = pz[0];
   if (__builtin_expect(moderate, 1)) return 0;
-  // x * 0 is 0 for a finite x and NaN otherwise; the sums run as a tree.
+  // One test of the sum of the values (see SumIsFinite); the sums run as
+  // a tree.
+  Pair sum = (px + py) + pz;
+  if constexpr (kOrder == 1) sum = sum + ((dx + dy) + dz);
+  if (__builtin_expect(SumIsFinite(kOrder == 1 ? sum[0] + sum[1] : sum[0]), 1)) return 0;
+  // x * 0 is 0 for a finite x and NaN otherwise.
   Pair probe = (px * 0.0 + py * 0.0) + pz * 0.0;
   double test = probe[0];
   if constexpr (kOrder == 1) {
@@ -278,6 +330,9 @@ template <Shape kT, Shape kS, Shape kST>
     store(dt, out + (swapped ? 2 : 1));
     store(ds, out + (swapped ? 1 : 2));
     store(dst, out + 3);
+  } else if (__builtin_expect(SumIsFinite((point[0] + point[1]) + point[2]), 1)) {
+    store(point, out);
+    return 0;
   }
   store(point, out);
   return test == 0.0 ? 0 : kQmgSurfaceBadArgument;
@@ -375,7 +430,7 @@ template <uint32_t kOrder>
 template <uint32_t kOrder>
 [[gnu::noinline]] uint32_t PlaceCylinder(const QmgCylinder& cylinder, double s, double t, double ku, double kv,
                                          QmgVector3d* out) {
-  const SinCosInRange ts(s);
+  const SinCosInLanes ts(s);
   const QmgAxis2Placement& p = cylinder.m_placement;
   const double r = cylinder.m_dRadius;
   const double rx = r * p.m_scale.m_dX, ry = r * p.m_scale.m_dY, sz = p.m_scale.m_dZ;
@@ -392,8 +447,9 @@ template <uint32_t kOrder>
     out->m_dX = px;
     out->m_dY = py;
     out->m_dZ = pz;
+    if (__builtin_expect(SumIsFinite((px + py) + pz), 1)) return 0;
     // x * 0 is 0 for a finite x and NaN otherwise (see Place).
-    if (__builtin_expect((px * 0.0 + py * 0.0) + pz * 0.0 == 0.0, 1)) return 0;
+    if ((px * 0.0 + py * 0.0) + pz * 0.0 == 0.0) return 0;
     return EvaluateOtherLowOrder(cylinder, s, t, ku, kv, 0, true, true, out);
   }
   // Axes: x and y coordinates as pairs, z coordinates apart.
@@ -422,6 +478,13 @@ template <uint32_t kOrder>
     out[3].m_dX = out[3].m_dY = out[3].m_dZ = 0.0;
   }
   StorePair(point, pointZ, out);
+  Pair sum = point;
+  double sumZ = pointZ;
+  if constexpr (kOrder == 1) {
+    sum = (sum + dt) + ds;
+    sumZ = (sumZ + dtZ) + dsZ;
+  }
+  if (__builtin_expect(SumIsFinite((sum[0] + sum[1]) + sumZ), 1)) return 0;
   // x * 0 is 0 for a finite x and NaN otherwise (see Place).
   Pair probe = point * 0.0;
   double probeZ = pointZ * 0.0;
@@ -429,7 +492,7 @@ template <uint32_t kOrder>
     probe = (probe + dt * 0.0) + ds * 0.0;
     probeZ = (probeZ + dtZ * 0.0) + dsZ * 0.0;
   }
-  if (__builtin_expect((probe[0] + probe[1]) + probeZ == 0.0, 1)) return 0;
+  if ((probe[0] + probe[1]) + probeZ == 0.0) return 0;
   // Non-finite values: the products are grouped otherwise than in the
   // general way (the radius times the scales first), which may overflow
   // where that way does not; that way decides (the cylinder has no sides).
@@ -444,10 +507,10 @@ template <uint32_t kOrder>
   if constexpr (kOrder == 0) {
     // The point alone: the scalar way is shorter here.
     LocalTable own;
-    ConeLowOrder<SinCosInRange>(cone.m_dRadius, k, s, t, 0, own);
+    ConeLowOrder<SinCosInLanes>(cone.m_dRadius, k, s, t, 0, own);
     return Traced(Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(cone, ku, kv, 0, own, out));
   }
-  const SinCosInRange a(s);
+  const SinCosInLanes a(s);
   return Traced(PlaceRevolved<kOrder, false>(cone, a.c, a.s, Pair{cone.m_dRadius + t * k, k}, Pair{t, 1.0}, Pair{},
                                              ku, kv, out));
 }
@@ -497,14 +560,22 @@ inline bool IsPlainMap(const QmgParam1d& map) {
 
 uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint32_t order, bool uSide, bool vSide,
                           QmgVector3d* out) {
-  if (out == nullptr || !std::isfinite(uv.m_dX) || !std::isfinite(uv.m_dY) || !surface.m_map[0] ||
-      !surface.m_map[1])
-    return QMG_FAIL(kQmgSurfaceBadArgument);
+  if (out == nullptr || !surface.m_map[0] || !surface.m_map[1]) return QMG_FAIL(kQmgSurfaceBadArgument);
   const QmgParam1d& mapU = *surface.m_map[0];
   const QmgParam1d& mapV = *surface.m_map[1];
   // Plain linear maps (the usual ones) are read directly; others (a map
   // over a reference) through their own functions, apart.
-  if (!IsPlainMap(mapU) || !IsPlainMap(mapV)) return EvaluateThroughMaps(surface, uv, order, uSide, vSide, out);
+  if (!IsPlainMap(mapU) || !IsPlainMap(mapV)) {
+    if (!std::isfinite(uv.m_dX) || !std::isfinite(uv.m_dY)) return QMG_FAIL(kQmgSurfaceBadArgument);
+    return EvaluateThroughMaps(surface, uv, order, uSide, vSide, out);
+  }
+  // The test of (u, v) for non-finite values is left to the kinds' paths
+  // below where they test their own parameters anyway: scale u + offset is
+  // not finite when u is not (the product of an infinity, with 0 too, is
+  // not finite), so an angle within range comes from a finite parameter,
+  // and a non-finite length along the axis makes every coordinate of the
+  // point non-finite, which their test of the values sends to the general
+  // path below.
   const double a = mapU.Map(uv.m_dX), b = mapV.Map(uv.m_dY);
   const double ku = mapU.m_dScale, kv = mapV.m_dScale;
   const bool swapped = surface.m_bSwapped;
@@ -532,6 +603,7 @@ uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint
     const QmgCone& cone = static_cast<const QmgCone&>(surface);
     return order == 0 ? PlaceCone<0>(cone, s, t, ku, kv, out) : PlaceCone<1>(cone, s, t, ku, kv, out);
   }
+  if (!std::isfinite(uv.m_dX) || !std::isfinite(uv.m_dY)) return QMG_FAIL(kQmgSurfaceBadArgument);
   return EvaluateOtherLowOrder(surface, s, t, ku, kv, order, uSide, vSide, out);
 }
 

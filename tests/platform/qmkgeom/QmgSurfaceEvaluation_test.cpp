@@ -483,6 +483,29 @@ TEST(QmgSurfaceEvaluation, NonFiniteResultsAndBadArgumentsAreRefused) {
   EXPECT_EQ(s->EvaluateDerivativesAt(QmgVector2d(1e-300, 1.0), 1, nullptr, 0, d), 200u);
 }
 
+// Coordinates each finite but whose sum overflows (an origin near the
+// largest double on every axis): the values are evaluated, not refused,
+// at both orders; the point is the origin (the surface's own coordinates
+// vanish beside it), the partials are those at the origin of space.
+TEST(QmgSurfaceEvaluation, FiniteValuesWhoseSumOverflowsAreEvaluated) {
+  QmgAxis2Placement far;
+  far.m_origin = QmgVector3d(1.5e308, 1.5e308, 1.5e308);
+  for (const Kind& kind : Kinds()) {
+    if (!kind.hasPlacement || !kind.local) continue;
+    QmgCountedPtr<QmgSurface> placed = kind.make(far), near = kind.make(QmgAxis2Placement());
+    ASSERT_TRUE(placed && near) << kind.name;
+    for (const QmgVector2d& uv : Samples(*near, false)) {
+      QmgVector3d got[4], want[4];
+      ASSERT_EQ(near->EvaluateDerivativesAt(uv, 1, nullptr, 0, want), 0u) << kind.name;
+      ASSERT_EQ(placed->EvaluateDerivativesAt(uv, 0, nullptr, 0, got), 0u) << kind.name << " order 0";
+      EXPECT_EQ(got[0], far.m_origin) << kind.name << ", the point alone";
+      ASSERT_EQ(placed->EvaluateDerivativesAt(uv, 1, nullptr, 0, got), 0u) << kind.name << " order 1";
+      EXPECT_EQ(got[0], far.m_origin) << kind.name << ", the point";
+      for (int k = 1; k < 4; ++k) EXPECT_EQ(got[k], want[k]) << kind.name << ", entry " << k;
+    }
+  }
+}
+
 // The torus, the sphere and the cone placed by a huge scale: points and
 // partials overflow at both orders, and the refusal is traced.
 TEST(QmgSurfaceEvaluation, OverflowingRevolvedKindsAreRefusedAndTraced) {
