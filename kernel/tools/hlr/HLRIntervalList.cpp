@@ -113,6 +113,7 @@ void HLRIntervalList::Merge() {
 
 std::vector<HLRInterval> HLRIntervalList::UncoveredSpans(const std::vector<double>& sorted) const {
   std::vector<HLRInterval> spans;
+  spans.reserve(sorted.size() + 1);
   const size_t n = m_aIntervals.size();
   size_t current = 0;
   double previous = m_aIntervals.front().m_dStart;

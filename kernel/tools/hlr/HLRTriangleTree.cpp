@@ -11,8 +11,19 @@
 namespace QmKernelTools::HLR {
 
 namespace {
+
 constexpr const char16_t* kUnit = u"tools/hlr/hlr_triangletree";
+
+// The stack of the search near a point keeps its room from query to query
+// on each thread; found once a query, out of line, so that the walk keeps
+// its address rather than asking the thread's storage again after each
+// split.
+[[gnu::noinline]] std::vector<const SpacePartition::TreeNode*>& ThreadNearPointStack() {
+  thread_local std::vector<const SpacePartition::TreeNode*> stack;
+  return stack;
 }
+
+}  // namespace
 
 HLRTriangleTree::~HLRTriangleTree() = default;
 
@@ -79,8 +90,7 @@ int32_t HLRTriangleTree::Build() {
 int32_t HLRTriangleTree::CollectNodesNearPoint(const double p[3], double tolerance,
                                                std::vector<SpacePartition::TreeNode*>& leaves) const {
   if (m_pRoot == nullptr) return 0;
-  // The stack keeps its room from query to query on each thread.
-  thread_local std::vector<const SpacePartition::TreeNode*> stack;
+  std::vector<const SpacePartition::TreeNode*>& stack = ThreadNearPointStack();
   stack.clear();
   stack.push_back(m_pRoot);
   while (!stack.empty()) {
