@@ -189,7 +189,7 @@ int32_t PierceFace(const HLREdge& edge, HLRFace& face, std::vector<double>& out)
       for (uint32_t t : leaf->m_aElements) {
         if (t >= tree.m_aBoxes.size() || !SpacePartition::BoxesMeet(box, tree.m_aBoxes[t])) continue;
         double v[3][3];
-        tree.GetTrianglePoints(t, v);
+        HLRTriangleCorners(face.m_aTriangles, face.m_pObjectData->m_aProjected, t, v);
         const double e0[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
         const double e1[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
         const double nx = e0[1] * e1[2] - e0[2] * e1[1], ny = e0[2] * e1[0] - e0[0] * e1[2],
@@ -1221,7 +1221,7 @@ bool HLRFace::IsPointHidden(const double p[3]) const {
     for (uint32_t t : leaf->m_aElements) {
       if (t >= m_sTriangleTree.m_aBoxes.size() || !HLRIsPointNearBox(m_sTriangleTree.m_aBoxes[t], p, tol)) continue;
       double v[3][3];
-      m_sTriangleTree.GetTrianglePoints(t, v);
+      HLRTriangleCorners(m_aTriangles, m_pObjectData->m_aProjected, t, v);
       // A point off the triangle in the picture by more than a billionth
       // neither lies on it within the tests below (which leave it alone)
       // nor is hidden by it: its foot on the triangle's plane is at least

@@ -28,14 +28,7 @@ constexpr const char16_t* kUnit = u"tools/hlr/hlr_triangletree";
 HLRTriangleTree::~HLRTriangleTree() = default;
 
 void HLRTriangleTree::GetTrianglePoints(uint32_t triangle, double points[3][3]) const {
-  const std::vector<uint32_t>& triangles = m_pFace->m_aTriangles;
-  const std::vector<float>& c = m_pFace->m_pObjectData->m_aProjected;
-  if (uint64_t{triangle} * 3 + 3 > triangles.size()) ThrowStrongAssertFailed();
-  for (int k = 0; k < 3; ++k) {
-    const uint32_t at = triangles[3 * size_t{triangle} + k];
-    if (uint64_t{at} + 3 > c.size()) ThrowStrongAssertFailed();
-    for (int j = 0; j < 3; ++j) points[k][j] = c[at + j];
-  }
+  HLRTriangleCorners(m_pFace->m_aTriangles, m_pFace->m_pObjectData->m_aProjected, triangle, points);
 }
 
 int32_t HLRTriangleTree::Build() {
@@ -52,9 +45,11 @@ int32_t HLRTriangleTree::Build() {
   double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
   double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   bool grown = false;
+  const std::vector<uint32_t>& triangles = m_pFace->m_aTriangles;
+  const std::vector<float>& coordinates = m_pFace->m_pObjectData->m_aProjected;
   for (uint32_t t = 0; t < n; ++t) {
     double p[3][3];
-    GetTrianglePoints(t, p);
+    HLRTriangleCorners(triangles, coordinates, t, p);
     m_aCentres[t] = QmgVector3d((p[0][0] + p[1][0] + p[2][0]) / 3.0, (p[0][1] + p[1][1] + p[2][1]) / 3.0,
                                 (p[0][2] + p[1][2] + p[2][2]) / 3.0);
     QmgBox& box = m_aBoxes[t];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "base/QmStrongAssertFailed.h"
 #include "tools/spacepartitionning/SpacePartitionTree.h"
 
 namespace QmKernelTools::HLR {
@@ -31,6 +32,19 @@ class QM_KERNEL_API HLRTriangleTree : public SpacePartition::Tree {
 
   HLRFace* m_pFace = nullptr;
 };
+
+// The corners of the triangle of the list (three coordinate offsets a
+// triangle) from the coordinates; asserted in range. Inline: the visibility
+// tests read a triangle's corners for every triangle near a point.
+inline void HLRTriangleCorners(const std::vector<uint32_t>& triangles, const std::vector<float>& coordinates,
+                               uint32_t triangle, double points[3][3]) {
+  if (uint64_t{triangle} * 3 + 3 > triangles.size()) ThrowStrongAssertFailed();
+  for (int k = 0; k < 3; ++k) {
+    const uint32_t at = triangles[3 * size_t{triangle} + k];
+    if (uint64_t{at} + 3 > coordinates.size()) ThrowStrongAssertFailed();
+    for (int j = 0; j < 3; ++j) points[k][j] = coordinates[at + j];
+  }
+}
 
 // Whether p is near the box in that sense (closed).
 inline bool HLRIsPointNearBox(const QmgBox& box, const double p[3], double tolerance) {
