@@ -1,8 +1,8 @@
 #pragma once
 // QmKernelTools::HLR::HLRTriangleTree: the triangles of one hidden-line face
-// (element number = triangle index) in a spatial tree of five triangles a
-// leaf, over their boxes in view coordinates; it answers which leaves lie
-// near a point seen from in front.
+// (element number = triangle index) in a spatial tree over their boxes in
+// view coordinates; it answers which leaves lie near a point seen from in
+// front.
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +16,13 @@ class HLRFace;
 
 class QM_KERNEL_API HLRTriangleTree : public SpacePartition::Tree {
  public:
-  explicit HLRTriangleTree(HLRFace* face) : Tree(5), m_pFace(face) {}
+  // Nodes of this many triangles are split. The searches test each
+  // triangle of the leaves they reach by its own box, so the leaves' size
+  // changes no answer: leaves this large cost fewer splits, made anew for
+  // every picture, than the box tests they add.
+  static constexpr uint32_t kSplitFrom = 24;
+
+  explicit HLRTriangleTree(HLRFace* face) : Tree(kSplitFrom), m_pFace(face) {}
   ~HLRTriangleTree() override;
 
   // The root over every triangle; the levels below are split as queries
