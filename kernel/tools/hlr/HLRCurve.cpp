@@ -33,6 +33,19 @@ void SortUnique(std::vector<double>& parameters) {
   parameters.erase(std::unique(parameters.begin(), parameters.end()), parameters.end());
 }
 
+// The lists of the visibility stages keep their room from curve to curve
+// on each thread (neither stage runs another curve's); found once a call,
+// out of line, so that the caller keeps their address.
+struct VisibilityScratch {
+  std::vector<HLRInterval> spans;
+  std::vector<HLRFace*> faces;
+};
+
+[[gnu::noinline]] VisibilityScratch& ThreadVisibilityScratch() {
+  thread_local VisibilityScratch scratch;
+  return scratch;
+}
+
 }  // namespace
 
 HLRCurve::~HLRCurve() = default;
@@ -173,7 +186,9 @@ int32_t HLRCurve::HideByFace(std::vector<double>& parameters, const HLRFace* fac
     return 0;
   }
   if (IsOnFace(face)) return 0;
-  for (const HLRInterval& span : m_pIntervals->UncoveredSpans(parameters)) {
+  std::vector<HLRInterval>& spans = ThreadVisibilityScratch().spans;
+  m_pIntervals->UncoveredSpans(parameters, spans);
+  for (const HLRInterval& span : spans) {
     double mid[3];
     GetProbePoint(0.5 * (span.m_dStart + span.m_dEnd), mid);
     if (face->IsPointHidden(mid)) m_pIntervals->Apply(span.m_dStart, span.m_dEnd, kHLRHidden);
@@ -244,7 +259,7 @@ int32_t HLRCurve::ComputeHiddenIntervals(const HLRGrid* grid) {
   if (m_pIntervals->m_bSettled) return 0;
   m_bDone = true;
   if (m_pIntervals->HasUndecided()) SplitAtOwnCrossings();
-  std::vector<HLRFace*> faces;
+  std::vector<HLRFace*>& faces = ThreadVisibilityScratch().faces;
   for (HLRInterval& interval : m_pIntervals->m_aIntervals) {
     if (interval.m_uiState != kHLRUndecided) continue;
     double mid[3];

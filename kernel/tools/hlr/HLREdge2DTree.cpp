@@ -7,13 +7,18 @@
 namespace QmKernelTools::HLR {
 
 namespace {
+
 constexpr const char16_t* kUnit = u"tools/hlr/hlr_edge2dtree";
+
+// The stack of the search in a box keeps its room from query to query on
+// each thread; found once a query, out of line, so that the walk keeps its
+// address rather than asking the thread's storage again at each step.
+[[gnu::noinline]] std::vector<SpacePartition::TreeNode*>& ThreadBoxStack() {
+  thread_local std::vector<SpacePartition::TreeNode*> stack;
+  return stack;
 }
 
-bool HLRBoxesOverlapInPlane(const QmgBox& a, const QmgBox& b) {
-  return !(a.m_min.m_dX > b.m_max.m_dX || b.m_min.m_dX > a.m_max.m_dX || a.m_min.m_dY > b.m_max.m_dY ||
-           b.m_min.m_dY > a.m_max.m_dY);
-}
+}  // namespace
 
 HLREdge2DTree::~HLREdge2DTree() = default;
 
@@ -52,8 +57,7 @@ int32_t HLREdge2DTree::Build(const HLRFace* face, uint32_t maxElementsPerLeaf) {
 void HLREdge2DTree::CollectNodesInBox(const QmgBox& box, std::vector<SpacePartition::TreeNode*>& leaves) const {
   leaves.clear();
   if (m_pRoot == nullptr) return;
-  // The stack keeps its room from query to query on each thread.
-  thread_local std::vector<SpacePartition::TreeNode*> stack;
+  std::vector<SpacePartition::TreeNode*>& stack = ThreadBoxStack();
   stack.clear();
   stack.reserve(2 * size_t{m_uiLevelCount} + 2);
   stack.push_back(m_pRoot);

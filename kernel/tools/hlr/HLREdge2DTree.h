@@ -26,7 +26,11 @@ class QM_KERNEL_API HLREdge2DTree : public SpacePartition::Tree {
   void CollectNodesInBox(const QmgBox& box, std::vector<SpacePartition::TreeNode*>& leaves) const override;
 };
 
-// Whether the boxes overlap in x and y (closed; z ignored).
-QM_KERNEL_API bool HLRBoxesOverlapInPlane(const QmgBox& a, const QmgBox& b);
+// Whether the boxes overlap in x and y (closed; z ignored). Inline: the
+// driver asks it for every pair of faces.
+inline bool HLRBoxesOverlapInPlane(const QmgBox& a, const QmgBox& b) {
+  return !(a.m_min.m_dX > b.m_max.m_dX || b.m_min.m_dX > a.m_max.m_dX || a.m_min.m_dY > b.m_max.m_dY ||
+           b.m_min.m_dY > a.m_max.m_dY);
+}
 
 }  // namespace QmKernelTools::HLR

@@ -58,6 +58,35 @@ inline double SquaredDistance(const float* c, uint32_t a, uint32_t b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
+// An edge's box in the picture.
+struct PlaneBox {
+  double xLo, xHi, yLo, yHi;
+};
+
+// The lists of a pair's test keep their room from pair to pair on each
+// thread (a pair's test runs no other pair's).
+struct PairScratch {
+  std::vector<HLREdge*> edgesA, edgesB;
+  std::vector<std::vector<double>> onA, onB;
+  std::vector<SpacePartition::TreeNode*> leaves;
+  std::vector<PlaneBox> boxesB;
+  std::vector<uint32_t> nearB;
+};
+
+// The thread's lists, found once a call: out of line, so that the caller
+// keeps the address rather than asking the thread's storage for it again
+// after each call it makes.
+[[gnu::noinline]] PairScratch& ThreadPairScratch() {
+  thread_local PairScratch scratch;
+  return scratch;
+}
+
+// The leaves' list of the hidden-point test, the same way.
+[[gnu::noinline]] std::vector<SpacePartition::TreeNode*>& ThreadHiddenPointLeaves() {
+  thread_local std::vector<SpacePartition::TreeNode*> leaves;
+  return leaves;
+}
+
 // The projected crossings of two edges: a parameter goes to the edge that
 // lies behind at the crossing (to both at equal depth). Repeated values
 // are dropped where the parameters are sorted.
@@ -160,7 +189,7 @@ int32_t PierceFace(const HLREdge& edge, HLRFace& face, std::vector<double>& out)
       for (uint32_t t : leaf->m_aElements) {
         if (t >= tree.m_aBoxes.size() || !SpacePartition::BoxesMeet(box, tree.m_aBoxes[t])) continue;
         double v[3][3];
-        tree.GetTrianglePoints(t, v);
+        HLRTriangleCorners(face.m_aTriangles, face.m_pObjectData->m_aProjected, t, v);
         const double e0[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
         const double e1[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
         const double nx = e0[1] * e1[2] - e0[2] * e1[1], ny = e0[2] * e1[0] - e0[0] * e1[2],
@@ -1044,21 +1073,7 @@ int32_t HLRFace::ComputeVisibilityAgainst(HLRElement* other) {
 int32_t HLRFace::RunPairTest(HLRFace& b) {
   HLRFace& a = *this;
   if (!a.CanHide() || !b.CanHide() || !HLRBoxesOverlapInPlane(a.m_sBox, b.m_sBox)) return 0;
-  // The lists keep their room from pair to pair on each thread (a pair's
-  // test runs no other pair's).
-  struct PlaneBox {
-    double xLo, xHi, yLo, yHi;
-  };
-  struct Scratch {
-    std::vector<HLREdge*> edgesA, edgesB;
-    std::vector<std::vector<double>> onA, onB;
-    std::vector<SpacePartition::TreeNode*> leaves;
-    std::vector<PlaneBox> boxesB;
-    std::vector<uint32_t> nearB;
-  };
-  thread_local Scratch scratch;
-  // The lists are reached through these below, not the thread's storage.
-  Scratch& lists = scratch;
+  PairScratch& lists = ThreadPairScratch();
   std::vector<HLREdge*>& edgesA = lists.edgesA;
   std::vector<HLREdge*>& edgesB = lists.edgesB;
   a.GetEdges(edgesA);
@@ -1091,13 +1106,15 @@ int32_t HLRFace::RunPairTest(HLRFace& b) {
   PlaneBox* boxesB = lists.boxesB.data();
   // Grows the bounds by an edge's box in the picture; bounded stays true
   // while every bound is a number.
+  // The bounds are numbers throughout: a bound that is not a number leaves
+  // them as they are, as fmin and fmax would, compared inline.
   auto grow = [](PlaneBox& bounds, bool& bounded, const QmgBox& e) {
     bounded = bounded && e.m_min.m_dX == e.m_min.m_dX && e.m_max.m_dX == e.m_max.m_dX &&
               e.m_min.m_dY == e.m_min.m_dY && e.m_max.m_dY == e.m_max.m_dY;
-    bounds.xLo = std::fmin(bounds.xLo, e.m_min.m_dX);
-    bounds.yLo = std::fmin(bounds.yLo, e.m_min.m_dY);
-    bounds.xHi = std::fmax(bounds.xHi, e.m_max.m_dX);
-    bounds.yHi = std::fmax(bounds.yHi, e.m_max.m_dY);
+    bounds.xLo = e.m_min.m_dX < bounds.xLo ? e.m_min.m_dX : bounds.xLo;
+    bounds.yLo = e.m_min.m_dY < bounds.yLo ? e.m_min.m_dY : bounds.yLo;
+    bounds.xHi = e.m_max.m_dX > bounds.xHi ? e.m_max.m_dX : bounds.xHi;
+    bounds.yHi = e.m_max.m_dY > bounds.yHi ? e.m_max.m_dY : bounds.yHi;
   };
   PlaneBox boundsB = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
   bool boundedB = true;
@@ -1197,14 +1214,14 @@ bool HLRFace::IsPointHidden(const double p[3]) const {
                dz = m_sBox.m_max.m_dZ - m_sBox.m_min.m_dZ;
   const double tol = std::min(std::sqrt(dx * dx + dy * dy + dz * dz) / 100.0, 0.001);
   // The leaves' list keeps its room from call to call on each thread.
-  thread_local std::vector<SpacePartition::TreeNode*> leaves;
+  std::vector<SpacePartition::TreeNode*>& leaves = ThreadHiddenPointLeaves();
   leaves.clear();
   m_sTriangleTree.CollectNodesNearPoint(p, tol, leaves);
   for (const SpacePartition::TreeNode* leaf : leaves)
     for (uint32_t t : leaf->m_aElements) {
       if (t >= m_sTriangleTree.m_aBoxes.size() || !HLRIsPointNearBox(m_sTriangleTree.m_aBoxes[t], p, tol)) continue;
       double v[3][3];
-      m_sTriangleTree.GetTrianglePoints(t, v);
+      HLRTriangleCorners(m_aTriangles, m_pObjectData->m_aProjected, t, v);
       // A point off the triangle in the picture by more than a billionth
       // neither lies on it within the tests below (which leave it alone)
       // nor is hidden by it: its foot on the triangle's plane is at least

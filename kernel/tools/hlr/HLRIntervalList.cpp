@@ -113,6 +113,13 @@ void HLRIntervalList::Merge() {
 
 std::vector<HLRInterval> HLRIntervalList::UncoveredSpans(const std::vector<double>& sorted) const {
   std::vector<HLRInterval> spans;
+  UncoveredSpans(sorted, spans);
+  return spans;
+}
+
+void HLRIntervalList::UncoveredSpans(const std::vector<double>& sorted, std::vector<HLRInterval>& spans) const {
+  spans.clear();
+  spans.reserve(sorted.size() + 1);
   const size_t n = m_aIntervals.size();
   size_t current = 0;
   double previous = m_aIntervals.front().m_dStart;
@@ -132,7 +139,6 @@ std::vector<HLRInterval> HLRIntervalList::UncoveredSpans(const std::vector<doubl
     if (m_aIntervals[k].m_uiState == kHLRUndecided) undecided = true;
   const double last = m_aIntervals.back().m_dEnd;
   if (undecided && !HLRParametersEqual(previous, last)) spans.push_back({previous, last, kHLRUndecided});
-  return spans;
 }
 
 bool HLRIntervalList::HasUndecided() const {

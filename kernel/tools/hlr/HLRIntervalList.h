@@ -44,6 +44,8 @@ class QM_KERNEL_API HLRIntervalList {
   // The undecided spans between consecutive sorted parameters (and from
   // the first start, to the last end) that cover some undecided interval.
   std::vector<HLRInterval> UncoveredSpans(const std::vector<double>& sorted) const;
+  // The same into the list (emptied first), which keeps its room.
+  void UncoveredSpans(const std::vector<double>& sorted, std::vector<HLRInterval>& spans) const;
   bool HasUndecided() const;
 
   std::vector<HLRInterval> m_aIntervals;

@@ -106,15 +106,18 @@ void HLRMap::SetSmoothEdgeAngle(double angle) {
 }
 
 void HLRMap::ProjectPoint(float p[3]) const {
-  double e[16];
+  double e[16], q[16] = {};
   m_sViewMatrix.GetCoefficients(e);
+  if (m_bPerspective != 0) m_sProjectionMatrix.GetCoefficients(q);
+  ProjectPoint(p, e, q);
+}
+
+void HLRMap::ProjectPoint(float p[3], const double e[16], const double q[16]) const {
   const double x = p[0], y = p[1], z = p[2];
   p[0] = static_cast<float>(x * e[0] + y * e[4] + z * e[8] + e[12]);
   p[1] = static_cast<float>(x * e[1] + y * e[5] + z * e[9] + e[13]);
   p[2] = static_cast<float>(x * e[2] + y * e[6] + z * e[10] + e[14]);
   if (m_bPerspective == 0) return;
-  double q[16];
-  m_sProjectionMatrix.GetCoefficients(q);
   const double vx = p[0], vy = p[1], vz = p[2];
   const double w = vz * q[11];
   p[0] = static_cast<float>((vx * q[0] + vz * q[8]) / w);

@@ -62,6 +62,9 @@ class QM_KERNEL_API HLRMap : public HLRView {
 
   // The point into view coordinates (each step stored as floats).
   void ProjectPoint(float p[3]) const;
+  // The same with the view's coefficients and (in a perspective view) the
+  // projection's as read from their matrices, for many points.
+  void ProjectPoint(float p[3], const double view[16], const double projection[16]) const;
   void Clear();
   int32_t BuildGrid();
 

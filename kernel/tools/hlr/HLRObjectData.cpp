@@ -39,6 +39,9 @@ bool HLRObjectData::ProjectCoordinates(const HLRMap& map) {
   m_aProjected.assign(c.GetData(), c.GetData() + c.GetCount());
   double e[16];
   if (m_pPlacement) m_pPlacement->GetCoefficients(e);
+  double view[16], projection[16] = {};
+  map.m_sViewMatrix.GetCoefficients(view);
+  if (map.m_bPerspective != 0) map.m_sProjectionMatrix.GetCoefficients(projection);
   bool finite = true;
   for (size_t i = 0; i + 2 < m_aProjected.size(); i += 3) {
     float* p = &m_aProjected[i];
@@ -48,7 +51,7 @@ bool HLRObjectData::ProjectCoordinates(const HLRMap& map) {
       p[1] = static_cast<float>(x * e[1] + y * e[5] + z * e[9] + e[13]);
       p[2] = static_cast<float>(x * e[2] + y * e[6] + z * e[10] + e[14]);
     }
-    map.ProjectPoint(p);
+    map.ProjectPoint(p, view, projection);
     finite = finite && std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
   }
   m_bProjected = 1;

@@ -11,20 +11,24 @@
 namespace QmKernelTools::HLR {
 
 namespace {
+
 constexpr const char16_t* kUnit = u"tools/hlr/hlr_triangletree";
+
+// The stack of the search near a point keeps its room from query to query
+// on each thread; found once a query, out of line, so that the walk keeps
+// its address rather than asking the thread's storage again after each
+// split.
+[[gnu::noinline]] std::vector<const SpacePartition::TreeNode*>& ThreadNearPointStack() {
+  thread_local std::vector<const SpacePartition::TreeNode*> stack;
+  return stack;
 }
+
+}  // namespace
 
 HLRTriangleTree::~HLRTriangleTree() = default;
 
 void HLRTriangleTree::GetTrianglePoints(uint32_t triangle, double points[3][3]) const {
-  const std::vector<uint32_t>& triangles = m_pFace->m_aTriangles;
-  const std::vector<float>& c = m_pFace->m_pObjectData->m_aProjected;
-  if (uint64_t{triangle} * 3 + 3 > triangles.size()) ThrowStrongAssertFailed();
-  for (int k = 0; k < 3; ++k) {
-    const uint32_t at = triangles[3 * size_t{triangle} + k];
-    if (uint64_t{at} + 3 > c.size()) ThrowStrongAssertFailed();
-    for (int j = 0; j < 3; ++j) points[k][j] = c[at + j];
-  }
+  HLRTriangleCorners(m_pFace->m_aTriangles, m_pFace->m_pObjectData->m_aProjected, triangle, points);
 }
 
 int32_t HLRTriangleTree::Build() {
@@ -41,9 +45,11 @@ int32_t HLRTriangleTree::Build() {
   double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
   double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   bool grown = false;
+  const std::vector<uint32_t>& triangles = m_pFace->m_aTriangles;
+  const std::vector<float>& coordinates = m_pFace->m_pObjectData->m_aProjected;
   for (uint32_t t = 0; t < n; ++t) {
     double p[3][3];
-    GetTrianglePoints(t, p);
+    HLRTriangleCorners(triangles, coordinates, t, p);
     m_aCentres[t] = QmgVector3d((p[0][0] + p[1][0] + p[2][0]) / 3.0, (p[0][1] + p[1][1] + p[2][1]) / 3.0,
                                 (p[0][2] + p[1][2] + p[2][2]) / 3.0);
     QmgBox& box = m_aBoxes[t];
@@ -79,8 +85,7 @@ int32_t HLRTriangleTree::Build() {
 int32_t HLRTriangleTree::CollectNodesNearPoint(const double p[3], double tolerance,
                                                std::vector<SpacePartition::TreeNode*>& leaves) const {
   if (m_pRoot == nullptr) return 0;
-  // The stack keeps its room from query to query on each thread.
-  thread_local std::vector<const SpacePartition::TreeNode*> stack;
+  std::vector<const SpacePartition::TreeNode*>& stack = ThreadNearPointStack();
   stack.clear();
   stack.push_back(m_pRoot);
   while (!stack.empty()) {

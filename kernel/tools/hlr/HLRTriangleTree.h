@@ -1,12 +1,13 @@
 #pragma once
 // QmKernelTools::HLR::HLRTriangleTree: the triangles of one hidden-line face
-// (element number = triangle index) in a spatial tree of five triangles a
-// leaf, over their boxes in view coordinates; it answers which leaves lie
-// near a point seen from in front.
+// (element number = triangle index) in a spatial tree over their boxes in
+// view coordinates; it answers which leaves lie near a point seen from in
+// front.
 #include <cstdint>
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "base/QmStrongAssertFailed.h"
 #include "tools/spacepartitionning/SpacePartitionTree.h"
 
 namespace QmKernelTools::HLR {
@@ -15,7 +16,13 @@ class HLRFace;
 
 class QM_KERNEL_API HLRTriangleTree : public SpacePartition::Tree {
  public:
-  explicit HLRTriangleTree(HLRFace* face) : Tree(5), m_pFace(face) {}
+  // Nodes of this many triangles are split. The searches test each
+  // triangle of the leaves they reach by its own box, so the leaves' size
+  // changes no answer: leaves this large cost fewer splits, made anew for
+  // every picture, than the box tests they add.
+  static constexpr uint32_t kSplitFrom = 24;
+
+  explicit HLRTriangleTree(HLRFace* face) : Tree(kSplitFrom), m_pFace(face) {}
   ~HLRTriangleTree() override;
 
   // The root over every triangle; the levels below are split as queries
@@ -31,6 +38,19 @@ class QM_KERNEL_API HLRTriangleTree : public SpacePartition::Tree {
 
   HLRFace* m_pFace = nullptr;
 };
+
+// The corners of the triangle of the list (three coordinate offsets a
+// triangle) from the coordinates; asserted in range. Inline: the visibility
+// tests read a triangle's corners for every triangle near a point.
+inline void HLRTriangleCorners(const std::vector<uint32_t>& triangles, const std::vector<float>& coordinates,
+                               uint32_t triangle, double points[3][3]) {
+  if (uint64_t{triangle} * 3 + 3 > triangles.size()) ThrowStrongAssertFailed();
+  for (int k = 0; k < 3; ++k) {
+    const uint32_t at = triangles[3 * size_t{triangle} + k];
+    if (uint64_t{at} + 3 > coordinates.size()) ThrowStrongAssertFailed();
+    for (int j = 0; j < 3; ++j) points[k][j] = coordinates[at + j];
+  }
+}
 
 // Whether p is near the box in that sense (closed).
 inline bool HLRIsPointNearBox(const QmgBox& box, const double p[3], double tolerance) {

@@ -2,6 +2,7 @@
 // the grid of the faces that can hide.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "kernel/tools/hlr/HLRTestSupport.h"
@@ -110,6 +111,47 @@ TEST_F(HLRSearchStructuresTest, NearnessInTheTrees) {
   } cases[] = {{{0.5, 0.5, 1.0}, true},   {{0.5, 0.5, 1.0 + 2 * tol}, false}, {{0.5, 0.5, -100}, true},
                {{1 + tol, 0.5, 0}, true}, {{1 + 2 * tol, 0.5, 0}, false}};
   for (const auto& c : cases) EXPECT_EQ(HLRIsPointNearBox(box, c.p, tol), c.near) << c.p[0] << " " << c.p[2];
+}
+
+// A face of far more triangles than a leaf of its tree holds hides a point
+// behind each of its triangles, wherever the searches before have split
+// the tree, and no point in front of it or beside it: a split that lost a
+// triangle or a node's box that left one out would leave a point seen.
+TEST_F(HLRSearchStructuresTest, EveryTriangleOfALargeFaceHides) {
+  constexpr uint32_t kCells = 24;  // 2 x 24 x 24 triangles on z = 1
+  std::vector<V> points;
+  for (uint32_t j = 0; j <= kCells; ++j)
+    for (uint32_t i = 0; i <= kCells; ++i) points.emplace_back(i, j, 1.0);
+  std::vector<std::array<uint32_t, 3>> triangles;
+  for (uint32_t j = 0; j < kCells; ++j)
+    for (uint32_t i = 0; i < kCells; ++i) {
+      const uint32_t a = j * (kCells + 1) + i, b = a + 1, c = a + kCells + 1, d = c + 1;
+      triangles.push_back({a, b, d});  // counterclockwise from +z: facing the viewer
+      triangles.push_back({a, d, c});
+    }
+  auto mesh = Mesh(points, {Face{triangles, {}}});
+  HLRMap map;
+  map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+  HLRFace* face = OneFace(map, *mesh, false);
+  ASSERT_NE(face, nullptr);
+  ASSERT_EQ(map.Compute(), 0);
+  ASSERT_EQ(face->m_aTriangles.size(), 3 * triangles.size());
+  // The triangles from the last one back, then every other one first: the
+  // queries reach the tree's nodes in differing orders.
+  std::vector<size_t> order;
+  for (size_t t = triangles.size(); t-- > 0;) order.push_back(t);
+  for (size_t start : {1u, 0u})
+    for (size_t t = start; t < triangles.size(); t += 2) order.push_back(t);
+  for (size_t t : order) {
+    V centre(0, 0, 0);
+    for (uint32_t k : triangles[t]) centre = centre + points[k];
+    const double behind[3] = {centre.m_dX / 3, centre.m_dY / 3, 0.0};
+    const double front[3] = {behind[0], behind[1], 2.0};
+    EXPECT_TRUE(face->IsPointHidden(behind)) << "triangle " << t;
+    EXPECT_FALSE(face->IsPointHidden(front)) << "triangle " << t;
+  }
+  const double beside[][3] = {{-0.5, 5.0, 0.0}, {kCells + 0.5, 5.0, 0.0}, {5.0, -0.5, 0.0}, {5.0, kCells + 0.5, 0.0}};
+  for (const auto& p : beside) EXPECT_FALSE(face->IsPointHidden(p)) << p[0] << " " << p[1];
 }
 
 // With nothing that can hide (a single face of a closed solid seen from
