@@ -269,6 +269,15 @@ bool TriangulatePolygon(const std::vector<uint32_t>& polygon, const std::vector<
   return true;
 }
 
+// What the test of a triangle made reads of each corner: its place in the
+// pool, its plane coordinates there and its first outline position (-1
+// for a point off the outline).
+struct PieceCorner {
+  QmgVector3d xyz;
+  double uv[2];
+  int64_t position;
+};
+
 // The lists of TriangulatePolygonByFlips, kept with those of
 // TriangulateAlongCuts.
 struct FlipLists {
@@ -293,6 +302,8 @@ struct FlipLists {
 bool TriangulatePolygonByFlips(const std::vector<uint32_t>& polygon, const std::vector<double>& uv, FlipLists& lists,
                                std::vector<std::array<uint32_t, 3>>& made) {
   constexpr uint32_t kNone = 0xFFFFFFFFu;
+  // The corner after and before each corner of a triangle.
+  static constexpr uint32_t kNextCorner[3] = {1, 2, 0}, kPreviousCorner[3] = {2, 0, 1};
   const auto k = static_cast<uint32_t>(polygon.size());
   if (k < 3) return false;
   auto at = [&](uint32_t i) { return &uv[2 * size_t{polygon[i]}]; };
@@ -411,12 +422,12 @@ bool TriangulatePolygonByFlips(const std::vector<uint32_t>& polygon, const std::
       const uint32_t f = sideTowards(u, t);
       if (f == kNone) return false;
       // t = (a, b, c) across side ab from u = (b, a, d).
-      const uint32_t a = triangles[t][e], b = triangles[t][(e + 1) % 3], c = triangles[t][(e + 2) % 3];
-      const uint32_t d = triangles[u][(f + 2) % 3];
+      const uint32_t a = triangles[t][e], b = triangles[t][kNextCorner[e]], c = triangles[t][kPreviousCorner[e]];
+      const uint32_t d = triangles[u][kPreviousCorner[f]];
       if (!(qmdelaunay::InCircle2d(at(a), at(b), at(c), at(d)) > 0.0)) continue;
       if (++flips > bound) return false;
-      const uint32_t beyondBC = beyond[t][(e + 1) % 3], beyondCA = beyond[t][(e + 2) % 3];
-      const uint32_t beyondAD = beyond[u][(f + 1) % 3], beyondDB = beyond[u][(f + 2) % 3];
+      const uint32_t beyondBC = beyond[t][kNextCorner[e]], beyondCA = beyond[t][kPreviousCorner[e]];
+      const uint32_t beyondAD = beyond[u][kNextCorner[f]], beyondDB = beyond[u][kPreviousCorner[f]];
       // t becomes (c, a, d), u becomes (d, b, c).
       triangles[t] = {c, a, d};
       beyond[t] = {beyondCA, beyondAD, u};
@@ -452,6 +463,7 @@ struct CutLists {
   std::vector<std::pair<size_t, size_t>> ranges;
   std::vector<uint32_t> order;
   std::vector<double> reach;
+  std::vector<PieceCorner> corners;
   FlipLists flips;
 };
 
@@ -480,10 +492,10 @@ std::vector<uint32_t>& NextList(std::vector<std::vector<uint32_t>>& lists, size_
 // untouched, where the segments make no such lines, two of them cross or
 // touch, two points are one or too close for the triangulator to keep
 // apart, or a triangle made is no piece.
-template <class IsPiece>
+template <class CornerOf, class IsPiece>
 bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::vector<double>& outlineUV,
                           double scale, uint32_t a0, uint32_t a1, uint32_t a2, const std::vector<uint32_t>& segmentPool,
-                          const std::vector<double>& segmentUV, const IsPiece& isPiece,
+                          const std::vector<double>& segmentUV, const CornerOf& cornerOf, const IsPiece& isPiece,
                           QmTArray<QmFaceTriangle>& output) {
   const auto n = static_cast<uint32_t>(outlinePool.size());
   // Few points: the pieces are triangulated in time quadratic in them.
@@ -664,8 +676,12 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
     }
     if (!TriangulatePolygon(piece, uv, convex, made, lists.ranges)) return false;
   }
+  // Each point read once for the pieces' test, not once a triangle.
+  std::vector<PieceCorner>& corners = lists.corners;
+  corners.resize(count);
+  for (uint32_t k = 0; k < count; ++k) corners[k] = cornerOf(pool[k]);
   for (const auto& t : made)
-    if (!isPiece(pool[t[0]], pool[t[1]], pool[t[2]])) return false;
+    if (!isPiece(pool[t[0]], pool[t[1]], pool[t[2]], corners[t[0]], corners[t[1]], corners[t[2]])) return false;
   if (output.GetCapacity() < made.size()) output.SetCapacity(static_cast<uint32_t>(made.size()));
   for (const auto& t : made) {
     QmFaceTriangle record;
@@ -806,12 +822,12 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     frame.Local(outline[a2], c[2]);
     const double area2 = (c[1][0] - c[0][0]) * (c[2][1] - c[0][1]) - (c[1][1] - c[0][1]) * (c[2][0] - c[0][0]);
     const double sense = area2 < 0.0 ? -1.0 : 1.0;
-    double size = 0.0;
-    for (int i = 0; i < 3; ++i) size = std::max(size, std::hypot(c[(i + 1) % 3][0] - c[i][0], c[(i + 1) % 3][1] - c[i][1]));
-    const double slack = std::max(tol, 1e-9 * size);
     double lengths[3];
     for (int side = 0; side < 3; ++side)
       lengths[side] = std::hypot(c[(side + 1) % 3][0] - c[side][0], c[(side + 1) % 3][1] - c[side][1]);
+    double size = 0.0;
+    for (int i = 0; i < 3; ++i) size = std::max(size, lengths[i]);
+    const double slack = std::max(tol, 1e-9 * size);
     for (uint32_t i = 0; i < segments.GetCount(); ++i) {
       double p[2];
       frame.Local(segments[i], p);
@@ -965,21 +981,29 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     map.Append(index);
   }
 
+  // What the piece test reads of a pool point.
+  auto cornerOf = [&](uint32_t index) {
+    PieceCorner corner;
+    corner.xyz = PoolPoint(pool, index);
+    frame.Local(corner.xyz, corner.uv);
+    corner.position = outlinePosition(index);
+    return corner;
+  };
   // Whether a triangle of the triangulation is one of the face's pieces:
   // not flat, and, when all its corners lie on the outline, inside it and
-  // not along one side (the corners in the triangle's order).
-  // The corners read from the pool once for both measures.
-  auto isPiece = [&](uint32_t i1, uint32_t i2, uint32_t i0) {
+  // not along one side (the corners in the triangle's order, with what
+  // cornerOf reads of them).
+  auto isPieceAt = [&](uint32_t i1, uint32_t i2, uint32_t i0, const PieceCorner& c1, const PieceCorner& c2,
+                       const PieceCorner& c0) {
     if (i1 == i2 || i2 == i0 || i1 == i0) return false;
-    const QmgVector3d corners[3] = {PoolPoint(pool, i1), PoolPoint(pool, i2), PoolPoint(pool, i0)};
+    const QmgVector3d corners[3] = {c1.xyz, c2.xyz, c0.xyz};
     if (IsDegenerateTriangleAt(corners)) return false;
-    double uv[3][2];
-    for (int i = 0; i < 3; ++i) frame.Local(corners[i], uv[i]);
+    const double* uv[3] = {c1.uv, c2.uv, c0.uv};
     double smallest = 1e308;
     for (int i = 0; i < 3; ++i)
       smallest = std::min(smallest, SquaredDistanceToLine(uv[i], uv[(i + 1) % 3], uv[(i + 2) % 3]));
     if (smallest < 1e-24) return false;
-    const int64_t p0 = outlinePosition(i1), p1 = outlinePosition(i2), p2 = outlinePosition(i0);
+    const int64_t p0 = c1.position, p1 = c2.position, p2 = c0.position;
     if (p0 >= 0 && p1 >= 0 && p2 >= 0) {
       const double c[2] = {(outlineUV[2 * p0] + outlineUV[2 * p1] + outlineUV[2 * p2]) / 3.0,
                            (outlineUV[2 * p0 + 1] + outlineUV[2 * p1 + 1] + outlineUV[2 * p2 + 1]) / 3.0};
@@ -992,6 +1016,10 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     }
     return true;
   };
+  auto isPiece = [&](uint32_t i1, uint32_t i2, uint32_t i0) {
+    if (i1 == i2 || i2 == i0 || i1 == i0) return false;
+    return isPieceAt(i1, i2, i0, cornerOf(i1), cornerOf(i2), cornerOf(i0));
+  };
 
   // Cuts whose segments make lines from side to side (the most common: one
   // segment from a point on one side to a point on another, or two through
@@ -1003,7 +1031,8 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     std::vector<double>& segmentUV = lists.segmentUV;
     segmentUV.resize(2 * size_t{m});
     for (uint32_t i = 0; i < m; ++i) frame.Local(segments[i], &segmentUV[2 * i]);
-    if (TriangulateAlongCuts(outlinePool, outlineUV, scale, a0, a1, a2, segmentPool, segmentUV, isPiece, output))
+    if (TriangulateAlongCuts(outlinePool, outlineUV, scale, a0, a1, a2, segmentPool, segmentUV, cornerOf, isPieceAt,
+                             output))
       return 0;
   }
 

@@ -165,9 +165,22 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
     if (i >= m_aSegIntersects.size() || m_aSegIntersects[i] == nullptr)
       m_aTriangles.push_back(m_aSourceTriangles[m_aCandidates[i]]);
   const size_t unchanged = m_aTriangles.size();
+  // The lists grown by each cut triangle, sized once for the cut points
+  // (a cut triangle mostly gives a few pieces a cut point pair).
+  size_t cutTriangles = 0, cutPoints = 0;
+  for (const SegIntersect* record : m_aSegIntersects)
+    if (record != nullptr) {
+      ++cutTriangles;
+      cutPoints += record->m_aPoints.size();
+    }
+  m_aTriangles.reserve(unchanged + cutTriangles + cutPoints);
+  m_aPieceOf.reserve(unchanged + cutTriangles + cutPoints);
   m_aPieceOf.assign(unchanged, kNoPiece);
   m_aPieceCuts.clear();
+  m_aPieceCuts.reserve(cutPoints);
+  m_aPieceCutStarts.reserve(cutTriangles + 1);
   m_aPieceCutStarts.assign(1, 0);
+  m_aCutSides.reserve(cutPoints / 2);
   Solid& solid = *m_pOwner;
   // The lists of one cut triangle, kept from one to the next.
   SplitLists& lists = ThreadSplitLists();
