@@ -288,6 +288,12 @@ struct FlipLists {
   // corner k + 1), none along the polygon.
   std::vector<std::array<uint32_t, 3>> beyond;
   std::vector<uint32_t> stack;
+  // The flip count when each triangle was last made; by triangle side, the
+  // triangle beyond it and the count when the side was last found locally
+  // Delaunay.
+  std::vector<uint64_t> madeAt;
+  std::vector<std::array<uint32_t, 3>> keptWith;
+  std::vector<std::array<uint64_t, 3>> keptAt;
 };
 
 // The constrained Delaunay triangulation of a larger counterclockwise
@@ -410,6 +416,16 @@ bool TriangulatePolygonByFlips(const std::vector<uint32_t>& polygon, const std::
   std::vector<uint32_t>& stack = lists.stack;
   stack.clear();
   for (uint32_t t = 0; t < count; ++t) stack.push_back(t);
+  // A side found locally Delaunay stays so while neither of its triangles
+  // is flipped: it is not measured again, from either side (the in-circle
+  // sign of (a, b, c, d) is that of (b, a, d, c), the same points two
+  // swaps apart).
+  std::vector<uint64_t>& madeAt = lists.madeAt;
+  std::vector<std::array<uint32_t, 3>>& keptWith = lists.keptWith;
+  std::vector<std::array<uint64_t, 3>>& keptAt = lists.keptAt;
+  madeAt.assign(count, 0);
+  keptWith.assign(count, {kNone, kNone, kNone});
+  keptAt.resize(count);
   // Lawson's flips end after at most a quadratic number in the points.
   const uint64_t bound = 4 * uint64_t{k} * k + 64;
   uint64_t flips = 0;
@@ -419,13 +435,21 @@ bool TriangulatePolygonByFlips(const std::vector<uint32_t>& polygon, const std::
     for (uint32_t e = 0; e < 3; ++e) {
       const uint32_t u = beyond[t][e];
       if (u == kNone) continue;
+      if (keptWith[t][e] == u && madeAt[t] <= keptAt[t][e] && madeAt[u] <= keptAt[t][e]) continue;
       const uint32_t f = sideTowards(u, t);
       if (f == kNone) return false;
       // t = (a, b, c) across side ab from u = (b, a, d).
       const uint32_t a = triangles[t][e], b = triangles[t][kNextCorner[e]], c = triangles[t][kPreviousCorner[e]];
       const uint32_t d = triangles[u][kPreviousCorner[f]];
-      if (!(qmdelaunay::InCircle2d(at(a), at(b), at(c), at(d)) > 0.0)) continue;
+      if (!(qmdelaunay::InCircle2d(at(a), at(b), at(c), at(d)) > 0.0)) {
+        keptWith[t][e] = u;
+        keptAt[t][e] = flips;
+        keptWith[u][f] = t;
+        keptAt[u][f] = flips;
+        continue;
+      }
       if (++flips > bound) return false;
+      madeAt[t] = madeAt[u] = flips;
       const uint32_t beyondBC = beyond[t][kNextCorner[e]], beyondCA = beyond[t][kPreviousCorner[e]];
       const uint32_t beyondAD = beyond[u][kNextCorner[f]], beyondDB = beyond[u][kPreviousCorner[f]];
       // t becomes (c, a, d), u becomes (d, b, c).
