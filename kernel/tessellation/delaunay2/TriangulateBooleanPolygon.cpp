@@ -71,6 +71,9 @@ bool InsidePolygon(const std::vector<double>& uv, const double* c) {
   return inside;
 }
 
+// The corner after each corner of a triangle and the one before it.
+constexpr uint32_t kNextCorner[3] = {1, 2, 0}, kPreviousCorner[3] = {2, 0, 1};
+
 constexpr uint32_t kNotFound = 0xFFFFFFFFu;
 // Up to this many segment points, the earlier ones near a point are
 // measured one by one; up to the larger count, those near it along one
@@ -308,8 +311,6 @@ struct FlipLists {
 bool TriangulatePolygonByFlips(const std::vector<uint32_t>& polygon, const std::vector<double>& uv, FlipLists& lists,
                                std::vector<std::array<uint32_t, 3>>& made) {
   constexpr uint32_t kNone = 0xFFFFFFFFu;
-  // The corner after and before each corner of a triangle.
-  static constexpr uint32_t kNextCorner[3] = {1, 2, 0}, kPreviousCorner[3] = {2, 0, 1};
   const auto k = static_cast<uint32_t>(polygon.size());
   if (k < 3) return false;
   auto at = [&](uint32_t i) { return &uv[2 * size_t{polygon[i]}]; };
@@ -786,15 +787,15 @@ bool IsDegenerateTriangleAt(const QmgVector3d p[3]) {
   double longest = -1.0;
   int opposite = 0;
   for (int i = 0; i < 3; ++i) {
-    const double l2 = (p[(i + 2) % 3] - p[(i + 1) % 3]).SquaredLength();
+    const double l2 = (p[kPreviousCorner[i]] - p[kNextCorner[i]]).SquaredLength();
     if (l2 < 1e-24) return true;
     if (l2 > longest) {
       longest = l2;
       opposite = i;
     }
   }
-  const QmgVector3d& o = p[(opposite + 1) % 3];
-  QmgVector3d dir = p[(opposite + 2) % 3] - o;
+  const QmgVector3d& o = p[kNextCorner[opposite]];
+  QmgVector3d dir = p[kPreviousCorner[opposite]] - o;
   dir = dir * (1.0 / std::sqrt(longest));
   const QmgVector3d w = p[opposite] - o;
   const QmgVector3d off = w - dir * w.Dot(dir);
@@ -848,7 +849,7 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     const double sense = area2 < 0.0 ? -1.0 : 1.0;
     double lengths[3];
     for (int side = 0; side < 3; ++side)
-      lengths[side] = std::hypot(c[(side + 1) % 3][0] - c[side][0], c[(side + 1) % 3][1] - c[side][1]);
+      lengths[side] = std::hypot(c[kNextCorner[side]][0] - c[side][0], c[kNextCorner[side]][1] - c[side][1]);
     double size = 0.0;
     for (int i = 0; i < 3; ++i) size = std::max(size, lengths[i]);
     const double slack = std::max(tol, 1e-9 * size);
@@ -857,7 +858,7 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
       frame.Local(segments[i], p);
       for (int side = 0; side < 3; ++side) {
         const double* a = c[side];
-        const double* b = c[(side + 1) % 3];
+        const double* b = c[kNextCorner[side]];
         const double length = lengths[side];
         if (!(length > 0.0)) continue;
         // Signed distance of p from the side, positive inside.
@@ -1022,10 +1023,9 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     if (i1 == i2 || i2 == i0 || i1 == i0) return false;
     const QmgVector3d corners[3] = {c1.xyz, c2.xyz, c0.xyz};
     if (IsDegenerateTriangleAt(corners)) return false;
-    const double* uv[3] = {c1.uv, c2.uv, c0.uv};
-    double smallest = 1e308;
-    for (int i = 0; i < 3; ++i)
-      smallest = std::min(smallest, SquaredDistanceToLine(uv[i], uv[(i + 1) % 3], uv[(i + 2) % 3]));
+    double smallest = std::min(1e308, SquaredDistanceToLine(c1.uv, c2.uv, c0.uv));
+    smallest = std::min(smallest, SquaredDistanceToLine(c2.uv, c0.uv, c1.uv));
+    smallest = std::min(smallest, SquaredDistanceToLine(c0.uv, c1.uv, c2.uv));
     if (smallest < 1e-24) return false;
     const int64_t p0 = c1.position, p1 = c2.position, p2 = c0.position;
     if (p0 >= 0 && p1 >= 0 && p2 >= 0) {

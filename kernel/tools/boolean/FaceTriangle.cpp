@@ -224,7 +224,7 @@ void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangl
   bool numbered = true;
   for (size_t t = 0; t < triangles.size(); ++t)
     for (int k = 0; k < 3; ++k) {
-      const uint32_t a = triangles[t].Point(k), b = triangles[t].Point((k + 1) % 3);
+      const uint32_t a = triangles[t].Point(k), b = triangles[t].Point(kNextCorner[k]);
       const uint32_t low = std::min(a, b);
       lowOf[3 * t + k] = low;
       highOf[3 * t + k] = std::max(a, b);
@@ -300,7 +300,7 @@ void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangl
   edges.reserve(3 * triangles.size());
   for (uint32_t t = 0; t < triangles.size(); ++t)
     for (int k = 0; k < 3; ++k)
-      edges.emplace_back(EdgeKey(triangles[t].Point(k), triangles[t].Point((k + 1) % 3)), 3 * t + k);
+      edges.emplace_back(EdgeKey(triangles[t].Point(k), triangles[t].Point(kNextCorner[k])), 3 * t + k);
   // The entries come in the order of their second member: a stable sort by
   // edge orders them by both.
   SpacePartition::StableSortByKey(edges.data(), edges.size(),

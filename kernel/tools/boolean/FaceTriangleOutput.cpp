@@ -229,7 +229,7 @@ int32_t FaceTriangle::ComputeEdgeIntersects() {
   if (pairs.GetCapacity() < 3 * m_aTriangles.size()) pairs.SetCapacity(3 * static_cast<uint32_t>(m_aTriangles.size()));
   for (const TriangleVertexIndices& t : m_aTriangles)
     for (int k = 0; k < 3; ++k) {
-      uint32_t a = t.Point(k), b = t.Point((k + 1) % 3);
+      uint32_t a = t.Point(k), b = t.Point(kNextCorner[k]);
       if (a > b) std::swap(a, b);
       pairs.Append({a, b});
     }

@@ -87,18 +87,18 @@ void FaceTriangle::AddPieceWires(const QmgVector3d corners[3], const TriangleVer
   bool any = false;
   for (int k = 0; k < 3; ++k) {
     sideIds[k] = Map::TessEdgeMap::kNoId;
-    any |= edgeMap.FindSegment(source.Point(k), source.Point((k + 1) % 3), &sideIds[k]);
+    any |= edgeMap.FindSegment(source.Point(k), source.Point(kNextCorner[k]), &sideIds[k]);
   }
   const QmgVector3d sides[3] = {corners[1] - corners[0], corners[2] - corners[1], corners[0] - corners[2]};
   auto onSide = [&](uint32_t offset, int k) {
-    if (offset == source.Point(k) || offset == source.Point((k + 1) % 3)) return true;
+    if (offset == source.Point(k) || offset == source.Point(kNextCorner[k])) return true;
     QmgVector3d p;
     GetPoint(offset, p);
     // Clearly off the side's line by the cross product, as in the
     // splitting's measure of the cut points.
     if (sides[k].Cross(p - corners[k]).SquaredLength() > 4.0 * tol * tol * sides[k].SquaredLength()) return false;
     double d = 0.0, f = 0.0;
-    return QmKGeomDistancePointToLine(corners[k], corners[(k + 1) % 3], p, &d, &f, nullptr) == 0 && d < tol &&
+    return QmKGeomDistancePointToLine(corners[k], corners[kNextCorner[k]], p, &d, &f, nullptr) == 0 && d < tol &&
            f > 0.0 && f < 1.0;
   };
   if (any) {
@@ -123,8 +123,8 @@ void FaceTriangle::AddPieceWires(const QmgVector3d corners[3], const TriangleVer
       const uint8_t corner[3] = {sidesOf(m_aTriangles[t].Point(0)), sidesOf(m_aTriangles[t].Point(1)),
                                  sidesOf(m_aTriangles[t].Point(2))};
       for (int j = 0; j < 3; ++j) {
-        const uint32_t u = m_aTriangles[t].Point(j), v = m_aTriangles[t].Point((j + 1) % 3);
-        const uint8_t shared = corner[j] & corner[(j + 1) % 3];
+        const uint32_t u = m_aTriangles[t].Point(j), v = m_aTriangles[t].Point(kNextCorner[j]);
+        const uint8_t shared = corner[j] & corner[kNextCorner[j]];
         for (int k = 0; k < 3; ++k)
           if ((shared & kEdgeMask[k]) != 0) {
             uint32_t id = sideIds[k];
@@ -250,7 +250,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
           continue;
         double d = 0.0, f = 0.0;
         QmgVector3d x;
-        if (QmKGeomDistancePointToLine(c[k], c[(k + 1) % 3], points[p], &d, &f, &x) == 0 && d < edgeDistance) {
+        if (QmKGeomDistancePointToLine(c[k], c[kNextCorner[k]], points[p], &d, &f, &x) == 0 && d < edgeDistance) {
           edgeDistance = d;
           edgeParameter = f;
           foot = x;
@@ -282,7 +282,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
       SortByParameter(onEdge[k]);
       for (const auto& [f, point] : onEdge[k])
         if ((point - outline[outline.GetCount() - 1]).SquaredLength() >= tol * tol &&
-            (point - c[(k + 1) % 3]).SquaredLength() >= tol * tol)
+            (point - c[kNextCorner[k]]).SquaredLength() >= tol * tol)
           outline.Append(point);
     }
     // Constraints: the segments, without those along a side of the triangle.
@@ -350,7 +350,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
             if (piece.Point(k) == source.Point(m)) cornerBits[k] = kCornerMask[m];
         bool flat = false;
         for (int k = 0; k < 3 && !flat; ++k) {
-          const int a = (k + 1) % 3, b = (k + 2) % 3;
+          const int a = kNextCorner[k], b = kPreviousCorner[k];
           const uint8_t shared = cornerBits[a] & cornerBits[b];
           if (cornerBits[a] == 0 || cornerBits[b] == 0 || shared == 0 || cornerBits[k] != 0) continue;
           for (uint32_t s = 0; s < segmentPoints.GetCount() && !flat; ++s)
@@ -495,7 +495,7 @@ void FaceTriangle::InsertEdgePoints(const std::vector<QmgVector3d>& points, doub
   for (uint32_t t = 0; t < m_aTriangles.size(); ++t) {
     if (m_aClasses[t] != kClassPending) continue;
     for (int j = 0; j < 3; ++j) {
-      const auto edge = std::minmax(m_aTriangles[t].Point(j), m_aTriangles[t].Point((j + 1) % 3));
+      const auto edge = std::minmax(m_aTriangles[t].Point(j), m_aTriangles[t].Point(kNextCorner[j]));
       const auto [at, fresh] = byEdge.emplace(edge, records.size());
       if (fresh) {
         records.emplace_back();
