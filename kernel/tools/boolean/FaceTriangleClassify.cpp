@@ -165,8 +165,8 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
   auto offTheCuts = [&](uint32_t a, uint32_t b, uint32_t piece) {
     if (std::binary_search(m_aCutSides.begin(), m_aCutSides.end(), sideKey(a, b))) return false;
     QmgVector3d p, q;
-    GetPoint(a, p);
-    GetPoint(b, q);
+    m_pOwner->GetPoint(a, p);
+    m_pOwner->GetPoint(b, q);
     if (piece != kNoPiece && !alongACut(piece, p, q)) return true;
     return !other.IsNearSurface((p + q) * 0.5, clearance);
   };
@@ -179,7 +179,7 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
   for (uint32_t t = 0; t < m_aTriangles.size(); ++t) {
     if (m_aClasses[t] != kClassPending) continue;
     QmgVector3d corners[3];
-    for (int k = 0; k < 3; ++k) GetPoint(m_aTriangles[t].Point(k), corners[k]);
+    for (int k = 0; k < 3; ++k) m_pOwner->GetPoint(m_aTriangles[t].Point(k), corners[k]);
     sealed[t] = IsTooThinToCut(corners, m_dSplitTolerance) ? 1 : 0;
   }
   std::vector<uint32_t>& stack = lists.stack;

@@ -301,7 +301,7 @@ int32_t FaceTriangle::WriteToTessellation(Qm3DTessData& result, std::vector<QmFa
     uint32_t& entry = pointMap[offset / 3];
     if (entry == 0xFFFFFFFFu) {
       QmgVector3d p;
-      GetPoint(offset, p);
+      m_pOwner->GetPoint(offset, p);
       entry = xyz.GetCount();
       xyz.Append(static_cast<float>(p.m_dX));
       xyz.Append(static_cast<float>(p.m_dY));
@@ -363,7 +363,7 @@ int32_t FaceTriangle::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uin
         continue;
       }
       QmgVector3d p;
-      GetPoint(offset, p);
+      m_pOwner->GetPoint(offset, p);
       // Appended without a search: the merge that ends the move joins it
       // to a target point within the tolerance.
       const uint32_t appended = target.AppendPoint(p);
@@ -403,7 +403,7 @@ int32_t FaceTriangle::CreatePlanarFace(QmCstPtr<QmFace>& out) {
   for (const TriangleVertexIndices& t : m_aTriangles)
     for (int c = 0; c < 3; ++c) {
       QmgVector3d p;
-      GetPoint(t.Point(c), p);
+      m_pOwner->GetPoint(t.Point(c), p);
       points.push_back(p);
     }
   if (!m_bLoopsKnown) ComputeLoopIntersects();

@@ -23,7 +23,10 @@ constexpr double kZero = 1e-24;
 constexpr uint8_t kCornerMask[3] = {5, 3, 6};
 constexpr uint8_t kEdgeMask[3] = {1, 2, 4};
 
-double SquaredDistanceToLine(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b) {
+// Three a thin-triangle test, which the classification makes for every
+// triangle it takes: inlined there.
+[[gnu::always_inline]] inline double SquaredDistanceToLine(const QmgVector3d& p, const QmgVector3d& a,
+                                                           const QmgVector3d& b) {
   const QmgVector3d d = b - a;
   const double dd = d.SquaredLength();
   if (dd <= kZero) return (p - a).SquaredLength();
@@ -93,7 +96,7 @@ void FaceTriangle::AddPieceWires(const QmgVector3d corners[3], const TriangleVer
   auto onSide = [&](uint32_t offset, int k) {
     if (offset == source.Point(k) || offset == source.Point(kNextCorner[k])) return true;
     QmgVector3d p;
-    GetPoint(offset, p);
+    m_pOwner->GetPoint(offset, p);
     // Clearly off the side's line by the cross product, as in the
     // splitting's measure of the cut points.
     if (sides[k].Cross(p - corners[k]).SquaredLength() > 4.0 * tol * tol * sides[k].SquaredLength()) return false;
@@ -203,7 +206,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
     if (record == nullptr) continue;
     const TriangleVertexIndices& source = m_aSourceTriangles[m_aCandidates[i]];
     QmgVector3d c[3];
-    for (int k = 0; k < 3; ++k) GetPoint(source.Point(k), c[k]);
+    for (int k = 0; k < 3; ++k) m_pOwner->GetPoint(source.Point(k), c[k]);
     std::vector<QmgVector3d>& points = record->m_aPoints;
     const size_t n = points.size() & ~size_t{1};
     if (IsTooThinToCut(c, tol) || n == 0) {
@@ -349,7 +352,9 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
           for (int m = 0; m < 3; ++m)
             if (piece.Point(k) == source.Point(m)) cornerBits[k] = kCornerMask[m];
         bool flat = false;
-        for (int k = 0; k < 3 && !flat; ++k) {
+        // Only a piece with two corners of the cut triangle can be one.
+        const bool twoCorners = (cornerBits[0] != 0) + (cornerBits[1] != 0) + (cornerBits[2] != 0) == 2;
+        for (int k = 0; k < 3 && !flat && twoCorners; ++k) {
           const int a = kNextCorner[k], b = kPreviousCorner[k];
           const uint8_t shared = cornerBits[a] & cornerBits[b];
           if (cornerBits[a] == 0 || cornerBits[b] == 0 || shared == 0 || cornerBits[k] != 0) continue;
@@ -358,7 +363,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
         }
         if (flat) continue;
         QmgVector3d q[3];
-        for (int k = 0; k < 3; ++k) GetPoint(piece.Point(k), q[k]);
+        for (int k = 0; k < 3; ++k) m_pOwner->GetPoint(piece.Point(k), q[k]);
         if ((q[1] - q[0]).Cross(q[2] - q[0]).Dot(normal) < 0.0) std::swap(piece.Point(1), piece.Point(2));
         m_aTriangles.push_back(piece);
         // Points the triangulator made where cuts cross.
@@ -371,7 +376,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
       }
       for (const uint32_t o : m_aSplitPoints) {
         QmgVector3d p;
-        GetPoint(o, p);
+        m_pOwner->GetPoint(o, p);
         uint32_t segment = 0;
         double distance = 0.0, f = 0.0;
         if (record->FindSegmentNear(p, tol, segment, distance, f))
@@ -512,8 +517,8 @@ void FaceTriangle::InsertEdgePoints(const std::vector<QmgVector3d>& points, doub
   std::vector<bool> used(taken.size(), false);
   for (EdgePointRecord& record : records) {
     QmgVector3d a, b;
-    GetPoint(record.m_uiFirst, a);
-    GetPoint(record.m_uiSecond, b);
+    m_pOwner->GetPoint(record.m_uiFirst, a);
+    m_pOwner->GetPoint(record.m_uiSecond, b);
     for (size_t i = 0; i < taken.size(); ++i) {
       if (used[i]) continue;
       const QmgVector3d& p = taken[i].second;
