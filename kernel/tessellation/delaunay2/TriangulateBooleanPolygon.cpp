@@ -394,9 +394,11 @@ bool TriangulatePolygonByFlips(const std::vector<uint32_t>& polygon, const std::
     --left;
     turnConvex(p);
     turnConvex(q);
-    // The point before is the next to try: the ears of a convex run
-    // follow one another there.
-    i = p;
+    // The point after the next is the next to try: along a convex run the
+    // ears are cut every other point, then again over those left, which
+    // gives short diagonals the flips mostly keep (cutting them one after
+    // another would fan long ones from a point, nearly all flipped).
+    i = next[q];
   }
   if (!(qmdelaunay::Orientation2d(at(previous[i]), at(i), at(next[i])) > 0.0)) return false;
   {
