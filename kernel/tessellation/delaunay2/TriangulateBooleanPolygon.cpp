@@ -649,7 +649,8 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
   size_t pieceCount = 0;
   {
     std::vector<uint32_t>& whole = NextList(pieces, pieceCount);
-    for (uint32_t k = 0; k < n; ++k) whole.push_back(k);
+    whole.resize(n);
+    for (uint32_t k = 0; k < n; ++k) whole[k] = k;
     if (turn < 0.0) std::reverse(whole.begin(), whole.end());
   }
   for (size_t l = 0; l < lineCount; ++l) {
@@ -703,17 +704,21 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
     }
     if (!TriangulatePolygon(piece, uv, convex, made, lists.ranges)) return false;
   }
-  // Each point read once for the pieces' test, not once a triangle.
+  // Each point read once for the pieces' test, not once a triangle; the
+  // inner points are none of the outline's (the pool holds each once).
   std::vector<PieceCorner>& corners = lists.corners;
   corners.resize(count);
-  for (uint32_t k = 0; k < count; ++k) corners[k] = cornerOf(pool[k]);
+  for (uint32_t k = 0; k < count; ++k) corners[k] = cornerOf(pool[k], k < n);
   for (const auto& t : made)
     if (!isPiece(pool[t[0]], pool[t[1]], pool[t[2]], corners[t[0]], corners[t[1]], corners[t[2]])) return false;
-  if (output.GetCapacity() < made.size()) output.SetCapacity(static_cast<uint32_t>(made.size()));
+  // Written in place, the output sized for them.
+  if (const size_t need = output.GetCount() + made.size(); output.GetCapacity() < need)
+    output.SetCapacity(static_cast<uint32_t>(need));
+  QmFaceTriangle* records = output.GetData();
   for (const auto& t : made) {
-    QmFaceTriangle record;
+    QmFaceTriangle& record = records[output.m_uiCount++];
+    record = QmFaceTriangle();
     for (int k = 0; k < 3; ++k) record.m_aVertices[k] = {pool[t[k]], 0xFFFFFFFFu};
-    output.Append(record);
   }
   return true;
 }
@@ -1008,12 +1013,13 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     map.Append(index);
   }
 
-  // What the piece test reads of a pool point.
-  auto cornerOf = [&](uint32_t index) {
+  // What the piece test reads of a pool point (one known to be no outline
+  // point's is not looked for there).
+  auto cornerOf = [&](uint32_t index, bool onOutline) {
     PieceCorner corner;
     corner.xyz = PoolPoint(pool, index);
     frame.Local(corner.xyz, corner.uv);
-    corner.position = outlinePosition(index);
+    corner.position = onOutline ? outlinePosition(index) : -1;
     return corner;
   };
   // Whether a triangle of the triangulation is one of the face's pieces:
@@ -1044,7 +1050,7 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   };
   auto isPiece = [&](uint32_t i1, uint32_t i2, uint32_t i0) {
     if (i1 == i2 || i2 == i0 || i1 == i0) return false;
-    return isPieceAt(i1, i2, i0, cornerOf(i1), cornerOf(i2), cornerOf(i0));
+    return isPieceAt(i1, i2, i0, cornerOf(i1, true), cornerOf(i2, true), cornerOf(i0, true));
   };
 
   // Cuts whose segments make lines from side to side (the most common: one

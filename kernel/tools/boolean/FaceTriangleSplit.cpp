@@ -154,7 +154,13 @@ void FaceTriangle::AddPieceWires(const QmgVector3d corners[3], const TriangleVer
 }
 
 bool FaceTriangle::IsTooThinToCut(const QmgVector3d c[3], double tol) {
-  const double thin = std::min({SquaredDistanceToLine(c[2], c[0], c[1]), SquaredDistanceToLine(c[1], c[0], c[2]),
+  // Corners 2 and 1 measured from the sides to them from corner 0 share
+  // one cross product of those sides (turned round, the same squares):
+  // SquaredDistanceToLine(c[2], c[0], c[1]) and (c[1], c[0], c[2]).
+  const QmgVector3d to1 = c[1] - c[0], to2 = c[2] - c[0];
+  const double along1 = to1.SquaredLength(), along2 = to2.SquaredLength();
+  const double cross = to1.Cross(to2).SquaredLength();
+  const double thin = std::min({along1 <= kZero ? along2 : cross / along1, along2 <= kZero ? along1 : cross / along2,
                                 SquaredDistanceToLine(c[0], c[1], c[2])});
   return thin < kZero || thin < tol * tol;
 }
