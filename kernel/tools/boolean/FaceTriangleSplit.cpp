@@ -485,15 +485,34 @@ bool FaceTriangle::IsVertexOfPendingTriangle(uint32_t offset) const {
 
 void FaceTriangle::InsertEdgePoints(const std::vector<QmgVector3d>& points, double tol) {
   std::vector<std::pair<uint32_t, QmgVector3d>> taken;
+  // Whether a point the pool holds is a corner of a pending triangle: for
+  // a few points the triangles are looked through, for more their corners
+  // are sorted once (when a point is first found).
+  constexpr size_t kLookedThrough = 8;
   std::vector<uint32_t> pendingCorners;
-  for (size_t t = 0; t < m_aTriangles.size(); ++t)
-    if (t < m_aClasses.size() && m_aClasses[t] == kClassPending)
-      for (int c = 0; c < 3; ++c) pendingCorners.push_back(m_aTriangles[t].Point(c));
-  std::sort(pendingCorners.begin(), pendingCorners.end());
+  bool gathered = false;
+  auto isPendingCorner = [&](uint32_t offset) {
+    const auto pending = [&](size_t t) { return t < m_aClasses.size() && m_aClasses[t] == kClassPending; };
+    if (points.size() <= kLookedThrough) {
+      for (size_t t = 0; t < m_aTriangles.size(); ++t)
+        if (pending(t) && (m_aTriangles[t].Point(0) == offset || m_aTriangles[t].Point(1) == offset ||
+                           m_aTriangles[t].Point(2) == offset))
+          return true;
+      return false;
+    }
+    if (!gathered) {
+      gathered = true;
+      for (size_t t = 0; t < m_aTriangles.size(); ++t)
+        if (pending(t))
+          for (int c = 0; c < 3; ++c) pendingCorners.push_back(m_aTriangles[t].Point(c));
+      std::sort(pendingCorners.begin(), pendingCorners.end());
+    }
+    return std::binary_search(pendingCorners.begin(), pendingCorners.end(), offset);
+  };
   for (const QmgVector3d& point : points) {
     uint32_t offset = 0;
     if (m_pOwner->m_pPool->FindPoint(point, tol, offset)) {
-      if (std::binary_search(pendingCorners.begin(), pendingCorners.end(), offset)) continue;
+      if (isPendingCorner(offset)) continue;
     } else {
       offset = m_pOwner->m_pPool->AddPoint(point);
     }
