@@ -346,8 +346,16 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
     if (created.GetCount() == 0) {
       m_aTriangles.push_back(source);
     } else {
+      // The segment points a piece corner is looked for among: a few in
+      // their order, more sorted.
+      constexpr uint32_t kScannedSegmentPoints = 16;
+      const bool scanned = segmentPoints.GetCount() <= kScannedSegmentPoints;
       sortedSegmentPoints.assign(segmentPoints.GetData(), segmentPoints.GetData() + segmentPoints.GetCount());
-      std::sort(sortedSegmentPoints.begin(), sortedSegmentPoints.end());
+      if (!scanned) std::sort(sortedSegmentPoints.begin(), sortedSegmentPoints.end());
+      auto isSegmentPoint = [&](uint32_t o) {
+        return scanned ? std::find(sortedSegmentPoints.begin(), sortedSegmentPoints.end(), o) != sortedSegmentPoints.end()
+                       : std::binary_search(sortedSegmentPoints.begin(), sortedSegmentPoints.end(), o);
+      };
       for (uint32_t t = 0; t < created.GetCount(); ++t) {
         TriangleVertexIndices piece;
         for (int k = 0; k < 3; ++k) piece.Point(k) = created[t].m_aVertices[k].m_uiPoint;
@@ -375,8 +383,8 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
         // Points the triangulator made where cuts cross.
         for (int k = 0; k < 3; ++k) {
           const uint32_t o = piece.Point(k);
-          const bool known = o == source.Point(0) || o == source.Point(1) || o == source.Point(2) ||
-                             std::binary_search(sortedSegmentPoints.begin(), sortedSegmentPoints.end(), o);
+          const bool known =
+              o == source.Point(0) || o == source.Point(1) || o == source.Point(2) || isSegmentPoint(o);
           if (!known) InsertSorted(m_aSplitPoints, o);
         }
       }
