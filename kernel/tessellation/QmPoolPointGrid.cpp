@@ -168,7 +168,11 @@ void QmPoolPointGrid::CellRange(const float query[3], double reach, int64_t low[
 
 bool QmPoolPointGrid::CollectNear(const float query[3], double reach, std::vector<uint32_t>& out) {
   if (m_pCoordinates == nullptr || !(reach > 0.0) || !std::isfinite(reach) || !IsFinitePoint(query)) return false;
-  Enter(SideFor(reach));
+  // Cells of four times the reach: a query's box, half a cell wide, meets
+  // one cell along an axis as often as two (some three cells and a half in
+  // all, not eight); the points the cells hold beyond the box are measured
+  // by the caller.
+  Enter(SideFor(2.0 * reach));
   int64_t low[3], high[3];
   CellRange(query, reach, low, high);
   for (int64_t x = low[0]; x <= high[0]; ++x)

@@ -31,8 +31,8 @@ class QM_KERNEL_API QmPoolPointGrid {
   // meet the cube of the given half side about the query (single-precision
   // coordinates): every point whose coordinates all lie within the reach of
   // the query's is among them, each cell's points in array order. The
-  // cells are those of the searches (a side of twice the reach unless the
-  // grid's own side is within 1 and 128 times it). False, with nothing
+  // cells are of a side of four times the reach unless the grid's own side
+  // is within 2 and 256 times it. False, with nothing
   // appended, when the reach is not finite and positive or the query not
   // finite.
   bool CollectNear(const float query[3], double reach, std::vector<uint32_t>& out);

@@ -71,6 +71,9 @@ bool InsidePolygon(const std::vector<double>& uv, const double* c) {
   return inside;
 }
 
+// The corner after each corner of a triangle and the one before it.
+constexpr uint32_t kNextCorner[3] = {1, 2, 0}, kPreviousCorner[3] = {2, 0, 1};
+
 constexpr uint32_t kNotFound = 0xFFFFFFFFu;
 // Up to this many segment points, the earlier ones near a point are
 // measured one by one; up to the larger count, those near it along one
@@ -269,6 +272,15 @@ bool TriangulatePolygon(const std::vector<uint32_t>& polygon, const std::vector<
   return true;
 }
 
+// What the test of a triangle made reads of each corner: its place in the
+// pool, its plane coordinates there and its first outline position (-1
+// for a point off the outline).
+struct PieceCorner {
+  QmgVector3d xyz;
+  double uv[2];
+  int64_t position;
+};
+
 // The lists of TriangulatePolygonByFlips, kept with those of
 // TriangulateAlongCuts.
 struct FlipLists {
@@ -279,6 +291,12 @@ struct FlipLists {
   // corner k + 1), none along the polygon.
   std::vector<std::array<uint32_t, 3>> beyond;
   std::vector<uint32_t> stack;
+  // The flip count when each triangle was last made; by triangle side, the
+  // triangle beyond it and the count when the side was last found locally
+  // Delaunay.
+  std::vector<uint64_t> madeAt;
+  std::vector<std::array<uint32_t, 3>> keptWith;
+  std::vector<std::array<uint64_t, 3>> keptAt;
 };
 
 // The constrained Delaunay triangulation of a larger counterclockwise
@@ -376,9 +394,11 @@ bool TriangulatePolygonByFlips(const std::vector<uint32_t>& polygon, const std::
     --left;
     turnConvex(p);
     turnConvex(q);
-    // The point before is the next to try: the ears of a convex run
-    // follow one another there.
-    i = p;
+    // The point after the next is the next to try: along a convex run the
+    // ears are cut every other point, then again over those left, which
+    // gives short diagonals the flips mostly keep (cutting them one after
+    // another would fan long ones from a point, nearly all flipped).
+    i = next[q];
   }
   if (!(qmdelaunay::Orientation2d(at(previous[i]), at(i), at(next[i])) > 0.0)) return false;
   {
@@ -399,6 +419,16 @@ bool TriangulatePolygonByFlips(const std::vector<uint32_t>& polygon, const std::
   std::vector<uint32_t>& stack = lists.stack;
   stack.clear();
   for (uint32_t t = 0; t < count; ++t) stack.push_back(t);
+  // A side found locally Delaunay stays so while neither of its triangles
+  // is flipped: it is not measured again, from either side (the in-circle
+  // sign of (a, b, c, d) is that of (b, a, d, c), the same points two
+  // swaps apart).
+  std::vector<uint64_t>& madeAt = lists.madeAt;
+  std::vector<std::array<uint32_t, 3>>& keptWith = lists.keptWith;
+  std::vector<std::array<uint64_t, 3>>& keptAt = lists.keptAt;
+  madeAt.assign(count, 0);
+  keptWith.assign(count, {kNone, kNone, kNone});
+  keptAt.resize(count);
   // Lawson's flips end after at most a quadratic number in the points.
   const uint64_t bound = 4 * uint64_t{k} * k + 64;
   uint64_t flips = 0;
@@ -408,15 +438,23 @@ bool TriangulatePolygonByFlips(const std::vector<uint32_t>& polygon, const std::
     for (uint32_t e = 0; e < 3; ++e) {
       const uint32_t u = beyond[t][e];
       if (u == kNone) continue;
+      if (keptWith[t][e] == u && madeAt[t] <= keptAt[t][e] && madeAt[u] <= keptAt[t][e]) continue;
       const uint32_t f = sideTowards(u, t);
       if (f == kNone) return false;
       // t = (a, b, c) across side ab from u = (b, a, d).
-      const uint32_t a = triangles[t][e], b = triangles[t][(e + 1) % 3], c = triangles[t][(e + 2) % 3];
-      const uint32_t d = triangles[u][(f + 2) % 3];
-      if (!(qmdelaunay::InCircle2d(at(a), at(b), at(c), at(d)) > 0.0)) continue;
+      const uint32_t a = triangles[t][e], b = triangles[t][kNextCorner[e]], c = triangles[t][kPreviousCorner[e]];
+      const uint32_t d = triangles[u][kPreviousCorner[f]];
+      if (!(qmdelaunay::InCircle2d(at(a), at(b), at(c), at(d)) > 0.0)) {
+        keptWith[t][e] = u;
+        keptAt[t][e] = flips;
+        keptWith[u][f] = t;
+        keptAt[u][f] = flips;
+        continue;
+      }
       if (++flips > bound) return false;
-      const uint32_t beyondBC = beyond[t][(e + 1) % 3], beyondCA = beyond[t][(e + 2) % 3];
-      const uint32_t beyondAD = beyond[u][(f + 1) % 3], beyondDB = beyond[u][(f + 2) % 3];
+      madeAt[t] = madeAt[u] = flips;
+      const uint32_t beyondBC = beyond[t][kNextCorner[e]], beyondCA = beyond[t][kPreviousCorner[e]];
+      const uint32_t beyondAD = beyond[u][kNextCorner[f]], beyondDB = beyond[u][kPreviousCorner[f]];
       // t becomes (c, a, d), u becomes (d, b, c).
       triangles[t] = {c, a, d};
       beyond[t] = {beyondCA, beyondAD, u};
@@ -452,6 +490,7 @@ struct CutLists {
   std::vector<std::pair<size_t, size_t>> ranges;
   std::vector<uint32_t> order;
   std::vector<double> reach;
+  std::vector<PieceCorner> corners;
   FlipLists flips;
 };
 
@@ -480,10 +519,10 @@ std::vector<uint32_t>& NextList(std::vector<std::vector<uint32_t>>& lists, size_
 // untouched, where the segments make no such lines, two of them cross or
 // touch, two points are one or too close for the triangulator to keep
 // apart, or a triangle made is no piece.
-template <class IsPiece>
+template <class CornerOf, class IsPiece>
 bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::vector<double>& outlineUV,
                           double scale, uint32_t a0, uint32_t a1, uint32_t a2, const std::vector<uint32_t>& segmentPool,
-                          const std::vector<double>& segmentUV, const IsPiece& isPiece,
+                          const std::vector<double>& segmentUV, const CornerOf& cornerOf, const IsPiece& isPiece,
                           QmTArray<QmFaceTriangle>& output) {
   const auto n = static_cast<uint32_t>(outlinePool.size());
   // Few points: the pieces are triangulated in time quadratic in them.
@@ -610,7 +649,8 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
   size_t pieceCount = 0;
   {
     std::vector<uint32_t>& whole = NextList(pieces, pieceCount);
-    for (uint32_t k = 0; k < n; ++k) whole.push_back(k);
+    whole.resize(n);
+    for (uint32_t k = 0; k < n; ++k) whole[k] = k;
     if (turn < 0.0) std::reverse(whole.begin(), whole.end());
   }
   for (size_t l = 0; l < lineCount; ++l) {
@@ -664,13 +704,21 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
     }
     if (!TriangulatePolygon(piece, uv, convex, made, lists.ranges)) return false;
   }
+  // Each point read once for the pieces' test, not once a triangle; the
+  // inner points are none of the outline's (the pool holds each once).
+  std::vector<PieceCorner>& corners = lists.corners;
+  corners.resize(count);
+  for (uint32_t k = 0; k < count; ++k) corners[k] = cornerOf(pool[k], k < n);
   for (const auto& t : made)
-    if (!isPiece(pool[t[0]], pool[t[1]], pool[t[2]])) return false;
-  if (output.GetCapacity() < made.size()) output.SetCapacity(static_cast<uint32_t>(made.size()));
+    if (!isPiece(pool[t[0]], pool[t[1]], pool[t[2]], corners[t[0]], corners[t[1]], corners[t[2]])) return false;
+  // Written in place, the output sized for them.
+  if (const size_t need = output.GetCount() + made.size(); output.GetCapacity() < need)
+    output.SetCapacity(static_cast<uint32_t>(need));
+  QmFaceTriangle* records = output.GetData();
   for (const auto& t : made) {
-    QmFaceTriangle record;
+    QmFaceTriangle& record = records[output.m_uiCount++];
+    record = QmFaceTriangle();
     for (int k = 0; k < 3; ++k) record.m_aVertices[k] = {pool[t[k]], 0xFFFFFFFFu};
-    output.Append(record);
   }
   return true;
 }
@@ -746,15 +794,15 @@ bool IsDegenerateTriangleAt(const QmgVector3d p[3]) {
   double longest = -1.0;
   int opposite = 0;
   for (int i = 0; i < 3; ++i) {
-    const double l2 = (p[(i + 2) % 3] - p[(i + 1) % 3]).SquaredLength();
+    const double l2 = (p[kPreviousCorner[i]] - p[kNextCorner[i]]).SquaredLength();
     if (l2 < 1e-24) return true;
     if (l2 > longest) {
       longest = l2;
       opposite = i;
     }
   }
-  const QmgVector3d& o = p[(opposite + 1) % 3];
-  QmgVector3d dir = p[(opposite + 2) % 3] - o;
+  const QmgVector3d& o = p[kNextCorner[opposite]];
+  QmgVector3d dir = p[kPreviousCorner[opposite]] - o;
   dir = dir * (1.0 / std::sqrt(longest));
   const QmgVector3d w = p[opposite] - o;
   const QmgVector3d off = w - dir * w.Dot(dir);
@@ -806,18 +854,18 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     frame.Local(outline[a2], c[2]);
     const double area2 = (c[1][0] - c[0][0]) * (c[2][1] - c[0][1]) - (c[1][1] - c[0][1]) * (c[2][0] - c[0][0]);
     const double sense = area2 < 0.0 ? -1.0 : 1.0;
-    double size = 0.0;
-    for (int i = 0; i < 3; ++i) size = std::max(size, std::hypot(c[(i + 1) % 3][0] - c[i][0], c[(i + 1) % 3][1] - c[i][1]));
-    const double slack = std::max(tol, 1e-9 * size);
     double lengths[3];
     for (int side = 0; side < 3; ++side)
-      lengths[side] = std::hypot(c[(side + 1) % 3][0] - c[side][0], c[(side + 1) % 3][1] - c[side][1]);
+      lengths[side] = std::hypot(c[kNextCorner[side]][0] - c[side][0], c[kNextCorner[side]][1] - c[side][1]);
+    double size = 0.0;
+    for (int i = 0; i < 3; ++i) size = std::max(size, lengths[i]);
+    const double slack = std::max(tol, 1e-9 * size);
     for (uint32_t i = 0; i < segments.GetCount(); ++i) {
       double p[2];
       frame.Local(segments[i], p);
       for (int side = 0; side < 3; ++side) {
         const double* a = c[side];
-        const double* b = c[(side + 1) % 3];
+        const double* b = c[kNextCorner[side]];
         const double length = lengths[side];
         if (!(length > 0.0)) continue;
         // Signed distance of p from the side, positive inside.
@@ -965,21 +1013,29 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     map.Append(index);
   }
 
+  // What the piece test reads of a pool point (one known to be no outline
+  // point's is not looked for there).
+  auto cornerOf = [&](uint32_t index, bool onOutline) {
+    PieceCorner corner;
+    corner.xyz = PoolPoint(pool, index);
+    frame.Local(corner.xyz, corner.uv);
+    corner.position = onOutline ? outlinePosition(index) : -1;
+    return corner;
+  };
   // Whether a triangle of the triangulation is one of the face's pieces:
   // not flat, and, when all its corners lie on the outline, inside it and
-  // not along one side (the corners in the triangle's order).
-  // The corners read from the pool once for both measures.
-  auto isPiece = [&](uint32_t i1, uint32_t i2, uint32_t i0) {
+  // not along one side (the corners in the triangle's order, with what
+  // cornerOf reads of them).
+  auto isPieceAt = [&](uint32_t i1, uint32_t i2, uint32_t i0, const PieceCorner& c1, const PieceCorner& c2,
+                       const PieceCorner& c0) {
     if (i1 == i2 || i2 == i0 || i1 == i0) return false;
-    const QmgVector3d corners[3] = {PoolPoint(pool, i1), PoolPoint(pool, i2), PoolPoint(pool, i0)};
+    const QmgVector3d corners[3] = {c1.xyz, c2.xyz, c0.xyz};
     if (IsDegenerateTriangleAt(corners)) return false;
-    double uv[3][2];
-    for (int i = 0; i < 3; ++i) frame.Local(corners[i], uv[i]);
-    double smallest = 1e308;
-    for (int i = 0; i < 3; ++i)
-      smallest = std::min(smallest, SquaredDistanceToLine(uv[i], uv[(i + 1) % 3], uv[(i + 2) % 3]));
+    double smallest = std::min(1e308, SquaredDistanceToLine(c1.uv, c2.uv, c0.uv));
+    smallest = std::min(smallest, SquaredDistanceToLine(c2.uv, c0.uv, c1.uv));
+    smallest = std::min(smallest, SquaredDistanceToLine(c0.uv, c1.uv, c2.uv));
     if (smallest < 1e-24) return false;
-    const int64_t p0 = outlinePosition(i1), p1 = outlinePosition(i2), p2 = outlinePosition(i0);
+    const int64_t p0 = c1.position, p1 = c2.position, p2 = c0.position;
     if (p0 >= 0 && p1 >= 0 && p2 >= 0) {
       const double c[2] = {(outlineUV[2 * p0] + outlineUV[2 * p1] + outlineUV[2 * p2]) / 3.0,
                            (outlineUV[2 * p0 + 1] + outlineUV[2 * p1 + 1] + outlineUV[2 * p2 + 1]) / 3.0};
@@ -992,6 +1048,10 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     }
     return true;
   };
+  auto isPiece = [&](uint32_t i1, uint32_t i2, uint32_t i0) {
+    if (i1 == i2 || i2 == i0 || i1 == i0) return false;
+    return isPieceAt(i1, i2, i0, cornerOf(i1, true), cornerOf(i2, true), cornerOf(i0, true));
+  };
 
   // Cuts whose segments make lines from side to side (the most common: one
   // segment from a point on one side to a point on another, or two through
@@ -1003,7 +1063,8 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     std::vector<double>& segmentUV = lists.segmentUV;
     segmentUV.resize(2 * size_t{m});
     for (uint32_t i = 0; i < m; ++i) frame.Local(segments[i], &segmentUV[2 * i]);
-    if (TriangulateAlongCuts(outlinePool, outlineUV, scale, a0, a1, a2, segmentPool, segmentUV, isPiece, output))
+    if (TriangulateAlongCuts(outlinePool, outlineUV, scale, a0, a1, a2, segmentPool, segmentUV, cornerOf, isPieceAt,
+                             output))
       return 0;
   }
 

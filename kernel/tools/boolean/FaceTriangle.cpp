@@ -224,7 +224,7 @@ void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangl
   bool numbered = true;
   for (size_t t = 0; t < triangles.size(); ++t)
     for (int k = 0; k < 3; ++k) {
-      const uint32_t a = triangles[t].Point(k), b = triangles[t].Point((k + 1) % 3);
+      const uint32_t a = triangles[t].Point(k), b = triangles[t].Point(kNextCorner[k]);
       const uint32_t low = std::min(a, b);
       lowOf[3 * t + k] = low;
       highOf[3 * t + k] = std::max(a, b);
@@ -261,11 +261,16 @@ void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangl
     // their number), so that runs of one upper end follow each other: most
     // ends start a handful of sides, put in order by insertion, the others
     // by a sort.
+    // The groups are walked in the keyed list itself (a group is a run of
+    // one lower end), not through the ends, most of which start no side.
     constexpr uint32_t kMatchedInPlace = 16;
-    for (size_t b = 0; b < ends; ++b) {
-      const uint32_t first = b == 0 ? 0 : start[b - 1], last = start[b];
+    for (size_t last = 0; last < sides;) {
+      const size_t first = last;
+      const uint32_t low = lowOf[static_cast<uint32_t>(keyed[first])];
+      while (++last < sides && lowOf[static_cast<uint32_t>(keyed[last])] == low) {
+      }
       if (last - first < 2) continue;
-      const uint32_t count = last - first;
+      const auto count = static_cast<uint32_t>(last - first);
       uint64_t* group = keyed.data() + first;
       if (count <= kMatchedInPlace) {
         for (uint32_t i = 1; i < count; ++i) {
@@ -295,7 +300,7 @@ void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangl
   edges.reserve(3 * triangles.size());
   for (uint32_t t = 0; t < triangles.size(); ++t)
     for (int k = 0; k < 3; ++k)
-      edges.emplace_back(EdgeKey(triangles[t].Point(k), triangles[t].Point((k + 1) % 3)), 3 * t + k);
+      edges.emplace_back(EdgeKey(triangles[t].Point(k), triangles[t].Point(kNextCorner[k])), 3 * t + k);
   // The entries come in the order of their second member: a stable sort by
   // edge orders them by both.
   SpacePartition::StableSortByKey(edges.data(), edges.size(),

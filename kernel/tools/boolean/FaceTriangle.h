@@ -30,6 +30,11 @@ struct TriangleVertexIndices {
   uint32_t& Point(int corner) { return m_auiIndices[2 * corner]; }
 };
 
+// The corner after each corner of a triangle (side k runs from corner k to
+// kNextCorner[k]) and the one before it.
+inline constexpr int kNextCorner[3] = {1, 2, 0};
+inline constexpr int kPreviousCorner[3] = {2, 0, 1};
+
 // A point that splitting made where cuts cross inside a face.
 struct SplitPointRecord {
   QmgVector3d m_sPoint;

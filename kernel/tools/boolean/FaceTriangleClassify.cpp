@@ -165,8 +165,8 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
   auto offTheCuts = [&](uint32_t a, uint32_t b, uint32_t piece) {
     if (std::binary_search(m_aCutSides.begin(), m_aCutSides.end(), sideKey(a, b))) return false;
     QmgVector3d p, q;
-    GetPoint(a, p);
-    GetPoint(b, q);
+    m_pOwner->GetPoint(a, p);
+    m_pOwner->GetPoint(b, q);
     if (piece != kNoPiece && !alongACut(piece, p, q)) return true;
     return !other.IsNearSurface((p + q) * 0.5, clearance);
   };
@@ -179,7 +179,7 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
   for (uint32_t t = 0; t < m_aTriangles.size(); ++t) {
     if (m_aClasses[t] != kClassPending) continue;
     QmgVector3d corners[3];
-    for (int k = 0; k < 3; ++k) GetPoint(m_aTriangles[t].Point(k), corners[k]);
+    for (int k = 0; k < 3; ++k) m_pOwner->GetPoint(m_aTriangles[t].Point(k), corners[k]);
     sealed[t] = IsTooThinToCut(corners, m_dSplitTolerance) ? 1 : 0;
   }
   std::vector<uint32_t>& stack = lists.stack;
@@ -212,14 +212,14 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
         if (n < 0) {
           // A side on the border of the face, listed for the faces beyond.
           if (borderClasses != nullptr) {
-            const auto [at, fresh] = borderClasses->try_emplace(sideKey(tt.Point(edge), tt.Point((edge + 1) % 3)), c);
+            const auto [at, fresh] = borderClasses->try_emplace(sideKey(tt.Point(edge), tt.Point(kNextCorner[edge])), c);
             if (!fresh) at->second = kClassNone;
           }
           continue;
         }
         if (sealed[n] != 0 || (m_aClasses[n] != kClassNone && m_aClasses[n] != kClassPending)) continue;
         const uint32_t piece = pieceOf(t) == pieceOf(static_cast<uint32_t>(n)) ? pieceOf(t) : kNoPiece;
-        if (!passes(c, m_aTriangles[n], tt.Point(edge), tt.Point((edge + 1) % 3), piece)) continue;
+        if (!passes(c, m_aTriangles[n], tt.Point(edge), tt.Point(kNextCorner[edge]), piece)) continue;
         take(static_cast<uint32_t>(n), c);
       }
     }
@@ -231,7 +231,7 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
     const TriangleVertexIndices& tt = m_aTriangles[t];
     for (int edge = 0; edge < 3; ++edge) {
       if (neighbours[3 * t + edge] >= 0) continue;
-      const uint32_t a = tt.Point(edge), b = tt.Point((edge + 1) % 3);
+      const uint32_t a = tt.Point(edge), b = tt.Point(kNextCorner[edge]);
       const auto at = borderClasses->find(sideKey(a, b));
       if (at == borderClasses->end() || (at->second != kClassInside && at->second != kClassOutside)) continue;
       if (passes(at->second, tt, a, b, kNoPiece)) return at->second;

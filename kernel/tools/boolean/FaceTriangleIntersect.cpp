@@ -189,7 +189,7 @@ int IntersectTrianglePlane(const QmgVector3d a[3], const QmgVector3d& planePoint
   };
   for (int k = 0; k < 3; ++k) {
     const QmgVector3d& s = a[k];
-    const QmgVector3d edge = a[(k + 1) % 3] - s;
+    const QmgVector3d edge = a[kNextCorner[k]] - s;
     double t = 0.0;
     if (QmKGeomIntersectLinePlane(s, edge, planePoint, normal, &t) != 0) continue;
     const double length = std::sqrt(edge.SquaredLength());
@@ -199,7 +199,7 @@ int IntersectTrianglePlane(const QmgVector3d a[3], const QmgVector3d& planePoint
     else if (t > r && t < 1.0 - r)
       add(s + edge * t, -1);
     else if (t >= 1.0 - r && t <= 1.0 + r)
-      add(a[(k + 1) % 3], (k + 1) % 3);
+      add(a[kNextCorner[k]], kNextCorner[k]);
   }
   if (count == 3) {
     int drop = -1;
@@ -341,7 +341,7 @@ bool IntersectTrianglesCoplanar(const QmgVector3d a[3], const QmgVector3d b[3], 
     for (int m = 0; m < 3; ++m) {
       uint32_t count = 0;
       QmgVector3d x[2];
-      if (QmKGeomIntersectSegments(a[k], a[(k + 1) % 3], b[m], b[(m + 1) % 3], tol, &count, x) != 0 || count != 1)
+      if (QmKGeomIntersectSegments(a[k], a[kNextCorner[k]], b[m], b[kNextCorner[m]], tol, &count, x) != 0 || count != 1)
         continue;
       auto enter = [&](std::vector<PerimeterPoint>& list, double base, const QmgVector3d& corner, int edge) {
         for (const PerimeterPoint& e : list)

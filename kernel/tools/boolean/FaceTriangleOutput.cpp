@@ -44,6 +44,17 @@ class ChainsByEnd {
     }
     std::sort(m_aPoints.begin(), m_aPoints.end());
     m_aPoints.erase(std::unique(m_aPoints.begin(), m_aPoints.end()), m_aPoints.end());
+    // The points' places by a hash of the point (at most half the table
+    // used), read at every end a chain takes or looks for.
+    m_iShift = 60;
+    while ((size_t{1} << (64 - m_iShift)) < 2 * m_aPoints.size()) --m_iShift;
+    m_aTable.assign(size_t{1} << (64 - m_iShift), kNone);
+    const size_t mask = m_aTable.size() - 1;
+    for (size_t slot = 0; slot < m_aPoints.size(); ++slot) {
+      size_t k = Start(m_aPoints[slot]);
+      while (m_aTable[k] != kNone) k = (k + 1) & mask;
+      m_aTable[k] = static_cast<uint32_t>(slot);
+    }
   }
   void Clear() {
     m_aHead.assign(m_aPoints.size(), kNone);
@@ -72,16 +83,24 @@ class ChainsByEnd {
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
  private:
+  size_t Start(uint32_t point) const { return static_cast<size_t>((point * 0x9E3779B97F4A7C15ull) >> m_iShift); }
   // The point's place among the points, kNone for another point.
   size_t SlotOf(uint32_t point) const {
-    const auto at = std::lower_bound(m_aPoints.begin(), m_aPoints.end(), point);
-    return at != m_aPoints.end() && *at == point ? static_cast<size_t>(at - m_aPoints.begin()) : size_t{kNone};
+    if (m_aTable.empty()) return kNone;
+    const size_t mask = m_aTable.size() - 1;
+    for (size_t k = Start(point);; k = (k + 1) & mask) {
+      const uint32_t slot = m_aTable[k];
+      if (slot == kNone) return kNone;
+      if (m_aPoints[slot] == point) return slot;
+    }
   }
   struct Entry {
     size_t m_uiChain;
     uint32_t m_uiNext;
   };
   std::vector<uint32_t> m_aPoints;
+  std::vector<uint32_t> m_aTable;
+  int m_iShift = 60;
   std::vector<uint32_t> m_aHead, m_aTail;
   std::vector<Entry> m_aEntries;
 };
@@ -229,7 +248,7 @@ int32_t FaceTriangle::ComputeEdgeIntersects() {
   if (pairs.GetCapacity() < 3 * m_aTriangles.size()) pairs.SetCapacity(3 * static_cast<uint32_t>(m_aTriangles.size()));
   for (const TriangleVertexIndices& t : m_aTriangles)
     for (int k = 0; k < 3; ++k) {
-      uint32_t a = t.Point(k), b = t.Point((k + 1) % 3);
+      uint32_t a = t.Point(k), b = t.Point(kNextCorner[k]);
       if (a > b) std::swap(a, b);
       pairs.Append({a, b});
     }
@@ -301,7 +320,7 @@ int32_t FaceTriangle::WriteToTessellation(Qm3DTessData& result, std::vector<QmFa
     uint32_t& entry = pointMap[offset / 3];
     if (entry == 0xFFFFFFFFu) {
       QmgVector3d p;
-      GetPoint(offset, p);
+      m_pOwner->GetPoint(offset, p);
       entry = xyz.GetCount();
       xyz.Append(static_cast<float>(p.m_dX));
       xyz.Append(static_cast<float>(p.m_dY));
@@ -363,7 +382,7 @@ int32_t FaceTriangle::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uin
         continue;
       }
       QmgVector3d p;
-      GetPoint(offset, p);
+      m_pOwner->GetPoint(offset, p);
       // Appended without a search: the merge that ends the move joins it
       // to a target point within the tolerance.
       const uint32_t appended = target.AppendPoint(p);
@@ -403,7 +422,7 @@ int32_t FaceTriangle::CreatePlanarFace(QmCstPtr<QmFace>& out) {
   for (const TriangleVertexIndices& t : m_aTriangles)
     for (int c = 0; c < 3; ++c) {
       QmgVector3d p;
-      GetPoint(t.Point(c), p);
+      m_pOwner->GetPoint(t.Point(c), p);
       points.push_back(p);
     }
   if (!m_bLoopsKnown) ComputeLoopIntersects();

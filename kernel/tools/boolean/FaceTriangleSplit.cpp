@@ -23,7 +23,10 @@ constexpr double kZero = 1e-24;
 constexpr uint8_t kCornerMask[3] = {5, 3, 6};
 constexpr uint8_t kEdgeMask[3] = {1, 2, 4};
 
-double SquaredDistanceToLine(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b) {
+// Three a thin-triangle test, which the classification makes for every
+// triangle it takes: inlined there.
+[[gnu::always_inline]] inline double SquaredDistanceToLine(const QmgVector3d& p, const QmgVector3d& a,
+                                                           const QmgVector3d& b) {
   const QmgVector3d d = b - a;
   const double dd = d.SquaredLength();
   if (dd <= kZero) return (p - a).SquaredLength();
@@ -87,18 +90,18 @@ void FaceTriangle::AddPieceWires(const QmgVector3d corners[3], const TriangleVer
   bool any = false;
   for (int k = 0; k < 3; ++k) {
     sideIds[k] = Map::TessEdgeMap::kNoId;
-    any |= edgeMap.FindSegment(source.Point(k), source.Point((k + 1) % 3), &sideIds[k]);
+    any |= edgeMap.FindSegment(source.Point(k), source.Point(kNextCorner[k]), &sideIds[k]);
   }
   const QmgVector3d sides[3] = {corners[1] - corners[0], corners[2] - corners[1], corners[0] - corners[2]};
   auto onSide = [&](uint32_t offset, int k) {
-    if (offset == source.Point(k) || offset == source.Point((k + 1) % 3)) return true;
+    if (offset == source.Point(k) || offset == source.Point(kNextCorner[k])) return true;
     QmgVector3d p;
-    GetPoint(offset, p);
+    m_pOwner->GetPoint(offset, p);
     // Clearly off the side's line by the cross product, as in the
     // splitting's measure of the cut points.
     if (sides[k].Cross(p - corners[k]).SquaredLength() > 4.0 * tol * tol * sides[k].SquaredLength()) return false;
     double d = 0.0, f = 0.0;
-    return QmKGeomDistancePointToLine(corners[k], corners[(k + 1) % 3], p, &d, &f, nullptr) == 0 && d < tol &&
+    return QmKGeomDistancePointToLine(corners[k], corners[kNextCorner[k]], p, &d, &f, nullptr) == 0 && d < tol &&
            f > 0.0 && f < 1.0;
   };
   if (any) {
@@ -123,8 +126,8 @@ void FaceTriangle::AddPieceWires(const QmgVector3d corners[3], const TriangleVer
       const uint8_t corner[3] = {sidesOf(m_aTriangles[t].Point(0)), sidesOf(m_aTriangles[t].Point(1)),
                                  sidesOf(m_aTriangles[t].Point(2))};
       for (int j = 0; j < 3; ++j) {
-        const uint32_t u = m_aTriangles[t].Point(j), v = m_aTriangles[t].Point((j + 1) % 3);
-        const uint8_t shared = corner[j] & corner[(j + 1) % 3];
+        const uint32_t u = m_aTriangles[t].Point(j), v = m_aTriangles[t].Point(kNextCorner[j]);
+        const uint8_t shared = corner[j] & corner[kNextCorner[j]];
         for (int k = 0; k < 3; ++k)
           if ((shared & kEdgeMask[k]) != 0) {
             uint32_t id = sideIds[k];
@@ -151,7 +154,13 @@ void FaceTriangle::AddPieceWires(const QmgVector3d corners[3], const TriangleVer
 }
 
 bool FaceTriangle::IsTooThinToCut(const QmgVector3d c[3], double tol) {
-  const double thin = std::min({SquaredDistanceToLine(c[2], c[0], c[1]), SquaredDistanceToLine(c[1], c[0], c[2]),
+  // Corners 2 and 1 measured from the sides to them from corner 0 share
+  // one cross product of those sides (turned round, the same squares):
+  // SquaredDistanceToLine(c[2], c[0], c[1]) and (c[1], c[0], c[2]).
+  const QmgVector3d to1 = c[1] - c[0], to2 = c[2] - c[0];
+  const double along1 = to1.SquaredLength(), along2 = to2.SquaredLength();
+  const double cross = to1.Cross(to2).SquaredLength();
+  const double thin = std::min({along1 <= kZero ? along2 : cross / along1, along2 <= kZero ? along1 : cross / along2,
                                 SquaredDistanceToLine(c[0], c[1], c[2])});
   return thin < kZero || thin < tol * tol;
 }
@@ -165,9 +174,22 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
     if (i >= m_aSegIntersects.size() || m_aSegIntersects[i] == nullptr)
       m_aTriangles.push_back(m_aSourceTriangles[m_aCandidates[i]]);
   const size_t unchanged = m_aTriangles.size();
+  // The lists grown by each cut triangle, sized once for the cut points
+  // (a cut triangle mostly gives a few pieces a cut point pair).
+  size_t cutTriangles = 0, cutPoints = 0;
+  for (const SegIntersect* record : m_aSegIntersects)
+    if (record != nullptr) {
+      ++cutTriangles;
+      cutPoints += record->m_aPoints.size();
+    }
+  m_aTriangles.reserve(unchanged + cutTriangles + cutPoints);
+  m_aPieceOf.reserve(unchanged + cutTriangles + cutPoints);
   m_aPieceOf.assign(unchanged, kNoPiece);
   m_aPieceCuts.clear();
+  m_aPieceCuts.reserve(cutPoints);
+  m_aPieceCutStarts.reserve(cutTriangles + 1);
   m_aPieceCutStarts.assign(1, 0);
+  m_aCutSides.reserve(cutPoints / 2);
   Solid& solid = *m_pOwner;
   // The lists of one cut triangle, kept from one to the next.
   SplitLists& lists = ThreadSplitLists();
@@ -190,7 +212,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
     if (record == nullptr) continue;
     const TriangleVertexIndices& source = m_aSourceTriangles[m_aCandidates[i]];
     QmgVector3d c[3];
-    for (int k = 0; k < 3; ++k) GetPoint(source.Point(k), c[k]);
+    for (int k = 0; k < 3; ++k) m_pOwner->GetPoint(source.Point(k), c[k]);
     std::vector<QmgVector3d>& points = record->m_aPoints;
     const size_t n = points.size() & ~size_t{1};
     if (IsTooThinToCut(c, tol) || n == 0) {
@@ -237,7 +259,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
           continue;
         double d = 0.0, f = 0.0;
         QmgVector3d x;
-        if (QmKGeomDistancePointToLine(c[k], c[(k + 1) % 3], points[p], &d, &f, &x) == 0 && d < edgeDistance) {
+        if (QmKGeomDistancePointToLine(c[k], c[kNextCorner[k]], points[p], &d, &f, &x) == 0 && d < edgeDistance) {
           edgeDistance = d;
           edgeParameter = f;
           foot = x;
@@ -269,7 +291,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
       SortByParameter(onEdge[k]);
       for (const auto& [f, point] : onEdge[k])
         if ((point - outline[outline.GetCount() - 1]).SquaredLength() >= tol * tol &&
-            (point - c[(k + 1) % 3]).SquaredLength() >= tol * tol)
+            (point - c[kNextCorner[k]]).SquaredLength() >= tol * tol)
           outline.Append(point);
     }
     // Constraints: the segments, without those along a side of the triangle.
@@ -324,8 +346,16 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
     if (created.GetCount() == 0) {
       m_aTriangles.push_back(source);
     } else {
+      // The segment points a piece corner is looked for among: a few in
+      // their order, more sorted.
+      constexpr uint32_t kScannedSegmentPoints = 16;
+      const bool scanned = segmentPoints.GetCount() <= kScannedSegmentPoints;
       sortedSegmentPoints.assign(segmentPoints.GetData(), segmentPoints.GetData() + segmentPoints.GetCount());
-      std::sort(sortedSegmentPoints.begin(), sortedSegmentPoints.end());
+      if (!scanned) std::sort(sortedSegmentPoints.begin(), sortedSegmentPoints.end());
+      auto isSegmentPoint = [&](uint32_t o) {
+        return scanned ? std::find(sortedSegmentPoints.begin(), sortedSegmentPoints.end(), o) != sortedSegmentPoints.end()
+                       : std::binary_search(sortedSegmentPoints.begin(), sortedSegmentPoints.end(), o);
+      };
       for (uint32_t t = 0; t < created.GetCount(); ++t) {
         TriangleVertexIndices piece;
         for (int k = 0; k < 3; ++k) piece.Point(k) = created[t].m_aVertices[k].m_uiPoint;
@@ -336,8 +366,10 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
           for (int m = 0; m < 3; ++m)
             if (piece.Point(k) == source.Point(m)) cornerBits[k] = kCornerMask[m];
         bool flat = false;
-        for (int k = 0; k < 3 && !flat; ++k) {
-          const int a = (k + 1) % 3, b = (k + 2) % 3;
+        // Only a piece with two corners of the cut triangle can be one.
+        const bool twoCorners = (cornerBits[0] != 0) + (cornerBits[1] != 0) + (cornerBits[2] != 0) == 2;
+        for (int k = 0; k < 3 && !flat && twoCorners; ++k) {
+          const int a = kNextCorner[k], b = kPreviousCorner[k];
           const uint8_t shared = cornerBits[a] & cornerBits[b];
           if (cornerBits[a] == 0 || cornerBits[b] == 0 || shared == 0 || cornerBits[k] != 0) continue;
           for (uint32_t s = 0; s < segmentPoints.GetCount() && !flat; ++s)
@@ -345,20 +377,20 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
         }
         if (flat) continue;
         QmgVector3d q[3];
-        for (int k = 0; k < 3; ++k) GetPoint(piece.Point(k), q[k]);
+        for (int k = 0; k < 3; ++k) m_pOwner->GetPoint(piece.Point(k), q[k]);
         if ((q[1] - q[0]).Cross(q[2] - q[0]).Dot(normal) < 0.0) std::swap(piece.Point(1), piece.Point(2));
         m_aTriangles.push_back(piece);
         // Points the triangulator made where cuts cross.
         for (int k = 0; k < 3; ++k) {
           const uint32_t o = piece.Point(k);
-          const bool known = o == source.Point(0) || o == source.Point(1) || o == source.Point(2) ||
-                             std::binary_search(sortedSegmentPoints.begin(), sortedSegmentPoints.end(), o);
+          const bool known =
+              o == source.Point(0) || o == source.Point(1) || o == source.Point(2) || isSegmentPoint(o);
           if (!known) InsertSorted(m_aSplitPoints, o);
         }
       }
       for (const uint32_t o : m_aSplitPoints) {
         QmgVector3d p;
-        GetPoint(o, p);
+        m_pOwner->GetPoint(o, p);
         uint32_t segment = 0;
         double distance = 0.0, f = 0.0;
         if (record->FindSegmentNear(p, tol, segment, distance, f))
@@ -461,15 +493,34 @@ bool FaceTriangle::IsVertexOfPendingTriangle(uint32_t offset) const {
 
 void FaceTriangle::InsertEdgePoints(const std::vector<QmgVector3d>& points, double tol) {
   std::vector<std::pair<uint32_t, QmgVector3d>> taken;
+  // Whether a point the pool holds is a corner of a pending triangle: for
+  // a few points the triangles are looked through, for more their corners
+  // are sorted once (when a point is first found).
+  constexpr size_t kLookedThrough = 8;
   std::vector<uint32_t> pendingCorners;
-  for (size_t t = 0; t < m_aTriangles.size(); ++t)
-    if (t < m_aClasses.size() && m_aClasses[t] == kClassPending)
-      for (int c = 0; c < 3; ++c) pendingCorners.push_back(m_aTriangles[t].Point(c));
-  std::sort(pendingCorners.begin(), pendingCorners.end());
+  bool gathered = false;
+  auto isPendingCorner = [&](uint32_t offset) {
+    const auto pending = [&](size_t t) { return t < m_aClasses.size() && m_aClasses[t] == kClassPending; };
+    if (points.size() <= kLookedThrough) {
+      for (size_t t = 0; t < m_aTriangles.size(); ++t)
+        if (pending(t) && (m_aTriangles[t].Point(0) == offset || m_aTriangles[t].Point(1) == offset ||
+                           m_aTriangles[t].Point(2) == offset))
+          return true;
+      return false;
+    }
+    if (!gathered) {
+      gathered = true;
+      for (size_t t = 0; t < m_aTriangles.size(); ++t)
+        if (pending(t))
+          for (int c = 0; c < 3; ++c) pendingCorners.push_back(m_aTriangles[t].Point(c));
+      std::sort(pendingCorners.begin(), pendingCorners.end());
+    }
+    return std::binary_search(pendingCorners.begin(), pendingCorners.end(), offset);
+  };
   for (const QmgVector3d& point : points) {
     uint32_t offset = 0;
     if (m_pOwner->m_pPool->FindPoint(point, tol, offset)) {
-      if (std::binary_search(pendingCorners.begin(), pendingCorners.end(), offset)) continue;
+      if (isPendingCorner(offset)) continue;
     } else {
       offset = m_pOwner->m_pPool->AddPoint(point);
     }
@@ -482,7 +533,7 @@ void FaceTriangle::InsertEdgePoints(const std::vector<QmgVector3d>& points, doub
   for (uint32_t t = 0; t < m_aTriangles.size(); ++t) {
     if (m_aClasses[t] != kClassPending) continue;
     for (int j = 0; j < 3; ++j) {
-      const auto edge = std::minmax(m_aTriangles[t].Point(j), m_aTriangles[t].Point((j + 1) % 3));
+      const auto edge = std::minmax(m_aTriangles[t].Point(j), m_aTriangles[t].Point(kNextCorner[j]));
       const auto [at, fresh] = byEdge.emplace(edge, records.size());
       if (fresh) {
         records.emplace_back();
@@ -499,8 +550,8 @@ void FaceTriangle::InsertEdgePoints(const std::vector<QmgVector3d>& points, doub
   std::vector<bool> used(taken.size(), false);
   for (EdgePointRecord& record : records) {
     QmgVector3d a, b;
-    GetPoint(record.m_uiFirst, a);
-    GetPoint(record.m_uiSecond, b);
+    m_pOwner->GetPoint(record.m_uiFirst, a);
+    m_pOwner->GetPoint(record.m_uiSecond, b);
     for (size_t i = 0; i < taken.size(); ++i) {
       if (used[i]) continue;
       const QmgVector3d& p = taken[i].second;

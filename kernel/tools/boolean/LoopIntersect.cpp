@@ -1,6 +1,8 @@
 #include "tools/boolean/LoopIntersect.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "qmkgeom/QmKGeomLineRoutines.h"
@@ -160,14 +162,18 @@ bool SegIntersect::FindSegmentNear(const QmgVector3d& point, double tolerance, u
 
 void ChainEdgeIntersects(const std::vector<EdgeIntersect*>& chains, std::vector<LoopIntersect*>& loops) {
   loops.clear();
-  std::vector<bool> taken(chains.size(), false);
+  // Which chains a loop took: on the stack for a face's usual few.
+  constexpr size_t kOnStack = 64;
+  std::array<uint8_t, kOnStack> few{};
+  std::vector<uint8_t> many(chains.size() > kOnStack ? chains.size() : 0, 0);
+  uint8_t* const taken = chains.size() > kOnStack ? many.data() : few.data();
   for (size_t i = 0; i < chains.size(); ++i) {
     if (taken[i]) continue;
     if (chains[i] == nullptr) return;
     LoopIntersect* loop = LoopIntersect::Take();
     loops.push_back(loop);
     loop->m_aChains.push_back(chains[i]);
-    taken[i] = true;
+    taken[i] = 1;
     for (bool extended = true; extended;) {
       extended = false;
       const uint32_t end = loop->m_aChains.back()->m_aPoints.back();
@@ -182,7 +188,7 @@ void ChainEdgeIntersects(const std::vector<EdgeIntersect*>& chains, std::vector<
         }
         if (extended) {
           loop->m_aChains.push_back(chains[j]);
-          taken[j] = true;
+          taken[j] = 1;
         }
       }
     }

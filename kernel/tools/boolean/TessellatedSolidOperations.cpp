@@ -226,7 +226,7 @@ void Solid::FillTriangularCracks() {
     if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face))
       for (const TriangleVertexIndices& tri : triangles->m_aTriangles)
         for (int j = 0; j < 3; ++j) {
-          const uint32_t u = tri.Point(j), v = tri.Point((j + 1) % 3);
+          const uint32_t u = tri.Point(j), v = tri.Point(kNextCorner[j]);
           numbered &= u % 3 == 0 && v % 3 == 0;
           const uint64_t low = std::min(u, v) / 3, high = std::max(u, v) / 3;
           sides.push_back((low << 33) | (high << 1) | (u > v ? 1u : 0u));
@@ -333,7 +333,7 @@ void Solid::FillTriangularCracks() {
           byCorners.emplace(key, std::make_pair(triangles, t));
         }
         for (int j = 0; j < 3; ++j)
-          if (corner[j] && corner[(j + 1) % 3]) owner[Edge(tri.Point(j), tri.Point((j + 1) % 3))] = triangles;
+          if (corner[j] && corner[kNextCorner[j]]) owner[Edge(tri.Point(j), tri.Point(kNextCorner[j]))] = triangles;
       }
   std::vector<std::pair<FaceTriangle*, size_t>> removed;
   for (const auto& [p, around] : odd)
@@ -352,7 +352,7 @@ void Solid::FillTriangularCracks() {
         TriangleVertexIndices gap;
         const uint32_t corners[3] = {p, q, r};
         for (int j = 0; j < 3 && face == nullptr; ++j) {
-          const uint32_t u = corners[j], v = corners[(j + 1) % 3], w = corners[(j + 2) % 3];
+          const uint32_t u = corners[j], v = corners[kNextCorner[j]], w = corners[kPreviousCorner[j]];
           if (const auto at = owner.find(Edge(u, v)); at != owner.end() && usesOf(u, v) == 1) {
             face = at->second;
             gap.Point(0) = v;
@@ -451,7 +451,7 @@ void Solid::CloseOrientedCracks(std::vector<uint32_t> uneven) {
     if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face))
       for (const TriangleVertexIndices& tri : triangles->m_aTriangles)
         for (int j = 0; j < 3; ++j) {
-          const uint32_t u = tri.Point(j), v = tri.Point((j + 1) % 3);
+          const uint32_t u = tri.Point(j), v = tri.Point(kNextCorner[j]);
           if (u == v || !suspect(u) || !suspect(v)) continue;
           uses.push_back({u < v ? (uint64_t{u} << 32) | v : (uint64_t{v} << 32) | u, u < v ? 1 : -1});
         }
@@ -508,7 +508,7 @@ void Solid::CloseOrientedCracks(std::vector<uint32_t> uneven) {
         const TriangleVertexIndices& tri = triangles->m_aTriangles[t];
         const bool corner[3] = {isOpenPoint(tri.Point(0)), isOpenPoint(tri.Point(1)), isOpenPoint(tri.Point(2))};
         for (int j = 0; j < 3; ++j)
-          if (corner[j] && corner[(j + 1) % 3]) owner[Edge(tri.Point(j), tri.Point((j + 1) % 3))] = triangles;
+          if (corner[j] && corner[kNextCorner[j]]) owner[Edge(tri.Point(j), tri.Point(kNextCorner[j]))] = triangles;
         if (corner[0] && corner[1] && corner[2])
           byTurn.emplace(turned(tri.Point(0), tri.Point(1), tri.Point(2)), std::make_pair(triangles, t));
       }

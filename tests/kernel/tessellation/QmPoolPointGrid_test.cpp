@@ -3,6 +3,7 @@
 // whatever the tolerance, while measuring only a few points per query.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -157,6 +158,52 @@ TEST(QmPoolPointGrid, FindsTheFirstMatchInArrayOrder) {
     ASSERT_EQ(any, expected != 0xFFFFFFFFu) << round;
     ASSERT_EQ(found, expected) << round;
   }
+}
+
+// The points near a query: every point within the reach on all three axes
+// is collected, once, as the array grows and the reach changes, and a
+// query collects a few cells' points rather than the cloud.
+TEST(QmPoolPointGrid, CollectsEveryPointWithinTheReachOnce) {
+  QmTArray<float> coordinates;
+  QmPoolPointGrid grid(&coordinates);
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> spread(-0.05, 0.05), near(-3e-3, 3e-3);
+  std::vector<uint32_t> out;
+  size_t collected = 0, queries = 0;
+  for (int round = 0; round < 600; ++round) {
+    Append(coordinates, spread(random), spread(random), spread(random));
+    if (round % 3 == 0) {
+      // A point close to an earlier one, so that some reaches hold several.
+      const uint32_t earlier = 3 * static_cast<uint32_t>(random() % (coordinates.GetCount() / 3));
+      Append(coordinates, coordinates[earlier] + near(random), coordinates[earlier + 1] + near(random),
+             coordinates[earlier + 2] + near(random));
+    }
+    // Reaches that keep the grid's side, and one that makes it again.
+    const double reach = round < 300 ? (round % 2 == 0 ? 2e-3 : 1.5e-3) : 5e-3;
+    const uint32_t at = 3 * static_cast<uint32_t>(random() % (coordinates.GetCount() / 3));
+    const float query[3] = {static_cast<float>(coordinates[at] + near(random)),
+                            static_cast<float>(coordinates[at + 1] + near(random)),
+                            static_cast<float>(coordinates[at + 2] + near(random))};
+    out.clear();
+    ASSERT_TRUE(grid.CollectNear(query, reach, out));
+    std::vector<uint32_t> sorted = out;
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) << round;
+    for (uint32_t i = 0; i + 3 <= coordinates.GetCount(); i += 3) {
+      bool within = true;
+      for (int a = 0; a < 3; ++a) within = within && std::fabs(double{coordinates[i + a]} - query[a]) <= reach;
+      if (within) {
+        ASSERT_TRUE(std::binary_search(sorted.begin(), sorted.end(), i)) << round << " " << i;
+      }
+    }
+    collected += out.size();
+    ++queries;
+  }
+  const float origin[3] = {0, 0, 0};
+  EXPECT_FALSE(grid.CollectNear(origin, 0.0, out));
+  // About 900 points in a cube of side 0.1: cells of a few reaches hold a
+  // handful of them, not the cloud.
+  EXPECT_LT(collected, 20 * queries);
 }
 
 }  // namespace
