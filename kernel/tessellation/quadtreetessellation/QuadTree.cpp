@@ -82,13 +82,19 @@ int32_t QuadTree::BuildInitialCells(const SurfaceGrid& grid, bool evaluated) {
     if (const int32_t s = boundaryLines.LinkTwins(column(0), column(nu - 1), 1); s != 0) return Traced(s, __LINE__);
   if (closedV)
     if (const int32_t s = boundaryLines.LinkTwins(row(0), row(nv - 1), 2); s != 0) return Traced(s, __LINE__);
+  // Every grid point on its row and its column, once each and in line
+  // order (the last of each is the line's end).
+  for (size_t j = 0; j < nv; ++j)
+    for (size_t i = 0; i + 1 < nu; ++i)
+      if (const int32_t s = boundaryLines.AddPoint(row(j), index[j][i]); s != 0) return Traced(s, __LINE__);
+  for (size_t i = 0; i < nu; ++i)
+    for (size_t j = 0; j + 1 < nv; ++j)
+      if (const int32_t s = boundaryLines.AddPoint(column(i), index[j][i]); s != 0) return Traced(s, __LINE__);
+  innerCells.reserve(innerCells.size() + (nu - 1) * (nv - 1));
+  cells.reserve(cells.size() + (nu - 1) * (nv - 1));
   for (size_t j = 0; j + 1 < nv; ++j) {
     for (size_t i = 0; i + 1 < nu; ++i) {
       const uint32_t a = index[j][i], b = index[j][i + 1], c = index[j + 1][i], d = index[j + 1][i + 1];
-      if (const int32_t s = boundaryLines.AddPoint(row(j), a); s != 0) return Traced(s, __LINE__);
-      if (const int32_t s = boundaryLines.AddPoint(column(i), a); s != 0) return Traced(s, __LINE__);
-      if (const int32_t s = boundaryLines.AddPoint(row(j + 1), c); s != 0) return Traced(s, __LINE__);
-      if (const int32_t s = boundaryLines.AddPoint(column(i + 1), b); s != 0) return Traced(s, __LINE__);
       QuadCell cell;
       cell.sides = {row(j), column(i + 1), row(j + 1), column(i)};
       cell.corners = {a, b, c, d};
@@ -112,6 +118,10 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
   // Per cell: 1 where it lies wholly inside the face, clear of its loops
   // (so do the cells it is split into).
   std::vector<uint8_t> clear(cells.size(), 0);
+  // Room for the middles of sides and diagonals the tests evaluate (about
+  // four a cell, for a tree half as large again as the cells to test), so
+  // that the table seldom grows on the way.
+  middles.Reserve(middles.Size() + 6 * current.size());
   while (!current.empty()) {
     std::vector<uint32_t> next;
     for (const uint32_t c : current) {
