@@ -214,8 +214,9 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
         const QmgVector3d& dmid = u ? Mu : Mv;
         for (const EvaluatedSurfacePoint* e : {&A, &B, &C, &D}) {
           const double c = Cosine(dmid, der(*e));
+          if (cosA <= c) continue;
           const double side = std::max({side1, side2, Distance(M, e->point)});
-          if (!(cosA <= c) && !(ArcSag(2.0 * Angle(c), side) <= chord)) centreOnly[d] = true;
+          if (!(ArcSag(2.0 * Angle(c), side) <= chord)) centreOnly[d] = true;
         }
         QmgVector3d s1, s2;
         if (const int32_t s = sideMiddle(0, u ? 1 : 2, p1, q1, s1); s != 0) {
