@@ -144,6 +144,21 @@ int32_t AdaptiveSurfaceTessellator::SampleGrid(const QuadTreeTessellationParamet
   SpaceOut(u, spacing);
   SpaceOut(v, spacing);
   grid.assign(v.size(), std::vector<EvaluatedSurfacePoint>(u.size()));
+  // The surface's partials over the whole grid at once (a B-spline surface
+  // finds each line's spans and basis once), each point then made from
+  // them as its own evaluation makes it; where the grid fails, point by
+  // point, so that the first failing point (row by row) gives the status.
+  const auto nu = static_cast<uint32_t>(u.size()), nv = static_cast<uint32_t>(v.size());
+  std::vector<QmgVector3d> table(u.size() * v.size() * 4);
+  if (!table.empty() && m_pSurface->EvaluateGridFirstOrder(u.data(), nu, v.data(), nv, table.data()) == 0) {
+    for (size_t j = 0; j < v.size(); ++j)
+      for (size_t i = 0; i < u.size(); ++i)
+        if (const int32_t s = SurfacePointFromPartials(*m_pSurface, QmgVector2d(u[i], v[j]), m_dTolerance,
+                                                       &table[(i * v.size() + j) * 4], grid[j][i]);
+            s != 0)
+          return Traced(s, __LINE__);
+    return 0;
+  }
   for (size_t j = 0; j < v.size(); ++j) {
     for (size_t i = 0; i < u.size(); ++i) {
       if (const int32_t s = EvaluateSurfacePoint(*m_pSurface, QmgVector2d(u[i], v[j]), m_dTolerance, grid[j][i]);

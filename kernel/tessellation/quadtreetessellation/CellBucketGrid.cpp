@@ -1,6 +1,7 @@
 #include "tessellation/quadtreetessellation/CellBucketGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kernel::tessellation::quadtreetessellation {
@@ -46,17 +47,22 @@ CellBucketGrid::CellBucketGrid(const std::vector<QmgDomain>& boxes) : m_aSeen(bo
   // Rounding of the callers' tests never reaches past this.
   m_dSlack = 1e-9 * (1.0 + std::max({std::fabs(m_box.m_min.m_dX), std::fabs(m_box.m_max.m_dX),
                                       std::fabs(m_box.m_min.m_dY), std::fabs(m_box.m_max.m_dY), w, h}));
-  // Counting pass, then filling pass.
+  // Counting pass, then filling pass, over each box's range of buckets
+  // (columns, then rows; none for a box that is not finite).
   const size_t buckets = m_uiColumns * m_uiRows;
   m_aStarts.assign(buckets + 1, 0);
+  std::vector<std::array<size_t, 4>> ranges(boxes.size(), {1, 0, 1, 0});
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const QmgDomain b = Normalized(boxes[i]);
+    if (!std::isfinite(b.m_min.m_dX) || !std::isfinite(b.m_min.m_dY) || !std::isfinite(b.m_max.m_dX) ||
+        !std::isfinite(b.m_max.m_dY))
+      continue;
+    ranges[i] = {Column(b.m_min.m_dX - m_dSlack), Column(b.m_max.m_dX + m_dSlack), Row(b.m_min.m_dY - m_dSlack),
+                 Row(b.m_max.m_dY + m_dSlack)};
+  }
   const auto each = [&](auto&& visit) {
     for (size_t i = 0; i < boxes.size(); ++i) {
-      const QmgDomain b = Normalized(boxes[i]);
-      if (!std::isfinite(b.m_min.m_dX) || !std::isfinite(b.m_min.m_dY) || !std::isfinite(b.m_max.m_dX) ||
-          !std::isfinite(b.m_max.m_dY))
-        continue;
-      const size_t c0 = Column(b.m_min.m_dX - m_dSlack), c1 = Column(b.m_max.m_dX + m_dSlack);
-      const size_t r0 = Row(b.m_min.m_dY - m_dSlack), r1 = Row(b.m_max.m_dY + m_dSlack);
+      const auto& [c0, c1, r0, r1] = ranges[i];
       for (size_t r = r0; r <= r1; ++r)
         for (size_t c = c0; c <= c1; ++c) visit(r * m_uiColumns + c, static_cast<uint32_t>(i));
     }

@@ -33,6 +33,12 @@ class EdgeKeyTable {
     m_values.emplace_back();
     return m_values.back();
   }
+  // Room for the expected number of entries without growing on the way.
+  void Reserve(size_t expected) {
+    if (2 * expected > m_slots.size()) Grow(expected);
+    m_keys.reserve(expected);
+    m_values.reserve(expected);
+  }
   // Empties the table, keeping room for the expected number of entries.
   void Clear(size_t expected) {
     m_keys.clear();

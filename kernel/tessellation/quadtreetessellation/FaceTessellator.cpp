@@ -478,7 +478,8 @@ int32_t FaceTessellator::ClassifyCells() {
   }
   if (dumping) {
     for (const uint32_t c : tree.innerCells) {
-      const std::vector<uint32_t> polygon = tree.cells[c].GetPolygon(tree.boundaryLines);
+      std::vector<uint32_t> polygon;
+      tree.cells[c].GetPolygon(tree.boundaryLines, polygon);
       Polyline2d(&polygon, accessor).Write(dump, "cell");
     }
     WriteTessellationDump(TessellationDump::kQuadTreeCells, "qm_quadtree_cells_", dump.str());
@@ -510,7 +511,9 @@ int32_t FaceTessellator::TriangulateInnerCells(FaceTriangles& triangles) {
 }
 
 int32_t FaceTessellator::TriangulateCell(const QuadCell& cell, FaceTriangles& triangles) {
-  const std::vector<uint32_t> polygon = cell.GetPolygon(quadTree->boundaryLines);
+  // The cells' polygons one after the other in one buffer.
+  std::vector<uint32_t>& polygon = m_aCellPolygon;
+  cell.GetPolygon(quadTree->boundaryLines, polygon);
   const bool collapsed = HasCollapsedSide(cell, pointPool);
   if (polygon.size() == 5 && polygon.front() == polygon.back() && !collapsed) {
     // A cell with no point along its sides (B to C across it, as ear

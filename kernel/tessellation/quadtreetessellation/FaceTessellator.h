@@ -158,6 +158,7 @@ class QM_KERNEL_API FaceTessellator {
   int m_iBandRound = 0;                    // 0: the tree's own cells
   size_t m_uiLoopPoints = 0;               // the pool's points before the first tree
   std::vector<QmgDomain> m_aHotBoxes;      // see TessellateRound
+  std::vector<uint32_t> m_aCellPolygon;    // TriangulateCell's, held for the next cell
 };
 
 }  // namespace kernel::tessellation::quadtreetessellation

@@ -45,9 +45,18 @@ std::map<double, BoundaryLine::Entry>::const_iterator BoundaryLine::Find(uint32_
 int32_t BoundaryLine::AddPoint(uint32_t point) {
   if (m_pPool != nullptr && point >= m_pPool->Size()) return 20;
   const double key = Key(point);
-  if (m_entries.count(key) != 0) return 0;
+  // The entry at or after the key: points mostly come in line order, each
+  // just before the line's far end (the tree's grid, a split's sides), so
+  // that place is tried before a search.
+  auto after = m_entries.end();
+  if (!m_entries.empty()) {
+    const auto last = std::prev(m_entries.end());
+    after = key < last->first && (last == m_entries.begin() || std::prev(last)->first < key)
+                ? last
+                : m_entries.lower_bound(key);
+  }
+  if (after != m_entries.end() && after->first == key) return 0;
   Entry entry{point, 0, 0};
-  auto after = m_entries.lower_bound(key);
   if (after != m_entries.begin()) {
     const Entry& before = std::prev(after)->second;
     entry.right = before.right;

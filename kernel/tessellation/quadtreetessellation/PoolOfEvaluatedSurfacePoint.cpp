@@ -18,6 +18,12 @@ int32_t EvaluateSurfacePoint(const QmgSurface& surface, const QmgVector2d& uv, d
   const double tolerance = 1e-6;
   if (const uint32_t status = surface.EvaluateDerivatives(uv, 1, &tolerance, d); status != 0)
     return static_cast<int32_t>(status);
+  return SurfacePointFromPartials(surface, uv, normalTolerance, d, out);
+}
+
+int32_t SurfacePointFromPartials(const QmgSurface& surface, const QmgVector2d& uv, double normalTolerance,
+                                 const QmgVector3d d[4], EvaluatedSurfacePoint& out) {
+  out.uv = uv;
   out.point = d[0];
   out.dv = d[1];
   out.du = d[2];

@@ -29,6 +29,10 @@ struct EvaluatedSurfacePoint {
 // normal does); elsewhere (a pole, an apex) the surface gives its limit.
 QM_KERNEL_API int32_t EvaluateSurfacePoint(const QmgSurface& surface, const QmgVector2d& uv, double normalTolerance,
                                            EvaluatedSurfacePoint& out);
+// The same from the surface's table of order 1 at the UV (the point, d/dv,
+// d/du, d2/dudv, as EvaluateDerivatives gives it).
+QM_KERNEL_API int32_t SurfacePointFromPartials(const QmgSurface& surface, const QmgVector2d& uv, double normalTolerance,
+                                               const QmgVector3d d[4], EvaluatedSurfacePoint& out);
 
 // A bit per point.
 struct UsedPointBits {

@@ -141,16 +141,15 @@ QmgDomain QuadCell::GetBox(const PoolOfEvaluatedSurfacePoint& pool) const {
   return QmgDomain(a.m_dX, a.m_dY, d.m_dX, d.m_dY);
 }
 
-std::vector<uint32_t> QuadCell::GetPolygon(const PoolOfBoundaryLines& lines) const {
+void QuadCell::GetPolygon(const PoolOfBoundaryLines& lines, std::vector<uint32_t>& polygon) const {
   // Bottom A to B, then each further side without the corner it shares
   // with the last: right B to D, top D to C, left C to A.
-  std::vector<uint32_t> polygon;
+  polygon.clear();
   polygon.reserve(8);
   lines[sides[kBottom]].AppendPointsBetween(corners[kA], corners[kB], false, false, polygon);
   lines[sides[kRight]].AppendPointsBetween(corners[kB], corners[kD], false, true, polygon);
   lines[sides[kTop]].AppendPointsBetween(corners[kC], corners[kD], true, true, polygon);
   lines[sides[kLeft]].AppendPointsBetween(corners[kA], corners[kC], true, true, polygon);
-  return polygon;
 }
 
 std::set<uint32_t> QuadCell::GetBoundaryPoints(const PoolOfBoundaryLines& lines) const {

@@ -55,8 +55,9 @@ struct QM_KERNEL_API QuadCell {
   // UV of A and of D.
   QmgDomain GetBox(const PoolOfEvaluatedSurfacePoint& pool) const;
   // A, the bottom side to B, the right side to D, the top side back to C,
-  // the left side back to A: counter-clockwise and closed.
-  std::vector<uint32_t> GetPolygon(const PoolOfBoundaryLines& lines) const;
+  // the left side back to A: counter-clockwise and closed (in place of
+  // what polygon held).
+  void GetPolygon(const PoolOfBoundaryLines& lines, std::vector<uint32_t>& polygon) const;
   std::set<uint32_t> GetBoundaryPoints(const PoolOfBoundaryLines& lines) const;
 };
 

@@ -6,6 +6,7 @@
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/quadtreetessellation/CollapsedCellTriangulation.h"
 #include "tessellation/triangulate_ear_clipping/IndexLoops.h"
 
@@ -44,6 +45,47 @@ QmgVector2d Mid(const QmgVector2d& a, const QmgVector2d& b) {
 double ArcSag(double turn, double length) { return 0.5 * length * std::tan(0.25 * turn); }
 
 double Angle(double cosine) { return std::acos(std::clamp(cosine, -1.0, 1.0)); }
+
+// The surface at the centres and side middles of the first grid's cells,
+// evaluated for all of them at once (a B-spline surface finds each line's
+// spans and basis once), at the parameters the tests of the cells take:
+// the centre a + (b - a) / 2 of each row and column and its partials, the
+// middles (a + b) / 2. A cell whose corners stand on the grid's lines takes
+// them; the values are those of the evaluation of each point.
+class FirstGridSamples {
+ public:
+  // false (nothing kept) where a grid evaluation fails: the cells are then
+  // evaluated one by one.
+  bool Evaluate(const QmgSurface& surface, const std::vector<double>& u, const std::vector<double>& v) {
+    m_nu = u.size();
+    m_nv = v.size();
+    if (m_nu < 2 || m_nv < 2) return false;
+    std::vector<double> uc(m_nu - 1), vc(m_nv - 1), um(m_nu - 1), vm(m_nv - 1);
+    for (size_t i = 0; i + 1 < m_nu; ++i) uc[i] = u[i] + 0.5 * (u[i + 1] - u[i]), um[i] = 0.5 * (u[i] + u[i + 1]);
+    for (size_t j = 0; j + 1 < m_nv; ++j) vc[j] = v[j] + 0.5 * (v[j + 1] - v[j]), vm[j] = 0.5 * (v[j] + v[j + 1]);
+    const auto n = [](size_t k) { return static_cast<uint32_t>(k); };
+    m_aCentres.resize((m_nu - 1) * (m_nv - 1) * 4);
+    m_aAlongU.resize((m_nu - 1) * m_nv);
+    m_aAlongV.resize(m_nu * (m_nv - 1));
+    return surface.EvaluateGridFirstOrder(uc.data(), n(m_nu - 1), vc.data(), n(m_nv - 1), m_aCentres.data()) == 0 &&
+           surface.EvaluateGrid(um.data(), n(m_nu - 1), v.data(), n(m_nv), m_aAlongU.data()) == 0 &&
+           surface.EvaluateGrid(u.data(), n(m_nu), vm.data(), n(m_nv - 1), m_aAlongV.data()) == 0;
+  }
+  // The table of order 1 at the centre of cell (i, j).
+  const QmgVector3d* Centre(size_t i, size_t j) const { return &m_aCentres[(i * (m_nv - 1) + j) * 4]; }
+  // The point at the middle of the cell's side between two corners (by
+  // their place in the cell: 0 A, 1 B, 2 C, 3 D).
+  const QmgVector3d& Middle(size_t i, size_t j, int from, int to) const {
+    if (from == 0 && to == 1) return m_aAlongU[i * m_nv + j];        // bottom
+    if (from == 2 && to == 3) return m_aAlongU[i * m_nv + j + 1];    // top
+    if (from == 0 && to == 2) return m_aAlongV[i * (m_nv - 1) + j];  // left
+    return m_aAlongV[(i + 1) * (m_nv - 1) + j];                     // right
+  }
+
+ private:
+  size_t m_nu = 0, m_nv = 0;
+  std::vector<QmgVector3d> m_aCentres, m_aAlongU, m_aAlongV;
+};
 }  // namespace
 
 QuadTree::QuadTree(PoolOfEvaluatedSurfacePoint& pool, const QmgSurface& surface)
@@ -64,6 +106,19 @@ int32_t QuadTree::BuildInitialCells(const SurfaceGrid& grid, bool evaluated) {
   bool closedV = nv >= 3;
   for (size_t i = 0; i < nu && closedV; ++i) closedV = Distance(grid[0][i].point, grid[nv - 1][i].point) <= kClosure;
 
+  // The rows' and columns' parameters, where each row keeps one v and each
+  // column one u.
+  m_aGridU.clear();
+  m_aGridV.clear();
+  bool lines = true;
+  for (size_t j = 0; j < nv && lines; ++j)
+    for (size_t i = 0; i < nu && lines; ++i)
+      lines = grid[j][i].uv.m_dX == grid[0][i].uv.m_dX && grid[j][i].uv.m_dY == grid[j][0].uv.m_dY;
+  if (lines) {
+    for (size_t i = 0; i < nu; ++i) m_aGridU.push_back(grid[0][i].uv.m_dX);
+    for (size_t j = 0; j < nv; ++j) m_aGridV.push_back(grid[j][0].uv.m_dY);
+    m_uiGridFirstCell = cells.size();
+  }
   std::vector<std::vector<uint32_t>> index(nv, std::vector<uint32_t>(nu));
   for (size_t j = 0; j < nv; ++j)
     for (size_t i = 0; i < nu; ++i)
@@ -82,13 +137,19 @@ int32_t QuadTree::BuildInitialCells(const SurfaceGrid& grid, bool evaluated) {
     if (const int32_t s = boundaryLines.LinkTwins(column(0), column(nu - 1), 1); s != 0) return Traced(s, __LINE__);
   if (closedV)
     if (const int32_t s = boundaryLines.LinkTwins(row(0), row(nv - 1), 2); s != 0) return Traced(s, __LINE__);
+  // Every grid point on its row and its column, once each and in line
+  // order (the last of each is the line's end).
+  for (size_t j = 0; j < nv; ++j)
+    for (size_t i = 0; i + 1 < nu; ++i)
+      if (const int32_t s = boundaryLines.AddPoint(row(j), index[j][i]); s != 0) return Traced(s, __LINE__);
+  for (size_t i = 0; i < nu; ++i)
+    for (size_t j = 0; j + 1 < nv; ++j)
+      if (const int32_t s = boundaryLines.AddPoint(column(i), index[j][i]); s != 0) return Traced(s, __LINE__);
+  innerCells.reserve(innerCells.size() + (nu - 1) * (nv - 1));
+  cells.reserve(cells.size() + (nu - 1) * (nv - 1));
   for (size_t j = 0; j + 1 < nv; ++j) {
     for (size_t i = 0; i + 1 < nu; ++i) {
       const uint32_t a = index[j][i], b = index[j][i + 1], c = index[j + 1][i], d = index[j + 1][i + 1];
-      if (const int32_t s = boundaryLines.AddPoint(row(j), a); s != 0) return Traced(s, __LINE__);
-      if (const int32_t s = boundaryLines.AddPoint(column(i), a); s != 0) return Traced(s, __LINE__);
-      if (const int32_t s = boundaryLines.AddPoint(row(j + 1), c); s != 0) return Traced(s, __LINE__);
-      if (const int32_t s = boundaryLines.AddPoint(column(i + 1), b); s != 0) return Traced(s, __LINE__);
       QuadCell cell;
       cell.sides = {row(j), column(i + 1), row(j + 1), column(i)};
       cell.corners = {a, b, c, d};
@@ -112,6 +173,16 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
   // Per cell: 1 where it lies wholly inside the face, clear of its loops
   // (so do the cells it is split into).
   std::vector<uint8_t> clear(cells.size(), 0);
+  // Room for the middles of sides and diagonals the tests evaluate (about
+  // four a cell, for a tree half as large again as the cells to test), so
+  // that the table seldom grows on the way.
+  middles.Reserve(middles.Size() + 6 * current.size());
+  // The first grid's cells on a B-spline surface take the surface at their
+  // centres and side middles from grids of them.
+  FirstGridSamples samples;
+  const bool sampled = !m_aGridU.empty() && surface.GetType() == kQmgTypeBSplineSurface &&
+                       samples.Evaluate(surface, m_aGridU, m_aGridV);
+  const size_t gridCells = sampled ? (m_aGridU.size() - 1) * (m_aGridV.size() - 1) : 0;
   while (!current.empty()) {
     std::vector<uint32_t> next;
     for (const uint32_t c : current) {
@@ -140,8 +211,22 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
       // The centre where a four-way split puts its children's shared
       // corner, which takes this evaluation.
       const QmgVector2d m = QuadCell::SplitPoint(cells[c], *m_pPool, 0.5, 0.5);
+      // The cell (gi, gj) of the first grid, where its corners stand on the
+      // grid's lines.
+      size_t gi = 0, gj = 0;
+      bool onGrid = c >= m_uiGridFirstCell && c - m_uiGridFirstCell < gridCells;
+      if (onGrid) {
+        gi = (c - m_uiGridFirstCell) % (m_aGridU.size() - 1);
+        gj = (c - m_uiGridFirstCell) / (m_aGridU.size() - 1);
+        const double u0 = m_aGridU[gi], u1 = m_aGridU[gi + 1], v0 = m_aGridV[gj], v1 = m_aGridV[gj + 1];
+        onGrid = A.uv.m_dX == u0 && A.uv.m_dY == v0 && B.uv.m_dX == u1 && B.uv.m_dY == v0 && C.uv.m_dX == u0 &&
+                 C.uv.m_dY == v1 && D.uv.m_dX == u1 && D.uv.m_dY == v1;
+      }
       EvaluatedSurfacePoint centre;
-      if (const int32_t s = EvaluateSurfacePoint(surface, m, tolerance, centre); s != 0) return Traced(s, __LINE__);
+      if (const int32_t s = onGrid ? SurfacePointFromPartials(surface, m, tolerance, samples.Centre(gi, gj), centre)
+                                   : EvaluateSurfacePoint(surface, m, tolerance, centre);
+          s != 0)
+        return Traced(s, __LINE__);
       const QmgVector3d& M = centre.point;
       // The centre is the middle of each diagonal whose corners stand at
       // their own places in the parameters (not across a seam).
@@ -175,7 +260,10 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
           out = *known;
           return 0;
         }
-        if (const uint32_t s = surface.Evaluate(Mid(a.uv, b.uv), &out); s != 0) return static_cast<int32_t>(s);
+        if (onGrid)
+          out = samples.Middle(gi, gj, from, to);
+        else if (const uint32_t s = surface.Evaluate(Mid(a.uv, b.uv), &out); s != 0)
+          return static_cast<int32_t>(s);
         middles.At(key) = out;
         return 0;
       };
@@ -204,8 +292,9 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
         const QmgVector3d& dmid = u ? Mu : Mv;
         for (const EvaluatedSurfacePoint* e : {&A, &B, &C, &D}) {
           const double c = Cosine(dmid, der(*e));
+          if (cosA <= c) continue;
           const double side = std::max({side1, side2, Distance(M, e->point)});
-          if (!(cosA <= c) && !(ArcSag(2.0 * Angle(c), side) <= chord)) centreOnly[d] = true;
+          if (!(ArcSag(2.0 * Angle(c), side) <= chord)) centreOnly[d] = true;
         }
         QmgVector3d s1, s2;
         if (const int32_t s = sideMiddle(0, u ? 1 : 2, p1, q1, s1); s != 0) {

@@ -85,6 +85,11 @@ class QM_KERNEL_API QuadTree {
   // Position of each cell in innerCells as last seen; rebuilt whenever
   // innerCells changed behind it (Refine and callers edit the list).
   std::vector<size_t> m_aInnerSlots;
+  // The parameters of the rows and columns of the grid BuildInitialCells
+  // took (empty for a grid whose rows and columns do not each keep one
+  // parameter), and the first of its cells, row by row.
+  std::vector<double> m_aGridU, m_aGridV;
+  size_t m_uiGridFirstCell = 0;
   PoolOfEvaluatedSurfacePoint* m_pPool;
   const QmgSurface* m_pSurface;
 };

@@ -664,23 +664,24 @@ uint32_t QmgBSplineSurface::EvaluateGrid(const double* u, uint32_t nu, const dou
   return 0;
 }
 
-uint32_t QmgBSplineSurface::EvaluateGridPartials(const double* u, uint32_t nu, const double* v, uint32_t nv,
-                                                 QmgVector3d* su, QmgVector3d* sv) const {
-  // The first partials of a point are its spans' net summed with the
-  // basis values and first derivatives of both directions
-  // (LowOrderTensor); on a grid every point of a line shares its span and
-  // its basis along that line: they are found once per line, and each
-  // point sums its net as the evaluation does, so its partials are those
-  // of EvaluateDerivativesAt at order 1, to the bit. Whatever the
-  // evaluation would answer otherwise than with plain partials (a
-  // placement, a parameter beyond the knot range, a weight sum that is
-  // not positive, a value that is not finite) sends the grid to the
-  // evaluation point by point.
-  if (su == nullptr || sv == nullptr || u == nullptr || v == nullptr || !GridSummedOnItsOwn(*this))
-    return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
-  const uint32_t p = m_uiDegree[0], q = m_uiDegree[1], nt = m_uiCount[1];
-  const uint32_t countS = m_bSwapped ? nv : nu, countT = m_bSwapped ? nu : nv;
-  if (countS == 0 || countT == 0) return 0;
+namespace {
+
+// The first partials of a grid as EvaluateDerivativesAt gives them at
+// order 1: the point, d/dt and d/ds times the maps' scales and d2/dsdt
+// times both, handed to store(i nv + j, point, dt, ds, dst) for the point
+// (u[i], v[j]). The spans and basis of each line are found once, each row
+// of the net summed along each t line once, each point's rows summed along
+// s as the evaluation sums them, so every value is the evaluation's to the
+// bit. false (some points perhaps stored) where the evaluation of a point
+// would answer otherwise than with plain values (a parameter beyond the
+// knot range, a weight sum that is not positive, a value that is not
+// finite, no memory): the caller takes the points one by one.
+template <class Store>
+bool FirstPartialsOnGrid(const QmgBSplineSurface& s, const double* u, uint32_t nu, const double* v, uint32_t nv,
+                         Store&& store) {
+  const uint32_t p = s.m_uiDegree[0], q = s.m_uiDegree[1], nt = s.m_uiCount[1];
+  const uint32_t countS = s.m_bSwapped ? nv : nu, countT = s.m_bSwapped ? nu : nv;
+  if (countS == 0 || countT == 0) return true;
   // Line i of own direction k: its span, and its degree + 1 basis values
   // and as many first derivatives at basis[k] + 2 i (degree + 1).
   const uint32_t counts[2] = {countS, countT};
@@ -689,7 +690,7 @@ uint32_t QmgBSplineSurface::EvaluateGridPartials(const double* u, uint32_t nu, c
   QmgArray<uint32_t> spanBlock;
   if (basisSize[0] + basisSize[1] > 0xFFFFFFFFu ||
       !block.Reserve(static_cast<uint32_t>(basisSize[0] + basisSize[1])) || !spanBlock.Reserve(countS + countT))
-    return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
+    return false;
   double* basis[2] = {block.Data(), block.Data() + basisSize[0]};
   uint32_t* spans[2] = {spanBlock.Data(), spanBlock.Data() + countS};
   double scale[2] = {0.0, 0.0};
@@ -697,24 +698,23 @@ uint32_t QmgBSplineSurface::EvaluateGridPartials(const double* u, uint32_t nu, c
     // Own direction k is the surface's direction m, with the side the
     // evaluation takes at a knot (from above, reversed by a map that
     // reverses the direction) and the map's scale of the partial.
-    const int m = m_bSwapped ? 1 - k : k;
-    const QmgParam1d& map = *m_map[m];
+    const int m = s.m_bSwapped ? 1 - k : k;
+    const QmgParam1d& map = *s.m_map[m];
     scale[k] = map.GetOwnScale();
     const bool side = !(scale[k] < 0.0);
     const double* values = m == 0 ? u : v;
-    const uint32_t width = m_uiDegree[k] + 1;
+    const uint32_t width = s.m_uiDegree[k] + 1;
     for (uint32_t i = 0; i < counts[k]; ++i) {
       const double x = values[i];
-      if (!std::isfinite(x)) return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
+      if (!std::isfinite(x)) return false;
       double own = 0.0;
-      if (!QmgLocateSurfaceSpan(*this, k, map.ToOwn(x), side, &own, &spans[k][i]))
-        return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
+      if (!QmgLocateSurfaceSpan(s, k, map.ToOwn(x), side, &own, &spans[k][i])) return false;
       double* line = basis[k] + std::size_t{i} * 2 * width;
-      LowOrderBasisOfDegree<true>(m_knots[k].Data(), spans[k][i], m_uiDegree[k], own, line, line + width);
+      LowOrderBasisOfDegree<true>(s.m_knots[k].Data(), spans[k][i], s.m_uiDegree[k], own, line, line + width);
     }
   }
-  const double ks = scale[0], kt = scale[1], kst = m_bSwapped ? kt * ks : ks * kt;
-  const double* coefficients = m_coefficients.Data();
+  const double ks = scale[0], kt = scale[1], kst = s.m_bSwapped ? kt * ks : ks * kt;
+  const double* coefficients = s.m_coefficients.Data();
   // The net's rows the s lines' spans reach (from the lowest, first): on
   // each t line each is summed along t once, with the t basis and its
   // derivatives, and each point sums its span's rows along s, as the
@@ -722,13 +722,12 @@ uint32_t QmgBSplineSurface::EvaluateGridPartials(const double* u, uint32_t nu, c
   uint32_t first = 0, reach = 0;
   QmgArray<uint8_t> needBlock;
   QmgArray<double> rowBlock;
-  if (!MarkRowsInReach(spans[0], countS, p, first, reach, needBlock) || !rowBlock.Reserve(reach * 8))
-    return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
+  if (!MarkRowsInReach(spans[0], countS, p, first, reach, needBlock) || !rowBlock.Reserve(reach * 8)) return false;
   const uint8_t* need = needBlock.Data();
   double* rows = rowBlock.Data();
   for (uint32_t jt = 0; jt < countT; ++jt) {
     const double* lineT = basis[1] + std::size_t{jt} * 2 * (q + 1);
-    if (m_bRational)
+    if (s.m_bRational)
       RowSumsWithFirstOfDegree<4>(coefficients, first, need, reach, nt, spans[1][jt] - q, q, lineT, lineT + q + 1,
                                   rows);
     else
@@ -739,7 +738,7 @@ uint32_t QmgBSplineSurface::EvaluateGridPartials(const double* u, uint32_t nu, c
       double hom[4][4];
       ColumnSumWithFirstOfDegree(rows + std::size_t{spans[0][is] - p - first} * 8, p, lineS, lineS + p + 1, hom);
       QmgVector3d own[4];
-      if (!OwnTableOfLowOrder(hom, 1, m_bRational, own)) return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
+      if (!OwnTableOfLowOrder(hom, 1, s.m_bRational, own)) return false;
       // The partials along the own directions times the maps' scales, as
       // the evaluation places them without a placement.
       const QmgVector3d dt(own[1].m_dX * kt, own[1].m_dY * kt, own[1].m_dZ * kt);
@@ -747,12 +746,50 @@ uint32_t QmgBSplineSurface::EvaluateGridPartials(const double* u, uint32_t nu, c
       const QmgVector3d dst(own[3].m_dX * kst, own[3].m_dY * kst, own[3].m_dZ * kst);
       if (!qmg_geometry::IsFinite(own[0]) || !qmg_geometry::IsFinite(dt) || !qmg_geometry::IsFinite(ds) ||
           !qmg_geometry::IsFinite(dst))
-        return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
-      const uint32_t i = m_bSwapped ? jt : is, j = m_bSwapped ? is : jt;
-      su[std::size_t{i} * nv + j] = m_bSwapped ? dt : ds;
-      sv[std::size_t{i} * nv + j] = m_bSwapped ? ds : dt;
+        return false;
+      const uint32_t i = s.m_bSwapped ? jt : is, j = s.m_bSwapped ? is : jt;
+      store(std::size_t{i} * nv + j, own[0], dt, ds, dst);
     }
   }
+  return true;
+}
+
+}  // namespace
+
+uint32_t QmgBSplineSurface::EvaluateGridPartials(const double* u, uint32_t nu, const double* v, uint32_t nv,
+                                                 QmgVector3d* su, QmgVector3d* sv) const {
+  // The first partials of a point are its spans' net summed with the
+  // basis values and first derivatives of both directions
+  // (LowOrderTensor); on a grid every point of a line shares its span and
+  // its basis along that line (FirstPartialsOnGrid). Anything the
+  // evaluation would answer otherwise than with plain partials (a
+  // placement among them) sends the grid to the evaluation point by point.
+  if (su == nullptr || sv == nullptr || u == nullptr || v == nullptr || !GridSummedOnItsOwn(*this) ||
+      !FirstPartialsOnGrid(*this, u, nu, v, nv,
+                           [&](std::size_t at, const QmgVector3d&, const QmgVector3d& dt, const QmgVector3d& ds,
+                               const QmgVector3d&) {
+                             su[at] = m_bSwapped ? dt : ds;
+                             sv[at] = m_bSwapped ? ds : dt;
+                           }))
+    return QmgSurface::EvaluateGridPartials(u, nu, v, nv, su, sv);
+  return 0;
+}
+
+uint32_t QmgBSplineSurface::EvaluateGridFirstOrder(const double* u, uint32_t nu, const double* v, uint32_t nv,
+                                                   QmgVector3d* table) const {
+  // As EvaluateGridPartials, with the point and the mixed partial, each
+  // entry where EvaluateDerivativesAt puts it (d/dv at 1, d/du at 2).
+  if (table == nullptr || u == nullptr || v == nullptr || !GridSummedOnItsOwn(*this) ||
+      !FirstPartialsOnGrid(*this, u, nu, v, nv,
+                           [&](std::size_t at, const QmgVector3d& point, const QmgVector3d& dt, const QmgVector3d& ds,
+                               const QmgVector3d& dst) {
+                             QmgVector3d* entry = table + at * 4;
+                             entry[0] = point;
+                             entry[m_bSwapped ? 2 : 1] = dt;
+                             entry[m_bSwapped ? 1 : 2] = ds;
+                             entry[3] = dst;
+                           }))
+    return QmgSurface::EvaluateGridFirstOrder(u, nu, v, nv, table);
   return 0;
 }
 

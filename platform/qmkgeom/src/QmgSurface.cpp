@@ -1332,6 +1332,18 @@ uint32_t QmgSurface::EvaluateGridPartials(const double* u, uint32_t nu, const do
   return 0;
 }
 
+uint32_t QmgSurface::EvaluateGridFirstOrder(const double* u, uint32_t nu, const double* v, uint32_t nv,
+                                            QmgVector3d* table) const {
+  if (table == nullptr || u == nullptr || v == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
+  for (uint32_t i = 0; i < nu; ++i)
+    for (uint32_t j = 0; j < nv; ++j)
+      if (uint32_t st =
+              EvaluateDerivativesAt(QmgVector2d(u[i], v[j]), 1, nullptr, 0, table + (std::size_t{i} * nv + j) * 4);
+          st != 0)
+        return st;
+  return 0;
+}
+
 uint32_t QmgSurface::EvaluateGridSecondPartials(const double* u, uint32_t nu, const double* v, uint32_t nv,
                                                 QmgVector3d* table) const {
   if (table == nullptr || u == nullptr || v == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgPeriodicParam1d.h"
@@ -540,6 +541,50 @@ template <uint32_t kOrder>
   return status == 0 ? 0 : QMG_FAIL(status);
 }
 
+// Whether the placement is the identity, as its comparison with the
+// default placement tells: the bytes of the default first (one comparison
+// of the block for the usual placement), the comparison itself otherwise
+// (a signed zero, say).
+inline bool IsIdentityPlacement(const QmgAxis2Placement& placement) {
+  static const QmgAxis2Placement identity;
+  return std::memcmp(&placement, &identity, sizeof placement) == 0 || placement == identity;
+}
+
+// The B-spline surface (the geometry converted for meshing, walked point
+// by point): EvaluateOtherLowOrder's values and statuses with its own
+// EvaluateOwn called directly and its table placed where it lies (the
+// evaluation writes every entry of the order, or fails before writing).
+// A placement other than the identity takes the general way.
+[[gnu::noinline]] uint32_t EvaluateBSplineLowOrder(const QmgBSplineSurface& surface, double s, double t, double ku,
+                                                   double kv, uint32_t order, bool uSide, bool vSide,
+                                                   QmgVector3d* out) {
+  if (!IsIdentityPlacement(surface.m_placement))
+    return EvaluateOtherLowOrder(surface, s, t, ku, kv, order, uSide, vSide, out);
+  const bool swapped = surface.m_bSwapped;
+  bool sSide = swapped ? vSide : uSide, tSide = swapped ? uSide : vSide;
+  if ((swapped ? kv : ku) < 0.0) sSide = !sSide;
+  if ((swapped ? ku : kv) < 0.0) tSide = !tSide;
+  alignas(QmgVector3d) unsigned char storage[sizeof(QmgVector3d) * 4];
+  QmgVector3d* l = reinterpret_cast<QmgVector3d*>(storage);
+  if (const uint32_t status = surface.QmgBSplineSurface::EvaluateOwn(s, t, order, l, sSide, tSide); status != 0)
+    return status;
+  // PlaceIdentity on the table.
+  auto probe = [](const QmgVector3d& r) { return (r.m_dX * 0.0 + r.m_dY * 0.0) + r.m_dZ * 0.0; };
+  double test = probe(l[0]);
+  if (order == 1) {
+    const double kt = swapped ? ku : kv, ks = swapped ? kv : ku, kst = ku * kv;
+    const QmgVector3d dt(l[1].m_dX * kt, l[1].m_dY * kt, l[1].m_dZ * kt);
+    const QmgVector3d ds(l[2].m_dX * ks, l[2].m_dY * ks, l[2].m_dZ * ks);
+    const QmgVector3d dst(l[3].m_dX * kst, l[3].m_dY * kst, l[3].m_dZ * kst);
+    test = (test + probe(dt)) + (probe(ds) + probe(dst));
+    out[swapped ? 2 : 1] = dt;
+    out[swapped ? 1 : 2] = ds;
+    out[3] = dst;
+  }
+  out[0] = l[0];
+  return test == 0.0 ? 0 : QMG_FAIL(kQmgSurfaceBadArgument);
+}
+
 // A map whose ToOwn and GetOwnScale are its scale and offset: the two
 // plain kinds (a false answer only costs the general way).
 inline bool IsPlainMap(const QmgParam1d& map) {
@@ -604,6 +649,9 @@ uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint
     return order == 0 ? PlaceCone<0>(cone, s, t, ku, kv, out) : PlaceCone<1>(cone, s, t, ku, kv, out);
   }
   if (!std::isfinite(uv.m_dX) || !std::isfinite(uv.m_dY)) return QMG_FAIL(kQmgSurfaceBadArgument);
+  if (type == &typeid(QmgBSplineSurface))
+    return EvaluateBSplineLowOrder(static_cast<const QmgBSplineSurface&>(surface), s, t, ku, kv, order, uSide, vSide,
+                                   out);
   return EvaluateOtherLowOrder(surface, s, t, ku, kv, order, uSide, vSide, out);
 }
 

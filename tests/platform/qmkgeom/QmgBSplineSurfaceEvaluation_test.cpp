@@ -5,7 +5,8 @@
 // unclamped and periodic (uniform knots, wrapped control points) knot
 // vectors, at random parameters, at the ends of the range and on each side
 // of the interior knots, partials up to order 3. The point does not depend
-// on the order asked, to the last bit.
+// on the order asked, to the last bit. The evaluation through the
+// parameter maps, reversed or exchanged, gives what the placed way gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "QmgSurfaceTestHelpers.h"
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgParam1d.h"
 
 using qmgsurftest::Arr;
 
@@ -311,5 +313,68 @@ TEST(QmgBSplineSurfaceEvaluation, PeriodicNetsCloseWithTheirContinuity) {
         EXPECT_LE(Size(a[l] - b[l]), 1e-9 * std::max(1.0, Size(a[l])))
             << c.Name() << ", d" << l << "/dv across v at u = " << u;
     }
+  }
+}
+
+// Parameter maps that scale, reverse and exchange the parameters give, at
+// every side of every knot and between them, the values the evaluation of
+// a placed surface gives (the placement taken the general way: here a
+// translation, which moves the point and leaves the partials as they are),
+// and the same statuses.
+TEST(QmgBSplineSurfaceEvaluation, MappedParametersAsThePlacedWayGivesThem) {
+  std::mt19937 random(23);
+  const QmgVector3d move(1.5, -2.25, 0.75);
+  for (const Case& c : {Case{2, 3, true, Knots::kClamped}, Case{3, 2, false, Knots::kClamped},
+                        Case{2, 2, true, Knots::kUnclamped}}) {
+    for (const bool swapped : {false, true})
+      for (const double uScale : {1.0, -2.0})
+        for (const double vScale : {0.5, -1.0}) {
+          const std::string name = c.Name() + (swapped ? ", swapped" : "") + ", scales " + std::to_string(uScale) +
+                                   " " + std::to_string(vScale);
+          Net net = MakeNet(c, random);
+          ASSERT_TRUE(net.surface) << name;
+          QmgBSplineSurface& plain = *net.surface;
+          ASSERT_EQ(plain.SetParameterMaps(uScale, 0.0, vScale, 0.0), 0u) << name;
+          if (swapped) plain.SwapParameters();
+          QmgCountedPtr<QmgBSplineSurface> placed(static_cast<QmgBSplineSurface*>(plain.Clone()));
+          ASSERT_TRUE(placed) << name;
+          placed->m_placement.m_origin = move;
+          // The parameters of every knot of either direction through either
+          // map (scales of powers of two: exact), and some between.
+          const QmgDomain domain = plain.GetDomain();
+          std::vector<double> at[2];
+          for (int d = 0; d < 2; ++d) {
+            const QmgParam1d& map = d == 0 ? *plain.GetUParameterization() : *plain.GetVParameterization();
+            for (const std::vector<double>* knots : {&net.u, &net.v})
+              for (const double k : *knots) at[d].push_back(map.Unmap(k));
+            const double lo = d == 0 ? domain.m_min.m_dX : domain.m_min.m_dY;
+            const double hi = d == 0 ? domain.m_max.m_dX : domain.m_max.m_dY;
+            for (const double f : {0.13, 0.5, 0.71}) at[d].push_back(lo + f * (hi - lo));
+            at[d].erase(std::remove_if(at[d].begin(), at[d].end(), [&](double x) { return !(x >= lo && x <= hi); }),
+                        at[d].end());
+          }
+          size_t evaluated = 0;
+          for (const double x : at[0])
+            for (const double y : at[1])
+              for (const uint32_t order : {0u, 1u})
+                for (const bool side : {true, false}) {
+                  QmgVector3d a[4], b[4];
+                  const QmgVector2d uv(x, y);
+                  const uint32_t sa = plain.EvaluateDerivativesAt(uv, order, nullptr, 0, a, side, !side);
+                  const uint32_t sb = placed->EvaluateDerivativesAt(uv, order, nullptr, 0, b, side, !side);
+                  ASSERT_EQ(sa, sb) << name << " at (" << x << ", " << y << ")";
+                  if (sa != 0) continue;
+                  ++evaluated;
+                  const QmgVector3d moved(a[0].m_dX + move.m_dX, a[0].m_dY + move.m_dY, a[0].m_dZ + move.m_dZ);
+                  for (uint32_t k = 0; k < (order == 0 ? 1u : 4u); ++k) {
+                    const QmgVector3d& want = k == 0 ? moved : a[k];
+                    EXPECT_EQ(b[k].m_dX, want.m_dX) << name << " entry " << k << " at (" << x << ", " << y << ")";
+                    EXPECT_EQ(b[k].m_dY, want.m_dY) << name << " entry " << k;
+                    EXPECT_EQ(b[k].m_dZ, want.m_dZ) << name << " entry " << k;
+                  }
+                  if (::testing::Test::HasFailure()) return;
+                }
+          EXPECT_GT(evaluated, 100u) << name;
+        }
   }
 }

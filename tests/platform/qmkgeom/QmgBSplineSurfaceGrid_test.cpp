@@ -1,5 +1,5 @@
 // The grid evaluation of B-spline surfaces: every point (and every pair
-// of first partials) the evaluation's to the bit, whatever the degrees,
+// of first partials, every table of order 1) the evaluation's to the bit, whatever the degrees,
 // weights, knots, parameter maps (scaled, reversed) and exchange of the
 // parameters; a grid reaching beyond the knot range answers as the
 // evaluation of its points does.
@@ -191,23 +191,31 @@ TEST(QmgBSplineSurfaceGrid, PlainSurfacesAreSummedRowByRowNotPointByPoint) {
   });
 }
 
-// The grid's partials against EvaluateDerivativesAt at order 1 at their
-// pairs (entry 2 dS/du, entry 1 dS/dv).
+// The grid's partials, and its table of order 1, against
+// EvaluateDerivativesAt at order 1 at their pairs (entry 2 dS/du, entry 1
+// dS/dv; the table all four entries).
 void ExpectPartialsAreEvaluation(const QmgSurface& s, const std::vector<double>& u, const std::vector<double>& v,
                                  const std::string& what) {
-  std::vector<QmgVector3d> su(u.size() * v.size()), sv(su.size());
+  std::vector<QmgVector3d> su(u.size() * v.size()), sv(su.size()), table(4 * su.size());
   ASSERT_EQ(s.EvaluateGridPartials(u.data(), static_cast<uint32_t>(u.size()), v.data(),
                                    static_cast<uint32_t>(v.size()), su.data(), sv.data()),
             0u)
       << what;
-  int differ = 0;
+  ASSERT_EQ(s.EvaluateGridFirstOrder(u.data(), static_cast<uint32_t>(u.size()), v.data(),
+                                     static_cast<uint32_t>(v.size()), table.data()),
+            0u)
+      << what;
+  int differ = 0, differInTable = 0;
   for (size_t i = 0; i < u.size(); ++i)
     for (size_t j = 0; j < v.size(); ++j) {
       QmgVector3d d[4];
       ASSERT_EQ(s.EvaluateDerivativesAt(QmgVector2d(u[i], v[j]), 1, nullptr, 0, d), 0u) << what;
       if (!Same(d[2], su[i * v.size() + j]) || !Same(d[1], sv[i * v.size() + j])) ++differ;
+      for (size_t k = 0; k < 4; ++k)
+        if (!Same(d[k], table[(i * v.size() + j) * 4 + k])) ++differInTable;
     }
   EXPECT_EQ(differ, 0) << what;
+  EXPECT_EQ(differInTable, 0) << what;
 }
 
 TEST(QmgBSplineSurfaceGrid, PartialsAreTheEvaluationsToTheBit) {
@@ -234,6 +242,11 @@ TEST(QmgBSplineSurfaceGrid, PartialsKeepMapsAndExchangedParameters) {
                                      static_cast<uint32_t>(v.size()), su.data(), sv.data()),
               0u)
         << what;
+    std::vector<QmgVector3d> table(4 * su.size());
+    ASSERT_EQ(s.EvaluateGridFirstOrder(u.data(), static_cast<uint32_t>(u.size()), v.data(),
+                                       static_cast<uint32_t>(v.size()), table.data()),
+              0u)
+        << what;
     EXPECT_EQ(s.m_evaluations, 0) << what;
     ExpectPartialsAreEvaluation(s, u, v, what);
   });
@@ -252,6 +265,9 @@ TEST(QmgBSplineSurfaceGrid, PartialsBeyondTheKnotRangeAnswerAsTheEvaluation) {
   std::vector<QmgVector3d> su(5 * 5), sv(5 * 5);
   EXPECT_EQ(s->EvaluateGridPartials(u.data(), 5, v.data(), 5, su.data(), sv.data()), expected);
   EXPECT_NE(s->EvaluateGridPartials(u.data(), 5, v.data(), 5, su.data(), nullptr), 0u);
+  std::vector<QmgVector3d> table(4 * 5 * 5);
+  EXPECT_EQ(s->EvaluateGridFirstOrder(u.data(), 5, v.data(), 5, table.data()), expected);
+  EXPECT_NE(s->EvaluateGridFirstOrder(u.data(), 5, v.data(), 5, nullptr), 0u);
 }
 
 // The grid's table of order 2 against EvaluateDerivativesAt at order 2 at

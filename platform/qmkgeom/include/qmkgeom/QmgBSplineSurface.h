@@ -106,6 +106,9 @@ class QMKGEOM_API QmgBSplineSurface : public QmgSurface {
   // net summed as the evaluation sums it.
   uint32_t EvaluateGridPartials(const double* u, uint32_t nu, const double* v, uint32_t nv, QmgVector3d* su,
                                 QmgVector3d* sv) const override;
+  // The same, with the point and the mixed partial.
+  uint32_t EvaluateGridFirstOrder(const double* u, uint32_t nu, const double* v, uint32_t nv,
+                                  QmgVector3d* table) const override;
   // The spans and the basis with its derivatives of each line found once,
   // each row of the net summed along each t line once, each point's rows
   // summed as the evaluation sums them.

@@ -460,6 +460,13 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   // points).
   virtual uint32_t EvaluateGridPartials(const double* u, uint32_t nu, const double* v, uint32_t nv, QmgVector3d* su,
                                         QmgVector3d* sv) const;
+  // The table of EvaluateDerivativesAt at order 1 (four entries: the
+  // point, dS/dv, dS/du, d2S/dudv) at the nu x nv pairs of the parameter
+  // lists: table[(i nv + j) 4 + k], the values of that evaluation to the
+  // bit; 0, or the status of the first evaluation that fails (in that
+  // order of the points).
+  virtual uint32_t EvaluateGridFirstOrder(const double* u, uint32_t nu, const double* v, uint32_t nv,
+                                          QmgVector3d* table) const;
   // The table of EvaluateDerivativesAt at order 2 (nine entries) at the
   // nu x nv pairs of the parameter lists: table[(i nv + j) 9 + k], each
   // line taken from the side that follows it, the last of each list from

@@ -1,6 +1,6 @@
-// The edge table keeps every entry findable through its growths, gives
-// none for a key it never took, keeps the keys' order and starts over
-// empty when cleared.
+// The edge table keeps every entry findable through its growths and the
+// room reserved ahead, gives none for a key it never took, keeps the keys'
+// order and starts over empty when cleared.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -46,6 +46,33 @@ TEST(EdgeKeyTable, EntriesOutlastGrowthAndClearing) {
   ++table.At(EdgeKey(3, 4));
   EXPECT_EQ(table.Size(), 1u);
   EXPECT_EQ(*table.Find(EdgeKey(4, 3)), 1u);
+}
+
+// Room reserved while the table holds entries (less room than it has,
+// then far more) keeps each entry, its value and its place in the order,
+// and the entries added after it are found as those before.
+TEST(EdgeKeyTable, ReservedRoomKeepsTheEntries) {
+  EdgeKeyTable<double> table;
+  for (uint32_t i = 0; i < 40; ++i) table.At(EdgeKey(i, 3 * i + 1)) = 0.5 * i;
+  for (const size_t room : {size_t{8}, size_t{40}, size_t{3000}}) {
+    table.Reserve(room);
+    ASSERT_EQ(table.Size(), 40u) << room;
+    for (uint32_t i = 0; i < 40; ++i) {
+      EXPECT_EQ(table.Key(i), EdgeKey(i, 3 * i + 1)) << room;
+      const double* value = table.Find(EdgeKey(3 * i + 1, i));
+      ASSERT_NE(value, nullptr) << room << " " << i;
+      EXPECT_EQ(*value, 0.5 * i) << room;
+    }
+  }
+  for (uint32_t i = 40; i < 2000; ++i) table.At(EdgeKey(i, 3 * i + 1)) = 0.5 * i;
+  ASSERT_EQ(table.Size(), 2000u);
+  for (uint32_t i = 0; i < 2000; ++i) {
+    const double* value = table.Find(EdgeKey(i, 3 * i + 1));
+    ASSERT_NE(value, nullptr) << i;
+    EXPECT_EQ(*value, 0.5 * i);
+    EXPECT_EQ(table.Key(i), EdgeKey(i, 3 * i + 1));
+    EXPECT_EQ(table.Find(EdgeKey(i, 3 * i + 2)), nullptr);
+  }
 }
 
 }  // namespace

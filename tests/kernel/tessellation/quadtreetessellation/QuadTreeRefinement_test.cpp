@@ -338,4 +338,73 @@ TEST(QuadTreeRefinement, TheInitialGridIsAsDenseAsEachOfItsThreeLines) {
     }
   }
 }
+// The tests of the first grid's cells take the surface at each cell's own
+// corners: on the converted sphere, a grid node that the pool holds as a
+// point a little beside it (the node's UV within its quantum) makes the
+// cells round it stand off the grid's lines, and every side middle the tree
+// keeps and every point of its pool is still the surface's at its own UV,
+// to the bit.
+TEST(QuadTreeRefinement, FirstGridCellsAreTestedAtTheirOwnCorners) {
+  const QmCstPtr<QmBrepData> sphere(CreateSampleSphere());
+  ASSERT_NE(sphere.Get(), nullptr);
+  const QuadTreeTessellationParameters p = QuadTreeTessellationParameters::FromRequest(0.01, 20.0);
+  QuadTreeTessellation run(p);
+  QmCstPtr<QmBrepData> prepared;
+  ASSERT_EQ(run.PrepareBrepData(*sphere, prepared), 0u);
+  const QmgSurface* surface = SurfaceOfType(*prepared, static_cast<uint32_t>(kQmgTypeBSplineSurface));
+  ASSERT_NE(surface, nullptr);
+  const QmgDomain d = surface->GetDomain();
+  constexpr size_t kNu = 7, kNv = 5;
+  constexpr double kQuantum = 1.0 / 1024.0;
+  PoolOfEvaluatedSurfacePoint pool;
+  ASSERT_EQ(pool.SetTolerance(kQuantum), 0);
+  SurfaceGrid grid(kNv, std::vector<EvaluatedSurfacePoint>(kNu));
+  for (size_t j = 0; j < kNv; ++j)
+    for (size_t i = 0; i < kNu; ++i) {
+      const QmgVector2d uv(d.m_min.m_dX + (d.m_max.m_dX - d.m_min.m_dX) * static_cast<double>(i) / (kNu - 1),
+                           d.m_min.m_dY + (d.m_max.m_dY - d.m_min.m_dY) * static_cast<double>(j) / (kNv - 1));
+      ASSERT_EQ(EvaluateSurfacePoint(*surface, uv, kInitialCornerNormalTolerance, grid[j][i]), 0);
+    }
+  // The point beside node (3, 2), a quarter of the quantum off both ways.
+  EvaluatedSurfacePoint beside;
+  const QmgVector2d node = grid[2][3].uv;
+  ASSERT_EQ(EvaluateSurfacePoint(*surface, QmgVector2d(node.m_dX + 0.25 * kQuantum, node.m_dY + 0.25 * kQuantum),
+                                 kInitialCornerNormalTolerance, beside),
+            0);
+  uint32_t besideIndex = 0;
+  ASSERT_EQ(pool.AddEvaluatedPoint(beside, besideIndex, true), 0);
+  QuadTree tree(pool, *surface);
+  ASSERT_EQ(tree.BuildInitialCells(grid, true), 0);
+  size_t cornersBeside = 0;
+  for (const QuadCell& cell : tree.cells)
+    for (const uint32_t k : cell.corners) cornersBeside += k == besideIndex ? 1 : 0;
+  ASSERT_EQ(cornersBeside, 4u);
+  ASSERT_EQ(tree.Refine(p, kCellPointNormalTolerance), 0);
+  ASSERT_GT(tree.cells.size(), (kNu - 1) * (kNv - 1));
+
+  const auto same = [](const QmgVector3d& a, const QmgVector3d& b) {
+    return a.m_dX == b.m_dX && a.m_dY == b.m_dY && a.m_dZ == b.m_dZ;
+  };
+  size_t sides = 0;
+  for (size_t e = 0; e < tree.middles.Size(); ++e) {
+    const uint64_t key = tree.middles.Key(e);
+    const EvaluatedSurfacePoint& a = pool[static_cast<uint32_t>(key >> 32)];
+    const EvaluatedSurfacePoint& b = pool[static_cast<uint32_t>(key & 0xFFFFFFFFu)];
+    if (a.uv.m_dX != b.uv.m_dX && a.uv.m_dY != b.uv.m_dY) continue;  // a diagonal: the cell's centre
+    QmgVector3d middle;
+    ASSERT_EQ(surface->EvaluatePoint(QmgVector2d(0.5 * (a.uv.m_dX + b.uv.m_dX), 0.5 * (a.uv.m_dY + b.uv.m_dY)),
+                                     &middle),
+              0u);
+    EXPECT_TRUE(same(middle, tree.middles.Entry(e))) << "entry " << e;
+    ++sides;
+  }
+  EXPECT_GT(sides, 4 * (kNu - 1) * (kNv - 1) / 2);
+  for (uint32_t k = 0; k < pool.Size(); ++k) {
+    EvaluatedSurfacePoint own;
+    ASSERT_EQ(EvaluateSurfacePoint(*surface, pool[k].uv, kCellPointNormalTolerance, own), 0);
+    EXPECT_TRUE(same(own.point, pool[k].point) && same(own.du, pool[k].du) && same(own.dv, pool[k].dv))
+        << "point " << k;
+  }
+}
+
 }  // namespace
