@@ -36,6 +36,15 @@ constexpr size_t kMostLines = 4096;
 // counts: where the surface bends in a few places, lines over the whole
 // range set by the worst of them would be far more.
 constexpr double kShares[] = {0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 1.0, 2.0, 4.0, 8.0, 16.0};
+// The share a face of one knot span each way (a single polynomial patch)
+// tries alone: its bends vary gently across it, its lines are one or two
+// a direction, and the shares' lines differ there only in where those
+// fall (the pairs' counts a few hundredths of a cell apart), while scoring
+// them and splitting the coarser grids cost several times what such a
+// face's grid does. The lines keep the height by the bends alone and the
+// grid's splits take the turn and what bends more (as past the split
+// share on any face).
+constexpr double kOneSpanShares[] = {1.0};
 // Shares from which the lines leave the height to the splits: neither
 // bounded by the angle (the splits follow the bends where they are) nor
 // held with the other direction's within the height.
@@ -46,6 +55,7 @@ constexpr uint32_t kMostModelParts = 64;
 struct Direction {
   std::vector<double> nodes;   // ascending, both ends of the range
   std::vector<double> forced;  // knots of multiplicity at least the degree, strictly inside
+  size_t spans = 0;            // the knot spans the range holds
 };
 
 // The nodes of one direction: each knot span inside [lo, hi] cut into a few
@@ -85,6 +95,7 @@ bool MakeDirection(const QmgBSplineSurface& surface, bool alongU, double lo, dou
   out.forced.swap(kept);
   const size_t spans = bounds.size() - 1;
   if (spans == 0) return false;
+  out.spans = spans;
   if (spans + 1 > kMostChordSampleNodes) {
     for (uint32_t k = 0; k < kMostChordSampleNodes; ++k)
       out.nodes.push_back(k + 1 == kMostChordSampleNodes ? hi : lo + (hi - lo) * k / (kMostChordSampleNodes - 1));
@@ -601,7 +612,9 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   size_t counts[2] = {0, 0};
   // A direction whose lines no larger share changes is not walked again.
   bool settled[2] = {false, false};
-  for (const double share : kShares)
+  const std::span<const double> shares = du.spans == 1 && dv.spans == 1 ? std::span<const double>(kOneSpanShares)
+                                                                       : std::span<const double>(kShares);
+  for (const double share : shares)
     for (int direction = 0; direction < 2; ++direction) {
       if (settled[direction]) continue;
       if (!Lines(direction == 0 ? du : dv, direction == 0 ? profileU : profileV, share * height,

@@ -24,7 +24,10 @@
 // partials along the normal, with their signs, so that on one diagonal
 // they cancel where they add on the other); a cell that does not is
 // counted as split into the fewest parts (powers of two) that would. The
-// grid's own cell tests then split what the model misses.
+// grid's own cell tests then split what the model misses. A face of one
+// knot span each way (a single polynomial patch) takes the lines of the
+// whole height alone, without the angle: there the shares' lines differ
+// only in where one or two lines fall, and the splits follow the rest.
 //
 // A knot where the surface is at least C1 is no line of its own; a knot of
 // multiplicity at least the degree (where the tangent may turn) always is,

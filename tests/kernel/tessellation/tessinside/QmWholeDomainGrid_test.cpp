@@ -189,6 +189,66 @@ TEST(QmWholeDomainGrid, ACellsIsoCurvesTurnByAtMostTwiceTheAngle) {
   ExpectCellsTileTheDomain(bounded, d);
 }
 
+// The distance of the surface's point at the centre of the triangle of
+// parameters a, b, d from the triangle's plane.
+double CentreOffset(const QmgSurface& surface, const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d& d) {
+  const QmgVector3d A = PointAt(surface, a.m_dX, a.m_dY), B = PointAt(surface, b.m_dX, b.m_dY);
+  const QmgVector3d D = PointAt(surface, d.m_dX, d.m_dY);
+  const QmgVector3d S = PointAt(surface, (a.m_dX + b.m_dX + d.m_dX) / 3.0, (a.m_dY + b.m_dY + d.m_dY) / 3.0);
+  const QmgVector3d n = (B - A).Cross(D - A);
+  const double l = std::sqrt(n.SquaredLength());
+  return l > 0.0 ? std::fabs(n.Dot(S - A)) / l : 0.0;
+}
+
+// The largest centre offset over each cell's pair of triangles across the
+// diagonal whose middle lies nearer the surface (the pair the cells are
+// tested by).
+double WorstNearerPairOffset(const QmgSurface& surface, const std::vector<QmgDomain>& cells) {
+  double worst = 0.0;
+  for (const QmgDomain& c : cells) {
+    const QmgVector2d corner[4] = {c.m_min, {c.m_max.m_dX, c.m_min.m_dY}, c.m_max, {c.m_min.m_dX, c.m_max.m_dY}};
+    auto at = [&](int k) { return PointAt(surface, corner[k].m_dX, corner[k].m_dY); };
+    const QmgVector3d middle =
+        PointAt(surface, 0.5 * (c.m_min.m_dX + c.m_max.m_dX), 0.5 * (c.m_min.m_dY + c.m_max.m_dY));
+    const bool first =
+        ((at(0) + at(2)) * 0.5 - middle).SquaredLength() <= ((at(1) + at(3)) * 0.5 - middle).SquaredLength();
+    auto offset = [&](int a, int b, int d) { return CentreOffset(surface, corner[a], corner[b], corner[d]); };
+    worst = std::max(worst, first ? std::max(offset(0, 1, 2), offset(0, 2, 3))
+                                  : std::max(offset(0, 1, 3), offset(1, 2, 3)));
+  }
+  return worst;
+}
+
+// A trimmed face on a single polynomial patch (one knot span each way,
+// bent in both) starts from the lines of the whole height: the grid's
+// splits bring every cell within the height and its iso curves' turn
+// within twice the angle, at coarse and fine requests.
+TEST(QmWholeDomainGrid, AOneSpanPatchsCellsKeepTheHeightAndTheAngle) {
+  const std::vector<double> knots{0, 0, 0, 0, 1, 1, 1, 1};
+  std::vector<QmgVector3d> poles;
+  for (uint32_t i = 0; i < 4; ++i)
+    for (uint32_t j = 0; j < 4; ++j)
+      poles.emplace_back(i / 3.0, j / 3.0, 0.4 * std::sin(1.9 * i) * std::cos(1.4 * j + 0.3));
+  QmgCountedPtr<QmgBSplineSurface> patch;
+  ASSERT_EQ(QmgBSplineSurface::CreateWithFullKnots(3, 3, 4, 4, knots.data(), knots.data(), poles.data(), nullptr,
+                                                   &patch),
+            0u);
+  const QmgDomain d = patch->GetDomain();
+  const QmCstPtr<QmSolidFaceTessData> face = facetest::Face({facetest::Rectangle(0.1, 0.05, 0.9, 0.95)});
+  for (const double chord : {0.02, 0.005, 0.001})
+    for (const double angle : {0.0, 10.0}) {
+      SCOPED_TRACE(testing::Message() << "chord " << chord << " angle " << angle);
+      QmWholeDomainGrid grid;
+      ASSERT_TRUE(grid.Compute(*patch, d, Request(chord, angle), QmCellSplit::FewestParts, face.Get()));
+      const std::vector<QmgDomain> cells = grid.GetCells();
+      ExpectCellsTileTheDomain(grid, d);
+      EXPECT_LE(WorstNearerPairOffset(*patch, cells), chord * (1 + 1e-9));
+      if (angle > 0.0) {
+        EXPECT_LE(WorstCellTurn(*patch, cells, chord), 2.0 * angle * M_PI / 180.0 * 1.0001);
+      }
+    }
+}
+
 TEST(QmWholeDomainGrid, AnalyticSurfacesAndUnusableRequestsGetNoGrid) {
   QmgCountedPtr<QmgSurface> plane, sphere;
   ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
@@ -370,17 +430,8 @@ double WorstTriangleCentreOffset(const QmgSurface& surface, const std::vector<Qm
   for (const QmgDomain& c : cells) {
     const QmgVector2d corner[4] = {c.m_min, {c.m_max.m_dX, c.m_min.m_dY}, c.m_max, {c.m_min.m_dX, c.m_max.m_dY}};
     const int triangles[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}, {1, 2, 3}};
-    for (const auto& t : triangles) {
-      const QmgVector2d& a = corner[t[0]];
-      const QmgVector2d& b = corner[t[1]];
-      const QmgVector2d& d = corner[t[2]];
-      const QmgVector3d A = PointAt(surface, a.m_dX, a.m_dY), B = PointAt(surface, b.m_dX, b.m_dY);
-      const QmgVector3d D = PointAt(surface, d.m_dX, d.m_dY);
-      const QmgVector3d S = PointAt(surface, (a.m_dX + b.m_dX + d.m_dX) / 3.0, (a.m_dY + b.m_dY + d.m_dY) / 3.0);
-      const QmgVector3d n = (B - A).Cross(D - A);
-      const double l = std::sqrt(n.SquaredLength());
-      if (l > 0.0) worst = std::max(worst, std::fabs(n.Dot(S - A)) / l);
-    }
+    for (const auto& t : triangles)
+      worst = std::max(worst, CentreOffset(surface, corner[t[0]], corner[t[1]], corner[t[2]]));
   }
   return worst;
 }
