@@ -81,6 +81,17 @@ struct PairScratch {
   return scratch;
 }
 
+// The lists of the reading of a face's triangles, the same way.
+struct TriangleScratch {
+  std::vector<uint32_t> points, normals, textures;
+  std::vector<uint8_t> front;
+};
+
+[[gnu::noinline]] TriangleScratch& ThreadTriangleScratch() {
+  thread_local TriangleScratch scratch;
+  return scratch;
+}
+
 // The leaves' list of the hidden-point test, the same way.
 [[gnu::noinline]] std::vector<SpacePartition::TreeNode*>& ThreadHiddenPointLeaves() {
   thread_local std::vector<SpacePartition::TreeNode*> leaves;
@@ -737,17 +748,24 @@ int32_t HLRFace::BuildTriangles() {
   if (record == nullptr) return Fail(200, __LINE__);
   const uint64_t coordinates = tessellation->GetCoordinatesForWrite().GetCount();
   QmTessDataIteratorTriangleNormal triangles(*record, *tessellation, 0xFFFF, 0);
-  std::vector<uint32_t> textures(3 * size_t{triangles.m_aIndexes.GetCount()} + 3);
+  // The offsets are gathered in the thread's lists, which keep their room
+  // from face to face, then copied once at their size.
+  TriangleScratch& scratch = ThreadTriangleScratch();
+  scratch.textures.resize(3 * size_t{triangles.m_aIndexes.GetCount()} + 3);
+  scratch.points.clear();
+  scratch.normals.clear();
   uint32_t v[6];
   m_aTriangles.clear();
   m_aNormals.clear();
-  while (triangles.GetNextTriangle(v, textures.data()) == 0) {
+  while (triangles.GetNextTriangle(v, scratch.textures.data()) == 0) {
     for (int k = 0; k < 3; ++k) {
       if (uint64_t{v[2 * k]} + 3 > coordinates) return Fail(-1, __LINE__);
-      m_aTriangles.push_back(v[2 * k]);
-      m_aNormals.push_back(v[2 * k + 1]);
+      scratch.points.push_back(v[2 * k]);
+      scratch.normals.push_back(v[2 * k + 1]);
     }
   }
+  m_aTriangles.assign(scratch.points.begin(), scratch.points.end());
+  m_aNormals.assign(scratch.normals.begin(), scratch.normals.end());
   m_ucFlags |= kTrianglesBuilt;
   return 0;
 }
@@ -824,14 +842,25 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
                        e[8] * (e[1] * e[6] - e[2] * e[5]);
     if (det <= 0.0) sign = -1.0;
   }
-  std::vector<uint32_t> front, back;
+  // Each triangle's side first, so that each half's list is made at its
+  // size.
+  std::vector<uint8_t>& inFront = ThreadTriangleScratch().front;
+  inFront.clear();
+  size_t frontCount = 0;
   for (size_t t = 0; t + 2 < m_aTriangles.size(); t += 3) {
     const float* p0 = &c[m_aTriangles[t]];
     const float* p1 = &c[m_aTriangles[t + 1]];
     const float* p2 = &c[m_aTriangles[t + 2]];
     const double area = (double{p1[0]} - p0[0]) * (double{p2[1]} - p0[1]) - (double{p1[1]} - p0[1]) * (double{p2[0]} - p0[0]);
-    std::vector<uint32_t>& side = area * sign > 0.0 ? front : back;
-    side.insert(side.end(), &m_aTriangles[t], &m_aTriangles[t] + 3);
+    inFront.push_back(area * sign > 0.0 ? 1 : 0);
+    frontCount += inFront.back();
+  }
+  std::vector<uint32_t> front, back;
+  front.reserve(3 * frontCount);
+  back.reserve(3 * (inFront.size() - frontCount));
+  for (size_t k = 0; k < inFront.size(); ++k) {
+    std::vector<uint32_t>& side = inFront[k] != 0 ? front : back;
+    side.insert(side.end(), &m_aTriangles[3 * k], &m_aTriangles[3 * k] + 3);
   }
   QmTArray<IndexPair> edgeSegments;
   std::unique_ptr<BoundaryLookup> edgeLookup;

@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
+#include <random>
 #include <vector>
+
+#include "geomlib/adapters/GxQmgValueConversion.h"
+#include "geomlib/cache/GxGrid.h"
 
 #include "kernel/tools/hlr/HLRTestSupport.h"
 #include "kernel/tools/metric/MetricTessellationTestSupport.h"
 #include "tools/hlr/HLREdge.h"
 #include "tools/hlr/HLRFace.h"
+#include "tools/hlr/HLRGrid.h"
 #include "tools/hlr/HLRMap.h"
 #include "tools/hlr/HLRObjectData.h"
 #include "tools/hlr/HLRSegmentChaining.h"
@@ -152,6 +158,72 @@ TEST_F(HLRSearchStructuresTest, EveryTriangleOfALargeFaceHides) {
   }
   const double beside[][3] = {{-0.5, 5.0, 0.0}, {kCells + 0.5, 5.0, 0.0}, {5.0, -0.5, 0.0}, {5.0, kCells + 0.5, 0.0}};
   for (const auto& p : beside) EXPECT_FALSE(face->IsPointHidden(p)) << p[0] << " " << p[1];
+}
+
+// A ray straight towards the viewer is answered from the column of cells
+// above its point: it must find the faces the walk through the cells
+// finds, in the walk's order, for points on the lines between cells, on
+// the faces of boxes, at the grid's bounds, and below, above and beside
+// the grid (its start steps in by the grid's tolerance, and the boxes'
+// spheres and slack decide what the walk reports).
+TEST_F(HLRSearchStructuresTest, ARayUpItsColumnFindsWhatTheWalkFinds) {
+  constexpr uint32_t kFaces = 150;
+  std::vector<std::unique_ptr<HLRFace>> owned;
+  std::vector<HLRElement*> elements;
+  std::vector<QmgBox> boxes;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  // The cells are half a unit wide: many boxes start or end on a line
+  // between cells, some are flat in depth, some share their depth.
+  auto coordinate = [&]() { return unit(random) < 0.3 ? 0.5 * static_cast<int>(unit(random) * 20) : 10.0 * unit(random); };
+  for (uint32_t k = 0; k < kFaces; ++k) {
+    double lo[3], hi[3];
+    for (int c = 0; c < 3; ++c) {
+      lo[c] = coordinate();
+      hi[c] = c == 2 && k % 7 == 0 ? lo[c] : std::min(10.0, lo[c] + 3.0 * unit(random));
+    }
+    owned.push_back(std::make_unique<HLRFace>(nullptr, k));
+    elements.push_back(owned.back().get());
+    boxes.emplace_back(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+  }
+  const QmgBox all(0.0, 0.0, 0.0, 10.0, 10.0, 10.0);
+  const uint32_t counts[3] = {20, 20, 20};
+  std::unique_ptr<HLRGrid> grid(HLRGrid::Create(all, counts, elements, boxes));
+  ASSERT_NE(grid, nullptr);
+  GxGrid walk(ConvertKernelBox(all), counts);
+  ASSERT_TRUE(walk.IsUsable());
+  for (uint32_t k = 0; k < kFaces; ++k) ASSERT_EQ(walk.AddElement(elements[k], ConvertKernelBox(boxes[k])), kGxSuccess);
+
+  std::vector<std::array<double, 3>> points;
+  for (int k = 0; k < 400; ++k) points.push_back({coordinate(), coordinate(), coordinate()});
+  for (const QmgBox& b : boxes) {
+    points.push_back({b.m_max.m_dX, b.m_max.m_dY, b.m_min.m_dZ});
+    points.push_back({b.m_min.m_dX, 0.5 * (b.m_min.m_dY + b.m_max.m_dY), b.m_max.m_dZ});
+    points.push_back({b.m_max.m_dX + 1e-13, b.m_min.m_dY - 1e-13, b.m_max.m_dZ + 1e-13});
+  }
+  for (const double z : {-1.0, 0.0, 10.0, 11.0})
+    for (const double x : {-1e-13, 0.0, 2.5, 10.0, 10.0 + 1e-13, 11.0}) points.push_back({x, 5.25, z});
+  const double up[3] = {0.0, 0.0, 1.0};
+  size_t found = 0;
+  for (const auto& p : points) {
+    std::vector<HLRFace*> faces;
+    bool missed = false;
+    ASSERT_EQ(grid->FindFacesAlongRay(p.data(), up, missed, faces), 0);
+    std::vector<HLRFace*> walked;
+    bool outside = false;
+    ASSERT_EQ(walk.StartRay(GxVector3d{p[0], p[1], p[2]}, GxVector3d{0.0, 0.0, 1.0}, &outside), kGxSuccess);
+    GxTA<GxGridElement*> hits;
+    GxTA<double> entries, exits;
+    for (bool done = outside; !done;) {
+      ASSERT_EQ(walk.NextRayHits(1e20, &done, hits, entries, exits), kGxSuccess);
+      for (uint32_t h = 0; h < hits.GetCount(); ++h)
+        walked.push_back(static_cast<HLRFace*>(static_cast<HLRElement*>(hits[h]->m_pObject)));
+    }
+    EXPECT_EQ(missed, outside) << p[0] << " " << p[1] << " " << p[2];
+    EXPECT_EQ(faces, walked) << p[0] << " " << p[1] << " " << p[2];
+    found += faces.size();
+  }
+  EXPECT_GT(found, points.size());  // the rays meet faces, often several
 }
 
 // With nothing that can hide (a single face of a closed solid seen from
