@@ -153,13 +153,15 @@ bool QmPoolPointGrid::Scan(const float query[3], double squaredTolerance, bool l
   return false;
 }
 
-double QmPoolPointGrid::SideFor(double reach) const {
+// Both read at every search: inlined there.
+[[gnu::always_inline]] inline double QmPoolPointGrid::SideFor(double reach) const {
   // Cells of twice the reach: a query's box meets two cells along each
   // axis, eight in all.
   return m_dCell == 0.0 || reach > m_dCell || reach < m_dCell / 128.0 ? 2.0 * reach : m_dCell;
 }
 
-void QmPoolPointGrid::CellRange(const float query[3], double reach, int64_t low[3], int64_t high[3]) const {
+[[gnu::always_inline]] inline void QmPoolPointGrid::CellRange(const float query[3], double reach, int64_t low[3],
+                                                               int64_t high[3]) const {
   for (int a = 0; a < 3; ++a) {
     low[a] = CellOf(double{query[a]} - reach);
     high[a] = CellOf(double{query[a]} + reach);
