@@ -98,9 +98,13 @@ void QmPoolPointGrid::Reserve(std::size_t cells) {
 [[gnu::always_inline]] inline int64_t QmPoolPointGrid::CellOf(double coordinate) const {
   // A product rather than a quotient where the side's inverse is finite:
   // either grows with the coordinate, which is all the cells need (a
-  // point's cell and a query's range are both read through here).
-  const double cell =
-      std::clamp(m_dInverseCell != 0.0 ? coordinate * m_dInverseCell : coordinate / m_dCell, -kCellLimit, kCellLimit);
+  // point's cell and a query's range are both read through here). The
+  // cells are centred on the multiples of the side: points on the planes
+  // through the origin, where a model's faces often lie, fall mid-cell, and
+  // a search about one meets a single cell along that axis, not the two on
+  // either side of the plane.
+  const double cell = std::clamp(
+      (m_dInverseCell != 0.0 ? coordinate * m_dInverseCell : coordinate / m_dCell) + 0.5, -kCellLimit, kCellLimit);
   // The floor of a value within the limits: its integer part, one less
   // below zero where it had a fraction.
   const auto whole = static_cast<int64_t>(cell);
