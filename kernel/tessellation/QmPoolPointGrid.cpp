@@ -98,9 +98,13 @@ void QmPoolPointGrid::Reserve(std::size_t cells) {
 [[gnu::always_inline]] inline int64_t QmPoolPointGrid::CellOf(double coordinate) const {
   // A product rather than a quotient where the side's inverse is finite:
   // either grows with the coordinate, which is all the cells need (a
-  // point's cell and a query's range are both read through here).
-  const double cell =
-      std::clamp(m_dInverseCell != 0.0 ? coordinate * m_dInverseCell : coordinate / m_dCell, -kCellLimit, kCellLimit);
+  // point's cell and a query's range are both read through here). The
+  // cells are centred on the multiples of the side: points on the planes
+  // through the origin, where a model's faces often lie, fall mid-cell, and
+  // a search about one meets a single cell along that axis, not the two on
+  // either side of the plane.
+  const double cell = std::clamp(
+      (m_dInverseCell != 0.0 ? coordinate * m_dInverseCell : coordinate / m_dCell) + 0.5, -kCellLimit, kCellLimit);
   // The floor of a value within the limits: its integer part, one less
   // below zero where it had a fraction.
   const auto whole = static_cast<int64_t>(cell);
@@ -153,13 +157,15 @@ bool QmPoolPointGrid::Scan(const float query[3], double squaredTolerance, bool l
   return false;
 }
 
-double QmPoolPointGrid::SideFor(double reach) const {
+// Both read at every search: inlined there.
+[[gnu::always_inline]] inline double QmPoolPointGrid::SideFor(double reach) const {
   // Cells of twice the reach: a query's box meets two cells along each
   // axis, eight in all.
   return m_dCell == 0.0 || reach > m_dCell || reach < m_dCell / 128.0 ? 2.0 * reach : m_dCell;
 }
 
-void QmPoolPointGrid::CellRange(const float query[3], double reach, int64_t low[3], int64_t high[3]) const {
+[[gnu::always_inline]] inline void QmPoolPointGrid::CellRange(const float query[3], double reach, int64_t low[3],
+                                                               int64_t high[3]) const {
   for (int a = 0; a < 3; ++a) {
     low[a] = CellOf(double{query[a]} - reach);
     high[a] = CellOf(double{query[a]} + reach);

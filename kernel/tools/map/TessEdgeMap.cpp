@@ -24,7 +24,9 @@ int32_t TessEdgeMap::AllocateBlock(uint32_t count) {
   return 0;
 }
 
-TessEdgeSegment* TessEdgeMap::NewSegment() {
+// The record and slot steps below are taken at every segment recorded or
+// found: inlined there.
+[[gnu::always_inline]] inline TessEdgeSegment* TessEdgeMap::NewSegment() {
   if (m_uiRecordsLeft == 0) AllocateBlock(kBlockSize);
   --m_uiRecordsLeft;
   return m_pNextRecord++;
@@ -34,6 +36,22 @@ void TessEdgeMap::Reserve(uint32_t count) {
   if (count == 0) return;
   if (2 * (static_cast<uint64_t>(m_uiListCount) + count) > m_aSlots.size()) Rehash(count);
   if (count > m_uiRecordsLeft) AllocateBlock(count);
+}
+
+namespace {
+
+size_t SlotStart(uint32_t low, size_t mask) {
+  return static_cast<size_t>((low * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+}  // namespace
+
+[[gnu::always_inline]] inline TessEdgeMap::Slot& TessEdgeMap::SlotOf(uint32_t low) {
+  const size_t mask = m_aSlots.size() - 1;
+  for (size_t k = SlotStart(low, mask);; k = (k + 1) & mask) {
+    Slot& slot = m_aSlots[k];
+    if (slot.m_pFirst == nullptr || slot.m_uiLow == low) return slot;
+  }
 }
 
 void TessEdgeMap::Rehash(uint32_t extra) {
@@ -46,23 +64,7 @@ void TessEdgeMap::Rehash(uint32_t extra) {
     if (slot.m_pFirst != nullptr) SlotOf(slot.m_uiLow) = slot;
 }
 
-namespace {
-
-size_t SlotStart(uint32_t low, size_t mask) {
-  return static_cast<size_t>((low * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-}
-
-}  // namespace
-
-TessEdgeMap::Slot& TessEdgeMap::SlotOf(uint32_t low) {
-  const size_t mask = m_aSlots.size() - 1;
-  for (size_t k = SlotStart(low, mask);; k = (k + 1) & mask) {
-    Slot& slot = m_aSlots[k];
-    if (slot.m_pFirst == nullptr || slot.m_uiLow == low) return slot;
-  }
-}
-
-const TessEdgeMap::Slot* TessEdgeMap::FindSlot(uint32_t low) const {
+[[gnu::always_inline]] inline const TessEdgeMap::Slot* TessEdgeMap::FindSlot(uint32_t low) const {
   if (m_aSlots.empty()) return nullptr;
   const size_t mask = m_aSlots.size() - 1;
   for (size_t k = SlotStart(low, mask);; k = (k + 1) & mask) {

@@ -206,4 +206,41 @@ TEST(QmPoolPointGrid, CollectsEveryPointWithinTheReachOnce) {
   EXPECT_LT(collected, 20 * queries);
 }
 
+// Points on and about the planes through the origin, where the cells'
+// bounds and middles lie: a query there, of either sign of zero, collects
+// every point within its reach, from one cell side or several.
+TEST(QmPoolPointGrid, CollectsPointsAboutTheCoordinatePlanes) {
+  constexpr double kReach = 1e-3;
+  const double offsets[] = {0.0, -0.0, kReach, -kReach, 2 * kReach, -2 * kReach, 3.999 * kReach, -4 * kReach};
+  QmTArray<float> coordinates;
+  for (const double x : offsets)
+    for (const double y : offsets) Append(coordinates, x, y, 0.5 * x);
+  struct Query {
+    const char* what;
+    float at[3];
+    double reach;
+  };
+  const Query queries[] = {
+      {"at the origin", {0.0f, 0.0f, 0.0f}, kReach},
+      {"at the negative zero", {-0.0f, -0.0f, -0.0f}, kReach},
+      {"at a cell's bound", {float(2 * kReach), float(-2 * kReach), 0.0f}, kReach},
+      {"a reach off the origin", {float(kReach), 0.0f, float(-kReach)}, kReach},
+      {"reaching a few cells", {0.0f, float(kReach), 0.0f}, 3 * kReach},
+  };
+  for (const Query& q : queries) {
+    QmPoolPointGrid grid(&coordinates);
+    std::vector<uint32_t> out;
+    ASSERT_TRUE(grid.CollectNear(q.at, q.reach, out)) << q.what;
+    std::sort(out.begin(), out.end());
+    for (uint32_t i = 0; i + 3 <= coordinates.GetCount(); i += 3) {
+      bool within = true;
+      for (int a = 0; a < 3; ++a) within = within && std::fabs(double{coordinates[i + a]} - q.at[a]) <= q.reach;
+      if (within) {
+        EXPECT_TRUE(std::binary_search(out.begin(), out.end(), i)) << q.what << " " << i;
+      }
+    }
+    // The search about the same place answers as the pool's scan.
+    ExpectSameAnswer(coordinates, grid, QmgVector3d(q.at[0], q.at[1], q.at[2]), q.reach, q.what);
+  }
+}
 }  // namespace
