@@ -94,8 +94,16 @@ inline void ForEachCoEdgeOfFace(const QmFace& face, F&& f) {
   }
 }
 
-// The co-edges of the body's faces, as often as they are used: a bound on
-// its distinct co-edges and edges, to size the maps of the walks below.
+// The co-edges of the shell's faces (null ones skipped), as often as they
+// are used: a bound on its distinct co-edges and edges, to size maps.
+inline uint64_t CountCoEdgeUses(const QmShell& shell) {
+  uint64_t count = 0;
+  for (uint32_t f = 0; f < shell.GetNumberOfFaces(); ++f)
+    if (const QmFace* face = shell.GetFace(f)) count += face->CountCoEdges();
+  return count;
+}
+
+// The same for the body's faces, to size the maps of the walks below.
 inline uint64_t CountCoEdgeUses(const QmBrepData& body) {
   uint64_t count = 0;
   ForEachFace(body, [&](QmFace& face, QmShell&, uint32_t) { count += face.CountCoEdges(); });

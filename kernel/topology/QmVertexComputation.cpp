@@ -192,11 +192,8 @@ void QmShell::IndexExistingVertices(QmMapPtrToPtr& map) const {
 
 uint32_t QmShell::ComputeVertices(QmTopoContext*) {
   // Sized for the shell: its vertices are at most twice its co-edges.
-  uint64_t coEdges = 0;
-  for (uint32_t i = 0; i < GetNumberOfFaces(); ++i)
-    if (const QmFace* face = GetFace(i)) coEdges += face->CountCoEdges();
   QmMapPtrToPtr existing(10);
-  existing.InitHashTable(QmMapPtrToPtr::HashSizeFor(2 * coEdges), false);
+  existing.InitHashTable(QmMapPtrToPtr::HashSizeFor(2 * CountCoEdgeUses(*this)), false);
   IndexExistingVertices(existing);
   uint32_t status = 0;
   for (uint32_t i = 0; i < GetNumberOfFaces(); ++i) {
