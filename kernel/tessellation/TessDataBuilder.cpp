@@ -77,6 +77,10 @@ void TessDataBuilder::AddVertices(const TessDataMesh& mesh, bool withTexture, Te
     if (!selected || mesh.m_aSelection[i]) ++taken;
   if (taken == 0) return;
   map.reserve(n);
+  // Room for every point taken as a new one (a point found in the pool
+  // takes none), so that the coordinates grow once a batch.
+  if (QmTArray<float>* coordinates = m_oPool.GetCoordinates(); coordinates != nullptr)
+    ReserveGrowing(*coordinates, coordinates->GetCount() + static_cast<uint32_t>(3 * taken));
   QmTArray<float>& normals = m_pTarget->GetNormalsForWrite();
   ReserveGrowing(normals, normals.GetCount() + static_cast<uint32_t>(3 * taken));
   QmTArray<float>* textures = withTexture ? &m_pTarget->GetTextureCoordinatesForWrite() : nullptr;

@@ -226,11 +226,8 @@ uint32_t QmShell::CheckConnected(const QmMapPtrToPtr& coEdgeFaceIndexMap, QmTArr
 uint32_t QmShell::CheckConsistency(QmTopoContext* context, uint8_t flags, QmConsistencyReport* report) {
   // The map is sized for the shell's co-edges: a body is checked at every
   // mesh, and a table of the default size costs more than a small shell.
-  uint64_t coEdges = 0;
-  for (uint32_t f = 0; f < GetNumberOfFaces(); ++f)
-    if (const QmFace* face = GetFace(f)) coEdges += face->CountCoEdges();
   QmMapPtrToPtr map(10);
-  map.InitHashTable(QmMapPtrToPtr::HashSizeFor(coEdges), false);
+  map.InitHashTable(QmMapPtrToPtr::HashSizeFor(CountCoEdgeUses(*this)), false);
   BuildCoEdgeFaceIndexMap(map);
   if (IsClosed())
     flags |= kQmCheckNeighbourRequired;

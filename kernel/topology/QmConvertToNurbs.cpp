@@ -88,6 +88,12 @@ QmNurbConverter::~QmNurbConverter() {
   m_edgeIndexMap.RemoveAll();
 }
 
+void QmNurbConverter::SizeFor(uint64_t faces, uint64_t coEdges) {
+  const uint32_t buckets = QmMapPtrToPtr::HashSizeFor(faces + 2 * coEdges);
+  for (QmMapPtrToPtr* map : {&m_itemMap, &m_geometryMap, &m_surfaceFlags, &m_edgeMap, &m_edgeIndexMap})
+    map->InitHashTable(buckets, false);
+}
+
 void QmNurbConverter::AddProblem(uint32_t entityType, uint32_t code) {
   if (m_pProblems == nullptr) return;
   QmNurbProblem problem;
@@ -295,6 +301,12 @@ uint32_t ConvertBody(const QmBrepData& source, const QmgApproximation& settings,
   QmTopoContextMemoryGuard guard(context);
   context->LoadFromDisk();
   QmNurbConverter converter(settings, context, problems);
+  QmTArray<QmFace*> sourceFaces;
+  source.GetFaces(sourceFaces, nullptr);
+  uint64_t coEdges = 0;
+  for (uint32_t i = 0; i < sourceFaces.GetCount(); ++i)
+    if (sourceFaces[i] != nullptr) coEdges += sourceFaces[i]->CountCoEdges();
+  converter.SizeFor(sourceFaces.GetCount(), coEdges);
 
   if (progress != nullptr) progress->SetRange(static_cast<int32_t>(source.CountFaces()));
   QmSurfaceUVBoxMap boxes;
@@ -327,8 +339,6 @@ uint32_t ConvertBody(const QmBrepData& source, const QmgApproximation& settings,
     newContext->SetNonNurbs(false);
   QmCopyGraphicsOnly(source, *body);
 
-  QmTArray<QmFace*> sourceFaces;
-  source.GetFaces(sourceFaces, nullptr);
   if (!settings.m_bKeepParametrization) {
     for (uint32_t i = 0; i < sourceFaces.GetCount(); ++i)
       if (sourceFaces[i] != nullptr && sourceFaces[i]->GetSurface() != nullptr && sourceFaces[i]->HasUVCurves())

@@ -88,6 +88,11 @@ class QM_KERNEL_API QmNurbConverter {
   // The surface flags of the source surface; false when none recorded.
   bool GetSurfaceFlags(const QmgSurface* surface, uint32_t& flags) const;
   void SetSurfaceFlags(const QmgSurface* surface, uint32_t flags);
+  // Sizes the maps' tables for a body of that many faces and co-edges
+  // (which bound the items, the geometries and the edges met), so that a
+  // small body does not pay for the zeroed tables of a large one. Called
+  // before anything is mapped.
+  void SizeFor(uint64_t faces, uint64_t coEdges);
 
   const QmgApproximation& m_settings;
   QmTopoContext* m_pContext;

@@ -94,10 +94,34 @@ inline void ForEachCoEdgeOfFace(const QmFace& face, F&& f) {
   }
 }
 
+// The co-edges of the shell's faces (null ones skipped), as often as they
+// are used: a bound on its distinct co-edges and edges, to size maps.
+inline uint64_t CountCoEdgeUses(const QmShell& shell) {
+  uint64_t count = 0;
+  for (uint32_t f = 0; f < shell.GetNumberOfFaces(); ++f)
+    if (const QmFace* face = shell.GetFace(f)) count += face->CountCoEdges();
+  return count;
+}
+
+// The same for the body's faces, to size the maps of the walks below.
+inline uint64_t CountCoEdgeUses(const QmBrepData& body) {
+  uint64_t count = 0;
+  ForEachFace(body, [&](QmFace& face, QmShell&, uint32_t) { count += face.CountCoEdges(); });
+  return count;
+}
+
+// A map of visited items with a table sized for a body of that many
+// co-edge uses: a small body does not pay for a zeroed table of the
+// default size.
+inline void SizeSeenMap(QmMapPtrToPtr& seen, uint64_t coEdgeUses) {
+  seen.InitHashTable(QmMapPtrToPtr::HashSizeFor(coEdgeUses), false);
+}
+
 // The distinct co-edges of the body in body order (counted).
 inline void CollectCoEdges(const QmBrepData& body, QmCountedPtrArray<QmCoEdge>& out) {
   out.Clear();
   QmMapPtrToPtr seen(10);
+  SizeSeenMap(seen, CountCoEdgeUses(body));
   ForEachFace(body, [&](QmFace& face, QmShell&, uint32_t) {
     ForEachCoEdgeOfFace(face, [&](QmCoEdge& coEdge) {
       void* value = nullptr;
@@ -113,6 +137,7 @@ inline void CollectCoEdges(const QmBrepData& body, QmCountedPtrArray<QmCoEdge>& 
 inline void CollectEdges(const QmBrepData& body, QmCountedPtrArray<QmEdge>& out) {
   out.Clear();
   QmMapPtrToPtr seen(10);
+  SizeSeenMap(seen, CountCoEdgeUses(body));
   ForEachFace(body, [&](QmFace& face, QmShell&, uint32_t) {
     ForEachCoEdgeOfFace(face, [&](QmCoEdge& coEdge) {
       QmEdge* edge = coEdge.GetEdge();

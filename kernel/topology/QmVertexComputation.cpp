@@ -191,7 +191,9 @@ void QmShell::IndexExistingVertices(QmMapPtrToPtr& map) const {
 }
 
 uint32_t QmShell::ComputeVertices(QmTopoContext*) {
+  // Sized for the shell: its vertices are at most twice its co-edges.
   QmMapPtrToPtr existing(10);
+  existing.InitHashTable(QmMapPtrToPtr::HashSizeFor(2 * CountCoEdgeUses(*this)), false);
   IndexExistingVertices(existing);
   uint32_t status = 0;
   for (uint32_t i = 0; i < GetNumberOfFaces(); ++i) {
