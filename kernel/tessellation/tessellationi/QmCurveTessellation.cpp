@@ -956,6 +956,86 @@ bool IntervalStraysFromChord(qmtessi::Refinement& r, const QmEdgeTessPoint& a, c
   return false;
 }
 
+// The control points, homogeneous (stride doubles each), and knots of a
+// stretch of a B-spline curve, with knot t inserted (Boehm) until it is
+// there degree times, when it lies strictly inside the span from knot k to
+// k + 1 (t was found there). The arrays grow by the knots inserted; their
+// count is returned.
+uint32_t InsertKnotUpToDegree(uint32_t degree, uint32_t stride, std::vector<double>& knots,
+                              std::vector<double>& points, uint32_t k, double t) {
+  if (!(k + 1 < knots.size() && knots[k] < t && t < knots[k + 1]) || k < degree) return 0;
+  const uint32_t times = degree;
+  for (uint32_t n = 0; n < times; ++n) {
+    const uint32_t span = k + n;
+    // New point i (span - degree + 1 .. span) between old points i - 1 and
+    // i, from the last down (old point i - 1 is still in place); the old
+    // points from the span on move one place on.
+    points.insert(points.begin() + static_cast<std::ptrdiff_t>(span) * stride, stride, 0.0);
+    for (uint32_t i = span; i + degree > span; --i) {
+      const double alpha = (t - knots[i]) / (knots[i + degree] - knots[i]);
+      double* to = points.data() + static_cast<size_t>(i) * stride;
+      const double* old = i == span ? to + stride : to;
+      const double* before = to - stride;
+      for (uint32_t c = 0; c < stride; ++c) to[c] = alpha * old[c] + (1.0 - alpha) * before[c];
+    }
+    knots.insert(knots.begin() + span + 1, t);
+  }
+  return times;
+}
+
+// Whether the curve's own 3D points between a and b keep within the
+// height of the chord's line by its control points over the interval (the
+// knots of its ends inserted degree times): their convex combinations
+// (positive weights) are the curve's points there, and the distance to a
+// line is convex, so none of those points lies farther off than the
+// farthest of them. A margin keeps a sample's rounding from telling
+// otherwise. False (not shown) for a curve in the plane or a knot vector
+// that does not match its points.
+constexpr double kHullMargin = 0.999;
+bool ControlPointsKeepToChord(const QmgBSplineCurve& curve, const QmEdgeTessPoint& a, const QmEdgeTessPoint& b,
+                              double chord2, std::vector<double>& knots, std::vector<double>& points) {
+  const uint32_t degree = curve.GetDegree(), stride = curve.Stride(), count = curve.GetControlPointCount();
+  const bool rational = curve.IsRational();
+  const uint32_t dimension = stride - (rational ? 1u : 0u);
+  const QmgArray<double>& full = curve.GetFullKnots();
+  const QmgArray<double>& coefficients = curve.GetCoefficients();
+  if (dimension != 3 || count <= degree || full.Count() != count + degree + 1 ||
+      coefficients.Count() != count * stride)
+    return false;
+  double s0 = curve.ToOwn(a.m_dParameter), s1 = curve.ToOwn(b.m_dParameter);
+  if (s1 < s0) std::swap(s0, s1);
+  if (!std::isfinite(s0) || !std::isfinite(s1) || !(s0 < s1)) return false;
+  // The spans from the one holding s0 to the one ending at or after s1,
+  // within the curve's range, and their points.
+  const double* k = full.Data();
+  const uint32_t first = static_cast<uint32_t>(std::upper_bound(k + degree + 1, k + count, s0) - k) - 1;
+  const uint32_t last = std::max(first, static_cast<uint32_t>(std::lower_bound(k + degree + 1, k + count, s1) - k) - 1);
+  knots.assign(k + (first - degree), k + last + degree + 2);
+  points.assign(coefficients.Data() + static_cast<size_t>(first - degree) * stride,
+                coefficients.Data() + static_cast<size_t>(last + 1) * stride);
+  const uint32_t added = InsertKnotUpToDegree(degree, stride, knots, points, degree, s0);
+  InsertKnotUpToDegree(degree, stride, knots, points, degree + added + (last - first), s1);
+  const QmgVector3d m = (a.m_oPoint + b.m_oPoint) * 0.5;
+  const QmgVector3d f = a.m_oPoint - m;
+  const double f2 = Squared(f);
+  if (!(f2 > 0.0)) return false;
+  const double bound = kHullMargin * chord2 * f2;
+  const uint32_t n = static_cast<uint32_t>(points.size() / stride);
+  for (uint32_t i = 0; i < n; ++i) {
+    // Only the points whose basis functions live over (s0, s1) shape it.
+    if (!(knots[i] < s1 && knots[i + degree + 1] > s0)) continue;
+    const double* c = points.data() + static_cast<size_t>(i) * stride;
+    const double w = rational ? c[3] : 1.0;
+    if (!(w > 0.0)) return false;
+    const QmgVector3d e = QmgVector3d(c[0] / w, c[1] / w, c[2] / w) - m;
+    // |e x f|^2 / |f|^2: the squared distance to the line.
+    const QmgVector3d cross(e.m_dY * f.m_dZ - e.m_dZ * f.m_dY, e.m_dZ * f.m_dX - e.m_dX * f.m_dZ,
+                            e.m_dX * f.m_dY - e.m_dY * f.m_dX);
+    if (!(Squared(cross) <= bound)) return false;
+  }
+  return true;
+}
+
 uint32_t SplitIntervalsStrayingFromChords(const QmgBSplineCurve& curve, qmtessi::Refinement& r,
                                           qmtessi::RefineWork& work) {
   QmEdgeTessPointArray& out = *r.m_pOut;
@@ -963,6 +1043,9 @@ uint32_t SplitIntervalsStrayingFromChords(const QmgBSplineCurve& curve, qmtessi:
   std::vector<double> knots;
   if (!CollectInnerKnots(curve, knots) || knots.empty()) return 0;
   std::vector<double> at, sags;
+  // The points measured are the curve's own (not a surface's along it).
+  const bool ownPoints = r.m_oTest.m_pDomain == nullptr && r.m_oTest.m_pSurface == nullptr;
+  std::vector<double> hullKnots, hullPoints;
   for (int round = 0; round < kPieceRounds; ++round) {
     bool marked = false;
     for (uint32_t i = 0; i + 1 < out.m_uiCount && i < work.m_aStates.size(); ++i) {
@@ -970,7 +1053,11 @@ uint32_t SplitIntervalsStrayingFromChords(const QmgBSplineCurve& curve, qmtessi:
       const double lo = std::fmin(a, b), hi = std::fmax(a, b);
       const auto first = std::upper_bound(knots.begin(), knots.end(), lo);
       const auto last = std::lower_bound(first, knots.end(), hi);
-      if (first == last || !IntervalStraysFromChord(r, out[i], out[i + 1], first, last, at, sags)) continue;
+      if (first == last) continue;
+      if (ownPoints &&
+          ControlPointsKeepToChord(curve, out[i], out[i + 1], r.m_oTolerances.m_dChord2, hullKnots, hullPoints))
+        continue;
+      if (!IntervalStraysFromChord(r, out[i], out[i + 1], first, last, at, sags)) continue;
       work.m_aStates[i] = qmtessi::kSplit;
       marked = true;
     }
