@@ -895,11 +895,13 @@ double SquaredSag(const QmgVector3d& p0, const QmgVector3d& q, const QmgVector3d
 
 // Whether the curve strays beyond the chord height of the chord between a
 // and b, over the pieces whose knots inside it run from firstKnot to
-// lastKnot (sorted; none: one piece).
+// lastKnot (sorted; none: one piece). own (may be null): the curve whose
+// own 3D points are measured, evaluated without the tangent the
+// refinement's evaluation gives.
 bool IntervalStraysFromChord(qmtessi::Refinement& r, const QmEdgeTessPoint& a, const QmEdgeTessPoint& b,
                              std::vector<double>::const_iterator firstKnot,
-                             std::vector<double>::const_iterator lastKnot, std::vector<double>& at,
-                             std::vector<double>& sags) {
+                             std::vector<double>::const_iterator lastKnot, const QmgCurve* own,
+                             std::vector<double>& at, std::vector<double>& sags) {
   const QmCurveTessTolerances& tol = r.m_oTolerances;
   const double t0 = a.m_dParameter, t1 = b.m_dParameter;
   at.clear();
@@ -923,7 +925,9 @@ bool IntervalStraysFromChord(qmtessi::Refinement& r, const QmEdgeTessPoint& a, c
   // and whether it lies beyond the height.
   const auto sagAt = [&](double t, bool& beyond) {
     beyond = false;
-    if (r.m_pEvaluate(r.m_pUser, t, q, tangent, nullptr) != 0) return -1.0;
+    if (own != nullptr ? own->EvaluateDerivativesAt(t, 0, kQmTessEvaluationTolerance, false, &q.m_oPoint) != 0
+                       : r.m_pEvaluate(r.m_pUser, t, q, tangent, nullptr) != 0)
+      return -1.0;
     beyond = !IsWithinChordHeight(a.m_oPoint, q.m_oPoint, b.m_oPoint, tol.m_dChord2, tol.m_dGranularity2);
     return SquaredSag(a.m_oPoint, q.m_oPoint, b.m_oPoint);
   };
@@ -1040,8 +1044,11 @@ uint32_t SplitIntervalsStrayingFromChords(const QmgBSplineCurve& curve, qmtessi:
                                           qmtessi::RefineWork& work) {
   QmEdgeTessPointArray& out = *r.m_pOut;
   if (r.m_bEvaluationFailed || out.m_uiCount < 2) return 0;
-  std::vector<double> knots;
-  if (!CollectInnerKnots(curve, knots) || knots.empty()) return 0;
+  // The refinement's inner knots when it has them (the same curve's).
+  std::vector<double> collected;
+  if (r.m_pPieceKnots == nullptr && !CollectInnerKnots(curve, collected)) return 0;
+  const std::vector<double>& knots = r.m_pPieceKnots != nullptr ? *r.m_pPieceKnots : collected;
+  if (knots.empty()) return 0;
   std::vector<double> at, sags;
   // The points measured are the curve's own (not a surface's along it).
   const bool ownPoints = r.m_oTest.m_pDomain == nullptr && r.m_oTest.m_pSurface == nullptr;
@@ -1057,7 +1064,8 @@ uint32_t SplitIntervalsStrayingFromChords(const QmgBSplineCurve& curve, qmtessi:
       if (ownPoints &&
           ControlPointsKeepToChord(curve, out[i], out[i + 1], r.m_oTolerances.m_dChord2, hullKnots, hullPoints))
         continue;
-      if (!IntervalStraysFromChord(r, out[i], out[i + 1], first, last, at, sags)) continue;
+      if (!IntervalStraysFromChord(r, out[i], out[i + 1], first, last, ownPoints ? &curve : nullptr, at, sags))
+        continue;
       work.m_aStates[i] = qmtessi::kSplit;
       marked = true;
     }
