@@ -1359,19 +1359,30 @@ namespace {
 // curves: the affine map, forward or reversed, that takes [t0, t1] onto
 // its interval and gives the tessellated curve's points at a few
 // parameters (not symmetric about the middle, so that a closed curve run
-// the other way is told apart).
+// the other way is told apart). The points there are found once for both
+// co-edges of an edge (the first asking), or found not to be.
+constexpr double kMatchFractions[5] = {0.0, 0.25, 0.5, 0.8, 1.0};
+struct MatchPoints {
+  int8_t m_iFound = -1;  // -1 not yet asked, 0 not all found, 1 found
+  QmgVector3d m_aPoints[5];
+};
 bool MatchSharedCurve(const QmCoEdge& coEdge, double t0, double t1, double chordHeight,
-                      const std::function<bool(double, QmgVector3d&)>& pointAt, QmSharedParameterCurve& out) {
+                      const std::function<bool(double, QmgVector3d&)>& pointAt, MatchPoints& at,
+                      QmSharedParameterCurve& out) {
   const QmgCurve* curve = coEdge.GetUVCurve();
   const QmgSurface* surface = coEdge.GetLoop() != nullptr ? coEdge.GetLoop()->GetSurface() : nullptr;
   if (curve == nullptr || surface == nullptr || !SegmentsMayStray(*surface) || !(t1 > t0) || !std::isfinite(t1 - t0))
     return false;
   const QmgInterval own = curve->GetInterval();
   if (!IsIntervalUsable(own) || !(own.m_dMax > own.m_dMin)) return false;
-  const double fractions[5] = {0.0, 0.25, 0.5, 0.8, 1.0};
-  QmgVector3d points[5];
-  for (int k = 0; k < 5; ++k)
-    if (!pointAt(t0 + fractions[k] * (t1 - t0), points[k])) return false;
+  const double* fractions = kMatchFractions;
+  if (at.m_iFound < 0) {
+    at.m_iFound = 1;
+    for (int k = 0; k < 5 && at.m_iFound == 1; ++k)
+      if (!pointAt(t0 + fractions[k] * (t1 - t0), at.m_aPoints[k])) at.m_iFound = 0;
+  }
+  if (at.m_iFound == 0) return false;
+  const QmgVector3d* points = at.m_aPoints;
   const double h2 = chordHeight * chordHeight;
   for (const bool forward : {true, false}) {
     QmSharedParameterCurve c;
@@ -1456,10 +1467,11 @@ QmSharedParameterCurves FindSharedParameterCurves(const QmCoEdge& coEdge, bool w
   const QmCoEdge* candidates[2] = {withOwn ? &coEdge : nullptr, withPartner ? coEdge.GetNextNeighbour() : nullptr};
   if (candidates[1] == &coEdge || (candidates[1] != nullptr && candidates[1]->GetUVCurve() == coEdge.GetUVCurve()))
     candidates[1] = nullptr;
+  MatchPoints at;
   for (const QmCoEdge* c : candidates) {
     if (c == nullptr || out.m_uiCount >= 2) continue;
     QmSharedParameterCurve match;
-    if (MatchSharedCurve(*c, t0, t1, chordHeight, pointAt, match))
+    if (MatchSharedCurve(*c, t0, t1, chordHeight, pointAt, at, match))
       out.m_aCurves[out.m_uiCount++] = match;
     else
       out.m_dOffset = std::fmax(out.m_dOffset, CurveOffsetFromFace(*c, t0, t1, pointAt));
