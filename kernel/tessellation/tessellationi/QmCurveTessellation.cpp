@@ -1014,30 +1014,37 @@ bool ControlPointsKeepToChord(const QmgBSplineCurve& curve, const QmEdgeTessPoin
   const double* k = full.Data();
   const uint32_t first = static_cast<uint32_t>(std::upper_bound(k + degree + 1, k + count, s0) - k) - 1;
   const uint32_t last = std::max(first, static_cast<uint32_t>(std::lower_bound(k + degree + 1, k + count, s1) - k) - 1);
-  knots.assign(k + (first - degree), k + last + degree + 2);
-  points.assign(coefficients.Data() + static_cast<size_t>(first - degree) * stride,
-                coefficients.Data() + static_cast<size_t>(last + 1) * stride);
-  const uint32_t added = InsertKnotUpToDegree(degree, stride, knots, points, degree, s0);
-  InsertKnotUpToDegree(degree, stride, knots, points, degree + added + (last - first), s1);
   const QmgVector3d m = (a.m_oPoint + b.m_oPoint) * 0.5;
   const QmgVector3d f = a.m_oPoint - m;
   const double f2 = Squared(f);
   if (!(f2 > 0.0)) return false;
   const double bound = kHullMargin * chord2 * f2;
-  const uint32_t n = static_cast<uint32_t>(points.size() / stride);
-  for (uint32_t i = 0; i < n; ++i) {
-    // Only the points whose basis functions live over (s0, s1) shape it.
-    if (!(knots[i] < s1 && knots[i + degree + 1] > s0)) continue;
-    const double* c = points.data() + static_cast<size_t>(i) * stride;
-    const double w = rational ? c[3] : 1.0;
-    if (!(w > 0.0)) return false;
-    const QmgVector3d e = QmgVector3d(c[0] / w, c[1] / w, c[2] / w) - m;
-    // |e x f|^2 / |f|^2: the squared distance to the line.
-    const QmgVector3d cross(e.m_dY * f.m_dZ - e.m_dZ * f.m_dY, e.m_dZ * f.m_dX - e.m_dX * f.m_dZ,
-                            e.m_dX * f.m_dY - e.m_dY * f.m_dX);
-    if (!(Squared(cross) <= bound)) return false;
-  }
-  return true;
+  // Whether the n points from c keep within the bound; of those of a
+  // stretch with its knots, only the ones whose basis functions live over
+  // (s0, s1), which shape it there.
+  const auto within = [&](const double* c, uint32_t n, const double* stretchKnots) {
+    for (uint32_t i = 0; i < n; ++i, c += stride) {
+      if (stretchKnots != nullptr && !(stretchKnots[i] < s1 && stretchKnots[i + degree + 1] > s0)) continue;
+      const double w = rational ? c[3] : 1.0;
+      if (!(w > 0.0)) return false;
+      const QmgVector3d e = QmgVector3d(c[0] / w, c[1] / w, c[2] / w) - m;
+      // |e x f|^2 / |f|^2: the squared distance to the line.
+      const QmgVector3d cross(e.m_dY * f.m_dZ - e.m_dZ * f.m_dY, e.m_dZ * f.m_dX - e.m_dX * f.m_dZ,
+                              e.m_dX * f.m_dY - e.m_dY * f.m_dX);
+      if (!(Squared(cross) <= bound)) return false;
+    }
+    return true;
+  };
+  // The spans' own points first: the interval's, found by inserting
+  // knots, are convex combinations of them.
+  if (within(coefficients.Data() + static_cast<size_t>(first - degree) * stride, last - first + degree + 1, nullptr))
+    return true;
+  knots.assign(k + (first - degree), k + last + degree + 2);
+  points.assign(coefficients.Data() + static_cast<size_t>(first - degree) * stride,
+                coefficients.Data() + static_cast<size_t>(last + 1) * stride);
+  const uint32_t added = InsertKnotUpToDegree(degree, stride, knots, points, degree, s0);
+  InsertKnotUpToDegree(degree, stride, knots, points, degree + added + (last - first), s1);
+  return within(points.data(), static_cast<uint32_t>(points.size() / stride), knots.data());
 }
 
 uint32_t SplitIntervalsStrayingFromChords(const QmgBSplineCurve& curve, qmtessi::Refinement& r,
