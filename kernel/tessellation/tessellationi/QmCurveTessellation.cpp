@@ -1019,6 +1019,8 @@ bool ControlPointsKeepToChord(const QmgBSplineCurve& curve, const QmEdgeTessPoin
   const double f2 = Squared(f);
   if (!(f2 > 0.0)) return false;
   const double bound = kHullMargin * chord2 * f2;
+  // A placement is affine: it keeps the combinations convex.
+  const bool placed = curve.HasPlacement();
   // Whether the n points from c keep within the bound; of those of a
   // stretch with its knots, only the ones whose basis functions live over
   // (s0, s1), which shape it there.
@@ -1027,7 +1029,8 @@ bool ControlPointsKeepToChord(const QmgBSplineCurve& curve, const QmEdgeTessPoin
       if (stretchKnots != nullptr && !(stretchKnots[i] < s1 && stretchKnots[i + degree + 1] > s0)) continue;
       const double w = rational ? c[3] : 1.0;
       if (!(w > 0.0)) return false;
-      const QmgVector3d e = QmgVector3d(c[0] / w, c[1] / w, c[2] / w) - m;
+      const QmgVector3d local(c[0] / w, c[1] / w, c[2] / w);
+      const QmgVector3d e = (placed ? curve.PlacePoint(local) : local) - m;
       // |e x f|^2 / |f|^2: the squared distance to the line.
       const QmgVector3d cross(e.m_dY * f.m_dZ - e.m_dZ * f.m_dY, e.m_dZ * f.m_dX - e.m_dX * f.m_dZ,
                               e.m_dX * f.m_dY - e.m_dY * f.m_dX);
