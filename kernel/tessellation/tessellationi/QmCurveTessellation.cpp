@@ -1102,6 +1102,43 @@ double LoweredChordHeight(double chordHeight, const QmSharedParameterCurves* sha
 
 namespace {
 
+// Whether a B-spline curve cut over its whole interval, from p0 to p1
+// (its points at the interval's ends), has its ends farther apart than
+// IsClosed allows: a milliardth of the diagonal of the box of a few of its
+// points, which the box of its control points holds (positive weights),
+// with a margin for the rounding of the ends' evaluations. The test's
+// eleven evaluations are then spared; false where it must decide.
+bool BSplineEndsApart(const QmgBSplineCurve& curve, double t0, double t1, const QmgVector3d& p0,
+                      const QmgVector3d& p1) {
+  const QmgInterval own = curve.GetInterval();
+  if (!(std::fmin(t0, t1) == own.m_dMin && std::fmax(t0, t1) == own.m_dMax)) return false;
+  const uint32_t stride = curve.Stride(), count = curve.GetControlPointCount();
+  const bool rational = curve.IsRational();
+  const uint32_t dimension = stride - (rational ? 1u : 0u);
+  const QmgArray<double>& coefficients = curve.GetCoefficients();
+  if (count == 0 || coefficients.Count() != count * stride || (dimension != 2 && dimension != 3)) return false;
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (uint32_t i = 0; i < count; ++i) {
+    const double* c = coefficients.Data() + static_cast<size_t>(i) * stride;
+    const double w = rational ? c[dimension] : 1.0;
+    if (!(w > 0.0)) return false;
+    QmgVector3d x(c[0] / w, c[1] / w, dimension == 3 ? c[2] / w : 0.0);
+    // A placement is affine: the placed box holds the placed curve.
+    if (curve.HasPlacement()) x = curve.PlacePoint(x);
+    for (uint32_t k = 0; k < 3; ++k) {
+      const double v = k == 0 ? x.m_dX : (k == 1 ? x.m_dY : x.m_dZ);
+      lo[k] = std::fmin(lo[k], v);
+      hi[k] = std::fmax(hi[k], v);
+    }
+  }
+  const double diagonal = std::sqrt(Squared(QmgVector3d(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2])));
+  if (!std::isfinite(diagonal)) return false;
+  const double tolerance = std::max(1e-12, 1e-9 * diagonal);
+  const double magnitude = std::fabs(p0.m_dX) + std::fabs(p0.m_dY) + std::fabs(p0.m_dZ) + std::fabs(p1.m_dX) +
+                           std::fabs(p1.m_dY) + std::fabs(p1.m_dZ);
+  return std::sqrt(Squared(p1 - p0)) > 2.0 * tolerance + 1e-13 * magnitude;
+}
+
 uint32_t CutCurve(const QmgSurface* surface, const QmgDomain* domain, bool periodicU, bool periodicV,
                   const QmgCurve& curve, double t0, double t1, bool wrap, double chordHeight, double angleDegrees,
                   QmEdgeTessPointArray& out, QmTArray<QmgVector2d>* uvList, uint8_t side, double evenSteps,
@@ -1223,7 +1260,10 @@ uint32_t CutCurve(const QmgSurface* surface, const QmgDomain* domain, bool perio
       const auto& bs = static_cast<const QmgBSplineSurface&>(*surface);
       split = bs.GetDegree(true) >= 2 || bs.GetDegree(false) >= 2 || !IsBSplineOfDegreeBelow2(curve);
     }
-    const uint32_t n = split && curve.IsClosed() ? 4u : 1u;
+    const bool apart = source.m_pDomain == nullptr && curve.GetType() == kQmgTypeBSplineCurve &&
+                       BSplineEndsApart(static_cast<const QmgBSplineCurve&>(curve), t0, t1, out[0].m_oPoint,
+                                        out[out.m_uiCount - 1].m_oPoint);
+    const uint32_t n = split && !apart && curve.IsClosed() ? 4u : 1u;
     for (uint32_t k = 1; k < n; ++k) {
       const double t = t0 + k * (t1 - t0) / n;
       QmEdgeTessPoint p;
