@@ -1042,6 +1042,33 @@ bool ControlPointsKeepToChord(const QmgBSplineCurve& curve, const QmEdgeTessPoin
   // knots, are convex combinations of them.
   if (within(coefficients.Data() + static_cast<size_t>(first - degree) * stride, last - first + degree + 1, nullptr))
     return true;
+  // Ends inside their spans that lie at least degree spans apart: the
+  // interval's points are the spans' own between them and, at either end,
+  // one diagonal of the triangle of de Boor's evaluation there (the points
+  // the insertions would give), worked out on the degree + 1 points of the
+  // end's span alone.
+  const double* c = coefficients.Data();
+  if (last - first >= degree && k[first] < s0 && s0 < k[first + 1] && k[last] < s1 && s1 < k[last + 1] &&
+      degree <= kQmgBSplineMaxDegree) {
+    double triangle[(kQmgBSplineMaxDegree + 1) * 4];
+    // Level by level, the diagonal of the end whose span is the given one:
+    // the triangle's last point at s0, its first at s1.
+    const auto diagonalWithin = [&](uint32_t span, double t, bool atStart) {
+      std::memcpy(triangle, c + static_cast<size_t>(span - degree) * stride, (degree + 1) * stride * sizeof(double));
+      for (uint32_t level = 1; level <= degree; ++level) {
+        for (uint32_t j = degree; j >= level; --j) {
+          const uint32_t i = span - degree + j;
+          const double alpha = (t - k[i]) / (k[i + degree + 1 - level] - k[i]);
+          for (uint32_t d = 0; d < stride; ++d)
+            triangle[j * stride + d] = alpha * triangle[j * stride + d] + (1.0 - alpha) * triangle[(j - 1) * stride + d];
+        }
+        if (!within(triangle + (atStart ? degree : level) * stride, 1, nullptr)) return false;
+      }
+      return true;
+    };
+    return within(c + static_cast<size_t>(first) * stride, last - degree - first + 1, nullptr) &&
+           diagonalWithin(first, s0, true) && diagonalWithin(last, s1, false);
+  }
   knots.assign(k + (first - degree), k + last + degree + 2);
   points.assign(coefficients.Data() + static_cast<size_t>(first - degree) * stride,
                 coefficients.Data() + static_cast<size_t>(last + 1) * stride);
