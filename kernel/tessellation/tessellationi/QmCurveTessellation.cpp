@@ -396,14 +396,16 @@ uint32_t EvaluateCurvePoint(const QmgSurface* surface, const QmgCurve& curve, co
 // ---- the refinement loop ------------------------------------------------------------
 
 namespace {
-// The inner knots of a B-spline curve in its parameter, sorted. False when
-// there is no memory for them.
+// The inner knots of a B-spline curve in its parameter, sorted (true).
 bool CollectInnerKnots(const QmgBSplineCurve& curve, std::vector<double>& knots) {
-  QmgArray<double> own;
-  QmgArray<uint32_t> multiplicities;
-  if (!DistinctKnots(curve, own, multiplicities)) return false;
+  // The distinct values read in place: each that differs from the one
+  // before, the first and the last left out.
+  const QmgArray<double>& full = curve.GetFullKnots();
+  const double* own = full.Data();
   knots.clear();
-  for (uint32_t k = 1; k + 1 < own.Count(); ++k) knots.push_back(curve.FromOwn(own[k]));
+  for (uint32_t k = 1; k < full.Count(); ++k)
+    if (own[k] != own[k - 1]) knots.push_back(curve.FromOwn(own[k]));
+  if (!knots.empty()) knots.pop_back();
   std::sort(knots.begin(), knots.end());
   return true;
 }
