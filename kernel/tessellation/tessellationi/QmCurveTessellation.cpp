@@ -396,14 +396,16 @@ uint32_t EvaluateCurvePoint(const QmgSurface* surface, const QmgCurve& curve, co
 // ---- the refinement loop ------------------------------------------------------------
 
 namespace {
-// The inner knots of a B-spline curve in its parameter, sorted. False when
-// there is no memory for them.
+// The inner knots of a B-spline curve in its parameter, sorted (true).
 bool CollectInnerKnots(const QmgBSplineCurve& curve, std::vector<double>& knots) {
-  QmgArray<double> own;
-  QmgArray<uint32_t> multiplicities;
-  if (!DistinctKnots(curve, own, multiplicities)) return false;
+  // The distinct values read in place: each that differs from the one
+  // before, the first and the last left out.
+  const QmgArray<double>& full = curve.GetFullKnots();
+  const double* own = full.Data();
   knots.clear();
-  for (uint32_t k = 1; k + 1 < own.Count(); ++k) knots.push_back(curve.FromOwn(own[k]));
+  for (uint32_t k = 1; k < full.Count(); ++k)
+    if (own[k] != own[k - 1]) knots.push_back(curve.FromOwn(own[k]));
+  if (!knots.empty()) knots.pop_back();
   std::sort(knots.begin(), knots.end());
   return true;
 }
@@ -895,11 +897,13 @@ double SquaredSag(const QmgVector3d& p0, const QmgVector3d& q, const QmgVector3d
 
 // Whether the curve strays beyond the chord height of the chord between a
 // and b, over the pieces whose knots inside it run from firstKnot to
-// lastKnot (sorted; none: one piece).
+// lastKnot (sorted; none: one piece). own (may be null): the curve whose
+// own 3D points are measured, evaluated without the tangent the
+// refinement's evaluation gives.
 bool IntervalStraysFromChord(qmtessi::Refinement& r, const QmEdgeTessPoint& a, const QmEdgeTessPoint& b,
                              std::vector<double>::const_iterator firstKnot,
-                             std::vector<double>::const_iterator lastKnot, std::vector<double>& at,
-                             std::vector<double>& sags) {
+                             std::vector<double>::const_iterator lastKnot, const QmgCurve* own,
+                             std::vector<double>& at, std::vector<double>& sags) {
   const QmCurveTessTolerances& tol = r.m_oTolerances;
   const double t0 = a.m_dParameter, t1 = b.m_dParameter;
   at.clear();
@@ -923,7 +927,9 @@ bool IntervalStraysFromChord(qmtessi::Refinement& r, const QmEdgeTessPoint& a, c
   // and whether it lies beyond the height.
   const auto sagAt = [&](double t, bool& beyond) {
     beyond = false;
-    if (r.m_pEvaluate(r.m_pUser, t, q, tangent, nullptr) != 0) return -1.0;
+    if (own != nullptr ? own->EvaluateDerivativesAt(t, 0, kQmTessEvaluationTolerance, false, &q.m_oPoint) != 0
+                       : r.m_pEvaluate(r.m_pUser, t, q, tangent, nullptr) != 0)
+      return -1.0;
     beyond = !IsWithinChordHeight(a.m_oPoint, q.m_oPoint, b.m_oPoint, tol.m_dChord2, tol.m_dGranularity2);
     return SquaredSag(a.m_oPoint, q.m_oPoint, b.m_oPoint);
   };
@@ -956,13 +962,136 @@ bool IntervalStraysFromChord(qmtessi::Refinement& r, const QmEdgeTessPoint& a, c
   return false;
 }
 
+// The control points, homogeneous (stride doubles each), and knots of a
+// stretch of a B-spline curve, with knot t inserted (Boehm) until it is
+// there degree times, when it lies strictly inside the span from knot k to
+// k + 1 (t was found there). The arrays grow by the knots inserted; their
+// count is returned.
+uint32_t InsertKnotUpToDegree(uint32_t degree, uint32_t stride, std::vector<double>& knots,
+                              std::vector<double>& points, uint32_t k, double t) {
+  if (!(k + 1 < knots.size() && knots[k] < t && t < knots[k + 1]) || k < degree) return 0;
+  const uint32_t times = degree;
+  for (uint32_t n = 0; n < times; ++n) {
+    const uint32_t span = k + n;
+    // New point i (span - degree + 1 .. span) between old points i - 1 and
+    // i, from the last down (old point i - 1 is still in place); the old
+    // points from the span on move one place on.
+    points.insert(points.begin() + static_cast<std::ptrdiff_t>(span) * stride, stride, 0.0);
+    for (uint32_t i = span; i + degree > span; --i) {
+      const double alpha = (t - knots[i]) / (knots[i + degree] - knots[i]);
+      double* to = points.data() + static_cast<size_t>(i) * stride;
+      const double* old = i == span ? to + stride : to;
+      const double* before = to - stride;
+      for (uint32_t c = 0; c < stride; ++c) to[c] = alpha * old[c] + (1.0 - alpha) * before[c];
+    }
+    knots.insert(knots.begin() + span + 1, t);
+  }
+  return times;
+}
+
+// Whether the curve's own 3D points between a and b keep within the
+// height of the chord's line by its control points over the interval (the
+// knots of its ends inserted degree times): their convex combinations
+// (positive weights) are the curve's points there, and the distance to a
+// line is convex, so none of those points lies farther off than the
+// farthest of them. A margin keeps a sample's rounding from telling
+// otherwise. False (not shown) for a curve in the plane or a knot vector
+// that does not match its points.
+constexpr double kHullMargin = 0.999;
+bool ControlPointsKeepToChord(const QmgBSplineCurve& curve, const QmEdgeTessPoint& a, const QmEdgeTessPoint& b,
+                              double chord2, std::vector<double>& knots, std::vector<double>& points) {
+  const uint32_t degree = curve.GetDegree(), stride = curve.Stride(), count = curve.GetControlPointCount();
+  const bool rational = curve.IsRational();
+  const uint32_t dimension = stride - (rational ? 1u : 0u);
+  const QmgArray<double>& full = curve.GetFullKnots();
+  const QmgArray<double>& coefficients = curve.GetCoefficients();
+  if (dimension != 3 || count <= degree || full.Count() != count + degree + 1 ||
+      coefficients.Count() != count * stride)
+    return false;
+  double s0 = curve.ToOwn(a.m_dParameter), s1 = curve.ToOwn(b.m_dParameter);
+  if (s1 < s0) std::swap(s0, s1);
+  if (!std::isfinite(s0) || !std::isfinite(s1) || !(s0 < s1)) return false;
+  // The spans from the one holding s0 to the one ending at or after s1,
+  // within the curve's range, and their points.
+  const double* k = full.Data();
+  const uint32_t first = static_cast<uint32_t>(std::upper_bound(k + degree + 1, k + count, s0) - k) - 1;
+  const uint32_t last = std::max(first, static_cast<uint32_t>(std::lower_bound(k + degree + 1, k + count, s1) - k) - 1);
+  const QmgVector3d m = (a.m_oPoint + b.m_oPoint) * 0.5;
+  const QmgVector3d f = a.m_oPoint - m;
+  const double f2 = Squared(f);
+  if (!(f2 > 0.0)) return false;
+  const double bound = kHullMargin * chord2 * f2;
+  // A placement is affine: it keeps the combinations convex.
+  const bool placed = curve.HasPlacement();
+  // Whether the n points from c keep within the bound; of those of a
+  // stretch with its knots, only the ones whose basis functions live over
+  // (s0, s1), which shape it there.
+  const auto within = [&](const double* c, uint32_t n, const double* stretchKnots) {
+    for (uint32_t i = 0; i < n; ++i, c += stride) {
+      if (stretchKnots != nullptr && !(stretchKnots[i] < s1 && stretchKnots[i + degree + 1] > s0)) continue;
+      const double w = rational ? c[3] : 1.0;
+      if (!(w > 0.0)) return false;
+      const QmgVector3d local(c[0] / w, c[1] / w, c[2] / w);
+      const QmgVector3d e = (placed ? curve.PlacePoint(local) : local) - m;
+      // |e x f|^2 / |f|^2: the squared distance to the line.
+      const QmgVector3d cross(e.m_dY * f.m_dZ - e.m_dZ * f.m_dY, e.m_dZ * f.m_dX - e.m_dX * f.m_dZ,
+                              e.m_dX * f.m_dY - e.m_dY * f.m_dX);
+      if (!(Squared(cross) <= bound)) return false;
+    }
+    return true;
+  };
+  // The spans' own points first: the interval's, found by inserting
+  // knots, are convex combinations of them.
+  if (within(coefficients.Data() + static_cast<size_t>(first - degree) * stride, last - first + degree + 1, nullptr))
+    return true;
+  // Ends inside their spans that lie at least degree spans apart: the
+  // interval's points are the spans' own between them and, at either end,
+  // one diagonal of the triangle of de Boor's evaluation there (the points
+  // the insertions would give), worked out on the degree + 1 points of the
+  // end's span alone.
+  const double* c = coefficients.Data();
+  if (last - first >= degree && k[first] < s0 && s0 < k[first + 1] && k[last] < s1 && s1 < k[last + 1] &&
+      degree <= kQmgBSplineMaxDegree) {
+    double triangle[(kQmgBSplineMaxDegree + 1) * 4];
+    // Level by level, the diagonal of the end whose span is the given one:
+    // the triangle's last point at s0, its first at s1.
+    const auto diagonalWithin = [&](uint32_t span, double t, bool atStart) {
+      std::memcpy(triangle, c + static_cast<size_t>(span - degree) * stride, (degree + 1) * stride * sizeof(double));
+      for (uint32_t level = 1; level <= degree; ++level) {
+        for (uint32_t j = degree; j >= level; --j) {
+          const uint32_t i = span - degree + j;
+          const double alpha = (t - k[i]) / (k[i + degree + 1 - level] - k[i]);
+          for (uint32_t d = 0; d < stride; ++d)
+            triangle[j * stride + d] = alpha * triangle[j * stride + d] + (1.0 - alpha) * triangle[(j - 1) * stride + d];
+        }
+        if (!within(triangle + (atStart ? degree : level) * stride, 1, nullptr)) return false;
+      }
+      return true;
+    };
+    return within(c + static_cast<size_t>(first) * stride, last - degree - first + 1, nullptr) &&
+           diagonalWithin(first, s0, true) && diagonalWithin(last, s1, false);
+  }
+  knots.assign(k + (first - degree), k + last + degree + 2);
+  points.assign(coefficients.Data() + static_cast<size_t>(first - degree) * stride,
+                coefficients.Data() + static_cast<size_t>(last + 1) * stride);
+  const uint32_t added = InsertKnotUpToDegree(degree, stride, knots, points, degree, s0);
+  InsertKnotUpToDegree(degree, stride, knots, points, degree + added + (last - first), s1);
+  return within(points.data(), static_cast<uint32_t>(points.size() / stride), knots.data());
+}
+
 uint32_t SplitIntervalsStrayingFromChords(const QmgBSplineCurve& curve, qmtessi::Refinement& r,
                                           qmtessi::RefineWork& work) {
   QmEdgeTessPointArray& out = *r.m_pOut;
   if (r.m_bEvaluationFailed || out.m_uiCount < 2) return 0;
-  std::vector<double> knots;
-  if (!CollectInnerKnots(curve, knots) || knots.empty()) return 0;
+  // The refinement's inner knots when it has them (the same curve's).
+  std::vector<double> collected;
+  if (r.m_pPieceKnots == nullptr && !CollectInnerKnots(curve, collected)) return 0;
+  const std::vector<double>& knots = r.m_pPieceKnots != nullptr ? *r.m_pPieceKnots : collected;
+  if (knots.empty()) return 0;
   std::vector<double> at, sags;
+  // The points measured are the curve's own (not a surface's along it).
+  const bool ownPoints = r.m_oTest.m_pDomain == nullptr && r.m_oTest.m_pSurface == nullptr;
+  std::vector<double> hullKnots, hullPoints;
   for (int round = 0; round < kPieceRounds; ++round) {
     bool marked = false;
     for (uint32_t i = 0; i + 1 < out.m_uiCount && i < work.m_aStates.size(); ++i) {
@@ -970,7 +1099,12 @@ uint32_t SplitIntervalsStrayingFromChords(const QmgBSplineCurve& curve, qmtessi:
       const double lo = std::fmin(a, b), hi = std::fmax(a, b);
       const auto first = std::upper_bound(knots.begin(), knots.end(), lo);
       const auto last = std::lower_bound(first, knots.end(), hi);
-      if (first == last || !IntervalStraysFromChord(r, out[i], out[i + 1], first, last, at, sags)) continue;
+      if (first == last) continue;
+      if (ownPoints &&
+          ControlPointsKeepToChord(curve, out[i], out[i + 1], r.m_oTolerances.m_dChord2, hullKnots, hullPoints))
+        continue;
+      if (!IntervalStraysFromChord(r, out[i], out[i + 1], first, last, ownPoints ? &curve : nullptr, at, sags))
+        continue;
       work.m_aStates[i] = qmtessi::kSplit;
       marked = true;
     }
@@ -996,6 +1130,43 @@ double LoweredChordHeight(double chordHeight, const QmSharedParameterCurves* sha
 // ---- entries -------------------------------------------------------------------------------
 
 namespace {
+
+// Whether a B-spline curve cut over its whole interval, from p0 to p1
+// (its points at the interval's ends), has its ends farther apart than
+// IsClosed allows: a milliardth of the diagonal of the box of a few of its
+// points, which the box of its control points holds (positive weights),
+// with a margin for the rounding of the ends' evaluations. The test's
+// eleven evaluations are then spared; false where it must decide.
+bool BSplineEndsApart(const QmgBSplineCurve& curve, double t0, double t1, const QmgVector3d& p0,
+                      const QmgVector3d& p1) {
+  const QmgInterval own = curve.GetInterval();
+  if (!(std::fmin(t0, t1) == own.m_dMin && std::fmax(t0, t1) == own.m_dMax)) return false;
+  const uint32_t stride = curve.Stride(), count = curve.GetControlPointCount();
+  const bool rational = curve.IsRational();
+  const uint32_t dimension = stride - (rational ? 1u : 0u);
+  const QmgArray<double>& coefficients = curve.GetCoefficients();
+  if (count == 0 || coefficients.Count() != count * stride || (dimension != 2 && dimension != 3)) return false;
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (uint32_t i = 0; i < count; ++i) {
+    const double* c = coefficients.Data() + static_cast<size_t>(i) * stride;
+    const double w = rational ? c[dimension] : 1.0;
+    if (!(w > 0.0)) return false;
+    QmgVector3d x(c[0] / w, c[1] / w, dimension == 3 ? c[2] / w : 0.0);
+    // A placement is affine: the placed box holds the placed curve.
+    if (curve.HasPlacement()) x = curve.PlacePoint(x);
+    for (uint32_t k = 0; k < 3; ++k) {
+      const double v = k == 0 ? x.m_dX : (k == 1 ? x.m_dY : x.m_dZ);
+      lo[k] = std::fmin(lo[k], v);
+      hi[k] = std::fmax(hi[k], v);
+    }
+  }
+  const double diagonal = std::sqrt(Squared(QmgVector3d(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2])));
+  if (!std::isfinite(diagonal)) return false;
+  const double tolerance = std::max(1e-12, 1e-9 * diagonal);
+  const double magnitude = std::fabs(p0.m_dX) + std::fabs(p0.m_dY) + std::fabs(p0.m_dZ) + std::fabs(p1.m_dX) +
+                           std::fabs(p1.m_dY) + std::fabs(p1.m_dZ);
+  return std::sqrt(Squared(p1 - p0)) > 2.0 * tolerance + 1e-13 * magnitude;
+}
 
 uint32_t CutCurve(const QmgSurface* surface, const QmgDomain* domain, bool periodicU, bool periodicV,
                   const QmgCurve& curve, double t0, double t1, bool wrap, double chordHeight, double angleDegrees,
@@ -1118,7 +1289,10 @@ uint32_t CutCurve(const QmgSurface* surface, const QmgDomain* domain, bool perio
       const auto& bs = static_cast<const QmgBSplineSurface&>(*surface);
       split = bs.GetDegree(true) >= 2 || bs.GetDegree(false) >= 2 || !IsBSplineOfDegreeBelow2(curve);
     }
-    const uint32_t n = split && curve.IsClosed() ? 4u : 1u;
+    const bool apart = source.m_pDomain == nullptr && curve.GetType() == kQmgTypeBSplineCurve &&
+                       BSplineEndsApart(static_cast<const QmgBSplineCurve&>(curve), t0, t1, out[0].m_oPoint,
+                                        out[out.m_uiCount - 1].m_oPoint);
+    const uint32_t n = split && !apart && curve.IsClosed() ? 4u : 1u;
     for (uint32_t k = 1; k < n; ++k) {
       const double t = t0 + k * (t1 - t0) / n;
       QmEdgeTessPoint p;
@@ -1264,19 +1438,30 @@ namespace {
 // curves: the affine map, forward or reversed, that takes [t0, t1] onto
 // its interval and gives the tessellated curve's points at a few
 // parameters (not symmetric about the middle, so that a closed curve run
-// the other way is told apart).
+// the other way is told apart). The points there are found once for both
+// co-edges of an edge (the first asking), or found not to be.
+constexpr double kMatchFractions[5] = {0.0, 0.25, 0.5, 0.8, 1.0};
+struct MatchPoints {
+  int8_t m_iFound = -1;  // -1 not yet asked, 0 not all found, 1 found
+  QmgVector3d m_aPoints[5];
+};
 bool MatchSharedCurve(const QmCoEdge& coEdge, double t0, double t1, double chordHeight,
-                      const std::function<bool(double, QmgVector3d&)>& pointAt, QmSharedParameterCurve& out) {
+                      const std::function<bool(double, QmgVector3d&)>& pointAt, MatchPoints& at,
+                      QmSharedParameterCurve& out) {
   const QmgCurve* curve = coEdge.GetUVCurve();
   const QmgSurface* surface = coEdge.GetLoop() != nullptr ? coEdge.GetLoop()->GetSurface() : nullptr;
   if (curve == nullptr || surface == nullptr || !SegmentsMayStray(*surface) || !(t1 > t0) || !std::isfinite(t1 - t0))
     return false;
   const QmgInterval own = curve->GetInterval();
   if (!IsIntervalUsable(own) || !(own.m_dMax > own.m_dMin)) return false;
-  const double fractions[5] = {0.0, 0.25, 0.5, 0.8, 1.0};
-  QmgVector3d points[5];
-  for (int k = 0; k < 5; ++k)
-    if (!pointAt(t0 + fractions[k] * (t1 - t0), points[k])) return false;
+  const double* fractions = kMatchFractions;
+  if (at.m_iFound < 0) {
+    at.m_iFound = 1;
+    for (int k = 0; k < 5 && at.m_iFound == 1; ++k)
+      if (!pointAt(t0 + fractions[k] * (t1 - t0), at.m_aPoints[k])) at.m_iFound = 0;
+  }
+  if (at.m_iFound == 0) return false;
+  const QmgVector3d* points = at.m_aPoints;
   const double h2 = chordHeight * chordHeight;
   for (const bool forward : {true, false}) {
     QmSharedParameterCurve c;
@@ -1361,10 +1546,11 @@ QmSharedParameterCurves FindSharedParameterCurves(const QmCoEdge& coEdge, bool w
   const QmCoEdge* candidates[2] = {withOwn ? &coEdge : nullptr, withPartner ? coEdge.GetNextNeighbour() : nullptr};
   if (candidates[1] == &coEdge || (candidates[1] != nullptr && candidates[1]->GetUVCurve() == coEdge.GetUVCurve()))
     candidates[1] = nullptr;
+  MatchPoints at;
   for (const QmCoEdge* c : candidates) {
     if (c == nullptr || out.m_uiCount >= 2) continue;
     QmSharedParameterCurve match;
-    if (MatchSharedCurve(*c, t0, t1, chordHeight, pointAt, match))
+    if (MatchSharedCurve(*c, t0, t1, chordHeight, pointAt, at, match))
       out.m_aCurves[out.m_uiCount++] = match;
     else
       out.m_dOffset = std::fmax(out.m_dOffset, CurveOffsetFromFace(*c, t0, t1, pointAt));

@@ -201,6 +201,62 @@ TEST_F(CurveTessellation, ABSplineKeepsTheChordHeightWhereItsSagPeaksBetweenSamp
   }
 }
 
+// A wavy clamped B-spline of the degree over knots 0 .. poles - degree,
+// with weights between 0.4 and 1.6 when rational, its parameter moved onto
+// the range when one is given.
+QmgCountedPtr<QmgCurve> WavyBSpline(int poles, int degree, bool rational, const QmgInterval* range = nullptr) {
+  std::vector<QmgVector3d> points;
+  std::vector<double> weights;
+  for (int i = 0; i < poles; ++i) {
+    points.emplace_back(i, 0.3 * std::cos(i * 0.9), 2.0 * std::sin(i * 0.37) + 0.8 * std::sin(i * 1.3));
+    weights.push_back(1.0 + 0.6 * std::sin(i * 0.7));
+  }
+  std::vector<double> knots;
+  std::vector<uint32_t> multiplicities;
+  for (int k = 0; k <= poles - degree; ++k) {
+    knots.push_back(k);
+    multiplicities.push_back(k == 0 || k == poles - degree ? static_cast<uint32_t>(degree + 1) : 1u);
+  }
+  QmgCountedPtr<QmgBSplineCurve> out;
+  EXPECT_EQ(QmgBSplineCurve::Create(points.data(), static_cast<uint32_t>(poles), rational ? weights.data() : nullptr,
+                                    knots.data(), multiplicities.data(), static_cast<uint32_t>(knots.size()),
+                                    static_cast<uint32_t>(degree), 3, 0, &out),
+            0u);
+  if (range != nullptr) {
+    EXPECT_EQ(out->SetParameterRange(*range), 0u);
+  }
+  return QmgCountedPtr<QmgCurve>(out.Get());
+}
+
+// An interval over several pieces whose control points there (its ends'
+// knots inserted) keep within the height is not sampled: the curve keeps
+// the height between its points as well for rational curves, for degrees
+// 2 to 4 and for a parameter that is not the knots' own, at every height
+// of a range.
+TEST_F(CurveTessellation, ABSplineShownWithinTheChordByItsControlPointsKeepsIt) {
+  const QmgInterval moved(-40.0, 7.0);
+  struct Case {
+    const char* name;
+    QmgCountedPtr<QmgCurve> curve;
+  };
+  const Case cases[] = {
+      {"cubic", WavyBSpline(60, 3, false)},
+      {"cubic on another range", WavyBSpline(60, 3, false, &moved)},
+      {"rational quadratic", WavyBSpline(60, 2, true)},
+      {"rational quartic on another range", WavyBSpline(60, 4, true, &moved)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QmgInterval i = c.curve->GetInterval();
+    for (double chord = 0.004; chord < 1.5; chord *= 1.37) {
+      SCOPED_TRACE(chord);
+      ScopedPoints p;
+      ASSERT_EQ(TessellateCurveWithTolerances(c.curve.Get(), &i, chord, 90.0, p), 0u);
+      EXPECT_LE(FarthestFromChords(*c.curve, p), chord * 1.01);
+    }
+  }
+}
+
 TEST_F(CurveTessellation, StraightLineKeepsItsTwoEnds) {
   QmgCountedPtr<QmgCurve> line = Line();
   ScopedPoints p;
