@@ -866,8 +866,10 @@ void InsertBreaks(CurveSource& source, const QmEdgeCurveBreaks& breaks, qmtessi:
 // pieces (up to eight), each sample that is a local peak of the sag above
 // three quarters of the height followed to the peak between its
 // neighbours, and split again, round after round, while one lies beyond
-// the height (an interval within one piece of a polynomial curve is held
-// by its midpoint test, see PieceStraysFromChord).
+// the height (an interval within one piece of a polynomial curve of degree
+// 2 or 3 is held by its midpoint test, see PieceStraysFromChord; within a
+// rational piece or one of another degree it is measured as here, at its
+// eighths).
 constexpr int kPieceRounds = 8;
 constexpr int kPieceSteps = 8;
 // Up to this many pieces in an interval its samples take their knots and
@@ -910,7 +912,9 @@ bool IntervalStraysFromChord(qmtessi::Refinement& r, const QmEdgeTessPoint& a, c
   for (int k = 1; k < kPieceSteps; ++k)
     if (2 * k != kPieceSteps) at.push_back(t0 + k * (t1 - t0) / kPieceSteps);  // the middle keeps within the height
   const size_t pieces = static_cast<size_t>(lastKnot - firstKnot) + 1;
-  if (pieces <= kMostPieceSamples) {
+  // (Within one piece the eighths alone: its middle passed the midpoint
+  // test.)
+  if (pieces <= kMostPieceSamples && firstKnot != lastKnot) {
     double from = std::fmin(t0, t1);
     for (auto knot = firstKnot; knot != lastKnot; ++knot) {
       at.push_back(*knot);
@@ -1087,10 +1091,17 @@ uint32_t SplitIntervalsStrayingFromChords(const QmgBSplineCurve& curve, qmtessi:
   std::vector<double> collected;
   if (r.m_pPieceKnots == nullptr && !CollectInnerKnots(curve, collected)) return 0;
   const std::vector<double>& knots = r.m_pPieceKnots != nullptr ? *r.m_pPieceKnots : collected;
-  if (knots.empty()) return 0;
-  std::vector<double> at, sags;
   // The points measured are the curve's own (not a surface's along it).
   const bool ownPoints = r.m_oTest.m_pDomain == nullptr && r.m_oTest.m_pSurface == nullptr;
+  // An interval within one piece is held by the piece's cubic only on a
+  // polynomial curve of degree 2 or 3 (PieceStraysFromChord): a rational
+  // piece or one of a higher degree can bend beyond its midpoint's test
+  // (a rational cubic 9% beyond the height between a midpoint and its
+  // ends, a quintic 6.5%), and is measured here as the intervals over
+  // several pieces are.
+  const bool measureOnePiece = ownPoints && r.m_pPieceKnots == nullptr;
+  if (knots.empty() && !measureOnePiece) return 0;
+  std::vector<double> at, sags;
   std::vector<double> hullKnots, hullPoints;
   for (int round = 0; round < kPieceRounds; ++round) {
     bool marked = false;
@@ -1099,7 +1110,7 @@ uint32_t SplitIntervalsStrayingFromChords(const QmgBSplineCurve& curve, qmtessi:
       const double lo = std::fmin(a, b), hi = std::fmax(a, b);
       const auto first = std::upper_bound(knots.begin(), knots.end(), lo);
       const auto last = std::lower_bound(first, knots.end(), hi);
-      if (first == last) continue;
+      if (first == last && !measureOnePiece) continue;
       if (ownPoints &&
           ControlPointsKeepToChord(curve, out[i], out[i + 1], r.m_oTolerances.m_dChord2, hullKnots, hullPoints))
         continue;

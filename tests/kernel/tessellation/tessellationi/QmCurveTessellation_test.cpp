@@ -244,6 +244,9 @@ TEST_F(CurveTessellation, ABSplineShownWithinTheChordByItsControlPointsKeepsIt) 
       {"cubic on another range", WavyBSpline(60, 3, false, &moved)},
       {"rational quadratic", WavyBSpline(60, 2, true)},
       {"rational quartic on another range", WavyBSpline(60, 4, true, &moved)},
+      // Pieces the midpoint test does not hold: measured within one piece too.
+      {"rational cubic", WavyBSpline(60, 3, true)},
+      {"quintic", WavyBSpline(60, 5, false)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
