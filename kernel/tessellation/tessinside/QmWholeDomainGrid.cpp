@@ -35,12 +35,21 @@ constexpr size_t kChosenLinesFirstCells = 1024;
 constexpr size_t kMostCornersKept = size_t{1} << 16;
 constexpr double kPi = 3.14159265358979323846;
 
-// The angle between two tangents (0 where one vanishes, at a pole).
-double TurnBetween(const QmgVector3d& a, const QmgVector3d& b) {
+// The angle between two tangents (0 where one vanishes, at a pole), where
+// it may pass the limit; 0 where their cosine lies above within (the
+// limit's cosine and a margin far past the rounding of either) and the
+// angle so within the limit, which TurnParts counts as a turn of 0.
+double TurnBetween(const QmgVector3d& a, const QmgVector3d& b, double within) {
   const double l = std::sqrt(a.SquaredLength() * b.SquaredLength());
   if (!(l > 0.0)) return 0.0;
-  return std::acos(std::clamp(a.Dot(b) / l, -1.0, 1.0));
+  const double cosine = std::clamp(a.Dot(b) / l, -1.0, 1.0);
+  return cosine > within ? 0.0 : std::acos(cosine);
 }
+
+// The cosine above which an angle keeps within the limit (radians): a
+// limit of a half turn or more keeps every angle.
+constexpr double kTurnCosineMargin = 1e-9;
+double CosineWithin(double limit) { return limit >= kPi ? -2.0 : std::cos(limit) + kTurnCosineMargin; }
 
 // The fewest halvings (a power of two, at most kMostPartsAPass) that bring
 // a turn within the limit, each part turning by its share.
@@ -627,6 +636,7 @@ bool QmWholeDomainGrid::SplitTurningCells(const QmgSurface& surface, double limi
     QmgVector3d d[3];
   };
   QmParameterPairTable<CornerPartials> known(kMostCornersKept);
+  const double within = CosineWithin(limit);
   for (uint32_t pass = 0; pass < kTurnPasses && !pending.empty(); ++pass) {
     std::vector<uint32_t> next;
     for (const uint32_t k : pending) {
@@ -648,8 +658,9 @@ bool QmWholeDomainGrid::SplitTurningCells(const QmgSurface& surface, double limi
       // A side no longer than the chord height (towards a pole) turns
       // within it however its tangents do.
       auto turn = [&](int a, int b, int along) {
-        return (d[a].d[0] - d[b].d[0]).SquaredLength() > chord * chord ? TurnBetween(d[a].d[along], d[b].d[along])
-                                                                         : 0.0;
+        return (d[a].d[0] - d[b].d[0]).SquaredLength() > chord * chord
+                   ? TurnBetween(d[a].d[along], d[b].d[along], within)
+                   : 0.0;
       };
       const double turnU = std::max(turn(0, 1, 2), turn(2, 3, 2));
       const double turnV = std::max(turn(0, 2, 1), turn(1, 3, 1));
