@@ -293,15 +293,25 @@ void KeepBaseCellSamples(const QmgSurface& surface, const std::vector<double>& b
 // spans inside it (a piece of the surface may bend between the cell's
 // quarters alone), at most kMostSpanSamples of them, evenly taken.
 constexpr size_t kMostSpanSamples = 32;
-std::vector<double> SpanFractions(double lo, double hi, const std::vector<double>& spanMiddles) {
-  std::vector<double> out;
-  const auto first = std::upper_bound(spanMiddles.begin(), spanMiddles.end(), lo);
-  const auto last = std::lower_bound(spanMiddles.begin(), spanMiddles.end(), hi);
-  const size_t n = last > first ? static_cast<size_t>(last - first) : 0;
-  const size_t step = n > kMostSpanSamples ? (n + kMostSpanSamples - 1) / kMostSpanSamples : 1;
-  for (size_t k = 0; k < n; k += step) out.push_back((*(first + static_cast<std::ptrdiff_t>(k)) - lo) / (hi - lo));
-  return out;
-}
+// Held in place (a cell is tested without a list on the heap): at most
+// kMostSpanSamples of them, since every step-th middle is taken.
+class SpanFractions {
+ public:
+  SpanFractions(double lo, double hi, const std::vector<double>& spanMiddles) {
+    const auto first = std::upper_bound(spanMiddles.begin(), spanMiddles.end(), lo);
+    const auto last = std::lower_bound(spanMiddles.begin(), spanMiddles.end(), hi);
+    const size_t n = last > first ? static_cast<size_t>(last - first) : 0;
+    const size_t step = n > kMostSpanSamples ? (n + kMostSpanSamples - 1) / kMostSpanSamples : 1;
+    for (size_t k = 0; k < n && m_count < kMostSpanSamples; k += step)
+      m_values[m_count++] = (*(first + static_cast<std::ptrdiff_t>(k)) - lo) / (hi - lo);
+  }
+  size_t size() const { return m_count; }
+  double operator[](size_t i) const { return m_values[i]; }
+
+ private:
+  double m_values[kMostSpanSamples];
+  size_t m_count = 0;
+};
 
 // Whether a cell strays: a point of its inside lies farther than the
 // height from either pair of its triangles, or a point of a side from that
@@ -337,13 +347,14 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
   // the bend can leave a centre farther than the quarters.
   if (acrossTriangles)
     samples.insert(samples.end(), {{kThird, kThird}, {kTwoThirds, kThird}, {kThird, kTwoThirds}, {kTwoThirds, kTwoThirds}});
-  const std::vector<double> as = SpanFractions(c.u0, c.u1, spanMiddlesU), bs = SpanFractions(c.v0, c.v1, spanMiddlesV);
-  for (const double a : as) {
+  const SpanFractions as(c.u0, c.u1, spanMiddlesU), bs(c.v0, c.v1, spanMiddlesV);
+  for (size_t i = 0; i < as.size(); ++i) {
+    const double a = as[i];
     for (const double b : {0.0, 0.5, 1.0}) samples.emplace_back(a, b);
-    for (const double b : bs) samples.emplace_back(a, b);
+    for (size_t j = 0; j < bs.size(); ++j) samples.emplace_back(a, bs[j]);
   }
-  for (const double b : bs)
-    for (const double a : {0.0, 0.5, 1.0}) samples.emplace_back(a, b);
+  for (size_t j = 0; j < bs.size(); ++j)
+    for (const double a : {0.0, 0.5, 1.0}) samples.emplace_back(a, bs[j]);
   double inside = 0.0, alongU = 0.0, alongV = 0.0;
   double insideFirst = 0.0, insideSecond = 0.0, centreFirst = 0.0, centreSecond = 0.0;
   for (size_t k = 0; k < samples.size(); ++k) {
