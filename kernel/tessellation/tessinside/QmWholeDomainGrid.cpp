@@ -700,15 +700,16 @@ void QmWholeDomainGrid::Balance(size_t& leaves) {
       if (!IsLeaf(c)) continue;
       // Just outside each side: the neighbours' corners met along it.
       const double eu = 1e-9 * (c.u1 - c.u0), ev = 1e-9 * (c.v1 - c.v0);
+      // Only whether a side meets more than one corner counts.
       size_t alongU = 0, alongV = 0;
       if (c.v0 > d.m_min.m_dY)
-        alongU = std::max(alongU, GetCrossings(QmgVector2d(c.u0, c.v0 - ev), QmgVector2d(c.u1, c.v0 - ev), true).size());
-      if (c.v1 < d.m_max.m_dY)
-        alongU = std::max(alongU, GetCrossings(QmgVector2d(c.u0, c.v1 + ev), QmgVector2d(c.u1, c.v1 + ev), true).size());
+        alongU = std::max(alongU, CountCrossings(QmgVector2d(c.u0, c.v0 - ev), QmgVector2d(c.u1, c.v0 - ev), true, 2));
+      if (c.v1 < d.m_max.m_dY && alongU < 2)
+        alongU = std::max(alongU, CountCrossings(QmgVector2d(c.u0, c.v1 + ev), QmgVector2d(c.u1, c.v1 + ev), true, 2));
       if (c.u0 > d.m_min.m_dX)
-        alongV = std::max(alongV, GetCrossings(QmgVector2d(c.u0 - eu, c.v0), QmgVector2d(c.u0 - eu, c.v1), false).size());
-      if (c.u1 < d.m_max.m_dX)
-        alongV = std::max(alongV, GetCrossings(QmgVector2d(c.u1 + eu, c.v0), QmgVector2d(c.u1 + eu, c.v1), false).size());
+        alongV = std::max(alongV, CountCrossings(QmgVector2d(c.u0 - eu, c.v0), QmgVector2d(c.u0 - eu, c.v1), false, 2));
+      if (c.u1 < d.m_max.m_dX && alongV < 2)
+        alongV = std::max(alongV, CountCrossings(QmgVector2d(c.u1 + eu, c.v0), QmgVector2d(c.u1 + eu, c.v1), false, 2));
       const uint32_t pu = alongU > 1 ? 2 : 1, pv = alongV > 1 ? 2 : 1;
       if (pu * pv == 1 || leaves + pu * pv - 1 > kMaxWholeDomainGridCells) continue;
       leaves += pu * pv - 1;
@@ -782,8 +783,8 @@ uint32_t QmWholeDomainGrid::Locate(const QmgVector2d& uv) const {
   return k;
 }
 
-std::vector<double> QmWholeDomainGrid::GetCrossings(const QmgVector2d& a, const QmgVector2d& b, bool alongU) const {
-  std::vector<double> out;
+template <class Take>
+void QmWholeDomainGrid::WalkCrossings(const QmgVector2d& a, const QmgVector2d& b, bool alongU, Take&& take) const {
   const double from = alongU ? std::min(a.m_dX, b.m_dX) : std::min(a.m_dY, b.m_dY);
   const double to = alongU ? std::max(a.m_dX, b.m_dX) : std::max(a.m_dY, b.m_dY);
   const double fixed = alongU ? a.m_dY : a.m_dX;
@@ -794,11 +795,24 @@ std::vector<double> QmWholeDomainGrid::GetCrossings(const QmgVector2d& a, const 
     const uint32_t k = Locate(alongU ? QmgVector2d(t, fixed) : QmgVector2d(fixed, t));
     if (k == UINT32_MAX) break;
     const double bound = alongU ? m_aCells[k].u1 : m_aCells[k].v1;
-    if (!(bound > t) || !(bound < to)) break;
-    out.push_back(bound);
+    if (!(bound > t) || !(bound < to) || !take(bound)) break;
     t = bound;
   }
+}
+
+std::vector<double> QmWholeDomainGrid::GetCrossings(const QmgVector2d& a, const QmgVector2d& b, bool alongU) const {
+  std::vector<double> out;
+  WalkCrossings(a, b, alongU, [&](double bound) {
+    out.push_back(bound);
+    return true;
+  });
   return out;
+}
+
+size_t QmWholeDomainGrid::CountCrossings(const QmgVector2d& a, const QmgVector2d& b, bool alongU, size_t most) const {
+  size_t count = 0;
+  WalkCrossings(a, b, alongU, [&](double) { return ++count < most; });
+  return count;
 }
 
 double QmWholeDomainGrid::GetCellSizeAt(const QmgVector2d& uv) const {
