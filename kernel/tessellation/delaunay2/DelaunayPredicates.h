@@ -86,8 +86,12 @@ inline double Orientation2d(const double* a, const double* b, const double* c) {
   // Terms that may have underflowed (or overflowed) go the long way; so
   // do collinear points with two zero terms.
   const double terms = std::fabs(left) + std::fabs(right);
-  if (!(terms >= predicate_filter::kOrientSmallest && terms <= predicate_filter::kOrientLargest))
+  if (!(terms >= predicate_filter::kOrientSmallest && terms <= predicate_filter::kOrientLargest)) {
+    // Each term with an exactly zero factor (points on a grid's line):
+    // collinear, without the call.
+    if (terms == 0.0 && (a[0] == c[0] || b[1] == c[1]) && (a[1] == c[1] || b[0] == c[0])) return 0.0;
     return predicate_filter::OrientationOutOfRange(a, b, c);
+  }
   if ((left > 0.0 && right <= 0.0) || (left < 0.0 && right >= 0.0) || left == 0.0) return det;
   const double bound = predicate_filter::kOrientBound * terms;
   if (det >= bound || -det >= bound) return det;

@@ -210,30 +210,45 @@ class LoopSegmentBuckets {
     const uint64_t rows = static_cast<uint64_t>(m_iHighV - m_iLowV) + 1;
     m_bRanked = columns < (uint64_t{1} << 31) && rows < (uint64_t{1} << 31);
     m_uiRows = rows;
-    std::vector<Entry> made;
-    made.reserve(entries);
-    for (uint32_t index = 0; index < squares.size(); ++index) {
-      const Squares& q = squares[index];
-      for (int64_t u = q.u0; u <= q.u1; ++u)
-        for (int64_t v = q.v0; v <= q.v1; ++v) made.emplace_back(Key(u, v), index);
-    }
     const uint64_t most = 4 * uint64_t{entries} + 4096;
     if (!m_bRanked || columns > most || rows > most) {
+      std::vector<Entry> made;
+      made.reserve(entries);
+      for (uint32_t index = 0; index < squares.size(); ++index) {
+        const Squares& q = squares[index];
+        for (int64_t u = q.u0; u <= q.u1; ++u)
+          for (int64_t v = q.v0; v <= q.v1; ++v) made.emplace_back(Key(u, v), index);
+      }
       std::sort(made.begin(), made.end());
       m_aSquares.swap(made);
       return;
     }
-    m_aSquares.resize(made.size());
-    std::vector<uint32_t> starts;
-    const auto pass = [&](const std::vector<Entry>& from, std::vector<Entry>& to, uint64_t places, auto placeOf) {
-      starts.assign(places + 1, 0u);
-      for (const Entry& e : from) ++starts[placeOf(e.first) + 1];
-      for (uint64_t k = 0; k < places; ++k) starts[k + 1] += starts[k];
-      for (const Entry& e : from) to[starts[placeOf(e.first)]++] = e;
+    // Each entry keeps its column and row, so that the passes read them
+    // instead of dividing its key (a division an entry a pass cost more
+    // than the rest of the sort).
+    struct Placed {
+      uint32_t column, row, index;
     };
-    pass(made, m_aSquares, rows, [rows](uint64_t key) { return key % rows; });
-    pass(m_aSquares, made, columns, [rows](uint64_t key) { return key / rows; });
-    m_aSquares.swap(made);
+    std::vector<Placed> made;
+    made.reserve(entries);
+    for (uint32_t index = 0; index < squares.size(); ++index) {
+      const Squares& q = squares[index];
+      for (int64_t u = q.u0; u <= q.u1; ++u)
+        for (int64_t v = q.v0; v <= q.v1; ++v)
+          made.push_back(Placed{static_cast<uint32_t>(u - m_iLowU), static_cast<uint32_t>(v - m_iLowV), index});
+    }
+    std::vector<uint32_t> starts;
+    const auto count = [&](const std::vector<Placed>& from, uint64_t places, auto placeOf) {
+      starts.assign(places + 1, 0u);
+      for (const Placed& e : from) ++starts[placeOf(e) + 1];
+      for (uint64_t k = 0; k < places; ++k) starts[k + 1] += starts[k];
+    };
+    std::vector<Placed> byRow(made.size());
+    count(made, rows, [](const Placed& e) { return e.row; });
+    for (const Placed& e : made) byRow[starts[e.row]++] = e;
+    m_aSquares.resize(made.size());
+    count(byRow, columns, [](const Placed& e) { return e.column; });
+    for (const Placed& e : byRow) m_aSquares[starts[e.column]++] = Entry{uint64_t{e.column} * rows + e.row, e.index};
   }
 
   // The segments whose grown box may hold the point, in their order.

@@ -35,12 +35,21 @@ constexpr size_t kChosenLinesFirstCells = 1024;
 constexpr size_t kMostCornersKept = size_t{1} << 16;
 constexpr double kPi = 3.14159265358979323846;
 
-// The angle between two tangents (0 where one vanishes, at a pole).
-double TurnBetween(const QmgVector3d& a, const QmgVector3d& b) {
+// The angle between two tangents (0 where one vanishes, at a pole), where
+// it may pass the limit; 0 where their cosine lies above within (the
+// limit's cosine and a margin far past the rounding of either) and the
+// angle so within the limit, which TurnParts counts as a turn of 0.
+double TurnBetween(const QmgVector3d& a, const QmgVector3d& b, double within) {
   const double l = std::sqrt(a.SquaredLength() * b.SquaredLength());
   if (!(l > 0.0)) return 0.0;
-  return std::acos(std::clamp(a.Dot(b) / l, -1.0, 1.0));
+  const double cosine = std::clamp(a.Dot(b) / l, -1.0, 1.0);
+  return cosine > within ? 0.0 : std::acos(cosine);
 }
+
+// The cosine above which an angle keeps within the limit (radians): a
+// limit of a half turn or more keeps every angle.
+constexpr double kTurnCosineMargin = 1e-9;
+double CosineWithin(double limit) { return limit >= kPi ? -2.0 : std::cos(limit) + kTurnCosineMargin; }
 
 // The fewest halvings (a power of two, at most kMostPartsAPass) that bring
 // a turn within the limit, each part turning by its share.
@@ -284,15 +293,25 @@ void KeepBaseCellSamples(const QmgSurface& surface, const std::vector<double>& b
 // spans inside it (a piece of the surface may bend between the cell's
 // quarters alone), at most kMostSpanSamples of them, evenly taken.
 constexpr size_t kMostSpanSamples = 32;
-std::vector<double> SpanFractions(double lo, double hi, const std::vector<double>& spanMiddles) {
-  std::vector<double> out;
-  const auto first = std::upper_bound(spanMiddles.begin(), spanMiddles.end(), lo);
-  const auto last = std::lower_bound(spanMiddles.begin(), spanMiddles.end(), hi);
-  const size_t n = last > first ? static_cast<size_t>(last - first) : 0;
-  const size_t step = n > kMostSpanSamples ? (n + kMostSpanSamples - 1) / kMostSpanSamples : 1;
-  for (size_t k = 0; k < n; k += step) out.push_back((*(first + static_cast<std::ptrdiff_t>(k)) - lo) / (hi - lo));
-  return out;
-}
+// Held in place (a cell is tested without a list on the heap): at most
+// kMostSpanSamples of them, since every step-th middle is taken.
+class SpanFractions {
+ public:
+  SpanFractions(double lo, double hi, const std::vector<double>& spanMiddles) {
+    const auto first = std::upper_bound(spanMiddles.begin(), spanMiddles.end(), lo);
+    const auto last = std::lower_bound(spanMiddles.begin(), spanMiddles.end(), hi);
+    const size_t n = last > first ? static_cast<size_t>(last - first) : 0;
+    const size_t step = n > kMostSpanSamples ? (n + kMostSpanSamples - 1) / kMostSpanSamples : 1;
+    for (size_t k = 0; k < n && m_count < kMostSpanSamples; k += step)
+      m_values[m_count++] = (*(first + static_cast<std::ptrdiff_t>(k)) - lo) / (hi - lo);
+  }
+  size_t size() const { return m_count; }
+  double operator[](size_t i) const { return m_values[i]; }
+
+ private:
+  double m_values[kMostSpanSamples];
+  size_t m_count = 0;
+};
 
 // Whether a cell strays: a point of its inside lies farther than the
 // height from either pair of its triangles, or a point of a side from that
@@ -328,13 +347,14 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
   // the bend can leave a centre farther than the quarters.
   if (acrossTriangles)
     samples.insert(samples.end(), {{kThird, kThird}, {kTwoThirds, kThird}, {kThird, kTwoThirds}, {kTwoThirds, kTwoThirds}});
-  const std::vector<double> as = SpanFractions(c.u0, c.u1, spanMiddlesU), bs = SpanFractions(c.v0, c.v1, spanMiddlesV);
-  for (const double a : as) {
+  const SpanFractions as(c.u0, c.u1, spanMiddlesU), bs(c.v0, c.v1, spanMiddlesV);
+  for (size_t i = 0; i < as.size(); ++i) {
+    const double a = as[i];
     for (const double b : {0.0, 0.5, 1.0}) samples.emplace_back(a, b);
-    for (const double b : bs) samples.emplace_back(a, b);
+    for (size_t j = 0; j < bs.size(); ++j) samples.emplace_back(a, bs[j]);
   }
-  for (const double b : bs)
-    for (const double a : {0.0, 0.5, 1.0}) samples.emplace_back(a, b);
+  for (size_t j = 0; j < bs.size(); ++j)
+    for (const double a : {0.0, 0.5, 1.0}) samples.emplace_back(a, bs[j]);
   double inside = 0.0, alongU = 0.0, alongV = 0.0;
   double insideFirst = 0.0, insideSecond = 0.0, centreFirst = 0.0, centreSecond = 0.0;
   for (size_t k = 0; k < samples.size(); ++k) {
@@ -627,6 +647,7 @@ bool QmWholeDomainGrid::SplitTurningCells(const QmgSurface& surface, double limi
     QmgVector3d d[3];
   };
   QmParameterPairTable<CornerPartials> known(kMostCornersKept);
+  const double within = CosineWithin(limit);
   for (uint32_t pass = 0; pass < kTurnPasses && !pending.empty(); ++pass) {
     std::vector<uint32_t> next;
     for (const uint32_t k : pending) {
@@ -648,8 +669,9 @@ bool QmWholeDomainGrid::SplitTurningCells(const QmgSurface& surface, double limi
       // A side no longer than the chord height (towards a pole) turns
       // within it however its tangents do.
       auto turn = [&](int a, int b, int along) {
-        return (d[a].d[0] - d[b].d[0]).SquaredLength() > chord * chord ? TurnBetween(d[a].d[along], d[b].d[along])
-                                                                         : 0.0;
+        return (d[a].d[0] - d[b].d[0]).SquaredLength() > chord * chord
+                   ? TurnBetween(d[a].d[along], d[b].d[along], within)
+                   : 0.0;
       };
       const double turnU = std::max(turn(0, 1, 2), turn(2, 3, 2));
       const double turnV = std::max(turn(0, 2, 1), turn(1, 3, 1));
@@ -678,15 +700,16 @@ void QmWholeDomainGrid::Balance(size_t& leaves) {
       if (!IsLeaf(c)) continue;
       // Just outside each side: the neighbours' corners met along it.
       const double eu = 1e-9 * (c.u1 - c.u0), ev = 1e-9 * (c.v1 - c.v0);
+      // Only whether a side meets more than one corner counts.
       size_t alongU = 0, alongV = 0;
       if (c.v0 > d.m_min.m_dY)
-        alongU = std::max(alongU, GetCrossings(QmgVector2d(c.u0, c.v0 - ev), QmgVector2d(c.u1, c.v0 - ev), true).size());
-      if (c.v1 < d.m_max.m_dY)
-        alongU = std::max(alongU, GetCrossings(QmgVector2d(c.u0, c.v1 + ev), QmgVector2d(c.u1, c.v1 + ev), true).size());
+        alongU = std::max(alongU, CountCrossings(QmgVector2d(c.u0, c.v0 - ev), QmgVector2d(c.u1, c.v0 - ev), true, 2));
+      if (c.v1 < d.m_max.m_dY && alongU < 2)
+        alongU = std::max(alongU, CountCrossings(QmgVector2d(c.u0, c.v1 + ev), QmgVector2d(c.u1, c.v1 + ev), true, 2));
       if (c.u0 > d.m_min.m_dX)
-        alongV = std::max(alongV, GetCrossings(QmgVector2d(c.u0 - eu, c.v0), QmgVector2d(c.u0 - eu, c.v1), false).size());
-      if (c.u1 < d.m_max.m_dX)
-        alongV = std::max(alongV, GetCrossings(QmgVector2d(c.u1 + eu, c.v0), QmgVector2d(c.u1 + eu, c.v1), false).size());
+        alongV = std::max(alongV, CountCrossings(QmgVector2d(c.u0 - eu, c.v0), QmgVector2d(c.u0 - eu, c.v1), false, 2));
+      if (c.u1 < d.m_max.m_dX && alongV < 2)
+        alongV = std::max(alongV, CountCrossings(QmgVector2d(c.u1 + eu, c.v0), QmgVector2d(c.u1 + eu, c.v1), false, 2));
       const uint32_t pu = alongU > 1 ? 2 : 1, pv = alongV > 1 ? 2 : 1;
       if (pu * pv == 1 || leaves + pu * pv - 1 > kMaxWholeDomainGridCells) continue;
       leaves += pu * pv - 1;
@@ -760,8 +783,8 @@ uint32_t QmWholeDomainGrid::Locate(const QmgVector2d& uv) const {
   return k;
 }
 
-std::vector<double> QmWholeDomainGrid::GetCrossings(const QmgVector2d& a, const QmgVector2d& b, bool alongU) const {
-  std::vector<double> out;
+template <class Take>
+void QmWholeDomainGrid::WalkCrossings(const QmgVector2d& a, const QmgVector2d& b, bool alongU, Take&& take) const {
   const double from = alongU ? std::min(a.m_dX, b.m_dX) : std::min(a.m_dY, b.m_dY);
   const double to = alongU ? std::max(a.m_dX, b.m_dX) : std::max(a.m_dY, b.m_dY);
   const double fixed = alongU ? a.m_dY : a.m_dX;
@@ -772,11 +795,24 @@ std::vector<double> QmWholeDomainGrid::GetCrossings(const QmgVector2d& a, const 
     const uint32_t k = Locate(alongU ? QmgVector2d(t, fixed) : QmgVector2d(fixed, t));
     if (k == UINT32_MAX) break;
     const double bound = alongU ? m_aCells[k].u1 : m_aCells[k].v1;
-    if (!(bound > t) || !(bound < to)) break;
-    out.push_back(bound);
+    if (!(bound > t) || !(bound < to) || !take(bound)) break;
     t = bound;
   }
+}
+
+std::vector<double> QmWholeDomainGrid::GetCrossings(const QmgVector2d& a, const QmgVector2d& b, bool alongU) const {
+  std::vector<double> out;
+  WalkCrossings(a, b, alongU, [&](double bound) {
+    out.push_back(bound);
+    return true;
+  });
   return out;
+}
+
+size_t QmWholeDomainGrid::CountCrossings(const QmgVector2d& a, const QmgVector2d& b, bool alongU, size_t most) const {
+  size_t count = 0;
+  WalkCrossings(a, b, alongU, [&](double) { return ++count < most; });
+  return count;
 }
 
 double QmWholeDomainGrid::GetCellSizeAt(const QmgVector2d& uv) const {

@@ -122,6 +122,12 @@ class QM_KERNEL_API QmWholeDomainGrid {
   // Splits cell k into pu x pv children (their indexes appended to made).
   void Split(uint32_t k, uint32_t pu, uint32_t pv, std::vector<uint32_t>* made);
   void Balance(size_t& leaves);
+  // Calls take(bound) for each bound GetCrossings gives, in order, while
+  // it returns true.
+  template <class Take>
+  void WalkCrossings(const QmgVector2d& a, const QmgVector2d& b, bool alongU, Take&& take) const;
+  // The count of those bounds, up to most (at least 1).
+  size_t CountCrossings(const QmgVector2d& a, const QmgVector2d& b, bool alongU, size_t most) const;
   // Splits the cells of the base lines as Compute asks (leaves: the cells
   // left; settled: no straying cell left unsplit by the passes or the bound
   // on the cells); false, and no cell, when an evaluation fails or the
