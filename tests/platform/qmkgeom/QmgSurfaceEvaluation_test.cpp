@@ -483,6 +483,39 @@ TEST(QmgSurfaceEvaluation, NonFiniteResultsAndBadArgumentsAreRefused) {
   EXPECT_EQ(s->EvaluateDerivativesAt(QmgVector2d(1e-300, 1.0), 1, nullptr, 0, d), 200u);
 }
 
+// A parameter that is not a number or infinite, in either direction, with
+// the other in the domain, under every change of the parameters (an
+// exchange sends u to the length along a cylinder's or a cone's axis, a
+// reversed map turns +inf into -inf): refused at both orders. A huge
+// finite parameter is refused or evaluated to finite values, never
+// answered 0 with values that are not finite.
+TEST(QmgSurfaceEvaluation, NonFiniteParametersAreRefusedWhateverTheMaps) {
+  const double refused[] = {kNaN, INFINITY, -INFINITY};
+  const double huge[] = {1e308, -1e308};
+  for (const Kind& kind : Kinds())
+    for (const Change& change : Changes()) {
+      QmgCountedPtr<QmgSurface> s = Prepared(kind, change);
+      ASSERT_TRUE(s) << kind.name << ", " << change.name;
+      const QmgDomain d = s->GetDomain();
+      const QmgVector2d in(0.5 * (d.m_min.m_dX + d.m_max.m_dX), 0.5 * (d.m_min.m_dY + d.m_max.m_dY));
+      for (uint32_t order : {0u, 1u})
+        for (int direction = 0; direction < 2; ++direction) {
+          const auto at = [&](double x) { return direction == 0 ? QmgVector2d(x, in.m_dY) : QmgVector2d(in.m_dX, x); };
+          const std::string what = kind.name + ", " + change.name + ", order " + std::to_string(order) +
+                                   (direction == 0 ? ", u " : ", v ");
+          QmgVector3d out[4];
+          for (double x : refused)
+            EXPECT_EQ(s->EvaluateDerivativesAt(at(x), order, nullptr, 0, out), 200u) << what << x;
+          for (double x : huge) {
+            if (s->EvaluateDerivativesAt(at(x), order, nullptr, 0, out) != 0) continue;
+            for (uint32_t k = 0; k < (order == 0 ? 1u : 4u); ++k)
+              EXPECT_TRUE(std::isfinite(out[k].m_dX) && std::isfinite(out[k].m_dY) && std::isfinite(out[k].m_dZ))
+                  << what << x << ", entry " << k;
+          }
+        }
+    }
+}
+
 // Coordinates each finite but whose sum overflows (an origin near the
 // largest double on every axis): the values are evaluated, not refused,
 // at both orders; the point is the origin (the surface's own coordinates
