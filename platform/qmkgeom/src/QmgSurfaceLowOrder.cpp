@@ -341,28 +341,30 @@ template <Shape kT, Shape kS, Shape kST>
 
 // The identity placement (the B-spline surface has none of its own): the
 // local vectors times the maps' factors, the values Place gives for that
-// placement without its products by 0 and 1, and the same test.
+// placement without its products by 0 and 1, and the same test. The rows
+// are a local table's (double[3]) or an evaluation's vectors, read in place.
+inline double Coordinate(const double* r, int i) { return r[i]; }
+inline double Coordinate(const QmgVector3d& r, int i) { return i == 0 ? r.m_dX : (i == 1 ? r.m_dY : r.m_dZ); }
+template <class Row>
 [[gnu::always_inline]] inline uint32_t PlaceIdentity(const QmgSurface& surface, double ku, double kv, uint32_t order,
-                                                     const LocalTable& l, QmgVector3d* out) {
-  auto probe = [](const double* r) { return (r[0] * 0.0 + r[1] * 0.0) + r[2] * 0.0; };
-  auto store = [](const double* r, QmgVector3d* o) {
-    o->m_dX = r[0];
-    o->m_dY = r[1];
-    o->m_dZ = r[2];
+                                                     const Row* l, QmgVector3d* out) {
+  auto probe = [](const auto& r) {
+    return (Coordinate(r, 0) * 0.0 + Coordinate(r, 1) * 0.0) + Coordinate(r, 2) * 0.0;
+  };
+  auto scaled = [](const Row& r, double k) {
+    return QmgVector3d(Coordinate(r, 0) * k, Coordinate(r, 1) * k, Coordinate(r, 2) * k);
   };
   double test = probe(l[0]);
   if (order == 1) {
     const bool swapped = surface.m_bSwapped;
     const double kt = swapped ? ku : kv, ks = swapped ? kv : ku, kst = ku * kv;
-    const double dt[3] = {l[1][0] * kt, l[1][1] * kt, l[1][2] * kt};
-    const double ds[3] = {l[2][0] * ks, l[2][1] * ks, l[2][2] * ks};
-    const double dst[3] = {l[3][0] * kst, l[3][1] * kst, l[3][2] * kst};
+    const QmgVector3d dt = scaled(l[1], kt), ds = scaled(l[2], ks), dst = scaled(l[3], kst);
     test = (test + probe(dt)) + (probe(ds) + probe(dst));
-    store(dt, out + (swapped ? 2 : 1));
-    store(ds, out + (swapped ? 1 : 2));
-    store(dst, out + 3);
+    out[swapped ? 2 : 1] = dt;
+    out[swapped ? 1 : 2] = ds;
+    out[3] = dst;
   }
-  store(l[0], out);
+  out[0] = QmgVector3d(Coordinate(l[0], 0), Coordinate(l[0], 1), Coordinate(l[0], 2));
   return test == 0.0 ? 0 : kQmgSurfaceBadArgument;
 }
 
@@ -568,21 +570,8 @@ inline bool IsIdentityPlacement(const QmgAxis2Placement& placement) {
   QmgVector3d* l = reinterpret_cast<QmgVector3d*>(storage);
   if (const uint32_t status = surface.QmgBSplineSurface::EvaluateOwn(s, t, order, l, sSide, tSide); status != 0)
     return status;
-  // PlaceIdentity on the table.
-  auto probe = [](const QmgVector3d& r) { return (r.m_dX * 0.0 + r.m_dY * 0.0) + r.m_dZ * 0.0; };
-  double test = probe(l[0]);
-  if (order == 1) {
-    const double kt = swapped ? ku : kv, ks = swapped ? kv : ku, kst = ku * kv;
-    const QmgVector3d dt(l[1].m_dX * kt, l[1].m_dY * kt, l[1].m_dZ * kt);
-    const QmgVector3d ds(l[2].m_dX * ks, l[2].m_dY * ks, l[2].m_dZ * ks);
-    const QmgVector3d dst(l[3].m_dX * kst, l[3].m_dY * kst, l[3].m_dZ * kst);
-    test = (test + probe(dt)) + (probe(ds) + probe(dst));
-    out[swapped ? 2 : 1] = dt;
-    out[swapped ? 1 : 2] = ds;
-    out[3] = dst;
-  }
-  out[0] = l[0];
-  return test == 0.0 ? 0 : QMG_FAIL(kQmgSurfaceBadArgument);
+  const uint32_t placed = PlaceIdentity(surface, ku, kv, order, l, out);
+  return placed == 0 ? 0 : QMG_FAIL(placed);
 }
 
 // A map whose ToOwn and GetOwnScale are its scale and offset: the two
