@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/QmStrongAssertFailed.h"
+#include "base/ThreadScratch.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tools/boolean/MeetingBoxPairs.h"
@@ -34,17 +35,11 @@ void SortUnique(std::vector<double>& parameters) {
 }
 
 // The lists of the visibility stages keep their room from curve to curve
-// on each thread (neither stage runs another curve's); found once a call,
-// out of line, so that the caller keeps their address.
+// on each thread (neither stage runs another curve's); found once a call.
 struct VisibilityScratch {
   std::vector<HLRInterval> spans;
   std::vector<HLRFace*> faces;
 };
-
-[[gnu::noinline]] VisibilityScratch& ThreadVisibilityScratch() {
-  thread_local VisibilityScratch scratch;
-  return scratch;
-}
 
 }  // namespace
 
@@ -186,7 +181,7 @@ int32_t HLRCurve::HideByFace(std::vector<double>& parameters, const HLRFace* fac
     return 0;
   }
   if (IsOnFace(face)) return 0;
-  std::vector<HLRInterval>& spans = ThreadVisibilityScratch().spans;
+  std::vector<HLRInterval>& spans = ThreadScratch<VisibilityScratch>().spans;
   m_pIntervals->UncoveredSpans(parameters, spans);
   for (const HLRInterval& span : spans) {
     double mid[3];
@@ -259,7 +254,7 @@ int32_t HLRCurve::ComputeHiddenIntervals(const HLRGrid* grid) {
   if (m_pIntervals->m_bSettled) return 0;
   m_bDone = true;
   if (m_pIntervals->HasUndecided()) SplitAtOwnCrossings();
-  std::vector<HLRFace*>& faces = ThreadVisibilityScratch().faces;
+  std::vector<HLRFace*>& faces = ThreadScratch<VisibilityScratch>().faces;
   for (HLRInterval& interval : m_pIntervals->m_aIntervals) {
     if (interval.m_uiState != kHLRUndecided) continue;
     double mid[3];

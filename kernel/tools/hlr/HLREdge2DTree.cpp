@@ -1,5 +1,6 @@
 #include "tools/hlr/HLREdge2DTree.h"
 
+#include "base/ThreadScratch.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tools/hlr/HLREdge.h"
 #include "tools/hlr/HLRFace.h"
@@ -10,13 +11,8 @@ namespace {
 
 constexpr const char16_t* kUnit = u"tools/hlr/hlr_edge2dtree";
 
-// The stack of the search in a box keeps its room from query to query on
-// each thread; found once a query, out of line, so that the walk keeps its
-// address rather than asking the thread's storage again at each step.
-[[gnu::noinline]] std::vector<SpacePartition::TreeNode*>& ThreadBoxStack() {
-  thread_local std::vector<SpacePartition::TreeNode*> stack;
-  return stack;
-}
+// The thread's stack of the search in a box, found once a query.
+struct BoxStackTag;
 
 }  // namespace
 
@@ -57,7 +53,7 @@ int32_t HLREdge2DTree::Build(const HLRFace* face, uint32_t maxElementsPerLeaf) {
 void HLREdge2DTree::CollectNodesInBox(const QmgBox& box, std::vector<SpacePartition::TreeNode*>& leaves) const {
   leaves.clear();
   if (m_pRoot == nullptr) return;
-  std::vector<SpacePartition::TreeNode*>& stack = ThreadBoxStack();
+  std::vector<SpacePartition::TreeNode*>& stack = ThreadScratch<std::vector<SpacePartition::TreeNode*>, BoxStackTag>();
   stack.clear();
   stack.reserve(2 * size_t{m_uiLevelCount} + 2);
   stack.push_back(m_pRoot);

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "base/TPrintFunctions.h"
+#include "base/ThreadScratch.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
@@ -73,30 +74,14 @@ struct PairScratch {
   std::vector<uint32_t> nearB;
 };
 
-// The thread's lists, found once a call: out of line, so that the caller
-// keeps the address rather than asking the thread's storage for it again
-// after each call it makes.
-[[gnu::noinline]] PairScratch& ThreadPairScratch() {
-  thread_local PairScratch scratch;
-  return scratch;
-}
-
-// The lists of the reading of a face's triangles, the same way.
+// The lists of the reading of a face's triangles.
 struct TriangleScratch {
   std::vector<uint32_t> points, normals, textures;
   std::vector<uint8_t> front;
 };
 
-[[gnu::noinline]] TriangleScratch& ThreadTriangleScratch() {
-  thread_local TriangleScratch scratch;
-  return scratch;
-}
-
-// The leaves' list of the hidden-point test, the same way.
-[[gnu::noinline]] std::vector<SpacePartition::TreeNode*>& ThreadHiddenPointLeaves() {
-  thread_local std::vector<SpacePartition::TreeNode*> leaves;
-  return leaves;
-}
+// The leaves' list of the hidden-point test.
+struct HiddenPointLeavesTag;
 
 // The projected crossings of two edges: a parameter goes to the edge that
 // lies behind at the crossing (to both at equal depth). Repeated values
@@ -750,7 +735,7 @@ int32_t HLRFace::BuildTriangles() {
   QmTessDataIteratorTriangleNormal triangles(*record, *tessellation, 0xFFFF, 0);
   // The offsets are gathered in the thread's lists, which keep their room
   // from face to face, then copied once at their size.
-  TriangleScratch& scratch = ThreadTriangleScratch();
+  TriangleScratch& scratch = ThreadScratch<TriangleScratch>();
   scratch.textures.resize(3 * size_t{triangles.m_aIndexes.GetCount()} + 3);
   scratch.points.clear();
   scratch.normals.clear();
@@ -844,7 +829,7 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
   }
   // Each triangle's side first, so that each half's list is made at its
   // size.
-  std::vector<uint8_t>& inFront = ThreadTriangleScratch().front;
+  std::vector<uint8_t>& inFront = ThreadScratch<TriangleScratch>().front;
   inFront.clear();
   size_t frontCount = 0;
   for (size_t t = 0; t + 2 < m_aTriangles.size(); t += 3) {
@@ -1102,7 +1087,7 @@ int32_t HLRFace::ComputeVisibilityAgainst(HLRElement* other) {
 int32_t HLRFace::RunPairTest(HLRFace& b) {
   HLRFace& a = *this;
   if (!a.CanHide() || !b.CanHide() || !HLRBoxesOverlapInPlane(a.m_sBox, b.m_sBox)) return 0;
-  PairScratch& lists = ThreadPairScratch();
+  PairScratch& lists = ThreadScratch<PairScratch>();
   std::vector<HLREdge*>& edgesA = lists.edgesA;
   std::vector<HLREdge*>& edgesB = lists.edgesB;
   a.GetEdges(edgesA);
@@ -1243,7 +1228,8 @@ bool HLRFace::IsPointHidden(const double p[3]) const {
                dz = m_sBox.m_max.m_dZ - m_sBox.m_min.m_dZ;
   const double tol = std::min(std::sqrt(dx * dx + dy * dy + dz * dz) / 100.0, 0.001);
   // The leaves' list keeps its room from call to call on each thread.
-  std::vector<SpacePartition::TreeNode*>& leaves = ThreadHiddenPointLeaves();
+  std::vector<SpacePartition::TreeNode*>& leaves =
+      ThreadScratch<std::vector<SpacePartition::TreeNode*>, HiddenPointLeavesTag>();
   leaves.clear();
   m_sTriangleTree.CollectNodesNearPoint(p, tol, leaves);
   for (const SpacePartition::TreeNode* leaf : leaves)

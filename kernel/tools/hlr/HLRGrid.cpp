@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/ThreadScratch.h"
 #include "geomlib/adapters/GxQmgValueConversion.h"
 #include "geomlib/cache/GxGrid.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -16,19 +17,13 @@ namespace {
 constexpr const char16_t* kUnit = u"tools/hlr/hlr_grid";
 
 // A face met by a ray up a column: the cell where the walk meets it and
-// its entry along the ray.
+// its entry along the ray. A ray's hits are kept in the thread's list.
 struct ColumnHit {
   HLRFace* face;
   int32_t cell;
   double entry;
 };
 
-// The hits of one ray keep their room from ray to ray on each thread;
-// found once a ray, out of line.
-[[gnu::noinline]] std::vector<ColumnHit>& ThreadColumnHits() {
-  thread_local std::vector<ColumnHit> hits;
-  return hits;
-}
 
 // GxClipLineToExtent3d for the line p + t (0, 0, 1), step for step: the
 // stretch [entry, exit] of the line in the box, false when it misses it.
@@ -171,7 +166,7 @@ int32_t HLRGrid::FindFacesAbove(const double p[3], bool& missed, std::vector<HLR
   // their entry along the ray (equal ones in the column's order): each
   // face of the column that reaches the cell of the start goes with the
   // cell where the walk meets it, the later of its first and the start.
-  std::vector<ColumnHit>& hits = ThreadColumnHits();
+  std::vector<ColumnHit>& hits = ThreadScratch<std::vector<ColumnHit>>();
   hits.clear();
   const size_t column = static_cast<size_t>(at[0]) * m_aCounts[1] + at[1];
   const ColumnEntry* list = m_aColumnEntries.data() + m_aColumnStart[column];

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/QmStrongAssertFailed.h"
+#include "base/ThreadScratch.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tools/hlr/HLRFace.h"
 #include "tools/hlr/HLRObjectData.h"
@@ -14,14 +15,8 @@ namespace {
 
 constexpr const char16_t* kUnit = u"tools/hlr/hlr_triangletree";
 
-// The stack of the search near a point keeps its room from query to query
-// on each thread; found once a query, out of line, so that the walk keeps
-// its address rather than asking the thread's storage again after each
-// split.
-[[gnu::noinline]] std::vector<const SpacePartition::TreeNode*>& ThreadNearPointStack() {
-  thread_local std::vector<const SpacePartition::TreeNode*> stack;
-  return stack;
-}
+// The thread's stack of the search near a point, found once a query.
+struct NearPointStackTag;
 
 }  // namespace
 
@@ -85,7 +80,8 @@ int32_t HLRTriangleTree::Build() {
 int32_t HLRTriangleTree::CollectNodesNearPoint(const double p[3], double tolerance,
                                                std::vector<SpacePartition::TreeNode*>& leaves) const {
   if (m_pRoot == nullptr) return 0;
-  std::vector<const SpacePartition::TreeNode*>& stack = ThreadNearPointStack();
+  std::vector<const SpacePartition::TreeNode*>& stack =
+      ThreadScratch<std::vector<const SpacePartition::TreeNode*>, NearPointStackTag>();
   stack.clear();
   stack.push_back(m_pRoot);
   while (!stack.empty()) {

@@ -13,6 +13,7 @@
 #include "base/QmStrongAssertFailed.h"
 #include "base/TPrintFunctions.h"
 #include "base/TProgress.h"
+#include "base/ThreadScratch.h"
 #include "qmkgeom/QmKGeomTrace.h"
 
 namespace QmKernelTools::SpacePartition {
@@ -915,12 +916,8 @@ void Tree::CollectNodesInBox(const QmgBox& box, std::vector<TreeNode*>& leaves) 
 
 namespace {
 
-// The thread's stack of the queries. Not inlined: a query holds its
-// address instead of asking the thread's storage for it again at each use.
-[[gnu::noinline]] std::vector<TreeNode*>& ThreadQueryStack() {
-  thread_local std::vector<TreeNode*> stack;
-  return stack;
-}
+// The thread's stack of the queries.
+struct QueryStackTag;
 
 }  // namespace
 
@@ -929,7 +926,7 @@ int32_t Tree::CollectAlong(Test test, bool split, std::vector<TreeNode*>& leaves
   if (m_pRoot == nullptr) return 0;
   // The thread's stack, kept from one query to the next (the queries are
   // many and each visits few nodes).
-  std::vector<TreeNode*>& stack = ThreadQueryStack();
+  std::vector<TreeNode*>& stack = ThreadScratch<std::vector<TreeNode*>, QueryStackTag>();
   stack.clear();
   stack.reserve(2 * static_cast<size_t>(m_uiLevelCount) + 2);
   stack.push_back(m_pRoot);
