@@ -14,7 +14,7 @@
 // so the output has one record per face of the caller's body: a piece the
 // conversion split off is merged into its face's record after the run.
 //
-// A face whose tessellation fails is reported on the standard output
+// A face whose tessellation fails is reported on the standard error
 // ("Face in error : index <i>") and left empty; the run goes on and the
 // other faces keep their meshes, whichever face failed. A failure
 // of an edge or of a face's preparation stops the run with its status.

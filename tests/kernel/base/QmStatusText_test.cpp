@@ -1,5 +1,5 @@
 // Every status the documented calls answer has a text of its own: the
-// load's and the writes', the kernel start's, the B-rep mesh's
+// load's and the writes', the kernel start's, the product tree walk's, the B-rep mesh's
 // (TessellateBody), the mesh export's (ExportMesh) and the model tools'
 // (exact properties, sewing, point clouds).
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@ TEST(QmStatusText, EveryStatusOfTheDocumentedCallsHasAText) {
       {"any", 0},
       {"load", -1002}, {"load", -1003}, {"load", -1004}, {"load", -1006}, {"load", -1007}, {"load", -1016},
       {"kernel start", -3001},
+      {"product tree walk", 202},
       {"write", -2002}, {"write", -2004}, {"write", -2099},
       {"TessellateBody", 1}, {"TessellateBody", 21}, {"TessellateBody", 200},
       {"TessellateBody (no tessellator)", static_cast<int32_t>(0xFFFFFFFFu)},
