@@ -9,6 +9,7 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
+#include "tools/boolean/KeptFaceLists.h"
 #include "tools/boolean/KeptListsTrim.h"
 #include "tools/boolean/TessellatedSolid.h"
 #include "tools/spacepartitionning/QmKeySort.h"
@@ -104,9 +105,12 @@ int32_t CreateFromTriangleList(Solid& solid, const Qm3DTessData& tessellation, c
 
 }  // namespace
 
+FaceTriangle::FaceTriangle(Solid* owner, uint32_t state) : Face(owner, state) { TakeKeptFaceLists(*this); }
+
 FaceTriangle::~FaceTriangle() {
   for (SegIntersect* record : m_aSegIntersects) delete record;
   ClearChains();
+  KeepFaceLists(*this);
 }
 
 void FaceTriangle::ClearChains() {

@@ -45,7 +45,9 @@ struct SplitPointRecord {
 
 class QM_KERNEL_API FaceTriangle : public Face {
  public:
-  FaceTriangle(Solid* owner, uint32_t state) : Face(owner, state) {}
+  // The face's lists start empty, with the room of those of a face the
+  // thread destroyed earlier (KeptFaceLists.h).
+  FaceTriangle(Solid* owner, uint32_t state);
   ~FaceTriangle() override;
 
   // The face of face record index of the solid's tessellation; 0, or 200.
