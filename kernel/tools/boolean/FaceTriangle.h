@@ -7,7 +7,6 @@
 // along the cuts; ClassifyTriangles gives every current triangle its class;
 // RemoveParts, MoveTo and WriteToTessellation hand the kept triangles on.
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +21,8 @@ class QmFace;
 class QmFaceTessData;
 
 namespace QmKernelTools::Boolean::Tessellated {
+
+class BorderSideClasses;
 
 // Point offset and normal offset of corner 0, 1, 2 (all ones when unset).
 struct TriangleVertexIndices {
@@ -100,7 +101,7 @@ class QM_KERNEL_API FaceTriangle : public Face {
   // as one of its face's border takes that side's class as across an
   // edge of its own face.
   int32_t ClassifyTriangles(Solid& other, std::vector<uint8_t>& pointClasses,
-                            std::unordered_map<uint64_t, uint8_t>* borderClasses = nullptr);
+                            BorderSideClasses* borderClasses = nullptr);
   // The untouched source triangles become current with class 4.
   int32_t AddUntouchedTriangles();
   // The boundary chains of the current triangles, then their loops.

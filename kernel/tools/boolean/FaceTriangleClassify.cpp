@@ -1,9 +1,9 @@
 // The classification of the pieces of a triangle face and their removal.
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
+#include "tools/boolean/BorderSideClasses.h"
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/KeptListsTrim.h"
 #include "tools/boolean/TessellatedSolid.h"
@@ -98,7 +98,7 @@ double SquaredDistanceToSegment(const QmgVector3d& p, const QmgVector3d& a, cons
 }  // namespace
 
 int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& pointClasses,
-                                        std::unordered_map<uint64_t, uint8_t>* borderClasses) {
+                                        BorderSideClasses* borderClasses) {
   // The pieces' cut candidates serve this classification alone.
   struct DropPieces {
     FaceTriangle& face;
@@ -225,10 +225,7 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
         const int32_t n = neighbours[3 * t + edge];
         if (n < 0) {
           // A side on the border of the face, listed for the faces beyond.
-          if (borderClasses != nullptr) {
-            const auto [at, fresh] = borderClasses->try_emplace(sideKey(tt.Point(edge), tt.Point(kNextCorner[edge])), c);
-            if (!fresh) at->second = kClassNone;
-          }
+          if (borderClasses != nullptr) borderClasses->List(sideKey(tt.Point(edge), tt.Point(kNextCorner[edge])), c);
           continue;
         }
         if (sealed[n] != 0 || (m_aClasses[n] != kClassNone && m_aClasses[n] != kClassPending)) continue;
@@ -246,9 +243,9 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
     for (int edge = 0; edge < 3; ++edge) {
       if (neighbours[3 * t + edge] >= 0) continue;
       const uint32_t a = tt.Point(edge), b = tt.Point(kNextCorner[edge]);
-      const auto at = borderClasses->find(sideKey(a, b));
-      if (at == borderClasses->end() || (at->second != kClassInside && at->second != kClassOutside)) continue;
-      if (passes(at->second, tt, a, b, kNoPiece)) return at->second;
+      const uint8_t* at = borderClasses->Find(sideKey(a, b));
+      if (at == nullptr || (*at != kClassInside && *at != kClassOutside)) continue;
+      if (passes(*at, tt, a, b, kNoPiece)) return *at;
     }
     return kClassNone;
   };
