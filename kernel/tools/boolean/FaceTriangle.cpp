@@ -107,6 +107,10 @@ int32_t CreateFromTriangleList(Solid& solid, const Qm3DTessData& tessellation, c
 
 FaceTriangle::FaceTriangle(Solid* owner, uint32_t state) : Face(owner, state) { TakeKeptFaceLists(*this); }
 
+void* FaceTriangle::operator new(size_t size) { return TakeFaceBlock(size); }
+
+void FaceTriangle::operator delete(void* block, size_t size) noexcept { KeepFaceBlock(block, size); }
+
 FaceTriangle::~FaceTriangle() {
   for (SegIntersect* record : m_aSegIntersects) delete record;
   ClearChains();

@@ -6,6 +6,7 @@
 // by the other solid's faces; SplitTriangles re-triangulates the cut ones
 // along the cuts; ClassifyTriangles gives every current triangle its class;
 // RemoveParts, MoveTo and WriteToTessellation hand the kept triangles on.
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -50,6 +51,10 @@ class QM_KERNEL_API FaceTriangle : public Face {
   // thread destroyed earlier (KeptFaceLists.h).
   FaceTriangle(Solid* owner, uint32_t state);
   ~FaceTriangle() override;
+  // The memory of the faces a thread destroyed is kept for the faces it
+  // makes next (KeptFaceLists.h).
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size) noexcept;
 
   // The face of face record index of the solid's tessellation; 0, or 200.
   static int32_t CreateFromTessellation(Solid& solid, const Qm3DTessData* tessellation, uint32_t index,

@@ -1,6 +1,7 @@
 #include "tools/boolean/KeptFaceLists.h"
 
 #include <cstddef>
+#include <new>
 #include <vector>
 
 #include "tools/boolean/FaceTriangle.h"
@@ -93,7 +94,55 @@ struct KeptLists {
   return kept;
 }
 
+// The blocks of destroyed faces a thread keeps, all of one face's size.
+struct KeptBlocks {
+  std::vector<void*> blocks;
+  ~KeptBlocks() {
+    for (void* block : blocks) ::operator delete(block);
+    blocks.clear();
+    Gone() = true;
+  }
+  static bool& Gone() {
+    thread_local bool gone = false;
+    return gone;
+  }
+};
+
+[[gnu::noinline]] KeptBlocks& ThreadKeptBlocks() {
+  thread_local KeptBlocks kept;
+  return kept;
+}
+
 }  // namespace
+
+void* TakeFaceBlock(size_t size) {
+  if (size == sizeof(FaceTriangle) && !KeptBlocks::Gone()) {
+    KeptBlocks& kept = ThreadKeptBlocks();
+    if (!kept.blocks.empty()) {
+      void* block = kept.blocks.back();
+      kept.blocks.pop_back();
+      return block;
+    }
+  }
+  return ::operator new(size);
+}
+
+void KeepFaceBlock(void* block, size_t size) noexcept {
+  if (block == nullptr) return;
+  if (size == sizeof(FaceTriangle) && !KeptBlocks::Gone()) {
+    KeptBlocks& kept = ThreadKeptBlocks();
+    if (kept.blocks.size() < kKeptFaces) {
+      try {
+        if (kept.blocks.capacity() == 0) kept.blocks.reserve(kKeptFaces);
+        kept.blocks.push_back(block);
+        return;
+      } catch (...) {
+        // No room for the list: the block is freed.
+      }
+    }
+  }
+  ::operator delete(block);
+}
 
 void TakeKeptFaceLists(FaceTriangle& face) noexcept {
   if (KeptLists::Gone()) return;

@@ -4,9 +4,18 @@
 // face given the lists of an earlier one (emptied, their room kept) grows
 // them without allocating. The lists' content is always a new face's (all
 // empty); only their room differs.
+#include <cstddef>
+
 namespace QmKernelTools::Boolean::Tessellated {
 
 class FaceTriangle;
+
+// The memory of a face the thread destroyed, for the face it makes next
+// (FaceTriangle's operator new and delete): a block of the size asked,
+// from the thread's kept ones or new; a block given back is kept, or
+// freed beyond a few hundred kept or while the thread ends.
+void* TakeFaceBlock(size_t size);
+void KeepFaceBlock(void* block, size_t size) noexcept;
 
 // Gives the face, whose lists are all empty, the lists the thread kept
 // last, when it kept any.
