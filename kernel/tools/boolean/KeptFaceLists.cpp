@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "tools/boolean/FaceTriangle.h"
@@ -24,6 +25,24 @@ struct FaceLists {
   std::vector<uint32_t> pieceCutStarts;
   std::vector<EdgeIntersect*> edgeIntersects;
   std::vector<LoopIntersect*> loopIntersects;
+
+  FaceLists() = default;
+  // The face's lists, taken from it (its own left empty).
+  explicit FaceLists(FaceTriangle& face)
+      : sourceTriangles(std::move(face.m_aSourceTriangles)),
+        triangles(std::move(face.m_aTriangles)),
+        untouched(std::move(face.m_aUntouched)),
+        candidates(std::move(face.m_aCandidates)),
+        candidateBoxes(std::move(face.m_aCandidateBoxes)),
+        classes(std::move(face.m_aClasses)),
+        segIntersects(std::move(face.m_aSegIntersects)),
+        splitPoints(std::move(face.m_aSplitPoints)),
+        cutSides(std::move(face.m_aCutSides)),
+        pieceOf(std::move(face.m_aPieceOf)),
+        pieceCuts(std::move(face.m_aPieceCuts)),
+        pieceCutStarts(std::move(face.m_aPieceCutStarts)),
+        edgeIntersects(std::move(face.m_aEdgeIntersects)),
+        loopIntersects(std::move(face.m_aLoopIntersects)) {}
 
   // Empties the lists; the room they hold, in bytes.
   size_t Clear() {
@@ -75,111 +94,91 @@ constexpr size_t kKeptFaces = 256;
 constexpr size_t kLargestKeptBytes = size_t{64} << 10;
 constexpr size_t kKeptBytes = size_t{4} << 20;
 
-// The lists a thread kept, the last kept last, and the room they hold.
-// Once the thread's store is gone (the thread ending), nothing is kept or
-// taken.
-struct KeptLists {
+// What a thread kept of the faces it destroyed: their lists, the last
+// kept last, with the room each holds and their total, and their blocks.
+struct KeptFaces {
   std::vector<FaceLists> faces;
   std::vector<size_t> bytes;
   size_t totalBytes = 0;
-  ~KeptLists() { Gone() = true; }
-  static bool& Gone() {
-    thread_local bool gone = false;
-    return gone;
-  }
-};
-
-[[gnu::noinline]] KeptLists& ThreadKeptLists() {
-  thread_local KeptLists kept;
-  return kept;
-}
-
-// The blocks of destroyed faces a thread keeps, all of one face's size.
-struct KeptBlocks {
   std::vector<void*> blocks;
-  ~KeptBlocks() {
+  bool* gone = nullptr;
+  ~KeptFaces() {
     for (void* block : blocks) ::operator delete(block);
     blocks.clear();
-    Gone() = true;
-  }
-  static bool& Gone() {
-    thread_local bool gone = false;
-    return gone;
+    *gone = true;
   }
 };
 
-[[gnu::noinline]] KeptBlocks& ThreadKeptBlocks() {
-  thread_local KeptBlocks kept;
-  return kept;
+// The thread's store, or nullptr once it is gone (the thread ending):
+// nothing is then kept or taken.
+[[gnu::noinline]] KeptFaces* ThreadKeptFaces() {
+  thread_local bool gone = false;
+  if (gone) return nullptr;
+  thread_local KeptFaces kept;
+  kept.gone = &gone;
+  return &kept;
 }
 
 }  // namespace
 
 void* TakeFaceBlock(size_t size) {
-  if (size == sizeof(FaceTriangle) && !KeptBlocks::Gone()) {
-    KeptBlocks& kept = ThreadKeptBlocks();
-    if (!kept.blocks.empty()) {
-      void* block = kept.blocks.back();
-      kept.blocks.pop_back();
+  if (size == sizeof(FaceTriangle))
+    if (KeptFaces* kept = ThreadKeptFaces(); kept != nullptr && !kept->blocks.empty()) {
+      void* block = kept->blocks.back();
+      kept->blocks.pop_back();
       return block;
     }
-  }
   return ::operator new(size);
 }
 
 void KeepFaceBlock(void* block, size_t size) noexcept {
   if (block == nullptr) return;
-  if (size == sizeof(FaceTriangle) && !KeptBlocks::Gone()) {
-    KeptBlocks& kept = ThreadKeptBlocks();
-    if (kept.blocks.size() < kKeptFaces) {
+  if (size == sizeof(FaceTriangle))
+    if (KeptFaces* kept = ThreadKeptFaces(); kept != nullptr && kept->blocks.size() < kKeptFaces) {
       try {
-        if (kept.blocks.capacity() == 0) kept.blocks.reserve(kKeptFaces);
-        kept.blocks.push_back(block);
+        if (kept->blocks.capacity() == 0) kept->blocks.reserve(kKeptFaces);
+        kept->blocks.push_back(block);
         return;
       } catch (...) {
         // No room for the list: the block is freed.
       }
     }
-  }
   ::operator delete(block);
 }
 
 void TakeKeptFaceLists(FaceTriangle& face) noexcept {
-  if (KeptLists::Gone()) return;
-  KeptLists& kept = ThreadKeptLists();
-  if (kept.faces.empty()) return;
-  ForEachList(face, kept.faces.back(), [](auto& mine, auto& lists) { mine.swap(lists); });
-  kept.totalBytes -= kept.bytes.back();
-  kept.faces.pop_back();
-  kept.bytes.pop_back();
+  KeptFaces* kept = ThreadKeptFaces();
+  if (kept == nullptr || kept->faces.empty()) return;
+  ForEachList(face, kept->faces.back(), [](auto& mine, auto& lists) { mine = std::move(lists); });
+  kept->totalBytes -= kept->bytes.back();
+  kept->faces.pop_back();
+  kept->bytes.pop_back();
 }
 
 void KeepFaceLists(FaceTriangle& face) noexcept {
-  if (KeptLists::Gone()) return;
-  KeptLists& kept = ThreadKeptLists();
-  if (kept.faces.size() >= kKeptFaces) return;
+  KeptFaces* kept = ThreadKeptFaces();
+  if (kept == nullptr || kept->faces.size() >= kKeptFaces) return;
   try {
-    if (kept.faces.capacity() == 0) {
-      kept.faces.reserve(kKeptFaces);
-      kept.bytes.reserve(kKeptFaces);
+    if (kept->faces.capacity() == 0) {
+      kept->faces.reserve(kKeptFaces);
+      kept->bytes.reserve(kKeptFaces);
     }
   } catch (...) {
     // No room for the store: the lists are freed with the face.
-    kept.faces = std::vector<FaceLists>();
-    kept.bytes = std::vector<size_t>();
+    kept->faces = std::vector<FaceLists>();
+    kept->bytes = std::vector<size_t>();
     return;
   }
   // Within the room reserved: neither list grows. Lists too large to keep
   // are freed here rather than with the face.
-  FaceLists& lists = kept.faces.emplace_back();
-  ForEachList(face, lists, [](auto& mine, auto& kept) { mine.swap(kept); });
+  FaceLists& lists = kept->faces.emplace_back(face);
   const size_t bytes = lists.Clear();
-  if (bytes == 0 || bytes > kLargestKeptBytes || kept.totalBytes + bytes > kKeptBytes) {
-    kept.faces.pop_back();
+  if (bytes == 0 || bytes > kLargestKeptBytes || kept->totalBytes + bytes > kKeptBytes) {
+    kept->faces.pop_back();
     return;
   }
-  kept.bytes.push_back(bytes);
-  kept.totalBytes += bytes;
+  kept->bytes.push_back(bytes);
+  kept->totalBytes += bytes;
 }
 
 }  // namespace QmKernelTools::Boolean::Tessellated
