@@ -9,6 +9,7 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
+#include "tools/boolean/KeptFaceLists.h"
 #include "tools/boolean/KeptListsTrim.h"
 #include "tools/boolean/TessellatedSolid.h"
 #include "tools/spacepartitionning/QmKeySort.h"
@@ -104,9 +105,16 @@ int32_t CreateFromTriangleList(Solid& solid, const Qm3DTessData& tessellation, c
 
 }  // namespace
 
+FaceTriangle::FaceTriangle(Solid* owner, uint32_t state) : Face(owner, state) { TakeKeptFaceLists(*this); }
+
+void* FaceTriangle::operator new(size_t size) { return TakeFaceBlock(size); }
+
+void FaceTriangle::operator delete(void* block, size_t size) noexcept { KeepFaceBlock(block, size); }
+
 FaceTriangle::~FaceTriangle() {
   for (SegIntersect* record : m_aSegIntersects) delete record;
   ClearChains();
+  KeepFaceLists(*this);
 }
 
 void FaceTriangle::ClearChains() {

@@ -6,8 +6,8 @@
 // by the other solid's faces; SplitTriangles re-triangulates the cut ones
 // along the cuts; ClassifyTriangles gives every current triangle its class;
 // RemoveParts, MoveTo and WriteToTessellation hand the kept triangles on.
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +22,8 @@ class QmFace;
 class QmFaceTessData;
 
 namespace QmKernelTools::Boolean::Tessellated {
+
+class BorderSideClasses;
 
 // Point offset and normal offset of corner 0, 1, 2 (all ones when unset).
 struct TriangleVertexIndices {
@@ -45,8 +47,14 @@ struct SplitPointRecord {
 
 class QM_KERNEL_API FaceTriangle : public Face {
  public:
-  FaceTriangle(Solid* owner, uint32_t state) : Face(owner, state) {}
+  // The face's lists start empty, with the room of those of a face the
+  // thread destroyed earlier (KeptFaceLists.h).
+  FaceTriangle(Solid* owner, uint32_t state);
   ~FaceTriangle() override;
+  // The memory of the faces a thread destroyed is kept for the faces it
+  // makes next (KeptFaceLists.h).
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size) noexcept;
 
   // The face of face record index of the solid's tessellation; 0, or 200.
   static int32_t CreateFromTessellation(Solid& solid, const Qm3DTessData* tessellation, uint32_t index,
@@ -98,7 +106,7 @@ class QM_KERNEL_API FaceTriangle : public Face {
   // as one of its face's border takes that side's class as across an
   // edge of its own face.
   int32_t ClassifyTriangles(Solid& other, std::vector<uint8_t>& pointClasses,
-                            std::unordered_map<uint64_t, uint8_t>* borderClasses = nullptr);
+                            BorderSideClasses* borderClasses = nullptr);
   // The untouched source triangles become current with class 4.
   int32_t AddUntouchedTriangles();
   // The boundary chains of the current triangles, then their loops.

@@ -1,9 +1,9 @@
 // The classification of the pieces of a triangle face and their removal.
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
+#include "tools/boolean/BorderSideClasses.h"
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/KeptListsTrim.h"
 #include "tools/boolean/TessellatedSolid.h"
@@ -75,6 +75,7 @@ struct ClassifyLists {
   std::vector<int32_t> neighbours;
   std::vector<uint8_t> sealed;
   std::vector<uint32_t> stack;
+  std::vector<QmgBox> cutBoxes;
 };
 
 // Lists grown for a larger face are given back after it.
@@ -94,21 +95,10 @@ double SquaredDistanceToSegment(const QmgVector3d& p, const QmgVector3d& a, cons
   return (p - (a + d * f)).SquaredLength();
 }
 
-// Whether p lies beyond twice the distance from the box of the segment ab
-// along some axis: then it is farther than the distance from the segment,
-// whatever the rounding of SquaredDistanceToSegment (a few units in the
-// last place of the coordinates).
-bool FarFromSegmentBox(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b, double distance) {
-  const double margin = 2.0 * distance;
-  return p.m_dX < std::min(a.m_dX, b.m_dX) - margin || p.m_dX > std::max(a.m_dX, b.m_dX) + margin ||
-         p.m_dY < std::min(a.m_dY, b.m_dY) - margin || p.m_dY > std::max(a.m_dY, b.m_dY) + margin ||
-         p.m_dZ < std::min(a.m_dZ, b.m_dZ) - margin || p.m_dZ > std::max(a.m_dZ, b.m_dZ) + margin;
-}
-
 }  // namespace
 
 int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& pointClasses,
-                                        std::unordered_map<uint64_t, uint8_t>* borderClasses) {
+                                        BorderSideClasses* borderClasses) {
   // The pieces' cut candidates serve this classification alone.
   struct DropPieces {
     FaceTriangle& face;
@@ -121,7 +111,9 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
   if (m_aTriangles.empty()) return 0;
   m_aClasses.resize(m_aTriangles.size(), kClassNone);
   ClassifyLists& lists = ThreadClassifyLists();
-  const KeptListsTrim trim(lists, [](const ClassifyLists& l) { return l.neighbours.capacity() > kKeptEntries; });
+  const KeptListsTrim trim(lists, [](const ClassifyLists& l) {
+    return l.neighbours.capacity() > kKeptEntries || l.cutBoxes.capacity() > kKeptEntries;
+  });
   std::vector<int32_t>& neighbours = lists.neighbours;
   ComputeTriangleNeighbours(m_aTriangles, neighbours);
   auto classOf = [&](uint32_t offset) {
@@ -151,14 +143,36 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
       m_aPieceCutStarts.back() == m_aPieceCuts.size();
   const double alongClearance = 4.0 * std::max(other.m_dTolerance, m_dSplitTolerance);
   auto pieceOf = [&](uint32_t t) { return pieces ? m_aPieceOf[t] : kNoPiece; };
+  // A point beyond twice the clearance from the box of a cut segment
+  // along some axis is farther than the clearance from the segment,
+  // whatever the rounding of SquaredDistanceToSegment (a few units in the
+  // last place of the coordinates): the box of the cut from each point to
+  // the next, grown so, is made once for the many sides measured.
+  std::vector<QmgBox>& cutBoxes = lists.cutBoxes;
+  cutBoxes.clear();
+  if (pieces) {
+    const double margin = 2.0 * alongClearance;
+    cutBoxes.reserve(m_aPieceCuts.size());
+    for (size_t s = 0; s + 1 < m_aPieceCuts.size(); ++s) {
+      const QmgVector3d& a = m_aPieceCuts[s];
+      const QmgVector3d& b = m_aPieceCuts[s + 1];
+      cutBoxes.push_back(QmgBox(std::min(a.m_dX, b.m_dX) - margin, std::min(a.m_dY, b.m_dY) - margin,
+                                std::min(a.m_dZ, b.m_dZ) - margin, std::max(a.m_dX, b.m_dX) + margin,
+                                std::max(a.m_dY, b.m_dY) + margin, std::max(a.m_dZ, b.m_dZ) + margin));
+    }
+  }
   auto alongACut = [&](uint32_t piece, const QmgVector3d& p, const QmgVector3d& q) {
     if (piece + 1 >= m_aPieceCutStarts.size()) return true;
     const double near = alongClearance * alongClearance;
-    for (uint32_t s = m_aPieceCutStarts[piece]; s + 1 < m_aPieceCutStarts[piece + 1]; s += 2)
-      if (!FarFromSegmentBox(p, m_aPieceCuts[s], m_aPieceCuts[s + 1], alongClearance) &&
-          SquaredDistanceToSegment(p, m_aPieceCuts[s], m_aPieceCuts[s + 1]) <= near &&
+    for (uint32_t s = m_aPieceCutStarts[piece]; s + 1 < m_aPieceCutStarts[piece + 1]; s += 2) {
+      const QmgBox& box = cutBoxes[s];
+      if (p.m_dX < box.m_min.m_dX || p.m_dX > box.m_max.m_dX || p.m_dY < box.m_min.m_dY ||
+          p.m_dY > box.m_max.m_dY || p.m_dZ < box.m_min.m_dZ || p.m_dZ > box.m_max.m_dZ)
+        continue;
+      if (SquaredDistanceToSegment(p, m_aPieceCuts[s], m_aPieceCuts[s + 1]) <= near &&
           SquaredDistanceToSegment(q, m_aPieceCuts[s], m_aPieceCuts[s + 1]) <= near)
         return true;
+    }
     return false;
   };
   // piece: the cut candidate of both triangles of the side, or kNoPiece.
@@ -211,10 +225,7 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
         const int32_t n = neighbours[3 * t + edge];
         if (n < 0) {
           // A side on the border of the face, listed for the faces beyond.
-          if (borderClasses != nullptr) {
-            const auto [at, fresh] = borderClasses->try_emplace(sideKey(tt.Point(edge), tt.Point(kNextCorner[edge])), c);
-            if (!fresh) at->second = kClassNone;
-          }
+          if (borderClasses != nullptr) borderClasses->List(sideKey(tt.Point(edge), tt.Point(kNextCorner[edge])), c);
           continue;
         }
         if (sealed[n] != 0 || (m_aClasses[n] != kClassNone && m_aClasses[n] != kClassPending)) continue;
@@ -232,9 +243,9 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
     for (int edge = 0; edge < 3; ++edge) {
       if (neighbours[3 * t + edge] >= 0) continue;
       const uint32_t a = tt.Point(edge), b = tt.Point(kNextCorner[edge]);
-      const auto at = borderClasses->find(sideKey(a, b));
-      if (at == borderClasses->end() || (at->second != kClassInside && at->second != kClassOutside)) continue;
-      if (passes(at->second, tt, a, b, kNoPiece)) return at->second;
+      const uint8_t* at = borderClasses->Find(sideKey(a, b));
+      if (at == nullptr || (*at != kClassInside && *at != kClassOutside)) continue;
+      if (passes(*at, tt, a, b, kNoPiece)) return *at;
     }
     return kClassNone;
   };

@@ -7,6 +7,7 @@
 #include "qmkgeom/QmKGeomLineRoutines.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/KeptListsTrim.h"
 #include "tools/boolean/MeetingBoxPairs.h"
 #include "tools/boolean/TessellatedSolid.h"
 #include "tools/boolean/TriangleTree.h"
@@ -18,6 +19,23 @@ namespace {
 
 constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_facetriangle";
 constexpr double kZero = 1e-24;
+
+// The lists of one face/face intersection, kept by each thread from one
+// pair of faces to the next; given back after a pair of large faces.
+struct IntersectLists {
+  std::vector<uint32_t> mine, theirs;
+  std::vector<QmgBox> mineBoxes, theirBoxes;
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+  std::vector<QmgVector3d> points;
+};
+constexpr size_t kKeptIntersectEntries = size_t{1} << 16;
+
+// Not inlined: the caller holds the lists' address instead of asking the
+// thread's storage for it again at each use.
+[[gnu::noinline]] IntersectLists& ThreadIntersectLists() {
+  thread_local IntersectLists lists;
+  return lists;
+}
 
 double Axis(const QmgVector3d& v, int a) { return a == 0 ? v.m_dX : (a == 1 ? v.m_dY : v.m_dZ); }
 
@@ -536,14 +554,26 @@ int32_t FaceTriangle::Intersect(Face& otherFace, double tol) {
       boxes.push_back(box);
     }
   };
-  std::vector<uint32_t> mine, theirs;
-  std::vector<QmgBox> mineBoxes, theirBoxes;
+  IntersectLists& lists = ThreadIntersectLists();
+  const KeptListsTrim trim(lists, [](const IntersectLists& l) {
+    return l.pairs.capacity() > kKeptIntersectEntries || l.mineBoxes.capacity() > kKeptIntersectEntries ||
+           l.theirBoxes.capacity() > kKeptIntersectEntries;
+  });
+  std::vector<uint32_t>& mine = lists.mine;
+  std::vector<uint32_t>& theirs = lists.theirs;
+  std::vector<QmgBox>& mineBoxes = lists.mineBoxes;
+  std::vector<QmgBox>& theirBoxes = lists.theirBoxes;
+  mine.clear();
+  theirs.clear();
+  mineBoxes.clear();
+  theirBoxes.clear();
   keep(*this, mine, mineBoxes);
   keep(*other, theirs, theirBoxes);
-  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+  std::vector<std::pair<uint32_t, uint32_t>>& pairs = lists.pairs;
   if (const int32_t status = CollectCandidatePairs(*other, tol, mineBoxes, theirBoxes, pairs); status != 0)
     return status;
-  std::vector<QmgVector3d> points;
+  std::vector<QmgVector3d>& points = lists.points;
+  points.clear();
   points.reserve(24);
   for (const auto& [ka, kb] : pairs) {
     const uint32_t a = mine[ka], b = theirs[kb];

@@ -10,6 +10,7 @@
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/KeptListsTrim.h"
 #include "tools/boolean/TessellatedSolid.h"
 #include "tools/map/TessEdgeMap.h"
 #include "tools/spacepartitionning/QmIndexPairs.h"
@@ -23,6 +24,27 @@ namespace {
 constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_facetriangle";
 // The most entries an output array is sized for ahead of its writing.
 constexpr uint64_t kMostReservedEntries = uint64_t{1} << 28;
+
+// The lists of a face's move and of its planar face, kept by each thread
+// from one face to the next; given back after a large face.
+struct OutputLists {
+  std::vector<TriangleVertexIndices> translated;
+  std::vector<uint32_t> splitPoints;
+  std::vector<FaceTriangle*> faces;
+  std::vector<QmgVector3d> points;
+};
+constexpr size_t kKeptOutputEntries = size_t{1} << 16;
+
+// Not inlined: the caller holds the lists' address instead of asking the
+// thread's storage for it again at each use.
+[[gnu::noinline]] OutputLists& ThreadOutputLists() {
+  thread_local OutputLists lists;
+  return lists;
+}
+
+bool OutputListsGrown(const OutputLists& l) {
+  return l.translated.capacity() > kKeptOutputEntries || l.points.capacity() > kKeptOutputEntries;
+}
 
 struct WorkingChain {
   std::vector<uint32_t> m_aPoints;
@@ -371,7 +393,10 @@ int32_t FaceTriangle::WriteToTessellation(Qm3DTessData& result, std::vector<QmFa
 
 int32_t FaceTriangle::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uint32_t newState,
                              MovedPoints& pointMap) {
-  std::vector<TriangleVertexIndices> translated;
+  OutputLists& lists = ThreadOutputLists();
+  const KeptListsTrim trim(lists, OutputListsGrown);
+  std::vector<TriangleVertexIndices>& translated = lists.translated;
+  translated.clear();
   for (size_t t = 0; t < m_aTriangles.size(); ++t) {
     if (t >= m_aClasses.size() || m_aClasses[t] != keptClass) continue;
     TriangleVertexIndices triangle = m_aTriangles[t];
@@ -393,10 +418,11 @@ int32_t FaceTriangle::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uin
     translated.push_back(triangle);
   }
   if (translated.empty()) return 0;
-  std::vector<uint32_t> splitPoints;
+  std::vector<uint32_t>& splitPoints = lists.splitPoints;
+  splitPoints.clear();
   for (const uint32_t o : m_aSplitPoints)
     if (const uint32_t* found = pointMap.Find(o)) splitPoints.push_back(*found);
-  std::vector<FaceTriangle*> faces;
+  std::vector<FaceTriangle*>& faces = lists.faces;
   if (const int32_t status = CreateFaces(target, newState, translated, faces); status != 0) {
     QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
     return status;
@@ -417,7 +443,10 @@ int32_t FaceTriangle::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uin
 int32_t FaceTriangle::CreatePlanarFace(QmCstPtr<QmFace>& out) {
   out = nullptr;
   if (m_aTriangles.empty()) return 0;
-  std::vector<QmgVector3d> points;
+  OutputLists& lists = ThreadOutputLists();
+  const KeptListsTrim trim(lists, OutputListsGrown);
+  std::vector<QmgVector3d>& points = lists.points;
+  points.clear();
   points.reserve(3 * m_aTriangles.size());
   for (const TriangleVertexIndices& t : m_aTriangles)
     for (int c = 0; c < 3; ++c) {

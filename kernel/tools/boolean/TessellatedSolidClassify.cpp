@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tools/boolean/BooleanTrace.h"
+#include "tools/boolean/BorderSideClasses.h"
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/MeetingBoxPairs.h"
 #include "tools/boolean/TessellatedSolid.h"
@@ -143,7 +143,12 @@ int32_t Solid::ClassifyFaces(Solid& s, Solid& o) {
   // The sides on the borders of the faces classified so far, with their
   // triangles' classes: a face beyond such a side takes its class there
   // instead of casting rays.
-  std::unordered_map<uint64_t, uint8_t> borderClasses;
+  // The thread's list, kept from one classification to the next.
+  thread_local BorderSideClasses borderClasses;
+  borderClasses.Clear();
+  struct Cleared {
+    ~Cleared() { borderClasses.Clear(); }
+  } cleared;
   for (Face* face : s.m_aFaces) {
     auto* triangles = dynamic_cast<FaceTriangle*>(face);
     if (triangles == nullptr || !face->IsInContact()) continue;

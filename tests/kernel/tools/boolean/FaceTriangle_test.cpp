@@ -138,6 +138,9 @@ namespace {
 using QmKernelTools::Boolean::Tessellated::FaceTriangle;
 using QmKernelTools::Boolean::Tessellated::Solid;
 using QmKernelTools::Boolean::Tessellated::TriangleVertexIndices;
+using QmKernelTools::Boolean::Tessellated::EdgeIntersect;
+using QmKernelTools::Boolean::Tessellated::LoopIntersect;
+using QmKernelTools::Boolean::Tessellated::SegIntersect;
 
 // A triangle list becomes one face per set of triangles joined across
 // sides of two users, in the order of each set's first triangle; every
@@ -189,6 +192,68 @@ TEST(FaceTriangle, FacesFromATriangleListAreItsSideConnectedSets) {
     }
     EXPECT_EQ(found, c.faces);
     for (FaceTriangle* face : faces) delete face;
+  }
+}
+
+// A face made after others were destroyed on the thread starts as a new
+// face: every list empty, whatever the destroyed faces held (their lists'
+// room may be taken again, never their entries).
+TEST(FaceTriangle, AFaceMadeAfterOthersStartsWithEmptyLists) {
+  auto expectEmpty = [](const FaceTriangle& face) {
+    EXPECT_TRUE(face.m_aSourceTriangles.empty());
+    EXPECT_TRUE(face.m_aTriangles.empty());
+    EXPECT_TRUE(face.m_aUntouched.empty());
+    EXPECT_TRUE(face.m_aCandidates.empty());
+    EXPECT_TRUE(face.m_aCandidateBoxes.empty());
+    EXPECT_TRUE(face.m_aClasses.empty());
+    EXPECT_TRUE(face.m_aSegIntersects.empty());
+    EXPECT_TRUE(face.m_aSplitPoints.empty());
+    EXPECT_TRUE(face.m_aCutSides.empty());
+    EXPECT_TRUE(face.m_aPieceOf.empty());
+    EXPECT_TRUE(face.m_aPieceCuts.empty());
+    EXPECT_TRUE(face.m_aPieceCutStarts.empty());
+    EXPECT_TRUE(face.m_aEdgeIntersects.empty());
+    EXPECT_TRUE(face.m_aLoopIntersects.empty());
+    EXPECT_FALSE(face.m_bLoopsKnown);
+  };
+  // Small lists, kept for later faces, and one list too large to keep.
+  for (const size_t entries : {size_t{3}, size_t{1} << 16}) {
+    SCOPED_TRACE(entries);
+    std::vector<FaceTriangle*> filled;
+    for (int k = 0; k < 4; ++k) {
+      auto* face = new FaceTriangle(nullptr, 0);
+      expectEmpty(*face);
+      TriangleVertexIndices t;
+      t.Point(0) = 0;
+      t.Point(1) = 3;
+      t.Point(2) = 6;
+      face->m_aSourceTriangles.assign(entries, t);
+      face->m_aTriangles.assign(entries, t);
+      face->m_aUntouched.assign(entries, 1);
+      face->m_aCandidates.assign(entries, 2);
+      face->m_aCandidateBoxes.assign(entries, QmgBox(0, 0, 0, 1, 1, 1));
+      face->m_aClasses.assign(entries, 4);
+      face->m_aSegIntersects.push_back(SegIntersect::Take());
+      face->m_aSegIntersects.push_back(nullptr);
+      face->m_aSplitPoints.assign(entries, 9);
+      face->m_aCutSides.assign(entries, 12);
+      face->m_aPieceOf.assign(entries, 0);
+      face->m_aPieceCuts.assign(entries, QmgVector3d(1, 2, 3));
+      face->m_aPieceCutStarts.assign(entries, 0);
+      EdgeIntersect* chain = EdgeIntersect::Take();
+      chain->m_aPoints = {0, 3};
+      face->m_aEdgeIntersects.push_back(chain);
+      LoopIntersect* loop = LoopIntersect::Take();
+      loop->m_aChains.push_back(chain);
+      face->m_aLoopIntersects.push_back(loop);
+      face->m_bLoopsKnown = true;
+      filled.push_back(face);
+    }
+    for (FaceTriangle* face : filled) delete face;
+    for (int k = 0; k < 6; ++k) {
+      FaceTriangle face(nullptr, 0);
+      expectEmpty(face);
+    }
   }
 }
 

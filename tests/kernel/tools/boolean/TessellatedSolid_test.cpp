@@ -10,7 +10,6 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "kernel/tools/boolean/TessellatedTestSolids.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
+#include "tools/boolean/BorderSideClasses.h"
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/spacepartitionning/QmPointTriangleDistance.h"
 #include "tools/map/TessEdgeMap.h"
@@ -25,6 +25,7 @@
 
 namespace {
 
+using QmKernelTools::Boolean::Tessellated::BorderSideClasses;
 using QmKernelTools::Boolean::Tessellated::BoxesAreDisjoint;
 using QmKernelTools::Boolean::Tessellated::FaceTriangle;
 using QmKernelTools::Boolean::Tessellated::Solid;
@@ -404,8 +405,8 @@ TEST(TessellatedSolid, PiecesTakeTheClassOfAPieceOfAnotherFaceAcrossTheBorder) {
     const QmCstPtr<Solid> pieces = MakeSolid(mesh);
     ASSERT_NE(pieces.Get(), nullptr);
     ASSERT_EQ(pieces->m_aFaces.size(), 2u);
-    std::unordered_map<uint64_t, uint8_t> borders;
-    if (row.listedTwice) borders[(uint64_t{3} << 32) | 6] = 2;
+    BorderSideClasses borders;
+    if (row.listedTwice) borders.Set((uint64_t{3} << 32) | 6, 2);
     std::vector<uint8_t> classes = {1, row.preset[0], row.preset[1], row.preset[2]};
     uint8_t got[2] = {0, 0};
     for (int f = 0; f < 2; ++f) {
@@ -417,6 +418,42 @@ TEST(TessellatedSolid, PiecesTakeTheClassOfAPieceOfAnotherFaceAcrossTheBorder) {
     }
     EXPECT_EQ(got[0], 2);
     EXPECT_EQ(got[1], row.expected);
+  }
+}
+
+// The border sides of the faces gone through: a side listed once keeps
+// its class and twice loses it, whatever the sides listed between; a side
+// never listed is not found, also among sides whose keys share their low
+// or high half, and once the table has grown many times; a cleared list
+// holds no side.
+TEST(TessellatedSolid, BorderSidesListedOnceKeepTheirClass) {
+  BorderSideClasses sides;
+  EXPECT_TRUE(sides.empty());
+  EXPECT_EQ(sides.Find(0), nullptr);
+  auto key = [](uint64_t a, uint64_t b) { return (a << 32) | b; };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    constexpr uint64_t kSides = 300;
+    for (uint64_t k = 0; k < kSides; ++k) sides.List(key(3 * k, 3 * k + 3), k % 2 == 0 ? 2 : 4);
+    // Every third side listed again, by a triangle of the other class.
+    for (uint64_t k = 0; k < kSides; k += 3) sides.List(key(3 * k, 3 * k + 3), 4);
+    EXPECT_EQ(sides.size(), kSides);
+    for (uint64_t k = 0; k < kSides; ++k) {
+      const uint8_t* found = sides.Find(key(3 * k, 3 * k + 3));
+      ASSERT_NE(found, nullptr) << k;
+      EXPECT_EQ(*found, k % 3 == 0 ? 1 : k % 2 == 0 ? 2 : 4) << k;
+      EXPECT_EQ(sides.Find(key(3 * k, 3 * k + 6)), nullptr) << k;
+      EXPECT_EQ(sides.Find(key(3 * k + 3, 3 * k + 3)), nullptr) << k;
+    }
+    sides.Set(key(0, 3), 2);
+    ASSERT_NE(sides.Find(key(0, 3)), nullptr);
+    EXPECT_EQ(*sides.Find(key(0, 3)), 2);
+    sides.Set(key(7, 9), 4);
+    EXPECT_EQ(sides.size(), kSides + 1);
+    sides.Clear();
+    EXPECT_TRUE(sides.empty());
+    EXPECT_EQ(sides.Find(key(0, 3)), nullptr);
+    EXPECT_EQ(sides.Find(key(7, 9)), nullptr);
   }
 }
 
