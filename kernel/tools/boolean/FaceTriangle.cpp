@@ -6,6 +6,7 @@
 #include <numeric>
 #include <utility>
 
+#include "base/ThreadScratch.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
@@ -35,28 +36,11 @@ struct NeighbourLists {
   std::vector<uint64_t> keyed;
 };
 
-// The thread's lists. Not inlined: the caller holds their address instead
-// of asking the thread's storage for it again at each use.
-[[gnu::noinline]] FaceLists& ThreadFaceLists() {
-  thread_local FaceLists lists;
-  return lists;
-}
-
-[[gnu::noinline]] NeighbourLists& ThreadNeighbourLists() {
-  thread_local NeighbourLists lists;
-  return lists;
-}
-
 // The lists the faces of a set of triangles are found with.
 struct ComponentLists {
   std::vector<int32_t> neighbours, component;
   std::vector<uint32_t> order, starts, stack;
 };
-
-[[gnu::noinline]] ComponentLists& ThreadComponentLists() {
-  thread_local ComponentLists lists;
-  return lists;
-}
 
 uint64_t EdgeKey(uint32_t a, uint32_t b) {
   if (a > b) std::swap(a, b);
@@ -139,7 +123,7 @@ int32_t FaceTriangle::CreateFromTessellation(Solid& solid, const Qm3DTessData* t
     return status;
   // The thread's lists, kept from one face to the next so that they grow
   // once for all the faces of the solids it builds.
-  FaceLists& lists = ThreadFaceLists();
+  FaceLists& lists = ThreadScratch<FaceLists>();
   QmTArray<unsigned int>& points = lists.points;
   QmTArray<unsigned int>& normals = lists.normals;
   points.m_uiCount = 0;
@@ -220,7 +204,7 @@ void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangl
   neighbours.assign(3 * triangles.size(), -1);
   const size_t sides = 3 * triangles.size();
   // The thread's working lists, kept from one call to the next.
-  NeighbourLists& lists = ThreadNeighbourLists();
+  NeighbourLists& lists = ThreadScratch<NeighbourLists>();
   // Lists grown for a large face are given back after it.
   const KeptListsTrim trim(lists, [](const NeighbourLists& l) { return l.lowOf.capacity() > kKeptListSize; });
   // Each side's ends, lower and upper, measured once.
@@ -329,7 +313,7 @@ int32_t FaceTriangle::CreateFaces(Solid& solid, uint32_t state, const std::vecto
   out.clear();
   // The thread's lists, kept from one call to the next; given back after
   // a large set.
-  ComponentLists& lists = ThreadComponentLists();
+  ComponentLists& lists = ThreadScratch<ComponentLists>();
   const KeptListsTrim trim(lists, [](const ComponentLists& l) { return l.neighbours.capacity() > kKeptListSize; });
   std::vector<int32_t>& neighbours = lists.neighbours;
   ComputeTriangleNeighbours(triangles, neighbours);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/ThreadScratch.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tools/boolean/BorderSideClasses.h"
 #include "tools/boolean/FaceTriangle.h"
@@ -81,13 +82,6 @@ struct ClassifyLists {
 // Lists grown for a larger face are given back after it.
 constexpr size_t kKeptEntries = size_t{1} << 16;
 
-// Not inlined: the caller holds the lists' address instead of asking the
-// thread's storage for it again at each use.
-[[gnu::noinline]] ClassifyLists& ThreadClassifyLists() {
-  thread_local ClassifyLists lists;
-  return lists;
-}
-
 double SquaredDistanceToSegment(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b) {
   const QmgVector3d d = b - a;
   const double dd = d.SquaredLength();
@@ -110,7 +104,7 @@ int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& poin
   } dropPieces{*this};
   if (m_aTriangles.empty()) return 0;
   m_aClasses.resize(m_aTriangles.size(), kClassNone);
-  ClassifyLists& lists = ThreadClassifyLists();
+  ClassifyLists& lists = ThreadScratch<ClassifyLists>();
   const KeptListsTrim trim(lists, [](const ClassifyLists& l) {
     return l.neighbours.capacity() > kKeptEntries || l.cutBoxes.capacity() > kKeptEntries;
   });

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "base/ThreadScratch.h"
 #include "qmkgeom/QmKGeomLineRoutines.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tools/boolean/FaceTriangle.h"
@@ -29,13 +30,6 @@ struct IntersectLists {
   std::vector<QmgVector3d> points;
 };
 constexpr size_t kKeptIntersectEntries = size_t{1} << 16;
-
-// Not inlined: the caller holds the lists' address instead of asking the
-// thread's storage for it again at each use.
-[[gnu::noinline]] IntersectLists& ThreadIntersectLists() {
-  thread_local IntersectLists lists;
-  return lists;
-}
 
 double Axis(const QmgVector3d& v, int a) { return a == 0 ? v.m_dX : (a == 1 ? v.m_dY : v.m_dZ); }
 
@@ -554,7 +548,7 @@ int32_t FaceTriangle::Intersect(Face& otherFace, double tol) {
       boxes.push_back(box);
     }
   };
-  IntersectLists& lists = ThreadIntersectLists();
+  IntersectLists& lists = ThreadScratch<IntersectLists>();
   const KeptListsTrim trim(lists, [](const IntersectLists& l) {
     return l.pairs.capacity() > kKeptIntersectEntries || l.mineBoxes.capacity() > kKeptIntersectEntries ||
            l.theirBoxes.capacity() > kKeptIntersectEntries;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/ThreadScratch.h"
 #include "qmkgeom/QmKGeomLineRoutines.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgPlane.h"
@@ -34,13 +35,6 @@ struct OutputLists {
   std::vector<QmgVector3d> points;
 };
 constexpr size_t kKeptOutputEntries = size_t{1} << 16;
-
-// Not inlined: the caller holds the lists' address instead of asking the
-// thread's storage for it again at each use.
-[[gnu::noinline]] OutputLists& ThreadOutputLists() {
-  thread_local OutputLists lists;
-  return lists;
-}
 
 bool OutputListsGrown(const OutputLists& l) {
   return l.translated.capacity() > kKeptOutputEntries || l.points.capacity() > kKeptOutputEntries;
@@ -146,13 +140,6 @@ struct ReleaseAfterLarge {
   }
 };
 
-// The thread's lists. Not inlined: the caller holds their address instead
-// of asking the thread's storage for it again at each use.
-[[gnu::noinline]] ChainLists& ThreadChainLists() {
-  thread_local ChainLists lists;
-  return lists;
-}
-
 // Joins the segments into chains end to end, passes repeated until one
 // joins nothing.
 void ChainBoundarySegments(const std::vector<SpacePartition::IndexPair>& segments, int32_t id,
@@ -161,7 +148,7 @@ void ChainBoundarySegments(const std::vector<SpacePartition::IndexPair>& segment
   // chains used up to the count of segments), so that the chains of a
   // face cost no allocation once they have grown; given back after a
   // large face.
-  ChainLists& lists = ThreadChainLists();
+  ChainLists& lists = ThreadScratch<ChainLists>();
   constexpr size_t kKeptChains = size_t{1} << 14;
   const ReleaseAfterLarge<ChainLists> release{lists, segments.size() > kKeptChains};
   const size_t count = segments.size();
@@ -249,11 +236,6 @@ struct EdgeLists {
   }
 };
 
-[[gnu::noinline]] EdgeLists& ThreadEdgeLists() {
-  thread_local EdgeLists lists;
-  return lists;
-}
-
 }  // namespace
 
 int32_t FaceTriangle::ComputeEdgeIntersects() {
@@ -262,7 +244,7 @@ int32_t FaceTriangle::ComputeEdgeIntersects() {
   // The thread's lists, kept from one face to the next so that a face's
   // chains cost no allocation once they have grown; given back after a
   // large face.
-  EdgeLists& lists = ThreadEdgeLists();
+  EdgeLists& lists = ThreadScratch<EdgeLists>();
   constexpr size_t kKeptSides = size_t{1} << 16;
   const ReleaseAfterLarge<EdgeLists> release{lists, 3 * m_aTriangles.size() > kKeptSides};
   QmTArray<SpacePartition::IndexPair>& pairs = lists.pairs;
@@ -393,7 +375,7 @@ int32_t FaceTriangle::WriteToTessellation(Qm3DTessData& result, std::vector<QmFa
 
 int32_t FaceTriangle::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uint32_t newState,
                              MovedPoints& pointMap) {
-  OutputLists& lists = ThreadOutputLists();
+  OutputLists& lists = ThreadScratch<OutputLists>();
   const KeptListsTrim trim(lists, OutputListsGrown);
   std::vector<TriangleVertexIndices>& translated = lists.translated;
   translated.clear();
@@ -443,7 +425,7 @@ int32_t FaceTriangle::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uin
 int32_t FaceTriangle::CreatePlanarFace(QmCstPtr<QmFace>& out) {
   out = nullptr;
   if (m_aTriangles.empty()) return 0;
-  OutputLists& lists = ThreadOutputLists();
+  OutputLists& lists = ThreadScratch<OutputLists>();
   const KeptListsTrim trim(lists, OutputListsGrown);
   std::vector<QmgVector3d>& points = lists.points;
   points.clear();

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ThreadScratch.h"
 #include "qmkgeom/QmKGeomLineRoutines.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/delaunay2/TriangulateBooleanPolygon.h"
@@ -51,13 +52,6 @@ struct SplitLists {
   // By face of the other solid, in order, the wire id of its cuts.
   std::vector<std::pair<uint32_t, uint32_t>> cutWires;
 };
-
-// Not inlined: the splitting holds the lists' address instead of asking
-// the thread's storage for it again at each use.
-[[gnu::noinline]] SplitLists& ThreadSplitLists() {
-  thread_local SplitLists lists;
-  return lists;
-}
 
 // The cut points of a side in the order of their parameter, those of one
 // parameter in their order: a few (the most) by insertion, without the
@@ -107,7 +101,7 @@ void FaceTriangle::AddPieceWires(const QmgVector3d corners[3], const TriangleVer
   if (any) {
     // Each point measured once against the sides on a wire, rather than
     // at every side of every piece it is a corner of.
-    SplitLists& lists = ThreadSplitLists();
+    SplitLists& lists = ThreadScratch<SplitLists>();
     std::vector<uint32_t>& points = lists.piecePoints;
     std::vector<uint8_t>& sides = lists.pieceSides;
     points.clear();
@@ -192,7 +186,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
   m_aCutSides.reserve(cutPoints / 2);
   Solid& solid = *m_pOwner;
   // The lists of one cut triangle, kept from one to the next.
-  SplitLists& lists = ThreadSplitLists();
+  SplitLists& lists = ThreadScratch<SplitLists>();
   // The wire id of the cut by each face of the other solid.
   std::vector<std::pair<uint32_t, uint32_t>>& cutWires = lists.cutWires;
   cutWires.clear();
