@@ -134,7 +134,7 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
     size_t prev = 0, next = 0;
     // Non-convex: the only nodes that can block an ear.
     bool inReflexList = false;
-    bool listed = false;  // in byU (or unordered)
+    bool listed = false;  // in a bucket (or unordered)
   };
   std::vector<Node> ring(n);
   for (size_t i = 0; i < n; ++i) {
@@ -146,25 +146,43 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
   size_t head = 0;
   size_t count = n;
 
-  // Every node that was ever non-convex, by u (the points do not move): an
-  // ear test looks at the ones within its box's u range only, and of those
-  // at the ones still non-convex. A node without finite u stands apart and
-  // is looked at by every test.
-  std::vector<size_t> byU, unordered;
-  bool starting = true;  // byU is sorted once the ring is first classified
-  const auto lowerU = [&](size_t r, double u) { return ring[r].uv.m_dX < u; };
+  // Every node that was ever non-convex, in the buckets of a grid over the
+  // ring's box (the points do not move): an ear test looks at the nodes of
+  // the buckets its box reaches only, and of those at the ones still
+  // non-convex. A node without finite coordinates stands apart and is
+  // looked at by every test.
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  double lowU = HUGE_VAL, lowV = HUGE_VAL, highU = -HUGE_VAL, highV = -HUGE_VAL;
+  for (const Node& node : ring)
+    if (std::isfinite(node.uv.m_dX) && std::isfinite(node.uv.m_dY)) {
+      lowU = std::min(lowU, node.uv.m_dX), highU = std::max(highU, node.uv.m_dX);
+      lowV = std::min(lowV, node.uv.m_dY), highV = std::max(highV, node.uv.m_dY);
+    }
+  const size_t side = n < 32 ? 1 : static_cast<size_t>(std::sqrt(static_cast<double>(n)));
+  const auto scaleOf = [side](double low, double high) {
+    const double extent = high - low;
+    return extent > 0.0 && std::isfinite(extent) ? static_cast<double>(side) / extent : 0.0;
+  };
+  const double scaleU = scaleOf(lowU, highU), scaleV = scaleOf(lowV, highV);
+  // The bucket column (row) of a coordinate, never decreasing with it.
+  const auto bucketOf = [side](double x, double low, double scale) -> size_t {
+    const double t = (x - low) * scale;
+    if (!(t > 0.0)) return 0;
+    return t >= static_cast<double>(side) ? side - 1 : static_cast<size_t>(t);
+  };
+  std::vector<size_t> firstIn(side * side, kNone), nextIn(n, kNone), unordered;
   const auto setReflex = [&](size_t i, bool reflex) {
     Node& node = ring[i];
     node.inReflexList = reflex;
     if (!reflex || node.listed) return;
     node.listed = true;
-    const double u = node.uv.m_dX;
-    if (!std::isfinite(u))
+    if (!std::isfinite(node.uv.m_dX) || !std::isfinite(node.uv.m_dY)) {
       unordered.push_back(i);
-    else if (starting)
-      byU.push_back(i);
-    else
-      byU.insert(std::lower_bound(byU.begin(), byU.end(), u, lowerU), i);
+      return;
+    }
+    const size_t bucket = bucketOf(node.uv.m_dX, lowU, scaleU) * side + bucketOf(node.uv.m_dY, lowV, scaleV);
+    nextIn[i] = firstIn[bucket];
+    firstIn[bucket] = i;
   };
   const auto updateConvex = [&](size_t i) {
     const QmgVector2d& p = ring[ring[i].prev].uv;
@@ -199,9 +217,15 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
       ++m_uiIntruderTests;
       return QmKGeomPointInTriangle2d(p, c, q, x, tolerance) || (clearance && NearSegment(p, q, x, diagonalClearance));
     };
-    for (auto r = std::lower_bound(byU.begin(), byU.end(), minX, lowerU); r != byU.end() && !(ring[*r].uv.m_dX > maxX);
-         ++r)
-      if (blocks(*r)) return false;
+    size_t fromU = 0, toU = side - 1, fromV = 0, toV = side - 1;
+    if (std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) && std::isfinite(maxY)) {
+      fromU = bucketOf(minX, lowU, scaleU), toU = bucketOf(maxX, lowU, scaleU);
+      fromV = bucketOf(minY, lowV, scaleV), toV = bucketOf(maxY, lowV, scaleV);
+    }
+    for (size_t a = fromU; a <= toU; ++a)
+      for (size_t b = fromV; b <= toV; ++b)
+        for (size_t r = firstIn[a * side + b]; r != kNone; r = nextIn[r])
+          if (blocks(r)) return false;
     for (const size_t r : unordered)
       if (blocks(r)) return false;
     return true;
@@ -232,8 +256,6 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
   };
 
   for (size_t i = 0; i < n; ++i) updateConvex(i);
-  std::sort(byU.begin(), byU.end(), [&](size_t a, size_t b) { return ring[a].uv.m_dX < ring[b].uv.m_dX; });
-  starting = false;
   for (size_t i = 0; i < n; ++i) pushIfEar(i);
   if (count < 4) {
     emitFinal();
