@@ -42,6 +42,20 @@ bool NearSegment(const QmgVector2d& p, const QmgVector2d& q, const QmgVector2d& 
   return across * across < share * share * length2 * length2;
 }
 
+// The smaller and the larger of two values, the one that is a number where
+// the other is not, as std::fmin and std::fmax answer (inlined: every ear
+// test takes eight).
+double Least(double x, double y) {
+  if (std::isnan(x)) return y;
+  if (std::isnan(y)) return x;
+  return x < y ? x : y;
+}
+double Most(double x, double y) {
+  if (std::isnan(x)) return y;
+  if (std::isnan(y)) return x;
+  return x > y ? x : y;
+}
+
 TriangleIndices MakeTriangle(uint32_t a, uint32_t b, uint32_t c) {
   return TriangleIndices(0, TriangleIndices::kNone, a, b, c);
 }
@@ -204,10 +218,10 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
     const QmgVector2d& p = ring[ring[i].prev].uv;
     const QmgVector2d& c = ring[i].uv;
     const QmgVector2d& q = ring[ring[i].next].uv;
-    const double minX = std::fmin(p.m_dX, std::fmin(c.m_dX, q.m_dX)) - tolerance;
-    const double maxX = std::fmax(p.m_dX, std::fmax(c.m_dX, q.m_dX)) + tolerance;
-    const double minY = std::fmin(p.m_dY, std::fmin(c.m_dY, q.m_dY)) - tolerance;
-    const double maxY = std::fmax(p.m_dY, std::fmax(c.m_dY, q.m_dY)) + tolerance;
+    const double minX = Least(p.m_dX, Least(c.m_dX, q.m_dX)) - tolerance;
+    const double maxX = Most(p.m_dX, Most(c.m_dX, q.m_dX)) + tolerance;
+    const double minY = Least(p.m_dY, Least(c.m_dY, q.m_dY)) - tolerance;
+    const double maxY = Most(p.m_dY, Most(c.m_dY, q.m_dY)) + tolerance;
     const auto blocks = [&](size_t r) {
       if (!ring[r].inReflexList) return false;
       const uint32_t ir = ring[r].point;
