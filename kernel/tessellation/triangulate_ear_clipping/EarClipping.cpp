@@ -255,7 +255,11 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
     if (std::fabs(a.score - b.score) < 1e-12) return a.point > b.point;
     return a.score < b.score;
   };
-  std::priority_queue<Entry, std::vector<Entry>, decltype(lower)> queue(lower);
+  // Room for the first ears and two more a clip.
+  std::vector<Entry> entries;
+  entries.reserve(3 * n);
+  std::priority_queue<Entry, std::vector<Entry>, decltype(lower)> queue(lower, std::move(entries));
+  out.reserve(n - 2);
   const auto pushIfEar = [&](size_t i) {
     ring[i].ear = isEar(i);
     if (!ring[i].ear) return false;
