@@ -5,7 +5,6 @@
 #include <numeric>
 #include <queue>
 #include <sstream>
-#include <unordered_map>
 #include <utility>
 
 #include "qmkgeom/QmKGeomLineRoutines.h"
@@ -60,7 +59,10 @@ TriangleIndices MakeTriangle(uint32_t a, uint32_t b, uint32_t c) {
   return TriangleIndices(0, TriangleIndices::kNone, a, b, c);
 }
 
-// Every occurrence {loop, position} of every point of the working loops.
+// Every occurrence {loop, position} of every point of the working loops,
+// each point's in the order they were added: a chain of entries from the
+// point's slot in an open-addressed table, so that the loops' points cost
+// no heap node each.
 class VertexOccurrenceMap {
  public:
   using Occurrences = std::vector<std::pair<size_t, size_t>>;
@@ -68,29 +70,98 @@ class VertexOccurrenceMap {
   void AddLoop(const std::vector<uint32_t>& loop, size_t index) {
     const size_t distinct = IsClosed(loop) ? loop.size() - 1 : loop.size();
     for (size_t p = 0; p < distinct; ++p) {
-      Occurrences& list = m_map[loop[p]];
       const std::pair<size_t, size_t> entry{index, p};
-      if (std::find(list.begin(), list.end(), entry) == list.end()) list.push_back(entry);
+      uint32_t* link = &Make(loop[p]).first;
+      bool listed = false;
+      for (; *link != kEnd && !listed; link = &m_entries[*link].next) listed = m_entries[*link].occurrence == entry;
+      if (listed) continue;
+      uint32_t made = kEnd;
+      if (m_free != kEnd) {
+        made = m_free;
+        m_free = m_entries[made].next;
+        m_entries[made] = Entry{entry, kEnd};
+      } else {
+        made = static_cast<uint32_t>(m_entries.size());
+        m_entries.push_back(Entry{entry, kEnd});
+      }
+      // The entries may have moved as they grew: the chain walked again.
+      link = &Make(loop[p]).first;
+      while (*link != kEnd) link = &m_entries[*link].next;
+      *link = made;
     }
   }
   void RemoveLoop(const std::vector<uint32_t>& loop, size_t index) {
     for (const uint32_t point : loop) {
-      const auto it = m_map.find(point);
-      if (it == m_map.end()) continue;
-      Occurrences& list = it->second;
-      list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e.first == index; }),
-                 list.end());
-      if (list.empty()) m_map.erase(it);
+      Slot* slot = const_cast<Slot*>(Lookup(point));
+      if (slot == nullptr) continue;
+      for (uint32_t* link = &slot->first; *link != kEnd;) {
+        const uint32_t at = *link;
+        if (m_entries[at].occurrence.first != index) {
+          link = &m_entries[at].next;
+          continue;
+        }
+        *link = m_entries[at].next;
+        m_entries[at].next = m_free;
+        m_free = at;
+      }
     }
   }
-  const Occurrences& Find(uint32_t point) const {
-    static const Occurrences kEmpty;
-    const auto it = m_map.find(point);
-    return it == m_map.end() ? kEmpty : it->second;
+  Occurrences Find(uint32_t point) const {
+    Occurrences out;
+    if (const Slot* slot = Lookup(point); slot != nullptr)
+      for (uint32_t at = slot->first; at != kEnd; at = m_entries[at].next) out.push_back(m_entries[at].occurrence);
+    return out;
   }
 
  private:
-  std::unordered_map<uint32_t, Occurrences> m_map;
+  static constexpr uint32_t kEnd = 0xFFFFFFFFu;
+  struct Entry {
+    std::pair<size_t, size_t> occurrence;
+    uint32_t next = kEnd;
+  };
+  struct Slot {
+    uint32_t first = kEnd;  // the chain of the point's entries
+    uint32_t point = 0;
+    bool used = false;
+  };
+  size_t Home(uint32_t point) const { return (point * 0x9E3779B1u) & (m_slots.size() - 1); }
+  // The point's slot, null where it has none.
+  const Slot* Lookup(uint32_t point) const {
+    if (m_slots.empty()) return nullptr;
+    for (size_t i = Home(point);; i = (i + 1) & (m_slots.size() - 1)) {
+      if (!m_slots[i].used) return nullptr;
+      if (m_slots[i].point == point) return &m_slots[i];
+    }
+  }
+  // The point's slot, made where it has none.
+  Slot& Make(uint32_t point) {
+    if (2 * (m_used + 1) > m_slots.size()) Grow();
+    for (size_t i = Home(point);; i = (i + 1) & (m_slots.size() - 1)) {
+      Slot& slot = m_slots[i];
+      if (slot.used && slot.point == point) return slot;
+      if (!slot.used) {
+        slot.used = true;
+        slot.point = point;
+        ++m_used;
+        return slot;
+      }
+    }
+  }
+  void Grow() {
+    std::vector<Slot> old(std::max<size_t>(64, 2 * m_slots.size()));
+    old.swap(m_slots);
+    for (const Slot& slot : old) {
+      if (!slot.used) continue;
+      size_t i = Home(slot.point);
+      while (m_slots[i].used) i = (i + 1) & (m_slots.size() - 1);
+      m_slots[i] = slot;
+    }
+  }
+
+  std::vector<Slot> m_slots;
+  size_t m_used = 0;
+  std::vector<Entry> m_entries;
+  uint32_t m_free = kEnd;  // the entries taken out, chained for reuse
 };
 
 std::string DumpLoops(const std::vector<std::vector<uint32_t>>& loops, const PointAccessor2d& accessor,
