@@ -55,6 +55,17 @@ double Most(double x, double y) {
   return x > y ? x : y;
 }
 
+// The default ear score, twice the ear's area in the plane, known by its
+// type: the clipping takes it from the coordinates its ring holds, without
+// a call through the score and three through the accessor.
+struct TwiceArea {
+  const PointAccessor2d* accessor;
+  double operator()(uint32_t a, uint32_t b, uint32_t c) const {
+    const QmgVector2d& pa = (*accessor)(a);
+    return std::fabs(Cross(Minus((*accessor)(b), pa), Minus((*accessor)(c), pa)));
+  }
+};
+
 TriangleIndices MakeTriangle(uint32_t a, uint32_t b, uint32_t c) {
   return TriangleIndices(0, TriangleIndices::kNone, a, b, c);
 }
@@ -181,10 +192,7 @@ struct EarClipping::Context {
 };
 
 EarClipping::EarClipping(PointAccessor2d accessor) : m_accessor(std::move(accessor)) {
-  earScore = [this](uint32_t a, uint32_t b, uint32_t c) {
-    const QmgVector2d& pa = m_accessor(a);
-    return std::fabs(Cross(Minus(m_accessor(b), pa), Minus(m_accessor(c), pa)));
-  };
+  earScore = TwiceArea{&m_accessor};
 }
 
 bool EarClipping::IsValidLoop(const std::vector<uint32_t>& loop) { return loop.size() >= 4 && IsClosed(loop); }
@@ -326,6 +334,7 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
     if (std::fabs(a.score - b.score) < 1e-12) return a.point > b.point;
     return a.score < b.score;
   };
+  const bool twiceArea = earScore.target<TwiceArea>() != nullptr;
   // Room for the first ears and two more a clip.
   std::vector<Entry> entries;
   entries.reserve(3 * n);
@@ -334,7 +343,9 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
   const auto pushIfEar = [&](size_t i) {
     ring[i].ear = isEar(i);
     if (!ring[i].ear) return false;
-    const double score = earScore(ring[ring[i].prev].point, ring[i].point, ring[ring[i].next].point);
+    const Node &a = ring[ring[i].prev], &c = ring[ring[i].next];
+    const double score = twiceArea ? std::fabs(Cross(Minus(ring[i].uv, a.uv), Minus(c.uv, a.uv)))
+                                   : earScore(a.point, ring[i].point, c.point);
     ++ring[i].stamp;
     queue.push({i, score, ring[i].stamp, ring[i].point});
     return true;
