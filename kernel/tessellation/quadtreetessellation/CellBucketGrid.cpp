@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace kernel::tessellation::quadtreetessellation {
 
@@ -13,7 +14,8 @@ namespace {
 size_t Bucket(double x, double low, double size, size_t n) {
   const double place = (x - low) / size;
   if (!(place >= 1.0)) return 0;
-  return place >= static_cast<double>(n - 1) ? n - 1 : static_cast<size_t>(place);
+  // Below the last bucket's number the place fits a signed conversion.
+  return place >= static_cast<double>(n - 1) ? n - 1 : static_cast<size_t>(static_cast<int64_t>(place));
 }
 
 QmgDomain Normalized(const QmgDomain& b) {
