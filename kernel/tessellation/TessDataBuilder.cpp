@@ -40,16 +40,18 @@ uint32_t FindOrAddPoolPoint(QmPoolOfSharedVector3d& pool, const QmgVector3d& poi
   return AppendPoolPoint(pool, point);
 }
 
-uint32_t RemapTrianglesToTessData(const std::vector<TriangleIndices>& triangles, const TessDataVertexMap& map,
-                                  std::vector<TriangleIndices>& out) {
+namespace {
+// RemapTrianglesToTessData over a lookup of a vertex number's indexes
+// (null where missing).
+template <class Find>
+uint32_t RemapTriangles(const std::vector<TriangleIndices>& triangles, Find&& find, std::vector<TriangleIndices>& out) {
   out.clear();
   out.reserve(triangles.size());
   for (const TriangleIndices& triangle : triangles) {
     const TessDataVertexIndexes* corners[3] = {};
     for (uint32_t k = 0; k < 3; ++k) {
-      const auto it = map.find(triangle.GetPointIndex(k));
-      if (it == map.end()) return 20;
-      corners[k] = &it->second;
+      corners[k] = find(triangle.GetPointIndex(k));
+      if (corners[k] == nullptr) return 20;
     }
     const uint32_t p0 = corners[0]->m_uiPoint, p1 = corners[1]->m_uiPoint, p2 = corners[2]->m_uiPoint;
     if (p0 == p1 || p1 == p2 || p0 == p2) continue;
@@ -57,6 +59,28 @@ uint32_t RemapTrianglesToTessData(const std::vector<TriangleIndices>& triangles,
     made.SetNormalIndices(corners[0]->m_uiNormal, corners[1]->m_uiNormal, corners[2]->m_uiNormal);
   }
   return 0;
+}
+}  // namespace
+
+uint32_t RemapTrianglesToTessData(const std::vector<TriangleIndices>& triangles, const TessDataVertexMap& map,
+                                  std::vector<TriangleIndices>& out) {
+  return RemapTriangles(
+      triangles,
+      [&map](uint32_t v) -> const TessDataVertexIndexes* {
+        const auto it = map.find(v);
+        return it == map.end() ? nullptr : &it->second;
+      },
+      out);
+}
+
+uint32_t RemapTrianglesToTessData(const std::vector<TriangleIndices>& triangles, const TessDataVertexList& list,
+                                  std::vector<TriangleIndices>& out) {
+  return RemapTriangles(
+      triangles,
+      [&list](uint32_t v) -> const TessDataVertexIndexes* {
+        return v < list.size() && list[v].m_uiNormal != TriangleIndices::kNone ? &list[v] : nullptr;
+      },
+      out);
 }
 
 TessDataBuilder::TessDataBuilder(Qm3DTessData& target)
@@ -70,13 +94,27 @@ uint32_t TessDataBuilder::FindOrAddPoint(const QmgVector3d& point, double tolera
 
 void TessDataBuilder::AddVertices(const TessDataMesh& mesh, bool withTexture, TessDataVertexMap& map, double scale,
                                   double tolerance) {
+  map.reserve(mesh.m_aVertices.size());
+  AddVerticesTo(mesh, withTexture, scale, tolerance,
+                [&map](uint32_t i, const TessDataVertexIndexes& indexes) { map[i] = indexes; });
+}
+
+void TessDataBuilder::AddVertices(const TessDataMesh& mesh, bool withTexture, TessDataVertexList& list, double scale,
+                                  double tolerance) {
+  list.assign(mesh.m_aVertices.size(), TessDataVertexIndexes());
+  AddVerticesTo(mesh, withTexture, scale, tolerance,
+                [&list](uint32_t i, const TessDataVertexIndexes& indexes) { list[i] = indexes; });
+}
+
+template <class Store>
+void TessDataBuilder::AddVerticesTo(const TessDataMesh& mesh, bool withTexture, double scale, double tolerance,
+                                    Store&& store) {
   const std::size_t n = mesh.m_aVertices.size();
   const bool selected = mesh.m_aSelection.size() == n;
   std::size_t taken = 0;
   for (std::size_t i = 0; i < n; ++i)
     if (!selected || mesh.m_aSelection[i]) ++taken;
   if (taken == 0) return;
-  map.reserve(n);
   // Room for every point taken as a new one (a point found in the pool
   // takes none), so that the coordinates grow once a batch.
   if (QmTArray<float>* coordinates = m_oPool.GetCoordinates(); coordinates != nullptr)
@@ -97,7 +135,7 @@ void TessDataBuilder::AddVertices(const TessDataMesh& mesh, bool withTexture, Te
       indexes.m_uiTexture = textures->GetCount();
       AppendFloats(*textures, {vertex.m_dU, vertex.m_dV});
     }
-    map[static_cast<uint32_t>(i)] = indexes;
+    store(static_cast<uint32_t>(i), indexes);
   }
 }
 

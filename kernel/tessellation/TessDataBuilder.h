@@ -47,6 +47,9 @@ struct TessDataVertexIndexes {
 
 // Mesh vertex number -> its indexes.
 using TessDataVertexMap = std::unordered_map<uint32_t, TessDataVertexIndexes>;
+// The same by position: entry i for vertex i, a vertex not selected (or
+// beyond the list) missing, its normal index kNone.
+using TessDataVertexList = std::vector<TessDataVertexIndexes>;
 
 // The first-float index of a point of the pool within the tolerance of the
 // given one (the last such point), else of the point appended. The pool's
@@ -61,6 +64,8 @@ QM_KERNEL_API uint32_t FindOrAddPoolPoint(QmPoolOfSharedVector3d& pool, const Qm
 // then holds the triangles made so far).
 QM_KERNEL_API uint32_t RemapTrianglesToTessData(const std::vector<TriangleIndices>& triangles,
                                                 const TessDataVertexMap& map, std::vector<TriangleIndices>& out);
+QM_KERNEL_API uint32_t RemapTrianglesToTessData(const std::vector<TriangleIndices>& triangles,
+                                                const TessDataVertexList& list, std::vector<TriangleIndices>& out);
 
 class QM_KERNEL_API TessDataBuilder {
  public:
@@ -73,6 +78,10 @@ class QM_KERNEL_API TessDataBuilder {
   // into the coordinates within the tolerance (FindOrAddPoint), its normal and, with
   // texture, its (u, v) appended; map[vertex number] receives the indexes.
   void AddVertices(const TessDataMesh& mesh, bool withTexture, TessDataVertexMap& map, double scale,
+                   double tolerance);
+  // The same into a list by vertex number (a mesh of many vertices, each
+  // selected: no hashing).
+  void AddVertices(const TessDataMesh& mesh, bool withTexture, TessDataVertexList& list, double scale,
                    double tolerance);
   // The triangles (from RemapTrianglesToTessData) written as the face's
   // triangles with per-vertex normals: the face record's used-entities
@@ -87,6 +96,11 @@ class QM_KERNEL_API TessDataBuilder {
   const QmPoolPointGrid& GetPointGrid() const { return m_oGrid; }
 
  private:
+  // AddVertices' work, each selected vertex's indexes handed to store
+  // (vertex number, indexes).
+  template <class Store>
+  void AddVerticesTo(const TessDataMesh& mesh, bool withTexture, double scale, double tolerance, Store&& store);
+
   Qm3DTessData* m_pTarget;
   QmPoolOfSharedVector3d m_oPool;
   QmPoolPointGrid m_oGrid;

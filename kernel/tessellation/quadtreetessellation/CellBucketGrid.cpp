@@ -3,10 +3,21 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace kernel::tessellation::quadtreetessellation {
 
 namespace {
+// The bucket of a coordinate along an axis of n buckets of the size from
+// low: the floor of its place, read from the place itself (a place below 1
+// falls in the first bucket, one past the last in the last).
+size_t Bucket(double x, double low, double size, size_t n) {
+  const double place = (x - low) / size;
+  if (!(place >= 1.0)) return 0;
+  // Below the last bucket's number the place fits a signed conversion.
+  return place >= static_cast<double>(n - 1) ? n - 1 : static_cast<size_t>(static_cast<int64_t>(place));
+}
+
 QmgDomain Normalized(const QmgDomain& b) {
   return QmgDomain(std::min(b.m_min.m_dX, b.m_max.m_dX), std::min(b.m_min.m_dY, b.m_max.m_dY),
                    std::max(b.m_min.m_dX, b.m_max.m_dX), std::max(b.m_min.m_dY, b.m_max.m_dY));
@@ -74,17 +85,9 @@ CellBucketGrid::CellBucketGrid(const std::vector<QmgDomain>& boxes) : m_aSeen(bo
   each([&](size_t bucket, uint32_t i) { m_aEntries[fill[bucket]++] = i; });
 }
 
-size_t CellBucketGrid::Column(double u) const {
-  const double t = std::floor((u - m_box.m_min.m_dX) / m_dWidth);
-  if (!(t > 0.0)) return 0;
-  return static_cast<size_t>(std::min(t, static_cast<double>(m_uiColumns - 1)));
-}
+size_t CellBucketGrid::Column(double u) const { return Bucket(u, m_box.m_min.m_dX, m_dWidth, m_uiColumns); }
 
-size_t CellBucketGrid::Row(double v) const {
-  const double t = std::floor((v - m_box.m_min.m_dY) / m_dHeight);
-  if (!(t > 0.0)) return 0;
-  return static_cast<size_t>(std::min(t, static_cast<double>(m_uiRows - 1)));
-}
+size_t CellBucketGrid::Row(double v) const { return Bucket(v, m_box.m_min.m_dY, m_dHeight, m_uiRows); }
 
 void CellBucketGrid::Collect(const QmgDomain& box, double margin, std::vector<uint32_t>& out) {
   const double m = margin + m_dSlack;

@@ -527,7 +527,7 @@ int32_t FaceTessellator::TriangulateCell(const QuadCell& cell, FaceTriangles& tr
     return 0;
   }
   EarClipping clipper(Accessor());
-  FaceTriangles made;
+  FaceTriangles& made = m_aCellTriangles;
   if (const int32_t s = clipper.Triangulate(polygon, made); s != 0) return Traced(s, __LINE__);
   if (m_pSurface != nullptr && collapsed && HasFlatOrTurnedTriangle(cell, made, pointPool)) {
     // A side collapsed in space, where the parameter-space clipping joined

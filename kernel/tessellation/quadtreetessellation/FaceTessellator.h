@@ -159,6 +159,7 @@ class QM_KERNEL_API FaceTessellator {
   size_t m_uiLoopPoints = 0;               // the pool's points before the first tree
   std::vector<QmgDomain> m_aHotBoxes;      // see TessellateRound
   std::vector<uint32_t> m_aCellPolygon;    // TriangulateCell's, held for the next cell
+  FaceTriangles m_aCellTriangles;          // the same for a cell's clipped triangles
 };
 
 }  // namespace kernel::tessellation::quadtreetessellation

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
+#include <utility>
 
 #include "qmkgeom/QmKGeomTrace.h"
 
@@ -12,19 +14,26 @@ constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/pool_of_bound
 constexpr QmKGeomUnitTrace<int32_t> Traced{kSource};
 }  // namespace
 
-BoundaryLine::BoundaryLine(const PoolOfEvaluatedSurfacePoint* pool, uint32_t a, uint32_t b, bool right, bool left)
-    : m_pPool(pool) {
+BoundaryLine::BoundaryLine(const PoolOfEvaluatedSurfacePoint* pool, uint32_t a, uint32_t b, bool right, bool left,
+                           std::pmr::memory_resource* nodes)
+    : m_pPool(pool), m_entries(EntryMap::allocator_type(nodes)) {
   m_entries[Key(a)] = Entry{a, static_cast<uint8_t>(right), static_cast<uint8_t>(left)};
   m_entries.emplace(Key(b), Entry{b, 0, 0});
 }
 
 BoundaryLine::BoundaryLine(const PoolOfEvaluatedSurfacePoint* pool, uint32_t a, uint32_t b, uint32_t c,
-                           bool right1, bool left1, bool right2, bool left2)
-    : m_pPool(pool) {
+                           bool right1, bool left1, bool right2, bool left2, std::pmr::memory_resource* nodes)
+    : m_pPool(pool), m_entries(EntryMap::allocator_type(nodes)) {
   m_entries[Key(a)] = Entry{a, static_cast<uint8_t>(right1), static_cast<uint8_t>(left1)};
   m_entries.emplace(Key(b), Entry{b, static_cast<uint8_t>(right2), static_cast<uint8_t>(left2)});
   m_entries.emplace(Key(c), Entry{c, 0, 0});
 }
+
+BoundaryLine::BoundaryLine(BoundaryLine&& line, std::pmr::memory_resource* nodes)
+    : m_pPool(line.m_pPool),
+      m_entries(std::move(line.m_entries), EntryMap::allocator_type(nodes)),
+      m_uiKind(line.m_uiKind),
+      m_iTwin(line.m_iTwin) {}
 
 double BoundaryLine::Key(uint32_t point) const {
   if (m_pPool == nullptr || point >= m_pPool->Size()) return static_cast<double>(point);
@@ -32,12 +41,12 @@ double BoundaryLine::Key(uint32_t point) const {
   return uv.m_dX + uv.m_dY;
 }
 
-std::map<double, BoundaryLine::Entry>::iterator BoundaryLine::Find(uint32_t point) {
+BoundaryLine::EntryMap::iterator BoundaryLine::Find(uint32_t point) {
   auto it = m_entries.find(Key(point));
   return it != m_entries.end() && it->second.point == point ? it : m_entries.end();
 }
 
-std::map<double, BoundaryLine::Entry>::const_iterator BoundaryLine::Find(uint32_t point) const {
+BoundaryLine::EntryMap::const_iterator BoundaryLine::Find(uint32_t point) const {
   auto it = m_entries.find(Key(point));
   return it != m_entries.end() && it->second.point == point ? it : m_entries.end();
 }
@@ -153,8 +162,22 @@ int32_t BoundaryLine::SetTwin(int32_t twin, uint32_t kind) {
   return 0;
 }
 
+static_assert(std::is_nothrow_move_constructible_v<BoundaryLine>, "the lines keep their nodes as the pool grows");
+
+PoolOfBoundaryLines& PoolOfBoundaryLines::operator=(PoolOfBoundaryLines&& other) noexcept {
+  // Each set of lines stays with the resource holding its entries.
+  std::swap(m_pNodes, other.m_pNodes);
+  std::swap(m_aLines, other.m_aLines);
+  return *this;
+}
+
+std::pmr::memory_resource* PoolOfBoundaryLines::Nodes() {
+  if (!m_pNodes) m_pNodes = std::make_unique<std::pmr::monotonic_buffer_resource>();
+  return m_pNodes.get();
+}
+
 uint32_t PoolOfBoundaryLines::Add(BoundaryLine line) {
-  m_aLines.push_back(std::move(line));
+  m_aLines.emplace_back(std::move(line), Nodes());
   return static_cast<uint32_t>(m_aLines.size() - 1);
 }
 

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <memory_resource>
 #include <set>
 #include <vector>
 
@@ -26,11 +28,20 @@ class QM_KERNEL_API BoundaryLine {
     uint8_t left = 0;
   };
 
-  // One segment a-b with its marks.
-  BoundaryLine(const PoolOfEvaluatedSurfacePoint* pool, uint32_t a, uint32_t b, bool right, bool left);
+  // One segment a-b with its marks, the entries held by the resource.
+  BoundaryLine(const PoolOfEvaluatedSurfacePoint* pool, uint32_t a, uint32_t b, bool right, bool left,
+               std::pmr::memory_resource* nodes = std::pmr::get_default_resource());
   // Two segments a-b-c with their marks.
   BoundaryLine(const PoolOfEvaluatedSurfacePoint* pool, uint32_t a, uint32_t b, uint32_t c, bool right1,
-               bool left1, bool right2, bool left2);
+               bool left1, bool right2, bool left2,
+               std::pmr::memory_resource* nodes = std::pmr::get_default_resource());
+
+  // The same line with its entries held by the resource.
+  BoundaryLine(BoundaryLine&& line, std::pmr::memory_resource* nodes);
+  BoundaryLine(BoundaryLine&&) noexcept = default;
+  BoundaryLine(const BoundaryLine&) = default;
+  BoundaryLine& operator=(BoundaryLine&&) = default;
+  BoundaryLine& operator=(const BoundaryLine&) = default;
 
   // 20 when the index is not a point of the pool; a new entry takes the
   // marks of the segment it splits.
@@ -58,22 +69,32 @@ class QM_KERNEL_API BoundaryLine {
   int32_t GetTwin() const { return m_iTwin; }
   uint32_t FirstPoint() const { return m_entries.begin()->second.point; }
   size_t Size() const { return m_entries.size(); }
-  const std::map<double, Entry>& Entries() const { return m_entries; }
+  using EntryMap = std::pmr::map<double, Entry>;
+  const EntryMap& Entries() const { return m_entries; }
 
  private:
   double Key(uint32_t point) const;
-  std::map<double, Entry>::iterator Find(uint32_t point);
-  std::map<double, Entry>::const_iterator Find(uint32_t point) const;
+  EntryMap::iterator Find(uint32_t point);
+  EntryMap::const_iterator Find(uint32_t point) const;
 
   const PoolOfEvaluatedSurfacePoint* m_pPool;
-  std::map<double, Entry> m_entries;
+  EntryMap m_entries;
   uint32_t m_uiKind = 0;
   int32_t m_iTwin = -1;
 };
 
 class QM_KERNEL_API PoolOfBoundaryLines {
  public:
+  PoolOfBoundaryLines() = default;
+  PoolOfBoundaryLines(PoolOfBoundaryLines&&) noexcept = default;
+  PoolOfBoundaryLines& operator=(PoolOfBoundaryLines&& other) noexcept;
+  PoolOfBoundaryLines(const PoolOfBoundaryLines&) = delete;
+  PoolOfBoundaryLines& operator=(const PoolOfBoundaryLines&) = delete;
+
+  // The line, its entries then held by the pool's resource (taken over
+  // from a line made with it).
   uint32_t Add(BoundaryLine line);
+  std::pmr::memory_resource* Nodes();
   BoundaryLine& operator[](uint32_t i) { return m_aLines[i]; }
   const BoundaryLine& operator[](uint32_t i) const { return m_aLines[i]; }
   size_t Size() const { return m_aLines.size(); }
@@ -89,6 +110,11 @@ class QM_KERNEL_API PoolOfBoundaryLines {
   void GetChains(std::vector<std::vector<uint32_t>>& out) const;
 
  private:
+  // The lines' entries, block after block for the whole tree (a line never
+  // gives one back): a tree adds a few per cell, and a node each from the
+  // heap cost more than the rest of their handling. Declared before the
+  // lines, which go first.
+  std::unique_ptr<std::pmr::monotonic_buffer_resource> m_pNodes;
   std::vector<BoundaryLine> m_aLines;
 };
 

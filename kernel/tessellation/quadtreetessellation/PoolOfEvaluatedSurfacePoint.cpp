@@ -128,7 +128,7 @@ int32_t PoolOfEvaluatedSurfacePoint::SetUsedPoints(const UsedPointBits& bits) {
   return 0;
 }
 
-bool PoolOfEvaluatedSurfacePoint::IsSingular(uint32_t index, const QmgSurface& surface) {
+bool PoolOfEvaluatedSurfacePoint::WorkOutSingular(uint32_t index, const QmgSurface& surface) {
   if (index >= m_aPoints.size()) return false;
   if (m_aSingular.size() <= index) m_aSingular.resize(m_aPoints.size(), 2);
   uint8_t& known = m_aSingular[index];

@@ -91,15 +91,22 @@ class QM_KERNEL_API PoolOfEvaluatedSurfacePoint {
   // IsSingularAt within 1e-9), worked out once per point (the pool's
   // points are all of the one surface), from the record's partials where
   // they are the surface's at its UV.
-  bool IsSingular(uint32_t index, const QmgSurface& surface);
+  bool IsSingular(uint32_t index, const QmgSurface& surface) {
+    // The answer once worked out, read in place (the refinement asks it for
+    // every corner of every triangle).
+    if (index < m_aSingular.size() && m_aSingular[index] != 2) return m_aSingular[index] == 1;
+    return WorkOutSingular(index, surface);
+  }
 
  private:
+  bool WorkOutSingular(uint32_t index, const QmgSurface& surface);
+
   QuantizedUVTable m_index;
   std::vector<EvaluatedSurfacePoint> m_aPoints;
   UsedPointBits m_oUsed;
   double m_dTolerance = 1e-5;
   size_t m_uiEvaluations = 0;
-  std::vector<uint8_t> m_aSingular;  // per point: 0 no, 1 yes, 2 not known
+  std::vector<uint8_t> m_aSingular;  // per point: 0 no, 1 yes, 2 not known (never more than the points)
   std::vector<uint8_t> m_aPartials;  // per point: 1 where its partials are the surface's at its UV
 };
 

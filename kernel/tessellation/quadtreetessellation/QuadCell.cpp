@@ -57,7 +57,7 @@ int32_t QuadCell::SplitU(const QuadCell& cell, const QmgSurface& surface, PoolOf
   uint32_t p = 0, q = 0;
   if (const int32_t s = NewPoint(a.m_dX + t * (b.m_dX - a.m_dX), a.m_dY, surface, pool, p); s != 0) return s;
   if (const int32_t s = NewPoint(c.m_dX + t * (d.m_dX - c.m_dX), c.m_dY, surface, pool, q); s != 0) return s;
-  const uint32_t line = lines.Add(BoundaryLine(&pool, p, q, true, true));
+  const uint32_t line = lines.Add(BoundaryLine(&pool, p, q, true, true, lines.Nodes()));
   if (const int32_t s = AddSidePoint(cell.sides[kBottom], p, surface, pool, lines); s != 0) return Traced(s, __LINE__);
   if (const int32_t s = AddSidePoint(cell.sides[kTop], q, surface, pool, lines); s != 0) return Traced(s, __LINE__);
   const QmgVector2d up = pool[p].uv;
@@ -77,7 +77,7 @@ int32_t QuadCell::SplitV(const QuadCell& cell, const QmgSurface& surface, PoolOf
   uint32_t p = 0, q = 0;
   if (const int32_t s = NewPoint(a.m_dX, a.m_dY + t * (c.m_dY - a.m_dY), surface, pool, p); s != 0) return s;
   if (const int32_t s = NewPoint(b.m_dX, b.m_dY + t * (d.m_dY - b.m_dY), surface, pool, q); s != 0) return s;
-  const uint32_t line = lines.Add(BoundaryLine(&pool, p, q, true, true));
+  const uint32_t line = lines.Add(BoundaryLine(&pool, p, q, true, true, lines.Nodes()));
   if (const int32_t s = AddSidePoint(cell.sides[kLeft], p, surface, pool, lines); s != 0) return Traced(s, __LINE__);
   if (const int32_t s = AddSidePoint(cell.sides[kRight], q, surface, pool, lines); s != 0) return Traced(s, __LINE__);
   const QmgVector2d vp = pool[p].uv;
@@ -112,8 +112,8 @@ int32_t QuadCell::SplitUV(const QuadCell& cell, const QmgSurface& surface, PoolO
   } else if (const int32_t s = NewPoint(shared.m_dX, shared.m_dY, surface, pool, m); s != 0) {
     return s;
   }
-  const uint32_t h = lines.Add(BoundaryLine(&pool, lm, m, rm, true, true, true, true));
-  const uint32_t v = lines.Add(BoundaryLine(&pool, bm, m, tm, true, true, true, true));
+  const uint32_t h = lines.Add(BoundaryLine(&pool, lm, m, rm, true, true, true, true, lines.Nodes()));
+  const uint32_t v = lines.Add(BoundaryLine(&pool, bm, m, tm, true, true, true, true, lines.Nodes()));
   if (const int32_t s = AddSidePoint(cell.sides[kRight], rm, surface, pool, lines); s != 0) return Traced(s, __LINE__);
   if (const int32_t s = AddSidePoint(cell.sides[kLeft], lm, surface, pool, lines); s != 0) return Traced(s, __LINE__);
   if (const int32_t s = AddSidePoint(cell.sides[kBottom], bm, surface, pool, lines); s != 0)

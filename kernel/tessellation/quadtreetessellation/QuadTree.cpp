@@ -128,9 +128,9 @@ int32_t QuadTree::BuildInitialCells(const SurfaceGrid& grid, bool evaluated) {
           s != 0)
         return Traced(s, __LINE__);
   for (size_t i = 0; i < nu; ++i)
-    boundaryLines.Add(BoundaryLine(m_pPool, index[0][i], index[nv - 1][i], i + 1 != nu, i != 0));
+    boundaryLines.Add(BoundaryLine(m_pPool, index[0][i], index[nv - 1][i], i + 1 != nu, i != 0, boundaryLines.Nodes()));
   for (size_t j = 0; j < nv; ++j)
-    boundaryLines.Add(BoundaryLine(m_pPool, index[j][0], index[j][nu - 1], j != 0, j + 1 != nv));
+    boundaryLines.Add(BoundaryLine(m_pPool, index[j][0], index[j][nu - 1], j != 0, j + 1 != nv, boundaryLines.Nodes()));
   const auto column = [](size_t i) { return static_cast<uint32_t>(i); };
   const auto row = [nu](size_t j) { return static_cast<uint32_t>(nu + j); };
   if (closedU)

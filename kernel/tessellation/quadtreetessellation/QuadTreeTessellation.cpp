@@ -42,7 +42,7 @@ using QmKernel::Tessellation::RemapTrianglesToTessData;
 using QmKernel::Tessellation::TessDataBuilder;
 using QmKernel::Tessellation::TessDataMesh;
 using QmKernel::Tessellation::TessDataMeshVertex;
-using QmKernel::Tessellation::TessDataVertexMap;
+using QmKernel::Tessellation::TessDataVertexList;
 using QmKernel::Tessellation::TessellationUpdater;
 
 namespace {
@@ -349,11 +349,11 @@ int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData
     // face (or the face it was split from) had in the caller's body.
     uint32_t k = 0;
     if (const int32_t s = FaceRecordOf(*face, inputFaceCount, k); s != 0) return Traced(s, __LINE__);
-    TessDataVertexMap map;
+    TessDataVertexList vertexIndexes;
     ExpandFaceMesh(mesh, expandedVertices, expandedTriangles);
-    builder.AddVertices(expandedVertices, false, map, scale, 1e-6);
+    builder.AddVertices(expandedVertices, false, vertexIndexes, scale, 1e-6);
     FaceTriangles remapped;
-    if (const uint32_t s = RemapTrianglesToTessData(expandedTriangles, map, remapped); s != 0)
+    if (const uint32_t s = RemapTrianglesToTessData(expandedTriangles, vertexIndexes, remapped); s != 0)
       return Traced(static_cast<int32_t>(s), __LINE__);
     mesh = FaceMesh();
     QmFaceTessData* record = output->GetFaceTessData(k);

@@ -5,7 +5,6 @@
 #include <numeric>
 #include <queue>
 #include <sstream>
-#include <unordered_map>
 #include <utility>
 
 #include "qmkgeom/QmKGeomLineRoutines.h"
@@ -42,11 +41,39 @@ bool NearSegment(const QmgVector2d& p, const QmgVector2d& q, const QmgVector2d& 
   return across * across < share * share * length2 * length2;
 }
 
+// The smaller and the larger of two values, the one that is a number where
+// the other is not, as std::fmin and std::fmax answer (inlined: every ear
+// test takes eight).
+double Least(double x, double y) {
+  if (std::isnan(x)) return y;
+  if (std::isnan(y)) return x;
+  return x < y ? x : y;
+}
+double Most(double x, double y) {
+  if (std::isnan(x)) return y;
+  if (std::isnan(y)) return x;
+  return x > y ? x : y;
+}
+
+// The default ear score, twice the ear's area in the plane, known by its
+// type: the clipping takes it from the coordinates its ring holds, without
+// a call through the score and three through the accessor.
+struct TwiceArea {
+  const PointAccessor2d* accessor;
+  double operator()(uint32_t a, uint32_t b, uint32_t c) const {
+    const QmgVector2d& pa = (*accessor)(a);
+    return std::fabs(Cross(Minus((*accessor)(b), pa), Minus((*accessor)(c), pa)));
+  }
+};
+
 TriangleIndices MakeTriangle(uint32_t a, uint32_t b, uint32_t c) {
   return TriangleIndices(0, TriangleIndices::kNone, a, b, c);
 }
 
-// Every occurrence {loop, position} of every point of the working loops.
+// Every occurrence {loop, position} of every point of the working loops,
+// each point's in the order they were added: a chain of entries from the
+// point's slot in an open-addressed table, so that the loops' points cost
+// no heap node each.
 class VertexOccurrenceMap {
  public:
   using Occurrences = std::vector<std::pair<size_t, size_t>>;
@@ -54,29 +81,98 @@ class VertexOccurrenceMap {
   void AddLoop(const std::vector<uint32_t>& loop, size_t index) {
     const size_t distinct = IsClosed(loop) ? loop.size() - 1 : loop.size();
     for (size_t p = 0; p < distinct; ++p) {
-      Occurrences& list = m_map[loop[p]];
       const std::pair<size_t, size_t> entry{index, p};
-      if (std::find(list.begin(), list.end(), entry) == list.end()) list.push_back(entry);
+      uint32_t* link = &Make(loop[p]).first;
+      bool listed = false;
+      for (; *link != kEnd && !listed; link = &m_entries[*link].next) listed = m_entries[*link].occurrence == entry;
+      if (listed) continue;
+      uint32_t made = kEnd;
+      if (m_free != kEnd) {
+        made = m_free;
+        m_free = m_entries[made].next;
+        m_entries[made] = Entry{entry, kEnd};
+      } else {
+        made = static_cast<uint32_t>(m_entries.size());
+        m_entries.push_back(Entry{entry, kEnd});
+      }
+      // The entries may have moved as they grew: the chain walked again.
+      link = &Make(loop[p]).first;
+      while (*link != kEnd) link = &m_entries[*link].next;
+      *link = made;
     }
   }
   void RemoveLoop(const std::vector<uint32_t>& loop, size_t index) {
     for (const uint32_t point : loop) {
-      const auto it = m_map.find(point);
-      if (it == m_map.end()) continue;
-      Occurrences& list = it->second;
-      list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e.first == index; }),
-                 list.end());
-      if (list.empty()) m_map.erase(it);
+      Slot* slot = const_cast<Slot*>(Lookup(point));
+      if (slot == nullptr) continue;
+      for (uint32_t* link = &slot->first; *link != kEnd;) {
+        const uint32_t at = *link;
+        if (m_entries[at].occurrence.first != index) {
+          link = &m_entries[at].next;
+          continue;
+        }
+        *link = m_entries[at].next;
+        m_entries[at].next = m_free;
+        m_free = at;
+      }
     }
   }
-  const Occurrences& Find(uint32_t point) const {
-    static const Occurrences kEmpty;
-    const auto it = m_map.find(point);
-    return it == m_map.end() ? kEmpty : it->second;
+  Occurrences Find(uint32_t point) const {
+    Occurrences out;
+    if (const Slot* slot = Lookup(point); slot != nullptr)
+      for (uint32_t at = slot->first; at != kEnd; at = m_entries[at].next) out.push_back(m_entries[at].occurrence);
+    return out;
   }
 
  private:
-  std::unordered_map<uint32_t, Occurrences> m_map;
+  static constexpr uint32_t kEnd = 0xFFFFFFFFu;
+  struct Entry {
+    std::pair<size_t, size_t> occurrence;
+    uint32_t next = kEnd;
+  };
+  struct Slot {
+    uint32_t first = kEnd;  // the chain of the point's entries
+    uint32_t point = 0;
+    bool used = false;
+  };
+  size_t Home(uint32_t point) const { return (point * 0x9E3779B1u) & (m_slots.size() - 1); }
+  // The point's slot, null where it has none.
+  const Slot* Lookup(uint32_t point) const {
+    if (m_slots.empty()) return nullptr;
+    for (size_t i = Home(point);; i = (i + 1) & (m_slots.size() - 1)) {
+      if (!m_slots[i].used) return nullptr;
+      if (m_slots[i].point == point) return &m_slots[i];
+    }
+  }
+  // The point's slot, made where it has none.
+  Slot& Make(uint32_t point) {
+    if (2 * (m_used + 1) > m_slots.size()) Grow();
+    for (size_t i = Home(point);; i = (i + 1) & (m_slots.size() - 1)) {
+      Slot& slot = m_slots[i];
+      if (slot.used && slot.point == point) return slot;
+      if (!slot.used) {
+        slot.used = true;
+        slot.point = point;
+        ++m_used;
+        return slot;
+      }
+    }
+  }
+  void Grow() {
+    std::vector<Slot> old(std::max<size_t>(64, 2 * m_slots.size()));
+    old.swap(m_slots);
+    for (const Slot& slot : old) {
+      if (!slot.used) continue;
+      size_t i = Home(slot.point);
+      while (m_slots[i].used) i = (i + 1) & (m_slots.size() - 1);
+      m_slots[i] = slot;
+    }
+  }
+
+  std::vector<Slot> m_slots;
+  size_t m_used = 0;
+  std::vector<Entry> m_entries;
+  uint32_t m_free = kEnd;  // the entries taken out, chained for reuse
 };
 
 std::string DumpLoops(const std::vector<std::vector<uint32_t>>& loops, const PointAccessor2d& accessor,
@@ -96,10 +192,7 @@ struct EarClipping::Context {
 };
 
 EarClipping::EarClipping(PointAccessor2d accessor) : m_accessor(std::move(accessor)) {
-  earScore = [this](uint32_t a, uint32_t b, uint32_t c) {
-    const QmgVector2d& pa = m_accessor(a);
-    return std::fabs(Cross(Minus(m_accessor(b), pa), Minus(m_accessor(c), pa)));
-  };
+  earScore = TwiceArea{&m_accessor};
 }
 
 bool EarClipping::IsValidLoop(const std::vector<uint32_t>& loop) { return loop.size() >= 4 && IsClosed(loop); }
@@ -134,7 +227,7 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
     size_t prev = 0, next = 0;
     // Non-convex: the only nodes that can block an ear.
     bool inReflexList = false;
-    bool listed = false;  // in byU (or unordered)
+    bool listed = false;  // in a bucket (or unordered)
   };
   std::vector<Node> ring(n);
   for (size_t i = 0; i < n; ++i) {
@@ -146,25 +239,43 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
   size_t head = 0;
   size_t count = n;
 
-  // Every node that was ever non-convex, by u (the points do not move): an
-  // ear test looks at the ones within its box's u range only, and of those
-  // at the ones still non-convex. A node without finite u stands apart and
-  // is looked at by every test.
-  std::vector<size_t> byU, unordered;
-  bool starting = true;  // byU is sorted once the ring is first classified
-  const auto lowerU = [&](size_t r, double u) { return ring[r].uv.m_dX < u; };
+  // Every node that was ever non-convex, in the buckets of a grid over the
+  // ring's box (the points do not move): an ear test looks at the nodes of
+  // the buckets its box reaches only, and of those at the ones still
+  // non-convex. A node without finite coordinates stands apart and is
+  // looked at by every test.
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  double lowU = HUGE_VAL, lowV = HUGE_VAL, highU = -HUGE_VAL, highV = -HUGE_VAL;
+  for (const Node& node : ring)
+    if (std::isfinite(node.uv.m_dX) && std::isfinite(node.uv.m_dY)) {
+      lowU = std::min(lowU, node.uv.m_dX), highU = std::max(highU, node.uv.m_dX);
+      lowV = std::min(lowV, node.uv.m_dY), highV = std::max(highV, node.uv.m_dY);
+    }
+  const size_t side = n < 32 ? 1 : static_cast<size_t>(std::sqrt(static_cast<double>(n)));
+  const auto scaleOf = [side](double low, double high) {
+    const double extent = high - low;
+    return extent > 0.0 && std::isfinite(extent) ? static_cast<double>(side) / extent : 0.0;
+  };
+  const double scaleU = scaleOf(lowU, highU), scaleV = scaleOf(lowV, highV);
+  // The bucket column (row) of a coordinate, never decreasing with it.
+  const auto bucketOf = [side](double x, double low, double scale) -> size_t {
+    const double t = (x - low) * scale;
+    if (!(t > 0.0)) return 0;
+    return t >= static_cast<double>(side) ? side - 1 : static_cast<size_t>(t);
+  };
+  std::vector<size_t> firstIn(side * side, kNone), nextIn(n, kNone), unordered;
   const auto setReflex = [&](size_t i, bool reflex) {
     Node& node = ring[i];
     node.inReflexList = reflex;
     if (!reflex || node.listed) return;
     node.listed = true;
-    const double u = node.uv.m_dX;
-    if (!std::isfinite(u))
+    if (!std::isfinite(node.uv.m_dX) || !std::isfinite(node.uv.m_dY)) {
       unordered.push_back(i);
-    else if (starting)
-      byU.push_back(i);
-    else
-      byU.insert(std::lower_bound(byU.begin(), byU.end(), u, lowerU), i);
+      return;
+    }
+    const size_t bucket = bucketOf(node.uv.m_dX, lowU, scaleU) * side + bucketOf(node.uv.m_dY, lowV, scaleV);
+    nextIn[i] = firstIn[bucket];
+    firstIn[bucket] = i;
   };
   const auto updateConvex = [&](size_t i) {
     const QmgVector2d& p = ring[ring[i].prev].uv;
@@ -186,10 +297,10 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
     const QmgVector2d& p = ring[ring[i].prev].uv;
     const QmgVector2d& c = ring[i].uv;
     const QmgVector2d& q = ring[ring[i].next].uv;
-    const double minX = std::fmin(p.m_dX, std::fmin(c.m_dX, q.m_dX)) - tolerance;
-    const double maxX = std::fmax(p.m_dX, std::fmax(c.m_dX, q.m_dX)) + tolerance;
-    const double minY = std::fmin(p.m_dY, std::fmin(c.m_dY, q.m_dY)) - tolerance;
-    const double maxY = std::fmax(p.m_dY, std::fmax(c.m_dY, q.m_dY)) + tolerance;
+    const double minX = Least(p.m_dX, Least(c.m_dX, q.m_dX)) - tolerance;
+    const double maxX = Most(p.m_dX, Most(c.m_dX, q.m_dX)) + tolerance;
+    const double minY = Least(p.m_dY, Least(c.m_dY, q.m_dY)) - tolerance;
+    const double maxY = Most(p.m_dY, Most(c.m_dY, q.m_dY)) + tolerance;
     const auto blocks = [&](size_t r) {
       if (!ring[r].inReflexList) return false;
       const uint32_t ir = ring[r].point;
@@ -199,9 +310,15 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
       ++m_uiIntruderTests;
       return QmKGeomPointInTriangle2d(p, c, q, x, tolerance) || (clearance && NearSegment(p, q, x, diagonalClearance));
     };
-    for (auto r = std::lower_bound(byU.begin(), byU.end(), minX, lowerU); r != byU.end() && !(ring[*r].uv.m_dX > maxX);
-         ++r)
-      if (blocks(*r)) return false;
+    size_t fromU = 0, toU = side - 1, fromV = 0, toV = side - 1;
+    if (std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) && std::isfinite(maxY)) {
+      fromU = bucketOf(minX, lowU, scaleU), toU = bucketOf(maxX, lowU, scaleU);
+      fromV = bucketOf(minY, lowV, scaleV), toV = bucketOf(maxY, lowV, scaleV);
+    }
+    for (size_t a = fromU; a <= toU; ++a)
+      for (size_t b = fromV; b <= toV; ++b)
+        for (size_t r = firstIn[a * side + b]; r != kNone; r = nextIn[r])
+          if (blocks(r)) return false;
     for (const size_t r : unordered)
       if (blocks(r)) return false;
     return true;
@@ -217,11 +334,18 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
     if (std::fabs(a.score - b.score) < 1e-12) return a.point > b.point;
     return a.score < b.score;
   };
-  std::priority_queue<Entry, std::vector<Entry>, decltype(lower)> queue(lower);
+  const bool twiceArea = earScore.target<TwiceArea>() != nullptr;
+  // Room for the first ears and two more a clip.
+  std::vector<Entry> entries;
+  entries.reserve(3 * n);
+  std::priority_queue<Entry, std::vector<Entry>, decltype(lower)> queue(lower, std::move(entries));
+  out.reserve(n - 2);
   const auto pushIfEar = [&](size_t i) {
     ring[i].ear = isEar(i);
     if (!ring[i].ear) return false;
-    const double score = earScore(ring[ring[i].prev].point, ring[i].point, ring[ring[i].next].point);
+    const Node &a = ring[ring[i].prev], &c = ring[ring[i].next];
+    const double score = twiceArea ? std::fabs(Cross(Minus(ring[i].uv, a.uv), Minus(c.uv, a.uv)))
+                                   : earScore(a.point, ring[i].point, c.point);
     ++ring[i].stamp;
     queue.push({i, score, ring[i].stamp, ring[i].point});
     return true;
@@ -232,8 +356,6 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
   };
 
   for (size_t i = 0; i < n; ++i) updateConvex(i);
-  std::sort(byU.begin(), byU.end(), [&](size_t a, size_t b) { return ring[a].uv.m_dX < ring[b].uv.m_dX; });
-  starting = false;
   for (size_t i = 0; i < n; ++i) pushIfEar(i);
   if (count < 4) {
     emitFinal();

@@ -19,14 +19,17 @@ void EraseOne(std::vector<size_t>& list, size_t value) {
   if (it != list.end()) list.erase(it);
 }
 
+// A loop and the positions in it of the points asked about (the others
+// are never looked up, and most of a loop's points are not asked about).
 struct LoopRecord {
   IndexPolyline loop;
   std::unordered_map<uint32_t, std::vector<size_t>> positions;
 
-  void Rebuild() {
+  void Rebuild(const std::set<uint32_t>& asked) {
     positions.clear();
     const size_t distinct = IsClosed(loop) ? loop.size() - 1 : loop.size();
-    for (size_t p = 0; p < distinct; ++p) positions[loop[p]].push_back(p);
+    for (size_t p = 0; p < distinct; ++p)
+      if (asked.count(loop[p]) != 0) positions[loop[p]].push_back(p);
   }
 };
 
@@ -182,7 +185,7 @@ bool ChainLoops(std::vector<IndexPolyline>& polylines) {
     std::vector<LoopRecord> records(polylines.size());
     for (size_t i = 0; i < polylines.size(); ++i) {
       records[i].loop = polylines[i];
-      records[i].Rebuild();
+      records[i].Rebuild(fourWay);
     }
     for (const uint32_t w : fourWay) {
       size_t found[2] = {0, 0};
@@ -196,7 +199,7 @@ bool ChainLoops(std::vector<IndexPolyline>& polylines) {
       const auto& p2 = second.positions[w];
       if (p1.size() != 1 || p2.size() != 1) continue;
       if (SpliceLoop(first.loop, second.loop, p1[0], p2[0])) {
-        first.Rebuild();
+        first.Rebuild(fourWay);
         second.loop.clear();
         second.positions.clear();
       }

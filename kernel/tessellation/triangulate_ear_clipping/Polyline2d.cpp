@@ -106,6 +106,13 @@ int32_t Polyline2d::FindVisibleVertex(uint32_t pointIndex, double tolerance, siz
   for (size_t i = 0; i < m; ++i) {
     const QmgVector2d& q = At(i);
     if (!(q.m_dX > p.m_dX + tolerance) || (*m_pIndices)[i] == pointIndex) continue;
+    const double dx = q.m_dX - p.m_dX;
+    const double dy = q.m_dY - p.m_dY;
+    const double distance = dx * dx + dy * dy;
+    // A vertex that would not replace the one kept is not worth the walk
+    // of the loop that tells whether it is seen.
+    if (found && !(q.m_dX > keptX + tolerance || (std::fabs(q.m_dX - keptX) <= tolerance && distance < keptDistance)))
+      continue;
     bool free = true;
     for (size_t j = 0; j < m && free; ++j) {
       const size_t k = (j + 1) % m;
@@ -113,15 +120,10 @@ int32_t Polyline2d::FindVisibleVertex(uint32_t pointIndex, double tolerance, siz
       if (Blocks(p, q, At(j), At(k), tolerance)) free = false;
     }
     if (!free) continue;
-    const double dx = q.m_dX - p.m_dX;
-    const double dy = q.m_dY - p.m_dY;
-    const double distance = dx * dx + dy * dy;
-    if (!found || q.m_dX > keptX + tolerance || (std::fabs(q.m_dX - keptX) <= tolerance && distance < keptDistance)) {
-      found = true;
-      kept = i;
-      keptX = q.m_dX;
-      keptDistance = distance;
-    }
+    found = true;
+    kept = i;
+    keptX = q.m_dX;
+    keptDistance = distance;
   }
   if (!found) return -1;
   position = kept;

@@ -18,6 +18,7 @@ using QmKernel::Tessellation::RemapTrianglesToTessData;
 using QmKernel::Tessellation::TessDataBuilder;
 using QmKernel::Tessellation::TessDataMesh;
 using QmKernel::Tessellation::TessDataMeshVertex;
+using QmKernel::Tessellation::TessDataVertexList;
 using QmKernel::Tessellation::TessDataVertexMap;
 using QmKernel::Tessellation::TriangleIndices;
 
@@ -109,6 +110,48 @@ TEST(TessDataBuilder, TrianglesAreRenumberedAndDegenerateOnesDropped) {
 
   // A vertex number the map does not hold stops the remap with 20.
   EXPECT_EQ(RemapTrianglesToTessData({TriangleIndices(0, 0, 0, 1, 9)}, map, remapped), 20u);
+}
+
+// The list by vertex number holds what the map holds, a vertex left out by
+// the selection missing from both.
+TEST(TessDataBuilder, TheVertexListTakesWhatTheMapTakes) {
+  TessDataMesh mesh;
+  // Vertices 1 and 4 merge; vertex 2 is not selected.
+  mesh.m_aVertices = {Vertex(0, 0, 0), Vertex(1, 0, 0), Vertex(5, 5, 5), Vertex(0, 1, 0), Vertex(1, 0, 1e-8)};
+  mesh.m_aSelection = {true, true, false, true, true};
+  QmCstPtr<Qm3DTessData> mapped(new Qm3DTessData), listed(new Qm3DTessData);
+  TessDataBuilder byMap(*mapped), byList(*listed);
+  TessDataVertexMap map;
+  TessDataVertexList list;
+  byMap.AddVertices(mesh, true, map, 1.0, 1e-6);
+  byList.AddVertices(mesh, true, list, 1.0, 1e-6);
+  ASSERT_EQ(list.size(), 5u);
+  for (uint32_t v : {0u, 1u, 3u, 4u}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(list[v].m_uiPoint, map[v].m_uiPoint);
+    EXPECT_EQ(list[v].m_uiNormal, map[v].m_uiNormal);
+    EXPECT_EQ(list[v].m_uiTexture, map[v].m_uiTexture);
+  }
+  EXPECT_EQ(list[1].m_uiPoint, list[4].m_uiPoint);
+  EXPECT_EQ(listed->GetCoordinatesForWrite().GetCount(), mapped->GetCoordinatesForWrite().GetCount());
+
+  const std::vector<TriangleIndices> triangles = {TriangleIndices(0, 0, 0, 1, 3), TriangleIndices(0, 1, 1, 4, 3)};
+  std::vector<TriangleIndices> fromMap, fromList;
+  ASSERT_EQ(RemapTrianglesToTessData(triangles, map, fromMap), 0u);
+  ASSERT_EQ(RemapTrianglesToTessData(triangles, list, fromList), 0u);
+  ASSERT_EQ(fromList.size(), 1u);  // the second has two corners on one point
+  ASSERT_EQ(fromMap.size(), 1u);
+  for (uint32_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(fromList[0].GetPointIndex(k), fromMap[0].GetPointIndex(k));
+    EXPECT_EQ(fromList[0].GetNormalIndex(k), fromMap[0].GetNormalIndex(k));
+  }
+  // The vertex the selection left out, and one past the list, stop the
+  // remap as they stop it through the map.
+  for (uint32_t missing : {2u, 5u}) {
+    SCOPED_TRACE(missing);
+    EXPECT_EQ(RemapTrianglesToTessData({TriangleIndices(0, 0, 0, 1, missing)}, map, fromMap), 20u);
+    EXPECT_EQ(RemapTrianglesToTessData({TriangleIndices(0, 0, 0, 1, missing)}, list, fromList), 20u);
+  }
 }
 
 TEST(TessDataBuilder, FindOrAddPoolPointMergesWithinTheTolerance) {
