@@ -413,20 +413,21 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
 }
 
 // The middles of the knot spans of a B-spline surface's direction, inside
-// the interval; none for other surfaces.
+// the interval; none for other surfaces. The spans are those of the net's
+// own knots of that index (0 for u), read in place.
 std::vector<double> KnotSpanMiddles(const QmgSurface& surface, bool alongU, double lo, double hi) {
   std::vector<double> out;
   if (surface.GetType() != kQmgTypeBSplineSurface) return out;
-  QmgArray<double> uKnots, vKnots;
-  QmgArray<uint32_t> uMult, vMult;
-  uint32_t uDegree = 0, vDegree = 0;
-  if (static_cast<const QmgBSplineSurface&>(surface).GetDefinition(nullptr, nullptr, &uKnots, &vKnots, &uMult, &vMult,
-                                                                   &uDegree, &vDegree) != 0)
-    return out;
-  const QmgArray<double>& knots = alongU ? uKnots : vKnots;
-  for (uint32_t k = 0; k + 1 < knots.Count(); ++k) {
-    const double m = 0.5 * (knots[k] + knots[k + 1]);
-    if (knots[k + 1] > knots[k] && m > lo && m < hi) out.push_back(m);
+  const QmgArray<double>& knots = static_cast<const QmgBSplineSurface&>(surface).m_knots[alongU ? 0 : 1];
+  // Each distinct knot with the next distinct one.
+  uint32_t k = 0;
+  while (k < knots.Count()) {
+    uint32_t next = k + 1;
+    while (next < knots.Count() && knots[next] == knots[k]) ++next;
+    if (next >= knots.Count()) break;
+    const double m = 0.5 * (knots[k] + knots[next]);
+    if (knots[next] > knots[k] && m > lo && m < hi) out.push_back(m);
+    k = next;
   }
   std::sort(out.begin(), out.end());
   return out;
