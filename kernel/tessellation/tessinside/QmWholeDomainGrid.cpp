@@ -33,6 +33,8 @@ constexpr uint32_t kTurnPasses = 6;
 // split before the coarser lines' grids.
 constexpr size_t kChosenLinesFirstCells = 1024;
 constexpr size_t kMostCornersKept = size_t{1} << 16;
+// The most points of the leaves' corners' grid evaluated at once.
+constexpr size_t kMostGridCorners = 4096;
 constexpr double kPi = 3.14159265358979323846;
 
 // The angle between two tangents (0 where one vanishes, at a pole), where
@@ -648,6 +650,36 @@ bool QmWholeDomainGrid::SplitTurningCells(const QmgSurface& surface, double limi
     QmgVector3d d[3];
   };
   QmParameterPairTable<CornerPartials> known(kMostCornersKept);
+  // The leaves' corners at once where the grid of their parameters holds
+  // few more points than they are (a grid of lines and few splits): each
+  // line's spans and bases are found once, and the grid gives each point
+  // and tangent as the evaluation does, to the bit.
+  {
+    thread_local std::vector<double> us, vs;
+    thread_local std::vector<QmgVector3d> table;
+    us.clear();
+    vs.clear();
+    for (const uint32_t k : pending) {
+      const Cell& c = m_aCells[k];
+      us.insert(us.end(), {c.u0, c.u1});
+      vs.insert(vs.end(), {c.v0, c.v1});
+    }
+    std::sort(us.begin(), us.end());
+    us.erase(std::unique(us.begin(), us.end()), us.end());
+    std::sort(vs.begin(), vs.end());
+    vs.erase(std::unique(vs.begin(), vs.end()), vs.end());
+    const size_t points = us.size() * vs.size();
+    if (points != 0 && points <= 2 * 4 * pending.size() && points <= kMostGridCorners) {
+      table.resize(points * 4);
+      if (surface.EvaluateGridFirstOrder(us.data(), static_cast<uint32_t>(us.size()), vs.data(),
+                                         static_cast<uint32_t>(vs.size()), table.data()) == 0)
+        for (size_t i = 0; i < us.size(); ++i)
+          for (size_t j = 0; j < vs.size(); ++j) {
+            const QmgVector3d* e = table.data() + (i * vs.size() + j) * 4;
+            known.Keep(us[i], vs[j], CornerPartials{{e[0], e[1], e[2]}});
+          }
+    }
+  }
   const double within = CosineWithin(limit);
   for (uint32_t pass = 0; pass < kTurnPasses && !pending.empty(); ++pass) {
     std::vector<uint32_t> next;
