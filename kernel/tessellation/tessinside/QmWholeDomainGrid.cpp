@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <set>
+#include <span>
 #include <utility>
 
 #include "qmkgeom/QmgBSplineSurface.h"
@@ -257,37 +258,47 @@ void KeepBaseCellSamples(const QmgSurface& surface, const std::vector<double>& b
                          bool centres, QmSurfacePointTable& points) {
   if (surface.GetType() != kQmgTypeBSplineSurface || baseU.size() < 2 || baseV.size() < 2) return;
   struct Pattern {
-    std::vector<double> alongU, alongV;
+    std::span<const double> alongU, alongV;
   };
-  std::vector<Pattern> patterns = {{{0.25, 0.75}, {0.25, 0.75}}, {{0.5}, {0.0, 0.5, 1.0}}, {{0.0, 1.0}, {0.5}}};
-  if (centres) patterns.push_back({{kThird, kTwoThirds}, {kThird, kTwoThirds}});
+  static constexpr double kQuarters[] = {0.25, 0.75}, kMiddle[] = {0.5}, kMiddleAndEnds[] = {0.0, 0.5, 1.0},
+                          kEnds[] = {0.0, 1.0}, kThirds[] = {kThird, kTwoThirds};
+  static constexpr Pattern kPatterns[] = {
+      {kQuarters, kQuarters}, {kMiddle, kMiddleAndEnds}, {kEnds, kMiddle}, {kThirds, kThirds}};
+  const size_t patterns = centres ? 4 : 3;
   const size_t cells = (baseU.size() - 1) * (baseV.size() - 1);
   if (cells > kMostBaseSamples / (centres ? 13 : 9)) return;
-  const auto lines = [](const std::vector<double>& base, const std::vector<double>& fractions) {
-    std::vector<double> out;
+  // The grids' lines and points: the thread's, kept for the next face
+  // (nothing here calls back into them).
+  struct Grids {
+    std::vector<double> us[4], vs[4];
+    std::vector<QmgVector3d> grid;
+  };
+  thread_local Grids w;
+  const auto lines = [](const std::vector<double>& base, std::span<const double> fractions, std::vector<double>& out) {
+    out.clear();
     out.reserve((base.size() - 1) * fractions.size());
     for (size_t i = 0; i + 1 < base.size(); ++i)
       for (const double f : fractions) out.push_back(CellFraction(base[i], base[i + 1], f));
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
   };
   // The table is made room for every pattern's grid at once.
-  std::vector<std::pair<std::vector<double>, std::vector<double>>> grids;
   size_t samples = 0;
-  for (const Pattern& pattern : patterns) {
-    grids.emplace_back(lines(baseU, pattern.alongU), lines(baseV, pattern.alongV));
-    samples += grids.back().first.size() * grids.back().second.size();
+  for (size_t k = 0; k < patterns; ++k) {
+    lines(baseU, kPatterns[k].alongU, w.us[k]);
+    lines(baseV, kPatterns[k].alongV, w.vs[k]);
+    samples += w.us[k].size() * w.vs[k].size();
   }
   points.Reserve(samples);
-  std::vector<QmgVector3d> grid;
-  for (const auto& [us, vs] : grids) {
-    grid.resize(us.size() * vs.size());
+  for (size_t k = 0; k < patterns; ++k) {
+    const std::vector<double>& us = w.us[k];
+    const std::vector<double>& vs = w.vs[k];
+    w.grid.resize(us.size() * vs.size());
     if (surface.EvaluateGrid(us.data(), static_cast<uint32_t>(us.size()), vs.data(), static_cast<uint32_t>(vs.size()),
-                             grid.data()) != 0)
+                             w.grid.data()) != 0)
       return;
     for (size_t i = 0; i < us.size(); ++i)
-      for (size_t j = 0; j < vs.size(); ++j) points.Keep(us[i], vs[j], grid[i * vs.size() + j]);
+      for (size_t j = 0; j < vs.size(); ++j) points.Keep(us[i], vs[j], w.grid[i * vs.size() + j]);
   }
 }
 
