@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgParam1d.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/QmGraphicParameters.h"
@@ -426,19 +427,24 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
 }
 
 // The middles of the knot spans of a B-spline surface's direction, inside
-// the interval; none for other surfaces. The spans are those of the net's
-// own knots of that index (0 for u), read in place.
+// the interval, in the face's parameters (the net's knots of the direction
+// through the surface's map of it, and its exchange of u and v); none for
+// other surfaces.
 std::vector<double> KnotSpanMiddles(const QmgSurface& surface, bool alongU, double lo, double hi) {
   std::vector<double> out;
   if (surface.GetType() != kQmgTypeBSplineSurface) return out;
-  const QmgArray<double>& knots = static_cast<const QmgBSplineSurface&>(surface).m_knots[alongU ? 0 : 1];
+  const auto& bs = static_cast<const QmgBSplineSurface&>(surface);
+  const QmgParam1d* map = bs.GetParameterization(alongU ? 0 : 1);
+  if (map == nullptr) return out;
+  const QmgArray<double>& knots = bs.m_knots[alongU != bs.IsUVSwapped() ? 0 : 1];
   // Each distinct knot with the next distinct one.
   uint32_t k = 0;
   while (k < knots.Count()) {
     uint32_t next = k + 1;
     while (next < knots.Count() && knots[next] == knots[k]) ++next;
     if (next >= knots.Count()) break;
-    const double m = 0.5 * (knots[k] + knots[next]);
+    const double a = map->FromOwn(knots[k]), b = map->FromOwn(knots[next]);
+    const double m = 0.5 * (a + b);
     if (knots[next] > knots[k] && m > lo && m < hi) out.push_back(m);
     k = next;
   }

@@ -306,6 +306,33 @@ TEST(QmWholeDomainGrid, ABumpSplitsOnlyTheCellsOverIt) {
   EXPECT_LT(smallestOver * 8.0, smallestBeyond);
 }
 
+// The knot spans' middles are found in the face's parameters: the bump
+// patch with its u mapped onto [10, 30], and with u and v exchanged, gets
+// cells within the height over its bump as the plain patch does (its first
+// cells hold no sample on the bump but for those middles).
+TEST(QmWholeDomainGrid, TheKnotSpansMiddlesAreInTheFacesParameters) {
+  auto plain = BumpPatch(0.5), mapped = BumpPatch(0.5), swapped = BumpPatch(0.5), both = BumpPatch(0.5);
+  ASSERT_EQ(mapped->SetParameterRange(QmgDomain(10.0, 0.0, 30.0, 1.0)), 0u);
+  swapped->SwapParameters();
+  both->SwapParameters();
+  ASSERT_EQ(both->SetParameterRange(QmgDomain(-4.0, 2.0, -2.0, 7.0)), 0u);
+  const struct {
+    const char* name;
+    const QmgBSplineSurface* patch;
+  } cases[] = {{"plain", plain.Get()}, {"mapped", mapped.Get()}, {"swapped", swapped.Get()}, {"both", both.Get()}};
+  size_t plainCells = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmWholeDomainGrid grid;
+    ASSERT_TRUE(grid.Compute(*c.patch, c.patch->GetDomain(), Request(0.001, 40.0)));
+    const std::vector<QmgDomain> cells = grid.GetCells();
+    ExpectCellsTileTheDomain(grid, c.patch->GetDomain());
+    EXPECT_LE(WorstCellSag(*c.patch, cells), 0.001 * (1 + 1e-9));
+    if (plainCells == 0) plainCells = cells.size();
+    EXPECT_EQ(cells.size(), plainCells);
+  }
+}
+
 // A face without loops on the bump patch, meshed by the standard method:
 // within the chord, one piece (by point index: every inner side used once
 // each way, the open sides one loop round the patch, so no crack where
