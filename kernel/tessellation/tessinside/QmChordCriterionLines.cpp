@@ -18,6 +18,8 @@ namespace {
 // Nodes a knot span gets along a direction (the second partials of a cubic
 // span are linear along it, so a few nodes hold their largest values).
 constexpr uint32_t kNodesASpan = 4;
+// The most loop points of a one-span face sampled at its corners alone.
+constexpr size_t kFewLoopPoints = 16;
 // How near (a share of the range) a knot of full multiplicity may come to
 // an end of the range or to another and still be a line.
 constexpr double kForcedApart = 1e-3;
@@ -596,6 +598,18 @@ bool ChooseChordCriterionLines(const QmgSurface& surface, const QmgDomain& domai
   if (!MakeDirection(bs, true, domain.m_min.m_dX, domain.m_max.m_dX, du, w.bounds, w.kept) ||
       !MakeDirection(bs, false, domain.m_min.m_dY, domain.m_max.m_dY, dv, w.bounds, w.kept))
     return false;
+  // A face of one knot span each way whose loops the edges' chords cut
+  // into few points (it is small against the height) is sampled at its
+  // corners alone: its bends set a line or two a direction, and the grid's
+  // tests of its cells (at their quarters, sides' middles and triangles'
+  // centres) split where the surface bends more between the corners, as
+  // they do past the split share on any face; the nodes inside cost most
+  // of such a face's grid. A larger one may bend most between its corners
+  // (an airfoil's nose), where its lines are better placed by the nodes.
+  if (du.spans == 1 && dv.spans == 1 && face != nullptr && LoopPointCount(*face) <= kFewLoopPoints) {
+    du.nodes = {domain.m_min.m_dX, domain.m_max.m_dX};
+    dv.nodes = {domain.m_min.m_dY, domain.m_max.m_dY};
+  }
   Samples& s = w.samples;
   if (!Sample(surface, du, dv, face, s)) return false;
   Profile& profileU = w.profileU;

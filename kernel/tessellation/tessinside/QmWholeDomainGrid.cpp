@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <limits>
 #include <set>
+#include <span>
 #include <utility>
 
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgParam1d.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/QmGraphicParameters.h"
@@ -33,6 +35,8 @@ constexpr uint32_t kTurnPasses = 6;
 // split before the coarser lines' grids.
 constexpr size_t kChosenLinesFirstCells = 1024;
 constexpr size_t kMostCornersKept = size_t{1} << 16;
+// The most points of the leaves' corners' grid evaluated at once.
+constexpr size_t kMostGridCorners = 4096;
 constexpr double kPi = 3.14159265358979323846;
 
 // The angle between two tangents (0 where one vanishes, at a pole), where
@@ -255,37 +259,47 @@ void KeepBaseCellSamples(const QmgSurface& surface, const std::vector<double>& b
                          bool centres, QmSurfacePointTable& points) {
   if (surface.GetType() != kQmgTypeBSplineSurface || baseU.size() < 2 || baseV.size() < 2) return;
   struct Pattern {
-    std::vector<double> alongU, alongV;
+    std::span<const double> alongU, alongV;
   };
-  std::vector<Pattern> patterns = {{{0.25, 0.75}, {0.25, 0.75}}, {{0.5}, {0.0, 0.5, 1.0}}, {{0.0, 1.0}, {0.5}}};
-  if (centres) patterns.push_back({{kThird, kTwoThirds}, {kThird, kTwoThirds}});
+  static constexpr double kQuarters[] = {0.25, 0.75}, kMiddle[] = {0.5}, kMiddleAndEnds[] = {0.0, 0.5, 1.0},
+                          kEnds[] = {0.0, 1.0}, kThirds[] = {kThird, kTwoThirds};
+  static constexpr Pattern kPatterns[] = {
+      {kQuarters, kQuarters}, {kMiddle, kMiddleAndEnds}, {kEnds, kMiddle}, {kThirds, kThirds}};
+  const size_t patterns = centres ? 4 : 3;
   const size_t cells = (baseU.size() - 1) * (baseV.size() - 1);
   if (cells > kMostBaseSamples / (centres ? 13 : 9)) return;
-  const auto lines = [](const std::vector<double>& base, const std::vector<double>& fractions) {
-    std::vector<double> out;
+  // The grids' lines and points: the thread's, kept for the next face
+  // (nothing here calls back into them).
+  struct Grids {
+    std::vector<double> us[4], vs[4];
+    std::vector<QmgVector3d> grid;
+  };
+  thread_local Grids w;
+  const auto lines = [](const std::vector<double>& base, std::span<const double> fractions, std::vector<double>& out) {
+    out.clear();
     out.reserve((base.size() - 1) * fractions.size());
     for (size_t i = 0; i + 1 < base.size(); ++i)
       for (const double f : fractions) out.push_back(CellFraction(base[i], base[i + 1], f));
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
   };
   // The table is made room for every pattern's grid at once.
-  std::vector<std::pair<std::vector<double>, std::vector<double>>> grids;
   size_t samples = 0;
-  for (const Pattern& pattern : patterns) {
-    grids.emplace_back(lines(baseU, pattern.alongU), lines(baseV, pattern.alongV));
-    samples += grids.back().first.size() * grids.back().second.size();
+  for (size_t k = 0; k < patterns; ++k) {
+    lines(baseU, kPatterns[k].alongU, w.us[k]);
+    lines(baseV, kPatterns[k].alongV, w.vs[k]);
+    samples += w.us[k].size() * w.vs[k].size();
   }
   points.Reserve(samples);
-  std::vector<QmgVector3d> grid;
-  for (const auto& [us, vs] : grids) {
-    grid.resize(us.size() * vs.size());
+  for (size_t k = 0; k < patterns; ++k) {
+    const std::vector<double>& us = w.us[k];
+    const std::vector<double>& vs = w.vs[k];
+    w.grid.resize(us.size() * vs.size());
     if (surface.EvaluateGrid(us.data(), static_cast<uint32_t>(us.size()), vs.data(), static_cast<uint32_t>(vs.size()),
-                             grid.data()) != 0)
+                             w.grid.data()) != 0)
       return;
     for (size_t i = 0; i < us.size(); ++i)
-      for (size_t j = 0; j < vs.size(); ++j) points.Keep(us[i], vs[j], grid[i * vs.size() + j]);
+      for (size_t j = 0; j < vs.size(); ++j) points.Keep(us[i], vs[j], w.grid[i * vs.size() + j]);
   }
 }
 
@@ -413,20 +427,26 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
 }
 
 // The middles of the knot spans of a B-spline surface's direction, inside
-// the interval; none for other surfaces.
+// the interval, in the face's parameters (the net's knots of the direction
+// through the surface's map of it, and its exchange of u and v); none for
+// other surfaces.
 std::vector<double> KnotSpanMiddles(const QmgSurface& surface, bool alongU, double lo, double hi) {
   std::vector<double> out;
   if (surface.GetType() != kQmgTypeBSplineSurface) return out;
-  QmgArray<double> uKnots, vKnots;
-  QmgArray<uint32_t> uMult, vMult;
-  uint32_t uDegree = 0, vDegree = 0;
-  if (static_cast<const QmgBSplineSurface&>(surface).GetDefinition(nullptr, nullptr, &uKnots, &vKnots, &uMult, &vMult,
-                                                                   &uDegree, &vDegree) != 0)
-    return out;
-  const QmgArray<double>& knots = alongU ? uKnots : vKnots;
-  for (uint32_t k = 0; k + 1 < knots.Count(); ++k) {
-    const double m = 0.5 * (knots[k] + knots[k + 1]);
-    if (knots[k + 1] > knots[k] && m > lo && m < hi) out.push_back(m);
+  const auto& bs = static_cast<const QmgBSplineSurface&>(surface);
+  const QmgParam1d* map = bs.GetParameterization(alongU ? 0 : 1);
+  if (map == nullptr) return out;
+  const QmgArray<double>& knots = bs.m_knots[alongU != bs.IsUVSwapped() ? 0 : 1];
+  // Each distinct knot with the next distinct one.
+  uint32_t k = 0;
+  while (k < knots.Count()) {
+    uint32_t next = k + 1;
+    while (next < knots.Count() && knots[next] == knots[k]) ++next;
+    if (next >= knots.Count()) break;
+    const double a = map->FromOwn(knots[k]), b = map->FromOwn(knots[next]);
+    const double m = 0.5 * (a + b);
+    if (knots[next] > knots[k] && m > lo && m < hi) out.push_back(m);
+    k = next;
   }
   std::sort(out.begin(), out.end());
   return out;
@@ -647,6 +667,36 @@ bool QmWholeDomainGrid::SplitTurningCells(const QmgSurface& surface, double limi
     QmgVector3d d[3];
   };
   QmParameterPairTable<CornerPartials> known(kMostCornersKept);
+  // The leaves' corners at once where the grid of their parameters holds
+  // few more points than they are (a grid of lines and few splits): each
+  // line's spans and bases are found once, and the grid gives each point
+  // and tangent as the evaluation does, to the bit.
+  {
+    thread_local std::vector<double> us, vs;
+    thread_local std::vector<QmgVector3d> table;
+    us.clear();
+    vs.clear();
+    for (const uint32_t k : pending) {
+      const Cell& c = m_aCells[k];
+      us.insert(us.end(), {c.u0, c.u1});
+      vs.insert(vs.end(), {c.v0, c.v1});
+    }
+    std::sort(us.begin(), us.end());
+    us.erase(std::unique(us.begin(), us.end()), us.end());
+    std::sort(vs.begin(), vs.end());
+    vs.erase(std::unique(vs.begin(), vs.end()), vs.end());
+    const size_t points = us.size() * vs.size();
+    if (points != 0 && points <= 2 * 4 * pending.size() && points <= kMostGridCorners) {
+      table.resize(points * 4);
+      if (surface.EvaluateGridFirstOrder(us.data(), static_cast<uint32_t>(us.size()), vs.data(),
+                                         static_cast<uint32_t>(vs.size()), table.data()) == 0)
+        for (size_t i = 0; i < us.size(); ++i)
+          for (size_t j = 0; j < vs.size(); ++j) {
+            const QmgVector3d* e = table.data() + (i * vs.size() + j) * 4;
+            known.Keep(us[i], vs[j], CornerPartials{{e[0], e[1], e[2]}});
+          }
+    }
+  }
   const double within = CosineWithin(limit);
   for (uint32_t pass = 0; pass < kTurnPasses && !pending.empty(); ++pass) {
     std::vector<uint32_t> next;

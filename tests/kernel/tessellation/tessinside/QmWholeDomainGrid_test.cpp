@@ -222,31 +222,51 @@ double WorstNearerPairOffset(const QmgSurface& surface, const std::vector<QmgDom
 // A trimmed face on a single polynomial patch (one knot span each way,
 // bent in both) starts from the lines of the whole height: the grid's
 // splits bring every cell within the height and its iso curves' turn
-// within twice the angle, at coarse and fine requests.
+// within twice the angle, at coarse and fine requests. The same for a
+// patch whose bends vanish at its corners and peak between them (a dome
+// z = F(u) G(v) with F and G zero at both ends), where samples of the
+// corners alone see no bend at all.
 TEST(QmWholeDomainGrid, AOneSpanPatchsCellsKeepTheHeightAndTheAngle) {
   const std::vector<double> knots{0, 0, 0, 0, 1, 1, 1, 1};
-  std::vector<QmgVector3d> poles;
-  for (uint32_t i = 0; i < 4; ++i)
-    for (uint32_t j = 0; j < 4; ++j)
-      poles.emplace_back(i / 3.0, j / 3.0, 0.4 * std::sin(1.9 * i) * std::cos(1.4 * j + 0.3));
-  QmgCountedPtr<QmgBSplineSurface> patch;
-  ASSERT_EQ(QmgBSplineSurface::CreateWithFullKnots(3, 3, 4, 4, knots.data(), knots.data(), poles.data(), nullptr,
-                                                   &patch),
-            0u);
-  const QmgDomain d = patch->GetDomain();
+  const auto patchOf = [&knots](auto height) {
+    std::vector<QmgVector3d> poles;
+    for (uint32_t i = 0; i < 4; ++i)
+      for (uint32_t j = 0; j < 4; ++j) poles.emplace_back(i / 3.0, j / 3.0, height(i, j));
+    QmgCountedPtr<QmgBSplineSurface> patch;
+    EXPECT_EQ(QmgBSplineSurface::CreateWithFullKnots(3, 3, 4, 4, knots.data(), knots.data(), poles.data(), nullptr,
+                                                     &patch),
+              0u);
+    return patch;
+  };
+  const double rise[4] = {0.0, 0.3, 0.3, 0.0};
+  const struct {
+    const char* name;
+    QmgCountedPtr<QmgBSplineSurface> patch;
+  } cases[] = {
+      {"bent", patchOf([](uint32_t i, uint32_t j) { return 0.4 * std::sin(1.9 * i) * std::cos(1.4 * j + 0.3); })},
+      {"dome", patchOf([&rise](uint32_t i, uint32_t j) { return rise[i] * rise[j] / 0.3; })},
+  };
   const QmCstPtr<QmSolidFaceTessData> face = facetest::Face({facetest::Rectangle(0.1, 0.05, 0.9, 0.95)});
-  for (const double chord : {0.02, 0.005, 0.001})
-    for (const double angle : {0.0, 10.0}) {
-      SCOPED_TRACE(testing::Message() << "chord " << chord << " angle " << angle);
-      QmWholeDomainGrid grid;
-      ASSERT_TRUE(grid.Compute(*patch, d, Request(chord, angle), QmCellSplit::FewestParts, face.Get()));
-      const std::vector<QmgDomain> cells = grid.GetCells();
-      ExpectCellsTileTheDomain(grid, d);
-      EXPECT_LE(WorstNearerPairOffset(*patch, cells), chord * (1 + 1e-9));
-      if (angle > 0.0) {
-        EXPECT_LE(WorstCellTurn(*patch, cells, chord), 2.0 * angle * M_PI / 180.0 * 1.0001);
-      }
-    }
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.patch);
+    const QmgBSplineSurface& patch = *c.patch;
+    const QmgDomain d = patch.GetDomain();
+    for (const bool trimmed : {true, false})
+      for (const double chord : {0.02, 0.005, 0.001})
+        for (const double angle : {0.0, 10.0}) {
+          SCOPED_TRACE(testing::Message() << c.name << (trimmed ? " trimmed" : " whole") << ", chord " << chord
+                                          << " angle " << angle);
+          QmWholeDomainGrid grid;
+          ASSERT_TRUE(grid.Compute(patch, d, Request(chord, angle), QmCellSplit::FewestParts,
+                                   trimmed ? face.Get() : nullptr));
+          const std::vector<QmgDomain> cells = grid.GetCells();
+          ExpectCellsTileTheDomain(grid, d);
+          EXPECT_LE(WorstNearerPairOffset(patch, cells), chord * (1 + 1e-9));
+          if (angle > 0.0) {
+            EXPECT_LE(WorstCellTurn(patch, cells, chord), 2.0 * angle * M_PI / 180.0 * 1.0001);
+          }
+        }
+  }
 }
 
 TEST(QmWholeDomainGrid, AnalyticSurfacesAndUnusableRequestsGetNoGrid) {
@@ -284,6 +304,33 @@ TEST(QmWholeDomainGrid, ABumpSplitsOnlyTheCellsOverIt) {
     (beyond ? smallestBeyond : smallestOver) = std::min(beyond ? smallestBeyond : smallestOver, size);
   }
   EXPECT_LT(smallestOver * 8.0, smallestBeyond);
+}
+
+// The knot spans' middles are found in the face's parameters: the bump
+// patch with its u mapped onto [10, 30], and with u and v exchanged, gets
+// cells within the height over its bump as the plain patch does (its first
+// cells hold no sample on the bump but for those middles).
+TEST(QmWholeDomainGrid, TheKnotSpansMiddlesAreInTheFacesParameters) {
+  auto plain = BumpPatch(0.5), mapped = BumpPatch(0.5), swapped = BumpPatch(0.5), both = BumpPatch(0.5);
+  ASSERT_EQ(mapped->SetParameterRange(QmgDomain(10.0, 0.0, 30.0, 1.0)), 0u);
+  swapped->SwapParameters();
+  both->SwapParameters();
+  ASSERT_EQ(both->SetParameterRange(QmgDomain(-4.0, 2.0, -2.0, 7.0)), 0u);
+  const struct {
+    const char* name;
+    const QmgBSplineSurface* patch;
+  } cases[] = {{"plain", plain.Get()}, {"mapped", mapped.Get()}, {"swapped", swapped.Get()}, {"both", both.Get()}};
+  size_t plainCells = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmWholeDomainGrid grid;
+    ASSERT_TRUE(grid.Compute(*c.patch, c.patch->GetDomain(), Request(0.001, 40.0)));
+    const std::vector<QmgDomain> cells = grid.GetCells();
+    ExpectCellsTileTheDomain(grid, c.patch->GetDomain());
+    EXPECT_LE(WorstCellSag(*c.patch, cells), 0.001 * (1 + 1e-9));
+    if (plainCells == 0) plainCells = cells.size();
+    EXPECT_EQ(cells.size(), plainCells);
+  }
 }
 
 // A face without loops on the bump patch, meshed by the standard method:
