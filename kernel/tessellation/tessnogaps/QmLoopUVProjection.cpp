@@ -72,6 +72,15 @@ double Distance2(const QmgVector2d& a, const QmgVector2d& b) {
   return du * du + dv * dv;
 }
 
+// A Newton projection from a hint ends once its next step would move the
+// foot by less than this share of the projection tolerance or of the chord
+// height asked of the mesh, whichever is smaller (a fine mesh of a part
+// whose faces are thin asks for less than the tolerance): the UV names the
+// point as well as the foot to the parameters' resolution does, and the
+// steps that chase the last digits (one or two evaluations of the second
+// partials in four or five) are left out.
+constexpr double kSettledShare = 1e-2;
+
 // On a B-spline surface closed in neither direction, a loop point that
 // lies on the surface (within the projection tolerance) is found by a
 // Newton projection from the hint, its neighbour's UV (moved into the
@@ -95,7 +104,10 @@ bool ProjectFromHint(const LoopStripeContext& c, const QmgVector3d& point, const
   uint8_t found = 0;
   double tolerance = pt;
   const double size = c.m_dSurfaceSize > 0.0 ? c.m_dSurfaceSize : QmSurfaceClosureTable::CharacteristicSize(surface);
-  const uint32_t status = surface.ProjectPointLocalOfSize(size, nullptr, point, start, &tolerance, &found, &result);
+  const double chord =
+      c.m_pRequest != nullptr && c.m_pRequest->m_dChordHeight > 0.0 ? c.m_pRequest->m_dChordHeight : pt;
+  const uint32_t status = surface.ProjectPointLocalOfSize(size, nullptr, point, start, &tolerance, &found, &result,
+                                                          kSettledShare * std::min(pt, chord));
   if (status != 0 || found == 0 || !(result.m_dDistance <= std::max(pt, accepts))) return false;
   uv = QmgVector2d(result.m_dU, result.m_dV);
   return true;
