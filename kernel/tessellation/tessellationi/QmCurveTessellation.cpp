@@ -1528,6 +1528,10 @@ double CurveOffsetFromFace(const QmCoEdge& coEdge, double t0, double t1,
   }
   if (count == 0) return 0.0;
   const double tolerance = kQmTessEvaluationTolerance;
+  // The surface's size, found once for the body's faces (the projection
+  // from a start would work it out again, a grid of evaluations, for each
+  // point).
+  const double size = QmSurfaceClosureTable::CharacteristicSize(*surface);
   double largest = 0.0;
   for (int k = 0; k < kCurveSamples; ++k) {
     QmgVector3d p;
@@ -1538,8 +1542,8 @@ double CurveOffsetFromFace(const QmCoEdge& coEdge, double t0, double t1,
     uint8_t found = 0;
     QmgSurfacePointResult foot;
     QmgVector3d q;
-    if (surface->ProjectPointLocal(nullptr, p, starts[nearest], &tolerance, 0, 0, &found, &foot) != 0 || found != 1 ||
-        surface->Evaluate(QmgVector2d(foot.m_dU, foot.m_dV), &q) != 0)
+    if (surface->ProjectPointLocalOfSize(size, nullptr, p, starts[nearest], &tolerance, &found, &foot) != 0 ||
+        found != 1 || surface->Evaluate(QmgVector2d(foot.m_dU, foot.m_dV), &q) != 0)
       continue;
     largest = std::fmax(largest, std::sqrt(Squared(q - p)));
   }

@@ -72,6 +72,15 @@ double Distance2(const QmgVector2d& a, const QmgVector2d& b) {
   return du * du + dv * dv;
 }
 
+// A Newton projection from a hint ends once its next step would move the
+// foot by less than this share of the projection tolerance or of the chord
+// height asked of the mesh, whichever is smaller (a fine mesh of a part
+// whose faces are thin asks for less than the tolerance): the UV names the
+// point as well as the foot to the parameters' resolution does, and the
+// steps that chase the last digits (one or two evaluations of the second
+// partials in four or five) are left out.
+constexpr double kSettledShare = 1e-2;
+
 // On a B-spline surface closed in neither direction, a loop point that
 // lies on the surface (within the projection tolerance) is found by a
 // Newton projection from the hint, its neighbour's UV (moved into the
@@ -79,9 +88,14 @@ double Distance2(const QmgVector2d& a, const QmgVector2d& b) {
 // the foot nearest the hint that the whole search would pick; only a point
 // it does not find so is searched for over the whole surface. A caller
 // whose hint names the point's layer (its image on the co-edge's UV curve)
-// takes a foot farther off too, up to accepts (the edge's tolerance).
+// takes a foot farther off too, up to accepts (the edge's tolerance). A
+// point off the surface (an edge that keeps away from its face) has its
+// foot farther than that: a caller that takes feet up to offSurface takes
+// one that lies inside the domain, a nearest point of the surface next to
+// the hint, which is the candidate the whole search would pick there (a
+// search stopped on a side of the domain is left to the whole search).
 bool ProjectFromHint(const LoopStripeContext& c, const QmgVector3d& point, const QmgVector2d& hint, double pt,
-                     QmgVector2d& uv, double accepts = 0.0) {
+                     QmgVector2d& uv, double accepts = 0.0, double offSurface = 0.0) {
   const QmgSurface& surface = *c.m_pSurface;
   if (c.m_bClosedU || c.m_bClosedV || surface.GetType() != kQmgTypeBSplineSurface || surface.IsPeriodic(true) ||
       surface.IsPeriodic(false) || !(pt > 0.0))
@@ -95,8 +109,15 @@ bool ProjectFromHint(const LoopStripeContext& c, const QmgVector3d& point, const
   uint8_t found = 0;
   double tolerance = pt;
   const double size = c.m_dSurfaceSize > 0.0 ? c.m_dSurfaceSize : QmSurfaceClosureTable::CharacteristicSize(surface);
-  const uint32_t status = surface.ProjectPointLocalOfSize(size, nullptr, point, start, &tolerance, &found, &result);
-  if (status != 0 || found == 0 || !(result.m_dDistance <= std::max(pt, accepts))) return false;
+  const double chord =
+      c.m_pRequest != nullptr && c.m_pRequest->m_dChordHeight > 0.0 ? c.m_pRequest->m_dChordHeight : pt;
+  const uint32_t status = surface.ProjectPointLocalOfSize(size, nullptr, point, start, &tolerance, &found, &result,
+                                                          kSettledShare * std::min(pt, chord));
+  if (status != 0 || found == 0) return false;
+  if (!(result.m_dDistance <= std::max(pt, accepts)) &&
+      !(result.m_dDistance <= offSurface && result.m_dU > d.m_min.m_dX && result.m_dU < d.m_max.m_dX &&
+        result.m_dV > d.m_min.m_dY && result.m_dV < d.m_max.m_dY))
+    return false;
   uv = QmgVector2d(result.m_dU, result.m_dV);
   return true;
 }
@@ -127,7 +148,7 @@ void SnapTowardsReference(const LoopStripeContext& c, const QmgVector2d& referen
 // back across the seam towards the hint when it lies on the seam.
 int ProjectNear(const LoopStripeContext& c, const QmgVector3d& point, const QmgVector2d& hint, double pt, double ct,
                 QmgVector2d& uv) {
-  if (ProjectFromHint(c, point, hint, pt, uv)) return 0;
+  if (ProjectFromHint(c, point, hint, pt, uv, 0.0, ct)) return 0;
   // Asked for every point of a loop: the candidates' array is this
   // thread's, kept from call to call (nothing here calls back into it).
   thread_local std::vector<QmgVector2d> candidates;

@@ -688,6 +688,10 @@ struct Newton {
   bool clamp;
   double size;  // of the surface, for the convergence test
   double lo[2], hi[2];  // clamping bounds when clamp is set
+  // A full step that would move the point by no more than this, from a
+  // point whose offset along each partial is no larger, ends the search
+  // where it stands (0: the search runs to the parameters' resolution).
+  double settled = 0.0;
 };
 
 // The share of a parameter's magnitude and range below which a step that
@@ -741,6 +745,12 @@ bool RunNewton(const Newton& nw, QmgVector2d* uv, QmgVector3d* foot, double* dis
           lambda = lambda == 0.0 ? 1e-3 : lambda * 10.0;
           continue;
         }
+      }
+      if (lambda == 0.0 && nw.settled > 0.0 && ou <= nw.settled && ov <= nw.settled &&
+          (su * du + sv * dv).SquaredLength() <= nw.settled * nw.settled) {
+        converged = true;
+        iter = 1000;
+        break;
       }
       double nu = u + du, nv = v + dv;
       if (nw.clamp) {
@@ -834,7 +844,7 @@ uint32_t QmgSurface::ProjectPointLocal(const QmgDomain* domain, const QmgVector3
 
 uint32_t QmgSurface::ProjectPointLocalOfSize(double size, const QmgDomain* domain, const QmgVector3d& point,
                                              const QmgVector2d& start, const double* tolerance, uint8_t* found,
-                                             QmgSurfacePointResult* result) const {
+                                             QmgSurfacePointResult* result, double settled) const {
   if (found == nullptr || result == nullptr || !IsFinite(point) || !std::isfinite(start.m_dX) ||
       !std::isfinite(start.m_dY))
     return QMG_FAIL(kQmgSurfaceBadArgument);
@@ -842,6 +852,7 @@ uint32_t QmgSurface::ProjectPointLocalOfSize(double size, const QmgDomain* domai
   QmgDomain d = (domain == nullptr || domain->IsEmpty()) ? GetDomain() : *domain;
   if (!IsFinite(d) || d.IsEmpty()) return QMG_FAIL(kQmgSurfaceBadArgument);
   Newton nw(*this, d, point, true, size);
+  if (settled > 0.0 && std::isfinite(settled)) nw.settled = settled;
   // A closed periodic direction over its whole period has no end: the
   // search crosses its seam and the result comes back into the domain.
   double period[2] = {0.0, 0.0};

@@ -4,7 +4,8 @@
 // and off it along its normal, on a net by the origin and on the
 // same net moved far from it (where the distance's rounding is coarser
 // than the last steps, which the search must stop short of without
-// stopping short of the foot).
+// stopping short of the foot), and, told the distance the caller needs the
+// foot to, ends within it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,6 +73,29 @@ TEST(QmgSurfaceLocalProjection, NewtonEndsOnTheFoot) {
     EXPECT_NEAR(r.m_dV, c.foot.m_dY, 1e-9) << c.name;
     EXPECT_NEAR(r.m_dDistance, std::fabs(c.off), 1e-9) << c.name;
     EXPECT_LE(std::sqrt((r.m_point - d[0]).SquaredLength()), 1e-8) << c.name;
+    // A search told to end once its steps move the point by less than a
+    // distance ends that near the foot, not at its start nor a step short
+    // of it; a distance that is not positive and finite asks for the whole
+    // search.
+    for (const double settled : {1e-6, 1e-3}) {
+      QmgSurfacePointResult e;
+      ASSERT_EQ(s->ProjectPointLocalOfSize(s->GetCharacteristicSize(), nullptr, point, c.start, nullptr, &found, &e,
+                                           settled),
+                0u)
+          << c.name;
+      EXPECT_EQ(found, 1) << c.name << " settled " << settled;
+      EXPECT_LE(std::sqrt((e.m_point - d[0]).SquaredLength()), settled) << c.name << " settled " << settled;
+      EXPECT_NEAR(e.m_dDistance, std::fabs(c.off), settled) << c.name << " settled " << settled;
+    }
+    for (const double whole : {0.0, -1.0, std::nan(""), HUGE_VAL}) {
+      QmgSurfacePointResult e;
+      ASSERT_EQ(s->ProjectPointLocalOfSize(s->GetCharacteristicSize(), nullptr, point, c.start, nullptr, &found, &e,
+                                           whole),
+                0u)
+          << c.name;
+      EXPECT_EQ(e.m_dU, r.m_dU) << c.name << " settled " << whole;
+      EXPECT_EQ(e.m_dV, r.m_dV) << c.name << " settled " << whole;
+    }
   }
 }
 

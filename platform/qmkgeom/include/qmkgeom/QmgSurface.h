@@ -315,10 +315,13 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   // GetCharacteristicSize returns, which costs evaluations of the surface):
   // a caller projecting many points onto one surface works it out once.
   // The size only scales the test of convergence; the answers are those of
-  // ProjectPointLocal for that size.
+  // ProjectPointLocal for that size. settled (0: none): a Newton step that
+  // would move the point by no more than this distance ends the search
+  // where it stands, for a caller that needs the foot no nearer than that
+  // (a few evaluations fewer than the search to the parameters' resolution).
   uint32_t ProjectPointLocalOfSize(double size, const QmgDomain* domain, const QmgVector3d& point,
                                    const QmgVector2d& start, const double* tolerance, uint8_t* found,
-                                   QmgSurfacePointResult* result) const;
+                                   QmgSurfacePointResult* result, double settled = 0.0) const;
   // Parameters of a point of the surface (nearest projection): 20 when the
   // point is farther than the tolerance (null: 1e-6).
   uint32_t InvertPoint(const QmgVector3d& point, const double* tolerance, QmgVector2d* uv) const;

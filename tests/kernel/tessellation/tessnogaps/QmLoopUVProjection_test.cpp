@@ -6,14 +6,19 @@
 // keeps the layer its UV curve runs on. On a cylinder, points on its seam
 // (or within the co-edge's tolerance of it) take the side the walk comes
 // from; points off the seam keep their foot however far the walk's hint.
+// On an open bowl, points standing off the surface (beyond the projection
+// tolerance, within the co-edge's) take their nearest points, as points on
+// it do.
 #include "tessellation/tessnogaps/QmLoopUVProjection.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "../FoldedPatchSample.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgBlendXt.h"
 #include "qmkgeom/QmgCircle.h"
 #include "qmkgeom/QmgCylinder.h"
@@ -204,6 +209,65 @@ TEST(QmLoopUVProjection, SeamPointsTakeTheSideTheWalkComesFrom) {
     for (uint32_t i = 0; i < line.m_aPoints.m_uiCount; ++i) {
       EXPECT_NEAR(line.m_aPoints[i].m_oUV.m_dX, expected, 1e-6 * turn) << i;
       EXPECT_NEAR(line.m_aPoints[i].m_oUV.m_dY, heights[i], 1e-9) << i;
+    }
+  }
+}
+
+// A co-edge's points over a bicubic bowl on [0, 1]^2 (about 30 across),
+// walked from the previous co-edge's end: each point stands off the
+// surface along its normal at a known foot, and takes that foot's UV,
+// whether it lies on the surface, off it by more than the projection
+// tolerance or by most of the co-edge's tolerance.
+TEST(QmLoopUVProjection, PointsOffAnOpenBowlTakeTheirNearestPoints) {
+  const std::vector<double> knots = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
+  std::vector<QmgVector3d> net;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) {
+      const double x = 7.5 * i - 15.0, y = 7.5 * j - 15.0;
+      net.push_back(QmgVector3d(x, y, 0.02 * (x * x + y * y) + 0.01 * x * y));
+    }
+  QmgCountedPtr<QmgBSplineSurface> bowl;
+  ASSERT_EQ(QmgBSplineSurface::CreateWithFullKnots(3, 3, 5, 5, knots.data(), knots.data(), net.data(), nullptr, &bowl),
+            0u);
+  constexpr double kProjection = 1e-6, kCoEdgeTolerance = 0.5;
+  const struct {
+    const char* name;
+    double off;  // along the unit normal at the foot
+  } cases[] = {{"on the surface", 0.0},
+               {"ten times the projection tolerance above", 1e-5},
+               {"a fifth of the co-edge's tolerance below", -0.1},
+               {"most of the co-edge's tolerance above", 0.45}};
+  const QmgVector2d feet[] = {{0.2, 0.4}, {0.35, 0.45}, {0.5, 0.5}, {0.65, 0.55}, {0.8, 0.6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmgCountedPtr<QmgCurve> curve;
+    ASSERT_EQ(QmKGeomCreateSegmentCurve(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), 3, &curve), 0u);
+    QmCstPtr<QmEdge> edge(new QmEdge(nullptr, nullptr, curve.Get(), curve->GetInterval(), kCoEdgeTolerance));
+    QmCstPtr<QmLoop> loop(new QmLoop(1));
+    ASSERT_EQ(loop->AddCoEdge(new QmCoEdge(1, nullptr, nullptr, 1, edge.Get())), 0u);
+    QmGraphicParameters request;
+    request.m_dChordHeight = 1.0;
+    LoopStripeContext context = WalkContext(*bowl, *loop, request, 1);
+    context.m_dProjectionTolerance = kProjection;
+    CoEdgePolyline& line = context.m_aPolylines[0];
+    line.m_bFrom3DCurve = true;
+    for (const QmgVector2d& foot : feet) {
+      QmgVector3d d[4];
+      ASSERT_EQ(bowl->EvaluateDerivativesAt(foot, 1, nullptr, 0, d), 0u);
+      QmgVector3d normal = d[2].Cross(d[1]);
+      normal = normal * (1.0 / std::sqrt(normal.SquaredLength()));
+      QmEdgeTessPoint p;
+      p.m_dParameter = foot.m_dX;
+      p.m_oPoint = d[0] + normal * c.off;
+      p.m_oUV = QmgVector2d(-7, -7);
+      AppendEdgeTessPoint(line.m_aPoints, p);
+    }
+    const QmgVector2d previousEnd(0.15, 0.38);
+    ASSERT_EQ(ProjectCoEdgePolyline(line, &previousEnd, context, kProjection, kCoEdgeTolerance), 0);
+    ASSERT_EQ(line.m_aPoints.m_uiCount, 5u);
+    for (uint32_t i = 0; i < 5; ++i) {
+      EXPECT_NEAR(line.m_aPoints[i].m_oUV.m_dX, feet[i].m_dX, 1e-7) << i;
+      EXPECT_NEAR(line.m_aPoints[i].m_oUV.m_dY, feet[i].m_dY, 1e-7) << i;
     }
   }
 }
