@@ -234,22 +234,20 @@ class QM_KERNEL_API DelaunayMesh {
 
   template <class F>
   void ForEachLiveVertex(F&& f) {
-    for (uint32_t i = 0; i < m_vertices.SlotCount(); ++i) {
-      DelaunayVertex* v = m_vertices.Slot(i);
+    m_vertices.ForEachSlot([&](DelaunayVertex* v) {
       if (!IsDead(v)) f(v);
-    }
+    });
   }
   template <class F>
   void ForEachLiveTriangle(F&& f) {
-    for (uint32_t i = 0; i < m_triangles.SlotCount(); ++i) {
-      DelaunayTriangle* t = m_triangles.Slot(i);
+    m_triangles.ForEachSlot([&](DelaunayTriangle* t) {
       if (!t->m_bDead) f(t);
-    }
+    });
   }
   uint32_t LiveTriangleCount() const { return m_triangles.LiveCount(); }
   template <class F>
   void ForEachSegment(F&& f) {
-    for (uint32_t i = 0; i < m_segments.SlotCount(); ++i) f(m_segments.Slot(i));
+    m_segments.ForEachSlot(f);
   }
   uint32_t SegmentCount() const { return m_segments.SlotCount(); }
 
