@@ -58,6 +58,13 @@ struct DelaunayVertex {
 constexpr uint32_t kDeadVertex = 0xC0000000u;
 constexpr uint32_t kNoPoint = 0xFFFFFFFFu;
 
+// The edge after and before orientation o (0, 1 or 2) round its triangle,
+// without a division.
+constexpr int NextOrient(int o) { return o == 2 ? 0 : o + 1; }
+constexpr int PrevOrient(int o) { return o == 0 ? 2 : o - 1; }
+// Orientation o turned on by k (0, 1 or 2) edges.
+constexpr int TurnOrient(int o, int k) { return o + k >= 3 ? o + k - 3 : o + k; }
+
 struct OrientedTriangle {
   DelaunayTriangle* tri = nullptr;
   int orient = 0;
@@ -125,17 +132,17 @@ class QM_KERNEL_API DelaunayMesh {
   DelaunayMesh& operator=(const DelaunayMesh&) = delete;
 
   // --- navigation -------------------------------------------------------
-  static DelaunayVertex* Org(const OrientedTriangle& t) { return t.tri->m_corner[(t.orient + 1) % 3]; }
-  static DelaunayVertex* Dest(const OrientedTriangle& t) { return t.tri->m_corner[(t.orient + 2) % 3]; }
+  static DelaunayVertex* Org(const OrientedTriangle& t) { return t.tri->m_corner[NextOrient(t.orient)]; }
+  static DelaunayVertex* Dest(const OrientedTriangle& t) { return t.tri->m_corner[PrevOrient(t.orient)]; }
   static DelaunayVertex* Apex(const OrientedTriangle& t) { return t.tri->m_corner[t.orient]; }
-  static OrientedTriangle Lnext(const OrientedTriangle& t) { return {t.tri, (t.orient + 1) % 3}; }
-  static OrientedTriangle Lprev(const OrientedTriangle& t) { return {t.tri, (t.orient + 2) % 3}; }
+  static OrientedTriangle Lnext(const OrientedTriangle& t) { return {t.tri, NextOrient(t.orient)}; }
+  static OrientedTriangle Lprev(const OrientedTriangle& t) { return {t.tri, PrevOrient(t.orient)}; }
   static OrientedTriangle Sym(const OrientedTriangle& t) {
     return {t.tri->m_neighbour[t.orient], t.tri->m_neighbour[t.orient] ? t.tri->m_neighbourOrient[t.orient] : 0};
   }
   static DelaunaySegment* SegmentOf(const OrientedTriangle& t) { return t.tri->m_segment[t.orient]; }
-  static uint8_t OrgShift(const OrientedTriangle& t) { return t.tri->m_shift[(t.orient + 1) % 3]; }
-  static uint8_t DestShift(const OrientedTriangle& t) { return t.tri->m_shift[(t.orient + 2) % 3]; }
+  static uint8_t OrgShift(const OrientedTriangle& t) { return t.tri->m_shift[NextOrient(t.orient)]; }
+  static uint8_t DestShift(const OrientedTriangle& t) { return t.tri->m_shift[PrevOrient(t.orient)]; }
   static uint8_t ApexShift(const OrientedTriangle& t) { return t.tri->m_shift[t.orient]; }
   // Corner i of the triangle where the triangle sees it (its shift bits
   // applied).
@@ -144,8 +151,8 @@ class QM_KERNEL_API DelaunayMesh {
     out[0] = (t->m_shift[i] & kShiftU) ? v->u + stPeriodU : v->u;
     out[1] = (t->m_shift[i] & kShiftV) ? v->v + stPeriodV : v->v;
   }
-  void OrgUV(const OrientedTriangle& t, double out[2]) const { CornerUV(t.tri, (t.orient + 1) % 3, out); }
-  void DestUV(const OrientedTriangle& t, double out[2]) const { CornerUV(t.tri, (t.orient + 2) % 3, out); }
+  void OrgUV(const OrientedTriangle& t, double out[2]) const { CornerUV(t.tri, NextOrient(t.orient), out); }
+  void DestUV(const OrientedTriangle& t, double out[2]) const { CornerUV(t.tri, PrevOrient(t.orient), out); }
   void ApexUV(const OrientedTriangle& t, double out[2]) const { CornerUV(t.tri, t.orient, out); }
   bool IsPeriodic() const { return stClosedU || stClosedV; }
   // Closes the scaled plane in u and/or v with the given periods; the
@@ -227,22 +234,20 @@ class QM_KERNEL_API DelaunayMesh {
 
   template <class F>
   void ForEachLiveVertex(F&& f) {
-    for (uint32_t i = 0; i < m_vertices.SlotCount(); ++i) {
-      DelaunayVertex* v = m_vertices.Slot(i);
+    m_vertices.ForEachSlot([&](DelaunayVertex* v) {
       if (!IsDead(v)) f(v);
-    }
+    });
   }
   template <class F>
   void ForEachLiveTriangle(F&& f) {
-    for (uint32_t i = 0; i < m_triangles.SlotCount(); ++i) {
-      DelaunayTriangle* t = m_triangles.Slot(i);
+    m_triangles.ForEachSlot([&](DelaunayTriangle* t) {
       if (!t->m_bDead) f(t);
-    }
+    });
   }
   uint32_t LiveTriangleCount() const { return m_triangles.LiveCount(); }
   template <class F>
   void ForEachSegment(F&& f) {
-    for (uint32_t i = 0; i < m_segments.SlotCount(); ++i) f(m_segments.Slot(i));
+    m_segments.ForEachSlot(f);
   }
   uint32_t SegmentCount() const { return m_segments.SlotCount(); }
 

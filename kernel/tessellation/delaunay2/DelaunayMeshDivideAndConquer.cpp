@@ -21,8 +21,8 @@ inline void SetCorner(const OrientedTriangle& t, int i, DelaunayVertex* v) {
   t.tri->m_corner[i] = v;
   if (v != nullptr) v->m_pTriangle = t.tri;
 }
-inline void SetOrg(const OrientedTriangle& t, DelaunayVertex* v) { SetCorner(t, (t.orient + 1) % 3, v); }
-inline void SetDest(const OrientedTriangle& t, DelaunayVertex* v) { SetCorner(t, (t.orient + 2) % 3, v); }
+inline void SetOrg(const OrientedTriangle& t, DelaunayVertex* v) { SetCorner(t, NextOrient(t.orient), v); }
+inline void SetDest(const OrientedTriangle& t, DelaunayVertex* v) { SetCorner(t, PrevOrient(t.orient), v); }
 inline void SetApex(const OrientedTriangle& t, DelaunayVertex* v) { SetCorner(t, t.orient, v); }
 
 // The order of the sort (u, then v) and of the cuts (the axis coordinate,

@@ -203,9 +203,8 @@ void DelaunayMesh::FlipTowardsSpaceDelaunay(const SurfacePointAt& surfacePoint, 
 }
 
 void DelaunayMesh::StraightenGridDiagonals() {
-  for (uint32_t i = 0; i < m_triangles.SlotCount(); ++i) {
-    DelaunayTriangle* t = m_triangles.Slot(i);
-    if (t->m_bDead || t->m_bExterior) continue;
+  m_triangles.ForEachSlot([&](DelaunayTriangle* t) {
+    if (t->m_bDead || t->m_bExterior) return;
     for (int o = 0; o < 3; ++o) {
       const OrientedTriangle ot{t, o};
       const DelaunayVertex* org = Org(ot);
@@ -220,15 +219,14 @@ void DelaunayMesh::StraightenGridDiagonals() {
         break;
       }
     }
-  }
+  });
 }
 
 void DelaunayMesh::ChooseGridDiagonalsNearerSurface(const SurfacePointAt& surfacePoint) {
   // One look at each rectangle: from the triangle below its diagonal from
   // lower left to upper right, as the straightening leaves it.
-  for (uint32_t i = 0; i < m_triangles.SlotCount(); ++i) {
-    DelaunayTriangle* t = m_triangles.Slot(i);
-    if (t->m_bDead || t->m_bExterior) continue;
+  m_triangles.ForEachSlot([&](DelaunayTriangle* t) {
+    if (t->m_bDead || t->m_bExterior) return;
     for (int o = 0; o < 3; ++o) {
       const OrientedTriangle ot{t, o};
       const DelaunayVertex* org = Org(ot);
@@ -249,7 +247,7 @@ void DelaunayMesh::ChooseGridDiagonalsNearerSurface(const SurfacePointAt& surfac
       if (then < now && CanFlip(ot)) FlipTriangleEdge(ot);
       break;
     }
-  }
+  });
 }
 
 }  // namespace qmdelaunay

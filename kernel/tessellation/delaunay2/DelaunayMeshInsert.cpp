@@ -58,7 +58,7 @@ void DelaunayMesh::AttachEdge(DelaunayTriangle* t, int orient, const Edge& e) {
 }
 
 DelaunayMesh::Corner DelaunayMesh::CornerOf(const OrientedTriangle& t, int which) const {
-  const int i = (t.orient + which) % 3;
+  const int i = TurnOrient(t.orient, which);
   const uint8_t s = t.tri->m_shift[i];
   return {t.tri->m_corner[i], (s & kShiftU) ? 1 : 0, (s & kShiftV) ? 1 : 0};
 }

@@ -71,12 +71,12 @@ int DelaunayMesh::DelaunayLocate(const double* point, OrientedTriangle& t, int* 
   const double wrapped[2] = {WrapCoordinate(point[0], 0), WrapCoordinate(point[1], 1)};
   int fu = 0, fv = 0;
   auto corner = [&](const OrientedTriangle& x, int which, double out[2]) {
-    CornerUV(x.tri, (x.orient + which) % 3, out);
+    CornerUV(x.tri, TurnOrient(x.orient, which), out);
     if (fu != 0) out[0] += fu * stPeriodU;
     if (fv != 0) out[1] += fv * stPeriodV;
   };
   auto found = [&](const OrientedTriangle& x, int which) {
-    const uint8_t s = x.tri->m_shift[(x.orient + which) % 3];
+    const uint8_t s = x.tri->m_shift[TurnOrient(x.orient, which)];
     stLocateShiftU = (s & kShiftU) ? 1 : 0;
     stLocateShiftV = (s & kShiftV) ? 1 : 0;
   };
@@ -166,8 +166,8 @@ int DelaunayMesh::DelaunayLocate(const double* point, OrientedTriangle& t, int* 
   for (uint32_t steps = 1;; ++steps) {
     // The walk goes on across one of the two edges ahead: start loading
     // both neighbours while this triangle's tests run.
-    __builtin_prefetch(t.tri->m_neighbour[(t.orient + 1) % 3]);
-    __builtin_prefetch(t.tri->m_neighbour[(t.orient + 2) % 3]);
+    __builtin_prefetch(t.tri->m_neighbour[NextOrient(t.orient)]);
+    __builtin_prefetch(t.tri->m_neighbour[PrevOrient(t.orient)]);
     if (crossedCount != nullptr && t.tri->m_bExterior) {
       stRecentTriangle = t.tri;
       return result(LocOutside);
@@ -240,7 +240,7 @@ int DelaunayMesh::FindDirection(OrientedTriangle& t, const DelaunayVertex* targe
   }
   const double* o = org->UV();
   auto place = [&](const OrientedTriangle& x, int which, double out[2]) {
-    CornerUV(x.tri, (x.orient + which) % 3, out);
+    CornerUV(x.tri, TurnOrient(x.orient, which), out);
     const uint8_t s = OrgShift(x);
     if (s & kShiftU) out[0] -= stPeriodU;
     if (s & kShiftV) out[1] -= stPeriodV;

@@ -76,6 +76,18 @@ class DelaunayPool {
     const uint32_t b = static_cast<uint32_t>(std::bit_width(position / m_uiItemsPerBlock));
     return &m_blocks[b][position - BlockStart(b)];
   }
+  // Calls f(slot) for every slot handed out, dead or not, in allocation
+  // order: Slot(0), Slot(1) and so on, block by block without finding each
+  // one's block. Slots handed out while the walk runs are walked too.
+  template <class F>
+  void ForEachSlot(F&& f) {
+    for (uint32_t b = 0, start = 0; start < m_uiSlots; ++b) {
+      T* const base = m_blocks[b];
+      const size_t items = BlockItems(b);
+      for (size_t k = 0; k < items && start + k < m_uiSlots; ++k) f(base + k);
+      start += static_cast<uint32_t>(items);
+    }
+  }
   // The position of a record of this pool in allocation order.
   uint32_t SlotOf(const T* item) const {
     for (uint32_t b = 0; b < m_blocks.size(); ++b) {

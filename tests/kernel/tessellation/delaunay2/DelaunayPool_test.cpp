@@ -43,6 +43,36 @@ TEST(DelaunayPool, PositionsAndRecordsAgreeAcrossGrowingBlocks) {
   EXPECT_EQ(pool.SlotOf(&outside), 0xFFFFFFFFu);
 }
 
+// The walk over every slot visits Slot(0), Slot(1) ... in turn, dead ones
+// too, at every count around the blocks' ends (a walk that stops at a
+// block's end or reads past the last slot handed out shows here), and goes
+// on over the slots handed out while it runs, into new blocks.
+TEST(DelaunayPool, WalkVisitsEverySlotInOrderAcrossBlocks) {
+  constexpr uint32_t kBase = 3;
+  for (uint32_t count : {0u, 1u, 2u, 3u, 4u, 6u, 7u, 12u, 13u, 24u, 25u, 100u}) {
+    SCOPED_TRACE(count);
+    qmdelaunay::DelaunayPool<Record> pool(kBase);
+    for (uint32_t i = 0; i < count; ++i) pool.Alloc()->a = i;
+    if (count > 2) pool.Free(pool.Slot(1));
+    std::vector<Record*> walked;
+    pool.ForEachSlot([&](Record* r) { walked.push_back(r); });
+    ASSERT_EQ(walked.size(), count);
+    for (uint32_t i = 0; i < count; ++i) ASSERT_EQ(walked[i], pool.Slot(i)) << i;
+  }
+  qmdelaunay::DelaunayPool<Record> pool(kBase);
+  for (uint32_t i = 0; i < 5; ++i) pool.Alloc()->a = i;
+  // Each of the first ten records walked hands out one more: the walk
+  // reaches them all, the last in the fourth block.
+  uint32_t walked = 0;
+  pool.ForEachSlot([&](Record* r) {
+    EXPECT_EQ(r, pool.Slot(walked));
+    if (walked++ < 10) pool.Alloc()->a = 100 + walked;
+  });
+  EXPECT_EQ(walked, 15u);
+  EXPECT_EQ(pool.SlotCount(), 15u);
+  EXPECT_EQ(pool.BlockCount(), 4u);
+}
+
 TEST(DelaunayPool, FreedRecordsComeBackBeforeFreshSlots) {
   qmdelaunay::DelaunayPool<Record> pool(4);
   std::vector<Record*> made;
