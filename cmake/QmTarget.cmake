@@ -17,6 +17,11 @@ function(qm_configure_target target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra
     -ffp-contract=off
+    # Calls between a library's own exported functions bind within it and
+    # may be inlined (nobody interposes them: the triangulator's mesh and
+    # the sibling library's evaluation call their exported methods all the
+    # time); with contraction off, inlining changes no result.
+    -fno-semantic-interposition
     $<$<COMPILE_LANGUAGE:CXX>:-fvisibility-inlines-hidden>)
   if(QM_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
