@@ -132,10 +132,13 @@ struct SinCosPairInRange {
 // SinCosInRange in the two lanes of one value (sin's in the first, cos's
 // in the second): the same operations on the same values lane by lane,
 // so the same results to the bit, in half the operations of the
-// polynomials.
-struct SinCosInLanes {
-  double c, s;
-  [[gnu::always_inline]] explicit SinCosInLanes(double x) {
+// polynomials. Before the quadrant's turn: cr and sr, the cos and sin of
+// the reduced angle, and q, the quadrant (the angle is the reduced one
+// plus q quarter turns, modulo four).
+struct ReducedSinCosInLanes {
+  double cr, sr;
+  unsigned q;
+  [[gnu::always_inline]] explicit ReducedSinCosInLanes(double x) {
     using T = SinCosInRange;
     const SinCosLaneConstants* table = &kSinCosLanes;
     asm("" : "+r"(table));
@@ -148,10 +151,54 @@ struct SinCosInLanes {
     const double hz = 0.5 * z, w = 1.0 - hz;
     // (r + (z r) sinPoly, ((1 - w) - hz) + z^2 cosPoly).
     const Pair ends = Pair{r, (1.0 - w) - hz} + Pair{z * r, z2[0]} * poly;
-    const double sr = ends[0], cr = w + ends[1];
-    const double* f = T::kTurn[static_cast<unsigned>(static_cast<long long>(n)) & 3u];
-    s = sr * f[0] + cr * f[1];
-    c = sr * f[2] + cr * f[3];
+    sr = ends[0];
+    cr = w + ends[1];
+    q = static_cast<unsigned>(static_cast<long long>(n)) & 3u;
+  }
+};
+
+struct SinCosInLanes {
+  double c, s;
+  [[gnu::always_inline]] explicit SinCosInLanes(double x) {
+    const ReducedSinCosInLanes a(x);
+    const double* f = SinCosInRange::kTurn[a.q];
+    s = a.sr * f[0] + a.cr * f[1];
+    c = a.sr * f[2] + a.cr * f[3];
+  }
+};
+
+// The quadrant's turn moved onto a frame's x and y axes (X, Y), so that
+// X c + Y s, with (c, s) the cos and sin of the angle, is A cr + B sr
+// with (cr, sr) those of the reduced angle: (A, B) is (X, Y), (Y, -X),
+// (-X, -Y) or (-Y, X) in quadrants 0 to 3. The same values to the bit as
+// the turn in SinCosInRange followed by those products: in quadrants 1
+// to 3, c and s are +-cr or +-sr exactly, the products of the turn with
+// 0 adding a 0 that leaves them as they are (cr is never 0; sr is +0 at
+// a reduced angle of 0, which only the angle 0 has, in quadrant 0, where
+// sr stays +0), so each product of the placement changes its sign at
+// most, which the axis takes instead, and each sum has its two terms
+// exchanged at most. The axes are chosen by their address and the signs
+// go into their factors (the radius times the axis' scale), so that none
+// of this waits for cr and sr.
+//   a, b: X or Y, by their address (the quadrant of successive calls is
+//   not predictable: no branch); scaleA, scaleB: their scales; sign: the
+//   signs of A and B.
+inline constexpr double kQuadrantSigns[4][2] = {{1.0, 1.0}, {1.0, -1.0}, {-1.0, -1.0}, {-1.0, 1.0}};
+static_assert(offsetof(QmgAxis2Placement, m_yAxis) == offsetof(QmgAxis2Placement, m_xAxis) + sizeof(QmgVector3d) &&
+              offsetof(QmgVector3d, m_dY) == offsetof(QmgVector3d, m_dX) + sizeof(double));
+
+struct QuadrantAxes {
+  const QmgVector3d *a, *b;
+  const double *scaleA, *scaleB;
+  const double* sign;
+  [[gnu::always_inline]] QuadrantAxes(const QmgAxis2Placement& p, unsigned q) : sign(kQuadrantSigns[q]) {
+    const std::size_t odd = q & 1u;
+    const unsigned char* axes = reinterpret_cast<const unsigned char*>(&p.m_xAxis);
+    const unsigned char* scales = reinterpret_cast<const unsigned char*>(&p.m_scale.m_dX);
+    a = reinterpret_cast<const QmgVector3d*>(axes + odd * sizeof(QmgVector3d));
+    b = reinterpret_cast<const QmgVector3d*>(axes + (odd ^ 1u) * sizeof(QmgVector3d));
+    scaleA = reinterpret_cast<const double*>(scales + odd * sizeof(double));
+    scaleB = reinterpret_cast<const double*>(scales + (odd ^ 1u) * sizeof(double));
   }
 };
 
@@ -433,20 +480,26 @@ template <uint32_t kOrder>
 template <uint32_t kOrder>
 [[gnu::noinline]] uint32_t PlaceCylinder(const QmgCylinder& cylinder, double s, double t, double ku, double kv,
                                          QmgVector3d* out) {
-  const SinCosInLanes ts(s);
+  const ReducedSinCosInLanes ts(s);
   const QmgAxis2Placement& p = cylinder.m_placement;
   const double r = cylinder.m_dRadius;
-  const double rx = r * p.m_scale.m_dX, ry = r * p.m_scale.m_dY, sz = p.m_scale.m_dZ;
+  // The axes of the quadrant's turn (see QuadrantAxes) with the radius,
+  // their scales and signs: A goes with cr, B with sr.
+  const QuadrantAxes turned(p, ts.q);
+  const QmgVector3d& axisA = *turned.a;
+  const QmgVector3d& axisB = *turned.b;
+  const double ra = r * *turned.scaleA * turned.sign[0], rb = r * *turned.scaleB * turned.sign[1];
+  const double sz = p.m_scale.m_dZ;
   if constexpr (kOrder == 0) {
     // The point alone: the same operations in scalars (shorter here than
     // the lanes below).
     const double zt = sz * t;
-    auto coordinate = [&](double x, double y, double z, double o) {
-      return (x * rx * ts.c + y * ry * ts.s) + (z * zt + o);
+    auto coordinate = [&](double a, double b, double z, double o) {
+      return (a * ra * ts.cr + b * rb * ts.sr) + (z * zt + o);
     };
-    const double px = coordinate(p.m_xAxis.m_dX, p.m_yAxis.m_dX, p.m_zAxis.m_dX, p.m_origin.m_dX);
-    const double py = coordinate(p.m_xAxis.m_dY, p.m_yAxis.m_dY, p.m_zAxis.m_dY, p.m_origin.m_dY);
-    const double pz = coordinate(p.m_xAxis.m_dZ, p.m_yAxis.m_dZ, p.m_zAxis.m_dZ, p.m_origin.m_dZ);
+    const double px = coordinate(axisA.m_dX, axisB.m_dX, p.m_zAxis.m_dX, p.m_origin.m_dX);
+    const double py = coordinate(axisA.m_dY, axisB.m_dY, p.m_zAxis.m_dY, p.m_origin.m_dY);
+    const double pz = coordinate(axisA.m_dZ, axisB.m_dZ, p.m_zAxis.m_dZ, p.m_origin.m_dZ);
     out->m_dX = px;
     out->m_dY = py;
     out->m_dZ = pz;
@@ -456,22 +509,24 @@ template <uint32_t kOrder>
     return EvaluateOtherLowOrder(cylinder, s, t, ku, kv, 0, true, true, out);
   }
   // Axes: x and y coordinates as pairs, z coordinates apart.
-  const Pair x = LoadPair(p.m_xAxis) * rx, y = LoadPair(p.m_yAxis) * ry, z = LoadPair(p.m_zAxis);
-  const double xz = p.m_xAxis.m_dZ * rx, yz = p.m_yAxis.m_dZ * ry, zz = p.m_zAxis.m_dZ;
+  const Pair x = LoadPair(axisA) * ra, y = LoadPair(axisB) * rb, z = LoadPair(p.m_zAxis);
+  const double xz = axisA.m_dZ * ra, yz = axisB.m_dZ * rb, zz = p.m_zAxis.m_dZ;
   const double zt = sz * t;
   // The values' test, not HasModerateFactors: for the cylinder's few
   // values the test costs less than deciding beforehand (unlike the
   // torus's and the sphere's).
-  const Pair point = (x * ts.c + y * ts.s) + (z * zt + LoadPair(p.m_origin));
-  const double pointZ = (xz * ts.c + yz * ts.s) + (zz * zt + p.m_origin.m_dZ);
+  const Pair point = (x * ts.cr + y * ts.sr) + (z * zt + LoadPair(p.m_origin));
+  const double pointZ = (xz * ts.cr + yz * ts.sr) + (zz * zt + p.m_origin.m_dZ);
   Pair ds = {}, dt = {};
   double dsZ = 0.0, dtZ = 0.0;
   if constexpr (kOrder == 1) {
     // Exchanged parameters exchange the two first partials and their
-    // factors.
+    // factors. d/ds = Y (c k) - X (s k) with the map's factor k, that is
+    // B (cr k) - A (sr k) (the same terms, or the same terms negated and
+    // exchanged, which leaves the difference as it is).
     const bool swapped = cylinder.m_bSwapped;
     const double ks = swapped ? kv : ku, kt = (swapped ? ku : kv) * sz;
-    const double ck = ts.c * ks, sk = ts.s * ks;
+    const double ck = ts.cr * ks, sk = ts.sr * ks;
     ds = y * ck - x * sk;
     dt = z * kt;
     dsZ = yz * ck - xz * sk;
