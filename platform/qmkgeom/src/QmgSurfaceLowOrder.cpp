@@ -252,15 +252,31 @@ static_assert(std::is_standard_layout_v<QmgAxis2Placement> && sizeof(QmgAxis2Pla
 //   beforehand for the first partials of tori and spheres (for the cone's
 //   shorter evaluation the test of the values costs less; the point
 //   alone is placed by Place).
-template <uint32_t kOrder, bool kDecideBefore>
-[[gnu::always_inline]] inline uint32_t PlaceRevolved(const QmgSurface& surface, double cs, double ss, Pair p, Pair z,
-                                                     Pair sizes, double ku, double kv, QmgVector3d* out) {
+//   quadrant: with kTurned, cs and ss are the cos and sin of the reduced
+//   angle and the quadrant's turn goes into the x and y axes (see
+//   QuadrantAxes); otherwise those of the angle, and 0.
+template <uint32_t kOrder, bool kDecideBefore, bool kTurned = false>
+[[gnu::always_inline]] inline uint32_t PlaceRevolved(const QmgSurface& surface, double cs, double ss, unsigned quadrant,
+                                                     Pair p, Pair z, Pair sizes, double ku, double kv,
+                                                     QmgVector3d* out) {
   const QmgAxis2Placement& pl = surface.m_placement;
   const bool moderate = kOrder == 1 && kDecideBefore && HasModerateFactors(pl, sizes, ku, kv);
-  const double sx = pl.m_scale.m_dX, sy = pl.m_scale.m_dY, sz = pl.m_scale.m_dZ;
+  const double sz = pl.m_scale.m_dZ;
   // The placement's scaled columns (a product with a unit scale is exact).
-  const double x0 = pl.m_xAxis.m_dX * sx, x1 = pl.m_xAxis.m_dY * sx, x2 = pl.m_xAxis.m_dZ * sx;
-  const double y0 = pl.m_yAxis.m_dX * sy, y1 = pl.m_yAxis.m_dY * sy, y2 = pl.m_yAxis.m_dZ * sy;
+  const QmgVector3d* ex = &pl.m_xAxis;
+  const QmgVector3d* ey = &pl.m_yAxis;
+  double sx = pl.m_scale.m_dX, sy = pl.m_scale.m_dY;
+  if constexpr (kTurned) {
+    const QuadrantAxes turned(pl, quadrant);
+    ex = turned.a;
+    ey = turned.b;
+    sx = *turned.scaleA * turned.sign[0];
+    sy = *turned.scaleB * turned.sign[1];
+  } else {
+    (void)quadrant;
+  }
+  const double x0 = ex->m_dX * sx, x1 = ex->m_dY * sx, x2 = ex->m_dZ * sx;
+  const double y0 = ey->m_dX * sy, y1 = ey->m_dY * sy, y2 = ey->m_dZ * sy;
   const double z0 = pl.m_zAxis.m_dX * sz, z1 = pl.m_zAxis.m_dY * sz, z2 = pl.m_zAxis.m_dZ * sz;
   const Pair a = p * cs, b = p * ss;
   // Exchanged parameters exchange the two first partials and their
@@ -447,7 +463,7 @@ template <uint32_t kOrder>
   }
   // r cos t + R and r (-sin t) + -0 (exact).
   const Pair p = r * Pair{a.c[1], -a.s[1]} + Pair{torus.m_dMajorRadius, -0.0};
-  return Traced(PlaceRevolved<kOrder, true>(torus, a.c[0], a.s[0], p, r * Pair{a.s[1], a.c[1]},
+  return Traced(PlaceRevolved<kOrder, true>(torus, a.c[0], a.s[0], 0, p, r * Pair{a.s[1], a.c[1]},
                                             Abs(Pair{r, torus.m_dMajorRadius}), ku, kv, out));
 }
 
@@ -462,7 +478,7 @@ template <uint32_t kOrder>
     Set(own[0], rc * a.c[0], rc * a.s[0], r * a.s[1]);
     return Traced(Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(sphere, ku, kv, 0, own, out));
   }
-  return Traced(PlaceRevolved<kOrder, true>(sphere, a.c[0], a.s[0], r * Pair{a.c[1], -a.s[1]},
+  return Traced(PlaceRevolved<kOrder, true>(sphere, a.c[0], a.s[0], 0, r * Pair{a.c[1], -a.s[1]},
                                             r * Pair{a.s[1], a.c[1]}, Abs(Pair{r, 0.0}), ku, kv, out));
 }
 
@@ -568,9 +584,9 @@ template <uint32_t kOrder>
     ConeLowOrder<SinCosInLanes>(cone.m_dRadius, k, s, t, 0, own);
     return Traced(Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(cone, ku, kv, 0, own, out));
   }
-  const SinCosInLanes a(s);
-  return Traced(PlaceRevolved<kOrder, false>(cone, a.c, a.s, Pair{cone.m_dRadius + t * k, k}, Pair{t, 1.0}, Pair{},
-                                             ku, kv, out));
+  const ReducedSinCosInLanes a(s);
+  return Traced(PlaceRevolved<kOrder, false, true>(cone, a.cr, a.sr, a.q, Pair{cone.m_dRadius + t * k, k},
+                                                   Pair{t, 1.0}, Pair{}, ku, kv, out));
 }
 
 // Other kinds: their EvaluateOwn, with the sides in own directions (a
