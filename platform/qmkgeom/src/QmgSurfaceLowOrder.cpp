@@ -275,9 +275,17 @@ template <uint32_t kOrder, bool kDecideBefore, bool kTurned = false>
   } else {
     (void)quadrant;
   }
-  const double x0 = ex->m_dX * sx, x1 = ex->m_dY * sx, x2 = ex->m_dZ * sx;
-  const double y0 = ey->m_dX * sy, y1 = ey->m_dY * sy, y2 = ey->m_dZ * sy;
-  const double z0 = pl.m_zAxis.m_dX * sz, z1 = pl.m_zAxis.m_dY * sz, z2 = pl.m_zAxis.m_dZ * sz;
+  double x0 = ex->m_dX, x1 = ex->m_dY, x2 = ex->m_dZ;
+  double y0 = ey->m_dX, y1 = ey->m_dY, y2 = ey->m_dZ;
+  double z0 = pl.m_zAxis.m_dX, z1 = pl.m_zAxis.m_dY, z2 = pl.m_zAxis.m_dZ;
+  // Unit scales (the usual placement) leave the axes as they are (the
+  // products with 1 are exact); the same scales for every call on the
+  // surface, so a branch.
+  if (kTurned || __builtin_expect(!(sx == 1.0 && sy == 1.0 && sz == 1.0), 0)) {
+    x0 *= sx, x1 *= sx, x2 *= sx;
+    y0 *= sy, y1 *= sy, y2 *= sy;
+    z0 *= sz, z1 *= sz, z2 *= sz;
+  }
   const Pair a = p * cs, b = p * ss;
   // Exchanged parameters exchange the two first partials and their
   // factors.
