@@ -171,15 +171,15 @@ struct SinCosInLanes {
 // X c + Y s, with (c, s) the cos and sin of the angle, is A cr + B sr
 // with (cr, sr) those of the reduced angle: (A, B) is (X, Y), (Y, -X),
 // (-X, -Y) or (-Y, X) in quadrants 0 to 3. The same values to the bit as
-// the turn in SinCosInRange followed by those products: in quadrants 1
-// to 3, c and s are +-cr or +-sr exactly, the products of the turn with
-// 0 adding a 0 that leaves them as they are (cr is never 0; sr is +0 at
-// a reduced angle of 0, which only the angle 0 has, in quadrant 0, where
-// sr stays +0), so each product of the placement changes its sign at
-// most, which the axis takes instead, and each sum has its two terms
-// exchanged at most. The axes are chosen by their address and the signs
-// go into their factors (the radius times the axis' scale), so that none
-// of this waits for cr and sr.
+// the turn in SinCosInRange followed by those products: the turn's c and
+// s are +-cr or +-sr exactly (its product with 0 adds a zero, which
+// leaves a value other than 0 as it is; cr is never 0 and sr never -0,
+// and sr is 0 only at a reduced angle of 0, which no angle but 0 has, in
+// quadrant 0, where the turn adds +0 to it), so each product of the
+// placement has at most its sign changed, which the axis takes instead,
+// and each sum at most its two terms exchanged. The axes are chosen by
+// their address and the signs go into their factors (the radius times
+// the axis' scale), so that none of this waits for cr and sr.
 //   a, b: X or Y, by their address (the quadrant of successive calls is
 //   not predictable: no branch); scaleA, scaleB: their scales; sign: the
 //   signs of A and B.
@@ -696,13 +696,11 @@ inline bool IsPlainMap(const QmgParam1d& map) {
   const double ku = mapU.m_dScale, kv = mapV.m_dScale;
   const bool swapped = surface.m_bSwapped;
   const double s = swapped ? b : a, t = swapped ? a : b;
-  if (typeid(surface) == typeid(QmgBSplineSurface))
+  if (&typeid(surface) == &typeid(QmgBSplineSurface))
     return EvaluateBSplineLowOrder(static_cast<const QmgBSplineSurface&>(surface), s, t, ku, kv, order, uSide, vSide,
                                    out);
   return EvaluateOtherLowOrder(surface, s, t, ku, kv, order, uSide, vSide, out);
 }
-
-}  // namespace
 
 [[gnu::always_inline]] inline uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv,
                                                         uint32_t order, bool uSide, bool vSide, QmgVector3d* out) {
@@ -748,6 +746,8 @@ inline bool IsPlainMap(const QmgParam1d& map) {
   }
   return EvaluateOtherKind(surface, uv, order, uSide, vSide, out);
 }
+
+}  // namespace
 
 }  // namespace qmg_surface
 
