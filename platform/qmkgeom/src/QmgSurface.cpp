@@ -322,40 +322,41 @@ uint32_t QmgSurface::TransformControlPoints(const QmgAxis2Placement&) { return Q
 
 // --- evaluation ---------------------------------------------------------------
 
-// EvaluateDerivativesAt above order 1 (orders 0 and 1: QmgSurfaceLowOrder.cpp).
-uint32_t qmg_surface::EvaluateHigherOrder(const QmgSurface& surface, const QmgVector2d& uv, uint32_t order,
-                                          bool uSide, bool vSide, QmgVector3d* out) {
+uint32_t QmgSurface::EvaluateDerivativesAt(const QmgVector2d& uv, uint32_t order, const double* tolerance, int flag,
+                                           QmgVector3d* out, bool uSide, bool vSide) const {
+  (void)tolerance;
+  (void)flag;
+  if (__builtin_expect(order <= 1, 1)) return EvaluateLowOrder(*this, uv, order, uSide, vSide, out);
   if (out == nullptr || order > kQmgSurfaceMaxDerivativeOrder || !std::isfinite(uv.m_dX) ||
-      !std::isfinite(uv.m_dY) || !surface.m_map[0] || !surface.m_map[1])
+      !std::isfinite(uv.m_dY) || !m_map[0] || !m_map[1])
     return QMG_FAIL(kQmgSurfaceBadArgument);
   double s, t;
-  surface.ToOwn(uv.m_dX, uv.m_dY, &s, &t);
-  const bool swapped = surface.m_bSwapped;
-  double ku = surface.m_map[0]->GetOwnScale(), kv = surface.m_map[1]->GetOwnScale();
-  bool sSide = swapped ? vSide : uSide, tSide = swapped ? uSide : vSide;
-  if ((swapped ? kv : ku) < 0.0) sSide = !sSide;
-  if ((swapped ? ku : kv) < 0.0) tSide = !tSide;
+  ToOwn(uv.m_dX, uv.m_dY, &s, &t);
+  double ku = m_map[0]->GetOwnScale(), kv = m_map[1]->GetOwnScale();
+  bool sSide = m_bSwapped ? vSide : uSide, tSide = m_bSwapped ? uSide : vSide;
+  if ((m_bSwapped ? kv : ku) < 0.0) sSide = !sSide;
+  if ((m_bSwapped ? ku : kv) < 0.0) tSide = !tSide;
   // Only the (order + 1)^2 entries in use are cleared: clearing the whole
   // table cost more than evaluating a quadric.
   alignas(QmgVector3d) unsigned char ownStorage[sizeof(QmgVector3d) * kQmgSurfaceMaxDerivativeCount];
   QmgVector3d* own = reinterpret_cast<QmgVector3d*>(ownStorage);
   for (uint32_t k = 0, n = (order + 1) * (order + 1); k < n; ++k) new (own + k) QmgVector3d();
-  uint32_t status = surface.EvaluateOwn(s, t, order, own, sSide, tSide);
+  uint32_t status = EvaluateOwn(s, t, order, own, sSide, tSide);
   if (status != 0) return status;
   uint32_t m1 = order + 1;
   // The identity placement (the B-spline surface's: it has none of its
   // own) leaves the local vectors as they are: the same values without
   // the products by 0 and 1.
-  const bool placed = !(surface.m_placement == QmgAxis2Placement());
+  const bool placed = !(m_placement == QmgAxis2Placement());
   double pu = 1.0;
   for (uint32_t i = 0; i <= order; ++i) {
     double pv = 1.0;
     for (uint32_t j = 0; j <= order; ++j) {
-      const QmgVector3d& local = swapped ? own[j * m1 + i] : own[i * m1 + j];
+      const QmgVector3d& local = m_bSwapped ? own[j * m1 + i] : own[i * m1 + j];
       if (i + j == 0)
-        out[0] = placed ? surface.PlacePoint(local) : local;
+        out[0] = placed ? PlacePoint(local) : local;
       else
-        out[i * m1 + j] = (placed ? surface.PlaceVector(local) : local) * (pu * pv);
+        out[i * m1 + j] = (placed ? PlaceVector(local) : local) * (pu * pv);
       pv *= kv;
     }
     pu *= ku;

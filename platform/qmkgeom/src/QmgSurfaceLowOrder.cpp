@@ -669,47 +669,19 @@ inline bool IsPlainMap(const QmgParam1d& map) {
   return EvaluateOtherLowOrder(surface, swapped ? b : a, swapped ? a : b, ku, kv, order, uSide, vSide, out);
 }
 
-// A null output or map: the failure traced, apart and cold, so that the
-// evaluation below makes no call of its own but its last step.
-[[gnu::noinline, gnu::cold]] uint32_t BadArgument() { return QMG_FAIL(kQmgSurfaceBadArgument); }
+}  // namespace
 
-// Maps other than the plain ones, through their own functions: (u, v)
-// tested first (a map over a reference need not keep a non-finite
-// parameter non-finite).
-[[gnu::noinline]] uint32_t EvaluateThroughOtherMaps(const QmgSurface& surface, const QmgVector2d& uv, uint32_t order,
-                                                    bool uSide, bool vSide, QmgVector3d* out) {
-  if (!std::isfinite(uv.m_dX) || !std::isfinite(uv.m_dY)) return QMG_FAIL(kQmgSurfaceBadArgument);
-  return EvaluateThroughMaps(surface, uv, order, uSide, vSide, out);
-}
-
-// The kinds without a path of their own and the angles beyond the range
-// of SinCosInRange, with plain maps: (u, v) tested here (the kinds' paths
-// leave the test to their own range tests), then the B-spline surface's
-// path or the general one. The own parameters are read again here (the
-// caller passes on to this function without a frame of its own).
-[[gnu::noinline]] uint32_t EvaluateOtherKind(const QmgSurface& surface, const QmgVector2d& uv, uint32_t order,
-                                             bool uSide, bool vSide, QmgVector3d* out) {
-  if (!std::isfinite(uv.m_dX) || !std::isfinite(uv.m_dY)) return QMG_FAIL(kQmgSurfaceBadArgument);
+uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint32_t order, bool uSide, bool vSide,
+                          QmgVector3d* out) {
+  if (out == nullptr || !surface.m_map[0] || !surface.m_map[1]) return QMG_FAIL(kQmgSurfaceBadArgument);
   const QmgParam1d& mapU = *surface.m_map[0];
   const QmgParam1d& mapV = *surface.m_map[1];
-  const double a = mapU.Map(uv.m_dX), b = mapV.Map(uv.m_dY);
-  const double ku = mapU.m_dScale, kv = mapV.m_dScale;
-  const bool swapped = surface.m_bSwapped;
-  const double s = swapped ? b : a, t = swapped ? a : b;
-  if (&typeid(surface) == &typeid(QmgBSplineSurface))
-    return EvaluateBSplineLowOrder(static_cast<const QmgBSplineSurface&>(surface), s, t, ku, kv, order, uSide, vSide,
-                                   out);
-  return EvaluateOtherLowOrder(surface, s, t, ku, kv, order, uSide, vSide, out);
-}
-
-[[gnu::always_inline]] inline uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv,
-                                                        uint32_t order, bool uSide, bool vSide, QmgVector3d* out) {
-  const QmgParam1d* mapU = surface.m_map[0].Get();
-  const QmgParam1d* mapV = surface.m_map[1].Get();
-  if (out == nullptr || mapU == nullptr || mapV == nullptr) return BadArgument();
   // Plain linear maps (the usual ones) are read directly; others (a map
   // over a reference) through their own functions, apart.
-  if (!IsPlainMap(*mapU) || !IsPlainMap(*mapV)) return EvaluateThroughOtherMaps(surface, uv, order, uSide, vSide, out);
+  if (!IsPlainMap(mapU) || !IsPlainMap(mapV)) {
+    if (!std::isfinite(uv.m_dX) || !std::isfinite(uv.m_dY)) return QMG_FAIL(kQmgSurfaceBadArgument);
+    return EvaluateThroughMaps(surface, uv, order, uSide, vSide, out);
+  }
   // The test of (u, v) for non-finite values is left to the kinds' paths
   // below where they test their own parameters anyway: scale u + offset is
   // not finite when u is not (the product of an infinity, with 0 too, is
@@ -717,8 +689,8 @@ inline bool IsPlainMap(const QmgParam1d& map) {
   // and a non-finite length along the axis makes every coordinate of the
   // point non-finite, which their test of the values sends to the general
   // path below.
-  const double a = mapU->Map(uv.m_dX), b = mapV->Map(uv.m_dY);
-  const double ku = mapU->m_dScale, kv = mapV->m_dScale;
+  const double a = mapU.Map(uv.m_dX), b = mapV.Map(uv.m_dY);
+  const double ku = mapU.m_dScale, kv = mapV.m_dScale;
   const bool swapped = surface.m_bSwapped;
   const double s = swapped ? b : a, t = swapped ? a : b;
   // The kind from the object's type information, without a call. (Two
@@ -744,19 +716,11 @@ inline bool IsPlainMap(const QmgParam1d& map) {
     const QmgCone& cone = static_cast<const QmgCone&>(surface);
     return order == 0 ? PlaceCone<0>(cone, s, t, ku, kv, out) : PlaceCone<1>(cone, s, t, ku, kv, out);
   }
-  return EvaluateOtherKind(surface, uv, order, uSide, vSide, out);
+  if (!std::isfinite(uv.m_dX) || !std::isfinite(uv.m_dY)) return QMG_FAIL(kQmgSurfaceBadArgument);
+  if (type == &typeid(QmgBSplineSurface))
+    return EvaluateBSplineLowOrder(static_cast<const QmgBSplineSurface&>(surface), s, t, ku, kv, order, uSide, vSide,
+                                   out);
+  return EvaluateOtherLowOrder(surface, s, t, ku, kv, order, uSide, vSide, out);
 }
-
-}  // namespace
 
 }  // namespace qmg_surface
-
-// Orders 0 and 1 (the callers' usual ones) here, with the placing
-// functions they pass on to; the others in QmgSurface.cpp.
-uint32_t QmgSurface::EvaluateDerivativesAt(const QmgVector2d& uv, uint32_t order, const double* tolerance, int flag,
-                                           QmgVector3d* out, bool uSide, bool vSide) const {
-  (void)tolerance;
-  (void)flag;
-  if (__builtin_expect(order > 1, 0)) return qmg_surface::EvaluateHigherOrder(*this, uv, order, uSide, vSide, out);
-  return qmg_surface::EvaluateLowOrder(*this, uv, order, uSide, vSide, out);
-}

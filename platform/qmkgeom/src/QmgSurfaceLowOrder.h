@@ -1,7 +1,7 @@
 #pragma once
 // Evaluation of surfaces for orders 0 and 1 (the point, and the first
-// partials with the mixed second one): QmgSurface::EvaluateDerivativesAt
-// for those orders, in QmgSurfaceLowOrder.cpp. The
+// partials with the mixed second one): the step of
+// QmgSurface::EvaluateDerivativesAt after the parameter maps. The
 // quadrics and the torus are evaluated and placed in one pass, without
 // the table in own parameters the general case goes through; the local
 // formulas are the ones their EvaluateOwn uses for these orders.
@@ -15,11 +15,9 @@ class QmgSurface;
 
 namespace qmg_surface {
 
-// EvaluateDerivativesAt for orders above 1 (QmgSurface.cpp), with its
-// checks and results; orders 0 and 1 are evaluated in
-// QmgSurfaceLowOrder.cpp.
-uint32_t EvaluateHigherOrder(const QmgSurface& surface, const QmgVector2d& uv, uint32_t order, bool uSide, bool vSide,
-                             QmgVector3d* out);
+// EvaluateDerivativesAt for orders 0 and 1, with its checks and results.
+uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint32_t order, bool uSide, bool vSide,
+                          QmgVector3d* out);
 
 // cos and sin of an angle of magnitude up to kSinCosRange, within 2 units
 // in the last place of std::cos and std::sin: reduction by pi / 2 in two
