@@ -132,10 +132,13 @@ struct SinCosPairInRange {
 // SinCosInRange in the two lanes of one value (sin's in the first, cos's
 // in the second): the same operations on the same values lane by lane,
 // so the same results to the bit, in half the operations of the
-// polynomials.
-struct SinCosInLanes {
-  double c, s;
-  [[gnu::always_inline]] explicit SinCosInLanes(double x) {
+// polynomials. Before the quadrant's turn: cr and sr, the cos and sin of
+// the reduced angle, and q, the quadrant (the angle is the reduced one
+// plus q quarter turns, modulo four).
+struct ReducedSinCosInLanes {
+  double cr, sr;
+  unsigned q;
+  [[gnu::always_inline]] explicit ReducedSinCosInLanes(double x) {
     using T = SinCosInRange;
     const SinCosLaneConstants* table = &kSinCosLanes;
     asm("" : "+r"(table));
@@ -148,10 +151,54 @@ struct SinCosInLanes {
     const double hz = 0.5 * z, w = 1.0 - hz;
     // (r + (z r) sinPoly, ((1 - w) - hz) + z^2 cosPoly).
     const Pair ends = Pair{r, (1.0 - w) - hz} + Pair{z * r, z2[0]} * poly;
-    const double sr = ends[0], cr = w + ends[1];
-    const double* f = T::kTurn[static_cast<unsigned>(static_cast<long long>(n)) & 3u];
-    s = sr * f[0] + cr * f[1];
-    c = sr * f[2] + cr * f[3];
+    sr = ends[0];
+    cr = w + ends[1];
+    q = static_cast<unsigned>(static_cast<long long>(n)) & 3u;
+  }
+};
+
+struct SinCosInLanes {
+  double c, s;
+  [[gnu::always_inline]] explicit SinCosInLanes(double x) {
+    const ReducedSinCosInLanes a(x);
+    const double* f = SinCosInRange::kTurn[a.q];
+    s = a.sr * f[0] + a.cr * f[1];
+    c = a.sr * f[2] + a.cr * f[3];
+  }
+};
+
+// The quadrant's turn moved onto a frame's x and y axes (X, Y), so that
+// X c + Y s, with (c, s) the cos and sin of the angle, is A cr + B sr
+// with (cr, sr) those of the reduced angle: (A, B) is (X, Y), (Y, -X),
+// (-X, -Y) or (-Y, X) in quadrants 0 to 3. The same values to the bit as
+// the turn in SinCosInRange followed by those products: the turn's c and
+// s are +-cr or +-sr exactly (its product with 0 adds a zero, which
+// leaves a value other than 0 as it is; cr is never 0 and sr never -0,
+// and sr is 0 only at a reduced angle of 0, which no angle but 0 has, in
+// quadrant 0, where the turn adds +0 to it), so each product of the
+// placement has at most its sign changed, which the axis takes instead,
+// and each sum at most its two terms exchanged. The axes are chosen by
+// their address and the signs go into their factors (the radius times
+// the axis' scale), so that none of this waits for cr and sr.
+//   a, b: X or Y, by their address (the quadrant of successive calls is
+//   not predictable: no branch); scaleA, scaleB: their scales; sign: the
+//   signs of A and B.
+inline constexpr double kQuadrantSigns[4][2] = {{1.0, 1.0}, {1.0, -1.0}, {-1.0, -1.0}, {-1.0, 1.0}};
+static_assert(offsetof(QmgAxis2Placement, m_yAxis) == offsetof(QmgAxis2Placement, m_xAxis) + sizeof(QmgVector3d) &&
+              offsetof(QmgVector3d, m_dY) == offsetof(QmgVector3d, m_dX) + sizeof(double));
+
+struct QuadrantAxes {
+  const QmgVector3d *a, *b;
+  const double *scaleA, *scaleB;
+  const double* sign;
+  [[gnu::always_inline]] QuadrantAxes(const QmgAxis2Placement& p, unsigned q) : sign(kQuadrantSigns[q]) {
+    const std::size_t odd = q & 1u;
+    const unsigned char* axes = reinterpret_cast<const unsigned char*>(&p.m_xAxis);
+    const unsigned char* scales = reinterpret_cast<const unsigned char*>(&p.m_scale.m_dX);
+    a = reinterpret_cast<const QmgVector3d*>(axes + odd * sizeof(QmgVector3d));
+    b = reinterpret_cast<const QmgVector3d*>(axes + (odd ^ 1u) * sizeof(QmgVector3d));
+    scaleA = reinterpret_cast<const double*>(scales + odd * sizeof(double));
+    scaleB = reinterpret_cast<const double*>(scales + (odd ^ 1u) * sizeof(double));
   }
 };
 
@@ -205,16 +252,40 @@ static_assert(std::is_standard_layout_v<QmgAxis2Placement> && sizeof(QmgAxis2Pla
 //   beforehand for the first partials of tori and spheres (for the cone's
 //   shorter evaluation the test of the values costs less; the point
 //   alone is placed by Place).
-template <uint32_t kOrder, bool kDecideBefore>
-[[gnu::always_inline]] inline uint32_t PlaceRevolved(const QmgSurface& surface, double cs, double ss, Pair p, Pair z,
-                                                     Pair sizes, double ku, double kv, QmgVector3d* out) {
+//   quadrant: with kTurned, cs and ss are the cos and sin of the reduced
+//   angle and the quadrant's turn goes into the x and y axes (see
+//   QuadrantAxes); otherwise those of the angle, and 0.
+template <uint32_t kOrder, bool kDecideBefore, bool kTurned = false>
+[[gnu::always_inline]] inline uint32_t PlaceRevolved(const QmgSurface& surface, double cs, double ss, unsigned quadrant,
+                                                     Pair p, Pair z, Pair sizes, double ku, double kv,
+                                                     QmgVector3d* out) {
   const QmgAxis2Placement& pl = surface.m_placement;
   const bool moderate = kOrder == 1 && kDecideBefore && HasModerateFactors(pl, sizes, ku, kv);
-  const double sx = pl.m_scale.m_dX, sy = pl.m_scale.m_dY, sz = pl.m_scale.m_dZ;
+  const double sz = pl.m_scale.m_dZ;
   // The placement's scaled columns (a product with a unit scale is exact).
-  const double x0 = pl.m_xAxis.m_dX * sx, x1 = pl.m_xAxis.m_dY * sx, x2 = pl.m_xAxis.m_dZ * sx;
-  const double y0 = pl.m_yAxis.m_dX * sy, y1 = pl.m_yAxis.m_dY * sy, y2 = pl.m_yAxis.m_dZ * sy;
-  const double z0 = pl.m_zAxis.m_dX * sz, z1 = pl.m_zAxis.m_dY * sz, z2 = pl.m_zAxis.m_dZ * sz;
+  const QmgVector3d* ex = &pl.m_xAxis;
+  const QmgVector3d* ey = &pl.m_yAxis;
+  double sx = pl.m_scale.m_dX, sy = pl.m_scale.m_dY;
+  if constexpr (kTurned) {
+    const QuadrantAxes turned(pl, quadrant);
+    ex = turned.a;
+    ey = turned.b;
+    sx = *turned.scaleA * turned.sign[0];
+    sy = *turned.scaleB * turned.sign[1];
+  } else {
+    (void)quadrant;
+  }
+  double x0 = ex->m_dX, x1 = ex->m_dY, x2 = ex->m_dZ;
+  double y0 = ey->m_dX, y1 = ey->m_dY, y2 = ey->m_dZ;
+  double z0 = pl.m_zAxis.m_dX, z1 = pl.m_zAxis.m_dY, z2 = pl.m_zAxis.m_dZ;
+  // Unit scales (the usual placement) leave the axes as they are (the
+  // products with 1 are exact); the same scales for every call on the
+  // surface, so a branch.
+  if (kTurned || __builtin_expect(!(sx == 1.0 && sy == 1.0 && sz == 1.0), 0)) {
+    x0 *= sx, x1 *= sx, x2 *= sx;
+    y0 *= sy, y1 *= sy, y2 *= sy;
+    z0 *= sz, z1 *= sz, z2 *= sz;
+  }
   const Pair a = p * cs, b = p * ss;
   // Exchanged parameters exchange the two first partials and their
   // factors.
@@ -400,7 +471,7 @@ template <uint32_t kOrder>
   }
   // r cos t + R and r (-sin t) + -0 (exact).
   const Pair p = r * Pair{a.c[1], -a.s[1]} + Pair{torus.m_dMajorRadius, -0.0};
-  return Traced(PlaceRevolved<kOrder, true>(torus, a.c[0], a.s[0], p, r * Pair{a.s[1], a.c[1]},
+  return Traced(PlaceRevolved<kOrder, true>(torus, a.c[0], a.s[0], 0, p, r * Pair{a.s[1], a.c[1]},
                                             Abs(Pair{r, torus.m_dMajorRadius}), ku, kv, out));
 }
 
@@ -415,7 +486,7 @@ template <uint32_t kOrder>
     Set(own[0], rc * a.c[0], rc * a.s[0], r * a.s[1]);
     return Traced(Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(sphere, ku, kv, 0, own, out));
   }
-  return Traced(PlaceRevolved<kOrder, true>(sphere, a.c[0], a.s[0], r * Pair{a.c[1], -a.s[1]},
+  return Traced(PlaceRevolved<kOrder, true>(sphere, a.c[0], a.s[0], 0, r * Pair{a.c[1], -a.s[1]},
                                             r * Pair{a.s[1], a.c[1]}, Abs(Pair{r, 0.0}), ku, kv, out));
 }
 
@@ -433,20 +504,26 @@ template <uint32_t kOrder>
 template <uint32_t kOrder>
 [[gnu::noinline]] uint32_t PlaceCylinder(const QmgCylinder& cylinder, double s, double t, double ku, double kv,
                                          QmgVector3d* out) {
-  const SinCosInLanes ts(s);
+  const ReducedSinCosInLanes ts(s);
   const QmgAxis2Placement& p = cylinder.m_placement;
   const double r = cylinder.m_dRadius;
-  const double rx = r * p.m_scale.m_dX, ry = r * p.m_scale.m_dY, sz = p.m_scale.m_dZ;
+  // The axes of the quadrant's turn (see QuadrantAxes) with the radius,
+  // their scales and signs: A goes with cr, B with sr.
+  const QuadrantAxes turned(p, ts.q);
+  const QmgVector3d& axisA = *turned.a;
+  const QmgVector3d& axisB = *turned.b;
+  const double ra = r * *turned.scaleA * turned.sign[0], rb = r * *turned.scaleB * turned.sign[1];
+  const double sz = p.m_scale.m_dZ;
   if constexpr (kOrder == 0) {
     // The point alone: the same operations in scalars (shorter here than
     // the lanes below).
     const double zt = sz * t;
-    auto coordinate = [&](double x, double y, double z, double o) {
-      return (x * rx * ts.c + y * ry * ts.s) + (z * zt + o);
+    auto coordinate = [&](double a, double b, double z, double o) {
+      return (a * ra * ts.cr + b * rb * ts.sr) + (z * zt + o);
     };
-    const double px = coordinate(p.m_xAxis.m_dX, p.m_yAxis.m_dX, p.m_zAxis.m_dX, p.m_origin.m_dX);
-    const double py = coordinate(p.m_xAxis.m_dY, p.m_yAxis.m_dY, p.m_zAxis.m_dY, p.m_origin.m_dY);
-    const double pz = coordinate(p.m_xAxis.m_dZ, p.m_yAxis.m_dZ, p.m_zAxis.m_dZ, p.m_origin.m_dZ);
+    const double px = coordinate(axisA.m_dX, axisB.m_dX, p.m_zAxis.m_dX, p.m_origin.m_dX);
+    const double py = coordinate(axisA.m_dY, axisB.m_dY, p.m_zAxis.m_dY, p.m_origin.m_dY);
+    const double pz = coordinate(axisA.m_dZ, axisB.m_dZ, p.m_zAxis.m_dZ, p.m_origin.m_dZ);
     out->m_dX = px;
     out->m_dY = py;
     out->m_dZ = pz;
@@ -456,22 +533,24 @@ template <uint32_t kOrder>
     return EvaluateOtherLowOrder(cylinder, s, t, ku, kv, 0, true, true, out);
   }
   // Axes: x and y coordinates as pairs, z coordinates apart.
-  const Pair x = LoadPair(p.m_xAxis) * rx, y = LoadPair(p.m_yAxis) * ry, z = LoadPair(p.m_zAxis);
-  const double xz = p.m_xAxis.m_dZ * rx, yz = p.m_yAxis.m_dZ * ry, zz = p.m_zAxis.m_dZ;
+  const Pair x = LoadPair(axisA) * ra, y = LoadPair(axisB) * rb, z = LoadPair(p.m_zAxis);
+  const double xz = axisA.m_dZ * ra, yz = axisB.m_dZ * rb, zz = p.m_zAxis.m_dZ;
   const double zt = sz * t;
   // The values' test, not HasModerateFactors: for the cylinder's few
   // values the test costs less than deciding beforehand (unlike the
   // torus's and the sphere's).
-  const Pair point = (x * ts.c + y * ts.s) + (z * zt + LoadPair(p.m_origin));
-  const double pointZ = (xz * ts.c + yz * ts.s) + (zz * zt + p.m_origin.m_dZ);
+  const Pair point = (x * ts.cr + y * ts.sr) + (z * zt + LoadPair(p.m_origin));
+  const double pointZ = (xz * ts.cr + yz * ts.sr) + (zz * zt + p.m_origin.m_dZ);
   Pair ds = {}, dt = {};
   double dsZ = 0.0, dtZ = 0.0;
   if constexpr (kOrder == 1) {
     // Exchanged parameters exchange the two first partials and their
-    // factors.
+    // factors. d/ds = Y (c k) - X (s k) with the map's factor k, that is
+    // B (cr k) - A (sr k) (the same terms, or the same terms negated and
+    // exchanged, which leaves the difference as it is).
     const bool swapped = cylinder.m_bSwapped;
     const double ks = swapped ? kv : ku, kt = (swapped ? ku : kv) * sz;
-    const double ck = ts.c * ks, sk = ts.s * ks;
+    const double ck = ts.cr * ks, sk = ts.sr * ks;
     ds = y * ck - x * sk;
     dt = z * kt;
     dsZ = yz * ck - xz * sk;
@@ -513,9 +592,9 @@ template <uint32_t kOrder>
     ConeLowOrder<SinCosInLanes>(cone.m_dRadius, k, s, t, 0, own);
     return Traced(Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(cone, ku, kv, 0, own, out));
   }
-  const SinCosInLanes a(s);
-  return Traced(PlaceRevolved<kOrder, false>(cone, a.c, a.s, Pair{cone.m_dRadius + t * k, k}, Pair{t, 1.0}, Pair{},
-                                             ku, kv, out));
+  const ReducedSinCosInLanes a(s);
+  return Traced(PlaceRevolved<kOrder, false, true>(cone, a.cr, a.sr, a.q, Pair{cone.m_dRadius + t * k, k},
+                                                   Pair{t, 1.0}, Pair{}, ku, kv, out));
 }
 
 // Other kinds: their EvaluateOwn, with the sides in own directions (a
