@@ -193,6 +193,23 @@ bool SpanBetweenKnownNeighbours(LoopStripeContext& c, uint32_t k) {
   return true;
 }
 
+// The surface's points at a polyline's two ends (0 first, 1 last) found
+// while placing its UVs, each with the UV it was evaluated at: the pole
+// test at an end reuses the one whose UV the end still has.
+struct KnownEndPoints {
+  QmgVector2d m_aUV[2];
+  QmgVector3d m_aPoint[2];
+  bool m_aKnown[2] = {false, false};
+  void Keep(int end, const QmgVector2d& uv, const QmgVector3d& point) {
+    m_aUV[end] = uv;
+    m_aPoint[end] = point;
+    m_aKnown[end] = true;
+  }
+  const QmgVector3d* At(int end, const QmgVector2d& uv) const {
+    return m_aKnown[end] && m_aUV[end].m_dX == uv.m_dX && m_aUV[end].m_dY == uv.m_dY ? &m_aPoint[end] : nullptr;
+  }
+};
+
 // The co-edge's UV curve at a parameter of its 3D points (in co-edge
 // order, first to last parameter p0 to pn), mapped in proportion onto the
 // UV curve's interval in the co-edge's direction.
@@ -257,7 +274,8 @@ int PlaceOnUVCurveLayer(CoEdgePolyline& line, const QmCoEdge& coEdge, const Loop
 // the point's UV, on the image's layer (the walk from the neighbour's UV
 // and the whole search may take the other layer of a fold there).
 // False (the points' UVs left to the walk) when a point is not found so.
-bool ProjectFromUVCurveImages(CoEdgePolyline& line, const QmCoEdge& coEdge, const LoopStripeContext& c, double pt) {
+bool ProjectFromUVCurveImages(CoEdgePolyline& line, const QmCoEdge& coEdge, const LoopStripeContext& c, double pt,
+                              KnownEndPoints& known) {
   const QmgCurve* uvCurve = coEdge.GetUVCurve();
   QmEdgeTessPointArray& p = line.m_aPoints;
   if (uvCurve == nullptr || !line.m_bFrom3DCurve || p.m_uiCount < 2 ||
@@ -275,6 +293,7 @@ bool ProjectFromUVCurveImages(CoEdgePolyline& line, const QmCoEdge& coEdge, cons
         image.m_dY <= d.m_max.m_dY && c.m_pSurface->Evaluate(image, &at) == 0 &&
         (at - p[i].m_oPoint).SquaredLength() <= pt * pt) {
       p[i].m_oUV = image;
+      if (i == 0 || i + 1 == p.m_uiCount) known.Keep(i == 0 ? 0 : 1, image, at);
       continue;
     }
     if (!ProjectFromHint(c, p[i].m_oPoint, image, pt, foot, coEdge.GetEdgeTolerance())) return false;
@@ -307,10 +326,14 @@ bool StartOfUVCurve(const LoopStripeContext& c, const QmCoEdge& coEdge, const Co
 
 // Which parameter of the point names the same 3D point whatever its value
 // (a pole: 0 for u, 1 for v), tried a quarter of the domain away within the
-// tolerance; -1 where both move it (a regular point) or neither does.
-int FreeParameterAt(const QmgSurface& surface, const QmgDomain& d, const QmgVector2d& uv, double tolerance) {
+// tolerance; -1 where both move it (a regular point) or neither does. The
+// surface's point at uv, when the caller has it already (known), is not
+// evaluated again.
+int FreeParameterAt(const QmgSurface& surface, const QmgDomain& d, const QmgVector2d& uv, double tolerance,
+                    const QmgVector3d* known = nullptr) {
   QmgVector3d at;
-  if (surface.Evaluate(uv, &at) != 0) return -1;
+  if (known != nullptr) at = *known;
+  else if (surface.Evaluate(uv, &at) != 0) return -1;
   auto stays = [&](bool inU) {
     const double lo = inU ? d.m_min.m_dX : d.m_min.m_dY, hi = inU ? d.m_max.m_dX : d.m_max.m_dY;
     const double x = inU ? uv.m_dX : uv.m_dY, step = 0.25 * (hi - lo);
@@ -332,14 +355,14 @@ int FreeParameterAt(const QmgSurface& surface, const QmgDomain& d, const QmgVect
 // pole's row (the way the co-edge arrives), or its neighbour's when that
 // line runs along the row or meets it far from them; a polyline whose
 // neighbouring point lies at the pole too runs along the row, as it is.
-void PlacePoleEndsOnTheirRow(CoEdgePolyline& line, const LoopStripeContext& c) {
+void PlacePoleEndsOnTheirRow(CoEdgePolyline& line, const LoopStripeContext& c, const KnownEndPoints& known) {
   QmEdgeTessPointArray& p = line.m_aPoints;
   const uint32_t m = p.m_uiCount;
   if (m < 2) return;
   const QmgDomain d = c.m_pSurface->GetDomain();
   const double tolerance = std::max(c.m_dProjectionTolerance, *GetTessGranularityRef());
   for (const uint32_t i : {0u, m - 1}) {
-    const int free = FreeParameterAt(*c.m_pSurface, d, p[i].m_oUV, tolerance);
+    const int free = FreeParameterAt(*c.m_pSurface, d, p[i].m_oUV, tolerance, known.At(i == 0 ? 0 : 1, p[i].m_oUV));
     if (free < 0) continue;
     const uint32_t j = i == 0 ? 1 : m - 2;
     // A polyline along the pole's row keeps its parameters.
@@ -534,12 +557,13 @@ int WalkRoundLoop(LoopStripeContext& c) {
       // along the seam would otherwise take either (the side away from the
       // face, which closes the loop across the whole period).
       if (!havePrevious) havePrevious = StartOfUVCurve(c, *loop.GetCoEdge(k), line, previous);
-      const bool onImageLayer = ProjectFromUVCurveImages(line, *loop.GetCoEdge(k), c, c.m_dProjectionTolerance);
+      KnownEndPoints known;
+      const bool onImageLayer = ProjectFromUVCurveImages(line, *loop.GetCoEdge(k), c, c.m_dProjectionTolerance, known);
       if ((!onImageLayer &&
            ProjectCoEdgePolyline(line, havePrevious ? &previous : nullptr, c, c.m_dProjectionTolerance, t) != 0) ||
           PlaceOnUVCurveLayer(line, *loop.GetCoEdge(k), c, c.m_dProjectionTolerance, t, onImageLayer) != 0)
         return -1;
-      PlacePoleEndsOnTheirRow(line, c);
+      PlacePoleEndsOnTheirRow(line, c, known);
     }
     if (line.m_aPoints.m_uiCount != 0) {
       previous = line.m_aPoints[line.m_aPoints.m_uiCount - 1].m_oUV;
