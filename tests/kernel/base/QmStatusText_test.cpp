@@ -19,7 +19,7 @@ TEST(QmStatusText, EveryStatusOfTheDocumentedCallsHasAText) {
       {"any", 0},
       {"load", -1002}, {"load", -1003}, {"load", -1004}, {"load", -1006}, {"load", -1007}, {"load", -1016},
       {"kernel start", -3001},
-      {"product tree walk", 202},
+      {"product tree walk", 201}, {"product tree walk", 202},
       {"write", -2002}, {"write", -2004}, {"write", -2099},
       {"TessellateBody", 1}, {"TessellateBody", 21}, {"TessellateBody", 200},
       {"TessellateBody (no tessellator)", static_cast<int32_t>(0xFFFFFFFFu)},

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -254,6 +256,69 @@ TEST(FaceTriangle, AFaceMadeAfterOthersStartsWithEmptyLists) {
       FaceTriangle face(nullptr, 0);
       expectEmpty(face);
     }
+  }
+}
+
+// A face may be made on one thread and destroyed on another, and may be
+// destroyed while its thread ends, before or after the thread's kept
+// faces are gone: each face starts with empty lists wherever its memory
+// and lists came from, and nothing is freed twice or used once freed (the
+// sanitizer tree tells).
+TEST(FaceTriangle, FacesCrossingThreadsAndOutlivingTheirThreadsStore) {
+  auto fill = [](FaceTriangle& face) {
+    face.m_aTriangles.resize(8);
+    face.m_aClasses.assign(8, 4);
+    face.m_aSplitPoints.assign(8, 9);
+  };
+  auto isNew = [](const FaceTriangle& face) {
+    return face.m_aTriangles.empty() && face.m_aClasses.empty() && face.m_aSplitPoints.empty();
+  };
+  // Made and filled here, destroyed on a thread that then makes faces of
+  // its own from what it kept and hands them back before it ends.
+  std::vector<FaceTriangle*> made;
+  for (int k = 0; k < 300; ++k) {
+    made.push_back(new FaceTriangle(nullptr, 0));
+    fill(*made.back());
+  }
+  std::vector<FaceTriangle*> handed;
+  bool allNew = true;
+  std::thread([&] {
+    for (FaceTriangle* face : made) delete face;
+    for (int k = 0; k < 300; ++k) {
+      handed.push_back(new FaceTriangle(nullptr, 0));
+      allNew = allNew && isNew(*handed.back());
+      fill(*handed.back());
+    }
+    for (int k = 0; k < 100; ++k) delete handed[k];
+  }).join();
+  EXPECT_TRUE(allNew);
+  for (size_t k = 100; k < handed.size(); ++k) delete handed[k];
+  // Faces destroyed while their thread ends: one held by a thread object
+  // made before the thread's kept faces (so destroyed after them), one by
+  // an object made after them.
+  struct Holder {
+    std::unique_ptr<FaceTriangle> face;
+  };
+  for (const bool holderFirst : {true, false}) {
+    SCOPED_TRACE(holderFirst);
+    std::thread([holderFirst, &fill] {
+      thread_local Holder* early = nullptr;
+      if (holderFirst) {
+        thread_local Holder holder;
+        early = &holder;
+      }
+      auto* face = new FaceTriangle(nullptr, 0);
+      fill(*face);
+      delete face;
+      if (holderFirst) {
+        early->face.reset(new FaceTriangle(nullptr, 0));
+        fill(*early->face);
+      } else {
+        thread_local Holder late;
+        late.face.reset(new FaceTriangle(nullptr, 0));
+        fill(*late.face);
+      }
+    }).join();
   }
 }
 
