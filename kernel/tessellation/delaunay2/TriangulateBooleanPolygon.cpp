@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/QmSinglePrecision.h"
+#include "base/ThreadScratch.h"
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmPoolOfPointsFastFind.h"
 #include "tessellation/QmPoolPointGrid.h"
@@ -494,13 +495,6 @@ struct CutLists {
   FlipLists flips;
 };
 
-// Not inlined: the caller holds the lists' address instead of asking the
-// thread's storage for it again at each use.
-[[gnu::noinline]] CutLists& ThreadCutLists() {
-  thread_local CutLists lists;
-  return lists;
-}
-
 // The next list of a list of lists used up to count, empty.
 std::vector<uint32_t>& NextList(std::vector<std::vector<uint32_t>>& lists, size_t& count) {
   if (count == lists.size()) lists.emplace_back();
@@ -530,7 +524,7 @@ bool TriangulateAlongCuts(const std::vector<uint32_t>& outlinePool, const std::v
   constexpr uint32_t kLargest = 128;
   constexpr size_t kLargestWithInner = 16;
   if (n < 3 || n > kLargest || segmentPool.size() < 2) return false;
-  CutLists& lists = ThreadCutLists();
+  CutLists& lists = ThreadScratch<CutLists>();
   // The points: the outline's, then the inner ones by their pool points.
   std::vector<uint32_t>& pool = lists.pool;
   pool.assign(outlinePool.begin(), outlinePool.end());
@@ -782,12 +776,6 @@ struct PointLists {
   PlaceHints hints;
 };
 
-// Not inlined, as ThreadCutLists.
-[[gnu::noinline]] PointLists& ThreadPointLists() {
-  thread_local PointLists lists;
-  return lists;
-}
-
 // Whether the triangle of the three points has a side or a height below
 // 1e-12.
 bool IsDegenerateTriangleAt(const QmgVector3d p[3]) {
@@ -901,7 +889,7 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   }
 
   const uint32_t m = segments.GetCount();
-  PointLists& lists = ThreadPointLists();
+  PointLists& lists = ThreadScratch<PointLists>();
   // With the corners given, the pool holds no two points at one place.
   PlaceHints& hints = lists.hints;
   const bool hinted = cornerPoints != nullptr && tol > 0.0 && dynamic_cast<QmPoolOfPointsFastFind*>(pool) != nullptr;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/ThreadScratch.h"
 #include "qmkgeom/QmKGeomLineRoutines.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
@@ -29,17 +30,11 @@ struct KeptRecords {
   }
 };
 
-template <class Record>
-[[gnu::noinline]] KeptRecords<Record>& ThreadKeptRecords() {
-  thread_local KeptRecords<Record> kept;
-  return kept;
-}
-
 // A record given back, or nullptr.
 template <class Record>
 Record* TakeKept() {
   if (KeptRecords<Record>::Gone()) return nullptr;
-  KeptRecords<Record>& kept = ThreadKeptRecords<Record>();
+  KeptRecords<Record>& kept = ThreadScratch<KeptRecords<Record>>();
   if (kept.records.empty()) return nullptr;
   Record* record = kept.records.back();
   kept.records.pop_back();
@@ -56,7 +51,7 @@ void GiveBackKept(Record* record, const Room& room, const Clear& clear) {
     delete record;
     return;
   }
-  KeptRecords<Record>& kept = ThreadKeptRecords<Record>();
+  KeptRecords<Record>& kept = ThreadScratch<KeptRecords<Record>>();
   if (kept.records.size() >= kKept) {
     delete record;
     return;
