@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 
 #include "base/ThreadScratch.h"
@@ -22,6 +23,36 @@ struct ColumnHit {
   HLRFace* face;
   int32_t cell;
   double entry;
+};
+
+// Whether a hit comes before another along the ray: by its cell, then by
+// its entry (equal ones keep their order).
+inline bool ComesBefore(const ColumnHit& a, const ColumnHit& b) {
+  return a.cell < b.cell || (a.cell == b.cell && a.entry < b.entry);
+}
+
+// Up to this many, a column's hits are put in order by insertion and a
+// ray's faces looked for along its list; beyond, by a stable sort and a
+// set (insertion and the look cost the square of the count: a ray through
+// thousands of stacked faces).
+constexpr size_t kShortList = 32;
+
+// Appends each face not yet in the list.
+class FaceListAppender {
+ public:
+  explicit FaceListAppender(std::vector<HLRFace*>& faces) : m_faces(faces) {}
+  void Add(HLRFace* face) {
+    if (m_faces.size() < kShortList) {
+      if (std::find(m_faces.begin(), m_faces.end(), face) == m_faces.end()) m_faces.push_back(face);
+      return;
+    }
+    if (m_seen.empty()) m_seen.insert(m_faces.begin(), m_faces.end());
+    if (m_seen.insert(face).second) m_faces.push_back(face);
+  }
+
+ private:
+  std::vector<HLRFace*>& m_faces;
+  std::unordered_set<HLRFace*> m_seen;
 };
 
 
@@ -179,16 +210,17 @@ int32_t HLRGrid::FindFacesAbove(const double p[3], bool& missed, std::vector<HLR
     if (!ClipUpwards(g.box, origin, entry, exit) || exit < -1e-12 || entry > 1e20) continue;
     const int32_t cell = std::max(list[e].first, at[2]);
     hits.push_back({g.face, cell, entry});
-    // Into place after every hit of an earlier cell, or of the same cell
-    // not entered later.
-    for (size_t k = hits.size() - 1; k > 0; --k) {
-      const ColumnHit& before = hits[k - 1];
-      if (before.cell < cell || (before.cell == cell && !(before.entry > entry))) break;
-      std::swap(hits[k - 1], hits[k]);
-    }
   }
-  for (const ColumnHit& hit : hits)
-    if (std::find(faces.begin(), faces.end(), hit.face) == faces.end()) faces.push_back(hit.face);
+  if (hits.size() <= kShortList) {
+    // Each into place after every hit of an earlier cell, or of the same
+    // cell not entered later.
+    for (size_t i = 1; i < hits.size(); ++i)
+      for (size_t k = i; k > 0 && ComesBefore(hits[k], hits[k - 1]); --k) std::swap(hits[k - 1], hits[k]);
+  } else {
+    std::stable_sort(hits.begin(), hits.end(), ComesBefore);
+  }
+  FaceListAppender append(faces);
+  for (const ColumnHit& hit : hits) append.Add(hit.face);
   return 0;
 }
 
@@ -240,6 +272,7 @@ int32_t HLRGrid::FindFacesAlongRay(const double p[3], const double direction[3],
   double exitBuffer[kBuffered];
   GxTA<GxGridElement*> hits(hitBuffer, kBuffered);
   GxTA<double> entries(entryBuffer, kBuffered), exits(exitBuffer, kBuffered);
+  FaceListAppender append(faces);
   for (bool done = false; !done;) {
     // A step that fails leaves the walk unfinished: the faces found may
     // miss some in front of the point, so the answer would be unsound.
@@ -248,8 +281,7 @@ int32_t HLRGrid::FindFacesAlongRay(const double p[3], const double direction[3],
       return -1;
     }
     for (uint32_t k = 0; k < hits.GetCount(); ++k) {
-      HLRFace* face = static_cast<HLRFace*>(static_cast<HLRElement*>(hits[k]->m_pObject));
-      if (std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(face);
+      append.Add(static_cast<HLRFace*>(static_cast<HLRElement*>(hits[k]->m_pObject)));
     }
   }
   return 0;

@@ -2,6 +2,7 @@
 // the grid of the faces that can hide.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <random>
@@ -224,6 +225,58 @@ TEST_F(HLRSearchStructuresTest, ARayUpItsColumnFindsWhatTheWalkFinds) {
     found += faces.size();
   }
   EXPECT_GT(found, points.size());  // the rays meet faces, often several
+}
+
+// Hundreds of faces stacked over one another: a ray up through them and an
+// oblique one find each face once, in the walk's order (its lists past the
+// length worked by insertion and by a look along the list).
+TEST_F(HLRSearchStructuresTest, ARayThroughHundredsOfStackedFacesFindsEachOnce) {
+  constexpr uint32_t kFaces = 400;
+  std::vector<std::unique_ptr<HLRFace>> owned;
+  std::vector<HLRElement*> elements;
+  std::vector<QmgBox> boxes;
+  for (uint32_t k = 0; k < kFaces; ++k) {
+    // Layers out of order in depth, some pairs at one depth, each over the
+    // whole width.
+    const double z = 0.02 * static_cast<double>((k * 37) % kFaces / 2 * 2);
+    owned.push_back(std::make_unique<HLRFace>(nullptr, k));
+    elements.push_back(owned.back().get());
+    boxes.emplace_back(0.0, 0.0, z, 10.0, 10.0, z + 0.01);
+  }
+  const QmgBox all(0.0, 0.0, 0.0, 10.0, 10.0, 10.0);
+  const uint32_t counts[3] = {4, 4, 8};
+  std::unique_ptr<HLRGrid> grid(HLRGrid::Create(all, counts, elements, boxes));
+  ASSERT_NE(grid, nullptr);
+  GxGrid walk(ConvertKernelBox(all), counts);
+  ASSERT_TRUE(walk.IsUsable());
+  for (uint32_t k = 0; k < kFaces; ++k) ASSERT_EQ(walk.AddElement(elements[k], ConvertKernelBox(boxes[k])), kGxSuccess);
+  const double up[3] = {0.0, 0.0, 1.0}, slant[3] = {0.3, 0.2, 1.0};
+  for (const double* direction : {up, slant}) {
+    const double p[3] = {1.3, 2.6, -0.5};
+    std::vector<HLRFace*> faces;
+    bool missed = true;
+    ASSERT_EQ(grid->FindFacesAlongRay(p, direction, missed, faces), 0);
+    EXPECT_FALSE(missed);
+    std::vector<HLRFace*> walked;
+    bool outside = false;
+    ASSERT_EQ(walk.StartRay(GxVector3d{p[0], p[1], p[2]}, GxVector3d{direction[0], direction[1], direction[2]},
+                            &outside),
+              kGxSuccess);
+    GxTA<GxGridElement*> hits;
+    GxTA<double> entries, exits;
+    for (bool done = outside; !done;) {
+      ASSERT_EQ(walk.NextRayHits(1e20, &done, hits, entries, exits), kGxSuccess);
+      for (uint32_t h = 0; h < hits.GetCount(); ++h) {
+        HLRFace* face = static_cast<HLRFace*>(static_cast<HLRElement*>(hits[h]->m_pObject));
+        if (std::find(walked.begin(), walked.end(), face) == walked.end()) walked.push_back(face);
+      }
+    }
+    EXPECT_EQ(faces, walked);
+    EXPECT_GT(faces.size(), 100u);
+    std::vector<HLRFace*> sorted = faces;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+  }
 }
 
 // With nothing that can hide (a single face of a closed solid seen from
