@@ -4,7 +4,7 @@
 // and writing files, of meshing a B-rep and of reading a mesh (1, 3, 21,
 // 404), of the planar section and of the model tools (exact physical
 // properties, face splitting, sewing, point clouds: 14, 15, 300, 301,
-// 305, 406, -2), and of the boolean operand and result checks (-4501 to -4506)
+// 305, 406, -2), and of the boolean operand and result checks (-4501 to -4507)
 // (base/QmStatusTexts.def). A status of an unsigned call passes as
 // its signed value (0xFFFFFFFF is -1). Statuses of one area only (the
 // consistency codes of a B-rep check, topology/QmConsistencyCodes.h) have

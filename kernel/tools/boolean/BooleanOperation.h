@@ -56,7 +56,9 @@ class QM_KERNEL_API Operation {
   // (tools/boolean/OperandCheck.h: 20 for a tessellation that is not
   // closed or names a point past its coordinates, a status naming the
   // defect of one that is not finite, turned, inside out, flat or
-  // crossing itself); 0.
+  // crossing itself); 0. A placement given becomes the base's; without
+  // one, a placement an earlier call gave stays (none at first). Each
+  // Compute runs its items on the result of the Compute before.
   int32_t SetBaseItem(const QmRepresentationItem* item, const QmMatrix* placement);
   // Appends {tessellation, placement copy, kind}; nothing is appended on
   // failure (the statuses of SetBaseItem).
