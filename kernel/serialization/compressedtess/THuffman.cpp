@@ -369,7 +369,31 @@ bool THuffman<T>::DecodeByTable(uint32_t n, uint32_t& k) {
         ok = false;
         break;
       }
-      if (!step.ends) break;
+      if (!step.ends) {
+        // A code longer than the lookup: its path on from the node the
+        // lookup reached, bit by bit while the window holds its bits (the
+        // walk below takes it from the data where it does not).
+        uint32_t end = used + step.bits;
+        int32_t node = step.node;
+        for (;;) {
+          const Node& cur = m_aNodes[static_cast<std::size_t>(node)];
+          if (cur.child[0] < 0 && cur.child[1] < 0) break;
+          if (end >= valid) break;
+          node = cur.child[(window >> end) & 1u];
+          ++end;
+          if (node < 0) break;
+        }
+        if (node < 0) {
+          ok = false;
+          break;
+        }
+        const Node& last = m_aNodes[static_cast<std::size_t>(node)];
+        if (last.child[0] >= 0 || last.child[1] >= 0) break;
+        used = end;
+        *out++ = SymbolOf(node);
+        ++k;
+        continue;
+      }
       used += step.bits;
       *out++ = step.symbol;
       ++k;
@@ -377,8 +401,8 @@ bool THuffman<T>::DecodeByTable(uint32_t n, uint32_t& k) {
     at += used;
     if (!ok || k >= n || at + 64 > total) break;
     if (used + width <= valid) {
-      // A code longer than the lookup: its first bits by the lookup, the
-      // rest of its path bit by bit.
+      // A code longer than the lookup that runs past the window: its first
+      // bits by the lookup, the rest of its path bit by bit from the data.
       const std::size_t wi = static_cast<std::size_t>(at / 32);
       const uint64_t win = ((static_cast<uint64_t>(words[wi + 1]) << 32) | words[wi]) >> (at % 32);
       const Step& step = steps[static_cast<std::size_t>(win & mask)];
