@@ -143,6 +143,21 @@ int ClearFrameChoice(const double c[3]) {
   return f21 == 1 ? 1 : 2;
 }
 
+// The cosines of the corner angles of the sides d1, d2, d3 as
+// ComputeCornerFrameFromSides takes them, lane 0's in cos0, lane 1's in
+// cos1.
+[[gnu::always_inline]] inline void CornerCosines(const Lanes3& d1, const Lanes3& d2, const Lanes3& d3, double cos0[3],
+                                                 double cos1[3]) {
+  double c[3][2];
+  _mm_storeu_pd(c[0], Dot(d1, d2));
+  _mm_storeu_pd(c[1], Dot(d3, Negate(d1)));
+  _mm_storeu_pd(c[2], Dot(Negate(d2), Negate(d3)));
+  for (int i = 0; i < 3; ++i) {
+    cos0[i] = c[i][0];
+    cos1[i] = c[i][1];
+  }
+}
+
 // Both lanes by the arithmetic of DecodeCornerNormal; false (nothing
 // written) where a lane leaves the common route.
 bool DecodeInLanes(const VJCornerNormalJob& j0, const VJCornerNormalJob& j1, const VJAngleTable* table,
@@ -160,24 +175,13 @@ bool DecodeInLanes(const VJCornerNormalJob& j0, const VJCornerNormalJob& j1, con
   // so that moves the cosines by less than kChoiceMargin, and the cosines of
   // the sides as they are choose the same corner unless two magnitudes come
   // that close. Only then are the sides normalised again.
-  int k0 = -1, k1 = -1;
-  {
-    double c0[2], c1[2], c2[2];
-    _mm_storeu_pd(c0, Dot(s0, s1));
-    _mm_storeu_pd(c1, Dot(s2, Negate(s0)));
-    _mm_storeu_pd(c2, Dot(Negate(s1), Negate(s2)));
-    const double cos0[3] = {c0[0], c1[0], c2[0]}, cos1[3] = {c0[1], c1[1], c2[1]};
-    k0 = ClearFrameChoice(cos0);
-    k1 = ClearFrameChoice(cos1);
-  }
+  double cos0[3], cos1[3];
+  CornerCosines(s0, s1, s2, cos0, cos1);
+  int k0 = ClearFrameChoice(cos0), k1 = ClearFrameChoice(cos1);
   if (k0 < 0 || k1 < 0) {
     Lanes3 u1 = s0, u2 = s1, u3 = s2;
     if (!Normalize(u1) || !Normalize(u2) || !Normalize(u3)) return false;
-    double c0[2], c1[2], c2[2];
-    _mm_storeu_pd(c0, Dot(u1, u2));
-    _mm_storeu_pd(c1, Dot(u3, Negate(u1)));
-    _mm_storeu_pd(c2, Dot(Negate(u2), Negate(u3)));
-    const double cos0[3] = {c0[0], c1[0], c2[0]}, cos1[3] = {c0[1], c1[1], c2[1]};
+    CornerCosines(u1, u2, u3, cos0, cos1);
     k0 = VJCornerFrameChoice(cos0);
     k1 = VJCornerFrameChoice(cos1);
   }
