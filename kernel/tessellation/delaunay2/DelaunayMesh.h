@@ -22,6 +22,7 @@
 // Every geometric decision goes through the exact-sign predicates, so the
 // result is a valid triangulation whatever the rounding. Failures inside a
 // run throw QmDelaunayException; its callers turn it into a status.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -474,6 +475,11 @@ class QM_KERNEL_API DelaunayMesh {
   // opposite edge): the crossed triangles are replaced by the constrained
   // Delaunay triangulations of the pseudo-polygons on either side.
   void ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second, uint32_t mark, int depth, QmPoolOfPoints* pool);
+  // Its one step: the crossed triangles up to second, or to the first
+  // vertex met on the way, replaced; the vertex the segment goes on from
+  // (null: it reached second).
+  DelaunayVertex* ReplaceCrossedTriangles(OrientedTriangle t, DelaunayVertex* second, uint32_t mark,
+                                          QmPoolOfPoints* pool);
   // An edge a segment being forced crosses, with the shift (whole
   // periods) from its triangle's frame into the frame of the walk.
   struct CrossedEdge {
@@ -533,6 +539,12 @@ class QM_KERNEL_API DelaunayMesh {
   uint32_t m_uiSplitVertices = 0;  // midpoints of the constraint being inserted
   uint64_t m_uiPointsPutOnConstraints = 0;  // see PointsPutOnConstraints
   int m_iReroutes = 0;              // nesting of re-routed constraints
+  // The working memory of ReplaceCrossedTriangles, kept from one call to
+  // the next: most segments forced cross a handful of triangles, and
+  // their lists cost more to allocate than to fill.
+  std::vector<std::byte> m_cavityArena;
+  std::vector<CrossedEdge> m_cavityCrossed;
+  std::vector<OrientedTriangle> m_cavityTouched;
   static constexpr int kRerouteLimit = 8;
   static constexpr uint32_t kSplitVertexLimit = 1000000;
 };
