@@ -82,6 +82,9 @@ struct DelaunayTriangle {
   uint8_t m_shift[3] = {0, 0, 0};  // per corner: bit 0 one period in u, bit 1 in v
   // Work flags of the refinement run (kRefine* below); 0 elsewhere.
   uint8_t m_uRefineFlags = 0;
+  // Work flags of the flips towards space's Delaunay pairs (see
+  // FlipTowardsSpaceDelaunay); 0 outside them.
+  uint8_t m_uSpaceFlipFlags = 0;
   DelaunayVertex* m_corner[3] = {nullptr, nullptr, nullptr};
   DelaunaySegment* m_segment[3] = {nullptr, nullptr, nullptr};
 };
