@@ -539,6 +539,7 @@ class QM_KERNEL_API DelaunayMesh {
   void AddToPlaceIndex(DelaunayVertex* v);
   bool m_bPlaceIndex = false;
   DelaunayPlaceIndex m_placeIndex;
+  uint32_t m_uiUncelledVertices = 0;  // of the index: none, and no search looks them up
   uint32_t m_uiSplitVertices = 0;  // midpoints of the constraint being inserted
   uint64_t m_uiPointsPutOnConstraints = 0;  // see PointsPutOnConstraints
   int m_iReroutes = 0;              // nesting of re-routed constraints
