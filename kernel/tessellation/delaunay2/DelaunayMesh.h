@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -546,7 +547,7 @@ class QM_KERNEL_API DelaunayMesh {
   // The working memory of ReplaceCrossedTriangles, kept from one call to
   // the next: most segments forced cross a handful of triangles, and
   // their lists cost more to allocate than to fill.
-  std::vector<std::byte> m_cavityArena;
+  std::unique_ptr<std::byte[]> m_cavityArena;
   std::vector<CrossedEdge> m_cavityCrossed;
   std::vector<OrientedTriangle> m_cavityTouched;
   static constexpr int kRerouteLimit = 8;

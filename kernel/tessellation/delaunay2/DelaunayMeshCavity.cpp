@@ -25,7 +25,7 @@ namespace {
 constexpr int kViaDepthLimit = 500;
 // The bytes of a mesh's cavity lists kept between segments; a cavity that
 // needs more takes the rest from the heap for its own step.
-constexpr size_t kCavityArenaBytes = size_t{32} << 10;
+constexpr size_t kCavityArenaBytes = size_t{8} << 10;
 
 struct CavityTriangle {
   uint32_t c[3];
@@ -302,8 +302,8 @@ void DelaunayMesh::ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second,
 
 DelaunayVertex* DelaunayMesh::ReplaceCrossedTriangles(OrientedTriangle t, DelaunayVertex* second, uint32_t mark,
                                                       QmPoolOfPoints* pool) {
-  if (m_cavityArena.size() < kCavityArenaBytes) m_cavityArena.resize(kCavityArenaBytes);
-  std::pmr::monotonic_buffer_resource arena(m_cavityArena.data(), m_cavityArena.size());
+  if (!m_cavityArena) m_cavityArena.reset(new std::byte[kCavityArenaBytes]);
+  std::pmr::monotonic_buffer_resource arena(m_cavityArena.get(), kCavityArenaBytes);
   // The corners met, in the frame of t.
   struct CavityCorner {
     Corner corner;
