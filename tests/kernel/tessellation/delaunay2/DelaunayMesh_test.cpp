@@ -453,6 +453,14 @@ TEST(DelaunayMesh, PointsPutOnConstraintsAreCounted) {
   }
 }
 
+// The triangulation of the points, ready for segments put in by flips.
+void TriangulateForSegmentsByFlips(DelaunayMesh& mesh, const std::vector<P2>& points) {
+  Load(mesh, points);
+  ASSERT_EQ(mesh.TriangulateVertices(), 0);
+  mesh.stProjectCollinear = true;
+  mesh.stFlipConstraints = true;
+}
+
 // A mesh of the given vertices, none added, valid, with one constraint
 // edge, from a to b.
 void ExpectOneConstraintWithoutNewPoints(DelaunayMesh& mesh, size_t vertexCount, const P2& a, const P2& b) {
@@ -504,10 +512,7 @@ TEST(DelaunayMesh, SegmentsByFlipsAcrossBandsOfEveryLength) {
       points.push_back({i + 0.5, 1.0});
     }
     DelaunayMesh mesh;
-    Load(mesh, points);
-    ASSERT_EQ(mesh.TriangulateVertices(), 0);
-    mesh.stProjectCollinear = true;
-    mesh.stFlipConstraints = true;
+    ASSERT_NO_FATAL_FAILURE(TriangulateForSegmentsByFlips(mesh, points));
     const uint64_t crossedBefore = mesh.stConstraintCrossed;
     ASSERT_EQ(mesh.InsertConstraintSegment(1, 2, nullptr, nullptr), 0);
     EXPECT_GE(mesh.stConstraintCrossed - crossedBefore, uint64_t(2 * columns));
@@ -526,10 +531,7 @@ TEST(DelaunayMesh, SegmentsByFlipsOneAfterAnotherAndThroughAVertex) {
                                   {1.1, 0.9}, {2.9, 3.1}, {3.1, 2.9}, {0.9, 2.9}, {1.1, 3.1}, {3.1, 1.1},
                                   {2.9, 0.9}};
   DelaunayMesh mesh;
-  Load(mesh, points);
-  ASSERT_EQ(mesh.TriangulateVertices(), 0);
-  mesh.stProjectCollinear = true;
-  mesh.stFlipConstraints = true;
+  ASSERT_NO_FATAL_FAILURE(TriangulateForSegmentsByFlips(mesh, points));
   const uint64_t crossedBefore = mesh.stConstraintCrossed;
   // Ids count from 1: (0, 0) to (4, 4) through (2, 2), then (4, 0) to (0, 4).
   ASSERT_EQ(mesh.InsertConstraintSegment(1, 3, nullptr, nullptr), 0);
