@@ -49,7 +49,10 @@ uint32_t BuildLoop(const EdgeTable& edges, uint8_t orientation, CoEdgeDescriptio
     uint32_t status = loop->AddCoEdge(coEdge);
     if (status != 0) return QmToolTrace(status, unit, __LINE__);
     coEdge->SetOrientation(use.m_ucOrientation);
-    if ((status = coEdge->SetEdge(edge)) != 0) return QmToolTrace(status, unit, __LINE__);
+    if (edges.m_bTakeEdges)
+      coEdge->m_pEdge = std::move(edges.m_pEdges[use.m_uiEdge]);  // SetEdge on a co-edge without ring
+    else if ((status = coEdge->SetEdge(edge)) != 0)
+      return QmToolTrace(status, unit, __LINE__);
     // The description's reference passes to the new co-edge (no cached
     // curve to drop yet): what SetUVCurveAndOrientation leaves, without
     // a count taken and dropped.

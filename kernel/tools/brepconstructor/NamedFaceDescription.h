@@ -64,11 +64,14 @@ uint32_t BuildDescribedLoop(DescribedTopology& topology, LoopDescription& descri
                             const char16_t* unit);
 // The same on tables in place: count edges and their first co-edges
 // (null: none yet), and the loop's co-edges, for a builder whose tables
-// have a fixed size (no vector to allocate).
+// have a fixed size (no vector to allocate). m_bTakeEdges: each edge has
+// one co-edge, which takes the table's reference (the slot is left empty;
+// a second use of it is a missing edge).
 struct EdgeTable {
   QmCstPtr<QmEdge>* m_pEdges = nullptr;
   QmCoEdge** m_pFirstCoEdges = nullptr;
   uint32_t m_uiCount = 0;
+  bool m_bTakeEdges = false;
 };
 uint32_t BuildLoop(const EdgeTable& edges, uint8_t orientation, CoEdgeDescription* coEdges, uint32_t coEdgeCount,
                    QmCstPtr<QmLoop>& out, const char16_t* unit);

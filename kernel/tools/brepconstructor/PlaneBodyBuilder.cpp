@@ -103,7 +103,7 @@ uint32_t PlaneBodyBuilder::Build(const QmgAxis2Placement& placement, double size
       if ((status = QmKernelTools::CreateUVSegment(corners[i], corners[(i + 1) % 4],
                                                    m_aEdges[i]->GetInterval(), rectangle[i].m_uvCurve)) != 0)
         return QmToolTrace(status, kUnit, __LINE__);
-    const EdgeTable edges = {m_aEdges, m_aFirstCoEdges, 4};
+    const EdgeTable edges = {m_aEdges, m_aFirstCoEdges, 4, true};
     if ((status = BuildLoop(edges, 1, rectangle, 4, loop, kUnit)) != 0)
       return QmToolTrace(status, kUnit, __LINE__);
     if ((status = face->AddLoop(loop)) != 0) return QmToolTrace(status, kUnit, __LINE__);
