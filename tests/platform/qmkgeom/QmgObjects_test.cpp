@@ -87,6 +87,92 @@ TEST(QmgObjects, CountedRootLayoutAndRelease) {
 }
 #pragma GCC diagnostic pop
 
+// However many references an object had, the release of the last one
+// deletes it once, and its destructor sees the count at 0 (what a release
+// through the decrement leaves), never the reference being dropped; the
+// releases before it delete nothing. Holders and plain releases alike.
+struct Observed : QmgCountedObject {
+  ~Observed() override {
+    ++deaths;
+    countAtDeath = GetReferenceCount();
+  }
+  static inline int deaths = 0;
+  static inline uint32_t countAtDeath = 0xFFFFFFFFu;
+};
+
+TEST(QmgObjects, LastReleaseDeletesOnceWithTheCountAtZero) {
+  const struct {
+    uint32_t references;
+    bool throughHolders;
+  } kCases[] = {{0, false}, {1, false}, {2, false}, {3, false}, {1, true}, {2, true}, {5, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.references << " references, holders " << c.throughHolders);
+    Observed::deaths = 0;
+    Observed::countAtDeath = 0xFFFFFFFFu;
+    auto* object = new Observed;
+    if (c.references == 0) {
+      QmgCountedObject::Release(object);  // never counted: the release deletes it
+    } else if (c.throughHolders) {
+      std::vector<QmgCountedPtr<Observed>> holders(c.references, QmgCountedPtr<Observed>(object));
+      EXPECT_EQ(object->GetReferenceCount(), c.references);
+      while (holders.size() > 1) {
+        holders.pop_back();
+        EXPECT_EQ(Observed::deaths, 0);
+        EXPECT_EQ(object->GetReferenceCount(), holders.size());
+      }
+      holders.clear();
+    } else {
+      for (uint32_t i = 0; i < c.references; ++i) object->AddReference();
+      for (uint32_t i = c.references; i > 1; --i) {
+        QmgCountedObject::Release(object);
+        EXPECT_EQ(Observed::deaths, 0);
+        EXPECT_EQ(object->GetReferenceCount(), i - 1);
+      }
+      QmgCountedObject::Release(object);
+    }
+    EXPECT_EQ(Observed::deaths, 1);
+    EXPECT_EQ(Observed::countAtDeath, 0u);
+  }
+}
+
+// Adopt takes the first reference of an object just made; an object that
+// is already counted gains one reference as with any holder (a count set
+// to 1 there would free it under its other holders), an exclusively owned
+// one none, and null gives an empty holder.
+TEST(QmgObjects, AdoptTakesTheFirstReferenceOrOneMore) {
+  const struct {
+    const char* name;
+    uint32_t before;
+    uint32_t held;  // the count while the adopting holder lives
+    uint32_t after;
+  } kCases[] = {
+      {"just made", 0, 1, 0},
+      {"held once", 1, 2, 1},
+      {"held three times", 3, 4, 3},
+      {"exclusively owned", kQmgExclusiveCount, kQmgExclusiveCount, kQmgExclusiveCount},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Observed::deaths = 0;
+    auto* object = new Observed;
+    object->m_uiCount = c.before;
+    {
+      QmgCountedPtr<Observed> held = QmgCountedPtr<Observed>::Adopt(object);
+      EXPECT_EQ(held.Get(), object);
+      EXPECT_EQ(object->GetReferenceCount(), c.held);
+    }
+    if (c.after == 0) {
+      EXPECT_EQ(Observed::deaths, 1);  // the adopting holder's release was the last
+      continue;
+    }
+    EXPECT_EQ(Observed::deaths, 0);
+    EXPECT_EQ(object->GetReferenceCount(), c.after);
+    object->m_uiCount = 0;
+    delete object;
+  }
+  EXPECT_EQ(QmgCountedPtr<Observed>::Adopt(nullptr).Get(), nullptr);
+}
+
 TEST(QmgObjects, RootIdentitySlots) {
   Counted c;
   const QmgCountedObjectWithType& t = c;
