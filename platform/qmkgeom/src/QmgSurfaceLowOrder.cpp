@@ -51,6 +51,59 @@ inline void StorePair(Pair value, double z, QmgVector3d* v) {
 typedef long long Bits __attribute__((vector_size(16)));
 inline Pair Abs(Pair x) { return reinterpret_cast<Pair>(reinterpret_cast<Bits>(x) & 0x7FFFFFFFFFFFFFFFLL); }
 
+// The constants of SinCosInRange with the value in both lanes. The
+// compiler would build each of them from its scalar (a load and a
+// shuffle); read through a pointer it cannot see through, a constant is
+// one load, or an operand of the operation that uses it.
+struct SplatConstants {
+  enum : int { kInverseStep, kRound, kStep1, kStepRest, kSin0, kSin1, kCos0, kCos1, kCount };
+  alignas(16) double v[kCount][2];
+  constexpr SplatConstants() : v() {
+    using T = SinCosInRange;
+    const double scalars[kCount] = {T::kInverseStep, T::kRound, T::kStep1,  T::kStepRest,
+                                    T::kSin[0],      T::kSin[1], T::kCos[0], T::kCos[1]};
+    for (int k = 0; k < kCount; ++k) v[k][0] = v[k][1] = scalars[k];
+  }
+};
+inline constexpr SplatConstants kSplat;
+
+// cos and sin of two angles at once, one in each lane: the operations of
+// SinCosInRange lane by lane, so the same values to the bit (both angles
+// within kSinCosRange).
+struct SinCosPairInRange {
+  Pair c, s;
+  [[gnu::always_inline]] SinCosPairInRange(double x0, double x1) {
+    using T = SinCosInRange;
+    using K = SplatConstants;
+    const SplatConstants* table = &kSplat;
+    asm("" : "+r"(table));
+    auto k = [table](int i) {
+      Pair r;
+      std::memcpy(&r, table->v[i], sizeof r);
+      return r;
+    };
+    const Pair x = {x0, x1};
+    const Pair rounded = x * k(K::kInverseStep) + k(K::kRound);
+    const Pair n = rounded - k(K::kRound);
+    const Pair y = x - n * k(K::kStep1);
+    Pair r = y - n * k(K::kStepRest);
+    const Bits bits = reinterpret_cast<Bits>(rounded);
+    const uint64_t b0 = static_cast<uint64_t>(bits[0]), b1 = static_cast<uint64_t>(bits[1]);
+    if (__builtin_expect(T::NearQuarterTurn(b0) || T::NearQuarterTurn(b1), 0)) {
+      if (T::NearQuarterTurn(b0)) r[0] = T::ReducedNearQuarterTurn(y[0], n[0]);
+      if (T::NearQuarterTurn(b1)) r[1] = T::ReducedNearQuarterTurn(y[1], n[1]);
+    }
+    const T::Entry& e0 = T::kTable[b0 & 511u];
+    const T::Entry& e1 = T::kTable[b1 & 511u];
+    const Pair sn = {e0.s, e1.s}, cn = {e0.c, e1.c}, sTail = {e0.sTail, e1.sTail}, cTail = {e0.cTail, e1.cTail};
+    const Pair z = r * r;
+    const Pair sr = r + (z * r) * (k(K::kSin0) + z * k(K::kSin1));
+    const Pair cm1 = z * (k(K::kCos0) + z * k(K::kCos1));
+    s = sn + ((sn * cm1 + sTail) + cn * sr);
+    c = cn + ((cn * cm1 + cTail) - sn * sr);
+  }
+};
+
 // The values' test for non-finite ones in one test of their sum: x * 0
 // is 0 for a finite x and NaN otherwise, and the sum of finite values is
 // finite unless it overflows. A false answer (a value not finite, or
@@ -285,8 +338,8 @@ template <class Row>
 
 // The torus and the sphere at angles within the range of SinCosInRange:
 // functions without calls but the last step of a failure (a small frame,
-// no saved registers); the status they give is traced. (p0, p1) =
-// (rho, d rho / dt)
+// no saved registers); the status they give is traced. Both
+// angles' cos and sin in one pair of lanes; (p0, p1) = (rho, d rho / dt)
 // with rho = R + r cos t the distance from the axis (the sphere's R is
 // none: no sum), (z0, z1) = (r sin t, r cos t). The point alone is
 // placed the scalar way (as the cone's): the same operations on the point
@@ -294,32 +347,32 @@ template <class Row>
 template <uint32_t kOrder>
 [[gnu::noinline]] uint32_t PlaceTorus(const QmgTorus& torus, double s, double t, double ku, double kv,
                                       QmgVector3d* out) {
-  const SinCosInRange as(s), at(t);
+  const SinCosPairInRange a(s, t);
   const double r = torus.m_dMinorRadius;
   if constexpr (kOrder == 0) {
     LocalTable own;
-    const double rho = r * at.c + torus.m_dMajorRadius;
-    Set(own[0], rho * as.c, rho * as.s, r * at.s);
+    const double rho = r * a.c[1] + torus.m_dMajorRadius;
+    Set(own[0], rho * a.c[0], rho * a.s[0], r * a.s[1]);
     return Traced(Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(torus, ku, kv, 0, own, out));
   }
   // r cos t + R and r (-sin t) + -0 (exact).
-  const Pair p = r * Pair{at.c, -at.s} + Pair{torus.m_dMajorRadius, -0.0};
-  return Traced(PlaceRevolved<kOrder, true>(torus, as.c, as.s, p, r * Pair{at.s, at.c},
+  const Pair p = r * Pair{a.c[1], -a.s[1]} + Pair{torus.m_dMajorRadius, -0.0};
+  return Traced(PlaceRevolved<kOrder, true>(torus, a.c[0], a.s[0], p, r * Pair{a.s[1], a.c[1]},
                                             Abs(Pair{r, torus.m_dMajorRadius}), ku, kv, out));
 }
 
 template <uint32_t kOrder>
 [[gnu::noinline]] uint32_t PlaceSphere(const QmgSphere& sphere, double s, double t, double ku, double kv,
                                        QmgVector3d* out) {
-  const SinCosInRange as(s), at(t);
+  const SinCosPairInRange a(s, t);
   const double r = sphere.m_dRadius;
   if constexpr (kOrder == 0) {
     LocalTable own;
-    const double rc = r * at.c;
-    Set(own[0], rc * as.c, rc * as.s, r * at.s);
+    const double rc = r * a.c[1];
+    Set(own[0], rc * a.c[0], rc * a.s[0], r * a.s[1]);
     return Traced(Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(sphere, ku, kv, 0, own, out));
   }
-  return Traced(PlaceRevolved<kOrder, true>(sphere, as.c, as.s, r * Pair{at.c, -at.s}, r * Pair{at.s, at.c},
+  return Traced(PlaceRevolved<kOrder, true>(sphere, a.c[0], a.s[0], r * Pair{a.c[1], -a.s[1]}, r * Pair{a.s[1], a.c[1]},
                                             Abs(Pair{r, 0.0}), ku, kv, out));
 }
 

@@ -73,17 +73,22 @@ struct SinCosInRange {
     return std::fabs(r) < 0x1p-30 ? (y2 - n * kStep3Head) - n * kStep4 : r;
   }
 
+  // Whether n (from the low bits of x / h + 1.5 * 2^52, in two's
+  // complement) is a multiple of 128 other than 0 (for n = 0, r = x
+  // exactly).
+  [[gnu::always_inline]] static bool NearQuarterTurn(uint64_t bits) {
+    return (bits & 127u) == 0 && (bits & 0xFFFFFFu) != 0;
+  }
+
   double c, s;
   [[gnu::always_inline]] explicit SinCosInRange(double x) {
     const double rounded = x * kInverseStep + kRound;  // 1.5 * 2^52 + n
     const double n = rounded - kRound;
     const double y = x - n * kStep1;
     double r = y - n * kStepRest;
-    // The low bits of rounded are n's, in two's complement.
     uint64_t bits;
     std::memcpy(&bits, &rounded, sizeof bits);
-    // n a multiple of 128 other than 0 (for n = 0, r = x exactly).
-    if (__builtin_expect((bits & 127u) == 0, 0) && (bits & 0xFFFFFFu) != 0) r = ReducedNearQuarterTurn(y, n);
+    if (__builtin_expect(NearQuarterTurn(bits), 0)) r = ReducedNearQuarterTurn(y, n);
     const Entry& e = kTable[bits & 511u];
     const double z = r * r;
     const double sr = r + (z * r) * (kSin[0] + z * kSin[1]);
