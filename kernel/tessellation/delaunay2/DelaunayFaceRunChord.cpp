@@ -188,7 +188,7 @@ bool DelaunayFaceRun::SurfacePointWithin(const double xyz[3], const double scale
   const double scale = m_dModelScale;
   const QmgVector3d point(xyz[0] / scale, xyz[1] / scale, xyz[2] / scale);
   const QmgVector2d at(scaledUV[0] / m_mesh.stScaleU, scaledUV[1] / m_mesh.stScaleV);
-  QmgVector3d d[3];  // the point, d/dv and d/du
+  QmgVector3d d[4];  // the point, d/dv, d/du and the cross derivative
   if (!SurfaceDerivativesAt(scaledUV, d)) return false;
   // One Gauss-Newton step towards the foot: the parameters whose tangent
   // plane point is the point's projection onto the plane at uv.

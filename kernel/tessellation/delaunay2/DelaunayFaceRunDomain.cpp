@@ -28,8 +28,10 @@ void DelaunayFaceRun::ReadSurfaceDomain() {
   const double closure = m_settings.closureTolerance;
   const bool sampled = m_analyser && m_analyser->GetStatus() == 0 && closure > 0.0 && std::isfinite(closure) &&
                        !m_surface->IsUnbounded();
-  m_bSurfaceClosedU = sampled ? m_analyser->IsClosed(0) : IsSurfaceClosedInDirection(m_surface, stDomain, true, closure);
-  m_bSurfaceClosedV = sampled ? m_analyser->IsClosed(1) : IsSurfaceClosedInDirection(m_surface, stDomain, false, closure);
+  m_bSurfaceClosedU =
+      sampled ? m_analyser->IsClosed(0) : IsSurfaceClosedInDirection(m_surface, stDomain, true, closure);
+  m_bSurfaceClosedV =
+      sampled ? m_analyser->IsClosed(1) : IsSurfaceClosedInDirection(m_surface, stDomain, false, closure);
   // A closed direction is meshed as periodic only where the face goes
   // round it: loops that wind around the surface, in pairs (a band between
   // two of them). A face cut along its seam (its loops run up one side of

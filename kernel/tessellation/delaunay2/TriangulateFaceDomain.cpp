@@ -42,17 +42,16 @@ DelaunayFaceRun::DelaunayFaceRun(QmSolidFaceTessData& face, const QmgSurface* su
 
 DelaunayFaceRun::~DelaunayFaceRun() = default;
 
-bool DelaunayFaceRun::SurfaceDerivativesAt(const double scaledUV[2], QmgVector3d d[3]) {
+bool DelaunayFaceRun::SurfaceDerivativesAt(const double scaledUV[2], QmgVector3d d[4]) {
   if (const KeptDerivatives* kept = m_derivatives.Find(scaledUV[0], scaledUV[1])) {
-    for (int k = 0; k < 3; ++k) d[k] = kept->d[k];
+    for (int k = 0; k < 4; ++k) d[k] = kept->d[k];
     return kept->ok;
   }
   KeptDerivatives e;
-  QmgVector3d all[4];  // the point, d/dv, d/du and the cross derivative
   const double tolerance = 5e-9;
   e.ok = m_surface->EvaluateDerivativesAt(QmgVector2d(scaledUV[0] / m_mesh.stScaleU, scaledUV[1] / m_mesh.stScaleV),
-                                          1, &tolerance, 0, all) == 0;
-  for (int k = 0; k < 3; ++k) e.d[k] = d[k] = all[k];
+                                          1, &tolerance, 0, e.d) == 0;
+  for (int k = 0; k < 4; ++k) d[k] = e.d[k];
   m_derivatives.Keep(scaledUV[0], scaledUV[1], e);
   return e.ok;
 }
@@ -142,7 +141,7 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
     // (SurfaceDerivativesAt).
     const double pointScale = modelScale > 0.0 ? modelScale : 1.0;
     const DelaunayMesh::SurfacePointAt surfacePoint = [&](const double uv[2], double xyz[3], double normal[3]) {
-      QmgVector3d d[3];  // the point, d/dv and d/du
+      QmgVector3d d[4];  // the point, d/dv, d/du and the cross derivative
       if (!run.SurfaceDerivativesAt(uv, d)) return false;
       const QmgVector3d n = d[2].Cross(d[1]);
       xyz[0] = d[0].m_dX * pointScale;
