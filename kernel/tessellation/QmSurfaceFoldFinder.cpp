@@ -79,7 +79,8 @@ void Restrict(const double* t, double lo, double hi, double* points, uint32_t st
     for (uint32_t r = 1; r <= kDegree; ++r)
       for (uint32_t j = kDegree; j >= r; --j) {
         const double alpha = atLo[r][j];
-        for (uint32_t c = 0; c < 3; ++c) byLo[r][j][c] = (1.0 - alpha) * byLo[r - 1][j - 1][c] + alpha * byLo[r - 1][j][c];
+        for (uint32_t c = 0; c < 3; ++c)
+          byLo[r][j][c] = (1.0 - alpha) * byLo[r - 1][j - 1][c] + alpha * byLo[r - 1][j][c];
       }
     for (uint32_t c = 0; c < 3; ++c) out[0][c] = byLo[kDegree][kDegree][c];
     // Point k: degree - k steps at lo, then k at hi.
@@ -210,8 +211,8 @@ bool QmSurfaceFoldFinder::NormalsAgreeOver(const QmgSurface& surface, double u0,
     const __m128d x = _mm_set1_pd(xs[a]), y = _mm_set1_pd(ys[a]), z = _mm_set1_pd(zs[a]);
     uint32_t b = a;
     for (; b + 2 <= count; b += 2) {
-      const __m128d dot = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, _mm_loadu_pd(xs + b)), _mm_mul_pd(y, _mm_loadu_pd(ys + b))),
-                                     _mm_mul_pd(z, _mm_loadu_pd(zs + b)));
+      const __m128d xy = _mm_add_pd(_mm_mul_pd(x, _mm_loadu_pd(xs + b)), _mm_mul_pd(y, _mm_loadu_pd(ys + b)));
+      const __m128d dot = _mm_add_pd(xy, _mm_mul_pd(z, _mm_loadu_pd(zs + b)));
       if (_mm_movemask_pd(_mm_cmpgt_pd(dot, least)) != 3) return false;
     }
     if (b < count && !(normals[a].Dot(normals[b]) > margin)) return false;
