@@ -171,7 +171,7 @@ uint32_t CylinderBodyBuilder::Build(const QmgAxis2Placement& placement, double r
   QmCstPtr<QmShell> shell(new QmShell());
   if ((status = BuildNamedFaces(m_oTopology, faces, *shell, kUnit)) != 0)
     return QmToolTrace(status, kUnit, __LINE__);
-  return CreateModelFromShell(*shell, true, kQmLegacyManifoldSolidBrep, out, kUnit);
+  return CreateModelFromShell(shell, true, kQmLegacyManifoldSolidBrep, out, kUnit);
 }
 
 }  // namespace

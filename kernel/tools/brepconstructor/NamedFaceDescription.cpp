@@ -1,5 +1,7 @@
 #include "tools/brepconstructor/NamedFaceDescription.h"
 
+#include <utility>
+
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
@@ -24,7 +26,7 @@ constexpr uint8_t kPrimitiveBodyBehaviour = 8;
 
 }  // namespace
 
-uint32_t BuildDescribedLoop(DescribedTopology& topology, const LoopDescription& description, QmCstPtr<QmLoop>& out,
+uint32_t BuildDescribedLoop(DescribedTopology& topology, LoopDescription& description, QmCstPtr<QmLoop>& out,
                             const char16_t* unit) {
   if (!description.m_aCoEdges.empty() && topology.m_aFirstCoEdges.size() != topology.m_aEdges.size())
     topology.m_aFirstCoEdges.resize(topology.m_aEdges.size(), nullptr);
@@ -34,11 +36,11 @@ uint32_t BuildDescribedLoop(DescribedTopology& topology, const LoopDescription& 
                    static_cast<uint32_t>(description.m_aCoEdges.size()), out, unit);
 }
 
-uint32_t BuildLoop(const EdgeTable& edges, uint8_t orientation, const CoEdgeDescription* coEdges, uint32_t coEdgeCount,
+uint32_t BuildLoop(const EdgeTable& edges, uint8_t orientation, CoEdgeDescription* coEdges, uint32_t coEdgeCount,
                    QmCstPtr<QmLoop>& out, const char16_t* unit) {
   QmCstPtr<QmLoop> loop(new QmLoop(orientation));
   for (uint32_t k = 0; k < coEdgeCount; ++k) {
-    const CoEdgeDescription& use = coEdges[k];
+    CoEdgeDescription& use = coEdges[k];
     QmEdge* edge = use.m_uiEdge < edges.m_uiCount ? edges.m_pEdges[use.m_uiEdge].Get() : nullptr;
     if (edge == nullptr) return QmToolTrace(kQmToolMissing, unit, __LINE__);
     // The loop holds the new co-edge from the start (its one reference):
@@ -47,27 +49,36 @@ uint32_t BuildLoop(const EdgeTable& edges, uint8_t orientation, const CoEdgeDesc
     uint32_t status = loop->AddCoEdge(coEdge);
     if (status != 0) return QmToolTrace(status, unit, __LINE__);
     coEdge->SetOrientation(use.m_ucOrientation);
-    if ((status = coEdge->SetEdge(edge)) != 0) return QmToolTrace(status, unit, __LINE__);
-    if (use.m_uvCurve) coEdge->SetUVCurveAndOrientation(use.m_uvCurve.Get(), use.m_ucOrientation);
+    if (edges.m_bTakeEdges)
+      coEdge->m_pEdge = std::move(edges.m_pEdges[use.m_uiEdge]);  // SetEdge on a co-edge without ring
+    else if ((status = coEdge->SetEdge(edge)) != 0)
+      return QmToolTrace(status, unit, __LINE__);
+    // The description's reference passes to the new co-edge (no cached
+    // curve to drop yet): what SetUVCurveAndOrientation leaves, without
+    // a count taken and dropped.
+    if (use.m_uvCurve) {
+      coEdge->m_pUVCurve = QmCstPtr<QmgCurve>(std::move(use.m_uvCurve));
+      coEdge->m_ucUVOrientation = use.m_ucOrientation;
+    }
     QmCoEdge*& first = edges.m_pFirstCoEdges[use.m_uiEdge];
     if (first != nullptr)
       coEdge->SetNeighbour(first);
     else
       first = coEdge;
   }
-  out = loop;
+  out = std::move(loop);
   return 0;
 }
 
-uint32_t BuildNamedFaces(DescribedTopology& topology, const std::vector<NamedFaceDescription>& descriptions,
+uint32_t BuildNamedFaces(DescribedTopology& topology, std::vector<NamedFaceDescription>& descriptions,
                          QmShell& shell, const char16_t* unit) {
-  for (const NamedFaceDescription& description : descriptions) {
+  for (NamedFaceDescription& description : descriptions) {
     if (description.m_uiSurface >= topology.m_aSurfaces.size() || !topology.m_aSurfaces[description.m_uiSurface])
       return QmToolTrace(kQmToolMissing, unit, __LINE__);
     QmCstPtr<QmFace> face(new QmFace());
     face->SetSurface(topology.m_aSurfaces[description.m_uiSurface].Get());
     face->SetNameW(description.m_pName);
-    for (const LoopDescription& loopDescription : description.m_aLoops) {
+    for (LoopDescription& loopDescription : description.m_aLoops) {
       QmCstPtr<QmLoop> loop;
       uint32_t status = BuildDescribedLoop(topology, loopDescription, loop, unit);
       if (status != 0) return status;
@@ -82,25 +93,33 @@ uint32_t BuildNamedFaces(DescribedTopology& topology, const std::vector<NamedFac
 uint32_t CreateSegmentEdge(QmVertex* start, QmVertex* end, const char16_t* name, QmCstPtr<QmEdge>& out) {
   out = QmCstPtr<QmEdge>(new QmEdge());
   if (start == nullptr || end == nullptr) return kQmToolMissing;
+  out->SetStartVertex(start);
+  out->SetEndVertex(end);
+  return SetSegmentCurve(*out, name);
+}
+
+uint32_t SetSegmentCurve(QmEdge& edge, const char16_t* name) {
+  QmVertex* start = edge.GetStartVertex();
+  QmVertex* end = edge.GetEndVertex();
+  if (start == nullptr || end == nullptr) return kQmToolMissing;
   QmgVector3d from;
   QmgVector3d to;
   start->GetPoint(from);
   end->GetPoint(to);
-  // Made in the new edge's own holder (what SetCurve stores on an edge
+  // Made in the edge's own holder (what SetCurve stores on an edge
   // without interval), which takes the curve's one reference.
-  const uint32_t status = QmKGeomCreateSegmentCurve(from, to, 3, &out->m_pCurve);
+  const uint32_t status = QmKGeomCreateSegmentCurve(from, to, 3, &edge.m_pCurve);
   if (status != 0) return status;
-  out->SetNameW(name);
-  out->SetStartVertex(start);
-  out->SetEndVertex(end);
+  edge.SetNameW(name);
   return 0;
 }
 
-uint32_t CreateModelFromShell(QmShell& shell, bool closed, uint32_t legacyTypeId, QmCstPtr<QmBrepModel>& out,
-                              const char16_t* unit) {
-  shell.SetClosed(closed);
+uint32_t CreateModelFromShell(const QmCstPtr<QmShell>& shell, bool closed, uint32_t legacyTypeId,
+                              QmCstPtr<QmBrepModel>& out, const char16_t* unit) {
+  if (!shell) return QmToolTrace(kQmToolMissing, unit, __LINE__);
+  shell->SetClosed(closed);
   QmCstPtr<QmConnex> connex(new QmConnex());
-  uint32_t status = connex->AddShell(&shell);
+  uint32_t status = connex->AddShell(shell);
   if (status != 0) return QmToolTrace(status, unit, __LINE__);
   QmBrepData* created = nullptr;
   if ((status = QmBrepData::Create(nullptr, kPrimitiveBodyBehaviour, created)) != 0)

@@ -58,28 +58,36 @@ struct DescribedTopology {
 };
 
 // One loop of the description: 200 for a missing edge, else the topology's
-// status; unit names the caller for the traces.
-uint32_t BuildDescribedLoop(DescribedTopology& topology, const LoopDescription& description, QmCstPtr<QmLoop>& out,
+// status; unit names the caller for the traces. The co-edges take the
+// description's uv curves (its holders are left empty).
+uint32_t BuildDescribedLoop(DescribedTopology& topology, LoopDescription& description, QmCstPtr<QmLoop>& out,
                             const char16_t* unit);
 // The same on tables in place: count edges and their first co-edges
 // (null: none yet), and the loop's co-edges, for a builder whose tables
-// have a fixed size (no vector to allocate).
+// have a fixed size (no vector to allocate). m_bTakeEdges: each edge has
+// one co-edge, which takes the table's reference (the slot is left empty;
+// a second use of it is a missing edge).
 struct EdgeTable {
   QmCstPtr<QmEdge>* m_pEdges = nullptr;
   QmCoEdge** m_pFirstCoEdges = nullptr;
   uint32_t m_uiCount = 0;
+  bool m_bTakeEdges = false;
 };
-uint32_t BuildLoop(const EdgeTable& edges, uint8_t orientation, const CoEdgeDescription* coEdges, uint32_t coEdgeCount,
+uint32_t BuildLoop(const EdgeTable& edges, uint8_t orientation, CoEdgeDescription* coEdges, uint32_t coEdgeCount,
                    QmCstPtr<QmLoop>& out, const char16_t* unit);
-// Every face of the descriptions, in order, added to the shell.
-uint32_t BuildNamedFaces(DescribedTopology& topology, const std::vector<NamedFaceDescription>& descriptions,
+// Every face of the descriptions, in order, added to the shell (the
+// co-edges take the descriptions' uv curves).
+uint32_t BuildNamedFaces(DescribedTopology& topology, std::vector<NamedFaceDescription>& descriptions,
                          QmShell& shell, const char16_t* unit);
 // A new edge on the straight curve between the vertices' points, named.
 // The edge is in out even when its curve fails.
 uint32_t CreateSegmentEdge(QmVertex* start, QmVertex* end, const char16_t* name, QmCstPtr<QmEdge>& out);
+// The same on an edge whose vertices are set: its straight curve between
+// them, and its name (200 for a missing vertex).
+uint32_t SetSegmentCurve(QmEdge& edge, const char16_t* name);
 // The shell as the one shell of a new body (no topology context) wrapped
 // in a new model of the legacy type; out is set only on success.
-uint32_t CreateModelFromShell(QmShell& shell, bool closed, uint32_t legacyTypeId, QmCstPtr<QmBrepModel>& out,
-                              const char16_t* unit);
+uint32_t CreateModelFromShell(const QmCstPtr<QmShell>& shell, bool closed, uint32_t legacyTypeId,
+                              QmCstPtr<QmBrepModel>& out, const char16_t* unit);
 
 }  // namespace kernel::tools::brepconstructor

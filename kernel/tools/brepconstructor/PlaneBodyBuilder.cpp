@@ -34,9 +34,8 @@ class PlaneBodyBuilder {
   double m_dSizeV = 1.0;
   bool m_bBounded = false;
   QmgAxis2Placement m_oPlacement;
-  // The tables in place (no vector): the corners, the edges and the first
-  // co-edge of each edge.
-  QmCstPtr<QmVertex> m_aVertices[4];
+  // The tables in place (no vector): the edges (which hold the corners)
+  // and the first co-edge of each edge.
   QmCstPtr<QmEdge> m_aEdges[4];
   QmCoEdge* m_aFirstCoEdges[4] = {};
 };
@@ -69,14 +68,18 @@ uint32_t PlaneBodyBuilder::CreateEdges() {
   const QmgVector3d x = m_oPlacement.m_xAxis * (m_dSizeU / 2.0);
   const QmgVector3d y = m_oPlacement.m_yAxis * (m_dSizeV / 2.0);
   const QmgVector3d corners[4] = {o - x - y, o + x - y, o + x + y, o - x + y};
-  for (int i = 0; i < 4; ++i) m_aVertices[i] = QmCstPtr<QmVertex>(new QmUniqueVertex(corners[i], 0.0));
+  // Each corner made in the holder of the edge it starts, which takes its
+  // first reference; the edge before ends there.
+  for (int i = 0; i < 4; ++i) {
+    m_aEdges[i] = QmCstPtr<QmEdge>(new QmEdge());
+    m_aEdges[i]->m_pStartVertex = QmCstPtr<QmVertex>(new QmUniqueVertex(corners[i], 0.0));
+  }
+  for (int i = 0; i < 4; ++i) m_aEdges[i]->SetEndVertex(m_aEdges[(i + 1) % 4]->GetStartVertex());
   static const char16_t* const kNames[4] = {u"Edge[0]:Umin_to_Umax_Vmin", u"Edge[1]:Umax_Vmin_to_Vmax",
                                             u"Edge[2]:Umax_to_Umin_Vmax", u"Edge[3]:Umin_Vmax_to_Vmin"};
-  for (int i = 0; i < 4; ++i) {
-    const uint32_t status =
-        CreateSegmentEdge(m_aVertices[i].Get(), m_aVertices[(i + 1) % 4].Get(), kNames[i], m_aEdges[i]);
-    if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
-  }
+  for (int i = 0; i < 4; ++i)
+    if (const uint32_t status = SetSegmentCurve(*m_aEdges[i], kNames[i]); status != 0)
+      return QmToolTrace(status, kUnit, __LINE__);
   return 0;
 }
 
@@ -100,14 +103,14 @@ uint32_t PlaneBodyBuilder::Build(const QmgAxis2Placement& placement, double size
       if ((status = QmKernelTools::CreateUVSegment(corners[i], corners[(i + 1) % 4],
                                                    m_aEdges[i]->GetInterval(), rectangle[i].m_uvCurve)) != 0)
         return QmToolTrace(status, kUnit, __LINE__);
-    const EdgeTable edges = {m_aEdges, m_aFirstCoEdges, 4};
+    const EdgeTable edges = {m_aEdges, m_aFirstCoEdges, 4, true};
     if ((status = BuildLoop(edges, 1, rectangle, 4, loop, kUnit)) != 0)
       return QmToolTrace(status, kUnit, __LINE__);
     if ((status = face->AddLoop(loop)) != 0) return QmToolTrace(status, kUnit, __LINE__);
   }
   QmCstPtr<QmShell> shell(new QmShell());
   if ((status = shell->AddFace(face, 1)) != 0) return QmToolTrace(status, kUnit, __LINE__);
-  return CreateModelFromShell(*shell, false, kQmLegacyShellBasedSurfaceModel, out, kUnit);
+  return CreateModelFromShell(shell, false, kQmLegacyShellBasedSurfaceModel, out, kUnit);
 }
 
 }  // namespace

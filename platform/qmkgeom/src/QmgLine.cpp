@@ -29,8 +29,10 @@ QmgLine::QmgLine(const QmgVector3d& point, const QmgVector3d& direction, const Q
     return;
   }
   // The x axis along the direction; y and z complete a frame (in the
-  // plane: y a quarter turn from x, z its normal).
-  QmgVector3d x = d * (1.0 / length);
+  // plane: y a quarter turn from x, z its normal). A unit direction (the
+  // usual one) is its own axis: dividing by a length of exactly 1 would
+  // change nothing.
+  QmgVector3d x = length == 1.0 ? d : d * (1.0 / length);
   QmgVector3d y, z;
   if (m_uiDimension == 2) {
     y = QmgVector3d(-x.m_dY, x.m_dX, 0.0);

@@ -8,6 +8,9 @@
 bool QmgVector3d::Normalize() {
   double sq = SquaredLength();
   if (!(sq > 1e-24)) return false;
+  // A unit vector to the last bit (an axis, one normalized before) is its
+  // own normal: the division by a length of exactly 1 would change nothing.
+  if (sq == 1.0) return true;
   double inv = 1.0 / std::sqrt(sq);
   m_dX *= inv;
   m_dY *= inv;

@@ -87,6 +87,54 @@ TEST(QmgObjects, CountedRootLayoutAndRelease) {
 }
 #pragma GCC diagnostic pop
 
+// However many references an object had, the release of the last one
+// deletes it once, and its destructor sees the count at 0 (what a release
+// through the decrement leaves), never the reference being dropped; the
+// releases before it delete nothing. Holders and plain releases alike.
+struct Observed : QmgCountedObject {
+  ~Observed() override {
+    ++deaths;
+    countAtDeath = GetReferenceCount();
+  }
+  static inline int deaths = 0;
+  static inline uint32_t countAtDeath = 0xFFFFFFFFu;
+};
+
+TEST(QmgObjects, LastReleaseDeletesOnceWithTheCountAtZero) {
+  const struct {
+    uint32_t references;
+    bool throughHolders;
+  } kCases[] = {{0, false}, {1, false}, {2, false}, {3, false}, {1, true}, {2, true}, {5, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.references << " references, holders " << c.throughHolders);
+    Observed::deaths = 0;
+    Observed::countAtDeath = 0xFFFFFFFFu;
+    auto* object = new Observed;
+    if (c.references == 0) {
+      QmgCountedObject::Release(object);  // never counted: the release deletes it
+    } else if (c.throughHolders) {
+      std::vector<QmgCountedPtr<Observed>> holders(c.references, QmgCountedPtr<Observed>(object));
+      EXPECT_EQ(object->GetReferenceCount(), c.references);
+      while (holders.size() > 1) {
+        holders.pop_back();
+        EXPECT_EQ(Observed::deaths, 0);
+        EXPECT_EQ(object->GetReferenceCount(), holders.size());
+      }
+      holders.clear();
+    } else {
+      for (uint32_t i = 0; i < c.references; ++i) object->AddReference();
+      for (uint32_t i = c.references; i > 1; --i) {
+        QmgCountedObject::Release(object);
+        EXPECT_EQ(Observed::deaths, 0);
+        EXPECT_EQ(object->GetReferenceCount(), i - 1);
+      }
+      QmgCountedObject::Release(object);
+    }
+    EXPECT_EQ(Observed::deaths, 1);
+    EXPECT_EQ(Observed::countAtDeath, 0u);
+  }
+}
+
 TEST(QmgObjects, RootIdentitySlots) {
   Counted c;
   const QmgCountedObjectWithType& t = c;

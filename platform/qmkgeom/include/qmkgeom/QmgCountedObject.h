@@ -30,12 +30,20 @@ class QMKGEOM_API QmgCountedObject : public QmgMemoryObject {
   }
   // Drops one reference of a counted holder; deletes the object when the
   // count reaches 0. Null is allowed. An exclusively owned object is left
-  // alone (its owner deletes it).
+  // alone (its owner deletes it). A count of 1 read here is the caller's
+  // own reference, the last one: no other thread holds the object to take
+  // or drop one, so the count is set to 0 and the object deleted without
+  // the locked decrement (the acquire load orders the delete after the
+  // other holders' releases).
   static void Release(QmgCountedObject* object) {
     if (object == nullptr) return;
     const uint32_t count = object->m_uiCount.load(std::memory_order_acquire);
     if (count == kQmgExclusiveCount) return;
-    if (count == 0 || object->m_uiCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete object;
+    if (count == 1)
+      object->m_uiCount.store(0, std::memory_order_relaxed);
+    else if (count != 0 && object->m_uiCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+      return;
+    delete object;
   }
 
   std::atomic<uint32_t> m_uiCount = 0;
