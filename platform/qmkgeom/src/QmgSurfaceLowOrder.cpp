@@ -47,164 +47,62 @@ inline void StorePair(Pair value, double z, QmgVector3d* v) {
   v->m_dZ = z;
 }
 
-// cos and sin of two angles at once, one in each lane: the operations of
-// SinCosInRange lane by lane, so the same values to the bit (both angles
-// within kSinCosRange). The quadrant's factors of the two lanes come from
-// one row of a table over the 16 pairs of quadrants.
-struct TurnPairs {
-  alignas(16) double f[16][4][2];
-  constexpr TurnPairs() : f() {
-    for (int q0 = 0; q0 < 4; ++q0)
-      for (int q1 = 0; q1 < 4; ++q1)
-        for (int k = 0; k < 4; ++k) {
-          f[q0 + 4 * q1][k][0] = SinCosInRange::kTurn[q0][k];
-          f[q0 + 4 * q1][k][1] = SinCosInRange::kTurn[q1][k];
-        }
-  }
-};
-inline constexpr TurnPairs kTurnPairs;
-
-inline Pair LoadFactors(const double* f) {
-  Pair r;
-  std::memcpy(&r, f, sizeof r);
-  return r;
-}
+// |x| in each lane.
+typedef long long Bits __attribute__((vector_size(16)));
+inline Pair Abs(Pair x) { return reinterpret_cast<Pair>(reinterpret_cast<Bits>(x) & 0x7FFFFFFFFFFFFFFFLL); }
 
 // The constants of SinCosInRange with the value in both lanes. The
 // compiler would build each of them from its scalar (a load and a
 // shuffle); read through a pointer it cannot see through, a constant is
 // one load, or an operand of the operation that uses it.
 struct SplatConstants {
-  enum : int { kTwoOverPi, kRound, kHalfPi1, kHalfPi1Tail, kHalf, kOne, kSin0, kCos0 = kSin0 + 6, kCount = kCos0 + 6 };
+  enum : int { kInverseStep, kRound, kStep1, kStepRest, kSin0, kSin1, kCos0, kCos1, kCount };
   alignas(16) double v[kCount][2];
   constexpr SplatConstants() : v() {
     using T = SinCosInRange;
-    const double scalars[kSin0] = {T::kTwoOverPi, T::kRound, T::kHalfPi1, T::kHalfPi1Tail, 0.5, 1.0};
-    for (int k = 0; k < kSin0; ++k) v[k][0] = v[k][1] = scalars[k];
-    for (int k = 0; k < 6; ++k) {
-      v[kSin0 + k][0] = v[kSin0 + k][1] = T::kSin[k];
-      v[kCos0 + k][0] = v[kCos0 + k][1] = T::kCos[k];
-    }
+    const double scalars[kCount] = {T::kInverseStep, T::kRound, T::kStep1,  T::kStepRest,
+                                    T::kSin[0],      T::kSin[1], T::kCos[0], T::kCos[1]};
+    for (int k = 0; k < kCount; ++k) v[k][0] = v[k][1] = scalars[k];
   }
 };
 inline constexpr SplatConstants kSplat;
 
-// The coefficients of sin's and cos's polynomials side by side, term by
-// term, for SinCosInLanes.
-struct SinCosLaneConstants {
-  alignas(16) double v[6][2];
-  constexpr SinCosLaneConstants() : v() {
-    for (int k = 0; k < 6; ++k) {
-      v[k][0] = SinCosInRange::kSin[k];
-      v[k][1] = SinCosInRange::kCos[k];
-    }
-  }
-};
-inline constexpr SinCosLaneConstants kSinCosLanes;
-
+// cos and sin of two angles at once, one in each lane: the operations of
+// SinCosInRange lane by lane, so the same values to the bit (both angles
+// within kSinCosRange).
 struct SinCosPairInRange {
   Pair c, s;
   [[gnu::always_inline]] SinCosPairInRange(double x0, double x1) {
+    using T = SinCosInRange;
     using K = SplatConstants;
     const SplatConstants* table = &kSplat;
     asm("" : "+r"(table));
-    auto k = [table](int i) { return LoadFactors(table->v[i]); };
+    auto k = [table](int i) {
+      Pair r;
+      std::memcpy(&r, table->v[i], sizeof r);
+      return r;
+    };
     const Pair x = {x0, x1};
-    const Pair n = (x * k(K::kTwoOverPi) + k(K::kRound)) - k(K::kRound);
-    const Pair r = (x - n * k(K::kHalfPi1)) - n * k(K::kHalfPi1Tail);
-    const Pair z = r * r, z2 = z * z, z4 = z2 * z2;
-    const Pair sinPoly = ((k(K::kSin0) + z * k(K::kSin0 + 1)) + z2 * (k(K::kSin0 + 2) + z * k(K::kSin0 + 3))) +
-                         z4 * (k(K::kSin0 + 4) + z * k(K::kSin0 + 5));
-    const Pair cosPoly = ((k(K::kCos0) + z * k(K::kCos0 + 1)) + z2 * (k(K::kCos0 + 2) + z * k(K::kCos0 + 3))) +
-                         z4 * (k(K::kCos0 + 4) + z * k(K::kCos0 + 5));
-    const Pair sr = r + (z * r) * sinPoly;
-    const Pair hz = k(K::kHalf) * z, w = k(K::kOne) - hz;
-    const Pair cr = w + (((k(K::kOne) - w) - hz) + z2 * cosPoly);
-    const unsigned q0 = static_cast<unsigned>(static_cast<long long>(n[0])) & 3u;
-    const unsigned q1 = static_cast<unsigned>(static_cast<long long>(n[1])) & 3u;
-    const double(*f)[2] = kTurnPairs.f[q0 + 4 * q1];
-    s = sr * LoadFactors(f[0]) + cr * LoadFactors(f[1]);
-    c = sr * LoadFactors(f[2]) + cr * LoadFactors(f[3]);
+    const Pair rounded = x * k(K::kInverseStep) + k(K::kRound);
+    const Pair n = rounded - k(K::kRound);
+    const Pair y = x - n * k(K::kStep1);
+    Pair r = y - n * k(K::kStepRest);
+    const Bits bits = reinterpret_cast<Bits>(rounded);
+    const uint64_t b0 = static_cast<uint64_t>(bits[0]), b1 = static_cast<uint64_t>(bits[1]);
+    if (__builtin_expect(T::NearQuarterTurn(b0) || T::NearQuarterTurn(b1), 0)) {
+      if (T::NearQuarterTurn(b0)) r[0] = T::ReducedNearQuarterTurn(y[0], n[0]);
+      if (T::NearQuarterTurn(b1)) r[1] = T::ReducedNearQuarterTurn(y[1], n[1]);
+    }
+    const T::Entry& e0 = T::kTable[b0 & 511u];
+    const T::Entry& e1 = T::kTable[b1 & 511u];
+    const Pair sn = {e0.s, e1.s}, cn = {e0.c, e1.c}, sTail = {e0.sTail, e1.sTail}, cTail = {e0.cTail, e1.cTail};
+    const Pair z = r * r;
+    const Pair sr = r + (z * r) * (k(K::kSin0) + z * k(K::kSin1));
+    const Pair cm1 = z * (k(K::kCos0) + z * k(K::kCos1));
+    s = sn + ((sn * cm1 + sTail) + cn * sr);
+    c = cn + ((cn * cm1 + cTail) - sn * sr);
   }
 };
-
-// cos and sin of one angle within kSinCosRange, the two polynomials of
-// SinCosInRange in the two lanes of one value (sin's in the first, cos's
-// in the second): the same operations on the same values lane by lane,
-// so the same results to the bit, in half the operations of the
-// polynomials. Before the quadrant's turn: cr and sr, the cos and sin of
-// the reduced angle, and q, the quadrant (the angle is the reduced one
-// plus q quarter turns, modulo four).
-struct ReducedSinCosInLanes {
-  double cr, sr;
-  unsigned q;
-  [[gnu::always_inline]] explicit ReducedSinCosInLanes(double x) {
-    using T = SinCosInRange;
-    const SinCosLaneConstants* table = &kSinCosLanes;
-    asm("" : "+r"(table));
-    auto k = [table](int i) { return LoadFactors(table->v[i]); };
-    const double n = (x * T::kTwoOverPi + T::kRound) - T::kRound;
-    const double r = (x - n * T::kHalfPi1) - n * T::kHalfPi1Tail;
-    const double z = r * r;
-    const Pair zz = {z, z}, z2 = zz * zz, z4 = z2 * z2;
-    const Pair poly = ((k(0) + zz * k(1)) + z2 * (k(2) + zz * k(3))) + z4 * (k(4) + zz * k(5));
-    const double hz = 0.5 * z, w = 1.0 - hz;
-    // (r + (z r) sinPoly, ((1 - w) - hz) + z^2 cosPoly).
-    const Pair ends = Pair{r, (1.0 - w) - hz} + Pair{z * r, z2[0]} * poly;
-    sr = ends[0];
-    cr = w + ends[1];
-    q = static_cast<unsigned>(static_cast<long long>(n)) & 3u;
-  }
-};
-
-struct SinCosInLanes {
-  double c, s;
-  [[gnu::always_inline]] explicit SinCosInLanes(double x) {
-    const ReducedSinCosInLanes a(x);
-    const double* f = SinCosInRange::kTurn[a.q];
-    s = a.sr * f[0] + a.cr * f[1];
-    c = a.sr * f[2] + a.cr * f[3];
-  }
-};
-
-// The quadrant's turn moved onto a frame's x and y axes (X, Y), so that
-// X c + Y s, with (c, s) the cos and sin of the angle, is A cr + B sr
-// with (cr, sr) those of the reduced angle: (A, B) is (X, Y), (Y, -X),
-// (-X, -Y) or (-Y, X) in quadrants 0 to 3. The same values to the bit as
-// the turn in SinCosInRange followed by those products: the turn's c and
-// s are +-cr or +-sr exactly (its product with 0 adds a zero, which
-// leaves a value other than 0 as it is; cr is never 0 and sr never -0,
-// and sr is 0 only at a reduced angle of 0, which no angle but 0 has, in
-// quadrant 0, where the turn adds +0 to it), so each product of the
-// placement has at most its sign changed, which the axis takes instead,
-// and each sum at most its two terms exchanged. The axes are chosen by
-// their address and the signs go into their factors (the radius times
-// the axis' scale), so that none of this waits for cr and sr.
-//   a, b: X or Y, by their address (the quadrant of successive calls is
-//   not predictable: no branch); scaleA, scaleB: their scales; sign: the
-//   signs of A and B.
-inline constexpr double kQuadrantSigns[4][2] = {{1.0, 1.0}, {1.0, -1.0}, {-1.0, -1.0}, {-1.0, 1.0}};
-static_assert(offsetof(QmgAxis2Placement, m_yAxis) == offsetof(QmgAxis2Placement, m_xAxis) + sizeof(QmgVector3d) &&
-              offsetof(QmgVector3d, m_dY) == offsetof(QmgVector3d, m_dX) + sizeof(double));
-
-struct QuadrantAxes {
-  const QmgVector3d *a, *b;
-  const double *scaleA, *scaleB;
-  const double* sign;
-  [[gnu::always_inline]] QuadrantAxes(const QmgAxis2Placement& p, unsigned q) : sign(kQuadrantSigns[q]) {
-    const std::size_t odd = q & 1u;
-    const unsigned char* axes = reinterpret_cast<const unsigned char*>(&p.m_xAxis);
-    const unsigned char* scales = reinterpret_cast<const unsigned char*>(&p.m_scale.m_dX);
-    a = reinterpret_cast<const QmgVector3d*>(axes + odd * sizeof(QmgVector3d));
-    b = reinterpret_cast<const QmgVector3d*>(axes + (odd ^ 1u) * sizeof(QmgVector3d));
-    scaleA = reinterpret_cast<const double*>(scales + odd * sizeof(double));
-    scaleB = reinterpret_cast<const double*>(scales + (odd ^ 1u) * sizeof(double));
-  }
-};
-
-// |x| in each lane.
-typedef long long Bits __attribute__((vector_size(16)));
-inline Pair Abs(Pair x) { return reinterpret_cast<Pair>(reinterpret_cast<Bits>(x) & 0x7FFFFFFFFFFFFFFFLL); }
 
 // The values' test for non-finite ones in one test of their sum: x * 0
 // is 0 for a finite x and NaN otherwise, and the sum of finite values is
@@ -252,36 +150,24 @@ static_assert(std::is_standard_layout_v<QmgAxis2Placement> && sizeof(QmgAxis2Pla
 //   beforehand for the first partials of tori and spheres (for the cone's
 //   shorter evaluation the test of the values costs less; the point
 //   alone is placed by Place).
-//   quadrant: with kTurned, cs and ss are the cos and sin of the reduced
-//   angle and the quadrant's turn goes into the x and y axes (see
-//   QuadrantAxes); otherwise those of the angle, and 0.
-template <uint32_t kOrder, bool kDecideBefore, bool kTurned = false>
-[[gnu::always_inline]] inline uint32_t PlaceRevolved(const QmgSurface& surface, double cs, double ss, unsigned quadrant,
-                                                     Pair p, Pair z, Pair sizes, double ku, double kv,
-                                                     QmgVector3d* out) {
+//   cs, ss: the cos and sin of the angle.
+template <uint32_t kOrder, bool kDecideBefore>
+[[gnu::always_inline]] inline uint32_t PlaceRevolved(const QmgSurface& surface, double cs, double ss, Pair p, Pair z,
+                                                     Pair sizes, double ku, double kv, QmgVector3d* out) {
   const QmgAxis2Placement& pl = surface.m_placement;
   const bool moderate = kOrder == 1 && kDecideBefore && HasModerateFactors(pl, sizes, ku, kv);
   const double sz = pl.m_scale.m_dZ;
   // The placement's scaled columns (a product with a unit scale is exact).
   const QmgVector3d* ex = &pl.m_xAxis;
   const QmgVector3d* ey = &pl.m_yAxis;
-  double sx = pl.m_scale.m_dX, sy = pl.m_scale.m_dY;
-  if constexpr (kTurned) {
-    const QuadrantAxes turned(pl, quadrant);
-    ex = turned.a;
-    ey = turned.b;
-    sx = *turned.scaleA * turned.sign[0];
-    sy = *turned.scaleB * turned.sign[1];
-  } else {
-    (void)quadrant;
-  }
+  const double sx = pl.m_scale.m_dX, sy = pl.m_scale.m_dY;
   double x0 = ex->m_dX, x1 = ex->m_dY, x2 = ex->m_dZ;
   double y0 = ey->m_dX, y1 = ey->m_dY, y2 = ey->m_dZ;
   double z0 = pl.m_zAxis.m_dX, z1 = pl.m_zAxis.m_dY, z2 = pl.m_zAxis.m_dZ;
   // Unit scales (the usual placement) leave the axes as they are (the
   // products with 1 are exact); the same scales for every call on the
   // surface, so a branch.
-  if (kTurned || __builtin_expect(!(sx == 1.0 && sy == 1.0 && sz == 1.0), 0)) {
+  if (__builtin_expect(!(sx == 1.0 && sy == 1.0 && sz == 1.0), 0)) {
     x0 *= sx, x1 *= sx, x2 *= sx;
     y0 *= sy, y1 *= sy, y2 *= sy;
     z0 *= sz, z1 *= sz, z2 *= sz;
@@ -471,7 +357,7 @@ template <uint32_t kOrder>
   }
   // r cos t + R and r (-sin t) + -0 (exact).
   const Pair p = r * Pair{a.c[1], -a.s[1]} + Pair{torus.m_dMajorRadius, -0.0};
-  return Traced(PlaceRevolved<kOrder, true>(torus, a.c[0], a.s[0], 0, p, r * Pair{a.s[1], a.c[1]},
+  return Traced(PlaceRevolved<kOrder, true>(torus, a.c[0], a.s[0], p, r * Pair{a.s[1], a.c[1]},
                                             Abs(Pair{r, torus.m_dMajorRadius}), ku, kv, out));
 }
 
@@ -486,8 +372,8 @@ template <uint32_t kOrder>
     Set(own[0], rc * a.c[0], rc * a.s[0], r * a.s[1]);
     return Traced(Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(sphere, ku, kv, 0, own, out));
   }
-  return Traced(PlaceRevolved<kOrder, true>(sphere, a.c[0], a.s[0], 0, r * Pair{a.c[1], -a.s[1]},
-                                            r * Pair{a.s[1], a.c[1]}, Abs(Pair{r, 0.0}), ku, kv, out));
+  return Traced(PlaceRevolved<kOrder, true>(sphere, a.c[0], a.s[0], r * Pair{a.c[1], -a.s[1]}, r * Pair{a.s[1], a.c[1]},
+                                            Abs(Pair{r, 0.0}), ku, kv, out));
 }
 
 [[gnu::noinline]] uint32_t EvaluateOtherLowOrder(const QmgSurface& surface, double s, double t, double ku, double kv,
@@ -504,26 +390,24 @@ template <uint32_t kOrder>
 template <uint32_t kOrder>
 [[gnu::noinline]] uint32_t PlaceCylinder(const QmgCylinder& cylinder, double s, double t, double ku, double kv,
                                          QmgVector3d* out) {
-  const ReducedSinCosInLanes ts(s);
+  const SinCosInRange ts(s);
   const QmgAxis2Placement& p = cylinder.m_placement;
   const double r = cylinder.m_dRadius;
-  // The axes of the quadrant's turn (see QuadrantAxes) with the radius,
-  // their scales and signs: A goes with cr, B with sr.
-  const QuadrantAxes turned(p, ts.q);
-  const QmgVector3d& axisA = *turned.a;
-  const QmgVector3d& axisB = *turned.b;
-  const double ra = r * *turned.scaleA * turned.sign[0], rb = r * *turned.scaleB * turned.sign[1];
+  const QmgVector3d& axisX = p.m_xAxis;
+  const QmgVector3d& axisY = p.m_yAxis;
+  // The radius with the scales of x and y.
+  const double rx = r * p.m_scale.m_dX, ry = r * p.m_scale.m_dY;
   const double sz = p.m_scale.m_dZ;
   if constexpr (kOrder == 0) {
     // The point alone: the same operations in scalars (shorter here than
     // the lanes below).
     const double zt = sz * t;
     auto coordinate = [&](double a, double b, double z, double o) {
-      return (a * ra * ts.cr + b * rb * ts.sr) + (z * zt + o);
+      return (a * rx * ts.c + b * ry * ts.s) + (z * zt + o);
     };
-    const double px = coordinate(axisA.m_dX, axisB.m_dX, p.m_zAxis.m_dX, p.m_origin.m_dX);
-    const double py = coordinate(axisA.m_dY, axisB.m_dY, p.m_zAxis.m_dY, p.m_origin.m_dY);
-    const double pz = coordinate(axisA.m_dZ, axisB.m_dZ, p.m_zAxis.m_dZ, p.m_origin.m_dZ);
+    const double px = coordinate(axisX.m_dX, axisY.m_dX, p.m_zAxis.m_dX, p.m_origin.m_dX);
+    const double py = coordinate(axisX.m_dY, axisY.m_dY, p.m_zAxis.m_dY, p.m_origin.m_dY);
+    const double pz = coordinate(axisX.m_dZ, axisY.m_dZ, p.m_zAxis.m_dZ, p.m_origin.m_dZ);
     out->m_dX = px;
     out->m_dY = py;
     out->m_dZ = pz;
@@ -533,24 +417,22 @@ template <uint32_t kOrder>
     return EvaluateOtherLowOrder(cylinder, s, t, ku, kv, 0, true, true, out);
   }
   // Axes: x and y coordinates as pairs, z coordinates apart.
-  const Pair x = LoadPair(axisA) * ra, y = LoadPair(axisB) * rb, z = LoadPair(p.m_zAxis);
-  const double xz = axisA.m_dZ * ra, yz = axisB.m_dZ * rb, zz = p.m_zAxis.m_dZ;
+  const Pair x = LoadPair(axisX) * rx, y = LoadPair(axisY) * ry, z = LoadPair(p.m_zAxis);
+  const double xz = axisX.m_dZ * rx, yz = axisY.m_dZ * ry, zz = p.m_zAxis.m_dZ;
   const double zt = sz * t;
   // The values' test, not HasModerateFactors: for the cylinder's few
   // values the test costs less than deciding beforehand (unlike the
   // torus's and the sphere's).
-  const Pair point = (x * ts.cr + y * ts.sr) + (z * zt + LoadPair(p.m_origin));
-  const double pointZ = (xz * ts.cr + yz * ts.sr) + (zz * zt + p.m_origin.m_dZ);
+  const Pair point = (x * ts.c + y * ts.s) + (z * zt + LoadPair(p.m_origin));
+  const double pointZ = (xz * ts.c + yz * ts.s) + (zz * zt + p.m_origin.m_dZ);
   Pair ds = {}, dt = {};
   double dsZ = 0.0, dtZ = 0.0;
   if constexpr (kOrder == 1) {
     // Exchanged parameters exchange the two first partials and their
-    // factors. d/ds = Y (c k) - X (s k) with the map's factor k, that is
-    // B (cr k) - A (sr k) (the same terms, or the same terms negated and
-    // exchanged, which leaves the difference as it is).
+    // factors. d/ds = Y (c k) - X (s k) with the map's factor k.
     const bool swapped = cylinder.m_bSwapped;
     const double ks = swapped ? kv : ku, kt = (swapped ? ku : kv) * sz;
-    const double ck = ts.cr * ks, sk = ts.sr * ks;
+    const double ck = ts.c * ks, sk = ts.s * ks;
     ds = y * ck - x * sk;
     dt = z * kt;
     dsZ = yz * ck - xz * sk;
@@ -589,12 +471,12 @@ template <uint32_t kOrder>
   if constexpr (kOrder == 0) {
     // The point alone: the scalar way is shorter here.
     LocalTable own;
-    ConeLowOrder<SinCosInLanes>(cone.m_dRadius, k, s, t, 0, own);
+    ConeLowOrder<SinCosInRange>(cone.m_dRadius, k, s, t, 0, own);
     return Traced(Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(cone, ku, kv, 0, own, out));
   }
-  const ReducedSinCosInLanes a(s);
-  return Traced(PlaceRevolved<kOrder, false, true>(cone, a.cr, a.sr, a.q, Pair{cone.m_dRadius + t * k, k},
-                                                   Pair{t, 1.0}, Pair{}, ku, kv, out));
+  const SinCosInRange a(s);
+  return Traced(PlaceRevolved<kOrder, false>(cone, a.c, a.s, Pair{cone.m_dRadius + t * k, k}, Pair{t, 1.0}, Pair{},
+                                             ku, kv, out));
 }
 
 // Other kinds: their EvaluateOwn, with the sides in own directions (a

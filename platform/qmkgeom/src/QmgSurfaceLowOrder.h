@@ -7,6 +7,7 @@
 // formulas are the ones their EvaluateOwn uses for these orders.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
@@ -20,46 +21,80 @@ uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint
                           QmgVector3d* out);
 
 // cos and sin of an angle of magnitude up to kSinCosRange, within 2 units
-// in the last place of std::cos and std::sin: reduction by pi / 2 in two
-// parts (the product of the quotient with the first, of 33 bits, is exact;
-// the reduced angle is off by less than 1e-26), then the minimax
-// polynomials of sin and cos on [-pi/4, pi/4].
+// in the last place of the correctly rounded values (within 2.1 of the
+// exact ones; QmgSinCosInRange_test measures both over the range and its
+// hard cases). The angle is x = n h + r with h = pi / 256, |r| <= h / 2:
+// (sin, cos) of n h from the table of a whole turn (n modulo 512, each
+// value as the nearest double and the rest, its tail), sin r and cos r - 1
+// from two terms each, and the sum of angles, the small terms first:
+//   sin x = S + ((S (cos r - 1) + S') + C sin r),
+//   cos x = C + ((C (cos r - 1) + C') - S sin r).
+// Reduction: n h1 exact (h1 of 30 bits, |n| < 2^23) and x - n h1 too, then
+// the rest of h as a double: r off by less than 4e-21, which only the
+// angles near a multiple of pi / 2 (S or C is 0, the result is about r)
+// feel; those take two more parts of h (off by less than 1e-33; the
+// doubles nearest to such multiples are at least 6e-19 from them).
 inline constexpr double kSinCosRange = 1e5;
 
 struct SinCosInRange {
-  // The constants of the reduction and of the polynomials (shared with
-  // the two-lane form in QmgSurfaceLowOrder.cpp).
-  static constexpr double kTwoOverPi = 6.36619772367581382433e-01;
-  static constexpr double kHalfPi1 = 1.57079632673412561417e+00;      // 33 bits
-  static constexpr double kHalfPi1Tail = 6.07710050650619224932e-11;  // pi / 2 - kHalfPi1
-  static constexpr double kRound = 6755399441055744.0;                // 1.5 * 2^52
-  static constexpr double kSin[6] = {-1.66666666666666324348e-01, 8.33333333332248946124e-03,
-                                     -1.98412698298579493134e-04, 2.75573137070700676789e-06,
-                                     -2.50507602534068634195e-08, 1.58969099521155010221e-10};
-  static constexpr double kCos[6] = {4.16666666666666019037e-02,  -1.38888888888741095749e-03,
-                                     2.48015872894767294178e-05,  -2.75573143513906633035e-07,
-                                     2.08757232129817482790e-09,  -1.13596475577881948265e-11};
-  // Quadrant: (sin, cos) of r turned by n quarter turns, as products with
-  // 0 and +-1 from a table (no branch: the quadrant of successive calls is
-  // not predictable; the factors are known long before sr and cr).
-  static constexpr double kTurn[4][4] = {
-      {1.0, 0.0, 0.0, 1.0}, {0.0, 1.0, -1.0, 0.0}, {-1.0, 0.0, 0.0, -1.0}, {0.0, -1.0, 1.0, 0.0}};
+  // (sin, cos) of k pi / 256 for k = 0 to 511 and their tails.
+  struct Entry {
+    double s, c, sTail, cTail;
+  };
+  static constexpr Entry kTable[512] = {
+#define QMG_SINCOS(s, c, sTail, cTail) {s, c, sTail, cTail},
+#include "QmgSinCosTable.def"
+#undef QMG_SINCOS
+  };
+  static constexpr double kInverseStep = 0x1.45f306dc9c883p+6;  // 256 / pi
+  static constexpr double kRound = 6755399441055744.0;          // 1.5 * 2^52
+  // h = kStep1 + kStepRest (to 2e-28 of it); for the angles near a
+  // multiple of pi / 2, h = kStep1 + kStep2 + kStep3 (to 2e-35), and
+  // kStep3 = kStep3Head + kStep4 (to 5e-42). kStep1 has 30 bits, kStep2 19
+  // and kStep3Head 20, the lowest at 2^-36, 2^-56 and 2^-80.
+  static constexpr double kStep1 = 0x1.921fb548p-7;
+  static constexpr double kStepRest = -0x1.de973dcb3b39ap-38;
+  static constexpr double kStep2 = -0x1.de974p-38;
+  static constexpr double kStep3 = 0x1.1a62633145c07p-61;
+  static constexpr double kStep3Head = 0x1.1a626p-61;
+  static constexpr double kStep4 = 0x1.98a2e03707345p-84;
+  // Near-minimax on |r| <= pi / 512: sin r = r + r^3 (kSin[0] + r^2
+  // kSin[1]) (relative error below 2e-18), cos r - 1 = r^2 (kCos[0] + r^2
+  // kCos[1]) (absolute error below 1e-17).
+  static constexpr double kSin[2] = {-0x1.5555555555063p-3, 0x1.111101064f7c3p-7};
+  static constexpr double kCos[2] = {-0x1.fffffffffeeafp-2, 0x1.5555394282ce5p-5};
+
+  // The reduced angle of x near a multiple of pi / 2 (y = x - n kStep1):
+  // x - n kStep1 - n kStep2 is exact (a multiple of 2^-60 below 2^-7), so
+  // is its difference with n kStep3Head below 2^-29 (a multiple of 2^-80).
+  [[gnu::always_inline]] static double ReducedNearQuarterTurn(double y, double n) {
+    const double y2 = y - n * kStep2;
+    const double r = y2 - n * kStep3;
+    return std::fabs(r) < 0x1p-30 ? (y2 - n * kStep3Head) - n * kStep4 : r;
+  }
+
+  // Whether n (from the low bits of x / h + 1.5 * 2^52, in two's
+  // complement) is a multiple of 128 other than 0 (for n = 0, r = x
+  // exactly).
+  [[gnu::always_inline]] static bool NearQuarterTurn(uint64_t bits) {
+    return (bits & 127u) == 0 && (bits & 0xFFFFFFu) != 0;
+  }
 
   double c, s;
-  explicit SinCosInRange(double x) {
-    const double n = (x * kTwoOverPi + kRound) - kRound;  // nearest integer
-    const double r = (x - n * kHalfPi1) - n * kHalfPi1Tail;
-    // The polynomials in z = r^2, evaluated in pairs of terms (Estrin's
-    // scheme: a shorter chain of dependent operations than Horner's).
-    const double z = r * r, z2 = z * z, z4 = z2 * z2;
-    const double sinPoly = (kSin[0] + z * kSin[1]) + z2 * (kSin[2] + z * kSin[3]) + z4 * (kSin[4] + z * kSin[5]);
-    const double cosPoly = (kCos[0] + z * kCos[1]) + z2 * (kCos[2] + z * kCos[3]) + z4 * (kCos[4] + z * kCos[5]);
-    const double sr = r + (z * r) * sinPoly;
-    const double hz = 0.5 * z, w = 1.0 - hz;
-    const double cr = w + (((1.0 - w) - hz) + z2 * cosPoly);
-    const double* f = kTurn[static_cast<unsigned>(static_cast<long long>(n)) & 3u];
-    s = sr * f[0] + cr * f[1];
-    c = sr * f[2] + cr * f[3];
+  [[gnu::always_inline]] explicit SinCosInRange(double x) {
+    const double rounded = x * kInverseStep + kRound;  // 1.5 * 2^52 + n
+    const double n = rounded - kRound;
+    const double y = x - n * kStep1;
+    double r = y - n * kStepRest;
+    uint64_t bits;
+    std::memcpy(&bits, &rounded, sizeof bits);
+    if (__builtin_expect(NearQuarterTurn(bits), 0)) r = ReducedNearQuarterTurn(y, n);
+    const Entry& e = kTable[bits & 511u];
+    const double z = r * r;
+    const double sr = r + (z * r) * (kSin[0] + z * kSin[1]);
+    const double cm1 = z * (kCos[0] + z * kCos[1]);
+    s = e.s + ((e.s * cm1 + e.sTail) + e.c * sr);
+    c = e.c + ((e.c * cm1 + e.cTail) - e.s * sr);
   }
 };
 

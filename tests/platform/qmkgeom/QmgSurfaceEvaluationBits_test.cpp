@@ -137,16 +137,17 @@ std::vector<QmgVector2d> Grid(const QmgSurface& s) {
 
 TEST(QmgSurfaceEvaluationBits, PointsAndFirstPartialsKeepEveryBit) {
   // One digest per kind and change, orders 0 and 1 together: recorded
-  // from the evaluation before its rework.
+  // from the evaluation with the table-driven sin and cos of
+  // SinCosInRange (each kind's values move in their last bits with them).
   const uint64_t expected[4][7] = {
-      {0xd3eaad408e4acbbcull, 0xacaec73400e9e678ull, 0xca46ce64d553c689ull, 0x73c7cde1cf7eeb6bull,
-       0xd25b8f6be51e94f5ull, 0x7cc3721cbdca53d0ull, 0x1fd786daf9a95115ull},  // torus
-      {0x60ebdef7e0c17489ull, 0x785e01f60f1a0f06ull, 0x5b34657844c62cddull, 0x1c57f7e242028124ull,
-       0xecd34cdc144e011cull, 0xccf7e35275d6cb5cull, 0x4533fcfe02775e06ull},  // sphere
-      {0x51fc6a4af60e34f2ull, 0x1b4d66b556fc90b3ull, 0x77e1ebceef48fee5ull, 0xd7baaa5367f94e70ull,
-       0xbff56fccbbf2b96cull, 0x5a21ae476fd9b6a1ull, 0xd0c229a4ed9481c8ull},  // cylinder
-      {0x649d46c591ea23b4ull, 0x988241a5d21b596dull, 0x44b619eab0492e43ull, 0x0c02e6182788618full,
-       0x138f5a55135f1fcdull, 0x1718b35a69e9bdc9ull, 0x51f11a78e27b6583ull},  // cone
+      {0x65ce36f80517bd4dull, 0x3058874c1732b8e2ull, 0x3d4ce95559f8c864ull, 0x9512303037ae8536ull,
+       0x55b8ae0056712bbaull, 0x6a1c8047f6b6d5a4ull, 0x0e35fe86f816e385ull},  // torus
+      {0x0944e7cf929aed65ull, 0x25e0481317314e7bull, 0x3c5b559fa08239eeull, 0xd3201ce5d9e0caceull,
+       0x32ae2b3eff3d5b13ull, 0xd72e2dbb0767c4e9ull, 0x127404cc1431da9aull},  // sphere
+      {0xf745a27d3b72905cull, 0x4bfed508c1033111ull, 0x4daa8dfb526dcd1full, 0xf2799dc22205fb9eull,
+       0xef81a69072b03aa7ull, 0xcab7e631f11f0a8dull, 0xc9e5cf6bcce73802ull},  // cylinder
+      {0xc97b0dcac3708f93ull, 0xe6beac8548927eceull, 0x18de8bdc7381612dull, 0x73d012f3befb49b5ull,
+       0x7f870f72dd055418ull, 0xed9ae9848b31a784ull, 0x05384868f2f70f66ull},  // cone
   };
   const std::vector<Kind> kinds = Kinds();
   const std::vector<Change> changes = Changes();
