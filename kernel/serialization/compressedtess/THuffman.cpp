@@ -268,8 +268,10 @@ template <class T>
 bool THuffman<T>::DecodeByTable(uint32_t n, uint32_t& k) {
   uint32_t longest = 0;
   for (const HuffmanCodeEntry& e : m_aTable) longest = std::max<uint32_t>(longest, e.m_ucLength);
-  const uint32_t width = std::min(longest, n - k >= kWideLookupMinSymbols ? kWideLookupBits : kLookupBits);
-  if (width == 0) return true;
+  if (longest == 0) return true;
+  // A long section looks up the wide run of bits even where its codes are
+  // shorter: the lookup then takes several codes at once (see runs).
+  const uint32_t width = n - k >= kWideLookupMinSymbols ? kWideLookupBits : std::min(longest, kLookupBits);
   // For every run of width bits (the first in bit 0): the node the walk
   // from the root reaches, the bits it took and whether that node ends the
   // walk; -1 where the walk fails (no marker bit, a path off the tree, the
@@ -304,6 +306,30 @@ bool THuffman<T>::DecodeByTable(uint32_t n, uint32_t& k) {
     step.ends = ends;
     if (ends) step.symbol = SymbolOf(node);
   }
+  // For every run of width bits: the symbols of the codes that lie whole
+  // in it one after the other (up to kRun, the first in symbol[0]) and the
+  // bits they take; none where the first code is longer than the run or
+  // the walk fails there, which the single step then decides.
+  constexpr uint32_t kRun = sizeof(T) == 1 ? 6 : 3;
+  struct Run {
+    T symbol[kRun] = {};
+    uint8_t count = 0;
+    uint8_t bits = 0;
+  };
+  std::vector<Run> runs(steps.size());
+  for (uint32_t x = 0; x < runs.size(); ++x) {
+    Run& run = runs[x];
+    uint32_t taken = 0;
+    while (run.count < kRun) {
+      // The bits above those left in the run read as 0 here: a code that
+      // ends before them lies whole in the run.
+      const Step& step = steps[x >> taken];
+      if (step.node < 0 || !step.ends || taken + step.bits > width) break;
+      run.symbol[run.count++] = step.symbol;
+      taken += step.bits;
+    }
+    run.bits = static_cast<uint8_t>(taken);
+  }
   const std::vector<uint32_t>& words = m_oBits.GetWords();
   const uint64_t total = m_oBits.GetBitCount();
   const uint64_t mask = (uint64_t{1} << width) - 1;
@@ -326,12 +352,48 @@ bool THuffman<T>::DecodeByTable(uint32_t n, uint32_t& k) {
     const uint32_t valid = 64 - skip;
     uint32_t used = 0;
     while (k < n && used + width <= valid) {
+      if (n - k >= kRun) {
+        const Run& run = runs[static_cast<std::size_t>((window >> used) & mask)];
+        if (run.count != 0) {
+          // Every slot is written, kRun symbols being left; those past
+          // the count are written again next or cut back on the way out.
+          for (uint32_t i = 0; i < kRun; ++i) out[i] = run.symbol[i];
+          out += run.count;
+          k += run.count;
+          used += run.bits;
+          continue;
+        }
+      }
       const Step& step = steps[static_cast<std::size_t>((window >> used) & mask)];
       if (step.node < 0) {
         ok = false;
         break;
       }
-      if (!step.ends) break;
+      if (!step.ends) {
+        // A code longer than the lookup: its path on from the node the
+        // lookup reached, bit by bit while the window holds its bits (the
+        // walk below takes it from the data where it does not).
+        uint32_t end = used + step.bits;
+        int32_t node = step.node;
+        for (;;) {
+          const Node& cur = m_aNodes[static_cast<std::size_t>(node)];
+          if (cur.child[0] < 0 && cur.child[1] < 0) break;
+          if (end >= valid) break;
+          node = cur.child[(window >> end) & 1u];
+          ++end;
+          if (node < 0) break;
+        }
+        if (node < 0) {
+          ok = false;
+          break;
+        }
+        const Node& last = m_aNodes[static_cast<std::size_t>(node)];
+        if (last.child[0] >= 0 || last.child[1] >= 0) break;
+        used = end;
+        *out++ = SymbolOf(node);
+        ++k;
+        continue;
+      }
       used += step.bits;
       *out++ = step.symbol;
       ++k;
@@ -339,8 +401,8 @@ bool THuffman<T>::DecodeByTable(uint32_t n, uint32_t& k) {
     at += used;
     if (!ok || k >= n || at + 64 > total) break;
     if (used + width <= valid) {
-      // A code longer than the lookup: its first bits by the lookup, the
-      // rest of its path bit by bit.
+      // A code longer than the lookup that runs past the window: its first
+      // bits by the lookup, the rest of its path bit by bit from the data.
       const std::size_t wi = static_cast<std::size_t>(at / 32);
       const uint64_t win = ((static_cast<uint64_t>(words[wi + 1]) << 32) | words[wi]) >> (at % 32);
       const Step& step = steps[static_cast<std::size_t>(win & mask)];

@@ -1,5 +1,6 @@
 #include "serialization/compressedtess/VJCornerNormalJob.h"
 
+#include <cmath>
 #include <limits>
 
 #include "serialization/compressedtess/VJNormalCoding.h"
@@ -109,6 +110,54 @@ inline bool Normalize(Lanes3& v) {
   return true;
 }
 
+// The normalisation of a side that is unit already (its length within
+// 2^-24 of 1, from the single-precision rounding of its square) changes it
+// by less than 2^-22 of its length, and a cosine of two such sides by less
+// than 2^-21: far below this margin.
+constexpr double kChoiceMargin = 1e-6;
+
+// VJCornerFrameChoice of the cosines of normalised sides, decided from
+// the cosines of the sides c before that normalisation: -1 where a
+// comparison it makes is too close to tell from c (or c is not finite).
+int ClearFrameChoice(const double c[3]) {
+  // 1 where corner i lies farther from a right angle than corner j, 0
+  // where it does not, -1 where the magnitudes lie within the margin of
+  // the choice's own (1e-9).
+  auto farther = [c](int i, int j) {
+    const double ci = std::fabs(c[i]), cj = std::fabs(c[j]);
+    if (ci > cj + (1e-9 + kChoiceMargin)) return 1;
+    if (cj > ci + (1e-9 + kChoiceMargin)) return 0;
+    return -1;
+  };
+  // As VJCornerFrameChoice: corner 0 when it lies nearer a right angle
+  // than both others, else the farther of 1 and 2 from it.
+  const int f10 = farther(1, 0);
+  if (f10 < 0) return -1;
+  if (f10 == 1) {
+    const int f20 = farther(2, 0);
+    if (f20 < 0) return -1;
+    if (f20 == 1) return 0;
+  }
+  const int f21 = farther(2, 1);
+  if (f21 < 0) return -1;
+  return f21 == 1 ? 1 : 2;
+}
+
+// The cosines of the corner angles of the sides d1, d2, d3 as
+// ComputeCornerFrameFromSides takes them, lane 0's in cos0, lane 1's in
+// cos1.
+[[gnu::always_inline]] inline void CornerCosines(const Lanes3& d1, const Lanes3& d2, const Lanes3& d3, double cos0[3],
+                                                 double cos1[3]) {
+  double c[3][2];
+  _mm_storeu_pd(c[0], Dot(d1, d2));
+  _mm_storeu_pd(c[1], Dot(d3, Negate(d1)));
+  _mm_storeu_pd(c[2], Dot(Negate(d2), Negate(d3)));
+  for (int i = 0; i < 3; ++i) {
+    cos0[i] = c[i][0];
+    cos1[i] = c[i][1];
+  }
+}
+
 // Both lanes by the arithmetic of DecodeCornerNormal; false (nothing
 // written) where a lane leaves the common route.
 bool DecodeInLanes(const VJCornerNormalJob& j0, const VJCornerNormalJob& j1, const VJAngleTable* table,
@@ -121,15 +170,21 @@ bool DecodeInLanes(const VJCornerNormalJob& j0, const VJCornerNormalJob& j1, con
   }
   s0 = Select(LaneMask(j0.gateKnown, j1.gateKnown), Negate(Load(j0.gate, j1.gate)), s0);
   if (!Normalize(s1) || !Normalize(s2)) return false;
-  // The frame (ComputeCornerFrameFromSides).
-  Lanes3 u1 = s0, u2 = s1, u3 = s2;
-  if (!Normalize(u1) || !Normalize(u2) || !Normalize(u3)) return false;
-  double c0[2], c1[2], c2[2];
-  _mm_storeu_pd(c0, Dot(u1, u2));
-  _mm_storeu_pd(c1, Dot(u3, Negate(u1)));
-  _mm_storeu_pd(c2, Dot(Negate(u2), Negate(u3)));
-  const double cos0[3] = {c0[0], c1[0], c2[0]}, cos1[3] = {c0[1], c1[1], c2[1]};
-  const int k0 = VJCornerFrameChoice(cos0), k1 = VJCornerFrameChoice(cos1);
+  // The frame (ComputeCornerFrameFromSides). Its corner is chosen by the
+  // cosines of the sides normalised once more; the sides are unit already,
+  // so that moves the cosines by less than kChoiceMargin, and the cosines of
+  // the sides as they are choose the same corner unless two magnitudes come
+  // that close. Only then are the sides normalised again.
+  double cos0[3], cos1[3];
+  CornerCosines(s0, s1, s2, cos0, cos1);
+  int k0 = ClearFrameChoice(cos0), k1 = ClearFrameChoice(cos1);
+  if (k0 < 0 || k1 < 0) {
+    Lanes3 u1 = s0, u2 = s1, u3 = s2;
+    if (!Normalize(u1) || !Normalize(u2) || !Normalize(u3)) return false;
+    CornerCosines(u1, u2, u3, cos0, cos1);
+    k0 = VJCornerFrameChoice(cos0);
+    k1 = VJCornerFrameChoice(cos1);
+  }
   const __m128d first = LaneMask(k0 == 0, k1 == 0), second = LaneMask(k0 == 1, k1 == 1);
   const Lanes3 e1 = Select(first, s0, Select(second, s2, Negate(s1)));
   Lanes3 e3 = Select(first, Cross(s0, s1), Select(second, Cross(s0, s2), Cross(s1, s2)));

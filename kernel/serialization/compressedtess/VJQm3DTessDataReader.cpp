@@ -1,6 +1,7 @@
 #include "serialization/compressedtess/VJQm3DTessDataReader.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -146,18 +147,35 @@ bool ReadFloat32(QmgDeserialization& s, double& out) {
   return true;
 }
 
+// The eight bits of a byte as eight bytes of 0 or 1, the most significant
+// bit first in memory.
+constexpr std::array<uint64_t, 256> SpreadBits() {
+  std::array<uint64_t, 256> spread{};
+  for (uint32_t v = 0; v < 256; ++v)
+    for (uint32_t b = 0; b < 8; ++b) {
+      const uint64_t bit = (v >> (7 - b)) & 1u;
+      spread[v] |= bit << (std::endian::native == std::endian::little ? 8 * b : 8 * (7 - b));
+    }
+  return spread;
+}
+constexpr std::array<uint64_t, 256> kSpreadBits = SpreadBits();
+
 bool ReadBits(QmgDeserialization& s, uint32_t count, std::vector<uint8_t>& out) {
   out.clear();
   out.reserve(std::min(count, kReserveCap));
   // Up to 32 bits a read, the first one most significant; the array grows
-  // by what each read gave.
+  // by what each read gave, a whole read a byte of bits at a time.
   for (uint32_t i = 0; i < count;) {
     const uint32_t n = std::min<uint32_t>(count - i, 32);
     uint32_t bits = 0;
     if (!s.ReadBits(n, &bits)) return false;
     out.resize(out.size() + n);
     uint8_t* to = out.data() + out.size() - n;
-    for (uint32_t b = n; b-- > 0;) *to++ = static_cast<uint8_t>((bits >> b) & 1u);
+    if (n == 32) {
+      for (int byte = 3; byte >= 0; --byte, to += 8) std::memcpy(to, &kSpreadBits[(bits >> (8 * byte)) & 0xFFu], 8);
+    } else {
+      for (uint32_t b = n; b-- > 0;) *to++ = static_cast<uint8_t>((bits >> b) & 1u);
+    }
     i += n;
   }
   return true;

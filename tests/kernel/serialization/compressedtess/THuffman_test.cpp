@@ -307,3 +307,59 @@ TEST(THuffman, LongArraysDecodeAsCodeByCode) {
   EXPECT_GT(failed, 0);
   EXPECT_LT(failed, 24);
 }
+
+// Long arrays of short codes take several codes a lookup: alphabets of two
+// and four values, a frequent value among rare ones, counts that are no
+// multiple of the codes a lookup takes, and damaged and cut sections give
+// what reading them code by code gives.
+TEST(THuffman, ShortCodesDecodeSeveralAtATimeAsCodeByCode) {
+  const struct {
+    const char* name;
+    std::vector<uint32_t> weights;  // of the values 0, 1, ... (as the symbols' share)
+    uint32_t count;
+  } cases[] = {
+      {"two values", {1, 1}, 16384 + 5},
+      {"two values, one rare", {1000, 1}, 20000},
+      {"four values", {4, 3, 2, 1}, 16384 + 1},
+      {"a frequent value and rare ones", {4000, 300, 200, 100, 50, 20, 10, 5, 3, 2, 1}, 30011},
+      {"a count below the wide lookup", {3, 1}, 16383},
+  };
+  for (const auto& c : cases) {
+    uint32_t sum = 0;
+    for (uint32_t w : c.weights) sum += w;
+    std::vector<char> symbols;
+    std::mt19937 random(29);
+    for (uint32_t i = 0; i < c.count; ++i) {
+      uint32_t pick = random() % sum, value = 0;
+      while (pick >= c.weights[value]) pick -= c.weights[value++];
+      symbols.push_back(static_cast<char>(value % 2 == 0 ? value : 0u - value));
+    }
+    THuffman<char> encoder(6, false, symbols);
+    ASSERT_TRUE(encoder.Encode()) << c.name;
+    const QmVJBitBuffer& bits = encoder.GetBits();
+    {
+      THuffman<char> decoder(6, false, bits);
+      ASSERT_TRUE(decoder.Decode()) << c.name;
+      EXPECT_EQ(decoder.GetSymbols(), symbols) << c.name;
+    }
+    const std::vector<uint32_t>& words = bits.GetWords();
+    const uint64_t total = bits.GetBitCount();
+    for (int trial = 0; trial < 12; ++trial) {
+      // A flipped bit past the table (a marker bit among them), the
+      // section cut short by a few bits or whole.
+      QmVJBitBuffer damaged;
+      const uint64_t keep = trial % 3 == 2 ? total - 1 - random() % 40 : total;
+      const uint64_t flip = trial % 3 == 1 ? total - 1 - random() % (total / 2) : total;
+      for (uint64_t i = 0; i < keep; ++i) damaged.AppendBit(((words[i / 32] >> (i % 32)) & 1u) ^ (i == flip ? 1u : 0u));
+      damaged.Flush();
+      std::vector<char> expected;
+      const bool expectedOk = DecodeCodeByCode(6, false, damaged, expected);
+      THuffman<char> decoder(6, false, damaged);
+      const bool ok = decoder.Decode();
+      ASSERT_EQ(ok, expectedOk) << c.name << ", trial " << trial;
+      if (ok) {
+        EXPECT_EQ(decoder.GetSymbols(), expected) << c.name << ", trial " << trial;
+      }
+    }
+  }
+}

@@ -128,3 +128,53 @@ TEST_F(VJCornerNormalJobs, AnAwkwardLaneLeavesTheOtherAsItIs) {
     }
   }
 }
+
+// Where two corners of a triangle have angles of (nearly) the same cosine
+// magnitude, the frame's corner rests on the last bits of the normalised
+// sides: the pairs must still choose the corner the single route chooses.
+// Equal angles (isosceles and equilateral triangles, in the plane and
+// tilted), and apex shifts from far below to beyond a millionth.
+TEST_F(VJCornerNormalJobs, CornersOfNearlyEqualAnglesGiveTheBitsOfSingleJobs) {
+  SetNormalAngleBits(12);
+  const uint32_t max = GetNormalAngleMax();
+  struct Triangle {
+    const char* name;
+    PrcPt a, b, c;
+  };
+  std::vector<Triangle> triangles = {
+      {"equilateral", {0, 0, 0}, {1, 0, 0}, {0.5, 0.86602540378443865, 0}},
+      {"right isosceles", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+      {"right isosceles at the apex", {0, 0, 0}, {2, 0, 0}, {1, 1, 0}},
+      {"tilted isosceles", {0.3, -0.2, 0.7}, {2.3, 0.1, 0.4}, {1.4, 0.35, 1.2}},
+      {"grid cell half", {10, 10, 0}, {10.78, 10, 0.01}, {10.78, 10.78, 0.02}},
+  };
+  for (double shift : {1e-12, 1e-10, 1e-9, 3e-9, 1e-7, 5e-7, 1e-6, 2e-6, 1e-5})
+    for (double sign : {1.0, -1.0})
+      triangles.push_back({"apex shifted", {0, 0, 0}, {1, 0, 0}, {0.5 + sign * shift, 0.4, 0.05}});
+  const VJCornerNormalJob other = Job({0, 0, 0}, {1, 0, 0}, {0.3, 0.8, 0.1}, true, 0, 5, 9, 1);
+  PrcPt otherAlone;
+  ASSERT_TRUE(DecodeCornerNormal(other, nullptr, otherAlone));
+  for (const Triangle& t : triangles)
+    for (uint32_t variant = 0; variant < 8; ++variant) {
+      // The triangle's corners in each order: the tie falls on every pair
+      // of corners.
+      const PrcPt p[3] = {t.a, t.b, t.c};
+      const int first = static_cast<int>(variant % 3);
+      const VJCornerNormalJob job = Job(p[first], p[(first + 1) % 3], p[(first + 2) % 3], (variant & 1u) != 0,
+                                        (variant >> 2) & 1u, (variant * 97) % (max + 1), (variant * 31) % (max + 1),
+                                        variant & 3u);
+      PrcPt alone;
+      ASSERT_TRUE(DecodeCornerNormal(job, nullptr, alone)) << t.name;
+      for (int lane = 0; lane < 2; ++lane) {
+        PrcPt out[2];
+        bool ok[2] = {false, false};
+        if (lane == 0)
+          DecodeCornerNormalPair(job, other, nullptr, out, ok);
+        else
+          DecodeCornerNormalPair(other, job, nullptr, out, ok);
+        ASSERT_TRUE(ok[0] && ok[1]) << t.name;
+        EXPECT_TRUE(SameBits(out[lane], alone)) << t.name << ", variant " << variant << ", lane " << lane;
+        EXPECT_TRUE(SameBits(out[1 - lane], otherAlone)) << t.name << ", variant " << variant;
+      }
+    }
+}
