@@ -9,6 +9,7 @@
 #include "qmkgeom/QmKGeomLineRoutines.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/delaunay2/TriangulateBooleanPolygon.h"
+#include "tools/boolean/CandidateBoxIndex.h"
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/TessellatedSolid.h"
 #include "tools/map/TessEdgeMap.h"
@@ -51,7 +52,21 @@ struct SplitLists {
   std::vector<uint8_t> pieceSides;
   // By face of the other solid, in order, the wire id of its cuts.
   std::vector<std::pair<uint32_t, uint32_t>> cutWires;
+  // The face's split points by their x, once they are many (see
+  // kIndexedSegments), and those near a cut triangle's segments.
+  std::multimap<double, uint32_t> splitByX;
+  std::vector<uint32_t> nearSplitPoints;
+  // The boxes of a cut triangle's segments and their index, and the
+  // segments near a point.
+  std::vector<QmgBox> segmentBoxes;
+  CandidateBoxIndex segmentIndex;
+  std::vector<uint32_t> nearSegments;
 };
+
+// A cut triangle of this many segments or more, with this many split
+// points or more in its face, finds the segments near each of them
+// through an index of their boxes.
+constexpr size_t kIndexedSegments = 32;
 
 // The cut points of a side in the order of their parameter, those of one
 // parameter in their order: a few (the most) by insertion, without the
@@ -66,10 +81,13 @@ void SortByParameter(std::vector<std::pair<double, QmgVector3d>>& onEdge) {
     for (size_t j = i; j > 0 && onEdge[j].first < onEdge[j - 1].first; --j) std::swap(onEdge[j], onEdge[j - 1]);
 }
 
-void InsertSorted(std::vector<uint32_t>& list, uint32_t value) {
+// Whether the value was not in the list.
+bool InsertSorted(std::vector<uint32_t>& list, uint32_t value) {
   const auto at = std::lower_bound(list.begin(), list.end(), value,
                                    [](uint32_t l, uint32_t r) { return static_cast<int32_t>(l) < static_cast<int32_t>(r); });
-  if (at == list.end() || *at != value) list.insert(at, value);
+  if (at != list.end() && *at == value) return false;
+  list.insert(at, value);
+  return true;
 }
 
 }  // namespace
@@ -187,6 +205,12 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
   Solid& solid = *m_pOwner;
   // The lists of one cut triangle, kept from one to the next.
   SplitLists& lists = ThreadScratch<SplitLists>();
+  bool splitIndexed = false;
+  lists.splitByX.clear();
+  struct ClearedSplitPoints {
+    SplitLists& lists;
+    ~ClearedSplitPoints() { lists.splitByX.clear(); }
+  } clearedSplitPoints{lists};
   // The wire id of the cut by each face of the other solid.
   std::vector<std::pair<uint32_t, uint32_t>>& cutWires = lists.cutWires;
   cutWires.clear();
@@ -379,16 +403,80 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
           const uint32_t o = piece.Point(k);
           const bool known =
               o == source.Point(0) || o == source.Point(1) || o == source.Point(2) || isSegmentPoint(o);
-          if (!known) InsertSorted(m_aSplitPoints, o);
+          if (!known && InsertSorted(m_aSplitPoints, o) && splitIndexed) {
+            QmgVector3d p;
+            m_pOwner->GetPoint(o, p);
+            if (o < 0x80000000u && std::isfinite(p.m_dX)) {
+              lists.splitByX.emplace(p.m_dX, o);
+            } else {
+              splitIndexed = false;
+              lists.splitByX.clear();
+            }
+          }
         }
       }
-      for (const uint32_t o : m_aSplitPoints) {
+      // The face's split points against the record's segments: among those
+      // whose box, grown by the tolerance, may hold the point when both are
+      // many (a triangle cut by a fan of many faces), instead of all.
+      const size_t recordSegments = record->m_aPoints.size() / 2;
+      bool indexed = recordSegments >= kIndexedSegments && m_aSplitPoints.size() >= kIndexedSegments;
+      if (indexed) {
+        std::vector<QmgBox>& boxes = lists.segmentBoxes;
+        boxes.clear();
+        for (size_t k = 0; k < recordSegments; ++k) {
+          const QmgVector3d& a = record->m_aPoints[2 * k];
+          const QmgVector3d& b = record->m_aPoints[2 * k + 1];
+          boxes.push_back(QmgBox(std::min(a.m_dX, b.m_dX), std::min(a.m_dY, b.m_dY), std::min(a.m_dZ, b.m_dZ),
+                                 std::max(a.m_dX, b.m_dX), std::max(a.m_dY, b.m_dY), std::max(a.m_dZ, b.m_dZ)));
+        }
+        indexed = lists.segmentIndex.Build(boxes, tol, QmgBox(c[0].m_dX, c[0].m_dY, c[0].m_dZ, c[0].m_dX,
+                                                              c[0].m_dY, c[0].m_dZ));
+      }
+      // Once the face's split points are many (a face cut by a fan of many
+      // faces), the record's segments take those whose x lies within twice
+      // the tolerance of the segments' x, in the list's order (ascending),
+      // instead of every one: the segment search takes no other.
+      if (!splitIndexed && m_aSplitPoints.size() >= kIndexedSegments && m_aSplitPoints.back() < 0x80000000u &&
+          std::is_sorted(m_aSplitPoints.begin(), m_aSplitPoints.end())) {
+        splitIndexed = true;
+        lists.splitByX.clear();
+        for (const uint32_t o : m_aSplitPoints) {
+          QmgVector3d p;
+          m_pOwner->GetPoint(o, p);
+          if (!std::isfinite(p.m_dX)) splitIndexed = false;
+          if (splitIndexed) lists.splitByX.emplace(p.m_dX, o);
+        }
+        if (!splitIndexed) lists.splitByX.clear();
+      }
+      const std::vector<uint32_t>* nearSplit = &m_aSplitPoints;
+      double low = HUGE_VAL, high = -HUGE_VAL;
+      for (const QmgVector3d& point : record->m_aPoints) {
+        low = std::min(low, point.m_dX);
+        high = std::max(high, point.m_dX);
+      }
+      if (splitIndexed && std::isfinite(low) && std::isfinite(high) && low <= high &&
+          lists.splitByX.size() == m_aSplitPoints.size()) {
+        const double margin = 2.0 * tol + 1e-9 * (std::fabs(low) + std::fabs(high));
+        lists.nearSplitPoints.clear();
+        for (auto it = lists.splitByX.lower_bound(low - margin); it != lists.splitByX.end() && it->first <= high + margin;
+             ++it)
+          lists.nearSplitPoints.push_back(it->second);
+        std::sort(lists.nearSplitPoints.begin(), lists.nearSplitPoints.end());
+        nearSplit = &lists.nearSplitPoints;
+      }
+      for (const uint32_t o : *nearSplit) {
         QmgVector3d p;
         m_pOwner->GetPoint(o, p);
         uint32_t segment = 0;
         double distance = 0.0, f = 0.0;
-        if (record->FindSegmentNear(p, tol, segment, distance, f))
-          splitPoints.push_back({p, o, static_cast<uint32_t>(m_iIndex), record->m_aFaces[segment]});
+        bool near = false;
+        if (indexed && std::isfinite(p.m_dX) && std::isfinite(p.m_dY) && std::isfinite(p.m_dZ)) {
+          lists.segmentIndex.CollectNear(QmgBox(p.m_dX, p.m_dY, p.m_dZ, p.m_dX, p.m_dY, p.m_dZ), lists.nearSegments);
+          near = record->FindSegmentNearAmong(lists.nearSegments, p, tol, segment, distance, f);
+        } else {
+          near = record->FindSegmentNear(p, tol, segment, distance, f);
+        }
+        if (near) splitPoints.push_back({p, o, static_cast<uint32_t>(m_iIndex), record->m_aFaces[segment]});
       }
     }
     if (created.GetCount() != 0)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -81,6 +82,8 @@ void SegIntersect::GiveBack(SegIntersect* record) {
       [](SegIntersect& r) {
         r.m_aPoints.clear();
         r.m_aFaces.clear();
+        r.m_mByX.clear();
+        r.m_bUnindexed = false;
       });
 }
 
@@ -114,19 +117,60 @@ uint32_t SegIntersect::Add(const QmgVector3d& p, const QmgVector3d& q, uint32_t 
   m_aPoints.push_back(p);
   m_aPoints.push_back(q);
   m_aFaces.push_back(face);
+  // A coordinate that is not a number has no place by x: such a record
+  // is looked along.
+  if (!std::isfinite(p.m_dX) || !std::isfinite(q.m_dX)) m_bUnindexed = true;
+  if (m_bUnindexed) {
+    m_mByX.clear();
+  } else if (!m_mByX.empty() && m_mByX.size() + 2 == m_aPoints.size()) {
+    m_mByX.emplace(p.m_dX, index);
+    m_mByX.emplace(q.m_dX, index + 1);
+  } else if (m_aPoints.size() >= kIndexedFrom) {
+    m_mByX.clear();
+    for (size_t k = 0; k < m_aPoints.size(); ++k) m_mByX.emplace(m_aPoints[k].m_dX, static_cast<uint32_t>(k));
+  }
   return index;
 }
 
 bool SegIntersect::Contains(const QmgVector3d& p, const QmgVector3d& q) const {
-  for (size_t k = 0; k < m_aPoints.size(); ++k) {
+  // Whether point k matches p and its partner q.
+  auto matches = [&](size_t k) {
     // The square along the first axis alone: the sum of the three is no
     // smaller.
     const double dx = m_aPoints[k].m_dX - p.m_dX;
-    if (dx * dx >= kZero || (m_aPoints[k] - p).SquaredLength() >= kZero) continue;
+    if (dx * dx >= kZero || (m_aPoints[k] - p).SquaredLength() >= kZero) return false;
     const size_t partner = k ^ 1u;
-    if (partner < m_aPoints.size() && (m_aPoints[partner] - q).SquaredLength() < kZero) return true;
+    return partner < m_aPoints.size() && (m_aPoints[partner] - q).SquaredLength() < kZero;
+  };
+  if (!m_bUnindexed && !m_mByX.empty() && m_mByX.size() == m_aPoints.size() && std::isfinite(p.m_dX)) {
+    // Every point whose x differs from p's by less than 1e-12 lies in the
+    // range, which is ten times as wide.
+    for (auto it = m_mByX.lower_bound(p.m_dX - 1e-11); it != m_mByX.end() && it->first <= p.m_dX + 1e-11; ++it)
+      if (it->second < m_aPoints.size() && matches(it->second)) return true;
+    return false;
   }
+  for (size_t k = 0; k < m_aPoints.size(); ++k)
+    if (matches(k)) return true;
   return false;
+}
+
+bool SegIntersect::IsNearerSegment(size_t s, const QmgVector3d& point, double& best, uint32_t& segment,
+                                   double& distance, double& parameter) const {
+  const QmgVector3d& a = m_aPoints[2 * s];
+  const QmgVector3d& b = m_aPoints[2 * s + 1];
+  auto outside = [&](double pa, double pb, double pp) {
+    return pb > pa ? (pp < pa - best || pp > pb + best) : (pp < pb - best || pp > pa + best);
+  };
+  if (outside(a.m_dX, b.m_dX, point.m_dX) || outside(a.m_dY, b.m_dY, point.m_dY) ||
+      outside(a.m_dZ, b.m_dZ, point.m_dZ))
+    return false;
+  double d = 0.0, f = 0.0;
+  if (QmKGeomDistancePointToLine(a, b, point, &d, &f, nullptr) != 0 || !(d < best)) return false;
+  best = d;
+  distance = d;
+  parameter = f;
+  segment = static_cast<uint32_t>(s);
+  return true;
 }
 
 bool SegIntersect::FindSegmentNear(const QmgVector3d& point, double tolerance, uint32_t& segment, double& distance,
@@ -134,24 +178,19 @@ bool SegIntersect::FindSegmentNear(const QmgVector3d& point, double tolerance, u
   double best = tolerance;
   distance = tolerance;
   bool found = false;
-  for (size_t k = 0; k + 1 < m_aPoints.size(); k += 2) {
-    const QmgVector3d& a = m_aPoints[k];
-    const QmgVector3d& b = m_aPoints[k + 1];
-    auto outside = [&](double pa, double pb, double pp) {
-      return pb > pa ? (pp < pa - best || pp > pb + best) : (pp < pb - best || pp > pa + best);
-    };
-    if (outside(a.m_dX, b.m_dX, point.m_dX) || outside(a.m_dY, b.m_dY, point.m_dY) ||
-        outside(a.m_dZ, b.m_dZ, point.m_dZ))
-      continue;
-    double d = 0.0, f = 0.0;
-    if (QmKGeomDistancePointToLine(a, b, point, &d, &f, nullptr) == 0 && d < best) {
-      best = d;
-      distance = d;
-      parameter = f;
-      segment = static_cast<uint32_t>(k / 2);
-      found = true;
-    }
-  }
+  for (size_t s = 0; 2 * s + 1 < m_aPoints.size(); ++s)
+    found |= IsNearerSegment(s, point, best, segment, distance, parameter);
+  return found;
+}
+
+bool SegIntersect::FindSegmentNearAmong(const std::vector<uint32_t>& segments, const QmgVector3d& point,
+                                        double tolerance, uint32_t& segment, double& distance,
+                                        double& parameter) const {
+  double best = tolerance;
+  distance = tolerance;
+  bool found = false;
+  for (const uint32_t s : segments)
+    if (2 * size_t{s} + 1 < m_aPoints.size()) found |= IsNearerSegment(s, point, best, segment, distance, parameter);
   return found;
 }
 

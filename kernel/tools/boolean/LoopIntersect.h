@@ -6,6 +6,7 @@
 // chain of point offsets with its wire id; LoopIntersect, a boundary made of
 // chains, which it does not own.
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -23,13 +24,19 @@ class QM_KERNEL_API SegIntersect {
   // Appends p, q and the face position; the index of p.
   uint32_t Add(const QmgVector3d& p, const QmgVector3d& q, uint32_t face);
   // Whether the segment is stored, in either direction (squared distances
-  // below 1e-24).
+  // below 1e-24). The points as Add stored them (the record's points are
+  // edited in place only once it takes no more segments).
   bool Contains(const QmgVector3d& p, const QmgVector3d& q) const;
   // The segment nearest to the point within the tolerance: true with its
   // number, distance and parameter along it. distance is the tolerance at
   // once; segment and parameter change only on success.
   bool FindSegmentNear(const QmgVector3d& point, double tolerance, uint32_t& segment, double& distance,
                        double& parameter) const;
+  // The same among the segments listed, in ascending order: the same
+  // answer when those left out are segments whose box, grown by the
+  // tolerance, the point lies outside.
+  bool FindSegmentNearAmong(const std::vector<uint32_t>& segments, const QmgVector3d& point, double tolerance,
+                            uint32_t& segment, double& distance, double& parameter) const;
 
   // An empty record, one the thread gave back earlier when it has one (its
   // lists keep their room), else a new one with room for four segments.
@@ -40,6 +47,20 @@ class QM_KERNEL_API SegIntersect {
 
   std::vector<QmgVector3d> m_aPoints;
   std::vector<uint32_t> m_aFaces;
+
+ private:
+  // Segment s measured against the point, the nearest so far within best:
+  // true with best, distance, parameter and segment set when it is nearer.
+  bool IsNearerSegment(size_t s, const QmgVector3d& point, double& best, uint32_t& segment, double& distance,
+                       double& parameter) const;
+
+  // A record of many points (a triangle crossed by a fan of many faces)
+  // finds them by their x for Contains, the look along them growing with
+  // the square of the segments added: the points by x, kept by Add once
+  // they are kIndexedFrom; used while it holds every point.
+  static constexpr size_t kIndexedFrom = 64;
+  std::multimap<double, uint32_t> m_mByX;
+  bool m_bUnindexed = false;
 };
 
 struct QM_KERNEL_API EdgeIntersect {

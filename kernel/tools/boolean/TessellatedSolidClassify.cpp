@@ -237,6 +237,7 @@ int32_t Solid::ClassifyPoint(const QmgVector3d& point, const QmgVector3d* direct
   thread_local std::vector<RayHit> hits;
   const double tol = m_dTolerance;
   const QmCstPtr<QmPoolOfPoints> pool(m_pPool.Get());
+  if (m_pTriangleTree != nullptr && m_pTriangleTree->WantsTurnedBoxes()) m_pTriangleTree->BuildTurnedBoxes(*this);
   for (uint32_t tries = 0;;) {
     if (tries == 10) {
       pointClass = kClassNone;
@@ -254,12 +255,22 @@ int32_t Solid::ClassifyPoint(const QmgVector3d& point, const QmgVector3d* direct
     // every triangle box: the same hits again). Their count, whether one is
     // on an edge or a corner and whether one holds the origin answer as in
     // the leaves' order; a ray re-aimed at the first hit on an edge or a
-    // corner takes them again in that order.
+    // corner takes them again in that order. Once the tree asks for them,
+    // the first triangles come from its turned boxes instead, in their
+    // order: again every triangle within the tolerance of the ray, so the
+    // same hits.
     bool onOrigin = false;
     auto gather = [&](size_t wholeUpTo) {
       valid = true;
       hits.clear();
-      if (wholeUpTo == 0 || !m_pTriangleTree->ScanTrianglesAlongLine(origin, d, tol, candidates))
+      uint64_t exactTests = 0;
+      struct Noted {
+        TriangleTree& tree;
+        const uint64_t& tests;
+        ~Noted() { tree.NoteRayExactTests(tests); }
+      } noted{*m_pTriangleTree, exactTests};
+      if (wholeUpTo == 0 || (!m_pTriangleTree->CollectTurnedAlongRay(origin, d, tol, candidates) &&
+                             !m_pTriangleTree->ScanTrianglesAlongLine(origin, d, tol, candidates)))
         if (const int32_t status = m_pTriangleTree->CollectTriangles(origin, d, true, tol, candidates, wholeUpTo);
             status != 0)
           return TraceBoolean(status, kUnit, __LINE__);
@@ -268,6 +279,7 @@ int32_t Solid::ClassifyPoint(const QmgVector3d& point, const QmgVector3d* direct
         const QmgBox grown(box.m_min.m_dX - tol, box.m_min.m_dY - tol, box.m_min.m_dZ - tol, box.m_max.m_dX + tol,
                            box.m_max.m_dY + tol, box.m_max.m_dZ + tol);
         if (!grown.IntersectsLine(origin, d)) continue;
+        ++exactTests;
         uint8_t position = 0;
         double t = 0.0;
         const uint8_t code = SpacePartition::IntersectRayTriangle(

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/QmStrongAssertFailed.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -153,6 +154,9 @@ int32_t TriangleTree::Initialize(Solid& solid) {
   };
   m_bPointsMoved = false;
   m_uiScannedTriangles = 0;
+  m_uiRays = m_uiRayExactTests = m_uiTurnedRays = 0;
+  m_sTurnedBoxes.Clear();
+  m_bTurnedBoxesTried = false;
   // A polygon face keeps the box of its loops and gives no triangle.
   for (size_t f = 0; f < solid.m_aFaces.size(); ++f) {
     Face* face = solid.m_aFaces[f];
@@ -254,6 +258,33 @@ bool TriangleTree::ScanTrianglesInBox(const QmgBox& box, std::vector<uint32_t>& 
   if (__builtin_cpu_supports("avx2")) done = ScanBoxWide(columns, n, query, out);
   for (size_t t = done; t < n; ++t)
     if (MeetsBox(columns, n, t, query)) out.push_back(static_cast<uint32_t>(t));
+  return true;
+}
+
+void TriangleTree::NoteRayExactTests(uint64_t tests) {
+  ++m_uiRays;
+  m_uiRayExactTests += tests;
+}
+
+void TriangleTree::BuildTurnedBoxes(const Solid& solid) {
+  m_bTurnedBoxesTried = true;
+  std::vector<double> corners(9 * m_aTriangles.size());
+  for (size_t t = 0; t < m_aTriangles.size(); ++t)
+    for (int c = 0; c < 3; ++c) {
+      QmgVector3d p;
+      solid.GetPoint(m_aTriangles[t].Point(c), p);
+      corners[9 * t + 3 * c] = p.m_dX;
+      corners[9 * t + 3 * c + 1] = p.m_dY;
+      corners[9 * t + 3 * c + 2] = p.m_dZ;
+    }
+  if (!m_sTurnedBoxes.Build(std::move(corners))) m_sTurnedBoxes.Clear();
+}
+
+bool TriangleTree::CollectTurnedAlongRay(const QmgVector3d& origin, const QmgVector3d& direction, double tolerance,
+                                         std::vector<uint32_t>& out) const {
+  if (m_bPointsMoved || !m_sTurnedBoxes.IsBuilt()) return false;
+  ++m_uiTurnedRays;
+  m_sTurnedBoxes.CollectAlongRay(origin, direction, tolerance, out);
   return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "base/QmKernelExport.h"
 #include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/OrientedBoxTree.h"
 #include "tools/spacepartitionning/SpacePartitionTree.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
@@ -63,6 +64,33 @@ class QM_KERNEL_API TriangleTree : public SpacePartition::Tree {
   // the tree as it was built).
   void MarkPointsMoved() { m_bPointsMoved = true; }
 
+  // The rays of the point classification: each reports the triangles it
+  // tested exactly (their grown box met its line). Once the rays test many
+  // each, more than kRayExactTestsMost on the mean over kRaysBeforeTurnedBoxes
+  // rays at least (a fan of thin triangles about one point: every box
+  // reaches the point), the tree of turned boxes is built from the solid's
+  // points, and the rays take their triangles from it instead: every
+  // triangle within the tolerance of a ray is among them, so the same ones
+  // pass the exact test. Not once the points moved (the boxes here then no
+  // longer describe the points the exact test reads).
+  void NoteRayExactTests(uint64_t tests);
+  bool WantsTurnedBoxes() const {
+    return !m_bTurnedBoxesTried && !m_bPointsMoved && m_uiRays >= kRaysBeforeTurnedBoxes &&
+           m_uiRayExactTests > kRayExactTestsMost * m_uiRays;
+  }
+  // Builds the tree of turned boxes over the triangles' points in the solid.
+  void BuildTurnedBoxes(const Solid& solid);
+  // The triangles (indices into m_aTriangles) within the tolerance of the
+  // ray, a superset, from the tree of turned boxes; false when it is not
+  // built (or the points moved since).
+  bool CollectTurnedAlongRay(const QmgVector3d& origin, const QmgVector3d& direction, double tolerance,
+                             std::vector<uint32_t>& out) const;
+  // The rays noted and the exact tests they reported, and the rays that
+  // took their triangles from the turned boxes.
+  uint64_t Rays() const { return m_uiRays; }
+  uint64_t RayExactTests() const { return m_uiRayExactTests; }
+  uint64_t TurnedBoxRays() const { return m_uiTurnedRays; }
+
   std::vector<TriangleVertexIndices> m_aTriangles;
 
  private:
@@ -85,6 +113,14 @@ class QM_KERNEL_API TriangleTree : public SpacePartition::Tree {
   std::vector<FaceRange> m_aFaceRanges;
   std::vector<SpacePartition::TreeNode*> m_aLeaves;
   bool m_bPointsMoved = false;
+  // See NoteRayExactTests.
+  static constexpr uint64_t kRaysBeforeTurnedBoxes = 32;
+  static constexpr uint64_t kRayExactTestsMost = 64;
+  uint64_t m_uiRays = 0;
+  uint64_t m_uiRayExactTests = 0;
+  mutable uint64_t m_uiTurnedRays = 0;
+  OrientedBoxTree m_sTurnedBoxes;
+  bool m_bTurnedBoxesTried = false;
 };
 
 }  // namespace QmKernelTools::Boolean::Tessellated

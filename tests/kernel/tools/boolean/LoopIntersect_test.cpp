@@ -1,10 +1,13 @@
 // The intersection records of triangle faces: segments found in either
-// direction, the nearest segment to a point, chains joined into loops, and
+// direction (in records of a few segments and of many), the nearest
+// segment to a point, chains joined into loops, and
 // index lists edited.
 #include "tools/boolean/LoopIntersect.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "topology/QmEdge.h"
@@ -34,6 +37,76 @@ TEST(LoopIntersect, SegmentRecords) {
   EXPECT_EQ(segment, 99u);
   EXPECT_EQ(parameter, -7.0);
   EXPECT_EQ(distance, 0.2);
+}
+
+// A record of many segments (a triangle crossed by a fan of many faces)
+// answers as one of a few: each stored segment is found either way round,
+// within 1e-12 of its ends and not farther, among segments added before
+// and after the record grew large, one with an end that is no number
+// among them; given back, it is taken with none. The segment nearest a
+// point is the same from the segments whose grown box holds it as from
+// all of them.
+TEST(LoopIntersect, RecordsOfManySegmentsAnswerAsRecordsOfAFew) {
+  SegIntersect* record = SegIntersect::Take();
+  std::vector<std::pair<QmgVector3d, QmgVector3d>> stored;
+  for (int k = 0; k < 300; ++k) {
+    const double a = 0.01 * k, b = 0.01 * (k + 1);
+    stored.push_back({{std::cos(a), std::sin(a), -1.0}, {std::cos(b), std::sin(b), -1.0}});
+    if (k == 150) record->Add({std::nan(""), 0, 0}, {0, 0, 0}, 9);
+    record->Add(stored.back().first, stored.back().second, static_cast<uint32_t>(k));
+  }
+  struct Query {
+    const char* name;
+    double shiftP, shiftQ;
+    bool reversed, found;
+  };
+  const Query queries[] = {{"as stored", 0, 0, false, true},
+                           {"reversed", 0, 0, true, true},
+                           {"an end 5e-13 off", 5e-13, 0, false, true},
+                           {"an end 2e-12 off", 0, 2e-12, false, false},
+                           {"the start 3e-12 off", 3e-12, 0, true, false}};
+  for (const Query& query : queries)
+    for (const size_t k : {size_t{0}, size_t{17}, size_t{151}, size_t{299}}) {
+      QmgVector3d p = query.reversed ? stored[k].second : stored[k].first;
+      QmgVector3d q = query.reversed ? stored[k].first : stored[k].second;
+      p.m_dX += query.shiftP;
+      q.m_dY += query.shiftQ;
+      EXPECT_EQ(record->Contains(p, q), query.found) << query.name << ", segment " << k;
+    }
+  EXPECT_FALSE(record->Contains(stored[3].first, stored[5].second));  // ends of two segments
+
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> at(-1.1, 1.1);
+  const double tolerance = 0.02;
+  for (int trial = 0; trial < 200; ++trial) {
+    const QmgVector3d point(at(random), at(random), -1.0 + 0.01 * at(random));
+    std::vector<uint32_t> near;
+    for (uint32_t s = 0; 2 * s + 1 < record->m_aPoints.size(); ++s) {
+      const QmgVector3d& a = record->m_aPoints[2 * s];
+      const QmgVector3d& b = record->m_aPoints[2 * s + 1];
+      bool inside = true;
+      for (int c = 0; c < 3; ++c) {
+        const double pa = (&a.m_dX)[c], pb = (&b.m_dX)[c], pp = (&point.m_dX)[c];
+        inside &= pp >= std::min(pa, pb) - tolerance && pp <= std::max(pa, pb) + tolerance;
+      }
+      if (inside) near.push_back(s);
+    }
+    uint32_t segment[2] = {77, 77};
+    double distance[2] = {0, 0}, parameter[2] = {0, 0};
+    const bool all = record->FindSegmentNear(point, tolerance, segment[0], distance[0], parameter[0]);
+    const bool among = record->FindSegmentNearAmong(near, point, tolerance, segment[1], distance[1], parameter[1]);
+    EXPECT_EQ(all, among);
+    EXPECT_EQ(segment[0], segment[1]);
+    EXPECT_EQ(distance[0], distance[1]);
+    EXPECT_EQ(parameter[0], parameter[1]);
+  }
+  SegIntersect::GiveBack(record);
+  record = SegIntersect::Take();
+  EXPECT_FALSE(record->Contains(stored[17].first, stored[17].second));
+  for (int k = 0; k < 100; ++k) record->Add(stored[k].first, stored[k].second, 0);
+  EXPECT_TRUE(record->Contains(stored[99].second, stored[99].first));
+  EXPECT_FALSE(record->Contains(stored[100].first, stored[100].second));
+  SegIntersect::GiveBack(record);
 }
 
 // Records the thread gave back are taken again without the segments,

@@ -27,6 +27,7 @@
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/OperandCheck.h"
 #include "tools/boolean/TessellatedSolid.h"
+#include "tools/boolean/TriangleTree.h"
 #include "transformation/QmMatrix.h"
 
 namespace {
@@ -674,4 +675,72 @@ TEST(TessellatedBoolean, CutPointsLieOnBothOperands) {
         }
         EXPECT_GT(made, 0);
       }
+}
+
+// A box against a pyramid whose sides are a fan of many thin triangles
+// about its apex, the apex inside the box or just beyond its top: the
+// results are closed and hold the volumes of the pyramid's parts (the
+// pyramid meets the box in its part between two heights, a copy of the
+// pyramid scaled about the apex less a smaller one).
+TEST(TessellatedBoolean, BoxAgainstAFanOfThinTrianglesAboutOnePoint) {
+  struct Apex {
+    const char* name;
+    double z, radius;
+  };
+  const uint32_t n = 500;
+  for (const Apex& apex : {Apex{"apex inside", 0.5, 2.0}, Apex{"apex beyond the top", 1.05, 1.8}}) {
+    SCOPED_TRACE(apex.name);
+    const double top[3] = {0.1, 0.05, apex.z};
+    const Mesh pyramid = Pyramid(0, 0, -3, apex.radius, top, n);
+    const Mesh box = Box(-1, -1, -1, 1, 1, 1);
+    const double height = apex.z + 3;
+    const double whole = n / 2.0 * apex.radius * apex.radius * std::sin(2 * M_PI / n) * height / 3;
+    auto scale = [&](double z) { return std::max(0.0, apex.z - z) / height; };
+    const double common = whole * (std::pow(scale(-1), 3) - std::pow(scale(1), 3));
+    struct Run {
+      const char* name;
+      const Mesh* a;
+      const Mesh* b;
+      Op op;
+      double volume;
+    };
+    const Run runs[] = {{"unite", &box, &pyramid, Op::kUnite, 8 + whole - common},
+                        {"intersect", &box, &pyramid, Op::kIntersect, common},
+                        {"box less the pyramid", &box, &pyramid, Op::kSubtract, 8 - common},
+                        {"pyramid less the box", &pyramid, &box, Op::kSubtract, whole - common}};
+    for (const Run& run : runs) {
+      SCOPED_TRACE(run.name);
+      QmCstPtr<Qm3DTessData> result;
+      ASSERT_EQ(RunOperation(*run.a, *run.b, run.op, result), 0);
+      ASSERT_NE(result.Get(), nullptr);
+      EXPECT_EQ(FreeEdgeCount(*result), 0u);
+      EXPECT_NEAR(Volume(*result), run.volume, 1e-5 * run.volume);
+    }
+  }
+}
+
+// The rays that classify the pieces of a box cut by such a fan (the many
+// thin pieces its rim leaves in the box's faces) test few of the fan's
+// triangles each, however many they are: their count of exact tests stays
+// within a small multiple of n log n, where every box of the fan reaching
+// the apex made it grow with n squared.
+TEST(TessellatedBoolean, RaysPastAFanTestFewOfItsTriangles) {
+  using QmKernelTools::Boolean::Tessellated::Solid;
+  const uint32_t n = 4000;
+  for (const double z : {0.5, 1.02}) {
+    SCOPED_TRACE(z);
+    const double top[3] = {0.1, 0.05, z};
+    const QmCstPtr<Qm3DTessData> tb = ToTessellation(Box(-1, -1, -1, 1, 1, 1));
+    const QmCstPtr<Qm3DTessData> tp = ToTessellation(Pyramid(0, 0, -3, 1.8, top, n));
+    QmCstPtr<Solid> box, pyramid;
+    ASSERT_EQ(Solid::Create(tb.Get(), nullptr, nullptr, true, box, -1, 1), 0);
+    ASSERT_EQ(Solid::Create(tp.Get(), nullptr, nullptr, true, pyramid, -1, 1), 0);
+    bool touching = false;
+    ASSERT_EQ(box->SubtractWithDump(pyramid.Get(), 1e-5, touching, -1), 0);
+    ASSERT_NE(pyramid->m_pTriangleTree, nullptr);
+    const uint64_t rays = pyramid->m_pTriangleTree->Rays(), tests = pyramid->m_pTriangleTree->RayExactTests();
+    // The pieces are many: a ray for each of a good share of them.
+    EXPECT_GT(rays, n / 2);
+    EXPECT_LT(static_cast<double>(tests), 6.0 * n * std::log2(n)) << rays << " rays";
+  }
 }

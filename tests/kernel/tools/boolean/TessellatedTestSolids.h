@@ -1,7 +1,7 @@
 #pragma once
 // Tessellated test solids for the boolean tests: boxes (plain or with
-// gridded faces), latitude-longitude spheres, cylinders and straight
-// prisms as 3D tessellations with outward triangles (and, on request, each
+// gridded faces), latitude-longitude spheres, cylinders, straight prisms
+// and pyramids as 3D tessellations with outward triangles (and, on request, each
 // face record's boundary as closed wires), two of them joined in one mesh
 // or one turned inside out, their enclosed volume and their free edges,
 // and an operation on two of them.
@@ -147,6 +147,28 @@ inline Mesh Prism(const std::vector<double>& profile, const double fan[2], doubl
     m.faces[n].insert(m.faces[n].end(), {bottom, b1, b0});
     m.faces[n + 1].insert(m.faces[n + 1].end(), {top, t0, t1});
   }
+  return m;
+}
+
+// A pyramid over a regular polygon of n corners of radius r about (cx, cy)
+// in the plane z = z0, with its apex at the point given: the sides, a fan of
+// n thin triangles about the apex, as one face record, and the base, a fan
+// about its centre, as another.
+inline Mesh Pyramid(double cx, double cy, double z0, double r, const double apex[3], uint32_t n) {
+  Mesh m;
+  for (uint32_t j = 0; j < n; ++j) {
+    const double a = 2 * M_PI * (j + 0.31) / n;
+    m.points.insert(m.points.end(), {cx + r * std::cos(a), cy + r * std::sin(a), z0});
+  }
+  const uint32_t top = n, bottom = n + 1;
+  m.points.insert(m.points.end(), {apex[0], apex[1], apex[2], cx, cy, z0});
+  m.faces.resize(2);
+  for (uint32_t j = 0; j < n; ++j) {
+    m.faces[0].insert(m.faces[0].end(), {j, (j + 1) % n, top});
+    m.faces[1].insert(m.faces[1].end(), {bottom, (j + 1) % n, j});
+  }
+  const double centre[3] = {cx, cy, z0 + (apex[2] - z0) / 4};
+  OrientOutwards(m, centre);
   return m;
 }
 
