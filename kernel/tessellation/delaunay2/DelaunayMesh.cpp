@@ -91,6 +91,7 @@ void DelaunayMesh::AddToPlaceIndex(DelaunayVertex* v) {
   int64_t cu, cv;
   if (!CellOf(v->u, v->v, cu, cv)) {
     m_placeIndex.Add(kUncelled, v);  // the uncelled ones, scanned every time
+    ++m_uiUncelledVertices;
     return;
   }
   m_placeIndex.Add(CellKey(cu, cv), v);
@@ -146,7 +147,8 @@ uint32_t DelaunayMesh::FindVertexNear(double u, double v, bool& same, double x, 
       for (int64_t a = lowU; a <= highU; ++a)
         for (int64_t b = lowV; b <= highV; ++b) consider(CellKey(a, b), probes[k]);
     }
-    for (int k = 0; k < count; ++k) consider(kUncelled, probes[k]);
+    if (m_uiUncelledVertices != 0)
+      for (int k = 0; k < count; ++k) consider(kUncelled, probes[k]);
     if (best == nullptr) return 0;
     if (same && (std::fabs(best->x - x) > 1e-8 || std::fabs(best->y - y) > 1e-8 || std::fabs(best->z - z) > 1e-8))
       same = false;

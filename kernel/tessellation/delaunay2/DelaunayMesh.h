@@ -22,8 +22,10 @@
 // Every geometric decision goes through the exact-sign predicates, so the
 // result is a valid triangulation whatever the rounding. Failures inside a
 // run throw QmDelaunayException; its callers turn it into a status.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -81,6 +83,9 @@ struct DelaunayTriangle {
   uint8_t m_shift[3] = {0, 0, 0};  // per corner: bit 0 one period in u, bit 1 in v
   // Work flags of the refinement run (kRefine* below); 0 elsewhere.
   uint8_t m_uRefineFlags = 0;
+  // Work flags of the flips towards space's Delaunay pairs (see
+  // FlipTowardsSpaceDelaunay); 0 outside them.
+  uint8_t m_uSpaceFlipFlags = 0;
   DelaunayVertex* m_corner[3] = {nullptr, nullptr, nullptr};
   DelaunaySegment* m_segment[3] = {nullptr, nullptr, nullptr};
 };
@@ -474,6 +479,11 @@ class QM_KERNEL_API DelaunayMesh {
   // opposite edge): the crossed triangles are replaced by the constrained
   // Delaunay triangulations of the pseudo-polygons on either side.
   void ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second, uint32_t mark, int depth, QmPoolOfPoints* pool);
+  // Its one step: the crossed triangles up to second, or to the first
+  // vertex met on the way, replaced; the vertex the segment goes on from
+  // (null: it reached second).
+  DelaunayVertex* ReplaceCrossedTriangles(OrientedTriangle t, DelaunayVertex* second, uint32_t mark,
+                                          QmPoolOfPoints* pool);
   // An edge a segment being forced crosses, with the shift (whole
   // periods) from its triangle's frame into the frame of the walk.
   struct CrossedEdge {
@@ -530,9 +540,16 @@ class QM_KERNEL_API DelaunayMesh {
   void AddToPlaceIndex(DelaunayVertex* v);
   bool m_bPlaceIndex = false;
   DelaunayPlaceIndex m_placeIndex;
+  uint32_t m_uiUncelledVertices = 0;  // of the index: none, and no search looks them up
   uint32_t m_uiSplitVertices = 0;  // midpoints of the constraint being inserted
   uint64_t m_uiPointsPutOnConstraints = 0;  // see PointsPutOnConstraints
   int m_iReroutes = 0;              // nesting of re-routed constraints
+  // The working memory of ReplaceCrossedTriangles, kept from one call to
+  // the next: most segments forced cross a handful of triangles, and
+  // their lists cost more to allocate than to fill.
+  std::unique_ptr<std::byte[]> m_cavityArena;
+  std::vector<CrossedEdge> m_cavityCrossed;
+  std::vector<OrientedTriangle> m_cavityTouched;
   static constexpr int kRerouteLimit = 8;
   static constexpr uint32_t kSplitVertexLimit = 1000000;
 };

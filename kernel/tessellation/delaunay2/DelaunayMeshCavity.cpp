@@ -11,6 +11,7 @@
 // for each base edge, the vertex whose circle holds no other.
 #include <algorithm>
 #include <cstdint>
+#include <memory_resource>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,6 +23,9 @@ namespace qmdelaunay {
 namespace {
 
 constexpr int kViaDepthLimit = 500;
+// The bytes of a mesh's cavity lists kept between segments; a cavity that
+// needs more takes the rest from the heap for its own step.
+constexpr size_t kCavityArenaBytes = size_t{8} << 10;
 
 struct CavityTriangle {
   uint32_t c[3];
@@ -103,10 +107,11 @@ class CavityTable {
 // positions.
 class PseudoPolygon {
  public:
-  PseudoPolygon(const std::vector<const double*>& points, uint64_t seed, uint64_t& steps)
-      : m_points(points), m_seed(seed | 1u), m_steps(steps) {}
+  PseudoPolygon(const std::pmr::vector<const double*>& points, uint64_t seed, uint64_t& steps,
+                std::pmr::memory_resource* memory)
+      : m_points(points), m_seed(seed | 1u), m_steps(steps), m_memory(memory), m_apex(memory), m_stack(memory) {}
 
-  void Triangulate(std::vector<CavityTriangle>& out) {
+  void Triangulate(std::pmr::vector<CavityTriangle>& out) {
     const uint32_t m = static_cast<uint32_t>(m_points.size());
     out.clear();
     if (m < 3) ThrowDelaunayFailure();
@@ -172,12 +177,12 @@ class PseudoPolygon {
     return true;
   }
 
-  bool ByRandomInsertion(std::vector<CavityTriangle>& out) {
+  bool ByRandomInsertion(std::pmr::vector<CavityTriangle>& out) {
     const uint32_t m = static_cast<uint32_t>(m_points.size());
-    std::vector<uint32_t> order(m - 2);
+    std::pmr::vector<uint32_t> order(m - 2, m_memory);
     for (uint32_t i = 0; i < m - 2; ++i) order[i] = i + 1;
     for (uint32_t i = m - 2; i > 1; --i) std::swap(order[i - 1], order[Random(i)]);
-    std::vector<uint32_t> prev(m), next(m), prevAt(m), nextAt(m);
+    std::pmr::vector<uint32_t> prev(m, m_memory), next(m, m_memory), prevAt(m, m_memory), nextAt(m, m_memory);
     for (uint32_t i = 0; i < m; ++i) {
       prev[i] = i == 0 ? 0 : i - 1;
       next[i] = i + 1 == m ? i : i + 1;
@@ -206,9 +211,10 @@ class PseudoPolygon {
 
   // For each base edge, the vertex of its sub-chain whose circle with the
   // base holds no other vertex of the sub-chain.
-  void ByEmptyCircles(std::vector<CavityTriangle>& out) {
+  void ByEmptyCircles(std::pmr::vector<CavityTriangle>& out) {
     const uint32_t m = static_cast<uint32_t>(m_points.size());
-    std::vector<std::pair<uint32_t, uint32_t>> ranges{{0, m - 1}};
+    std::pmr::vector<std::pair<uint32_t, uint32_t>> ranges(m_memory);
+    ranges.push_back({0, m - 1});
     while (!ranges.empty()) {
       const auto [i, j] = ranges.back();
       ranges.pop_back();
@@ -227,7 +233,7 @@ class PseudoPolygon {
   // m - 2 counterclockwise triangles, one on every side of the polygon,
   // every inner edge locally Delaunay. The answer depends on no order:
   // the edges are looked up in a table of their own.
-  bool Check(const std::vector<CavityTriangle>& triangles) {
+  bool Check(const std::pmr::vector<CavityTriangle>& triangles) {
     const uint32_t m = static_cast<uint32_t>(m_points.size());
     if (triangles.size() != m - 2) return false;
     CavityTable<uint64_t, uint32_t> apex;
@@ -247,11 +253,12 @@ class PseudoPolygon {
     });
   }
 
-  const std::vector<const double*>& m_points;
+  const std::pmr::vector<const double*>& m_points;
   uint64_t m_seed;
   uint64_t& m_steps;
-  std::unordered_map<uint64_t, uint32_t> m_apex;  // directed edge -> the third corner of its triangle
-  std::vector<std::pair<uint32_t, uint32_t>> m_stack;
+  std::pmr::memory_resource* m_memory;
+  std::pmr::unordered_map<uint64_t, uint32_t> m_apex;  // directed edge -> the third corner of its triangle
+  std::pmr::vector<std::pair<uint32_t, uint32_t>> m_stack;
 };
 
 }  // namespace
@@ -287,12 +294,22 @@ bool DelaunayMesh::FlipCrossedEdge(const std::vector<CrossedEdge>& crossed, cons
 void DelaunayMesh::ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second, uint32_t mark, int depth,
                                      QmPoolOfPoints* pool) {
   if (depth > kViaDepthLimit) ThrowDelaunayFailure();
+  // The step's lists live in the arena until it returns: the segment goes
+  // on from where it stopped only after.
+  DelaunayVertex* from = ReplaceCrossedTriangles(t, second, mark, pool);
+  if (from != nullptr) ForceEdge(from, second, mark, depth + 1, pool);
+}
+
+DelaunayVertex* DelaunayMesh::ReplaceCrossedTriangles(OrientedTriangle t, DelaunayVertex* second, uint32_t mark,
+                                                      QmPoolOfPoints* pool) {
+  if (!m_cavityArena) m_cavityArena.reset(new std::byte[kCavityArenaBytes]);
+  std::pmr::monotonic_buffer_resource arena(m_cavityArena.get(), kCavityArenaBytes);
   // The corners met, in the frame of t.
   struct CavityCorner {
     Corner corner;
     double uv[2];
   };
-  std::vector<CavityCorner> corners;
+  std::pmr::vector<CavityCorner> corners(&arena);
   CavityTable<const DelaunayVertex*, uint32_t> indexOf;
   auto cornerAt = [&](const Corner& c) {
     if (const uint32_t* known = indexOf.Find(c.v)) {
@@ -323,11 +340,15 @@ void DelaunayMesh::ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second,
     int du, dv;
     uint8_t crossed;
   };
-  std::vector<Crossed> strip{{t.tri, 0, 0, 0}};
-  std::vector<uint32_t> left{cornerAt(CornerOf(t, 0))}, right{cornerAt(CornerOf(t, 2))};
+  std::pmr::vector<Crossed> strip(&arena);
+  strip.push_back({t.tri, 0, 0, 0});
+  std::pmr::vector<uint32_t> left(&arena), right(&arena);
+  left.push_back(cornerAt(CornerOf(t, 0)));
+  right.push_back(cornerAt(CornerOf(t, 2)));
   OrientedTriangle e = Lnext(t);
   strip.back().crossed = static_cast<uint8_t>(1u << e.orient);
-  std::vector<CrossedEdge> crossedEdges;
+  std::vector<CrossedEdge>& crossedEdges = m_cavityCrossed;
+  crossedEdges.clear();
   uint32_t stop = last;
   const uint64_t limit = uint64_t{LiveTriangleCount()} + 1;
   for (uint64_t k = 0;; ++k) {
@@ -374,8 +395,7 @@ void DelaunayMesh::ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second,
         // are no polygon. A flip of one crossed edge opens them; the
         // segment is then forced again.
         if (!FlipCrossedEdge(crossedEdges, a, b)) ThrowDelaunayFailure();
-        ForceEdge(corners[first].corner.v, second, mark, depth + 1, pool);
-        return;
+        return corners[first].corner.v;
       }
       const uint32_t* from = indexOf.Find(Org(side));
       const uint32_t* to = indexOf.Find(Dest(side));
@@ -383,18 +403,21 @@ void DelaunayMesh::ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second,
         ThrowDelaunayFailure();
     }
   // The two pseudo-polygons, counterclockwise, each closed by the segment.
-  std::vector<uint32_t> upper{stop}, lower{first};
+  std::pmr::vector<uint32_t> upper(&arena), lower(&arena);
+  upper.push_back(stop);
+  lower.push_back(first);
   upper.insert(upper.end(), left.rbegin(), left.rend());
   upper.push_back(first);
   lower.insert(lower.end(), right.begin(), right.end());
   lower.push_back(stop);
-  std::vector<CavityTriangle> made;
-  std::vector<CavityTriangle> part;
-  std::vector<const double*> points;
-  for (const std::vector<uint32_t>* chain : {&upper, &lower}) {
+  std::pmr::vector<CavityTriangle> made(&arena);
+  std::pmr::vector<CavityTriangle> part(&arena);
+  std::pmr::vector<const double*> points(&arena);
+  for (const std::pmr::vector<uint32_t>* chain : {&upper, &lower}) {
     points.clear();
     for (uint32_t i : *chain) points.push_back(corners[i].uv);
-    PseudoPolygon polygon(points, uint64_t{chain->size()} * 0x9E3779B97F4A7C15ull + (*chain)[1], stConstraintSteps);
+    PseudoPolygon polygon(points, uint64_t{chain->size()} * 0x9E3779B97F4A7C15ull + (*chain)[1], stConstraintSteps,
+                          &arena);
     polygon.Triangulate(part);
     for (const CavityTriangle& p : part) made.push_back({{(*chain)[p.c[0]], (*chain)[p.c[1]], (*chain)[p.c[2]]}});
   }
@@ -407,7 +430,8 @@ void DelaunayMesh::ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second,
   if (made.size() != strip.size()) ThrowDelaunayFailure();
   CavityTable<uint64_t, OrientedTriangle> open;
   OrientedTriangle joined;
-  std::vector<OrientedTriangle> touched;
+  std::vector<OrientedTriangle>& touched = m_cavityTouched;
+  touched.clear();
   for (size_t i = 0; i < made.size(); ++i) {
     DelaunayTriangle* x = strip[i].tri;
     const uint32_t* c = made[i].c;
@@ -434,10 +458,10 @@ void DelaunayMesh::ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second,
   if (!open.Empty() || joined.tri == nullptr) ThrowDelaunayFailure();
   MarkConstraintEdge(joined, mark, 1);
   RestoreDelaunayEdges(touched);
-  if (stop == last) return;
+  if (stop == last) return nullptr;
   DelaunayVertex* via = corners[stop].corner.v;
   if (stProjectCollinear) ProjectOntoConstraint3d(via, pool);
-  ForceEdge(via, second, mark, depth + 1, pool);
+  return via;
 }
 
 }  // namespace qmdelaunay

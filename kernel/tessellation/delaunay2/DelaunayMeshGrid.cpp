@@ -47,6 +47,11 @@ bool AngleAtMostObtuse(const DelaunayVertex* c, const DelaunayVertex* a, const D
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSpaceFlipMargin = 0.35;  // about 20 degrees
 constexpr uint32_t kSpaceFlipPasses = 8;
+// The flags of the first pass: the pair across edge o was looked at from
+// this triangle and kept by the tests of its angles (1 << o), which read
+// the pair the same from either side; the triangle was flipped in the pass.
+constexpr uint8_t kSpaceFlipKeptPairs = 7;
+constexpr uint8_t kSpaceFlipFlipped = 8;
 // A pair's angles both at most half the sum that asks for a flip cannot
 // sum to more: the cosine of that half.
 const double kHalfFlipSumCosine = std::cos(0.5 * (kPi + kSpaceFlipMargin));
@@ -156,9 +161,18 @@ void DelaunayMesh::FlipTowardsSpaceDelaunay(const SurfacePointAt& surfacePoint, 
   // the edges of its quadrilateral are theirs.
   std::vector<DelaunayTriangle*> look, next;
   look.reserve(m_triangles.SlotCount());
-  for (uint32_t i = 0; i < m_triangles.SlotCount(); ++i) look.push_back(m_triangles.Slot(i));
+  for (uint32_t i = 0; i < m_triangles.SlotCount(); ++i) {
+    look.push_back(m_triangles.Slot(i));
+    look.back()->m_uSpaceFlipFlags = 0;
+  }
   for (uint32_t pass = 0; pass < kSpaceFlipPasses && budget != 0 && !look.empty(); ++pass) {
     next.clear();
+    // The first pass meets every inner edge twice, once from each side.
+    // The angle tests read the pair the same from either side (the angles
+    // in space, their sums in either order): a pair they kept from one
+    // side, whose two triangles no flip has changed since, is kept from
+    // the other too and is not looked at again.
+    const bool first = pass == 0;
     for (DelaunayTriangle* t : look) {
       if (budget == 0) break;
       if (t->m_bDead || t->m_bExterior) continue;
@@ -166,18 +180,32 @@ void DelaunayMesh::FlipTowardsSpaceDelaunay(const SurfacePointAt& surfacePoint, 
         const OrientedTriangle ot{t, o};
         const OrientedTriangle n = Sym(ot);
         if (IsDummy(n.tri) || n.tri->m_bDead || n.tri->m_bExterior || SegmentOf(ot) != nullptr) continue;
+        if (first && (n.tri->m_uSpaceFlipFlags & (1u << n.orient)) != 0 &&
+            ((t->m_uSpaceFlipFlags | n.tri->m_uSpaceFlipFlags) & kSpaceFlipFlipped) == 0)
+          continue;
         const DelaunayVertex* org = Org(ot);
         const DelaunayVertex* dest = Dest(ot);
         const DelaunayVertex* apex = Apex(ot);
         const DelaunayVertex* far = Apex(n);
         if (org == dest || org == apex || org == far || dest == apex || dest == far || apex == far) continue;
+        const auto kept = [&]() {
+          if (first) t->m_uSpaceFlipFlags |= static_cast<uint8_t>(1u << o);
+        };
         if (AngleAtMostObtuse(apex, org, dest, kHalfFlipSumCosine) &&
-            AngleAtMostObtuse(far, dest, org, kHalfFlipSumCosine))
+            AngleAtMostObtuse(far, dest, org, kHalfFlipSumCosine)) {
+          kept();
           continue;
+        }
         const double now = Angle3d(apex, org, dest) + Angle3d(far, dest, org);
-        if (!(now > kPi + kSpaceFlipMargin)) continue;
+        if (!(now > kPi + kSpaceFlipMargin)) {
+          kept();
+          continue;
+        }
         const double then = Angle3d(org, far, apex) + Angle3d(dest, apex, far);
-        if (!(then < now)) continue;
+        if (!(then < now)) {
+          kept();
+          continue;
+        }
         // The new pair must lie in the parameter plane as the old one does.
         double a[2], b[2], c[2], d[2];
         QuadInFrame(ot, a, b, c, d);
@@ -192,12 +220,16 @@ void DelaunayMesh::FlipTowardsSpaceDelaunay(const SurfacePointAt& surfacePoint, 
           continue;
         DelaunayTriangle* other = n.tri;
         FlipTriangleEdge(ot);
+        t->m_uSpaceFlipFlags |= kSpaceFlipFlipped;
+        other->m_uSpaceFlipFlags |= kSpaceFlipFlipped;
         --budget;
         next.push_back(t);
         next.push_back(other);
         break;
       }
     }
+    if (first)
+      for (DelaunayTriangle* t : look) t->m_uSpaceFlipFlags = 0;
     look.swap(next);
   }
 }

@@ -127,6 +127,7 @@ uint32_t DelaunayMesh::TriangulatePeriodic() {
   // The vertices moved: the same-place index is rebuilt when next needed.
   m_bPlaceIndex = false;
   m_placeIndex.Clear();
+  m_uiUncelledVertices = 0;
   const uint32_t n = SortAndDropDuplicates(keys);
   if (n < 3) return 0;
   const int uFirst = stClosedU ? -1 : 0, uLast = stClosedU ? 2 : 0;

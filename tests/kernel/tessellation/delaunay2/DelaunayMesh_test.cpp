@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -452,6 +453,14 @@ TEST(DelaunayMesh, PointsPutOnConstraintsAreCounted) {
   }
 }
 
+// The triangulation of the points, ready for segments put in by flips.
+void TriangulateForSegmentsByFlips(DelaunayMesh& mesh, const std::vector<P2>& points) {
+  Load(mesh, points);
+  ASSERT_EQ(mesh.TriangulateVertices(), 0);
+  mesh.stProjectCollinear = true;
+  mesh.stFlipConstraints = true;
+}
+
 // A mesh of the given vertices, none added, valid, with one constraint
 // edge, from a to b.
 void ExpectOneConstraintWithoutNewPoints(DelaunayMesh& mesh, size_t vertexCount, const P2& a, const P2& b) {
@@ -494,7 +503,8 @@ TEST(DelaunayMesh, SegmentByFlipsPastAVertexAllOfWhoseTrianglesItCrosses) {
 // Delaunay triangulation with the segment a constraint edge, no vertex
 // added.
 TEST(DelaunayMesh, SegmentsByFlipsAcrossBandsOfEveryLength) {
-  for (const int columns : {1, 3, 6, 7, 8, 9, 15, 30}) {
+  // The longest band's lists outgrow the memory the mesh keeps for them.
+  for (const int columns : {1, 3, 6, 7, 8, 9, 15, 30, 600}) {
     SCOPED_TRACE(columns);
     std::vector<P2> points = {{-1.0, 0.0}, {columns + 1.0, 0.0}};
     for (int i = 0; i <= columns; ++i) {
@@ -502,15 +512,85 @@ TEST(DelaunayMesh, SegmentsByFlipsAcrossBandsOfEveryLength) {
       points.push_back({i + 0.5, 1.0});
     }
     DelaunayMesh mesh;
-    Load(mesh, points);
-    ASSERT_EQ(mesh.TriangulateVertices(), 0);
-    mesh.stProjectCollinear = true;
-    mesh.stFlipConstraints = true;
+    ASSERT_NO_FATAL_FAILURE(TriangulateForSegmentsByFlips(mesh, points));
     const uint64_t crossedBefore = mesh.stConstraintCrossed;
     ASSERT_EQ(mesh.InsertConstraintSegment(1, 2, nullptr, nullptr), 0);
     EXPECT_GE(mesh.stConstraintCrossed - crossedBefore, uint64_t(2 * columns));
     ExpectOneConstraintWithoutNewPoints(mesh, points.size(), points[0], points[1]);
   }
+}
+
+// Segments put in without new points one after the other on one mesh,
+// each crossing triangles, one of them through a vertex on its way: the
+// piece up to the vertex goes in by its cavity, the rest from the vertex
+// by one of its own, and the next segment finds the mesh as the first
+// left it. Every piece is a constraint edge, no vertex added, the mesh
+// the constrained Delaunay triangulation.
+TEST(DelaunayMesh, SegmentsByFlipsOneAfterAnotherAndThroughAVertex) {
+  const std::vector<P2> points = {{0, 0},     {4, 0},     {4, 4},     {0, 4},     {2, 2},     {0.9, 1.1},
+                                  {1.1, 0.9}, {2.9, 3.1}, {3.1, 2.9}, {0.9, 2.9}, {1.1, 3.1}, {3.1, 1.1},
+                                  {2.9, 0.9}};
+  DelaunayMesh mesh;
+  ASSERT_NO_FATAL_FAILURE(TriangulateForSegmentsByFlips(mesh, points));
+  const uint64_t crossedBefore = mesh.stConstraintCrossed;
+  // Ids count from 1: (0, 0) to (4, 4) through (2, 2), then (4, 0) to (0, 4).
+  ASSERT_EQ(mesh.InsertConstraintSegment(1, 3, nullptr, nullptr), 0);
+  const uint64_t crossedFirst = mesh.stConstraintCrossed - crossedBefore;
+  EXPECT_GE(crossedFirst, 2u);
+  ASSERT_EQ(mesh.InsertConstraintSegment(2, 4, nullptr, nullptr), 0);
+  EXPECT_GT(mesh.stConstraintCrossed - crossedBefore, crossedFirst);
+  // (2, 2), met on the way of both, counts once for each.
+  EXPECT_EQ(mesh.PointsPutOnConstraints(), 2u);
+  const delaunaytest::MeshSummary sum = delaunaytest::CheckTriangulation(mesh);
+  EXPECT_EQ(sum.constraintEdges, 4u);
+  size_t vertices = 0;
+  mesh.ForEachLiveVertex([&](const DelaunayVertex*) { ++vertices; });
+  EXPECT_EQ(vertices, points.size());
+  for (const auto& [a, b] : {std::pair<P2, P2>{{0, 0}, {2, 2}}, {{2, 2}, {4, 4}}, {{4, 0}, {2, 2}}, {{2, 2}, {0, 4}}})
+    delaunaytest::ExpectConstraintPresent(mesh, a, b);
+}
+
+// The flips towards space's Delaunay pairs end where none of their tests
+// asks for another: the parameter plane squeezed along a cylinder's turn,
+// so that the triangulation of scattered points there is far from space's,
+// the flips run once and then again, and the second run finds nothing to
+// flip. A pair left untested in the first run (its first pass meets each
+// pair from both sides and tests it once) would be flipped by the second.
+TEST(DelaunayMesh, SpaceFlipsLeaveNoPairForASecondRun) {
+  constexpr double kSqueeze = 0.1;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> turn(0.0, 1.5), height(0.0, 1.0);
+  DelaunayMesh mesh;
+  for (uint32_t i = 0; i < 1000; ++i) {
+    const double a = turn(random), z = height(random);
+    mesh.NewVertex(kSqueeze * a, z, std::cos(a), std::sin(a), z, 3 * i);
+  }
+  ASSERT_EQ(mesh.TriangulateVertices(), 0);
+  const DelaunayMesh::SurfacePointAt surfacePoint = [&](const double uv[2], double xyz[3], double normal[3]) {
+    const double a = uv[0] / kSqueeze;
+    xyz[0] = normal[0] = std::cos(a);
+    xyz[1] = normal[1] = std::sin(a);
+    xyz[2] = uv[1];
+    normal[2] = 0.0;
+    return true;
+  };
+  auto triangles = [&]() {
+    std::vector<std::array<uint32_t, 3>> all;
+    mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+      std::array<uint32_t, 3> c = {t->m_corner[0]->m_id, t->m_corner[1]->m_id, t->m_corner[2]->m_id};
+      std::rotate(c.begin(), std::min_element(c.begin(), c.end()), c.end());
+      all.push_back(c);
+    });
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  const auto before = triangles();
+  mesh.FlipTowardsSpaceDelaunay(surfacePoint);
+  const auto once = triangles();
+  EXPECT_NE(once, before);  // the squeeze asks for flips
+  mesh.FlipTowardsSpaceDelaunay(surfacePoint);
+  EXPECT_EQ(triangles(), once);
+  mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) { EXPECT_EQ(t->m_uSpaceFlipFlags, 0u); });
 }
 
 TEST(DelaunayMesh, InsertionReportsDuplicatesAndConstraintEdges) {
