@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgParam1d.h"
@@ -50,40 +52,63 @@ bool SpanHolding(const QmgBSplineSurface& s, int k, double lo, double hi, uint32
 // The degree + 1 points (stride apart, 3 doubles each) of the span of the
 // knots t (t[degree] to t[degree + 1] the span, 2 degree + 2 of them)
 // replaced by the Bezier net of its polynomial over [lo, hi]: point k is
-// the polynomial's blossom at lo (degree - k times) and hi (k times).
+// the polynomial's blossom at lo (degree - k times) and hi (k times), for
+// each of the sets of points (setStride apart). The blossoms' first steps
+// at lo are shared by every point that takes them, and the steps' weights
+// by every set.
 template <uint32_t kDegree>
-void Restrict(const double* t, double lo, double hi, double* points, uint32_t stride) {
+void Restrict(const double* t, double lo, double hi, double* points, uint32_t stride, uint32_t sets,
+              uint32_t setStride) {
   // A span of a clamped net taken whole is its own Bezier net.
   if (lo == t[kDegree] && hi == t[kDegree + 1] && t[0] == t[kDegree] && t[2 * kDegree + 1] == t[kDegree + 1]) return;
-  double in[kDegree + 1][3], out[kDegree + 1][3];
-  for (uint32_t k = 0; k <= kDegree; ++k)
-    for (uint32_t c = 0; c < 3; ++c) in[k][c] = points[k * stride + c];
-  for (uint32_t k = 0; k <= kDegree; ++k) {
-    double d[kDegree + 1][3];
-    for (uint32_t j = 0; j <= kDegree; ++j)
-      for (uint32_t c = 0; c < 3; ++c) d[j][c] = in[j][c];
-    for (uint32_t r = 1; r <= kDegree; ++r) {
-      const double x = r <= kDegree - k ? lo : hi;
-      for (uint32_t j = kDegree; j >= r; --j) {
-        // t[j + degree + 1 - r] > t[j]: the span lies between them.
-        const double left = t[j], alpha = (x - left) / (t[j + kDegree + 1 - r] - left);
-        for (uint32_t c = 0; c < 3; ++c) d[j][c] = (1.0 - alpha) * d[j - 1][c] + alpha * d[j][c];
-      }
+  // Step r's weight of point j at lo and at hi (t[j + degree + 1 - r] >
+  // t[j]: the span lies between them).
+  double atLo[kDegree + 1][kDegree + 1], atHi[kDegree + 1][kDegree + 1];
+  for (uint32_t r = 1; r <= kDegree; ++r)
+    for (uint32_t j = kDegree; j >= r; --j) {
+      const double left = t[j], width = t[j + kDegree + 1 - r] - left;
+      atLo[r][j] = (lo - left) / width;
+      atHi[r][j] = (hi - left) / width;
     }
-    for (uint32_t c = 0; c < 3; ++c) out[k][c] = d[kDegree][c];
+  for (uint32_t set = 0; set < sets; ++set) {
+    double* const base = points + size_t{set} * setStride;
+    // byLo[r]: the points after r steps at lo.
+    double byLo[kDegree + 1][kDegree + 1][3], out[kDegree + 1][3];
+    for (uint32_t j = 0; j <= kDegree; ++j)
+      for (uint32_t c = 0; c < 3; ++c) byLo[0][j][c] = base[j * stride + c];
+    for (uint32_t r = 1; r <= kDegree; ++r)
+      for (uint32_t j = kDegree; j >= r; --j) {
+        const double alpha = atLo[r][j];
+        for (uint32_t c = 0; c < 3; ++c)
+          byLo[r][j][c] = (1.0 - alpha) * byLo[r - 1][j - 1][c] + alpha * byLo[r - 1][j][c];
+      }
+    for (uint32_t c = 0; c < 3; ++c) out[0][c] = byLo[kDegree][kDegree][c];
+    // Point k: degree - k steps at lo, then k at hi.
+    for (uint32_t k = 1; k <= kDegree; ++k) {
+      double d[kDegree + 1][3];
+      for (uint32_t j = kDegree - k; j <= kDegree; ++j)
+        for (uint32_t c = 0; c < 3; ++c) d[j][c] = byLo[kDegree - k][j][c];
+      for (uint32_t r = kDegree - k + 1; r <= kDegree; ++r)
+        for (uint32_t j = kDegree; j >= r; --j) {
+          const double alpha = atHi[r][j];
+          for (uint32_t c = 0; c < 3; ++c) d[j][c] = (1.0 - alpha) * d[j - 1][c] + alpha * d[j][c];
+        }
+      for (uint32_t c = 0; c < 3; ++c) out[k][c] = d[kDegree][c];
+    }
+    for (uint32_t k = 0; k <= kDegree; ++k)
+      for (uint32_t c = 0; c < 3; ++c) base[k * stride + c] = out[k][c];
   }
-  for (uint32_t k = 0; k <= kDegree; ++k)
-    for (uint32_t c = 0; c < 3; ++c) points[k * stride + c] = out[k][c];
 }
 
-void RestrictOfDegree(uint32_t degree, const double* t, double lo, double hi, double* points, uint32_t stride) {
+void RestrictOfDegree(uint32_t degree, const double* t, double lo, double hi, double* points, uint32_t stride,
+                      uint32_t sets, uint32_t setStride) {
   static_assert(QmSurfaceFoldFinder::kMostAgreementDegree == 5);
   switch (degree) {
-    case 1: return Restrict<1>(t, lo, hi, points, stride);
-    case 2: return Restrict<2>(t, lo, hi, points, stride);
-    case 3: return Restrict<3>(t, lo, hi, points, stride);
-    case 4: return Restrict<4>(t, lo, hi, points, stride);
-    default: return Restrict<5>(t, lo, hi, points, stride);
+    case 1: return Restrict<1>(t, lo, hi, points, stride, sets, setStride);
+    case 2: return Restrict<2>(t, lo, hi, points, stride, sets, setStride);
+    case 3: return Restrict<3>(t, lo, hi, points, stride, sets, setStride);
+    case 4: return Restrict<4>(t, lo, hi, points, stride, sets, setStride);
+    default: return Restrict<5>(t, lo, hi, points, stride, sets, setStride);
   }
 }
 
@@ -126,8 +151,8 @@ bool QmSurfaceFoldFinder::NormalsAgreeOver(const QmgSurface& surface, double u0,
       }
   const double* U = s.m_knots[0].Data() + (span[0] - p);
   const double* V = s.m_knots[1].Data() + (span[1] - q);
-  for (uint32_t b = 0; b <= q; ++b) RestrictOfDegree(p, U, lo[0], hi[0], &net[0][b][0], kMost * 3);
-  for (uint32_t a = 0; a <= p; ++a) RestrictOfDegree(q, V, lo[1], hi[1], &net[a][0][0], 3);
+  RestrictOfDegree(p, U, lo[0], hi[0], &net[0][0][0], kMost * 3, q + 1, 3);
+  RestrictOfDegree(q, V, lo[1], hi[1], &net[0][0][0], 3, p + 1, kMost * 3);
   for (uint32_t a = 0; a <= p; ++a)
     for (uint32_t b = 0; b <= q; ++b)
       for (uint32_t c = 0; c < 3; ++c)
@@ -174,9 +199,24 @@ bool QmSurfaceFoldFinder::NormalsAgreeOver(const QmgSurface& surface, double u0,
     }
   const double margin = kAgreementMargin * (largestS * largestT) * (largestS * largestT);
   const uint32_t count = du * dv;
-  for (uint32_t a = 0; a < count; ++a)
-    for (uint32_t b = a; b < count; ++b)
-      if (!(normals[a].Dot(normals[b]) > margin)) return false;
+  // Every pair's dot product, two at a time (each summed as Dot sums it).
+  alignas(16) double xs[kMostNormals], ys[kMostNormals], zs[kMostNormals];
+  for (uint32_t a = 0; a < count; ++a) {
+    xs[a] = normals[a].m_dX;
+    ys[a] = normals[a].m_dY;
+    zs[a] = normals[a].m_dZ;
+  }
+  const __m128d least = _mm_set1_pd(margin);
+  for (uint32_t a = 0; a < count; ++a) {
+    const __m128d x = _mm_set1_pd(xs[a]), y = _mm_set1_pd(ys[a]), z = _mm_set1_pd(zs[a]);
+    uint32_t b = a;
+    for (; b + 2 <= count; b += 2) {
+      const __m128d xy = _mm_add_pd(_mm_mul_pd(x, _mm_loadu_pd(xs + b)), _mm_mul_pd(y, _mm_loadu_pd(ys + b)));
+      const __m128d dot = _mm_add_pd(xy, _mm_mul_pd(z, _mm_loadu_pd(zs + b)));
+      if (_mm_movemask_pd(_mm_cmpgt_pd(dot, least)) != 3) return false;
+    }
+    if (b < count && !(normals[a].Dot(normals[b]) > margin)) return false;
+  }
   return true;
 }
 

@@ -16,6 +16,8 @@
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
 #include "qmkgeom/QmgVector2d.h"
+#include "qmkgeom/QmgVector3d.h"
+#include "tessellation/QmParameterPairTable.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/delaunay2/DelaunayMesh.h"
 #include "tessellation/delaunay2/LoopParameterUnwrap.h"
@@ -118,6 +120,13 @@ class QM_KERNEL_API DelaunayFaceRun {
   // point, one Gauss-Newton step from the scaled parameters (clamped to the
   // domain): then the point lies no farther than the height from it.
   bool SurfacePointWithin(const double xyz[3], const double scaledUV[2], double height);
+  // The surface's point, d/dv, d/du and the cross derivative at scaled
+  // parameters (EvaluateDerivativesAt's order 1); false where the surface
+  // gives none. On a B-spline surface, whose evaluation costs
+  // more than a lookup, each place is evaluated once for all the run's
+  // passes (the diagonals' choice, the chord pass's rounds and its Newton
+  // steps, the flips), kept by its parameters.
+  bool SurfaceDerivativesAt(const double scaledUV[2], QmgVector3d d[4]);
 
   // Output.
   int WriteTriangulation(const FaceTriangulationOutputs& outputs,
@@ -207,6 +216,11 @@ class QM_KERNEL_API DelaunayFaceRun {
   std::vector<int64_t> m_singularLineIds;
   std::vector<uint32_t> m_foldChain;  // vertex numbers along the fold
   double m_foldReach = 0.0;           // in the scaled plane
+  struct KeptDerivatives {
+    QmgVector3d d[4];
+    bool ok = false;
+  };
+  QmParameterPairTable<KeptDerivatives> m_derivatives;
 };
 
 // Triangulates the face's domain: 0, -1 or 405 (a vertex insertion folded

@@ -189,8 +189,7 @@ bool DelaunayFaceRun::SurfacePointWithin(const double xyz[3], const double scale
   const QmgVector3d point(xyz[0] / scale, xyz[1] / scale, xyz[2] / scale);
   const QmgVector2d at(scaledUV[0] / m_mesh.stScaleU, scaledUV[1] / m_mesh.stScaleV);
   QmgVector3d d[4];  // the point, d/dv, d/du and the cross derivative
-  const double tolerance = 5e-9;
-  if (m_surface->EvaluateDerivativesAt(at, 1, &tolerance, 0, d) != 0) return false;
+  if (!SurfaceDerivativesAt(scaledUV, d)) return false;
   // One Gauss-Newton step towards the foot: the parameters whose tangent
   // plane point is the point's projection onto the plane at uv.
   const QmgVector3d r = point - d[0];

@@ -22,8 +22,16 @@ void DelaunayFaceRun::ReadSurfaceDomain() {
   stDomain[1] = d.m_min.m_dY;
   stDomain[2] = d.m_max.m_dX;
   stDomain[3] = d.m_max.m_dY;
-  m_bSurfaceClosedU = IsSurfaceClosedInDirection(m_surface, stDomain, true, m_settings.closureTolerance);
-  m_bSurfaceClosedV = IsSurfaceClosedInDirection(m_surface, stDomain, false, m_settings.closureTolerance);
+  // The analyser compared the bounded surface's sides at the closure
+  // tolerance when it was made (a tolerance above 0 is its own): over the
+  // surface's own domain its answers are the closure test's.
+  const double closure = m_settings.closureTolerance;
+  const bool sampled = m_analyser && m_analyser->GetStatus() == 0 && closure > 0.0 && std::isfinite(closure) &&
+                       !m_surface->IsUnbounded();
+  m_bSurfaceClosedU =
+      sampled ? m_analyser->IsClosed(0) : IsSurfaceClosedInDirection(m_surface, stDomain, true, closure);
+  m_bSurfaceClosedV =
+      sampled ? m_analyser->IsClosed(1) : IsSurfaceClosedInDirection(m_surface, stDomain, false, closure);
   // A closed direction is meshed as periodic only where the face goes
   // round it: loops that wind around the surface, in pairs (a band between
   // two of them). A face cut along its seam (its loops run up one side of

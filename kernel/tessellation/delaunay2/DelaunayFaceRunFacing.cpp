@@ -20,11 +20,12 @@ namespace {
 
 constexpr int kFacingPasses = 3;
 
-int Against(const QmgSurface& surface, const DelaunayMesh& mesh, const DelaunayVertex* a, const DelaunayVertex* b,
-            const DelaunayVertex* c, const double* ua, const double* ub, const double* uc) {
+int Against(const QmgSurface& surface, const DelaunayMesh& mesh, const ScaledPartialsAt& partialsAt,
+            const DelaunayVertex* a, const DelaunayVertex* b, const DelaunayVertex* c, const double* ua,
+            const double* ub, const double* uc) {
   const DelaunayVertex* const corners[3] = {a, b, c};
   const double uv[3][2] = {{ua[0], ua[1]}, {ub[0], ub[1]}, {uc[0], uc[1]}};
-  return TriangleFacesAgainstSurface(surface, mesh, corners, uv) ? 1 : 0;
+  return TriangleFacesAgainstSurface(surface, mesh, corners, uv, partialsAt) ? 1 : 0;
 }
 
 }  // namespace
@@ -33,13 +34,18 @@ void DelaunayFaceRun::FlipTrianglesFacingAgainstSurface(const DelaunayMesh::Surf
                                                         double chordHeight) {
   if (m_surface == nullptr) return;
   const QmgSurface& surface = *m_surface;
+  // The partials at the centroids, kept with the run's other places (the
+  // chord pass measured the centres of most triangles on a loop).
+  const ScaledPartialsAt partialsAt = [this](const double uv[2], QmgVector3d d[4]) {
+    return SurfaceDerivativesAt(uv, d);
+  };
   for (int pass = 0; pass < kFacingPasses; ++pass) {
     bool changed = false;
     m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
       if (t->m_bExterior) return;
       double uv[3][2];
       m_mesh.CornersUV(t, uv);
-      if (!TriangleFacesAgainstSurface(surface, m_mesh, t->m_corner, uv)) return;
+      if (!TriangleFacesAgainstSurface(surface, m_mesh, t->m_corner, uv, partialsAt)) return;
       for (int o = 0; o < 3; ++o) {
         const OrientedTriangle ot{t, o};
         if (DelaunayMesh::SegmentOf(ot) != nullptr) continue;
@@ -55,9 +61,9 @@ void DelaunayFaceRun::FlipTrianglesFacingAgainstSurface(const DelaunayMesh::Surf
         if (!(Orientation2d(po, pf, pa) > 0.0) || !(Orientation2d(pf, pd, pa) > 0.0)) continue;
         double nuv[3][2];
         m_mesh.CornersUV(n.tri, nuv);
-        const int before = 1 + (TriangleFacesAgainstSurface(surface, m_mesh, n.tri->m_corner, nuv) ? 1 : 0);
-        const int after = Against(surface, m_mesh, org, far, apex, po, pf, pa) +
-                          Against(surface, m_mesh, far, dest, apex, pf, pd, pa);
+        const int before = 1 + (TriangleFacesAgainstSurface(surface, m_mesh, n.tri->m_corner, nuv, partialsAt) ? 1 : 0);
+        const int after = Against(surface, m_mesh, partialsAt, org, far, apex, po, pf, pa) +
+                          Against(surface, m_mesh, partialsAt, far, dest, apex, pf, pd, pa);
         if (after >= before) continue;
         if (chordHeight > 0.0 &&
             !DelaunayMesh::FlipKeepsChordHeight(surfacePoint, po, pd, pa, pf, org, dest, apex, far, chordHeight))

@@ -21,17 +21,40 @@
 
 namespace qmdelaunay {
 
+namespace {
+
+// The most places a run keeps (about 12 MB); past them places are
+// evaluated each time.
+constexpr size_t kMostSurfacePointsKept = size_t{1} << 16;
+
+}  // namespace
+
 DelaunayFaceRun::DelaunayFaceRun(QmSolidFaceTessData& face, const QmgSurface* surface,
                                  const FaceTriangulationSettings& settings, double modelScale, bool scaleRetry)
     : stScaleRetry(scaleRetry),
       m_face(face),
       m_surface(surface),
       m_settings(settings),
-      m_dModelScale(modelScale > 0.0 ? modelScale : 1.0) {
+      m_dModelScale(modelScale > 0.0 ? modelScale : 1.0),
+      m_derivatives(surface != nullptr && surface->GetType() == kQmgTypeBSplineSurface ? kMostSurfacePointsKept : 0) {
   m_analyser = std::make_unique<QmgSurfaceAnalyser>(surface, settings.closureTolerance >= 0 ? settings.closureTolerance : 0.0);
 }
 
 DelaunayFaceRun::~DelaunayFaceRun() = default;
+
+bool DelaunayFaceRun::SurfaceDerivativesAt(const double scaledUV[2], QmgVector3d d[4]) {
+  if (const KeptDerivatives* kept = m_derivatives.Find(scaledUV[0], scaledUV[1])) {
+    for (int k = 0; k < 4; ++k) d[k] = kept->d[k];
+    return kept->ok;
+  }
+  KeptDerivatives e;
+  const double tolerance = 5e-9;
+  e.ok = m_surface->EvaluateDerivativesAt(QmgVector2d(scaledUV[0] / m_mesh.stScaleU, scaledUV[1] / m_mesh.stScaleV),
+                                          1, &tolerance, 0, e.d) == 0;
+  for (int k = 0; k < 4; ++k) d[k] = e.d[k];
+  m_derivatives.Keep(scaledUV[0], scaledUV[1], e);
+  return e.ok;
+}
 
 namespace {
 
@@ -73,15 +96,6 @@ void ExportToPublishedRefinement(DelaunayFaceRun& run) {
 // written: the face is triangulated again with split points.
 constexpr int kFaceLoopsByFlipsFailed = -2;
 
-// The surface's point and normal at a place of a run's parameter plane.
-struct EvaluatedSurfacePoint {
-  double xyz[3] = {0.0, 0.0, 0.0};
-  double normal[3] = {0.0, 0.0, 0.0};
-  bool ok = false;
-};
-// The most places a run keeps (about 10 MB); past them places are
-// evaluated each time.
-constexpr size_t kMostSurfacePointsKept = size_t{1} << 16;
 
 // The faces of this thread triangulated over loop segments that took points.
 thread_local uint32_t tlSplitLoopFaces = 0;
@@ -123,38 +137,20 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
     // units, for the flips towards space's Delaunay pairs; a plane's
     // parameters map to space affinely, so that no flip brings a diagonal
     // nearer to it.
-    // On a B-spline surface, whose evaluation costs more than a lookup,
-    // each place is evaluated once for all of them: the diagonals' choice,
-    // the chord pass's rounds (which measure every unchanged edge again)
-    // and the flips share what was evaluated, kept by its parameters.
+    // On a B-spline surface each place is evaluated once for all of them
+    // (SurfaceDerivativesAt).
     const double pointScale = modelScale > 0.0 ? modelScale : 1.0;
-    const bool keepEvaluated = surface != nullptr && surface->GetType() == kQmgTypeBSplineSurface;
-    QmParameterPairTable<EvaluatedSurfacePoint> evaluated(keepEvaluated ? kMostSurfacePointsKept : 0);
     const DelaunayMesh::SurfacePointAt surfacePoint = [&](const double uv[2], double xyz[3], double normal[3]) {
-      if (const EvaluatedSurfacePoint* kept = keepEvaluated ? evaluated.Find(uv[0], uv[1]) : nullptr) {
-        if (!kept->ok) return false;
-        std::copy(kept->xyz, kept->xyz + 3, xyz);
-        std::copy(kept->normal, kept->normal + 3, normal);
-        return true;
-      }
-      EvaluatedSurfacePoint e;
       QmgVector3d d[4];  // the point, d/dv, d/du and the cross derivative
-      const double tolerance = 5e-9;
-      e.ok = surface->EvaluateDerivativesAt(QmgVector2d(uv[0] / mesh.stScaleU, uv[1] / mesh.stScaleV), 1, &tolerance,
-                                            0, d) == 0;
-      if (e.ok) {
-        const QmgVector3d n = d[2].Cross(d[1]);
-        e.xyz[0] = d[0].m_dX * pointScale;
-        e.xyz[1] = d[0].m_dY * pointScale;
-        e.xyz[2] = d[0].m_dZ * pointScale;
-        e.normal[0] = n.m_dX;
-        e.normal[1] = n.m_dY;
-        e.normal[2] = n.m_dZ;
-        std::copy(e.xyz, e.xyz + 3, xyz);
-        std::copy(e.normal, e.normal + 3, normal);
-      }
-      if (keepEvaluated) evaluated.Keep(uv[0], uv[1], e);
-      return e.ok;
+      if (!run.SurfaceDerivativesAt(uv, d)) return false;
+      const QmgVector3d n = d[2].Cross(d[1]);
+      xyz[0] = d[0].m_dX * pointScale;
+      xyz[1] = d[0].m_dY * pointScale;
+      xyz[2] = d[0].m_dZ * pointScale;
+      normal[0] = n.m_dX;
+      normal[1] = n.m_dY;
+      normal[2] = n.m_dZ;
+      return true;
     };
     double chordMet = 0.0;  // the height the chord pass met, when it ran
     if (surface != nullptr && surface->GetType() != kQmgTypePlane) {
