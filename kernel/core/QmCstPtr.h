@@ -24,6 +24,10 @@ class QmCstPtr : public QmgCountedPtr<T> {
   QmCstPtr(T* object) : Base(object) {}  // NOLINT: implicit on purpose
   QmCstPtr(const QmCstPtr& other) : Base(other) {}
   QmCstPtr(QmCstPtr&& other) noexcept : Base(static_cast<Base&&>(other)) {}
+  // Takes over the other holder's reference (the other is left empty).
+  explicit QmCstPtr(Base&& held) noexcept : Base(static_cast<Base&&>(held)) {}
+  // The holder of an object just made (QmgCountedPtr::Adopt).
+  static QmCstPtr Adopt(T* made) { return QmCstPtr(Base::Adopt(made)); }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   QmCstPtr(const QmgCountedPtr<U>& other) : Base(other.Get()) {}  // NOLINT
   ~QmCstPtr() = default;

@@ -79,7 +79,7 @@ uint32_t CylinderBodyBuilder::CreateSurfaces() {
 
 uint32_t CylinderBodyBuilder::CreateCircleEdge(uint32_t index, const char16_t* name) {
   QmCstPtr<QmEdge>& edge = m_oTopology.m_aEdges[index];
-  edge = QmCstPtr<QmEdge>(new QmEdge());
+  edge = QmCstPtr<QmEdge>::Adopt(new QmEdge());
   QmgCountedPtr<QmgCurve> circle;
   uint32_t status = QmKGeomCreateArcCurve(m_aPlacements[index], m_dRadius, 0.0, kTwoPi, 3, &circle);
   if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
@@ -88,7 +88,7 @@ uint32_t CylinderBodyBuilder::CreateCircleEdge(uint32_t index, const char16_t* n
   QmgVector3d start;
   if ((status = circle->EvaluatePoint(circle->GetInterval().m_dMin, &start, 5e-9)) != 0)
     return QmToolTrace(status, kUnit, __LINE__);
-  QmCstPtr<QmVertex> vertex(new QmUniqueVertex(start, 0.0));
+  QmCstPtr<QmVertex> vertex = QmCstPtr<QmVertex>::Adopt(new QmUniqueVertex(start, 0.0));
   edge->SetStartVertex(vertex.Get());
   edge->SetEndVertex(vertex.Get());
   return 0;
@@ -168,7 +168,7 @@ uint32_t CylinderBodyBuilder::Build(const QmgAxis2Placement& placement, double r
   if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
   std::vector<NamedFaceDescription> faces = FaceDescriptions(seam);
   if (uvCurves && (status = AddUVCurves(faces)) != 0) return QmToolTrace(status, kUnit, __LINE__);
-  QmCstPtr<QmShell> shell(new QmShell());
+  QmCstPtr<QmShell> shell = QmCstPtr<QmShell>::Adopt(new QmShell());
   if ((status = BuildNamedFaces(m_oTopology, faces, *shell, kUnit)) != 0)
     return QmToolTrace(status, kUnit, __LINE__);
   return CreateModelFromShell(shell, true, kQmLegacyManifoldSolidBrep, out, kUnit);

@@ -38,7 +38,7 @@ uint32_t BuildDescribedLoop(DescribedTopology& topology, LoopDescription& descri
 
 uint32_t BuildLoop(const EdgeTable& edges, uint8_t orientation, CoEdgeDescription* coEdges, uint32_t coEdgeCount,
                    QmCstPtr<QmLoop>& out, const char16_t* unit) {
-  QmCstPtr<QmLoop> loop(new QmLoop(orientation));
+  QmCstPtr<QmLoop> loop = QmCstPtr<QmLoop>::Adopt(new QmLoop(orientation));
   for (uint32_t k = 0; k < coEdgeCount; ++k) {
     CoEdgeDescription& use = coEdges[k];
     QmEdge* edge = use.m_uiEdge < edges.m_uiCount ? edges.m_pEdges[use.m_uiEdge].Get() : nullptr;
@@ -75,7 +75,7 @@ uint32_t BuildNamedFaces(DescribedTopology& topology, std::vector<NamedFaceDescr
   for (NamedFaceDescription& description : descriptions) {
     if (description.m_uiSurface >= topology.m_aSurfaces.size() || !topology.m_aSurfaces[description.m_uiSurface])
       return QmToolTrace(kQmToolMissing, unit, __LINE__);
-    QmCstPtr<QmFace> face(new QmFace());
+    QmCstPtr<QmFace> face = QmCstPtr<QmFace>::Adopt(new QmFace());
     face->SetSurface(topology.m_aSurfaces[description.m_uiSurface].Get());
     face->SetNameW(description.m_pName);
     for (LoopDescription& loopDescription : description.m_aLoops) {
@@ -91,7 +91,7 @@ uint32_t BuildNamedFaces(DescribedTopology& topology, std::vector<NamedFaceDescr
 }
 
 uint32_t CreateSegmentEdge(QmVertex* start, QmVertex* end, const char16_t* name, QmCstPtr<QmEdge>& out) {
-  out = QmCstPtr<QmEdge>(new QmEdge());
+  out = QmCstPtr<QmEdge>::Adopt(new QmEdge());
   if (start == nullptr || end == nullptr) return kQmToolMissing;
   out->SetStartVertex(start);
   out->SetEndVertex(end);
@@ -118,17 +118,17 @@ uint32_t CreateModelFromShell(const QmCstPtr<QmShell>& shell, bool closed, uint3
                               QmCstPtr<QmBrepModel>& out, const char16_t* unit) {
   if (!shell) return QmToolTrace(kQmToolMissing, unit, __LINE__);
   shell->SetClosed(closed);
-  QmCstPtr<QmConnex> connex(new QmConnex());
+  QmCstPtr<QmConnex> connex = QmCstPtr<QmConnex>::Adopt(new QmConnex());
   uint32_t status = connex->AddShell(shell);
   if (status != 0) return QmToolTrace(status, unit, __LINE__);
   QmBrepData* created = nullptr;
   if ((status = QmBrepData::Create(nullptr, kPrimitiveBodyBehaviour, created)) != 0)
     return QmToolTrace(status, unit, __LINE__);
-  QmCstPtr<QmBrepData> body(created);
+  QmCstPtr<QmBrepData> body = QmCstPtr<QmBrepData>::Adopt(created);
   if ((status = body->AddConnex(connex)) != 0) return QmToolTrace(status, unit, __LINE__);
   QmBrepModel* model = nullptr;
   if ((status = QmBrepModel::Create(body.Get(), legacyTypeId, model)) != 0) return QmToolTrace(status, unit, __LINE__);
-  out = QmCstPtr<QmBrepModel>(model);
+  out = QmCstPtr<QmBrepModel>::Adopt(model);
   return 0;
 }
 

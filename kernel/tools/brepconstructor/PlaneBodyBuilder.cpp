@@ -71,8 +71,8 @@ uint32_t PlaneBodyBuilder::CreateEdges() {
   // Each corner made in the holder of the edge it starts, which takes its
   // first reference; the edge before ends there.
   for (int i = 0; i < 4; ++i) {
-    m_aEdges[i] = QmCstPtr<QmEdge>(new QmEdge());
-    m_aEdges[i]->m_pStartVertex = QmCstPtr<QmVertex>(new QmUniqueVertex(corners[i], 0.0));
+    m_aEdges[i] = QmCstPtr<QmEdge>::Adopt(new QmEdge());
+    m_aEdges[i]->m_pStartVertex = QmCstPtr<QmVertex>::Adopt(new QmUniqueVertex(corners[i], 0.0));
   }
   for (int i = 0; i < 4; ++i) m_aEdges[i]->SetEndVertex(m_aEdges[(i + 1) % 4]->GetStartVertex());
   static const char16_t* const kNames[4] = {u"Edge[0]:Umin_to_Umax_Vmin", u"Edge[1]:Umax_Vmin_to_Vmax",
@@ -87,7 +87,7 @@ uint32_t PlaneBodyBuilder::Build(const QmgAxis2Placement& placement, double size
                                  QmCstPtr<QmBrepModel>& out) {
   out.Reset();
   Init(placement, sizeU, sizeV);
-  QmCstPtr<QmFace> face(new QmFace());
+  QmCstPtr<QmFace> face = QmCstPtr<QmFace>::Adopt(new QmFace());
   uint32_t status = CreateSurface(*face);
   if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
   face->SetNameW(u"Face[0]:Plane");
@@ -108,7 +108,7 @@ uint32_t PlaneBodyBuilder::Build(const QmgAxis2Placement& placement, double size
       return QmToolTrace(status, kUnit, __LINE__);
     if ((status = face->AddLoop(loop)) != 0) return QmToolTrace(status, kUnit, __LINE__);
   }
-  QmCstPtr<QmShell> shell(new QmShell());
+  QmCstPtr<QmShell> shell = QmCstPtr<QmShell>::Adopt(new QmShell());
   if ((status = shell->AddFace(face, 1)) != 0) return QmToolTrace(status, kUnit, __LINE__);
   return CreateModelFromShell(shell, false, kQmLegacyShellBasedSurfaceModel, out, kUnit);
 }

@@ -73,7 +73,7 @@ uint32_t QmgLine::Create(const QmgVector3d& point, const QmgVector3d& direction,
     delete line;
     return QMG_CURVE_FAIL(200);
   }
-  *out = line;
+  *out = QmgCountedPtr<QmgCurve>::Adopt(line);
   return 0;
 }
 

@@ -19,10 +19,12 @@ uint32_t QmgPlane::Create(const QmgAxis2Placement& placement, QmgCountedPtr<QmgS
   if (out == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
   *out = QmgCountedPtr<QmgSurface>();
   if (!IsUsablePlacement(placement)) return QMG_FAIL(kQmgSurfaceBadArgument);
-  QmgCountedPtr<QmgPlane> p(new QmgPlane());
-  if (!p || p->InitMaps(1.0, 1.0) != 0) return QMG_FAIL(kQmgSurfaceBadArgument);
-  p->m_placement = placement;
-  *out = QmgCountedPtr<QmgSurface>(p.Get());
+  auto* plane = new QmgPlane();
+  // Held from the start: a failure below deletes it.
+  QmgCountedPtr<QmgSurface> held = QmgCountedPtr<QmgSurface>::Adopt(plane);
+  if (plane->InitMaps(1.0, 1.0) != 0) return QMG_FAIL(kQmgSurfaceBadArgument);
+  plane->m_placement = placement;
+  *out = std::move(held);
   return 0;
 }
 

@@ -28,6 +28,17 @@ class QMKGEOM_API QmgCountedObject : public QmgMemoryObject {
     if (m_uiCount.load(std::memory_order_relaxed) != kQmgExclusiveCount)
       m_uiCount.fetch_add(1, std::memory_order_relaxed);
   }
+  // Takes the first reference of an object just made, before any other
+  // holder or thread can see it: a plain store of the count 1, without the
+  // locked increment (which waits for the new object's stores to drain).
+  // An object already counted (or exclusively owned) takes one reference
+  // as AddReference does.
+  void TakeFirstReference() {
+    if (m_uiCount.load(std::memory_order_relaxed) == 0)
+      m_uiCount.store(1, std::memory_order_relaxed);
+    else
+      AddReference();
+  }
   // Drops one reference of a counted holder; deletes the object when the
   // count reaches 0. Null is allowed. An exclusively owned object is left
   // alone (its owner deletes it). A count of 1 read here is the caller's

@@ -14,6 +14,15 @@ class QmgCountedPtr {
   }
   QmgCountedPtr(const QmgCountedPtr& other) : QmgCountedPtr(other.m_p) {}
   QmgCountedPtr(QmgCountedPtr&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
+  // The holder of an object just made (new, seen by no other holder or
+  // thread yet), which takes its first reference without a locked
+  // increment (QmgCountedObject::TakeFirstReference).
+  static QmgCountedPtr Adopt(T* made) {
+    QmgCountedPtr held;
+    if (made != nullptr) made->TakeFirstReference();
+    held.m_p = made;
+    return held;
+  }
   ~QmgCountedPtr() { QmgCountedObject::Release(m_p); }
   QmgCountedPtr& operator=(QmgCountedPtr other) noexcept {
     std::swap(m_p, other.m_p);
