@@ -135,6 +135,44 @@ TEST(QmgObjects, LastReleaseDeletesOnceWithTheCountAtZero) {
   }
 }
 
+// Adopt takes the first reference of an object just made; an object that
+// is already counted gains one reference as with any holder (a count set
+// to 1 there would free it under its other holders), an exclusively owned
+// one none, and null gives an empty holder.
+TEST(QmgObjects, AdoptTakesTheFirstReferenceOrOneMore) {
+  const struct {
+    const char* name;
+    uint32_t before;
+    uint32_t held;  // the count while the adopting holder lives
+    uint32_t after;
+  } kCases[] = {
+      {"just made", 0, 1, 0},
+      {"held once", 1, 2, 1},
+      {"held three times", 3, 4, 3},
+      {"exclusively owned", kQmgExclusiveCount, kQmgExclusiveCount, kQmgExclusiveCount},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Observed::deaths = 0;
+    auto* object = new Observed;
+    object->m_uiCount = c.before;
+    {
+      QmgCountedPtr<Observed> held = QmgCountedPtr<Observed>::Adopt(object);
+      EXPECT_EQ(held.Get(), object);
+      EXPECT_EQ(object->GetReferenceCount(), c.held);
+    }
+    if (c.after == 0) {
+      EXPECT_EQ(Observed::deaths, 1);  // the adopting holder's release was the last
+      continue;
+    }
+    EXPECT_EQ(Observed::deaths, 0);
+    EXPECT_EQ(object->GetReferenceCount(), c.after);
+    object->m_uiCount = 0;
+    delete object;
+  }
+  EXPECT_EQ(QmgCountedPtr<Observed>::Adopt(nullptr).Get(), nullptr);
+}
+
 TEST(QmgObjects, RootIdentitySlots) {
   Counted c;
   const QmgCountedObjectWithType& t = c;
