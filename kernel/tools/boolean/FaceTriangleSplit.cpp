@@ -450,10 +450,11 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
       }
       const std::vector<uint32_t>* nearSplit = &m_aSplitPoints;
       double low = HUGE_VAL, high = -HUGE_VAL;
-      for (const QmgVector3d& point : record->m_aPoints) {
-        low = std::min(low, point.m_dX);
-        high = std::max(high, point.m_dX);
-      }
+      if (splitIndexed)
+        for (const QmgVector3d& point : record->m_aPoints) {
+          low = std::min(low, point.m_dX);
+          high = std::max(high, point.m_dX);
+        }
       if (splitIndexed && std::isfinite(low) && std::isfinite(high) && low <= high &&
           lists.splitByX.size() == m_aSplitPoints.size()) {
         const double margin = 2.0 * tol + 1e-9 * (std::fabs(low) + std::fabs(high));
