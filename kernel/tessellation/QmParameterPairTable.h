@@ -20,7 +20,7 @@
 template <class Value>
 class QmParameterPairTable {
   static_assert(std::is_trivially_copyable_v<Value> && std::is_trivially_destructible_v<Value>,
-                "values are copied into raw slots and released with them");
+                "values are copied with their slots' bytes and released with them");
 
  public:
   explicit QmParameterPairTable(size_t mostKept) : m_uiMostKept(mostKept) {}
@@ -28,8 +28,8 @@ class QmParameterPairTable {
   // The value kept at (u, v), or null.
   const Value* Find(double u, double v) const {
     if (m_uiSlots == 0) return nullptr;
-    const size_t k = SlotOf(Bits(u), Bits(v));
-    return m_aUsed[k] != 0 ? &SlotAt(k)->value : nullptr;
+    const Slot& s = m_aSlots[SlotOf(Bits(u), Bits(v))];
+    return s.used ? std::launder(reinterpret_cast<const Value*>(s.value)) : nullptr;
   }
   // Keeps the value at (u, v), unless one is kept there or the table is
   // full.
@@ -37,10 +37,12 @@ class QmParameterPairTable {
     if (m_uiCount >= m_uiMostKept) return;
     if (2 * (m_uiCount + 1) > m_uiSlots) Grow();
     const uint64_t bu = Bits(u), bv = Bits(v);
-    const size_t k = SlotOf(bu, bv);
-    if (m_aUsed[k] != 0) return;
-    new (PlaceOf(k)) Slot{bu, bv, value};
-    m_aUsed[k] = 1;
+    Slot& s = m_aSlots[SlotOf(bu, bv)];
+    if (s.used) return;
+    s.u = bu;
+    s.v = bv;
+    new (s.value) Value(value);
+    s.used = true;
     ++m_uiCount;
   }
   size_t GetCount() const { return m_uiCount; }
@@ -54,20 +56,19 @@ class QmParameterPairTable {
   }
 
  private:
-  // A slot holds a pair and its value once used; the used marks are apart,
-  // so that a new table clears a byte a slot, not its records.
+  // A slot's value is written when the slot is first used: a new table
+  // clears each slot's mark, not its record.
   struct Slot {
     uint64_t u, v;
-    Value value;
+    alignas(Value) std::byte value[sizeof(Value)];
+    bool used;
   };
+  static_assert(std::is_trivially_default_constructible_v<Slot> && std::is_trivially_copyable_v<Slot>);
   static uint64_t Bits(double x) {
     uint64_t b = 0;
     std::memcpy(&b, &x, sizeof b);
     return b;
   }
-  // Slot k's place, and the slot there once used.
-  void* PlaceOf(size_t k) const { return m_aStorage.get() + k * sizeof(Slot); }
-  const Slot* SlotAt(size_t k) const { return std::launder(static_cast<const Slot*>(PlaceOf(k))); }
   size_t SlotOf(uint64_t u, uint64_t v) const {
     // Every bit of both values reaches the low bits the mask keeps:
     // parameters on a grid share long runs of zero bits.
@@ -80,32 +81,22 @@ class QmParameterPairTable {
     h ^= h >> 33;
     const size_t mask = m_uiSlots - 1;
     size_t k = static_cast<size_t>(h) & mask;
-    while (m_aUsed[k] != 0 && (SlotAt(k)->u != u || SlotAt(k)->v != v)) k = (k + 1) & mask;
+    while (m_aSlots[k].used && (m_aSlots[k].u != u || m_aSlots[k].v != v)) k = (k + 1) & mask;
     return k;
   }
   static constexpr size_t kFirstSlots = 256;
   void Grow() { Rehash(m_uiSlots == 0 ? kFirstSlots : 2 * m_uiSlots); }
   void Rehash(size_t slots) {
-    static_assert(alignof(Slot) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-    // Both made before either is exchanged for the table's own (which they
-    // then hold): a failed allocation leaves the table as it was.
-    std::unique_ptr<std::byte[]> previous(new std::byte[slots * sizeof(Slot)]);
-    std::vector<uint8_t> previousUsed(slots, 0);
-    previous.swap(m_aStorage);
-    previousUsed.swap(m_aUsed);
+    std::unique_ptr<Slot[]> previous(new Slot[slots]);
+    for (size_t k = 0; k < slots; ++k) previous[k].used = false;
+    previous.swap(m_aSlots);  // previous now holds the old slots
     const size_t oldSlots = m_uiSlots;
     m_uiSlots = slots;
     for (size_t k = 0; k < oldSlots; ++k)
-      if (previousUsed[k] != 0) {
-        const Slot& kept = *std::launder(reinterpret_cast<const Slot*>(previous.get() + k * sizeof(Slot)));
-        const size_t at = SlotOf(kept.u, kept.v);
-        new (PlaceOf(at)) Slot(kept);
-        m_aUsed[at] = 1;
-      }
+      if (previous[k].used) m_aSlots[SlotOf(previous[k].u, previous[k].v)] = previous[k];
   }
 
-  std::unique_ptr<std::byte[]> m_aStorage;
-  std::vector<uint8_t> m_aUsed;
+  std::unique_ptr<Slot[]> m_aSlots;
   size_t m_uiSlots = 0;
   size_t m_uiCount = 0;
   size_t m_uiMostKept;
