@@ -2,7 +2,6 @@
 // evaluation against closed forms and finite differences, normals at poles
 // and apexes, domains, closure and degenerate sides, projection.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
+#include "support/AddressSpaceCap.h"
 
 using qmgsurftest::Dist;
 using qmgsurftest::ExpectDerivativesMatchDifferences;
@@ -145,15 +145,7 @@ TEST(QmgSurfaceAnalytic, CreationWithoutMemoryAnswersAStatus) {
         [&] { return QmgTorus::Create(ok, 3.0, 1.0, &s); },
         [&] { return QmgLine::Create(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), &c, nullptr, 3); },
     };
-    long pages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-      std::fclose(statm);
-    }
-    rlimit limit{};
-    limit.rlim_cur = limit.rlim_max =
-        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{16} << 20);
-    if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+    if (!CapAddressSpace(16)) _exit(3);
     // Every block the heap still gives, the largest first, chained through
     // their first words; below 4 KB every size, so that no list of freed
     // blocks of one size keeps one.
