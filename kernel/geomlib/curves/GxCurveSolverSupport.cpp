@@ -81,7 +81,21 @@ GxStatus GxIsAcceptableCurveIntersection(const GxCurve& curve1, const GxExtent1d
                      (stNearEnd(t1, interval1.m_dMax) && endFlags1[1] < 3) ||
                      (stNearEnd(t2, interval2.m_dMin) && endFlags2[0] < 3) ||
                      (stNearEnd(t2, interval2.m_dMax) && endFlags2[1] < 3);
-  *accepted = atEnd ? 1 : 0;
+  if (atEnd) return kGxSuccess;
+  // A point inside a piece is computed from data as far out as the piece's
+  // ends (a long line evaluated in its middle): it is good only to their
+  // round-off, not to that of its own coordinates.
+  double largest = 0.0;
+  const GxCurve* curves[2] = {&curve1, &curve2};
+  const GxExtent1d* intervals[2] = {&interval1, &interval2};
+  for (int k = 0; k < 2; ++k) {
+    for (const double t : {intervals[k]->m_dMin, intervals[k]->m_dMax}) {
+      GxVector3d end;
+      if ((status = curves[k]->EvaluatePoint(t, &end)) != kGxSuccess) return status;
+      largest = std::max(largest, stLargestCoordinate(end));
+    }
+  }
+  *accepted = (largest + 1.0) * 1e-12 > d ? 1 : 0;
   return kGxSuccess;
 }
 

@@ -26,9 +26,10 @@ QM_GEOMLIB_API GxStatus GxEvaluateCurvatureVector(const GxCurve& curve, double t
 // Whether the intersection (t1, t2) at recorded distance d (the solution's
 // value and parameters) stands: a distance below 1e-12 or below the
 // round-off of the point; otherwise a gap perpendicular to both tangents
-// within a degree, or a point at an end of either interval whose end flag
-// (start, end) is below 3. A point at the excluded end of the first
-// interval (1 start, 2 end) is refused.
+// within a degree, a point at an end of either interval whose end flag
+// (start, end) is below 3, or a distance below the round-off of the
+// intervals' end points on their curves. A point at the excluded end of the
+// first interval (1 start, 2 end) is refused.
 QM_GEOMLIB_API GxStatus GxIsAcceptableCurveIntersection(const GxCurve& curve1, const GxExtent1d& interval1,
                                                         const GxCurve& curve2, const GxExtent1d& interval2,
                                                         const uint32_t endFlags1[2], const uint32_t endFlags2[2],

@@ -11,7 +11,11 @@
 
 #include "GxDenseCrossings.h"
 #include "GxShallowPairs.h"
+#include "geomlib/adapters/GxQmgCurve.h"
 #include "geomlib/cache/GxCurveCache.h"
+#include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/curves/GxSolutionArray.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
 
 namespace {
 
@@ -82,3 +86,48 @@ TEST(GxCurveIntersection, RandomShallowPairsAnswerEveryCrossing) {
 }
 
 }  // namespace
+
+// A line built over the unbounded interval [-12345, 12345] through the cone
+// of radius 1 at z = 0 (half angle 30 degrees) crosses the cone's bottom
+// circle, an adapter of a library circle, at the middle of its interval.
+// Evaluated there from control points 12345 away, the line is only good to
+// the round-off of those points: the crossing, found a few 1e-12 off, is
+// one all the same, on the whole circle and on the arc beyond the split.
+TEST(GxCurveIntersection, ACrossingAtTheMiddleOfAVeryLongLineIsKept) {
+  GxQmContext context;
+  GxTA<GxVector3d> points;
+  points.Add({0x1.1e4c12d56099dp+12, 0x1.5532178c40031p+12, -0x1.81c8p+13});
+  points.Add({-0x1.1e60a48cb2d61p+12, -0x1.554a9afbe2d29p+12, 0x1.81c8p+13});
+  GxTA<double> knots;
+  knots.Add(-12345.0);
+  knots.Add(12345.0);
+  GxTA<unsigned long> multiplicities;
+  multiplicities.Add(2);
+  multiplicities.Add(2);
+  GxBSplineCurve* made = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 1, points, kGxCurveFormGeneral, multiplicities,
+                                                     knots, 1, nullptr, nullptr, made),
+            kGxSuccess);
+  const std::unique_ptr<GxBSplineCurve> line(made);
+  QmgCountedPtr<QmgCurve> kernel;
+  ASSERT_EQ(QmKGeomCreateCircleCurve(QmgAxis2Placement(), 1.0, &kernel, 0.0, 360.0), 0u);
+  GxQmgCurve* adapter = nullptr;
+  ASSERT_EQ(GxQmgCurve::Create(&context, kernel, &adapter), kGxSuccess);
+  const std::unique_ptr<GxQmgCurve> circle(adapter);
+  GxCurveCacheEntry* entry = nullptr;
+  GxCurveCache* cache = nullptr;
+  ASSERT_EQ(GxCurveCache::GetForCurve(line.get(), &entry, &cache), kGxSuccess);
+  ASSERT_EQ(GxCurveCache::GetForCurve(circle.get(), &entry, &cache), kGxSuccess);
+  const double tolerance = 0x1.a3d98e7c2f259p-14;
+  const double crossing = 0x1.00e9975d63915p+2;
+  for (const GxExtent1d arc : {GxExtent1d{0.0, 0x1.921fb54442d18p+2}, GxExtent1d{0x1.becde5da0ffb7p-1, 0x1.921fb54442d18p+2}}) {
+    SCOPED_TRACE(arc.m_dMin);
+    GxSolutionArray found;
+    ASSERT_EQ(line->IntersectCurve({-12345.0, 12345.0}, *circle, arc, tolerance, found), kGxSuccess);
+    ASSERT_EQ(found.GetCount(), 1u);
+    EXPECT_EQ(found[0].kind, kGxSolutionPoint);
+    EXPECT_NEAR(found[0].a.t1, 0.0, 1e-9);
+    EXPECT_NEAR(found[0].a.t2, crossing, 1e-9);
+    EXPECT_LT(found[0].a.value, 1e-10);
+  }
+}
