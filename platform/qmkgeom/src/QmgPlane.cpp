@@ -20,6 +20,7 @@ uint32_t QmgPlane::Create(const QmgAxis2Placement& placement, QmgCountedPtr<QmgS
   *out = QmgCountedPtr<QmgSurface>();
   if (!IsUsablePlacement(placement)) return QMG_FAIL(kQmgSurfaceBadArgument);
   auto* plane = new QmgPlane();
+  if (plane == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);  // no memory: the pool's new gives null
   // Held from the start: a failure below deletes it.
   QmgCountedPtr<QmgSurface> held = QmgCountedPtr<QmgSurface>::Adopt(plane);
   if (plane->InitMaps(1.0, 1.0) != 0) return QMG_FAIL(kQmgSurfaceBadArgument);

@@ -25,6 +25,7 @@
 #include "product/QmKernelStart.h"
 #include "representation/QmPoint.h"
 #include "representation/QmReferenceOnTopoItem.h"
+#include "support/AddressSpaceCap.h"
 
 namespace zf = zrvq::feature;
 
@@ -223,15 +224,7 @@ TEST_F(SharedFeatureTreeTest, ACopyThatRunsOutOfMemoryAnswersNull) {
           array->m_apEntities.Append(f);
         }
         root->InsertParameter(array, -1);
-        long pages = 0;
-        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-          if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-          std::fclose(statm);
-        }
-        rlimit limit{};
-        limit.rlim_cur = limit.rlim_max =
-            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (headroomMb << 20);
-        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        if (!CapAddressSpace(headroomMb)) _exit(3);
         std::vector<QmCstPtr<QmBooleanOperand>> copies;
         copies.reserve(400);
         for (int i = 0; i < 400; ++i) {

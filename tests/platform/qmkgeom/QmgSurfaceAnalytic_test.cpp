@@ -2,8 +2,12 @@
 // evaluation against closed forms and finite differences, normals at poles
 // and apexes, domains, closure and degenerate sides, projection.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -12,10 +16,12 @@
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgLine.h"
 #include "qmkgeom/QmgPeriodicParam1d.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
+#include "support/AddressSpaceCap.h"
 
 using qmgsurftest::Dist;
 using qmgsurftest::ExpectDerivativesMatchDifferences;
@@ -113,6 +119,60 @@ TEST(QmgSurfaceAnalytic, CreationRefusesBadInput) {
     EXPECT_EQ(bad[i](), kQmgSurfaceBadArgument) << "case " << i;
     EXPECT_FALSE(s) << "case " << i;
   }
+}
+
+// With no memory left (a child process that took every block its capped
+// address space allows), each creation answers a status and hands out
+// nothing: the child ends with 0, or with 10 + the number of the first
+// case that gave an object or no status; never by a signal.
+TEST(QmgSurfaceAnalytic, CreationWithoutMemoryAnswersAStatus) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator reserves the address space itself";
+#else
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    alarm(60);
+    const QmgAxis2Placement ok;
+    QmgCountedPtr<QmgSurface> s;
+    QmgCountedPtr<QmgCurve> c;
+    const std::function<uint32_t()> cases[] = {
+        [&] { return QmgPlane::Create(ok, &s); },
+        [&] { return QmgCylinder::Create(ok, 1.0, &s); },
+        [&] { return QmgCone::Create(ok, 1.0, 30.0, &s); },
+        [&] { return QmgSphere::Create(ok, 2.0, &s); },
+        [&] { return QmgTorus::Create(ok, 3.0, 1.0, &s); },
+        [&] { return QmgLine::Create(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), &c, nullptr, 3); },
+    };
+    if (!CapAddressSpace(16)) _exit(3);
+    // Every block the heap still gives, the largest first, chained through
+    // their first words; below 4 KB every size, so that no list of freed
+    // blocks of one size keeps one.
+    void* taken = nullptr;
+    for (std::size_t size = std::size_t{1} << 20; size >= sizeof(void*); size = size > 4096 ? size / 2 : size - 8)
+      while (void* block = std::malloc(size)) {
+        *static_cast<void**>(block) = taken;
+        taken = block;
+      }
+    int first = 0;
+    for (int i = 0; i < static_cast<int>(std::size(cases)) && first == 0; ++i) {
+      s = QmgCountedPtr<QmgSurface>();
+      c = QmgCountedPtr<QmgCurve>();
+      if (cases[i]() == 0 || s || c) first = 10 + i;
+    }
+    while (taken != nullptr) {
+      void* next = *static_cast<void**>(taken);
+      std::free(taken);
+      taken = next;
+    }
+    _exit(first);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST(QmgSurfaceAnalytic, ClosedFormsInDegrees) {
