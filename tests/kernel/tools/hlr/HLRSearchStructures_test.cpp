@@ -48,6 +48,38 @@ QmTArray<IndexPair> Pairs(std::initializer_list<std::pair<uint32_t, uint32_t>> v
   return out;
 }
 
+// The walk of the cells a ray p + t direction passes, each face once in the
+// order the walk first meets it: what HLRGrid::FindFacesAlongRay answers.
+// outside: the ray misses the grid.
+void WalkedFaces(GxGrid& walk, const double p[3], const double direction[3], std::vector<HLRFace*>& walked,
+                 bool& outside) {
+  walked.clear();
+  outside = false;
+  ASSERT_EQ(walk.StartRay(GxVector3d{p[0], p[1], p[2]}, GxVector3d{direction[0], direction[1], direction[2]},
+                          &outside),
+            kGxSuccess);
+  GxTA<GxGridElement*> hits;
+  GxTA<double> entries, exits;
+  for (bool done = outside; !done;) {
+    ASSERT_EQ(walk.NextRayHits(1e20, &done, hits, entries, exits), kGxSuccess);
+    for (uint32_t h = 0; h < hits.GetCount(); ++h) {
+      HLRFace* face = static_cast<HLRFace*>(static_cast<HLRElement*>(hits[h]->m_pObject));
+      if (std::find(walked.begin(), walked.end(), face) == walked.end()) walked.push_back(face);
+    }
+  }
+}
+
+// The grid of the column lists and the walk's grid over the same boxes in
+// the cube [0, 10]^3.
+void MakeGrids(const std::vector<HLRElement*>& elements, const std::vector<QmgBox>& boxes, const uint32_t counts[3],
+               std::unique_ptr<HLRGrid>& grid, GxGrid& walk) {
+  grid.reset(HLRGrid::Create(QmgBox(0.0, 0.0, 0.0, 10.0, 10.0, 10.0), counts, elements, boxes));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(walk.IsUsable());
+  for (size_t k = 0; k < elements.size(); ++k)
+    ASSERT_EQ(walk.AddElement(elements[k], ConvertKernelBox(boxes[k])), kGxSuccess);
+}
+
 TEST_F(HLRSearchStructuresTest, SegmentsChainIntoPolylines) {
   const struct {
     const char* name;
@@ -187,13 +219,11 @@ TEST_F(HLRSearchStructuresTest, ARayUpItsColumnFindsWhatTheWalkFinds) {
     elements.push_back(owned.back().get());
     boxes.emplace_back(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
   }
-  const QmgBox all(0.0, 0.0, 0.0, 10.0, 10.0, 10.0);
   const uint32_t counts[3] = {20, 20, 20};
-  std::unique_ptr<HLRGrid> grid(HLRGrid::Create(all, counts, elements, boxes));
-  ASSERT_NE(grid, nullptr);
-  GxGrid walk(ConvertKernelBox(all), counts);
-  ASSERT_TRUE(walk.IsUsable());
-  for (uint32_t k = 0; k < kFaces; ++k) ASSERT_EQ(walk.AddElement(elements[k], ConvertKernelBox(boxes[k])), kGxSuccess);
+  std::unique_ptr<HLRGrid> grid;
+  GxGrid walk(ConvertKernelBox(QmgBox(0.0, 0.0, 0.0, 10.0, 10.0, 10.0)), counts);
+  MakeGrids(elements, boxes, counts, grid, walk);
+  if (HasFatalFailure()) return;
 
   std::vector<std::array<double, 3>> points;
   for (int k = 0; k < 400; ++k) points.push_back({coordinate(), coordinate(), coordinate()});
@@ -212,14 +242,8 @@ TEST_F(HLRSearchStructuresTest, ARayUpItsColumnFindsWhatTheWalkFinds) {
     ASSERT_EQ(grid->FindFacesAlongRay(p.data(), up, missed, faces), 0);
     std::vector<HLRFace*> walked;
     bool outside = false;
-    ASSERT_EQ(walk.StartRay(GxVector3d{p[0], p[1], p[2]}, GxVector3d{0.0, 0.0, 1.0}, &outside), kGxSuccess);
-    GxTA<GxGridElement*> hits;
-    GxTA<double> entries, exits;
-    for (bool done = outside; !done;) {
-      ASSERT_EQ(walk.NextRayHits(1e20, &done, hits, entries, exits), kGxSuccess);
-      for (uint32_t h = 0; h < hits.GetCount(); ++h)
-        walked.push_back(static_cast<HLRFace*>(static_cast<HLRElement*>(hits[h]->m_pObject)));
-    }
+    WalkedFaces(walk, p.data(), up, walked, outside);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(missed, outside) << p[0] << " " << p[1] << " " << p[2];
     EXPECT_EQ(faces, walked) << p[0] << " " << p[1] << " " << p[2];
     found += faces.size();
@@ -243,13 +267,11 @@ TEST_F(HLRSearchStructuresTest, ARayThroughHundredsOfStackedFacesFindsEachOnce) 
     elements.push_back(owned.back().get());
     boxes.emplace_back(0.0, 0.0, z, 10.0, 10.0, z + 0.01);
   }
-  const QmgBox all(0.0, 0.0, 0.0, 10.0, 10.0, 10.0);
   const uint32_t counts[3] = {4, 4, 8};
-  std::unique_ptr<HLRGrid> grid(HLRGrid::Create(all, counts, elements, boxes));
-  ASSERT_NE(grid, nullptr);
-  GxGrid walk(ConvertKernelBox(all), counts);
-  ASSERT_TRUE(walk.IsUsable());
-  for (uint32_t k = 0; k < kFaces; ++k) ASSERT_EQ(walk.AddElement(elements[k], ConvertKernelBox(boxes[k])), kGxSuccess);
+  std::unique_ptr<HLRGrid> grid;
+  GxGrid walk(ConvertKernelBox(QmgBox(0.0, 0.0, 0.0, 10.0, 10.0, 10.0)), counts);
+  MakeGrids(elements, boxes, counts, grid, walk);
+  if (HasFatalFailure()) return;
   const double up[3] = {0.0, 0.0, 1.0}, slant[3] = {0.3, 0.2, 1.0};
   for (const double* direction : {up, slant}) {
     const double p[3] = {1.3, 2.6, -0.5};
@@ -258,19 +280,10 @@ TEST_F(HLRSearchStructuresTest, ARayThroughHundredsOfStackedFacesFindsEachOnce) 
     ASSERT_EQ(grid->FindFacesAlongRay(p, direction, missed, faces), 0);
     EXPECT_FALSE(missed);
     std::vector<HLRFace*> walked;
-    bool outside = false;
-    ASSERT_EQ(walk.StartRay(GxVector3d{p[0], p[1], p[2]}, GxVector3d{direction[0], direction[1], direction[2]},
-                            &outside),
-              kGxSuccess);
-    GxTA<GxGridElement*> hits;
-    GxTA<double> entries, exits;
-    for (bool done = outside; !done;) {
-      ASSERT_EQ(walk.NextRayHits(1e20, &done, hits, entries, exits), kGxSuccess);
-      for (uint32_t h = 0; h < hits.GetCount(); ++h) {
-        HLRFace* face = static_cast<HLRFace*>(static_cast<HLRElement*>(hits[h]->m_pObject));
-        if (std::find(walked.begin(), walked.end(), face) == walked.end()) walked.push_back(face);
-      }
-    }
+    bool outside = true;
+    WalkedFaces(walk, p, direction, walked, outside);
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(outside);
     EXPECT_EQ(faces, walked);
     EXPECT_GT(faces.size(), 100u);
     std::vector<HLRFace*> sorted = faces;
