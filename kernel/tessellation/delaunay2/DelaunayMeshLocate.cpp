@@ -61,6 +61,35 @@ void DelaunayMesh::PrepareLocateVertex(const DelaunayVertex* vertex, OrientedTri
   }
 }
 
+int DelaunayMesh::LocateVertex(const DelaunayVertex* vertex, OrientedTriangle& t) {
+  // On an open plane, from the vertex's own triangle with the vertex at a
+  // corner the walk ends on that triangle at once: its answer without its
+  // tests (the corners met in the walk's order; at the apex, the walk's
+  // one step, which notes the triangle as the recent one).
+  if (!IsPeriodic() && HasLiveTriangle(vertex)) {
+    DelaunayTriangle* tri = vertex->m_pTriangle;
+    const double* p = vertex->UV();
+    if (SamePlace(tri->m_corner[1], p)) {
+      stLocateShiftU = stLocateShiftV = 0;
+      t = {tri, 0};
+      return LocOnVertex;
+    }
+    if (SamePlace(tri->m_corner[2], p)) {
+      stLocateShiftU = stLocateShiftV = 0;
+      t = {tri, 1};
+      return LocOnVertex;
+    }
+    if (SamePlace(tri->m_corner[0], p) && Orientation2d(tri->m_corner[1]->UV(), tri->m_corner[2]->UV(), p) > 0.0) {
+      stLocateShiftU = stLocateShiftV = 0;
+      stRecentTriangle = tri;
+      t = {tri, 2};
+      return LocOnVertex;
+    }
+  }
+  PrepareLocateVertex(vertex, t);
+  return DelaunayLocate(vertex->UV(), t);
+}
+
 int DelaunayMesh::DelaunayLocate(const double* point, OrientedTriangle& t, int* crossedCount,
                                  const double* tolerance3d) {
   if (crossedCount != nullptr) *crossedCount = 0;
