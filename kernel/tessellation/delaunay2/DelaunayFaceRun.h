@@ -23,6 +23,7 @@
 #include "tessellation/delaunay2/LoopParameterUnwrap.h"
 #include "tessellation/delaunay2/ParameterBoxGrid.h"
 
+class QmNormalizedPoolOfPoints;
 class QmgSurface;
 class QmgSurfaceAnalyser;
 class QmStripe;
@@ -196,7 +197,9 @@ class QM_KERNEL_API DelaunayFaceRun {
   // The unscaled point lies on a segment (within the share of its length,
   // a thousandth by default), or a period away from one.
   bool LiesOnLoop(const LoopSegments& loops, const double uv[2], double share = 1e-3) const;
-  int32_t VertexNormalIndex(DelaunayVertex* v, const double uv[2]);
+  // The index of the vertex's surface normal in the pool's normals, made
+  // when first asked; -1 where the surface has none there.
+  int32_t VertexNormalIndex(DelaunayVertex* v, const double uv[2], QmNormalizedPoolOfPoints* pool);
   // The texture pair of a singular corner (0..2 of the triangle being
   // written) taken from the triangle's two other corners; uvOf holds the
   // pair of each vertex by its number.

@@ -38,12 +38,11 @@ QmFaceTriangle& AppendSixIndexRecord(QmTArray<QmFaceTriangle>& records) {
 
 int ReleaseDelaunayCaches() { return 0; }
 
-int32_t DelaunayFaceRun::VertexNormalIndex(DelaunayVertex* v, const double uv[2]) {
+int32_t DelaunayFaceRun::VertexNormalIndex(DelaunayVertex* v, const double uv[2], QmNormalizedPoolOfPoints* pool) {
   // A vertex gets its normal only where the surface is regular, so a
   // normal already made (in the face's pool, the only one of the run)
   // answers for every copy of the vertex.
   if (v->m_normalIndex != -1) return v->m_normalIndex;
-  auto* pool = dynamic_cast<QmNormalizedPoolOfPoints*>(m_face.GetPoolOfPoints());
   if (pool == nullptr) return -1;
   const QmgVector2d p(uv[0], uv[1]);
   QmgVector3d n;
@@ -172,7 +171,7 @@ int DelaunayFaceRun::WriteTriangulation(const FaceTriangulationOutputs& outputs,
     int32_t own = -1;
     for (int i = 0; i < 3; ++i) {
       const double uv[2] = {c[i]->u / su + m_settings.uOffset, c[i]->v / sv + m_settings.vOffset};
-      int32_t index = VertexNormalIndex(c[i], uv);
+      int32_t index = VertexNormalIndex(c[i], uv, normalPool);
       if (index < 0 && uvPairs != nullptr && uvIndices != nullptr && uvIndices->GetCount() >= 3)
         FixSingularCornerTexture(c[i], i, *uvPairs, *uvIndices, uvOf);
       if (index >= 0) {
@@ -223,7 +222,7 @@ int DelaunayFaceRun::WriteTriangleStrips(bool withNormals) {
     QmFaceVertex fv{v->m_pointIndex, kUnset};
     if (normalPool != nullptr) {
       const double uv[2] = {v->u / su + m_settings.uOffset, v->v / sv + m_settings.vOffset};
-      int32_t index = VertexNormalIndex(v, uv);
+      int32_t index = VertexNormalIndex(v, uv, normalPool);
       if (index < 0) {
         const DelaunayVertex* c[3] = {t->m_corner[1], t->m_corner[2], t->m_corner[0]};
         QmgVector3d n = (QmgVector3d(c[1]->x, c[1]->y, c[1]->z) - QmgVector3d(c[0]->x, c[0]->y, c[0]->z))

@@ -25,8 +25,7 @@ bool OutsideAfter(const OrientedTriangle& t) {
 // edges with the same answer set the flag.
 void CheckJunctionVertex(DelaunayMesh& mesh, DelaunayVertex* v) {
   OrientedTriangle start;
-  mesh.PrepareLocateVertex(v, start);
-  if (mesh.DelaunayLocate(v->UV(), start) != LocOnVertex) return;
+  if (mesh.LocateVertex(v, start) != LocOnVertex) return;
   for (int k = 0; k < 3 && DelaunayMesh::Org(start) != v; ++k) start = DelaunayMesh::Lnext(start);
   if (DelaunayMesh::Org(start) != v) return;
   const uint32_t limit = mesh.LiveTriangleCount() + 3;

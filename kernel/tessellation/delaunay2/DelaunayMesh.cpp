@@ -65,11 +65,12 @@ DelaunayVertex* DelaunayMesh::NewVertex(double u, double v, double x, double y, 
 namespace {
 
 // The same-place distance (in scaled units), and the cells of the index:
-// four times as wide, so that a search looks in at most two cells each way
-// (those within a margin of the distance), not three; coordinates beyond
-// the range of the cell numbers have no cell.
+// sixteen times as wide, so that a search looks in at most two cells each
+// way (those within a margin of the distance), and mostly in one: the
+// margin's reach crosses a cell's side at fewer than one place in five;
+// coordinates beyond the range of the cell numbers have no cell.
 constexpr double kSamePlace = 1e-6;
-constexpr double kPlaceCell = 4.0 * kSamePlace;
+constexpr double kPlaceCell = 16.0 * kSamePlace;
 constexpr double kLargestCelled = 1e12;
 // The key of the vertices beyond the range of the cells.
 constexpr uint64_t kUncelled = 0xFFFFFFFFFFFFFFFFull;

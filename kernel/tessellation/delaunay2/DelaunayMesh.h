@@ -298,6 +298,10 @@ class QM_KERNEL_API DelaunayMesh {
   // first live one otherwise.
   void PrepareLocateVertex(const DelaunayVertex* vertex, OrientedTriangle& start);
   static bool HasLiveTriangle(const DelaunayVertex* vertex);
+  // PrepareLocateVertex and DelaunayLocate of the vertex's parameters, with
+  // the same answer and state; the location from the vertex's own triangle
+  // is found without the walk where the plane is open.
+  int LocateVertex(const DelaunayVertex* vertex, OrientedTriangle& t);
   int DelaunayLocate(const double* point, OrientedTriangle& t, int* crossedCount = nullptr,
                      const double* tolerance3d = nullptr);
   int FindDirection(OrientedTriangle& t, const DelaunayVertex* target);

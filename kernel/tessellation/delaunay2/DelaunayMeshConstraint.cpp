@@ -316,8 +316,7 @@ bool DelaunayMesh::ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, uin
         MarkConstraintEdge(t, mark, 1 - directionFlag);
       } else {
         // The crossed constraint took another way: look again from here.
-        PrepareLocateVertex(start, t);
-        if (DelaunayLocate(start->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+        if (LocateVertex(start, t) != LocOnVertex) ThrowDelaunayFailure();
       }
     }
     dir = FindDirection(t, target);
@@ -327,8 +326,7 @@ bool DelaunayMesh::ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, uin
 void DelaunayMesh::ForceEdge(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth,
                              QmPoolOfPoints* pool) {
   OrientedTriangle t;
-  PrepareLocateVertex(first, t);
-  if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+  if (LocateVertex(first, t) != LocOnVertex) ThrowDelaunayFailure();
   stWalkCounter = 0;
   const int dir = FindDirection(t, second);
   if (Dest(t) == second) {
@@ -401,8 +399,7 @@ void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second
   OrientedTriangle t1 = t;
   const bool done1 = ScoutSegment(t1, first, mark, pool, 0);
   OrientedTriangle t2;
-  PrepareLocateVertex(m, t2);
-  if (DelaunayLocate(m->UV(), t2) != LocOnVertex) ThrowDelaunayFailure();
+  if (LocateVertex(m, t2) != LocOnVertex) ThrowDelaunayFailure();
   stWalkCounter = 0;
   const bool done2 = ScoutSegment(t2, second, mark, pool, 1);
   if (!done1) ConformingSplit(first, Org(t1), mark, depth + 1, pool);
@@ -426,19 +423,15 @@ void DelaunayMesh::InsertSegmentBetween(DelaunayVertex* first, DelaunayVertex* s
   OrientedTriangle probe;
   bool located = false;
   if (HasLiveTriangle(first) && HasLiveTriangle(second)) {
-    PrepareLocateVertex(second, probe);
-    if (DelaunayLocate(second->UV(), probe) != LocOnVertex) ThrowDelaunayFailure();
-    PrepareLocateVertex(first, t);
-    if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+    if (LocateVertex(second, probe) != LocOnVertex) ThrowDelaunayFailure();
+    if (LocateVertex(first, t) != LocOnVertex) ThrowDelaunayFailure();
     located = Org(t) == first;
     if (!located) stRecentTriangle = recent;
   }
   if (!located) {
-    PrepareLocateVertex(first, t);
-    if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+    if (LocateVertex(first, t) != LocOnVertex) ThrowDelaunayFailure();
     first = Org(t);  // a vertex removed as a duplicate stands for the one kept
-    PrepareLocateVertex(second, probe);
-    if (DelaunayLocate(second->UV(), probe) != LocOnVertex) ThrowDelaunayFailure();
+    if (LocateVertex(second, probe) != LocOnVertex) ThrowDelaunayFailure();
   }
   second = Org(probe);
   if (first == second) return;
@@ -447,8 +440,7 @@ void DelaunayMesh::InsertSegmentBetween(DelaunayVertex* first, DelaunayVertex* s
     m_constraintDest = second;
   }
   if (!located) {
-    PrepareLocateVertex(first, t);
-    if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+    if (LocateVertex(first, t) != LocOnVertex) ThrowDelaunayFailure();
   }
   stWalkCounter = 0;
   stScoutCounter = 0;
@@ -459,8 +451,7 @@ void DelaunayMesh::InsertSegmentBetween(DelaunayVertex* first, DelaunayVertex* s
     return;
   }
   OrientedTriangle t2;
-  PrepareLocateVertex(second, t2);
-  if (DelaunayLocate(second->UV(), t2) != LocOnVertex) ThrowDelaunayFailure();
+  if (LocateVertex(second, t2) != LocOnVertex) ThrowDelaunayFailure();
   stWalkCounter = 0;
   stScoutCounter = 0;
   if (ScoutSegment(t2, firstStop, mark, pool, 0)) return;

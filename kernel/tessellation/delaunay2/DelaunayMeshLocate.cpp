@@ -61,6 +61,35 @@ void DelaunayMesh::PrepareLocateVertex(const DelaunayVertex* vertex, OrientedTri
   }
 }
 
+int DelaunayMesh::LocateVertex(const DelaunayVertex* vertex, OrientedTriangle& t) {
+  // On an open plane, from the vertex's own triangle with the vertex at a
+  // corner the walk ends on that triangle at once: its answer without its
+  // tests (the corners met in the walk's order; at the apex, the walk's
+  // one step, which notes the triangle as the recent one).
+  if (!IsPeriodic() && HasLiveTriangle(vertex)) {
+    DelaunayTriangle* tri = vertex->m_pTriangle;
+    const double* p = vertex->UV();
+    if (SamePlace(tri->m_corner[1], p)) {
+      stLocateShiftU = stLocateShiftV = 0;
+      t = {tri, 0};
+      return LocOnVertex;
+    }
+    if (SamePlace(tri->m_corner[2], p)) {
+      stLocateShiftU = stLocateShiftV = 0;
+      t = {tri, 1};
+      return LocOnVertex;
+    }
+    if (SamePlace(tri->m_corner[0], p) && Orientation2d(tri->m_corner[1]->UV(), tri->m_corner[2]->UV(), p) > 0.0) {
+      stLocateShiftU = stLocateShiftV = 0;
+      stRecentTriangle = tri;
+      t = {tri, 2};
+      return LocOnVertex;
+    }
+  }
+  PrepareLocateVertex(vertex, t);
+  return DelaunayLocate(vertex->UV(), t);
+}
+
 int DelaunayMesh::DelaunayLocate(const double* point, OrientedTriangle& t, int* crossedCount,
                                  const double* tolerance3d) {
   if (crossedCount != nullptr) *crossedCount = 0;
@@ -285,6 +314,9 @@ int DelaunayMesh::FindDirection(OrientedTriangle& t, const DelaunayVertex* targe
   // circles: only that ends the search, however many triangles share the
   // origin.
   const uint64_t turnLimit = 3 * uint64_t{m_triangles.LiveCount()} + 3;
+  // At most one of the turns runs (left and right are not both set): the
+  // side it turned keeps its values for the triangle reached, the other
+  // side's are taken again there.
   uint64_t turns = 0;
   while (left) {
     // Counterclockwise around the origin: across the edge apex-org.
@@ -294,6 +326,10 @@ int DelaunayMesh::FindDirection(OrientedTriangle& t, const DelaunayVertex* targe
     place(t, 0, apex);
     leftCcw = Orientation2d(q, o, apex);
     left = leftCcw > 0.0;
+  }
+  if (turns != 0) {
+    place(t, 2, dest);
+    rightCcw = Orientation2d(o, q, dest);
   }
   turns = 0;
   while (right) {
@@ -305,10 +341,10 @@ int DelaunayMesh::FindDirection(OrientedTriangle& t, const DelaunayVertex* targe
     rightCcw = Orientation2d(o, q, dest);
     right = rightCcw > 0.0;
   }
-  place(t, 0, apex);
-  place(t, 2, dest);
-  leftCcw = Orientation2d(q, o, apex);
-  rightCcw = Orientation2d(o, q, dest);
+  if (turns != 0) {
+    place(t, 0, apex);
+    leftCcw = Orientation2d(q, o, apex);
+  }
   // The tolerance never exceeds factor: the lengths are needed only below it.
   if (std::fabs(leftCcw) <= factor && withinTolerance(std::fabs(leftCcw), apex)) return DirLeftCollinear;
   if (std::fabs(rightCcw) <= factor && withinTolerance(std::fabs(rightCcw), dest)) return DirRightCollinear;

@@ -949,3 +949,72 @@ TEST(DelaunayMesh, LongThinConstraintsGoInWithoutPointsInWorkNearTheirCrossings)
     EXPECT_LE(double(mesh.stConstraintSteps), 4.0 * crossed * std::log2(2.0 + crossed / kVertices));
   }
 }
+
+// Locating a vertex by LocateVertex answers as the walk from the vertex's
+// own triangle does: the same code, triangle and edge, recent triangle and
+// shifts, with the vertex at each corner of its own triangle and with own
+// triangles the insertions killed and handed out again.
+TEST(DelaunayMesh, LocatingAVertexAnswersAsTheWalkFromItsOwnTriangle) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<P2>()> points;
+    bool byFlips;
+    bool closedU, closedV;  // the plane periodic in [0, 1) that way
+  };
+  const std::vector<Case> cases = {
+      {"random-conforming", [] { return RandomPoints(1000, 31); }, false, false, false},
+      {"random-by-flips", [] { return RandomPoints(1000, 33); }, true, false, false},
+      {"grid-conforming", [] { return Grid(20, 1.0, 0.0, 0.0); }, false, false, false},
+      {"grid-by-flips", [] { return Grid(20, 0.1, 0.1, 0.7); }, true, false, false},
+      {"cylinder-conforming", [] { return RandomPoints(600, 37); }, false, true, false},
+      {"cylinder-by-flips", [] { return RandomPoints(600, 39); }, true, false, true},
+      {"torus-conforming", [] { return RandomPoints(600, 41); }, false, true, true},
+      {"torus-grid-by-flips", [] { return Grid(16, 1.0 / 16, 0.0, 0.0); }, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<P2> p = c.points();
+    DelaunayMesh mesh;
+    if (c.closedU || c.closedV) {
+      mesh.stDomain[0] = mesh.stDomain[1] = 0.0;
+      mesh.stDomain[2] = mesh.stDomain[3] = 1.0;
+      mesh.SetPeriodic(c.closedU, 1.0, c.closedV, 1.0);
+    }
+    Load(mesh, p);
+    ASSERT_EQ(mesh.TriangulateVertices(), 0);
+    mesh.stFlipConstraints = c.byFlips;
+    // Segments over apart ranges of u, which cannot cross (the insertion
+    // by flips puts in no crossing), and for the conforming insertion
+    // crossing ones as well.
+    std::vector<uint32_t> byU(p.size());
+    for (uint32_t i = 0; i < byU.size(); ++i) byU[i] = i + 1;
+    std::sort(byU.begin(), byU.end(), [&](uint32_t a, uint32_t b) {
+      return p[a - 1].u != p[b - 1].u ? p[a - 1].u < p[b - 1].u : p[a - 1].v < p[b - 1].v;
+    });
+    std::vector<std::pair<uint32_t, uint32_t>> segments;
+    for (size_t k = 0; 20 * k + 19 < byU.size(); ++k) segments.push_back({byU[20 * k + 3], byU[20 * k + 19]});
+    if (!c.byFlips)
+      for (const auto& s : RandomSegments(static_cast<uint32_t>(p.size()), 30, 35)) segments.push_back(s);
+    for (const auto& s : segments) EXPECT_EQ(mesh.InsertConstraintSegment(s.first, s.second, nullptr, nullptr), 0);
+    size_t atCorner[3] = {0, 0, 0};
+    mesh.ForEachLiveVertex([&](DelaunayVertex* v) {
+      if (DelaunayMesh::HasLiveTriangle(v))
+        for (int k = 0; k < 3; ++k) atCorner[k] += v->m_pTriangle->m_corner[k] == v ? 1 : 0;
+      DelaunayTriangle* const recent = mesh.stRecentTriangle;
+      OrientedTriangle walked;
+      mesh.PrepareLocateVertex(v, walked);
+      const int walkedCode = mesh.DelaunayLocate(v->UV(), walked);
+      DelaunayTriangle* const walkedRecent = mesh.stRecentTriangle;
+      const int walkedShiftU = mesh.stLocateShiftU, walkedShiftV = mesh.stLocateShiftV;
+      mesh.stRecentTriangle = recent;
+      mesh.stLocateShiftU = mesh.stLocateShiftV = 7;
+      OrientedTriangle located;
+      EXPECT_EQ(mesh.LocateVertex(v, located), walkedCode);
+      EXPECT_TRUE(located == walked) << "vertex " << v->m_id;
+      EXPECT_EQ(mesh.stRecentTriangle, walkedRecent);
+      EXPECT_EQ(mesh.stLocateShiftU, walkedShiftU);
+      EXPECT_EQ(mesh.stLocateShiftV, walkedShiftV);
+    });
+    for (size_t n : atCorner) EXPECT_GT(n, 0u);
+  }
+}
