@@ -193,6 +193,10 @@ int32_t CheckResultClosure(const Qm3DTessData& tessellation) {
       return TraceBoolean(kQmBooleanResultNotClosed, kUnit, __LINE__);
     corners.insert(corners.end(), points.GetData(), points.GetData() + points.GetCount());
   }
+  return CheckTriangleClosure(corners);
+}
+
+int32_t CheckTriangleClosure(const std::vector<uint32_t>& corners) {
   if (CheckSides(corners) != 0) return TraceBoolean(kQmBooleanResultNotClosed, kUnit, __LINE__);
   return 0;
 }

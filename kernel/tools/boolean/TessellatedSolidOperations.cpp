@@ -19,6 +19,7 @@
 #include "tools/boolean/FaceSimplifier.h"
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/HaussdorfDistance.h"
+#include "tools/boolean/OperandCheck.h"
 #include "tools/boolean/QmBooleanOperationTrackingData.h"
 #include "tools/boolean/TessellatedSolid.h"
 #include "tools/boolean/TriangleTree.h"
@@ -268,6 +269,7 @@ void Solid::FillTriangularCracks() {
       look(start[b], start[b + 1]);
     }
   }
+  m_bSidesUnpaired = !odd.empty() || !uneven.empty() || !numbered;
   // Without point numbers the sides cannot be told apart that way.
   if (!numbered) uneven.clear();
   if (odd.empty()) {
@@ -590,6 +592,16 @@ void Solid::CloseOrientedCracks(std::vector<uint32_t> uneven) {
   }
 }
 
+int32_t Solid::CheckTriangleFacesClosed() const {
+  if (!m_bSidesUnpaired) return 0;
+  std::vector<uint32_t> corners;
+  for (const Face* face : m_aFaces)
+    if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face))
+      for (const TriangleVertexIndices& t : triangles->m_aTriangles)
+        corners.insert(corners.end(), {t.Point(0), t.Point(1), t.Point(2)});
+  return CheckTriangleClosure(corners);
+}
+
 int32_t Solid::CleanUpTriangleFaces() {
   for (size_t i = m_aFaces.size(); i-- > 0;) {
     auto* face = dynamic_cast<FaceTriangle*>(m_aFaces[i]);
@@ -623,6 +635,9 @@ int32_t Solid::Subtract(Solid& b, double tolerance, bool& touching) {
     if (const int32_t status = MergeFrom(b, true, true); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   CleanUpTriangleFaces();
   DumpPolygonFaces("after_SubstractOperation", this, &b);
+  // Closed operands leave a closed result, or a status.
+  if (m_bIsSolid != 0 && b.m_bIsSolid != 0)
+    if (const int32_t status = CheckTriangleFacesClosed(); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   return 0;
 }
 
@@ -645,7 +660,10 @@ int32_t Solid::Unite(Solid& b, double tolerance, bool& touching) {
   RemoveParts(2);
   if (const int32_t status = MergeFrom(b, false, false); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   if (m_aFaces.empty()) return TraceBoolean(-1, kUnit, __LINE__);
-  return CleanUpTriangleFaces();
+  if (const int32_t status = CleanUpTriangleFaces(); status != 0) return status;
+  if (m_bIsSolid != 0 && b.m_bIsSolid != 0)
+    if (const int32_t status = CheckTriangleFacesClosed(); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  return 0;
 }
 
 int32_t Solid::Intersect(Solid& b, double tolerance, bool& touching) {
@@ -654,7 +672,9 @@ int32_t Solid::Intersect(Solid& b, double tolerance, bool& touching) {
   ReclassifyOnPieces(*this, kClassInside);
   RemoveParts(4);
   if (const int32_t status = MergeFrom(b, true, false); status != 0) return TraceBoolean(status, kUnit, __LINE__);
-  const int32_t status = CleanUpTriangleFaces();
+  int32_t status = CleanUpTriangleFaces();
+  if (status == 0 && m_bIsSolid != 0 && b.m_bIsSolid != 0)
+    if (status = CheckTriangleFacesClosed(); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   if (status == 0 && !m_aFaces.empty() && !EnclosesVolume(*this)) {
     for (Face* face : m_aFaces) delete face;
     m_aFaces.clear();
