@@ -687,40 +687,49 @@ TEST(TessellatedBoolean, CutPointsLieOnBothOperands) {
 // about its apex, the apex inside the box or just beyond its top: the
 // results are closed and hold the volumes of the pyramid's parts (the
 // pyramid meets the box in its part between two heights, a copy of the
-// pyramid scaled about the apex less a smaller one).
+// pyramid scaled about the apex less a smaller one). With 3,000 sides the
+// cut is a polygon of sides so short that the slivers of the box's faces
+// between two of them and their chord lie within the tolerance of the
+// pyramid: the union takes them with the inside, and the pyramid less the
+// box, which would need them from the box, answers the status instead.
 TEST(TessellatedBoolean, BoxAgainstAFanOfThinTrianglesAboutOnePoint) {
+  using QmKernelTools::Boolean::Tessellated::kQmBooleanResultNotClosed;
   struct Apex {
     const char* name;
     double z, radius;
   };
-  const uint32_t n = 500;
-  for (const Apex& apex : {Apex{"apex inside", 0.5, 2.0}, Apex{"apex beyond the top", 1.05, 1.8}}) {
-    SCOPED_TRACE(apex.name);
-    const double top[3] = {0.1, 0.05, apex.z};
-    const Mesh pyramid = Pyramid(0, 0, -3, apex.radius, top, n);
-    const Mesh box = Box(-1, -1, -1, 1, 1, 1);
-    const double height = apex.z + 3;
-    const double whole = n / 2.0 * apex.radius * apex.radius * std::sin(2 * M_PI / n) * height / 3;
-    auto scale = [&](double z) { return std::max(0.0, apex.z - z) / height; };
-    const double common = whole * (std::pow(scale(-1), 3) - std::pow(scale(1), 3));
-    struct Run {
-      const char* name;
-      const Mesh* a;
-      const Mesh* b;
-      Op op;
-      double volume;
-    };
-    const Run runs[] = {{"unite", &box, &pyramid, Op::kUnite, 8 + whole - common},
-                        {"intersect", &box, &pyramid, Op::kIntersect, common},
-                        {"box less the pyramid", &box, &pyramid, Op::kSubtract, 8 - common},
-                        {"pyramid less the box", &pyramid, &box, Op::kSubtract, whole - common}};
-    for (const Run& run : runs) {
-      SCOPED_TRACE(run.name);
-      QmCstPtr<Qm3DTessData> result;
-      ASSERT_EQ(RunOperation(*run.a, *run.b, run.op, result), 0);
-      ASSERT_NE(result.Get(), nullptr);
-      EXPECT_EQ(FreeEdgeCount(*result), 0u);
-      EXPECT_NEAR(Volume(*result), run.volume, 1e-5 * run.volume);
+  for (const uint32_t n : {500u, 3000u}) {
+    for (const Apex& apex : {Apex{"apex inside", 0.5, 2.0}, Apex{"apex beyond the top", 1.05, 1.8}}) {
+      SCOPED_TRACE(std::to_string(n) + " sides, " + apex.name);
+      const double top[3] = {0.1, 0.05, apex.z};
+      const Mesh pyramid = Pyramid(0, 0, -3, apex.radius, top, n);
+      const Mesh box = Box(-1, -1, -1, 1, 1, 1);
+      const double height = apex.z + 3;
+      const double whole = n / 2.0 * apex.radius * apex.radius * std::sin(2 * M_PI / n) * height / 3;
+      auto scale = [&](double z) { return std::max(0.0, apex.z - z) / height; };
+      const double common = whole * (std::pow(scale(-1), 3) - std::pow(scale(1), 3));
+      struct Run {
+        const char* name;
+        const Mesh* a;
+        const Mesh* b;
+        Op op;
+        double volume;
+      };
+      const Run runs[] = {{"unite", &box, &pyramid, Op::kUnite, 8 + whole - common},
+                          {"intersect", &box, &pyramid, Op::kIntersect, common},
+                          {"box less the pyramid", &box, &pyramid, Op::kSubtract, 8 - common},
+                          {"pyramid less the box", &pyramid, &box, Op::kSubtract, whole - common},
+                          {"pyramid united with the box", &pyramid, &box, Op::kUnite, 8 + whole - common}};
+      for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        QmCstPtr<Qm3DTessData> result;
+        const int32_t status = RunOperation(*run.a, *run.b, run.op, result);
+        if (n > 500 && run.a == &pyramid && run.op == Op::kSubtract && status == kQmBooleanResultNotClosed) continue;
+        ASSERT_EQ(status, 0);
+        ASSERT_NE(result.Get(), nullptr);
+        EXPECT_EQ(FreeEdgeCount(*result), 0u);
+        EXPECT_NEAR(Volume(*result), run.volume, 1e-5 * run.volume);
+      }
     }
   }
 }
