@@ -182,11 +182,14 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   bool CracksRepaired() const { return m_bCracksRepaired; }
   bool m_bCracksRepaired = false;
   // Whether the clean-up found sides of the triangle faces that do not
-  // pair up, before its repairs.
+  // pair up, before its repairs, and the point offsets of those sides
+  // (none when the points could not be told apart that way).
   bool m_bSidesUnpaired = false;
+  std::vector<uint32_t> m_aUnpairedPoints;
   // The closure check of the triangle faces (CheckResultClosure's), made
   // after a clean-up that found sides not pairing up: 0, or
-  // kQmBooleanResultNotClosed.
+  // kQmBooleanResultNotClosed. The repairs change only triangles of those
+  // points: only the sides between two of them are counted.
   int32_t CheckTriangleFacesClosed() const;
 
   const Qm3DTessData* m_pSourceTessellation = nullptr;

@@ -344,6 +344,8 @@ void Solid::FillTriangularCracks() {
     }
   }
   m_bSidesUnpaired = !odd.empty() || !uneven.empty() || !numbered;
+  m_aUnpairedPoints.clear();
+  if (numbered) m_aUnpairedPoints = uneven;
   // Without point numbers the sides cannot be told apart that way.
   if (!numbered) uneven.clear();
   if (odd.empty()) {
@@ -682,11 +684,22 @@ void Solid::CloseOrientedCracks(std::vector<uint32_t> uneven) {
 int32_t Solid::CheckTriangleFacesClosed() const {
   if (!m_bSidesUnpaired) return 0;
   std::vector<uint32_t> corners;
+  if (m_aUnpairedPoints.empty()) {
+    for (const Face* face : m_aFaces)
+      if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face))
+        for (const TriangleVertexIndices& t : triangles->m_aTriangles)
+          corners.insert(corners.end(), {t.Point(0), t.Point(1), t.Point(2)});
+    return CheckTriangleClosure(corners);
+  }
+  // The triangles with a side between two such points, those sides alone.
+  const OffsetSet suspects(m_aUnpairedPoints, m_pPool->GetNumberOfPoints());
+  const std::function<bool(uint32_t)> counted = [&](uint32_t p) { return suspects.Has(p); };
   for (const Face* face : m_aFaces)
     if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face))
       for (const TriangleVertexIndices& t : triangles->m_aTriangles)
-        corners.insert(corners.end(), {t.Point(0), t.Point(1), t.Point(2)});
-  return CheckTriangleClosure(corners);
+        if (int{suspects.Has(t.Point(0))} + int{suspects.Has(t.Point(1))} + int{suspects.Has(t.Point(2))} >= 2)
+          corners.insert(corners.end(), {t.Point(0), t.Point(1), t.Point(2)});
+  return CheckTriangleClosure(corners, &counted);
 }
 
 int32_t Solid::CleanUpTriangleFaces() {
