@@ -45,25 +45,12 @@ int32_t Prepare(Solid& a, Solid& b, double tolerance, bool& touching, bool untou
 
 // The pieces of the solid that lie on the other solid with the same normal
 // (class 8 after the coplanar pass) take the given class: one of the two
-// copies of a shared piece of boundary is kept. Without thinToo, a
-// triangle piece thinner than the clearance stays as it is: such a piece
-// found on the other solid is a sliver along the cut (between two cut
-// sides and a chord, where a fan of many faces cuts a polygon of short
-// sides) rather than a shared piece of boundary, and goes with the
-// inside, as the subtraction and the intersection take it.
-void ReclassifyOnPieces(Solid& solid, uint8_t pieceClass, bool thinToo, double clearance) {
+// copies of a shared piece of boundary is kept.
+void ReclassifyOnPieces(Solid& solid, uint8_t pieceClass) {
   for (Face* face : solid.m_aFaces) {
     if (auto* triangles = dynamic_cast<FaceTriangle*>(face)) {
-      for (size_t t = 0; t < triangles->m_aClasses.size(); ++t) {
-        uint8_t& c = triangles->m_aClasses[t];
-        if (c != kClassOn) continue;
-        if (!thinToo && t < triangles->m_aTriangles.size()) {
-          QmgVector3d corners[3];
-          for (int k = 0; k < 3; ++k) solid.GetPoint(triangles->m_aTriangles[t].Point(k), corners[k]);
-          if (FaceTriangle::IsTooThinToCut(corners, clearance)) continue;
-        }
-        c = pieceClass;
-      }
+      for (uint8_t& c : triangles->m_aClasses)
+        if (c == kClassOn) c = pieceClass;
     } else if (face->m_eState == kFaceOn) {
       face->m_eState = pieceClass == kClassInside ? kFaceInside : kFaceOutside;
     }
@@ -756,7 +743,7 @@ int32_t Solid::Unite(Solid& b, double tolerance, bool& touching) {
       if (solid->m_pTriangleTree != nullptr) solid->m_pTriangleTree->MarkPointsMoved();
     return 0;
   }
-  ReclassifyOnPieces(*this, kClassOutside, false, 4.0 * b.m_dTolerance);
+  ReclassifyOnPieces(*this, kClassOutside);
   RemoveParts(2);
   if (const int32_t status = MergeFrom(b, false, false); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   if (m_aFaces.empty()) return TraceBoolean(-1, kUnit, __LINE__);
@@ -769,7 +756,7 @@ int32_t Solid::Unite(Solid& b, double tolerance, bool& touching) {
 int32_t Solid::Intersect(Solid& b, double tolerance, bool& touching) {
   if (const int32_t status = Prepare(*this, b, tolerance, touching, false, false); status != 0)
     return TraceBoolean(status, kUnit, __LINE__);
-  ReclassifyOnPieces(*this, kClassInside, true, 0.0);
+  ReclassifyOnPieces(*this, kClassInside);
   RemoveParts(4);
   if (const int32_t status = MergeFrom(b, true, false); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   int32_t status = CleanUpTriangleFaces();
