@@ -65,8 +65,10 @@ struct SplitLists {
 
 // A cut triangle of this many segments or more, with this many split
 // points or more in its face, finds the segments near each of them
-// through an index of their boxes.
-constexpr size_t kIndexedSegments = 32;
+// through an index of their boxes. Below it, the index's build and the
+// nodes of the points by x cost more than the look along every segment
+// (a triangle crossed by the fifty sides of a prism).
+constexpr size_t kIndexedSegments = 128;
 
 // The cut points of a side in the order of their parameter, those of one
 // parameter in their order: a few (the most) by insertion, without the
