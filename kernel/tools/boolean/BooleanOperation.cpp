@@ -141,6 +141,9 @@ int32_t Operation::ApplyItem(OperationItem& item, uint32_t constructionMode) {
   if (status == 0) return 0;
   m_sBase.m_pSolid = nullptr;
   item.m_pSolid = nullptr;
+  // An open result is answered as the check of the step's result answers
+  // it.
+  if (!polygonBase && status == kQmBooleanResultNotClosed) return TraceBoolean(status, kUnit, __LINE__);
   return polygonBase ? 303 : -1;
 }
 

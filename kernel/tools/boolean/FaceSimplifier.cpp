@@ -301,8 +301,18 @@ bool FaceSimplifier::IsClearlyKept(uint32_t a, uint32_t b) const {
   // The summed quadric of an edge at one end is at least the squared
   // distance of that end from any plane of the other end's triangles; one
   // beyond the evaluation's error bound keeps that end.
-  return m_dClearError >= 0.0 && IsClearlyOffSome(b, Point(a), m_dClearError) &&
-         IsClearlyOffSome(a, Point(b), m_dClearError);
+  return IsClearlyKeptAt(a, b, m_dClearError);
+}
+
+bool FaceSimplifier::IsClearlyKeptAt(uint32_t a, uint32_t b, double error) const {
+  // The end of the smaller fan is asked first: one of its few planes
+  // mostly settles the edge, where the planes of a large fan (about the
+  // centre of a flat fan of many sides, all in one plane) would each be
+  // measured again for every edge of the fan.
+  if (m_dClearError < 0.0) return false;
+  if (Fan(a).size() <= Fan(b).size())
+    return IsClearlyOffSome(a, Point(b), error) && IsClearlyOffSome(b, Point(a), error);
+  return IsClearlyOffSome(b, Point(a), error) && IsClearlyOffSome(a, Point(b), error);
 }
 
 size_t FaceSimplifier::CountCandidatesOverTriangles() {
@@ -330,7 +340,6 @@ size_t FaceSimplifier::CountCandidatesOverTriangles() {
   for (uint32_t v = m_uiNbPoints; v-- > 0;) {
     const FanOfPoint fan = Fan(v);
     if (fan.empty()) continue;
-    const QmgVector3d pv = Point(v);
     size_t count = 0;
     for (const uint32_t t : fan) {
       const TriangleVertexIndices& tri = m_rTriangles[t];
@@ -346,7 +355,7 @@ size_t FaceSimplifier::CountCandidatesOverTriangles() {
       const uint32_t u = lower[k];
       const double planes = 3.0 * static_cast<double>(Fan(u).size() + fan.size());
       const double error = ClearError(planes, m_dClearRounding);
-      if (IsClearlyOffSome(v, Point(u), error) && IsClearlyOffSome(u, pv, error)) continue;
+      if (IsClearlyKeptAt(u, v, error)) continue;
       // IsCandidate's clear test cannot keep the edge here: an end is not
       // clearly off the other's planes at this edge's bound, so neither
       // at the face's, which is larger. The errors alone decide.

@@ -135,6 +135,8 @@ class QM_KERNEL_API FaceSimplifier {
   // an end lies farther from a plane of the other end's triangles than
   // the quadric's rounding can hide. False says nothing.
   bool IsClearlyKept(uint32_t a, uint32_t b) const;
+  // The same at the bound given (the planes of the edge's own ends).
+  bool IsClearlyKeptAt(uint32_t a, uint32_t b, double error) const;
   // Whether the point lies farther from the plane than a quadric's
   // rounding, of that bound, can hide (false without a bound).
   bool IsClearlyOff(const double plane[4], const QmgVector3d& p, double error) const {

@@ -1,6 +1,7 @@
 // The boundary chains of a triangle face and its output: into a result
 // tessellation, or as new faces of another solid.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "base/ThreadScratch.h"
@@ -31,13 +32,16 @@ constexpr uint64_t kMostReservedEntries = uint64_t{1} << 28;
 struct OutputLists {
   std::vector<TriangleVertexIndices> translated;
   std::vector<uint32_t> splitPoints;
+  std::vector<std::pair<uint32_t, uint32_t>> splitPlaces;
+  std::vector<uint32_t> places;
   std::vector<FaceTriangle*> faces;
   std::vector<QmgVector3d> points;
 };
 constexpr size_t kKeptOutputEntries = size_t{1} << 16;
 
 bool OutputListsGrown(const OutputLists& l) {
-  return l.translated.capacity() > kKeptOutputEntries || l.points.capacity() > kKeptOutputEntries;
+  return l.translated.capacity() > kKeptOutputEntries || l.points.capacity() > kKeptOutputEntries ||
+         l.splitPlaces.capacity() > kKeptOutputEntries;
 }
 
 struct WorkingChain {
@@ -400,8 +404,12 @@ int32_t FaceTriangle::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uin
     translated.push_back(triangle);
   }
   if (translated.empty()) return 0;
+  // The split points moved with the triangles, in the face's order, and
+  // (for a face that falls apart) their places in that list by offset.
   std::vector<uint32_t>& splitPoints = lists.splitPoints;
+  std::vector<std::pair<uint32_t, uint32_t>>& splitPlaces = lists.splitPlaces;
   splitPoints.clear();
+  splitPlaces.clear();
   for (const uint32_t o : m_aSplitPoints)
     if (const uint32_t* found = pointMap.Find(o)) splitPoints.push_back(*found);
   std::vector<FaceTriangle*>& faces = lists.faces;
@@ -409,6 +417,43 @@ int32_t FaceTriangle::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uin
     QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
     return status;
   }
+  // A sieve of the split points' numbers passes over most corners without
+  // a search.
+  constexpr uint32_t kSieveBits = 4096;
+  uint64_t sieve[kSieveBits / 64] = {};
+  auto sieveBit = [](uint32_t offset) { return (offset / 3) % kSieveBits; };
+  if (faces.size() > 1) {
+    for (uint32_t k = 0; k < splitPoints.size(); ++k) {
+      splitPlaces.emplace_back(splitPoints[k], k);
+      sieve[sieveBit(splitPoints[k]) / 64] |= uint64_t{1} << (sieveBit(splitPoints[k]) % 64);
+    }
+    std::sort(splitPlaces.begin(), splitPlaces.end());
+  }
+  // Each new face takes the split points among its own corners, in the
+  // face's order: a copy of them all for each of the many faces a cut
+  // leaves would cost their product. A face moved whole takes them all.
+  auto takeSplitPoints = [&](FaceTriangle& face) {
+    if (faces.size() == 1) {
+      face.m_aSplitPoints = splitPoints;
+      return;
+    }
+    std::vector<uint32_t>& places = lists.places;
+    places.clear();
+    if (!splitPlaces.empty())
+      for (const TriangleVertexIndices& t : face.m_aTriangles)
+        for (int c = 0; c < 3; ++c) {
+          const uint32_t bit = sieveBit(t.Point(c));
+          if ((sieve[bit / 64] & (uint64_t{1} << (bit % 64))) == 0) continue;
+          for (auto it = std::lower_bound(splitPlaces.begin(), splitPlaces.end(), std::make_pair(t.Point(c), 0u));
+               it != splitPlaces.end() && it->first == t.Point(c); ++it)
+            places.push_back(it->second);
+        }
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    face.m_aSplitPoints.clear();
+    face.m_aSplitPoints.reserve(places.size());
+    for (const uint32_t place : places) face.m_aSplitPoints.push_back(splitPoints[place]);
+  };
   for (FaceTriangle* face : faces) {
     face->m_uiSourceAttributes[0] = m_uiSourceAttributes[0];
     face->m_uiSourceAttributes[1] = m_uiSourceAttributes[1];
@@ -416,7 +461,7 @@ int32_t FaceTriangle::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uin
     face->m_usStyle = m_usStyle;
     face->m_iIndex = static_cast<int32_t>(target.m_aFaces.size());
     face->SetCreated(true);
-    face->m_aSplitPoints = splitPoints;
+    takeSplitPoints(*face);
     target.m_aFaces.push_back(face);
   }
   return 0;

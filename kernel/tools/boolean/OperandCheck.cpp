@@ -1,6 +1,7 @@
 #include "tools/boolean/OperandCheck.h"
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "tessellation/Qm3DTessData.h"
@@ -32,7 +33,8 @@ bool NamesItsPoints(const Qm3DTessData& tessellation) {
 // 20 when one is used an odd number of times, the misorientation when one
 // is run more often one way than the other, else 0. Triangles that repeat
 // a point bound nothing and are left out.
-int32_t CheckSides(const std::vector<uint32_t>& corners) {
+// With counted, only the sides both of whose ends (offsets) it takes.
+int32_t CheckSides(const std::vector<uint32_t>& corners, const std::function<bool(uint32_t)>* counted = nullptr) {
   // (lower point, higher point, whether the side runs from the higher).
   std::vector<uint64_t> sides;
   sides.reserve(corners.size());
@@ -40,6 +42,7 @@ int32_t CheckSides(const std::vector<uint32_t>& corners) {
     const uint32_t p[3] = {corners[t] / 3, corners[t + 1] / 3, corners[t + 2] / 3};
     if (p[0] == p[1] || p[1] == p[2] || p[0] == p[2]) continue;
     for (int k = 0; k < 3; ++k) {
+      if (counted != nullptr && !((*counted)(corners[t + k]) && (*counted)(corners[t + (k + 1) % 3]))) continue;
       const uint64_t from = p[k], to = p[(k + 1) % 3];
       sides.push_back(from < to ? (from << 32) | (to << 1) : (to << 32) | (from << 1) | 1u);
     }
@@ -193,7 +196,11 @@ int32_t CheckResultClosure(const Qm3DTessData& tessellation) {
       return TraceBoolean(kQmBooleanResultNotClosed, kUnit, __LINE__);
     corners.insert(corners.end(), points.GetData(), points.GetData() + points.GetCount());
   }
-  if (CheckSides(corners) != 0) return TraceBoolean(kQmBooleanResultNotClosed, kUnit, __LINE__);
+  return CheckTriangleClosure(corners);
+}
+
+int32_t CheckTriangleClosure(const std::vector<uint32_t>& corners, const std::function<bool(uint32_t)>* counted) {
+  if (CheckSides(corners, counted) != 0) return TraceBoolean(kQmBooleanResultNotClosed, kUnit, __LINE__);
   return 0;
 }
 

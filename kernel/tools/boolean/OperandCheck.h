@@ -21,6 +21,8 @@
 // Sides by point index, as the closure check counts them; crossings by the
 // exact pair tests over a triangle tree (about n log n for n triangles).
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 
@@ -49,5 +51,10 @@ QM_KERNEL_API int32_t CheckOperand(const Qm3DTessData& tessellation, const QmMat
 // kQmBooleanResultNotClosed otherwise (traced). Points merged within a
 // tolerance too large for the operands' triangles leave such a result.
 QM_KERNEL_API int32_t CheckResultClosure(const Qm3DTessData& tessellation);
+// The same check over triangles given by their corners' point offsets,
+// three a triangle; with counted, of the sides both of whose ends it
+// takes alone.
+QM_KERNEL_API int32_t CheckTriangleClosure(const std::vector<uint32_t>& corners,
+                                           const std::function<bool(uint32_t)>* counted = nullptr);
 
 }  // namespace QmKernelTools::Boolean::Tessellated

@@ -152,7 +152,9 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   int32_t RemoveParts(uint8_t mode);
   void Transform(const QmMatrix& matrix);
 
-  // The operations; the result is left in this solid.
+  // The operations; the result is left in this solid. Of two closed
+  // solids, a result whose triangle faces the clean-up leaves with sides
+  // that do not pair up is kQmBooleanResultNotClosed (OperandCheck.h).
   int32_t Subtract(Solid& other, double tolerance, bool& touching);
   int32_t Unite(Solid& other, double tolerance, bool& touching);
   int32_t Intersect(Solid& other, double tolerance, bool& touching);
@@ -179,6 +181,16 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   // Whether the clean-up's crack repairs changed triangles of the result.
   bool CracksRepaired() const { return m_bCracksRepaired; }
   bool m_bCracksRepaired = false;
+  // Whether the clean-up found sides of the triangle faces that do not
+  // pair up, before its repairs, and the point offsets of those sides
+  // (none when the points could not be told apart that way).
+  bool m_bSidesUnpaired = false;
+  std::vector<uint32_t> m_aUnpairedPoints;
+  // The closure check of the triangle faces (CheckResultClosure's), made
+  // after a clean-up that found sides not pairing up: 0, or
+  // kQmBooleanResultNotClosed. The repairs change only triangles of those
+  // points: only the sides between two of them are counted.
+  int32_t CheckTriangleFacesClosed() const;
 
   const Qm3DTessData* m_pSourceTessellation = nullptr;
   QmCstPtr<QmPoolOfPointsFastFind> m_pPool;

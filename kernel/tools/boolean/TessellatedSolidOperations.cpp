@@ -19,6 +19,7 @@
 #include "tools/boolean/FaceSimplifier.h"
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/HaussdorfDistance.h"
+#include "tools/boolean/OperandCheck.h"
 #include "tools/boolean/QmBooleanOperationTrackingData.h"
 #include "tools/boolean/TessellatedSolid.h"
 #include "tools/boolean/TriangleTree.h"
@@ -44,12 +45,25 @@ int32_t Prepare(Solid& a, Solid& b, double tolerance, bool& touching, bool untou
 
 // The pieces of the solid that lie on the other solid with the same normal
 // (class 8 after the coplanar pass) take the given class: one of the two
-// copies of a shared piece of boundary is kept.
-void ReclassifyOnPieces(Solid& solid, uint8_t pieceClass) {
+// copies of a shared piece of boundary is kept. Without thinToo, a
+// triangle piece thinner than the clearance stays as it is: such a piece
+// found on the other solid is a sliver along the cut (between two cut
+// sides and a chord, where a fan of many faces cuts a polygon of short
+// sides) rather than a shared piece of boundary, and goes with the
+// inside, as the subtraction and the intersection take it.
+void ReclassifyOnPieces(Solid& solid, uint8_t pieceClass, bool thinToo, double clearance) {
   for (Face* face : solid.m_aFaces) {
     if (auto* triangles = dynamic_cast<FaceTriangle*>(face)) {
-      for (uint8_t& c : triangles->m_aClasses)
-        if (c == kClassOn) c = pieceClass;
+      for (size_t t = 0; t < triangles->m_aClasses.size(); ++t) {
+        uint8_t& c = triangles->m_aClasses[t];
+        if (c != kClassOn) continue;
+        if (!thinToo && t < triangles->m_aTriangles.size()) {
+          QmgVector3d corners[3];
+          for (int k = 0; k < 3; ++k) solid.GetPoint(triangles->m_aTriangles[t].Point(k), corners[k]);
+          if (FaceTriangle::IsTooThinToCut(corners, clearance)) continue;
+        }
+        c = pieceClass;
+      }
     } else if (face->m_eState == kFaceOn) {
       face->m_eState = pieceClass == kClassInside ? kFaceInside : kFaceOutside;
     }
@@ -169,6 +183,67 @@ bool UsedOnceEachWay(const uint64_t* first, const uint64_t* last, std::vector<ui
   return even;
 }
 
+// The triangles of three odd sides, p < q < r, each once, in the order a
+// look over each point's odd sides meets them: by p, then by the places of
+// q and of r among p's odd sides. Each is found from its point of the
+// fewest odd sides (then of the lowest offset), whose sides to points of
+// more are marked, so that a point of very many (the centre of a fan)
+// never has its sides crossed with themselves.
+std::vector<std::array<uint32_t, 3>> TrianglesOfOddSides(const std::map<uint32_t, std::vector<uint32_t>>& odd) {
+  std::vector<uint32_t> points;
+  points.reserve(odd.size());
+  for (const auto& entry : odd) points.push_back(entry.first);
+  auto number = [&](uint32_t point) {
+    return static_cast<uint32_t>(std::lower_bound(points.begin(), points.end(), point) - points.begin());
+  };
+  const auto n = static_cast<uint32_t>(points.size());
+  // Each point's sides to points of more sides, and the place of every
+  // side among its first point's sides, by the two numbers.
+  std::vector<uint32_t> degree(n), upStart(n + 1, 0), up;
+  std::vector<std::pair<uint64_t, uint32_t>> places;
+  uint32_t i = 0;
+  for (const auto& entry : odd) degree[i++] = static_cast<uint32_t>(entry.second.size());
+  auto before = [&](uint32_t a, uint32_t b) { return degree[a] != degree[b] ? degree[a] < degree[b] : a < b; };
+  i = 0;
+  for (const auto& [p, around] : odd) {
+    for (uint32_t k = 0; k < around.size(); ++k) {
+      const uint32_t j = number(around[k]);
+      if (j >= n || points[j] != around[k]) continue;
+      places.emplace_back((uint64_t{i} << 32) | j, k);
+      if (before(i, j)) up.push_back(j);
+    }
+    upStart[++i] = static_cast<uint32_t>(up.size());
+  }
+  std::sort(places.begin(), places.end());
+  auto place = [&](uint32_t a, uint32_t b) {
+    const uint64_t key = (uint64_t{a} << 32) | b;
+    const auto at = std::lower_bound(places.begin(), places.end(), std::make_pair(key, uint32_t{0}));
+    return at != places.end() && at->first == key ? at->second : 0xFFFFFFFFu;
+  };
+  constexpr uint32_t kNone = 0xFFFFFFFFu;
+  std::vector<uint32_t> mark(n, kNone);
+  // (p, place of q, place of r) and the triangle.
+  std::vector<std::pair<std::array<uint32_t, 3>, std::array<uint32_t, 3>>> found;
+  for (uint32_t a = 0; a < n; ++a) {
+    for (uint32_t k = upStart[a]; k < upStart[a + 1]; ++k) mark[up[k]] = a;
+    for (uint32_t k = upStart[a]; k < upStart[a + 1]; ++k) {
+      const uint32_t b = up[k];
+      for (uint32_t m = upStart[b]; m < upStart[b + 1]; ++m) {
+        const uint32_t c = up[m];
+        if (mark[c] != a) continue;
+        std::array<uint32_t, 3> t{a, b, c};
+        std::sort(t.begin(), t.end());
+        found.push_back({{t[0], place(t[0], t[1]), place(t[0], t[2])}, {points[t[0]], points[t[1]], points[t[2]]}});
+      }
+    }
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::array<uint32_t, 3>> triangles;
+  triangles.reserve(found.size());
+  for (const auto& entry : found) triangles.push_back(entry.second);
+  return triangles;
+}
+
 bool AllInsideOrOn(const Solid& solid) {
   for (const Face* face : solid.m_aFaces)
     if (face->m_eState != kFaceInside && face->m_eState != kFaceOn) return false;
@@ -268,6 +343,9 @@ void Solid::FillTriangularCracks() {
       look(start[b], start[b + 1]);
     }
   }
+  m_bSidesUnpaired = !odd.empty() || !uneven.empty() || !numbered;
+  m_aUnpairedPoints.clear();
+  if (numbered) m_aUnpairedPoints = uneven;
   // Without point numbers the sides cannot be told apart that way.
   if (!numbered) uneven.clear();
   if (odd.empty()) {
@@ -336,40 +414,33 @@ void Solid::FillTriangularCracks() {
           if (corner[j] && corner[kNextCorner[j]]) owner[Edge(tri.Point(j), tri.Point(kNextCorner[j]))] = triangles;
       }
   std::vector<std::pair<FaceTriangle*, size_t>> removed;
-  for (const auto& [p, around] : odd)
-    for (const uint32_t q : around) {
-      if (q <= p) continue;
-      for (const uint32_t r : around) {
-        if (r <= q) continue;
-        const auto& aroundQ = odd[q];
-        if (std::find(aroundQ.begin(), aroundQ.end(), r) == aroundQ.end()) continue;
-        if (const auto found = byCorners.find({p, q, r}); found != byCorners.end()) {
-          removed.push_back(found->second);
-          continue;
-        }
-        // Added the way its neighbours do not run along its sides.
-        FaceTriangle* face = nullptr;
-        TriangleVertexIndices gap;
-        const uint32_t corners[3] = {p, q, r};
-        for (int j = 0; j < 3 && face == nullptr; ++j) {
-          const uint32_t u = corners[j], v = corners[kNextCorner[j]], w = corners[kPreviousCorner[j]];
-          if (const auto at = owner.find(Edge(u, v)); at != owner.end() && usesOf(u, v) == 1) {
-            face = at->second;
-            gap.Point(0) = v;
-            gap.Point(1) = u;
-            gap.Point(2) = w;
-          } else if (const auto back = owner.find(Edge(v, u)); back != owner.end() && usesOf(u, v) == 1) {
-            face = back->second;
-            gap.Point(0) = u;
-            gap.Point(1) = v;
-            gap.Point(2) = w;
-          }
-        }
-        if (face == nullptr) continue;
-        face->m_aTriangles.push_back(gap);
-        face->m_aClasses.resize(face->m_aTriangles.size(), kClassNone);
+  for (const auto& [p, q, r] : TrianglesOfOddSides(odd)) {
+    if (const auto found = byCorners.find({p, q, r}); found != byCorners.end()) {
+      removed.push_back(found->second);
+      continue;
+    }
+    // Added the way its neighbours do not run along its sides.
+    FaceTriangle* face = nullptr;
+    TriangleVertexIndices gap;
+    const uint32_t corners[3] = {p, q, r};
+    for (int j = 0; j < 3 && face == nullptr; ++j) {
+      const uint32_t u = corners[j], v = corners[kNextCorner[j]], w = corners[kPreviousCorner[j]];
+      if (const auto at = owner.find(Edge(u, v)); at != owner.end() && usesOf(u, v) == 1) {
+        face = at->second;
+        gap.Point(0) = v;
+        gap.Point(1) = u;
+        gap.Point(2) = w;
+      } else if (const auto back = owner.find(Edge(v, u)); back != owner.end() && usesOf(u, v) == 1) {
+        face = back->second;
+        gap.Point(0) = u;
+        gap.Point(1) = v;
+        gap.Point(2) = w;
       }
     }
+    if (face == nullptr) continue;
+    face->m_aTriangles.push_back(gap);
+    face->m_aClasses.resize(face->m_aTriangles.size(), kClassNone);
+  }
   // Four of them round a thin quadrilateral, each of its corners on two of
   // them only: two slivers along the cut curve, one solid's and the
   // other's. Two triangles that cover it are one piece too many and go;
@@ -424,10 +495,30 @@ void Solid::FillTriangularCracks() {
   std::sort(removed.begin(), removed.end(), [](const auto& l, const auto& r) {
     return l.first != r.first ? l.first < r.first : l.second > r.second;
   });
-  for (const auto& [face, t] : removed) {
-    face->m_aTriangles.erase(face->m_aTriangles.begin() + static_cast<std::ptrdiff_t>(t));
-    face->m_aClasses.resize(face->m_aTriangles.size() + 1, kClassNone);
-    face->m_aClasses.erase(face->m_aClasses.begin() + static_cast<std::ptrdiff_t>(t));
+  if (std::adjacent_find(removed.begin(), removed.end()) == removed.end()) {
+    // Each triangle once: each face's go in one pass over it (the classes
+    // first sized to the triangles).
+    for (size_t i = 0; i < removed.size();) {
+      FaceTriangle* const face = removed[i].first;
+      std::vector<uint8_t> gone(face->m_aTriangles.size(), 0);
+      for (; i < removed.size() && removed[i].first == face; ++i) gone[removed[i].second] = 1;
+      face->m_aClasses.resize(face->m_aTriangles.size(), kClassNone);
+      size_t kept = 0;
+      for (size_t t = 0; t < gone.size(); ++t) {
+        if (gone[t] != 0) continue;
+        face->m_aTriangles[kept] = face->m_aTriangles[t];
+        face->m_aClasses[kept] = face->m_aClasses[t];
+        ++kept;
+      }
+      face->m_aTriangles.resize(kept);
+      face->m_aClasses.resize(kept);
+    }
+  } else {
+    for (const auto& [face, t] : removed) {
+      face->m_aTriangles.erase(face->m_aTriangles.begin() + static_cast<std::ptrdiff_t>(t));
+      face->m_aClasses.resize(face->m_aTriangles.size() + 1, kClassNone);
+      face->m_aClasses.erase(face->m_aClasses.begin() + static_cast<std::ptrdiff_t>(t));
+    }
   }
   CloseOrientedCracks(uneven);
 }
@@ -590,6 +681,27 @@ void Solid::CloseOrientedCracks(std::vector<uint32_t> uneven) {
   }
 }
 
+int32_t Solid::CheckTriangleFacesClosed() const {
+  if (!m_bSidesUnpaired) return 0;
+  std::vector<uint32_t> corners;
+  if (m_aUnpairedPoints.empty()) {
+    for (const Face* face : m_aFaces)
+      if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face))
+        for (const TriangleVertexIndices& t : triangles->m_aTriangles)
+          corners.insert(corners.end(), {t.Point(0), t.Point(1), t.Point(2)});
+    return CheckTriangleClosure(corners);
+  }
+  // The triangles with a side between two such points, those sides alone.
+  const OffsetSet suspects(m_aUnpairedPoints, m_pPool->GetNumberOfPoints());
+  const std::function<bool(uint32_t)> counted = [&](uint32_t p) { return suspects.Has(p); };
+  for (const Face* face : m_aFaces)
+    if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face))
+      for (const TriangleVertexIndices& t : triangles->m_aTriangles)
+        if (int{suspects.Has(t.Point(0))} + int{suspects.Has(t.Point(1))} + int{suspects.Has(t.Point(2))} >= 2)
+          corners.insert(corners.end(), {t.Point(0), t.Point(1), t.Point(2)});
+  return CheckTriangleClosure(corners, &counted);
+}
+
 int32_t Solid::CleanUpTriangleFaces() {
   for (size_t i = m_aFaces.size(); i-- > 0;) {
     auto* face = dynamic_cast<FaceTriangle*>(m_aFaces[i]);
@@ -623,6 +735,9 @@ int32_t Solid::Subtract(Solid& b, double tolerance, bool& touching) {
     if (const int32_t status = MergeFrom(b, true, true); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   CleanUpTriangleFaces();
   DumpPolygonFaces("after_SubstractOperation", this, &b);
+  // Closed operands leave a closed result, or a status.
+  if (m_bIsSolid != 0 && b.m_bIsSolid != 0)
+    if (const int32_t status = CheckTriangleFacesClosed(); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   return 0;
 }
 
@@ -641,20 +756,25 @@ int32_t Solid::Unite(Solid& b, double tolerance, bool& touching) {
       if (solid->m_pTriangleTree != nullptr) solid->m_pTriangleTree->MarkPointsMoved();
     return 0;
   }
-  ReclassifyOnPieces(*this, kClassOutside);
+  ReclassifyOnPieces(*this, kClassOutside, false, 4.0 * b.m_dTolerance);
   RemoveParts(2);
   if (const int32_t status = MergeFrom(b, false, false); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   if (m_aFaces.empty()) return TraceBoolean(-1, kUnit, __LINE__);
-  return CleanUpTriangleFaces();
+  if (const int32_t status = CleanUpTriangleFaces(); status != 0) return status;
+  if (m_bIsSolid != 0 && b.m_bIsSolid != 0)
+    if (const int32_t status = CheckTriangleFacesClosed(); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  return 0;
 }
 
 int32_t Solid::Intersect(Solid& b, double tolerance, bool& touching) {
   if (const int32_t status = Prepare(*this, b, tolerance, touching, false, false); status != 0)
     return TraceBoolean(status, kUnit, __LINE__);
-  ReclassifyOnPieces(*this, kClassInside);
+  ReclassifyOnPieces(*this, kClassInside, true, 0.0);
   RemoveParts(4);
   if (const int32_t status = MergeFrom(b, true, false); status != 0) return TraceBoolean(status, kUnit, __LINE__);
-  const int32_t status = CleanUpTriangleFaces();
+  int32_t status = CleanUpTriangleFaces();
+  if (status == 0 && m_bIsSolid != 0 && b.m_bIsSolid != 0)
+    if (status = CheckTriangleFacesClosed(); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   if (status == 0 && !m_aFaces.empty() && !EnclosesVolume(*this)) {
     for (Face* face : m_aFaces) delete face;
     m_aFaces.clear();

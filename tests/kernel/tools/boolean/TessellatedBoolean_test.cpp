@@ -634,18 +634,22 @@ Mesh TriangleRecords(const Mesh& m) {
 // made (a corner of neither operand, nor the centre of a triangle fanned)
 // on both: a cut point placed off the meshes' crossing moves the cut off
 // them. Sphere pairs in triangle mode and, one face record a triangle, in
-// polygon mode.
+// polygon mode. The union of the coarse sphere and the fine one in
+// triangle mode comes out open (a corner of the fine one lies just beyond
+// the tolerance from the coarse one's surface): it answers the status.
 TEST(TessellatedBoolean, CutPointsLieOnBothOperands) {
+  using QmKernelTools::Boolean::Tessellated::kQmBooleanResultNotClosed;
   struct Pair {
     const char* name;
     Mesh a, b;
+    bool unionOpen;  // in triangle mode
   };
   const Pair pairs[] = {
-      {"overlapping spheres", Sphere(0, 0, 0, 1, 24, 32), Sphere(1, 0.05, 0.02, 1, 24, 32)},
-      {"spheres in general position", Sphere(0, 0, 0, 1, 16, 24), Sphere(0.8, 0.3, 0.1, 1, 16, 24)},
-      {"small sphere on a large one", Sphere(0, 0, 0, 1, 30, 40), Sphere(0.37, 0.21, 0.93, 0.4, 12, 18)},
+      {"overlapping spheres", Sphere(0, 0, 0, 1, 24, 32), Sphere(1, 0.05, 0.02, 1, 24, 32), false},
+      {"spheres in general position", Sphere(0, 0, 0, 1, 16, 24), Sphere(0.8, 0.3, 0.1, 1, 16, 24), false},
+      {"small sphere on a large one", Sphere(0, 0, 0, 1, 30, 40), Sphere(0.37, 0.21, 0.93, 0.4, 12, 18), false},
       {"coarse sphere through a fine one", Sphere(0, 0, 0, 1, 22, 27),
-       Sphere(0.5676725, 0.7481598, -0.5346059, 0.8127013, 10, 8)},
+       Sphere(0.5676725, 0.7481598, -0.5346059, 0.8127013, 10, 8), true},
   };
   constexpr double kTolerance = 1e-5;  // the operations' own
   for (const Pair& pair : pairs)
@@ -655,7 +659,9 @@ TEST(TessellatedBoolean, CutPointsLieOnBothOperands) {
                      (k == 0 ? " unite" : k == 1 ? " subtract" : " intersect"));
         const Mesh a = mode == 0 ? TriangleRecords(pair.a) : pair.a, b = mode == 0 ? TriangleRecords(pair.b) : pair.b;
         QmCstPtr<Qm3DTessData> result;
-        ASSERT_EQ(RunBoolean(a, b, static_cast<Op>(k), mode, mode == 0, result), 0);
+        const int32_t status = RunBoolean(a, b, static_cast<Op>(k), mode, mode == 0, result);
+        if (pair.unionOpen && mode == 1 && k == 0 && status == kQmBooleanResultNotClosed) continue;
+        ASSERT_EQ(status, 0);
         ASSERT_NE(result.Get(), nullptr);
         std::set<std::array<float, 3>> corners;
         for (const Mesh* m : {&a, &b})
@@ -681,41 +687,92 @@ TEST(TessellatedBoolean, CutPointsLieOnBothOperands) {
 // about its apex, the apex inside the box or just beyond its top: the
 // results are closed and hold the volumes of the pyramid's parts (the
 // pyramid meets the box in its part between two heights, a copy of the
-// pyramid scaled about the apex less a smaller one).
+// pyramid scaled about the apex less a smaller one). With 3,000 sides the
+// cut is a polygon of sides so short that the slivers of the box's faces
+// between two of them and their chord lie within the tolerance of the
+// pyramid: the union takes them with the inside, and the pyramid less the
+// box, which would need them from the box, answers the status instead.
 TEST(TessellatedBoolean, BoxAgainstAFanOfThinTrianglesAboutOnePoint) {
+  using QmKernelTools::Boolean::Tessellated::kQmBooleanResultNotClosed;
   struct Apex {
     const char* name;
     double z, radius;
   };
-  const uint32_t n = 500;
-  for (const Apex& apex : {Apex{"apex inside", 0.5, 2.0}, Apex{"apex beyond the top", 1.05, 1.8}}) {
-    SCOPED_TRACE(apex.name);
-    const double top[3] = {0.1, 0.05, apex.z};
-    const Mesh pyramid = Pyramid(0, 0, -3, apex.radius, top, n);
-    const Mesh box = Box(-1, -1, -1, 1, 1, 1);
-    const double height = apex.z + 3;
-    const double whole = n / 2.0 * apex.radius * apex.radius * std::sin(2 * M_PI / n) * height / 3;
-    auto scale = [&](double z) { return std::max(0.0, apex.z - z) / height; };
-    const double common = whole * (std::pow(scale(-1), 3) - std::pow(scale(1), 3));
-    struct Run {
-      const char* name;
-      const Mesh* a;
-      const Mesh* b;
-      Op op;
-      double volume;
-    };
-    const Run runs[] = {{"unite", &box, &pyramid, Op::kUnite, 8 + whole - common},
-                        {"intersect", &box, &pyramid, Op::kIntersect, common},
-                        {"box less the pyramid", &box, &pyramid, Op::kSubtract, 8 - common},
-                        {"pyramid less the box", &pyramid, &box, Op::kSubtract, whole - common}};
-    for (const Run& run : runs) {
-      SCOPED_TRACE(run.name);
-      QmCstPtr<Qm3DTessData> result;
-      ASSERT_EQ(RunOperation(*run.a, *run.b, run.op, result), 0);
+  for (const uint32_t n : {500u, 3000u}) {
+    for (const Apex& apex : {Apex{"apex inside", 0.5, 2.0}, Apex{"apex beyond the top", 1.05, 1.8}}) {
+      SCOPED_TRACE(std::to_string(n) + " sides, " + apex.name);
+      const double top[3] = {0.1, 0.05, apex.z};
+      const Mesh pyramid = Pyramid(0, 0, -3, apex.radius, top, n);
+      const Mesh box = Box(-1, -1, -1, 1, 1, 1);
+      const double height = apex.z + 3;
+      const double whole = n / 2.0 * apex.radius * apex.radius * std::sin(2 * M_PI / n) * height / 3;
+      auto scale = [&](double z) { return std::max(0.0, apex.z - z) / height; };
+      const double common = whole * (std::pow(scale(-1), 3) - std::pow(scale(1), 3));
+      struct Run {
+        const char* name;
+        const Mesh* a;
+        const Mesh* b;
+        Op op;
+        double volume;
+      };
+      const Run runs[] = {{"unite", &box, &pyramid, Op::kUnite, 8 + whole - common},
+                          {"intersect", &box, &pyramid, Op::kIntersect, common},
+                          {"box less the pyramid", &box, &pyramid, Op::kSubtract, 8 - common},
+                          {"pyramid less the box", &pyramid, &box, Op::kSubtract, whole - common},
+                          {"pyramid united with the box", &pyramid, &box, Op::kUnite, 8 + whole - common}};
+      for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        QmCstPtr<Qm3DTessData> result;
+        const int32_t status = RunOperation(*run.a, *run.b, run.op, result);
+        if (n > 500 && run.a == &pyramid && run.op == Op::kSubtract && status == kQmBooleanResultNotClosed) continue;
+        ASSERT_EQ(status, 0);
+        ASSERT_NE(result.Get(), nullptr);
+        EXPECT_EQ(FreeEdgeCount(*result), 0u);
+        EXPECT_NEAR(Volume(*result), run.volume, 1e-5 * run.volume);
+      }
+    }
+  }
+}
+
+// Closed operands whose result the solid calls cannot close (slivers of
+// the cut within the tolerance of the other solid, on the other solid's
+// side) answer the driver's status, through the solids and through the
+// driver, never a success with an open result: a pyramid whose sides are a
+// fan of many thin triangles intersected with a box, and two spheres whose
+// union leaves a crack (a corner of one lies just beyond the tolerance
+// from the other's surface). A success is a closed result.
+TEST(TessellatedBoolean, AnOpenResultOfClosedSolidsIsAStatus) {
+  using QmKernelTools::Boolean::Tessellated::CheckResultClosure;
+  using QmKernelTools::Boolean::Tessellated::kQmBooleanResultNotClosed;
+  const double inside[3] = {0.1, 0.05, 0.5}, beyond[3] = {0.1, 0.05, 1.05};
+  struct Run {
+    const char* name;
+    Mesh a, b;
+    Op op;
+  };
+  const Run runs[] = {
+      {"fan apex inside", Pyramid(0, 0, -3, 2.0, inside, 3000), Box(-1, -1, -1, 1, 1, 1), Op::kIntersect},
+      {"fan apex beyond", Pyramid(0, 0, -3, 1.8, beyond, 1000), Box(-1, -1, -1, 1, 1, 1), Op::kIntersect},
+      {"spheres", Sphere(0, 0, 0, 1, 22, 27), Sphere(0.5676725, 0.7481598, -0.5346059, 0.8127013, 10, 8),
+       Op::kUnite},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    QmCstPtr<Qm3DTessData> result;
+    const int32_t status = RunOperation(run.a, run.b, run.op, result);
+    if (status == 0) {
       ASSERT_NE(result.Get(), nullptr);
       EXPECT_EQ(FreeEdgeCount(*result), 0u);
-      EXPECT_NEAR(Volume(*result), run.volume, 1e-5 * run.volume);
+      EXPECT_EQ(CheckResultClosure(*result), 0);
+    } else {
+      EXPECT_EQ(status, kQmBooleanResultNotClosed);
     }
+    Operation operation;
+    const auto base = Item(run.a), operand = Item(run.b);
+    ASSERT_EQ(operation.SetBaseItem(base.Get(), nullptr), 0);
+    ASSERT_EQ(operation.AddItem(operand.Get(), nullptr, run.op == Op::kUnite ? eUnite : eIntersect), 0);
+    QmCstPtr<Qm3DTessData> driven;
+    EXPECT_EQ(operation.Compute(1e-5, 1, false, driven), status);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "tessellation/QmFaceTessData.h"
 #include "tools/boolean/BorderSideClasses.h"
 #include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/MovedPoints.h"
 #include "tools/spacepartitionning/QmPointTriangleDistance.h"
 #include "tools/map/TessEdgeMap.h"
 #include "transformation/QmMatrix.h"
@@ -28,6 +30,7 @@ namespace {
 using QmKernelTools::Boolean::Tessellated::BorderSideClasses;
 using QmKernelTools::Boolean::Tessellated::BoxesAreDisjoint;
 using QmKernelTools::Boolean::Tessellated::FaceTriangle;
+using QmKernelTools::Boolean::Tessellated::MovedPoints;
 using QmKernelTools::Boolean::Tessellated::Solid;
 using namespace qm::test::boolean;  // NOLINT: the test solids
 
@@ -288,6 +291,48 @@ QmCstPtr<Solid> TwoPendingPieces(const std::array<QmgVector3d, 4>& points) {
   face->m_aTriangles = face->m_aSourceTriangles;
   face->m_aClasses.assign(2, 16);
   return pieces;
+}
+
+// A face whose kept triangles fall apart in two moves as two faces, each
+// holding those of the face's split points that are its own corners, in
+// the face's order: a copy of every one in each of the many faces a cut
+// can leave costs their product.
+TEST(TessellatedSolid, FacesAMoveMakesHoldTheSplitPointsOfTheirOwnCorners) {
+  Mesh apart;
+  apart.points = {0, 0, 0, 1, 0, 0, 0, 1, 0, 3, 0, 0, 4, 0, 0, 3, 1, 0};
+  apart.faces = {{0, 1, 2, 3, 4, 5}};
+  const QmCstPtr<Solid> source = MakeSolid(apart), target = MakeSolid(Box(10, 10, 10, 11, 11, 11));
+  ASSERT_NE(source.Get(), nullptr);
+  ASSERT_NE(target.Get(), nullptr);
+  auto* face = static_cast<FaceTriangle*>(source->m_aFaces[0]);
+  face->m_aTriangles = face->m_aSourceTriangles;
+  ASSERT_EQ(face->m_aTriangles.size(), 2u);
+  face->m_aClasses.assign(2, QmKernelTools::Boolean::Tessellated::kClassOutside);
+  const auto& kept = face->m_aTriangles;
+  face->m_aSplitPoints = {kept[0].Point(1), kept[0].Point(2), kept[1].Point(0)};
+  std::sort(face->m_aSplitPoints.begin(), face->m_aSplitPoints.end());
+  const std::vector<uint32_t> split = face->m_aSplitPoints;
+  const size_t before = target->m_aFaces.size();
+  MovedPoints pointMap(source->m_pPool->GetNumberOfPoints());
+  ASSERT_EQ(face->MoveTo(*target, false, QmKernelTools::Boolean::Tessellated::kClassOutside,
+                         QmKernelTools::Boolean::Tessellated::kFaceOutside, pointMap),
+            0);
+  ASSERT_EQ(target->m_aFaces.size(), before + 2);
+  size_t held = 0;
+  for (size_t f = before; f < target->m_aFaces.size(); ++f) {
+    const auto* made = static_cast<const FaceTriangle*>(target->m_aFaces[f]);
+    ASSERT_EQ(made->m_aTriangles.size(), 1u);
+    const auto& t = made->m_aTriangles[0];
+    const std::set<uint32_t> corners = {t.Point(0), t.Point(1), t.Point(2)};
+    // The face's split points moved with these corners, in its order.
+    std::vector<uint32_t> expected;
+    for (const uint32_t o : split)
+      if (const uint32_t* moved = pointMap.Find(o); moved != nullptr && corners.count(*moved) != 0)
+        expected.push_back(*moved);
+    EXPECT_EQ(made->m_aSplitPoints, expected);
+    held += made->m_aSplitPoints.size();
+  }
+  EXPECT_EQ(held, split.size());
 }
 
 // Two pieces of a face sharing an edge, the first inside the unit box:
