@@ -19,8 +19,7 @@
 #include <unordered_map>
 
 #include "base/QmKernelExport.h"
-
-class QmgSurface;
+#include "qmkgeom/QmgSurface.h"
 
 class QM_KERNEL_API QmSurfaceClosureTable {
  public:
@@ -37,12 +36,26 @@ class QM_KERNEL_API QmSurfaceClosureTable {
   static bool IsClosed(const QmgSurface& surface, bool uDirection);
   // The surface's GetCharacteristicSize().
   static double CharacteristicSize(const QmgSurface& surface);
+  // The surface's IsClosedWithin(uDirection, tolerance). The steps of a
+  // face ask it with several tolerances: the gaps between the two sides
+  // are measured once, as far along them as a question needs, and each
+  // question compares them with its tolerance in the test's order.
+  static bool IsClosedWithin(const QmgSurface& surface, bool uDirection, double tolerance);
 
  private:
+  // The sides' gaps of one direction as measured so far.
+  struct SideGaps {
+    int8_t known = -2;     // ClosureBeforeSamples's answer; -2: not asked yet
+    uint8_t measured = 0;  // gaps measured
+    bool failed = false;   // the sample after them could not be evaluated
+    double gap[QmgSurface::kClosureSamples + 1] = {};
+  };
   struct Answers {
     std::array<int8_t, 2> closed = {-1, -1};  // per direction: -1 not asked yet
     double size = -1.0;                       // not asked yet: negative
+    std::array<SideGaps, 2> sides;
   };
+  static bool IsClosedWithin(const QmgSurface& surface, bool uDirection, double tolerance, SideGaps& sides);
   static Answers* Held(const QmgSurface& surface);
 
   std::unordered_map<const QmgSurface*, Answers> m_oSurfaces;

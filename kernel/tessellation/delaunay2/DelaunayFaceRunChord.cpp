@@ -52,6 +52,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmParameterPairTable.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmSurfaceClosureTable.h"
 #include "tessellation/delaunay2/ChordReachOfSurface.h"
 #include "tessellation/delaunay2/QmDelaunayException.h"
 #include "tessellation/delaunay2/DelaunayFaceRun.h"
@@ -168,7 +169,7 @@ double QuarticChordPeak(double h1, double h2, double h3, double& at) {
 
 double DelaunayFaceRun::DistanceToSurface(const double xyz[3], const double scaledUV[2]) {
   if (m_surface == nullptr) return 0.0;
-  if (!(m_dCharacteristicSize > 0.0)) m_dCharacteristicSize = m_surface->GetCharacteristicSize();
+  if (!(m_dCharacteristicSize > 0.0)) m_dCharacteristicSize = QmSurfaceClosureTable::CharacteristicSize(*m_surface);
   const double scale = m_dModelScale;
   const QmgVector3d point(xyz[0] / scale, xyz[1] / scale, xyz[2] / scale);
   const QmgVector2d start(scaledUV[0] / m_mesh.stScaleU, scaledUV[1] / m_mesh.stScaleV);

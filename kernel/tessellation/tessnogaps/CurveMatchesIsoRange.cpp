@@ -13,5 +13,6 @@ bool CurveMatchesIsoRange(const QmgSurface& surface, const QmgDomain& domain, bo
   // A periodic direction that spans its period is closed exactly; the
   // sampled test alone refuses every surface unbounded in the other
   // direction (a cylinder or a cone), whose seam would then go unfilled.
-  return QmSurfaceClosureTable::IsClosed(surface, uDirection) || surface.IsClosedWithin(uDirection, tolerance);
+  return QmSurfaceClosureTable::IsClosed(surface, uDirection) ||
+         QmSurfaceClosureTable::IsClosedWithin(surface, uDirection, tolerance);
 }

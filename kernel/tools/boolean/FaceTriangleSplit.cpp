@@ -65,8 +65,10 @@ struct SplitLists {
 
 // A cut triangle of this many segments or more, with this many split
 // points or more in its face, finds the segments near each of them
-// through an index of their boxes.
-constexpr size_t kIndexedSegments = 32;
+// through an index of their boxes. Below it, the index's build and the
+// nodes of the points by x cost more than the look along every segment
+// (a triangle crossed by the fifty sides of a prism).
+constexpr size_t kIndexedSegments = 128;
 
 // The cut points of a side in the order of their parameter, those of one
 // parameter in their order: a few (the most) by insertion, without the
@@ -370,10 +372,6 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
       const bool scanned = segmentPoints.GetCount() <= kScannedSegmentPoints;
       sortedSegmentPoints.assign(segmentPoints.GetData(), segmentPoints.GetData() + segmentPoints.GetCount());
       if (!scanned) std::sort(sortedSegmentPoints.begin(), sortedSegmentPoints.end());
-      auto isSegmentPoint = [&](uint32_t o) {
-        return scanned ? std::find(sortedSegmentPoints.begin(), sortedSegmentPoints.end(), o) != sortedSegmentPoints.end()
-                       : std::binary_search(sortedSegmentPoints.begin(), sortedSegmentPoints.end(), o);
-      };
       for (uint32_t t = 0; t < created.GetCount(); ++t) {
         TriangleVertexIndices piece;
         for (int k = 0; k < 3; ++k) piece.Point(k) = created[t].m_aVertices[k].m_uiPoint;
@@ -402,7 +400,9 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
         for (int k = 0; k < 3; ++k) {
           const uint32_t o = piece.Point(k);
           const bool known =
-              o == source.Point(0) || o == source.Point(1) || o == source.Point(2) || isSegmentPoint(o);
+              o == source.Point(0) || o == source.Point(1) || o == source.Point(2) ||
+              (scanned ? std::find(sortedSegmentPoints.begin(), sortedSegmentPoints.end(), o) != sortedSegmentPoints.end()
+                       : std::binary_search(sortedSegmentPoints.begin(), sortedSegmentPoints.end(), o));
           if (!known && InsertSorted(m_aSplitPoints, o) && splitIndexed) {
             QmgVector3d p;
             m_pOwner->GetPoint(o, p);

@@ -57,8 +57,11 @@ class QM_KERNEL_API SegIntersect {
   // A record of many points (a triangle crossed by a fan of many faces)
   // finds them by their x for Contains, the look along them growing with
   // the square of the segments added: the points by x, kept by Add once
-  // they are kIndexedFrom; used while it holds every point.
-  static constexpr size_t kIndexedFrom = 64;
+  // they are kIndexedFrom; used while it holds every point. Each point
+  // there is a node of its own to allocate and free: below a hundred or so
+  // the look along costs less (a triangle crossed by the sides of a
+  // prism).
+  static constexpr size_t kIndexedFrom = 128;
   std::multimap<double, uint32_t> m_mByX;
   bool m_bUnindexed = false;
 };

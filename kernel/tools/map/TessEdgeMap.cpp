@@ -1,5 +1,7 @@
 #include "tools/map/TessEdgeMap.h"
 
+#include <new>
+#include <type_traits>
 #include <utility>
 
 #include "qmkgeom/QmKGeomTrace.h"
@@ -17,9 +19,14 @@ constexpr const char16_t* kUnit = u"tools/map/map_tess_edge";
 
 TessEdgeMap::~TessEdgeMap() = default;
 
+// A block's records are made one by one as they are taken and never
+// destroyed: they hold nothing to release.
+static_assert(std::is_trivially_destructible_v<TessEdgeSegment>);
+static_assert(alignof(TessEdgeSegment) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
 int32_t TessEdgeMap::AllocateBlock(uint32_t count) {
-  m_aBlocks.emplace_back(new TessEdgeSegment[count]);
-  m_pNextRecord = m_aBlocks.back().get();
+  m_aBlocks.emplace_back(new std::byte[size_t{count} * sizeof(TessEdgeSegment)]);
+  m_pNextRecord = reinterpret_cast<TessEdgeSegment*>(m_aBlocks.back().get());
   m_uiRecordsLeft = count;
   return 0;
 }
@@ -29,7 +36,7 @@ int32_t TessEdgeMap::AllocateBlock(uint32_t count) {
 [[gnu::always_inline]] inline TessEdgeSegment* TessEdgeMap::NewSegment() {
   if (m_uiRecordsLeft == 0) AllocateBlock(kBlockSize);
   --m_uiRecordsLeft;
-  return m_pNextRecord++;
+  return new (m_pNextRecord++) TessEdgeSegment;
 }
 
 void TessEdgeMap::Reserve(uint32_t count) {

@@ -2,10 +2,11 @@
 // QmKernelTools::Map::TessEdgeMap: the segments of the tessellated wires of
 // a 3D tessellation, each an unordered pair of points (coordinate offsets,
 // three times the point number) with the id of the wire it lies on. Records
-// come from blocks (of a thousand, or of the count reserved) and are freed
-// only with their block; the lists of each lower point are found through an
-// open-addressed table.
+// come from blocks (of a thousand, or of the count reserved), each record
+// made as it is taken, and are freed only with their block; the lists of
+// each lower point are found through an open-addressed table.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -92,7 +93,9 @@ class QM_KERNEL_API TessEdgeMap {
   // A table of at least twice the lists' count plus extra slots.
   void Rehash(uint32_t extra);
 
-  std::vector<std::unique_ptr<TessEdgeSegment[]>> m_aBlocks;
+  // The blocks' room, uninitialised: most maps take a few of a block's
+  // records, which are made as NewSegment hands them out.
+  std::vector<std::unique_ptr<std::byte[]>> m_aBlocks;
   TessEdgeSegment* m_pNextRecord = nullptr;
   uint32_t m_uiRecordsLeft = 0;
   uint32_t m_uiLastId = kNoId;

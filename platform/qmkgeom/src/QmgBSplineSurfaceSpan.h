@@ -23,6 +23,12 @@ inline bool QmgLocateSurfaceSpan(const QmgBSplineSurface& surface, int k, double
   if (!(x >= lo - tol && x <= hi + tol)) return false;
   x = std::clamp(x, lo, hi);
   *clamped = x;
+  if (n == p + 1) {
+    // One span (a Bezier patch's direction): the span FindSpan finds for
+    // every parameter of the range, its ends too.
+    *span = p;
+    return true;
+  }
   if (!(x > lo && x < hi)) {
     // At an end of the range (the first or last non-empty span).
     *span = QmgBSplineBasis::FindSpan(p, u, n, x, fromAbove);

@@ -554,24 +554,37 @@ bool QmgSurface::IsClosedInDirectionOfSize(bool uDirection, double* size) const 
   return IsClosedWithin(uDirection, 1e-9 * *size);
 }
 
-bool QmgSurface::IsClosedWithin(bool uDirection, double tolerance) const {
+int QmgSurface::ClosureBeforeSamples(bool uDirection) const {
   QmgDomain d = GetDomain();
-  if (d.IsEmpty() || IsUnbounded()) return false;
+  if (d.IsEmpty() || IsUnbounded()) return 0;
   const QmgParam1d* m = m_map[uDirection ? 0 : 1].Get();
-  if (m != nullptr && m->IsClosed()) return true;
-  const int n = 8;
-  for (int k = 0; k <= n; ++k) {
-    QmgVector3d a, b;
-    if (uDirection) {
-      double v = d.m_min.m_dY + (d.m_max.m_dY - d.m_min.m_dY) * k / n;
-      if (Evaluate(QmgVector2d(d.m_min.m_dX, v), &a) != 0 || Evaluate(QmgVector2d(d.m_max.m_dX, v), &b) != 0)
-        return false;
-    } else {
-      double u = d.m_min.m_dX + (d.m_max.m_dX - d.m_min.m_dX) * k / n;
-      if (Evaluate(QmgVector2d(u, d.m_min.m_dY), &a) != 0 || Evaluate(QmgVector2d(u, d.m_max.m_dY), &b) != 0)
-        return false;
-    }
-    if (!(Length(a - b) <= tolerance)) return false;
+  if (m != nullptr && m->IsClosed()) return 1;
+  return -1;
+}
+
+bool QmgSurface::ClosureSampleGap(bool uDirection, int k, double* gap) const {
+  const QmgDomain d = GetDomain();
+  const int n = kClosureSamples;
+  QmgVector3d a, b;
+  if (uDirection) {
+    double v = d.m_min.m_dY + (d.m_max.m_dY - d.m_min.m_dY) * k / n;
+    if (Evaluate(QmgVector2d(d.m_min.m_dX, v), &a) != 0 || Evaluate(QmgVector2d(d.m_max.m_dX, v), &b) != 0)
+      return false;
+  } else {
+    double u = d.m_min.m_dX + (d.m_max.m_dX - d.m_min.m_dX) * k / n;
+    if (Evaluate(QmgVector2d(u, d.m_min.m_dY), &a) != 0 || Evaluate(QmgVector2d(u, d.m_max.m_dY), &b) != 0)
+      return false;
+  }
+  *gap = Length(a - b);
+  return true;
+}
+
+bool QmgSurface::IsClosedWithin(bool uDirection, double tolerance) const {
+  const int known = ClosureBeforeSamples(uDirection);
+  if (known >= 0) return known == 1;
+  for (int k = 0; k <= kClosureSamples; ++k) {
+    double gap = 0.0;
+    if (!ClosureSampleGap(uDirection, k, &gap) || !(gap <= tolerance)) return false;
   }
   return true;
 }

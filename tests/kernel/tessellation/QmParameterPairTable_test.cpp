@@ -70,3 +70,57 @@ TEST(QmParameterPairTable, FindsEveryPairKeptThroughGrowthAndNothingElse) {
     EXPECT_EQ(found, table.GetCount());
   }
 }
+
+// A table made after others were dropped on the thread (taking their
+// slots) finds none of their pairs, only its own, whether the dropped ones
+// were small, grown past the first slots or beyond what the thread keeps,
+// and whether an older table is still alive beside it.
+TEST(QmParameterPairTable, ALaterTableFindsNothingTheDroppedOnesKept) {
+  const struct {
+    const char* what;
+    std::size_t dropped;  // pairs (a side x side grid) each dropped table kept
+    int tables;           // tables made and dropped before
+    bool olderAlive;      // a table of the same values lives on beside
+  } cases[] = {
+      {"one small table before", 5, 1, false},
+      {"many small tables before", 5, 40, false},
+      {"grown tables before", 20, 3, false},
+      {"tables beyond what the thread keeps", 40, 2, false},
+      {"an older table alive beside", 12, 2, true},
+  };
+  const double step = 1.0 / 7.0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmParameterPairTable<Kept> older(1u << 16);
+    if (c.olderAlive)
+      for (std::size_t i = 0; i < 6; ++i) older.Keep(double(i) * step, -1.0, ValueAt(i, 999));
+    for (int t = 0; t < c.tables; ++t) {
+      QmParameterPairTable<Kept> dropped(1u << 16);
+      for (std::size_t i = 0; i < c.dropped; ++i)
+        for (std::size_t j = 0; j < c.dropped; ++j) dropped.Keep(double(i) * step, double(j) * step, ValueAt(i, j));
+    }
+    QmParameterPairTable<Kept> table(1u << 16);
+    table.Reserve(3);
+    for (std::size_t i = 0; i < c.dropped; ++i)
+      for (std::size_t j = 0; j < c.dropped; ++j) EXPECT_EQ(table.Find(double(i) * step, double(j) * step), nullptr);
+    // Its own pairs, kept where the dropped ones were, are found with its values.
+    for (std::size_t i = 0; i < 3; ++i) table.Keep(double(i) * step, double(i) * step, ValueAt(i, i + 7));
+    EXPECT_EQ(table.GetCount(), 3u);
+    for (std::size_t i = 0; i < c.dropped; ++i)
+      for (std::size_t j = 0; j < c.dropped; ++j) {
+        const Kept* k = table.Find(double(i) * step, double(j) * step);
+        if (i == j && i < 3) {
+          ASSERT_NE(k, nullptr);
+          EXPECT_EQ(k->xyz[2], ValueAt(i, i + 7).xyz[2]);
+        } else {
+          EXPECT_EQ(k, nullptr);
+        }
+      }
+    if (c.olderAlive)
+      for (std::size_t i = 0; i < 6; ++i) {
+        const Kept* k = older.Find(double(i) * step, -1.0);
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->xyz[2], ValueAt(i, 999).xyz[2]);
+      }
+  }
+}

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgPlane.h"
@@ -97,6 +99,59 @@ TEST(QmSurfaceClosureTable, ClosureOfEveryKindOfDirection) {
   EXPECT_TRUE(endless->IsClosedInDirection(true));
   EXPECT_FALSE(endless->IsClosedInDirection(false));
   EXPECT_FALSE(endlessPlane->IsClosedInDirection(true) || endlessPlane->IsClosedInDirection(false));
+}
+
+// The table answers IsClosedWithin as the surface does for any order of
+// tolerances, its closure questions among them: an open cone whose sides
+// lie farther apart along its length (a tolerance passes the first gaps
+// and fails a later one, so a question measures more gaps than the ones
+// before it), a periodic direction over its period, a B-spline tube closed
+// without a period, and an unbounded plane.
+TEST(QmSurfaceClosureTable, ClosedWithinAsTheSurfaceForAnyTolerances) {
+  QmgCountedPtr<QmgSurface> cone, cylinder, endlessPlane;
+  ASSERT_EQ(QmgCone::Create(QmgAxis2Placement(), 1.0, 30.0, &cone), 0u);
+  ASSERT_EQ(cone->SetDomain(QmgDomain(0.0, 0.0, 350.0, 4.0)), 0u);
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &cylinder), 0u);
+  ASSERT_EQ(cylinder->SetDomain(QmgDomain(0.0, 0.0, 360.0, 2.0)), 0u);
+  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &endlessPlane), 0u);
+  QmgCountedPtr<QmgBSplineSurface> tube;
+  ASSERT_EQ(cylinder->ConvertToNurbs(nullptr, nullptr, &tube), 0u);
+  // The cone's gaps across u, first and last: tolerances below, between
+  // and above them.
+  double first = 0.0, last = 0.0;
+  ASSERT_EQ(cone->ClosureBeforeSamples(true), -1);
+  ASSERT_TRUE(cone->ClosureSampleGap(true, 0, &first));
+  ASSERT_TRUE(cone->ClosureSampleGap(true, QmgSurface::kClosureSamples, &last));
+  ASSERT_GT(last, 2.0 * first);
+  const double between = 0.5 * (first + last);
+  const std::vector<double> orders[] = {{0.5 * first, between, 2.0 * last, first, last, 0.0},
+                                        {2.0 * last, 0.5 * first, between},
+                                        {between, between, last, 0.5 * first}};
+  const struct {
+    const char* name;
+    const QmgSurface* surface;
+  } cases[] = {{"cone", cone.Get()}, {"cylinder", cylinder.Get()}, {"tube", tube.Get()}, {"endless plane", endlessPlane.Get()}};
+  for (const auto& c : cases)
+    for (const std::vector<double>& tolerances : orders)
+      for (const bool closureFirst : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.name << ", " << tolerances.size() << " tolerances"
+                                        << (closureFirst ? ", closure asked first" : ""));
+        QmSurfaceClosureTable table;
+        table.Add(c.surface);
+        for (const bool u : {true, false}) {
+          if (closureFirst) {
+            EXPECT_EQ(QmSurfaceClosureTable::IsClosed(*c.surface, u), c.surface->IsClosedInDirection(u));
+          }
+          for (const double tolerance : tolerances)
+            EXPECT_EQ(QmSurfaceClosureTable::IsClosedWithin(*c.surface, u, tolerance),
+                      c.surface->IsClosedWithin(u, tolerance))
+                << u << " " << tolerance;
+          EXPECT_EQ(QmSurfaceClosureTable::IsClosed(*c.surface, u), c.surface->IsClosedInDirection(u));
+        }
+      }
+  // The cone's answers do change with the tolerance.
+  EXPECT_FALSE(cone->IsClosedWithin(true, between));
+  EXPECT_TRUE(cone->IsClosedWithin(true, 2.0 * last));
 }
 
 // An inner table answers for its own surfaces only and puts the outer one

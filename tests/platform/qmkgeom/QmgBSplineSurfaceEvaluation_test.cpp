@@ -83,13 +83,15 @@ struct Net {
   QmgCountedPtr<QmgBSplineSurface> surface;
 };
 
-Net MakeNet(const Case& c, std::mt19937& random) {
+// oneSpan: a single span in each direction (a Bezier patch, clamped or
+// not).
+Net MakeNet(const Case& c, std::mt19937& random, bool oneSpan = false) {
   Net net;
   net.p = c.p;
   net.q = c.q;
   // Enough points for a few spans, and the double interior knot.
-  net.ns = c.p + 4;
-  net.nt = c.q + 3;
+  net.ns = c.p + (oneSpan ? 1 : 4);
+  net.nt = c.q + (oneSpan ? 1 : 3);
   net.u = MakeKnots(c.knots, c.p, net.ns, random);
   net.v = MakeKnots(c.knots, c.q, net.nt, random);
   std::uniform_real_distribution<double> coordinate(-2.0, 2.0), weight(0.4, 2.5);
@@ -286,6 +288,30 @@ TEST(QmgBSplineSurfaceEvaluation, EndsAndBothSidesOfTheKnots) {
       ExpectMatchesReference(net, us.front(), vs.back(), side, !side, c.Name() + ", a knot in both directions");
       if (::testing::Test::HasFailure()) return;
     }
+  }
+}
+
+// Nets of one span in both directions (the faces of many models are such
+// patches): the ends of the range from either side, and inside.
+TEST(QmgBSplineSurfaceEvaluation, NetsOfOneSpan) {
+  std::mt19937 random(31);
+  for (const Case& c : Cases()) {
+    // (A single span of degree 13 leaves the reference's sums over the
+    // whole net rounded beyond the comparison's margin.)
+    if (c.knots == Knots::kPeriodic || c.p > 12) continue;
+    Net net = MakeNet(c, random, true);
+    ASSERT_TRUE(net.surface) << c.Name();
+    const double u0 = net.u[net.p], u1 = net.u[net.ns], v0 = net.v[net.q], v1 = net.v[net.nt];
+    std::uniform_real_distribution<double> pu(u0, u1), pv(v0, v1);
+    const double us[] = {u0, u1, pu(random), pu(random)}, vs[] = {v0, v1, pv(random), pv(random)};
+    for (const bool side : {true, false})
+      for (const double x : us)
+        for (const double y : vs) {
+          ExpectMatchesReference(net, x, y, side, !side,
+                                 c.Name() + ", one span at (" + std::to_string(x) + ", " + std::to_string(y) + ")" +
+                                     (side ? " from above" : " from below"));
+          if (::testing::Test::HasFailure()) return;
+        }
   }
 }
 

@@ -257,7 +257,17 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   // when positive, is taken as GetCharacteristicSize()'s answer; otherwise
   // the size is sampled if the test needs it and stored there.
   bool IsClosedInDirectionOfSize(bool uDirection, double* size) const;
+  // Within the tolerance: the two opposite sides' points at kClosureSamples
+  // + 1 places along them lie no farther apart (a direction closed by its
+  // map is closed; an empty or unbounded domain is not).
   bool IsClosedWithin(bool uDirection, double tolerance) const;
+  // IsClosedWithin's steps, for a caller that keeps the sides' gaps for
+  // several tolerances: its answer before any sample (1 closed, 0 not,
+  // -1 the sides to be compared), and the gap at sample k (0 to
+  // kClosureSamples; false where a side's point cannot be evaluated).
+  static constexpr int kClosureSamples = 8;
+  int ClosureBeforeSamples(bool uDirection) const;
+  bool ClosureSampleGap(bool uDirection, int k, double* gap) const;
   bool IsClosed() const { return IsClosedInDirection(true) || IsClosedInDirection(false); }
   bool TestWithTolerance(bool uDirection, double tolerance) const { return IsClosedWithin(uDirection, tolerance); }
   // A direction whose domain reaches the unbounded marker.
