@@ -41,7 +41,8 @@ constexpr size_t kKeptOutputEntries = size_t{1} << 16;
 
 bool OutputListsGrown(const OutputLists& l) {
   return l.translated.capacity() > kKeptOutputEntries || l.points.capacity() > kKeptOutputEntries ||
-         l.splitPlaces.capacity() > kKeptOutputEntries;
+         l.splitPlaces.capacity() > kKeptOutputEntries || l.splitPoints.capacity() > kKeptOutputEntries ||
+         l.places.capacity() > kKeptOutputEntries || l.faces.capacity() > kKeptOutputEntries;
 }
 
 struct WorkingChain {
