@@ -547,9 +547,7 @@ bool QmgSurface::IsClosedInDirectionOfSize(bool uDirection, double* size) const 
   // The answers IsClosedWithin gives before it compares the sides need no
   // tolerance: the size that scales it (a grid of evaluations) is sampled
   // only for sides that are compared.
-  const QmgDomain d = GetDomain();
-  if (d.IsEmpty() || IsUnbounded()) return false;
-  if (m->IsClosed()) return true;
+  if (const int known = ClosureBeforeSamples(uDirection); known >= 0) return known == 1;
   if (!(*size > 0.0)) *size = GetCharacteristicSize();
   return IsClosedWithin(uDirection, 1e-9 * *size);
 }
