@@ -111,8 +111,9 @@ class QM_KERNEL_API QmMarkup : public QmStep {
   // markup tessellation is not available yet).
   uint32_t EnsureTessellation(const QmGraphicParameters& parameters);
   // Lays the markup out and draws it into its drawing through the markup
-  // tessellation (flag handed through). Its status; 0xFFFFFFFF when the
-  // markup tessellation is not available.
+  // tessellation; flag true is a second pass, which leaves a drawing
+  // already made as it is and only makes the text item again. Its status;
+  // 0xFFFFFFFF when the markup tessellation is not available.
   uint32_t Tessellate(const QmMarkupTessParam& parameters, bool flag);
   // The markup's validation properties into record (reset first): the
   // area and curve length of the curves, faces, edges and B-rep models its

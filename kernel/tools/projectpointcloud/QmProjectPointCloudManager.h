@@ -70,7 +70,8 @@ class QM_KERNEL_API QmProjectPointCloudManager : public QmgCountedObjectWithType
 
   // Projects the points (normals: one per point, read in orientation mode
   // only; may be null) and writes one record per point into results. On
-  // threadCount threads (0 counts as 1, never more than points).
+  // threadCount threads (0 counts as 1, never more than points nor than
+  // the machine's hardware threads).
   // edgeDistance: how near the boundary a projection is taken onto the
   // boundary edges; offset: the expected distance of the points from the
   // model; orientation: prefer faces facing the point, within

@@ -19,7 +19,7 @@ namespace QmKernelTools::Sewing {
 // counted reference to each result: the models that need no sewing
 // themselves, and the new ones (whose only holder it then is). 0 with
 // output filled (emptied first); 20 for a tolerance not greater
-// than 0 or not a number (output untouched); 200 for a null input model;
+// than 0, infinite or not a number (output untouched); 200 for a null input model;
 // 300 when the progress asked to stop; 301 for an unexpected exception;
 // 305 when memory ran out; a failing step's status. On every failure but
 // the bad tolerance the output is emptied.
