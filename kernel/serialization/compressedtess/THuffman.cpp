@@ -1,6 +1,7 @@
 #include "serialization/compressedtess/THuffman.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 template <class T>
@@ -355,9 +356,10 @@ bool THuffman<T>::DecodeByTable(uint32_t n, uint32_t& k) {
       if (n - k >= kRun) {
         const Run& run = runs[static_cast<std::size_t>((window >> used) & mask)];
         if (run.count != 0) {
-          // Every slot is written, kRun symbols being left; those past
+          // Every slot is written, kRun symbols being left, as one block
+          // (a few moves instead of a load and store a symbol); those past
           // the count are written again next or cut back on the way out.
-          for (uint32_t i = 0; i < kRun; ++i) out[i] = run.symbol[i];
+          std::memcpy(out, run.symbol, sizeof run.symbol);
           out += run.count;
           k += run.count;
           used += run.bits;

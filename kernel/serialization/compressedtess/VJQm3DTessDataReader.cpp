@@ -790,41 +790,47 @@ struct VJQm3DTessDataReader::Impl {
     static constexpr int kKept[3] = {0, 1, 2};
     return swapped ? kSwapped : kKept;
   }
+  // The corners go in the order of WrittenCorners: the first, then the
+  // second and third or the third and second.
   void WriteEntries(const int32_t c[3], bool swapped, uint32_t ti) {
-    const int* written = WrittenCorners(swapped);
+    const uint32_t k1 = swapped ? 2u : 1u, k2 = 3u - k1;
+    const uint32_t normal = 9 * ti;
     unsigned int* entry = entries.GetData() + 6 * static_cast<size_t>(ti);
-    for (int j = 0; j < 3; ++j) {
-      const int k = written[j];
-      entry[2 * j] = 9 * ti + 3 * static_cast<uint32_t>(k);
-      entry[2 * j + 1] = 3 * static_cast<uint32_t>(c[k]);
-    }
+    entry[0] = normal;
+    entry[1] = 3 * static_cast<uint32_t>(c[0]);
+    entry[2] = normal + 3 * k1;
+    entry[3] = 3 * static_cast<uint32_t>(c[k1]);
+    entry[4] = normal + 3 * k2;
+    entry[5] = 3 * static_cast<uint32_t>(c[k2]);
   }
   // The corner normals of triangle ti (vertices c) to the output, in
   // corner order, and its winding: the one that agrees with them. kept:
-  // the triangle kept, null when its entries are written directly.
-  void WriteTriangle(const int32_t c[3], const PrcPt n[3], uint32_t ti, DecodedTriangle* kept) {
+  // the triangle kept, null when its entries are written directly. The
+  // normals are named by pointer: those of coded primaries are read where
+  // they are kept, not copied first.
+  void WriteTriangle(const int32_t c[3], const PrcPt* const n[3], uint32_t ti, DecodedTriangle* kept) {
     QmTArray<float>& out = normals.p->m_aValues;
     if (out.GetCapacity() - out.GetCount() >= 9) {
       // The array was made for every triangle: written in place.
       float* to = out.GetData() + out.GetCount();
       for (int k = 0; k < 3; ++k) {
-        to[3 * k] = static_cast<float>(n[k].x);
-        to[3 * k + 1] = static_cast<float>(n[k].y);
-        to[3 * k + 2] = static_cast<float>(n[k].z);
+        to[3 * k] = static_cast<float>(n[k]->x);
+        to[3 * k + 1] = static_cast<float>(n[k]->y);
+        to[3 * k + 2] = static_cast<float>(n[k]->z);
       }
       out.m_uiCount += 9;
     } else {
       for (int k = 0; k < 3; ++k) {
-        out.Append(static_cast<float>(n[k].x));
-        out.Append(static_cast<float>(n[k].y));
-        out.Append(static_cast<float>(n[k].z));
+        out.Append(static_cast<float>(n[k]->x));
+        out.Append(static_cast<float>(n[k]->y));
+        out.Append(static_cast<float>(n[k]->z));
       }
     }
     const PrcPt& p0 = positions[static_cast<size_t>(c[0])];
     const PrcPt& p1 = positions[static_cast<size_t>(c[1])];
     const PrcPt& p2 = positions[static_cast<size_t>(c[2])];
     const PrcPt g = (p2 - p1).Cross(p1 - p0);
-    const PrcPt sum = n[0] + n[1] + n[2];
+    const PrcPt sum = *n[0] + *n[1] + *n[2];
     const bool swapped = g.Dot(sum) >= 0.0;
     if (kept != nullptr)
       kept->swapped = swapped;
@@ -838,9 +844,9 @@ struct VJQm3DTessDataReader::Impl {
       const WaitingTriangle& w = waitingTriangles[waitingFirst];
       if (!everything && (w.number[0] >= firstWaiting || w.number[1] >= firstWaiting || w.number[2] >= firstWaiting))
         return;
-      const PrcPt n[3] = {primaryNormals[static_cast<size_t>(w.number[0])],
-                          primaryNormals[static_cast<size_t>(w.number[1])],
-                          primaryNormals[static_cast<size_t>(w.number[2])]};
+      const PrcPt* const n[3] = {&primaryNormals[static_cast<size_t>(w.number[0])],
+                                 &primaryNormals[static_cast<size_t>(w.number[1])],
+                                 &primaryNormals[static_cast<size_t>(w.number[2])]};
       WriteTriangle(w.c, n, w.ti, w.kept);
       waitingFirst = (waitingFirst + 1) % kWaitingTriangles;
       --waitingCount;
@@ -916,7 +922,8 @@ struct VJQm3DTessDataReader::Impl {
     } else {
       if (static_cast<size_t>(ti) >= r.m_aFlipBits.size()) return false;
       o = r.m_aFlipBits[static_cast<size_t>(ti)];
-      const PrcPt n[3] = {o != 0 ? -nT : nT, o != 0 ? -nT : nT, o != 0 ? -nT : nT};
+      const PrcPt own = o != 0 ? -nT : nT;
+      const PrcPt* const n[3] = {&own, &own, &own};
       WriteTriangle(t.c, n, static_cast<uint32_t>(ti), direct ? nullptr : &t);
     }
     if (r.m_aTexFlags[f] != 0 && !DecodeTexCoords(t, abc)) return false;

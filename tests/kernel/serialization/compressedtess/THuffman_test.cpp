@@ -363,3 +363,32 @@ TEST(THuffman, ShortCodesDecodeSeveralAtATimeAsCodeByCode) {
     }
   }
 }
+
+// Sixteen-bit symbols of short codes take several codes a lookup too: each
+// comes back whole (both of its bytes), signed or not, whatever the count
+// left at the end of the section.
+TEST(THuffman, ShortCodesOfSixteenBitSymbolsComeBackWhole) {
+  const struct {
+    const char* name;
+    uint8_t width;
+    bool unsignedSymbols;
+    std::vector<short> values;  // equally frequent
+    uint32_t count;
+  } cases[] = {
+      {"two wide values", 16, true, {0x1234, static_cast<short>(0xFEDC)}, 16384 + 2},
+      {"four signed values", 12, false, {-2048, -1, 1, 2047}, 20000},
+      {"three values, a count of no whole lookups", 10, true, {3, 513, 1000}, 16384 + 7},
+      {"eight angle codes", 10, true, {0, 1, 255, 256, 511, 512, 767, 1023}, 30001},
+  };
+  for (const auto& c : cases) {
+    std::mt19937 random(41);
+    std::vector<short> symbols(c.count);
+    for (short& s : symbols) s = c.values[random() % c.values.size()];
+    THuffman<short> encoder(c.width, c.unsignedSymbols, symbols);
+    ASSERT_TRUE(encoder.Encode()) << c.name;
+    ASSERT_LE(encoder.GetMaximalCodeLength(), 4) << c.name;
+    THuffman<short> decoder(c.width, c.unsignedSymbols, encoder.GetBits());
+    ASSERT_TRUE(decoder.Decode()) << c.name;
+    EXPECT_EQ(decoder.GetSymbols(), symbols) << c.name;
+  }
+}
