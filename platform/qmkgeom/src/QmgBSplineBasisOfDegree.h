@@ -22,6 +22,10 @@ namespace qmg_bspline {
 // Loops of a length known at compile time are unrolled whole (GCC's -O2
 // does not unroll loops that grow the code): the sums stay in registers.
 #define QMG_UNROLL _Pragma("GCC unroll 8")
+// The loops of the basis run up to 13 times (degree 12), and are unrolled
+// whole at every fixed degree: with 8, a loop of more turns (degrees 8 to
+// 12) stays a loop, its values going through memory.
+#define QMG_UNROLL_BASIS _Pragma("GCC unroll 16")
 
 constexpr uint32_t kMaxBasis = kQmgBSplineMaxDegree + 1;
 
@@ -82,14 +86,14 @@ constexpr uint32_t TriangleIndex(uint32_t j, uint32_t r) { return j * (j - 1) / 
 // not depend on the values being built, so they are all formed first.
 [[gnu::always_inline]] inline void Differences(const double* u, uint32_t span, uint32_t p, double x, double* left,
                                                double* right, double* difference) {
-  QMG_UNROLL
+  QMG_UNROLL_BASIS
   for (uint32_t j = 1; j <= p; ++j) {
     left[j] = x - u[span + 1 - j];
     right[j] = u[span + j] - x;
   }
-  QMG_UNROLL
+  QMG_UNROLL_BASIS
   for (uint32_t j = 1; j <= p; ++j)
-    QMG_UNROLL
+    QMG_UNROLL_BASIS
     for (uint32_t r = 0; r < j; ++r) difference[TriangleIndex(j, r)] = right[r + 1] + left[j - r];
 }
 
@@ -108,10 +112,10 @@ template <uint32_t kP, bool kFirst>
   Differences(u, span, p, x, left, right, difference);
   const double factor = static_cast<double>(p);
   values[0] = 1.0;
-  QMG_UNROLL
+  QMG_UNROLL_BASIS
   for (uint32_t j = 1; j <= p; ++j) {
     double saved = 0.0, previous = 0.0;
-    QMG_UNROLL
+    QMG_UNROLL_BASIS
     for (uint32_t r = 0; r < j; ++r) {
       const double temp = Quotient(values[r], difference[TriangleIndex(j, r)]);
       if (kFirst && j == p) {
@@ -181,10 +185,10 @@ template <uint32_t kP, uint32_t kOrder>
   // ndu[r * w + j]: N[span - j + r, j], the functions of degree j.
   double ndu[kRoom * kRoom];
   ndu[0] = 1.0;
-  QMG_UNROLL
+  QMG_UNROLL_BASIS
   for (uint32_t j = 1; j <= p; ++j) {
     double saved = 0.0;
-    QMG_UNROLL
+    QMG_UNROLL_BASIS
     for (uint32_t r = 0; r < j; ++r) {
       const double temp = Quotient(ndu[r * w + (j - 1)], difference[TriangleIndex(j, r)]);
       ndu[r * w + j] = saved + right[r + 1] * temp;
@@ -192,16 +196,16 @@ template <uint32_t kP, uint32_t kOrder>
     }
     ndu[j * w + j] = saved;
   }
-  QMG_UNROLL
+  QMG_UNROLL_BASIS
   for (uint32_t j = 0; j <= p; ++j) ders[j] = ndu[j * w + p];
   // a[k & 1]: the coefficients of level k, from those of level k - 1
   // (each read follows its write, which the compiler cannot tell at every
   // fixed degree: the warning is off for this function).
   double a[2][kRoom];
-  QMG_UNROLL
+  QMG_UNROLL_BASIS
   for (uint32_t r = 0; r <= p; ++r) {
     a[0][0] = 1.0;
-    QMG_UNROLL
+    QMG_UNROLL_BASIS
     for (uint32_t k = 1; k <= order; ++k) {
       double* next = a[k & 1];
       const double* last = a[(k - 1) & 1];
@@ -217,7 +221,7 @@ template <uint32_t kP, uint32_t kOrder>
       }
       const int j1 = rk >= -1 ? 1 : -rk;
       const int j2 = r <= pk + 1 ? static_cast<int>(k) - 1 : static_cast<int>(p - r);
-      QMG_UNROLL
+      QMG_UNROLL_BASIS
       for (int j = j1; j <= j2; ++j) {
         next[j] = Quotient(last[j] - last[j - 1], level[rk + j]);
         d += next[j] * ndu[(rk + j) * w + pk];
@@ -230,9 +234,9 @@ template <uint32_t kP, uint32_t kOrder>
     }
   }
   double factor = static_cast<double>(p);
-  QMG_UNROLL
+  QMG_UNROLL_BASIS
   for (uint32_t k = 1; k <= order; ++k) {
-    QMG_UNROLL
+    QMG_UNROLL_BASIS
     for (uint32_t j = 0; j <= p; ++j) ders[k * w + j] *= factor;
     factor *= static_cast<double>(p - k);
   }
