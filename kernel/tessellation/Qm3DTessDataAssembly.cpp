@@ -54,6 +54,13 @@ uint64_t WirePointCount(const QmSolidFaceTessData& face) {
   return count;
 }
 
+// The entries the face's record appends to the triangulated indexes: a
+// normal and a point for each corner of a triangle (and a texture index
+// with textures) and for each strip vertex.
+uint64_t TriangulatedEntryCount(const QmSolidFaceTessData& face, bool textured) {
+  return 3ull * face.m_aTriangles.GetCount() * (textured ? 3u : 2u) + 2ull * face.m_aStripVertices.GetCount();
+}
+
 // Room for count more entries; never cuts what the array holds.
 template <class T>
 void ReserveMore(QmTArray<T>& array, uint64_t count) {
@@ -141,7 +148,8 @@ uint32_t Qm3DTessData::SetFromArrayOfTessData(QmArrayOfTessData& faces, const Qm
     const QmSolidFaceTessData* face = FaceAt(faces, f);
     if (face == nullptr) continue;
     wirePoints += WirePointCount(*face);
-    triangulated += 3ull * (face->m_aTriangles.GetCount() + face->m_aStripVertices.GetCount());
+    const QmTArray<uint32_t>* textures = faceTextures != nullptr ? faceTextures[f] : nullptr;
+    triangulated += TriangulatedEntryCount(*face, textures != nullptr && textures->GetCount() != 0);
   }
   ReserveMore(m_aWireIndexes, wirePoints);
   ReserveMore(m_aTriangulatedIndexes, triangulated);

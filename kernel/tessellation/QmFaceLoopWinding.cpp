@@ -48,14 +48,21 @@ bool Period(const QmgSurface& surface, int axis, double& lo, double& period) {
 }
 
 // The loops go round direction axis in pairs, or an odd number of them
-// round a pole the face holds inside.
-bool LoopsGoRound(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis, double tolerance) {
-  double lo = 0.0, period = 0.0;
-  if (!Period(surface, axis, lo, period)) return false;
-  const uint32_t winding = CountWindingLoops(face, lo, lo + period, axis);
+// round a pole the face holds inside; winding: how many go round it.
+bool WindingLoopsGoRound(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis, double tolerance,
+                         uint32_t winding) {
   if (winding == 0) return false;
   return winding % 2 == 0 || LoopsMissEveryPole(face, surface, axis, tolerance);
 }
+
+bool LoopsGoRound(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis, double tolerance) {
+  double lo = 0.0, period = 0.0;
+  if (!Period(surface, axis, lo, period)) return false;
+  return WindingLoopsGoRound(face, surface, axis, tolerance, CountWindingLoops(face, lo, lo + period, axis));
+}
+
+bool SpansSeamBetweenLoops(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis, double tolerance,
+                           uint32_t winding);
 
 }  // namespace
 
@@ -74,14 +81,24 @@ uint32_t CountWindingLoops(const QmSolidFaceTessData& face, double lo, double hi
 
 bool FaceSpansSeamBetweenLoops(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis,
                                double tolerance) {
+  double lo = 0.0, period = 0.0;
+  if ((axis != 0 && axis != 1) || !Period(surface, axis, lo, period)) return false;
+  return SpansSeamBetweenLoops(face, surface, axis, tolerance, CountWindingLoops(face, lo, lo + period, axis));
+}
+
+namespace {
+
+// FaceSpansSeamBetweenLoops for a direction axis whose period the surface
+// has, winding being how many loops go round it.
+bool SpansSeamBetweenLoops(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis, double tolerance,
+                           uint32_t winding) {
   // The side a loop keeps comes from its direction byte: a record without
   // one for every loop tells none.
-  if ((axis != 0 && axis != 1) || face.m_aLoopFlags.GetCount() < face.m_aLoops.m_uiCount) return false;
+  if (face.m_aLoopFlags.GetCount() < face.m_aLoops.m_uiCount) return false;
   const int other = 1 - axis;
   double lo = 0.0, period = 0.0, otherLo = 0.0, otherPeriod = 0.0;
   if (!Period(surface, axis, lo, period) || !Period(surface, other, otherLo, otherPeriod)) return false;
-  if (CountWindingLoops(face, lo, lo + period, axis) != 0 || !LoopsGoRound(face, surface, other, tolerance))
-    return false;
+  if (winding != 0 || !LoopsGoRound(face, surface, other, tolerance)) return false;
   // The loop round the other direction lowest in this one, and which side
   // of it the face keeps.
   bool found = false, keepsLowSide = false;
@@ -118,6 +135,8 @@ bool FaceSpansSeamBetweenLoops(const QmSolidFaceTessData& face, const QmgSurface
   }
   return found && keepsLowSide;
 }
+
+}  // namespace
 
 bool LoopsMissEveryPole(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis, double tolerance) {
   if (axis != 0 && axis != 1) return false;
@@ -173,6 +192,13 @@ bool LoopsAreWholePoleLines(const QmSolidFaceTessData& face, const QmgSurface& s
 bool FaceGoesRoundSeam(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis, bool closed,
                        double tolerance) {
   if (!closed || (axis != 0 && axis != 1)) return false;
-  return LoopsGoRound(face, surface, axis, tolerance) || FaceSpansSeamBetweenLoops(face, surface, axis, tolerance) ||
-         LoopsAreWholePoleLines(face, surface, axis);
+  // The loops round axis are counted once for both questions that ask it.
+  double lo = 0.0, period = 0.0;
+  if (Period(surface, axis, lo, period)) {
+    const uint32_t winding = CountWindingLoops(face, lo, lo + period, axis);
+    if (WindingLoopsGoRound(face, surface, axis, tolerance, winding) ||
+        SpansSeamBetweenLoops(face, surface, axis, tolerance, winding))
+      return true;
+  }
+  return LoopsAreWholePoleLines(face, surface, axis);
 }

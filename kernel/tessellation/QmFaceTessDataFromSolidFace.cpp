@@ -60,13 +60,24 @@ uint32_t QmFaceTessData::SetFromSolidFaceTessData(Qm3DTessData& target, QmSolidF
   QmTArray<unsigned int>& ix = target.m_aTriangulatedIndexes;
   const uint32_t triangles = face.m_aTriangles.GetCount();
   if (triangles != 0) {
+    // The entries are written in place, in the room made for all of them
+    // (the assembly makes it for every record at once), and counted once
+    // written.
+    const uint64_t entries = uint64_t{3} * triangles * (textured ? 3u : 2u);
+    if (entries > uint64_t{ix.GetCapacity()} - ix.GetCount()) {
+      if (uint64_t{ix.GetCount()} + entries > 0xFFFFFFFFull) ThrowStrongAssertFailed();
+      ix.SetCapacity(static_cast<uint32_t>(ix.GetCount() + entries));
+    }
+    unsigned int* to = ix.GetData() + ix.GetCount();
+    const QmFaceTriangle* from = face.m_aTriangles.GetData();
     for (uint32_t t = 0; t < triangles; ++t)
       for (uint32_t v = 0; v < 3; ++v) {
-        const QmFaceVertex& vertex = face.m_aTriangles[t].m_aVertices[v];
-        ix.Append(vertex.m_uiNormal + normalOffset);
-        if (textured) ix.Append((*textureIndexes)[3 * t + v]);
-        ix.Append(point(vertex.m_uiPoint));
+        const QmFaceVertex& vertex = from[t].m_aVertices[v];
+        *to++ = vertex.m_uiNormal + normalOffset;
+        if (textured) *to++ = (*textureIndexes)[3 * t + v];
+        *to++ = point(vertex.m_uiPoint);
       }
+    ix.m_uiCount += static_cast<uint32_t>(entries);
     m_aSizesTriangulated.Append(triangles);
   }
   const uint32_t strips = face.m_aStripLengths.GetCount();

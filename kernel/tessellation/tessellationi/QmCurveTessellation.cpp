@@ -982,10 +982,16 @@ uint32_t InsertKnotUpToDegree(uint32_t degree, uint32_t stride, std::vector<doub
     // points from the span on move one place on.
     points.insert(points.begin() + static_cast<std::ptrdiff_t>(span) * stride, stride, 0.0);
     for (uint32_t i = span; i + degree > span; --i) {
-      const double alpha = (t - knots[i]) / (knots[i + degree] - knots[i]);
       double* to = points.data() + static_cast<size_t>(i) * stride;
-      const double* old = i == span ? to + stride : to;
       const double* before = to - stride;
+      // Past span k the knot at i is t itself, inserted before: the new
+      // point's weight on the point above is 0, and it is the point below.
+      if (i > k) {
+        std::copy(before, before + stride, to);
+        continue;
+      }
+      const double alpha = (t - knots[i]) / (knots[i + degree] - knots[i]);
+      const double* old = i == span ? to + stride : to;
       for (uint32_t c = 0; c < stride; ++c) to[c] = alpha * old[c] + (1.0 - alpha) * before[c];
     }
     knots.insert(knots.begin() + span + 1, t);

@@ -151,6 +151,35 @@ TEST(Qm3DTessDataAssembly, UsedPointsAreKeptInPoolOrderAndRenumbered) {
   EXPECT_EQ(t->m_oBoundingSphere.m_afCenter[1], faces->m_oBoundingSphere.m_afCenter[1]);
 }
 
+// The triangulated indexes are sized once for what the records append (a
+// normal and a point per corner and strip vertex, a texture index more per
+// corner of a textured face): the array's block is never grown face by
+// face, nor left larger than the records.
+TEST(Qm3DTessDataAssembly, TheTriangulatedIndexesAreSizedOnceForTheRecords) {
+  QmTArray<uint32_t> textureA;
+  Set(textureA, {0u, 2u, 4u, 2u, 4u, 0u});
+  const QmTArray<uint32_t>* textured[] = {&textureA, nullptr, nullptr};
+  struct Case {
+    const char* name;
+    const QmTArray<uint32_t>* const* perFace;
+    uint32_t entries;
+  };
+  const Case cases[] = {
+      {"without textures", nullptr, 2 * 3 * 2 + 3 * 2},
+      {"with a textured face", textured, 2 * 3 * 3 + 3 * 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmArrayOfTessData> faces = SixOfTenPoints();
+    QmTArray<float> uv;
+    Set(uv, {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f});
+    QmCstPtr<Qm3DTessData> t(new Qm3DTessData);
+    ASSERT_EQ(t->SetFromArrayOfTessData(*faces, &uv, c.perFace), 0u);
+    EXPECT_EQ(t->m_aTriangulatedIndexes.GetCount(), c.entries);
+    EXPECT_EQ(t->m_aTriangulatedIndexes.GetCapacity(), c.entries);
+  }
+}
+
 TEST(Qm3DTessDataAssembly, ExistingContentIsKeptAndThePoolAppendedAfterIt) {
   QmCstPtr<QmArrayOfTessData> faces = SixOfTenPoints();
   QmCstPtr<Qm3DTessData> t(new Qm3DTessData);

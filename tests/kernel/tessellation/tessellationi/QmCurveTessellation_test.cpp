@@ -231,7 +231,7 @@ QmgCountedPtr<QmgCurve> WavyBSpline(int poles, int degree, bool rational, const 
 // An interval over several pieces whose control points there (its ends'
 // knots inserted) keep within the height is not sampled: the curve keeps
 // the height between its points as well for rational curves, for degrees
-// 2 to 4 and for a parameter that is not the knots' own, at every height
+// 2 to 12 and for a parameter that is not the knots' own, at every height
 // of a range.
 TEST_F(CurveTessellation, ABSplineShownWithinTheChordByItsControlPointsKeepsIt) {
   const QmgInterval moved(-40.0, 7.0);
@@ -247,6 +247,12 @@ TEST_F(CurveTessellation, ABSplineShownWithinTheChordByItsControlPointsKeepsIt) 
       // Pieces the midpoint test does not hold: measured within one piece too.
       {"rational cubic", WavyBSpline(60, 3, true)},
       {"quintic", WavyBSpline(60, 5, false)},
+      // Intervals within fewer pieces than the degree: their ends' knots
+      // inserted into the pieces' points, the ones past the first
+      // insertion's span standing on the knot inserted before.
+      {"one piece of degree 12", WavyBSpline(13, 12, false)},
+      {"one rational piece of degree 12 on another range", WavyBSpline(13, 12, true, &moved)},
+      {"degree 7 over a few pieces", WavyBSpline(16, 7, false)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
