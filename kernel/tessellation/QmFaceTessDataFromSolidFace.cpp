@@ -1,4 +1,6 @@
 // The face record of a computed face tessellation.
+#include <algorithm>
+
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmCountedPtrLists.h"
 #include "tessellation/Qm3DTessData.h"
@@ -62,11 +64,14 @@ uint32_t QmFaceTessData::SetFromSolidFaceTessData(Qm3DTessData& target, QmSolidF
   if (triangles != 0) {
     // The entries are written in place, in the room made for all of them
     // (the assembly makes it for every record at once), and counted once
-    // written.
+    // written. Short of room, the block grows at least as appending grows
+    // it, so that records appended one at a time do not each copy it.
     const uint64_t entries = uint64_t{3} * triangles * (textured ? 3u : 2u);
     if (entries > uint64_t{ix.GetCapacity()} - ix.GetCount()) {
-      if (uint64_t{ix.GetCount()} + entries > 0xFFFFFFFFull) ThrowStrongAssertFailed();
-      ix.SetCapacity(static_cast<uint32_t>(ix.GetCount() + entries));
+      const uint64_t needed = uint64_t{ix.GetCount()} + entries;
+      if (needed > 0xFFFFFFFFull) ThrowStrongAssertFailed();
+      const uint64_t grown = ix.GetCount() < 0xE0000000u ? QmArrayGrowth(ix.GetCount()) : needed;
+      ix.SetCapacity(static_cast<uint32_t>(std::max(needed, grown)));
     }
     unsigned int* to = ix.GetData() + ix.GetCount();
     const QmFaceTriangle* from = face.m_aTriangles.GetData();

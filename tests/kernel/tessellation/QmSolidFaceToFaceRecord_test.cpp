@@ -2,6 +2,7 @@
 // face records made from them in a 3D tessellation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -100,6 +101,41 @@ TEST(QmSolidFaceToFaceRecord, OffsetsMapsTexturesAndWires) {
   EXPECT_EQ(Values(mapped->m_aTriangulatedIndexes),
             (std::vector<unsigned int>{0, 0, 15, 3, 2, 12, 6, 4, 9, 0, 4, 9, 3, 2, 12, 6, 6, 6}));
   EXPECT_EQ(Values(mapped->m_aWireIndexes), (std::vector<unsigned int>{15, 12, 12, 9, 9, 6, 15}));
+}
+
+// Records appended one at a time to a target whose index block is full
+// grow the block as appending grows an array, not to the exact room their
+// entries need: otherwise every record would copy the whole block again.
+TEST(QmSolidFaceToFaceRecord, RecordsAppendedOneAtATimeGrowTheIndexBlockByTheArraysRule) {
+  QmSolidFaceTessData face;
+  face.m_aTriangles.Append(QmFaceTriangle{{{0, 0}, {3, 3}, {6, 6}}});
+  QmTArray<uint32_t> textures;
+  for (uint32_t t : {0u, 2u, 4u}) textures.Append(t);
+  const struct {
+    const char* name;
+    uint32_t held;  // entries the target holds, its block full
+    const QmTArray<uint32_t>* textures;
+  } cases[] = {
+      {"a few entries held", 3, nullptr},
+      {"a thousand entries held", 1000, nullptr},
+      {"a thousand entries held, a textured record", 1000, &textures},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<Qm3DTessData> target(new Qm3DTessData);
+    QmTArray<unsigned int>& ix = target->m_aTriangulatedIndexes;
+    ix.SetCapacity(c.held);
+    for (uint32_t i = 0; i < c.held; ++i) ix.Append(7);
+    ASSERT_EQ(ix.GetCapacity(), c.held);
+    QmFaceTessData record;
+    ASSERT_EQ(record.SetFromSolidFaceTessData(*target, face, 0, 0, nullptr, c.textures), 0u);
+    const uint32_t entries = c.textures != nullptr ? 9u : 6u;
+    ASSERT_EQ(ix.GetCount(), c.held + entries);
+    EXPECT_GE(ix.GetCapacity(), std::max(c.held + entries, QmArrayGrowth(c.held)));
+    EXPECT_EQ(ix[c.held - 1], 7u);
+    EXPECT_EQ(ix[c.held], 0u);
+    EXPECT_EQ(ix[c.held + entries - 1], 6u);
+  }
 }
 
 // The unit cube as six computed faces over one shared pool: each face a
