@@ -6,7 +6,9 @@
 // Two placements equal within a tolerance have global translations that
 // differ by no more than the tolerance in each coordinate, so entries are
 // kept in cells of a grid over their translations and a query compares only
-// the entries of the cells its translation could share (at most eight),
+// the entries of the cells its translation could share (at most eight at
+// the tolerance the cells were made for, four times it; up to 64 at a
+// tolerance up to a cell's size, a larger one making the grid anew),
 // lowest index first. Entries whose translation is not finite, and queries
 // whose translation or tolerance is not, are compared with every entry as
 // before. The index follows the table: entries appended behind it are
