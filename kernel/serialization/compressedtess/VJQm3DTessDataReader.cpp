@@ -438,25 +438,18 @@ struct VJQm3DTessDataReader::Impl {
   // Every primary normal by its number. Its bits are read as they come,
   // its arithmetic waits until a second one is read: the two are rebuilt
   // at once (their chains of roots and divisions overlap). Only the normal
-  // at the first gate vertex of a triangle is needed at once (for its
-  // winding bit); the triangles are written in their order as soon as the
-  // primaries of their corners are known, those from the first that uses
-  // the waiting one on wait in a ring.
+  // at the first gate vertex of a triangle is needed during the walk (for
+  // its winding bit); the corner normals and the windings of the output are
+  // written after it, from the primaries' numbers of every corner.
   std::vector<PrcPt> primaryNormals;
   // The primaries whose arithmetic waits: the newest ones, from
   // firstWaiting on.
   VJCornerNormalJob waitingJobs[2];
   uint32_t waitingJobCount = 0;
   int32_t firstWaiting = std::numeric_limits<int32_t>::max();
-  struct WaitingTriangle {
-    int32_t c[3];
-    int32_t number[3];  // the corners' primaries, in corner order
-    uint32_t ti;
-    DecodedTriangle* kept;  // null when its entries are written directly
-  };
-  static constexpr size_t kWaitingTriangles = 16;
-  WaitingTriangle waitingTriangles[kWaitingTriangles];
-  size_t waitingFirst = 0, waitingCount = 0;
+  // The primaries of the corners of triangle n, in corner order, at 3 n
+  // (coded normals only).
+  std::unique_ptr<int32_t[]> cornerPrimaries;
   std::vector<std::vector<std::pair<double, double>>> tex;  // per vertex, one pair per chain (textured meshes only)
   std::vector<MeshEdge> edges;
   // By lower vertex; the record of a vertex is valid once it is placed
@@ -837,26 +830,64 @@ struct VJQm3DTessDataReader::Impl {
     else
       WriteEntries(c, swapped, ti);
   }
-  // The waiting triangles from the first on, as long as their primaries
-  // are known (all of them with everything).
-  void WriteWaitingTriangles(bool everything) {
-    while (waitingCount != 0) {
-      const WaitingTriangle& w = waitingTriangles[waitingFirst];
-      if (!everything && (w.number[0] >= firstWaiting || w.number[1] >= firstWaiting || w.number[2] >= firstWaiting))
-        return;
-      const PrcPt* const n[3] = {&primaryNormals[static_cast<size_t>(w.number[0])],
-                                 &primaryNormals[static_cast<size_t>(w.number[1])],
-                                 &primaryNormals[static_cast<size_t>(w.number[2])]};
-      WriteTriangle(w.c, n, w.ti, w.kept);
-      waitingFirst = (waitingFirst + 1) % kWaitingTriangles;
-      --waitingCount;
-    }
-  }
-  // Every triangle still waiting, with the primary it waits for.
-  bool WriteAllWaiting() {
+  // The corner normals and windings of the decoded triangles, in their
+  // order, once every primary is known: the walk no longer needs them, so
+  // they are written apart from it, from the corners' primaries.
+  bool WriteCodedTriangles() {
     if (!FinishWaiting()) return false;
-    WriteWaitingTriangles(true);
+    const PrcPt* const primaries = primaryNormals.data();
+    QmTArray<float>& out = normals.p->m_aValues;
+    if (direct && out.GetCapacity() - out.GetCount() >= uint64_t{decoded} * 9) {
+      WriteDirectTriangles(primaries, out.GetData() + out.GetCount());
+      out.m_uiCount += decoded * 9;
+      return true;
+    }
+    for (uint32_t ti = 0; ti < decoded; ++ti) {
+      const int32_t* number = &cornerPrimaries[3 * static_cast<size_t>(ti)];
+      const PrcPt* const n[3] = {&primaries[number[0]], &primaries[number[1]], &primaries[number[2]]};
+      if (direct) {
+        // The corners as the walk wrote them, in corner order.
+        const unsigned int* entry = entries.GetData() + 6 * static_cast<size_t>(ti);
+        const int32_t c[3] = {static_cast<int32_t>(entry[1] / 3), static_cast<int32_t>(entry[3] / 3),
+                              static_cast<int32_t>(entry[5] / 3)};
+        WriteTriangle(c, n, ti, nullptr);
+      } else {
+        DecodedTriangle& t = triangles[ti];
+        WriteTriangle(t.c, n, ti, &t);
+      }
+    }
     return true;
+  }
+  // WriteTriangle of every triangle whose entries were written directly,
+  // into the normals' block from to on (its capacity holds them): the
+  // corners' points are those of the entries in corner order, which the
+  // winding the normals give keeps or turns into 0, 2, 1.
+  void WriteDirectTriangles(const PrcPt* primaries, float* to) {
+    const int32_t* number = cornerPrimaries.get();
+    unsigned int* entry = entries.GetData();
+    for (uint32_t ti = 0; ti < decoded; ++ti, number += 3, entry += 6, to += 9) {
+      const PrcPt& n0 = primaries[number[0]];
+      const PrcPt& n1 = primaries[number[1]];
+      const PrcPt& n2 = primaries[number[2]];
+      to[0] = static_cast<float>(n0.x);
+      to[1] = static_cast<float>(n0.y);
+      to[2] = static_cast<float>(n0.z);
+      to[3] = static_cast<float>(n1.x);
+      to[4] = static_cast<float>(n1.y);
+      to[5] = static_cast<float>(n1.z);
+      to[6] = static_cast<float>(n2.x);
+      to[7] = static_cast<float>(n2.y);
+      to[8] = static_cast<float>(n2.z);
+      const PrcPt& p0 = positions[entry[1] / 3];
+      const PrcPt& p1 = positions[entry[3] / 3];
+      const PrcPt& p2 = positions[entry[5] / 3];
+      const PrcPt g = (p2 - p1).Cross(p1 - p0);
+      const PrcPt sum = n0 + n1 + n2;
+      if (g.Dot(sum) >= 0.0) {
+        std::swap(entry[2], entry[4]);
+        std::swap(entry[3], entry[5]);
+      }
+    }
   }
   // The attributes of triangle t (index ti) with its gate vertices a < b
   // and third vertex c, its corners (a, b, c), or (b, a, c) with swapBase
@@ -895,12 +926,9 @@ struct VJQm3DTessDataReader::Impl {
     // once those are known, recomputed ones (the triangle's own) at once.
     if (!r.m_bRecompute) {
       const size_t fi = static_cast<size_t>(t.face);
-      if (waitingCount == kWaitingTriangles && !WriteAllWaiting()) return false;
-      WaitingTriangle& w = waitingTriangles[(waitingFirst + waitingCount++) % kWaitingTriangles];
-      for (int k = 0; k < 3; ++k) w.c[k] = t.c[k];
-      w.ti = static_cast<uint32_t>(ti);
-      w.kept = direct ? nullptr : &t;
-      int32_t* number = w.number;
+      // The corners in their order: the winding is settled after the walk.
+      if (direct) WriteEntries(t.c, false, static_cast<uint32_t>(ti));
+      int32_t* number = &cornerPrimaries[3 * static_cast<size_t>(ti)];
       if (r.m_aFlatFaces[fi] != 0) {
         if (flatSeen[fi] == 0) {
           faceNormal[fi] = DecodeCornerNormal(a, a, b, c);
@@ -941,11 +969,8 @@ struct VJQm3DTessDataReader::Impl {
       gates.push_back(bit1);
     }
     // The arithmetic of a pair of new normals comes after the gates (which
-    // the walk goes on with), and then the triangles that waited for it.
-    if (!r.m_bRecompute) {
-      if (waitingJobCount == 2 && !FinishWaiting()) return false;
-      WriteWaitingTriangles(false);
-    }
+    // the walk goes on with).
+    if (!r.m_bRecompute && waitingJobCount == 2 && !FinishWaiting()) return false;
     return true;
   }
 };
@@ -977,6 +1002,8 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   if (!m_bRecompute) {
     // A primary takes two angle codes.
     m.primaryNormals.reserve(m_aNormalCodes.size() / 2);
+    // Each triangle read takes a face index from the data.
+    m.cornerPrimaries = std::make_unique_for_overwrite<int32_t[]>(m_aFaceIndices.size() * 3);
   }
   if (!m_bRecompute && m_aNormalCodes.size() / 4 > GetNormalAngleMax())
     m.angles = std::make_unique<VJAngleTable>(GetNormalAngleMax());
@@ -1071,8 +1098,8 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     if (!m.Attributes(t, ti, a, b, c, 0u, ea, eb)) return VJ_FAIL();
   }
 
-  // The triangles that wait for the last primary.
-  if (!m.WriteAllWaiting()) return VJ_FAIL();
+  // The coded corner normals and the windings they give.
+  if (!m_bRecompute && !m.WriteCodedTriangles()) return VJ_FAIL();
 
   // A tessellation of one face record is closed when every edge has two
   // triangles: its record has no free edge. Records of several are left
@@ -1089,6 +1116,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   std::vector<std::vector<std::pair<double, double>>>().swap(m.tex);
   std::vector<int32_t>().swap(m.gates);
   std::vector<PrcPt>().swap(m.primaryNormals);
+  m.cornerPrimaries.reset();
 
   // Assembly into the tessellation.
   Qm3DTessData& tess = m_rTarget;

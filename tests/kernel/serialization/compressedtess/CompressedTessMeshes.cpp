@@ -13,6 +13,7 @@
 #include "serialization/compressedbrep/QmVJCoderTolerances.h"
 #include "serialization/compressedtess/VJNormalCoding.h"
 #include "tessellation/QmFaceTessData.h"
+#include "tessellation/QmSharedFloatArray.h"
 
 namespace vjtesstest {
 
@@ -273,6 +274,48 @@ std::vector<uint8_t> HandMadeStream::Bytes() const {
   }
   w.Flush();
   return bytes;
+}
+
+// The triangles of the plain triangle records (textured or not) whose
+// corners, in the order of their index entries, turn the other way round
+// the sum of their corner normals than the normals point: the cross
+// product of their sides against that sum, with a margin for the float
+// rounding of the points and normals. checked receives the triangles seen.
+uint32_t TrianglesWoundAgainstTheirNormals(Qm3DTessData& tess, uint32_t* checked) {
+  uint32_t against = 0;
+  *checked = 0;
+  const QmTArray<float>& points = tess.GetCoordinatesForWrite();
+  const QmSharedFloatArray* holder = tess.GetNormalsHolder();
+  if (holder == nullptr) return 0;
+  const QmTArray<float>& normals = holder->m_aValues;
+  const QmTArray<unsigned int>& index = tess.m_aTriangulatedIndexes;
+  for (uint32_t f = 0; f < tess.GetNumberOfFaces(); ++f) {
+    const QmFaceTessData& rec = *tess.GetFaceTessData(f);
+    if (rec.m_aSizesTriangulated.GetCount() == 0) continue;
+    const bool textured = rec.m_usUsedEntitiesFlag == kQmTessTriangleTextured;
+    if (!textured && rec.m_usUsedEntitiesFlag != kQmTessTriangle) continue;
+    const uint32_t stride = textured ? 3 : 2;
+    uint32_t at = rec.m_uiStartTriangulated;
+    for (uint32_t t = 0; t < rec.m_aSizesTriangulated.GetData()[0]; ++t, at += 3 * stride) {
+      double p[3][3], sum[3] = {0, 0, 0};
+      for (uint32_t k = 0; k < 3; ++k) {
+        const unsigned int* entry = index.GetData() + at + k * stride;
+        for (int d = 0; d < 3; ++d) {
+          p[k][d] = points.GetData()[entry[stride - 1] + d];
+          sum[d] += normals.GetData()[entry[0] + d];
+        }
+      }
+      const double u[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+      const double v[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+      const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      const double dot = w[0] * sum[0] + w[1] * sum[1] + w[2] * sum[2];
+      const double scale = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]) *
+                           std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+      ++*checked;
+      if (dot < -1e-4 * scale) ++against;
+    }
+  }
+  return against;
 }
 
 }  // namespace vjtesstest

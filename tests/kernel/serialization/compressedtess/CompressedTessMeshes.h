@@ -53,6 +53,12 @@ struct Comparison {
 // colours corner by corner.
 Comparison Compare(Qm3DTessData& source, Qm3DTessData& decoded, double tolerance, bool compareNormals);
 
+// The decoded triangles whose corners, in the order of their index entries,
+// turn against their corner normals (the reader orders each triangle's
+// corners so that they turn about the sum of its corner normals); checked
+// receives the triangles of the plain triangle records it looked at.
+uint32_t TrianglesWoundAgainstTheirNormals(Qm3DTessData& tess, uint32_t* checked);
+
 // A hand-made compressed tessellation (its content, without the type
 // code): tolerance 0.5, origin (8, 0, 0) from version 7031 on, the corner
 // events (flags) with the references given, new vertex i at the residual

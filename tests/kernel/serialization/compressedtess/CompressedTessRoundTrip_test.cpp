@@ -1,7 +1,8 @@
 // Writing tessellations in the compressed form and reading them back: the
 // triangles (unoriented, through the nearest decoded point), every point
-// within the coder's tolerance, normals within their coded angle, texture
-// coordinates and colours as written.
+// within the coder's tolerance, normals within their coded angle (and each
+// triangle's corners turning about them), texture coordinates and colours
+// as written.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -60,6 +61,9 @@ TEST_F(CompressedTessRoundTrip, SampleCubesOfEveryLayoutComeBackWithTheirTriangl
     EXPECT_LE(r.worstNormalAngle, 2 * GetNormalMatchAngle());
     EXPECT_EQ(r.worstTexture, 0.0);
     EXPECT_TRUE(r.sameColours);
+    uint32_t checked = 0;
+    EXPECT_EQ(TrianglesWoundAgainstTheirNormals(*decoded, &checked), 0u);
+    EXPECT_EQ(checked, 12u);
     for (uint32_t f = 0; f < cube->GetNumberOfFaces(); ++f)
       EXPECT_EQ(decoded->GetFaceTessData(f)->GetTriangleCount(), cube->GetFaceTessData(f)->GetTriangleCount());
   }
@@ -115,6 +119,9 @@ TEST_F(CompressedTessRoundTrip, SphereOfAHundredThousandTrianglesKeepsItsTopolog
   EXPECT_EQ(r.matchedPoints, sphere->GetNumberOfCoordinates() / 3);
   EXPECT_LE(r.worstDistance, 0.01);
   EXPECT_LE(r.worstNormalAngle, 2 * GetNormalMatchAngle());
+  uint32_t checked = 0;
+  EXPECT_EQ(TrianglesWoundAgainstTheirNormals(*decoded, &checked), 0u);
+  EXPECT_EQ(checked, triangles);
   // Far below the plain form's 6 UnsignedIntegers and 3 doubles per point.
   EXPECT_LT(bytes.size(), std::size_t{triangles} * 8);
 }
@@ -207,7 +214,12 @@ TEST_F(CompressedTessRoundTrip, CorpusMeshesComeBackWithTheirTrianglesPointsAndC
       EXPECT_TRUE(r.sameTriangles);
       EXPECT_LE(r.worstDistance, tolerance);
       EXPECT_TRUE(r.sameColours);
-      if (mesh->m_ucMustRecalculateNormals == 0) { EXPECT_LE(r.worstNormalAngle, kFlatAngle + 2 * GetNormalMatchAngle()); }
+      if (mesh->m_ucMustRecalculateNormals == 0) {
+        EXPECT_LE(r.worstNormalAngle, kFlatAngle + 2 * GetNormalMatchAngle());
+        uint32_t checked = 0;
+        EXPECT_EQ(TrianglesWoundAgainstTheirNormals(*decoded, &checked), 0u);
+        EXPECT_EQ(checked, decoded->GetNumberOfTriangles());
+      }
     }
   }
 }
