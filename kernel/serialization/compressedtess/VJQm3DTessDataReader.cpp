@@ -447,9 +447,25 @@ struct VJQm3DTessDataReader::Impl {
   VJCornerNormalJob waitingJobs[2];
   uint32_t waitingJobCount = 0;
   int32_t firstWaiting = std::numeric_limits<int32_t>::max();
-  // The primaries of the corners of triangle n, in corner order, at 3 n
-  // (coded normals only).
+  // The numbers of the primaries of the corners of triangle n, in corner
+  // order (coded normals only): in the first three of the nine slots its
+  // normals take in the output block, which they overwrite after the walk,
+  // or at 3 n in a list of their own where the block does not hold every
+  // triangle.
+  float* numbersInBlock = nullptr;
   std::unique_ptr<int32_t[]> cornerPrimaries;
+  static_assert(sizeof(float) == sizeof(int32_t));
+  void KeepNumbers(uint32_t ti, const int32_t number[3]) {
+    void* to = numbersInBlock != nullptr ? static_cast<void*>(numbersInBlock + 9 * static_cast<size_t>(ti))
+                                         : static_cast<void*>(&cornerPrimaries[3 * static_cast<size_t>(ti)]);
+    std::memcpy(to, number, 3 * sizeof(int32_t));
+  }
+  void KeptNumbers(uint32_t ti, int32_t number[3]) const {
+    const void* from = numbersInBlock != nullptr
+                           ? static_cast<const void*>(numbersInBlock + 9 * static_cast<size_t>(ti))
+                           : static_cast<const void*>(&cornerPrimaries[3 * static_cast<size_t>(ti)]);
+    std::memcpy(number, from, 3 * sizeof(int32_t));
+  }
   std::vector<std::vector<std::pair<double, double>>> tex;  // per vertex, one pair per chain (textured meshes only)
   std::vector<MeshEdge> edges;
   // By lower vertex; the record of a vertex is valid once it is placed
@@ -843,7 +859,8 @@ struct VJQm3DTessDataReader::Impl {
       return true;
     }
     for (uint32_t ti = 0; ti < decoded; ++ti) {
-      const int32_t* number = &cornerPrimaries[3 * static_cast<size_t>(ti)];
+      int32_t number[3];
+      KeptNumbers(ti, number);
       const PrcPt* const n[3] = {&primaries[number[0]], &primaries[number[1]], &primaries[number[2]]};
       if (direct) {
         // The corners as the walk wrote them, in corner order.
@@ -863,9 +880,10 @@ struct VJQm3DTessDataReader::Impl {
   // corners' points are those of the entries in corner order, which the
   // winding the normals give keeps or turns into 0, 2, 1.
   void WriteDirectTriangles(const PrcPt* primaries, float* to) {
-    const int32_t* number = cornerPrimaries.get();
     unsigned int* entry = entries.GetData();
-    for (uint32_t ti = 0; ti < decoded; ++ti, number += 3, entry += 6, to += 9) {
+    for (uint32_t ti = 0; ti < decoded; ++ti, entry += 6, to += 9) {
+      int32_t number[3];
+      KeptNumbers(ti, number);
       const PrcPt& n0 = primaries[number[0]];
       const PrcPt& n1 = primaries[number[1]];
       const PrcPt& n2 = primaries[number[2]];
@@ -928,7 +946,7 @@ struct VJQm3DTessDataReader::Impl {
       const size_t fi = static_cast<size_t>(t.face);
       // The corners in their order: the winding is settled after the walk.
       if (direct) WriteEntries(t.c, false, static_cast<uint32_t>(ti));
-      int32_t* number = &cornerPrimaries[3 * static_cast<size_t>(ti)];
+      int32_t number[3];
       if (r.m_aFlatFaces[fi] != 0) {
         if (flatSeen[fi] == 0) {
           faceNormal[fi] = DecodeCornerNormal(a, a, b, c);
@@ -944,6 +962,7 @@ struct VJQm3DTessDataReader::Impl {
         number[at[2]] = DecodeCornerNormal(c, a, b, c);
         if (number[at[2]] < 0) return false;
       }
+      KeepNumbers(static_cast<uint32_t>(ti), number);
       PrcPt na;
       if (!KnownNormal(number[at[0]], na)) return false;
       o = nT.Dot(na) < 0.0 ? 1u : 0u;
@@ -1003,7 +1022,10 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     // A primary takes two angle codes.
     m.primaryNormals.reserve(m_aNormalCodes.size() / 2);
     // Each triangle read takes a face index from the data.
-    m.cornerPrimaries = std::make_unique_for_overwrite<int32_t[]>(m_aFaceIndices.size() * 3);
+    if (m.normals.p->m_aValues.GetCapacity() / 9 >= m_aFaceIndices.size())
+      m.numbersInBlock = m.normals.p->m_aValues.GetData();
+    else
+      m.cornerPrimaries = std::make_unique_for_overwrite<int32_t[]>(m_aFaceIndices.size() * 3);
   }
   if (!m_bRecompute && m_aNormalCodes.size() / 4 > GetNormalAngleMax())
     m.angles = std::make_unique<VJAngleTable>(GetNormalAngleMax());
