@@ -232,7 +232,7 @@ TEST(QmClosedFormFoot, KeptConstantsServeOnlyTheSurfaceTheyWereTakenFrom) {
       {"trimmed", [](QmgSurface& s) { return s.SetDomain(QmgDomain(0.0, -1.0, 90.0, 0.2)); }},
       {"moved", [](QmgSurface& s) {
          QmgAxis2Placement p = s.GetPlacement();
-         p.m_origin = QmgVector3d(0.0, 0.0, 0.5);
+         p.m_origin = p.m_origin + QmgVector3d(0.5, 0.0, 0.0);  // along the axis: the foot at v = 0.25
          return s.SetPlacement(p);
        }},
       {"parameters exchanged", [](QmgSurface& s) {
@@ -262,10 +262,11 @@ TEST(QmClosedFormFoot, KeptConstantsServeOnlyTheSurfaceTheyWereTakenFrom) {
       EXPECT_EQ(now[k].m_dX, expected[k].m_dX);
       EXPECT_EQ(now[k].m_dY, expected[k].m_dY);
     }
-    // The edit changed the answer: kept constants of the surface before it
-    // would have given the old one.
+    // The edit changed the answer (the trimmed side refuses the foot): kept
+    // constants of the surface before it would have given the old one.
     EXPECT_TRUE(!found || now.size() != before.size() || now[0].m_dX != before[0].m_dX ||
                 now[0].m_dY != before[0].m_dY);
+    EXPECT_EQ(found, std::string(e.name) != "trimmed");
   }
   QmClosedFormFoot none;
   EXPECT_FALSE(none.IsFor(nullptr));
