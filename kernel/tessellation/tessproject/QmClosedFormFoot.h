@@ -16,7 +16,8 @@
 // parameter maps with those the constants were taken from, so that a
 // surface made at the address of a freed one, or one edited since, takes
 // its own. A change it cannot see (a map's scale or offset edited in
-// place) needs Reset.
+// place) needs Reset. It keeps its scratch between calls: one thread at a
+// time.
 #include <cstdint>
 #include <vector>
 
