@@ -31,6 +31,9 @@ const char16_t kLoopSource[] = u"topology/loop";
 constexpr uint32_t kFaceTypeId = 1000009;
 constexpr uint32_t kOutOfTolerance = kQmConsistencyOutOfTolerance;
 constexpr uint32_t kNotConnected = kQmConsistencyNotConnected;
+// The most entries of one block of the shell's co-edge map: a larger shell
+// takes several.
+constexpr uint64_t kMapBlockMost = 4096;
 
 QmConsistencyRecord* PathOf(QmConsistencyReport* report) {
   return report != nullptr ? &QmConsistencyPathRecord(*report) : nullptr;
@@ -161,14 +164,16 @@ uint32_t FaceOrientationOf(QmShell& shell, const QmMapPtrToPtr* map, const QmCoE
 uint32_t QmConnex::CheckConsistency(QmTopoContext* context, uint8_t flags, QmConsistencyReport* report) {
   uint32_t result = 0;
   // A shell checked again after a split holds one connected part; it is
-  // not split a second time, so the walk always ends.
+  // not split a second time, so the walk always ends. The flags are kept
+  // only once a shell is split (a check without repair splits none).
   QmTArray<uint8_t> splitDone;
   for (uint32_t i = 0; i < m_aShells.m_uiCount; ++i) {
     SetShellIndex(report, static_cast<int32_t>(i));
     QmShell* shell = Required(m_aShells.m_pData[i].Get());
-    while (splitDone.GetCount() <= i) splitDone.Append(0);
     uint32_t status = shell->CheckConsistency(context, flags, report);
-    if (status == kNotConnected && (flags & kQmCheckRepair) != 0 && splitDone[i] == 0) {
+    const bool splitBefore = i < splitDone.GetCount() && splitDone[i] != 0;
+    if (status == kNotConnected && (flags & kQmCheckRepair) != 0 && !splitBefore) {
+      while (splitDone.GetCount() <= i) splitDone.Append(0);
       splitDone[i] = 1;
       QmCountedPtrArray<QmShell> parts;
       const uint32_t split = SplitShellIntoConnectedShells(*shell, 0, parts);
@@ -196,10 +201,14 @@ uint32_t QmShell::CheckConnected(const QmMapPtrToPtr& coEdgeFaceIndexMap, QmTArr
   if (count < 2) return 0;
   QmTArray<uint8_t> local;
   QmTArray<uint8_t>& reached = reachedFlags != nullptr ? *reachedFlags : local;
+  // Both arrays are made at their full size at once (each face enters the
+  // work list once): a body is checked at every mesh.
   reached.SetCapacity(0);
+  reached.SetCapacity(count);
   for (uint32_t i = 0; i < count; ++i) reached.Append(0);
   reached[0] = 1;
   QmTArray<uint32_t> work;
+  work.SetCapacity(count);
   work.Append(0);
   while (work.GetCount() != 0) {
     const uint32_t index = work[work.GetCount() - 1];
@@ -224,10 +233,12 @@ uint32_t QmShell::CheckConnected(const QmMapPtrToPtr& coEdgeFaceIndexMap, QmTArr
 }
 
 uint32_t QmShell::CheckConsistency(QmTopoContext* context, uint8_t flags, QmConsistencyReport* report) {
-  // The map is sized for the shell's co-edges: a body is checked at every
-  // mesh, and a table of the default size costs more than a small shell.
-  QmMapPtrToPtr map(10);
-  map.InitHashTable(QmMapPtrToPtr::HashSizeFor(CountCoEdgeUses(*this)), false);
+  // The map is sized for the shell's co-edges, its table and its entries
+  // in one block each: a body is checked at every mesh, and a table of the
+  // default size costs more than a small shell.
+  const uint64_t uses = CountCoEdgeUses(*this);
+  QmMapPtrToPtr map(static_cast<int>(std::clamp<uint64_t>(uses, QmMapPtrToPtr::kDefaultBlockSize, kMapBlockMost)));
+  map.InitHashTable(QmMapPtrToPtr::HashSizeFor(uses), false);
   BuildCoEdgeFaceIndexMap(map);
   if (IsClosed())
     flags |= kQmCheckNeighbourRequired;

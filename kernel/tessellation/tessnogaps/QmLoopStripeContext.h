@@ -11,6 +11,7 @@
 #include "qmkgeom/QmgSurfaceProjector.h"
 #include "qmkgeom/QmgVector2d.h"
 #include "tessellation/tessellationi/QmEdgeTessPoint.h"
+#include "tessellation/tessproject/QmClosedFormFoot.h"
 
 class QmCoEdge;
 class QmGraphicParameters;
@@ -64,16 +65,19 @@ struct LoopStripeContext {
   double m_dSurfaceSize = 0.0;
   // The projector of the loop's points onto the surface: the answers of
   // the surface's own projection, its search's samples and scratch kept
-  // from one point to the next (the walk changes neither). A context made
+  // from one point to the next, and the surface's constants of the closed
+  // form on the analytic kinds (the walk changes neither). A context made
   // or assigned from another starts with none kept.
   struct Projector {
     Projector() = default;
     Projector(const Projector&) {}
     Projector& operator=(const Projector&) {
       m_oOfSurface.Init(nullptr);
+      m_oClosedForm.Reset(nullptr);
       return *this;
     }
     QmgSurfaceProjector m_oOfSurface;
+    QmClosedFormFoot m_oClosedForm;
   };
   mutable Projector m_oProjector;
 };

@@ -33,8 +33,19 @@ constexpr int kNoCandidate = -1;
 // foot of it; only the feet as near as the nearest, within the tolerance,
 // are its UVs (the twins on a seam, the layers of a fold). On a plane,
 // cylinder, sphere or torus a foot the closed form settles is the answer.
+// The closed form's constants of the context's surface, taken again when
+// they were taken from another surface or from this one before an edit:
+// each entry of the walk asks once, and the points it projects use them
+// (Candidates takes them again only for a surface at another address).
+void KeepClosedFormConstants(const LoopStripeContext& c) {
+  QmClosedFormFoot& closedForm = c.m_oProjector.m_oClosedForm;
+  if (!closedForm.IsFor(c.m_pSurface)) closedForm.Reset(c.m_pSurface);
+}
+
 int Candidates(const LoopStripeContext& c, const QmgVector3d& point, double tolerance, std::vector<QmgVector2d>& out) {
-  if (ClosedFormFootCandidates(*c.m_pSurface, point, tolerance, out)) return 0;
+  QmClosedFormFoot& closedForm = c.m_oProjector.m_oClosedForm;
+  if (closedForm.GetSurface() != c.m_pSurface) closedForm.Reset(c.m_pSurface);
+  if (closedForm.Candidates(point, tolerance, out)) return 0;
   QmgArray<QmgSurfacePointResult> results;
   QmgSurfaceProjector& projector = c.m_oProjector.m_oOfSurface;
   if (projector.GetSurface() != c.m_pSurface) projector.Init(c.m_pSurface);
@@ -432,6 +443,7 @@ void SnapToNearerSeamSide(const LoopStripeContext& c, const QmgVector2d& r, uint
 int ProjectCoEdgeFromMiddle(CoEdgePolyline& line, const LoopStripeContext& c, double pt, double ct) {
   QmEdgeTessPointArray& p = line.m_aPoints;
   if (p.m_uiCount == 0) return -1;
+  KeepClosedFormConstants(c);
   const uint32_t mid = p.m_uiCount / 2;
   std::vector<QmgVector2d> candidates;
   if (Candidates(c, p[mid].m_oPoint, pt, candidates) != 0) return -1;
@@ -477,6 +489,7 @@ int ProjectCoEdgePolyline(CoEdgePolyline& line, const QmgVector2d* previousEnd, 
   QmEdgeTessPointArray& p = line.m_aPoints;
   const uint32_t m = p.m_uiCount;
   if (m == 0) ThrowStrongAssertFailed();
+  KeepClosedFormConstants(c);
   std::vector<QmgVector2d> candidates;
   bool haveHint = previousEnd != nullptr;
   QmgVector2d h0 = previousEnd != nullptr ? *previousEnd : QmgVector2d();
@@ -577,6 +590,7 @@ int WalkRoundLoop(LoopStripeContext& c) {
 }  // namespace
 
 int PropagateLoopUVs(LoopStripeContext& c) {
+  KeepClosedFormConstants(c);
   // A later round of the body's face pass gives a loop whose polylines
   // came back the same the values its earlier walk found.
   QmLoopUVTable* table = QmLoopUVTable::Installed();

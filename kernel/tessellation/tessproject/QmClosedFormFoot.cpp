@@ -61,38 +61,69 @@ double LeadOverOtherFeet(const QmgSurface& s, const QmgVector3d& q) {
 
 }  // namespace
 
-bool ClosedFormFootCandidates(const QmgSurface& s, const QmgVector3d& point, double tolerance,
-                              std::vector<QmgVector2d>& out) {
-  out.clear();
-  const uint32_t type = s.GetType();
-  if ((type != kQmgTypePlane && type != kQmgTypeCylinder && type != kQmgTypeSphere && type != kQmgTypeTorus) ||
-      !std::isfinite(point.m_dX) || !std::isfinite(point.m_dY) || !std::isfinite(point.m_dZ) ||
-      !(tolerance >= 0.0) || !s.IsSimilarityPlacement())
-    return false;
+void QmClosedFormFoot::Reset(const QmgSurface* surface) {
+  m_pSurface = surface;
+  m_bApplies = false;
+  if (surface == nullptr) return;
+  const QmgSurface& s = *surface;
+  m_uiType = s.GetType();
+  m_oDomain = s.GetDomain();
+  m_oPlacement = s.GetPlacement();
+  m_bSwapped = s.IsUVSwapped();
   const QmgParam1d* map[2] = {s.GetParameterization(0), s.GetParameterization(1)};
-  if (map[0] == nullptr || map[1] == nullptr) return false;
-  const QmgVector3d q = s.UnplacePoint(point);
+  m_apMap[0] = map[0];
+  m_apMap[1] = map[1];
+  const uint32_t type = m_uiType;
+  if ((type != kQmgTypePlane && type != kQmgTypeCylinder && type != kQmgTypeSphere && type != kQmgTypeTorus) ||
+      !s.IsSimilarityPlacement() || map[0] == nullptr || map[1] == nullptr)
+    return;
   // Local distances times the placement's scale are distances.
-  const double scale = Length(s.PlaceVector(QmgVector3d(1.0, 0.0, 0.0)));
-  const double lead = LeadOverOtherFeet(s, q);
-  if (!(lead * scale > 2.0 * tolerance) || !(scale > 0.0)) return false;
-  // The loop walks ask this for every point of every edge: the foot's
-  // array is this thread's, kept from call to call.
-  thread_local QmgArray<QmgVector2d> own;
-  own.m_uiCount = 0;
-  if (!s.GetAnalyticProjections(q, &own) || own.Count() == 0) return false;
-  const QmgDomain d = s.GetDomain();
+  m_dScale = Length(s.PlaceVector(QmgVector3d(1.0, 0.0, 0.0)));
+  if (!(m_dScale > 0.0)) return;
+  const QmgDomain& d = m_oDomain;
   const double lo[2] = {d.m_min.m_dX, d.m_min.m_dY}, hi[2] = {d.m_max.m_dX, d.m_max.m_dY};
-  if (!(lo[0] < hi[0]) || !(lo[1] < hi[1])) return false;
+  if (!(lo[0] < hi[0]) || !(lo[1] < hi[1])) return;
+  m_bBounded = false;
+  for (int dir = 0; dir < 2; ++dir) {
+    m_adLow[dir] = lo[dir];
+    m_adHigh[dir] = hi[dir];
+    m_adTolerance[dir] = 1e-12 * (hi[dir] - lo[dir]) + 1e-14;
+    m_adPeriod[dir] = map[dir]->GetPeriod();
+    m_abClosed[dir] = m_adPeriod[dir] > 0.0 && map[dir]->IsClosed();
+    m_adFrom[dir] = IsUnboundedValue(lo[dir]) ? -HUGE_VAL : lo[dir];
+    m_adTo[dir] = IsUnboundedValue(hi[dir]) ? HUGE_VAL : hi[dir];
+    m_bBounded = m_bBounded || !m_abClosed[dir];
+  }
+  m_bApplies = true;
+}
+
+bool QmClosedFormFoot::IsFor(const QmgSurface* surface) const {
+  return surface != nullptr && surface == m_pSurface && surface->GetType() == m_uiType &&
+         surface->IsUVSwapped() == m_bSwapped && surface->GetParameterization(0) == m_apMap[0] &&
+         surface->GetParameterization(1) == m_apMap[1] && surface->GetDomain() == m_oDomain &&
+         surface->GetPlacement() == m_oPlacement;
+}
+
+bool QmClosedFormFoot::Candidates(const QmgVector3d& point, double tolerance, std::vector<QmgVector2d>& out) const {
+  out.clear();
+  if (!m_bApplies || !std::isfinite(point.m_dX) || !std::isfinite(point.m_dY) || !std::isfinite(point.m_dZ) ||
+      !(tolerance >= 0.0))
+    return false;
+  const QmgSurface& s = *m_pSurface;
+  const QmgVector3d q = s.UnplacePoint(point);
+  const double lead = LeadOverOtherFeet(s, q);
+  if (!(lead * m_dScale > 2.0 * tolerance)) return false;
+  m_aOwn.m_uiCount = 0;
+  if (!s.GetAnalyticProjections(q, &m_aOwn) || m_aOwn.Count() == 0) return false;
+  const double* lo = m_adLow;
+  const double* hi = m_adHigh;
+  const double* tol = m_adTolerance;
+  const double* period = m_adPeriod;
   // The foot's (u, v) in the domain as the general projection places it.
   double uv[2];
-  s.FromOwn(own[0].m_dX, own[0].m_dY, &uv[0], &uv[1]);
-  const double tol[2] = {1e-12 * (hi[0] - lo[0]) + 1e-14, 1e-12 * (hi[1] - lo[1]) + 1e-14};
-  double period[2] = {0.0, 0.0};
-  bool bounded = false;
+  s.FromOwn(m_aOwn[0].m_dX, m_aOwn[0].m_dY, &uv[0], &uv[1]);
   for (int dir = 0; dir < 2; ++dir) {
     if (!std::isfinite(uv[dir])) return false;
-    period[dir] = map[dir]->GetPeriod();
     if (period[dir] > 0.0) {
       double shifted = lo[dir] + std::fmod(uv[dir] - lo[dir], period[dir]);
       if (shifted < lo[dir]) shifted += period[dir];
@@ -100,13 +131,11 @@ bool ClosedFormFootCandidates(const QmgSurface& s, const QmgVector3d& point, dou
       if (std::fabs(shifted - lo[dir] - period[dir]) <= tol[dir]) shifted = lo[dir];
       uv[dir] = shifted;
     }
-    const double from = IsUnboundedValue(lo[dir]) ? -HUGE_VAL : lo[dir];
-    const double to = IsUnboundedValue(hi[dir]) ? HUGE_VAL : hi[dir];
+    const double from = m_adFrom[dir], to = m_adTo[dir];
     if (!(uv[dir] >= from - tol[dir] && uv[dir] <= to + tol[dir])) return false;
     uv[dir] = std::clamp(uv[dir], from, to);
-    bounded = bounded || !(period[dir] > 0.0 && map[dir]->IsClosed());
   }
-  if (bounded) {
+  if (m_bBounded) {
     // A side of the domain holds points nearer than the foot's distance
     // plus the tolerance only when it passes near the foot: a side at a
     // parameter gap g from it lies at least 2/pi |S'| g away in 3D on these
@@ -118,7 +147,7 @@ bool ClosedFormFootCandidates(const QmgSurface& s, const QmgVector3d& point, dou
     const double distance = Length(e[0] - point);
     const double speed[2] = {Length(e[2]), Length(e[1])};
     for (int dir = 0; dir < 2; ++dir) {
-      if (period[dir] > 0.0 && map[dir]->IsClosed()) continue;
+      if (m_abClosed[dir]) continue;
       for (const double side : {lo[dir], hi[dir]}) {
         if (IsUnboundedValue(side)) continue;
         double gap = std::fabs(uv[dir] - side);
@@ -130,7 +159,7 @@ bool ClosedFormFootCandidates(const QmgSurface& s, const QmgVector3d& point, dou
   out.emplace_back(uv[0], uv[1]);
   // The twin of a foot on a closed seam, as the general projection adds it.
   for (int dir = 0; dir < 2; ++dir) {
-    if (!(period[dir] > 0.0 && map[dir]->IsClosed())) continue;
+    if (!m_abClosed[dir]) continue;
     const double dirTol = 1e-9 * (hi[dir] - lo[dir]) + 1e-12;
     double twin[2] = {uv[0], uv[1]};
     if (std::fabs(uv[dir] - lo[dir]) <= dirTol && lo[dir] + period[dir] <= hi[dir] + dirTol)
@@ -142,4 +171,9 @@ bool ClosedFormFootCandidates(const QmgSurface& s, const QmgVector3d& point, dou
     out.emplace_back(twin[0], twin[1]);
   }
   return true;
+}
+
+bool ClosedFormFootCandidates(const QmgSurface& s, const QmgVector3d& point, double tolerance,
+                              std::vector<QmgVector2d>& out) {
+  return QmClosedFormFoot(s).Candidates(point, tolerance, out);
 }

@@ -273,3 +273,76 @@ TEST(QmLoopUVProjection, PointsOffAnOpenBowlTakeTheirNearestPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// A straight edge up the side of a unit cylinder (at angle 1 radian, z 0.1
+// to 0.9), its points' UVs found by the walk in the context.
+void ProjectUpTheSide(const LoopStripeContext& context, std::vector<QmgVector2d>& uvs) {
+  uvs.clear();
+  QmgCountedPtr<QmgCurve> curve;
+  const QmgVector3d bottom(std::cos(1.0), std::sin(1.0), 0.0);
+  ASSERT_EQ(QmKGeomCreateSegmentCurve(bottom, bottom + QmgVector3d(0, 0, 1), 3, &curve), 0u);
+  CoEdgePolyline line;
+  line.m_bFrom3DCurve = true;
+  for (const double z : {0.1, 0.4, 0.6, 0.9}) {
+    QmEdgeTessPoint p;
+    p.m_dParameter = z;
+    p.m_oPoint = QmgVector3d(bottom.m_dX, bottom.m_dY, z);
+    AppendEdgeTessPoint(line.m_aPoints, p);
+  }
+  ASSERT_EQ(ProjectCoEdgePolyline(line, nullptr, context, 1e-6, 1e-4), 0);
+  for (uint32_t i = 0; i < line.m_aPoints.m_uiCount; ++i) uvs.push_back(line.m_aPoints[i].m_oUV);
+}
+
+}  // namespace
+
+// The walk keeps the closed form's constants of its surface from point to
+// point: a context whose surface was trimmed since, or that is handed
+// another surface, projects as a new context on that surface does (here
+// the trimmed side holds the feet of the points above it, which constants
+// of the untrimmed surface would have put above the side).
+TEST(QmLoopUVProjection, TheWalkTakesTheClosedFormOfTheSurfaceAsItIsNow) {
+  QmgCountedPtr<QmgSurface> cylinder, other;
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &cylinder), 0u);
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &other), 0u);
+  const QmgDomain whole = cylinder->GetDomain();
+  const QmgDomain tall(whole.m_min.m_dX, 0.0, whole.m_max.m_dX, 1.0);
+  const QmgDomain low(whole.m_min.m_dX, 0.0, whole.m_max.m_dX, 0.5);
+  QmCstPtr<QmLoop> loop(new QmLoop(1));
+  QmGraphicParameters request;
+  const struct {
+    const char* name;
+    bool swap;  // the context is handed the other surface, else its own is trimmed
+  } cases[] = {{"its surface trimmed", false}, {"another surface", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(cylinder->SetDomain(tall), 0u);
+    ASSERT_EQ(other->SetDomain(low), 0u);
+    LoopStripeContext walked = WalkContext(*cylinder, *loop, request, 1);
+    walked.m_domain = tall;
+    walked.m_bClosedU = true;
+    std::vector<QmgVector2d> first, again, fresh;
+    ProjectUpTheSide(walked, first);
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_NEAR(first[3].m_dY, 0.9, 1e-9);
+    const QmgSurface* now = cylinder.Get();
+    if (c.swap)
+      now = other.Get();
+    else
+      ASSERT_EQ(cylinder->SetDomain(low), 0u);
+    walked.m_pSurface = now;
+    walked.m_domain = low;
+    ProjectUpTheSide(walked, again);
+    LoopStripeContext made = WalkContext(*now, *loop, request, 1);
+    made.m_domain = low;
+    made.m_bClosedU = true;
+    ProjectUpTheSide(made, fresh);
+    ASSERT_EQ(again.size(), fresh.size());
+    for (size_t i = 0; i < again.size(); ++i) {
+      EXPECT_EQ(again[i].m_dX, fresh[i].m_dX) << i;
+      EXPECT_EQ(again[i].m_dY, fresh[i].m_dY) << i;
+    }
+    EXPECT_NEAR(again[3].m_dY, 0.5, 1e-9);
+  }
+}

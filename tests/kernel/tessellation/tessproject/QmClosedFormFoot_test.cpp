@@ -122,11 +122,22 @@ TEST(QmClosedFormFoot, GivesTheGeneralProjectionsFeetWhereItAnswers) {
   for (const SurfaceCase& c : kSurfaces) {
     const QmgCountedPtr<QmgSurface> s = Make(c);
     ASSERT_TRUE(s.Get() != nullptr) << c.name;
+    // The constants kept for the walk over every point, and the call that
+    // takes them for one point: the same answers.
+    const QmClosedFormFoot kept(*s);
+    EXPECT_TRUE(kept.IsFor(s.Get())) << c.name;
     int answered = 0, asked = 0;
     for (const QmgVector3d& point : PointsAround(*s)) {
       ++asked;
-      std::vector<QmgVector2d> feet;
-      if (!ClosedFormFootCandidates(*s, point, kTolerance, feet)) {
+      std::vector<QmgVector2d> feet, keptFeet{QmgVector2d(9.0, 9.0)};
+      const bool found = ClosedFormFootCandidates(*s, point, kTolerance, feet);
+      ASSERT_EQ(kept.Candidates(point, kTolerance, keptFeet), found) << c.name;
+      ASSERT_EQ(keptFeet.size(), feet.size()) << c.name;
+      for (size_t k = 0; k < feet.size(); ++k) {
+        EXPECT_EQ(keptFeet[k].m_dX, feet[k].m_dX) << c.name << " foot " << k;
+        EXPECT_EQ(keptFeet[k].m_dY, feet[k].m_dY) << c.name << " foot " << k;
+      }
+      if (!found) {
         EXPECT_TRUE(feet.empty()) << c.name;
         continue;
       }
@@ -200,7 +211,68 @@ TEST(QmClosedFormFoot, RefusesWhereTheFormulaDoesNotSettleTheFoot) {
     std::vector<QmgVector2d> feet{QmgVector2d(9.0, 9.0)};
     EXPECT_FALSE(ClosedFormFootCandidates(*s, c.point, kTolerance, feet)) << c.name;
     EXPECT_TRUE(feet.empty()) << c.name;
+    feet.assign(1, QmgVector2d(9.0, 9.0));
+    EXPECT_FALSE(QmClosedFormFoot(*s).Candidates(c.point, kTolerance, feet)) << c.name;
+    EXPECT_TRUE(feet.empty()) << c.name;
   }
+}
+
+// Constants kept for one surface serve it only as it was when they were
+// taken: another surface, or the same one trimmed, moved or with its
+// parameters exchanged since, is not theirs; taken again, they answer as
+// the call does on the surface as it is.
+TEST(QmClosedFormFoot, KeptConstantsServeOnlyTheSurfaceTheyWereTakenFrom) {
+  // A tenth off the middle of the tilted cylinder (axis along x through
+  // (3, -1, 2), radius 3): its foot at v = 0.5.
+  const QmgVector3d point(4.0, -1.0 + 2.9 * 0.6, 2.0 + 2.9 * 0.8);
+  const struct {
+    const char* name;
+    uint32_t (*edit)(QmgSurface&);
+  } edits[] = {
+      {"trimmed", [](QmgSurface& s) { return s.SetDomain(QmgDomain(0.0, -1.0, 90.0, 0.2)); }},
+      {"moved", [](QmgSurface& s) {
+         QmgAxis2Placement p = s.GetPlacement();
+         p.m_origin = p.m_origin + QmgVector3d(0.5, 0.0, 0.0);  // along the axis: the foot at v = 0.25
+         return s.SetPlacement(p);
+       }},
+      {"parameters exchanged", [](QmgSurface& s) {
+         s.SwapParameters();
+         return 0u;
+       }},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.name);
+    const QmgCountedPtr<QmgSurface> s = Make(kSurfaces[3]);
+    const QmgCountedPtr<QmgSurface> other = Make(kSurfaces[3]);
+    QmClosedFormFoot kept(*s);
+    EXPECT_TRUE(kept.IsFor(s.Get()));
+    EXPECT_FALSE(kept.IsFor(other.Get()));
+    EXPECT_FALSE(kept.IsFor(nullptr));
+    std::vector<QmgVector2d> before;
+    ASSERT_TRUE(kept.Candidates(point, kTolerance, before));
+    ASSERT_EQ(e.edit(*s), 0u);
+    EXPECT_FALSE(kept.IsFor(s.Get()));
+    kept.Reset(s.Get());
+    EXPECT_TRUE(kept.IsFor(s.Get()));
+    std::vector<QmgVector2d> now, expected;
+    const bool found = ClosedFormFootCandidates(*s, point, kTolerance, expected);
+    EXPECT_EQ(kept.Candidates(point, kTolerance, now), found);
+    ASSERT_EQ(now.size(), expected.size());
+    for (size_t k = 0; k < now.size(); ++k) {
+      EXPECT_EQ(now[k].m_dX, expected[k].m_dX);
+      EXPECT_EQ(now[k].m_dY, expected[k].m_dY);
+    }
+    // The edit changed the answer (the trimmed side refuses the foot): kept
+    // constants of the surface before it would have given the old one.
+    EXPECT_TRUE(!found || now.size() != before.size() || now[0].m_dX != before[0].m_dX ||
+                now[0].m_dY != before[0].m_dY);
+    EXPECT_EQ(found, std::string(e.name) != "trimmed");
+  }
+  QmClosedFormFoot none;
+  EXPECT_FALSE(none.IsFor(nullptr));
+  std::vector<QmgVector2d> feet{QmgVector2d(9.0, 9.0)};
+  EXPECT_FALSE(none.Candidates(point, kTolerance, feet));
+  EXPECT_TRUE(feet.empty());
 }
 
 }  // namespace
