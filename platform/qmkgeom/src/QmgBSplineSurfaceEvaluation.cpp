@@ -28,6 +28,7 @@
 #include "QmgBSplineBasisMemo.h"
 #include "QmgBSplineBasisOfDegree.h"
 #include "QmgBSplineSurfaceSpan.h"
+#include "QmgStackFirstBlock.h"
 #include "QmgSurfaceUtil.h"
 
 namespace {
@@ -82,7 +83,7 @@ template <uint32_t kStride, uint32_t kQ, bool kFirst>
     const double* row =
         coefficients + (static_cast<std::size_t>(spanS - p + a) * nt + (spanT - q)) * kStride;
     Pair t0l = zero, t0h = zero, t1l = zero, t1h = zero;
-    QMG_UNROLL
+    QMG_UNROLL_BASIS
     for (uint32_t b = 0; b <= q; ++b) {
       Pair low, high;
       LoadPoint<kStride>(row + b * kStride, low, high);
@@ -433,7 +434,7 @@ template <uint32_t kStride, uint32_t kQ>
   const uint32_t q = kQ != 0 ? kQ : degree;
   const Pair zero = {0.0, 0.0};
   Pair low = zero, high = zero;
-  QMG_UNROLL
+  QMG_UNROLL_BASIS
   for (uint32_t b = 0; b <= q; ++b) {
     Pair l, h;
     LoadPoint<kStride>(row + b * kStride, l, h);
@@ -467,7 +468,7 @@ template <uint32_t kP>
   const uint32_t p = kP != 0 ? kP : degree;
   const Pair zero = {0.0, 0.0};
   Pair low = zero, high = zero;
-  QMG_UNROLL
+  QMG_UNROLL_BASIS
   for (uint32_t a = 0; a <= p; ++a) {
     Pair l, h;
     LoadPoint<4>(rows + a * 4, l, h);
@@ -613,10 +614,11 @@ uint32_t QmgBSplineSurface::EvaluateGrid(const double* u, uint32_t nu, const dou
   // LowOrderTensor). One block holds them all.
   const uint32_t counts[2] = {countS, countT};
   const std::size_t basisSize[2] = {std::size_t{countS} * (p + 1), std::size_t{countT} * (q + 1)};
+  // The mesher's grids fit on the stack.
   const std::size_t size = basisSize[0] + basisSize[1] + std::size_t{ns} * 4;
-  QmgArray<double> block;
-  QmgArray<uint32_t> spanBlock;
-  if (size > 0xFFFFFFFFu || !block.Reserve(static_cast<uint32_t>(size)) || !spanBlock.Reserve(countS + countT))
+  QmgStackFirstBlock<double, 1024> block;
+  QmgStackFirstBlock<uint32_t, 256> spanBlock;
+  if (!block.Reserve(size) || !spanBlock.Reserve(std::size_t{countS} + countT))
     return QmgSurface::EvaluateGrid(u, nu, v, nv, points);
   double* basis[2] = {block.Data(), block.Data() + basisSize[0]};
   uint32_t* spans[2] = {spanBlock.Data(), spanBlock.Data() + countS};

@@ -56,14 +56,18 @@ std::vector<double> Lines(double lo, double hi, int n) {
   return x;
 }
 
-// The grid of the lists against Evaluate at their pairs.
+// The grid of the lists against Evaluate at their pairs; with a count of
+// point evaluations, none made by the grid.
 void ExpectGridIsEvaluation(const QmgSurface& s, const std::vector<double>& u, const std::vector<double>& v,
-                            const std::string& what) {
+                            const std::string& what, const int* evaluations = nullptr) {
   std::vector<QmgVector3d> grid(u.size() * v.size());
   ASSERT_EQ(s.EvaluateGrid(u.data(), static_cast<uint32_t>(u.size()), v.data(), static_cast<uint32_t>(v.size()),
                            grid.data()),
             0u)
       << what;
+  if (evaluations != nullptr) {
+    EXPECT_EQ(*evaluations, 0) << what;
+  }
   int differ = 0;
   for (size_t i = 0; i < u.size(); ++i)
     for (size_t j = 0; j < v.size(); ++j) {
@@ -175,20 +179,39 @@ void ForEachCountingSurface(bool maps, Check check) {
     }
 }
 
-// The plain cases take the grid's own path (no point evaluated on its own)
-// and still equal the evaluation.
+// The plain cases take the grid's own path and still equal the evaluation.
 TEST(QmgBSplineSurfaceGrid, PlainSurfacesAreSummedRowByRowNotPointByPoint) {
   ForEachCountingSurface(false, [](const CountingSurface& s, const std::string& what) {
     const QmgDomain d = s.GetDomain();
-    const std::vector<double> u = Lines(d.m_min.m_dX, d.m_max.m_dX, 9), v = Lines(d.m_min.m_dY, d.m_max.m_dY, 7);
-    std::vector<QmgVector3d> grid(u.size() * v.size());
-    ASSERT_EQ(s.EvaluateGrid(u.data(), static_cast<uint32_t>(u.size()), v.data(), static_cast<uint32_t>(v.size()),
-                             grid.data()),
-              0u)
-        << what;
-    EXPECT_EQ(s.m_evaluations, 0) << what;
-    ExpectGridIsEvaluation(s, u, v, what);
+    ExpectGridIsEvaluation(s, Lines(d.m_min.m_dX, d.m_max.m_dX, 9), Lines(d.m_min.m_dY, d.m_max.m_dY, 7), what,
+                           &s.m_evaluations);
   });
+}
+
+// The degrees of swept and blended surfaces (up to 12 in one direction)
+// and grids whose lines' bases outgrow the evaluation's buffers on the
+// stack: still the grid's own path, and still the evaluation's points.
+TEST(QmgBSplineSurfaceGrid, HighDegreesAndLargeGridsAreTheEvaluationsToTheBit) {
+  struct Case {
+    uint32_t p, q;
+    int nu, nv;
+  };
+  const Case cases[] = {{12, 3, 17, 11}, {3, 12, 9, 14}, {11, 8, 10, 10}, {9, 10, 7, 12},
+                        {12, 11, 120, 90}, {4, 3, 300, 20}, {2, 5, 6, 400}};
+  for (const Case& c : cases)
+    for (bool rational : {false, true}) {
+      const std::string what = "degrees " + std::to_string(c.p) + " x " + std::to_string(c.q) + ", grid " +
+                               std::to_string(c.nu) + " x " + std::to_string(c.nv) + (rational ? ", rational" : "");
+      QmgCountedPtr<QmgBSplineSurface> base = MakeSurface(c.p, c.q, rational);
+      ASSERT_TRUE(base) << what;
+      CountingSurface s(*base);
+      const QmgDomain d = s.GetDomain();
+      const std::vector<double> u = Lines(d.m_min.m_dX, d.m_max.m_dX, c.nu);
+      const std::vector<double> v = Lines(d.m_min.m_dY, d.m_max.m_dY, c.nv);
+      ExpectGridIsEvaluation(s, u, v, what, &s.m_evaluations);
+      s.SwapParameters();
+      ExpectGridIsEvaluation(s, v, u, what + ", exchanged");
+    }
 }
 
 // The grid's partials, and its table of order 1, against
