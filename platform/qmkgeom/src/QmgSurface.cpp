@@ -370,18 +370,15 @@ uint32_t QmgSurface::Evaluate(const QmgVector2d& uv, QmgVector3d* point) const {
   return EvaluateDerivativesAt(uv, 0, nullptr, 0, point);
 }
 
-uint32_t qmg_surface::NormalFromPartials(const QmgSurface& surface, const QmgVector2d& uv, const QmgVector3d d[4],
-                                         QmgVector3d* normal, bool* degenerate) {
+namespace {
+
+// The normal where a first partial vanishes or the two are parallel: the
+// limit from inside the domain, else the normal a little inside. Kept out
+// of NormalFromPartials so the regular point's path saves no registers.
+[[gnu::noinline]] uint32_t NormalAtDegeneratePoint(const QmgSurface& surface, const QmgVector2d& uv,
+                                                   const QmgVector3d d[4], double ref, bool uCollapsed, bool vCollapsed,
+                                                   QmgVector3d* normal, bool* degenerate) {
   const QmgVector3d &su = d[2], &sv = d[1], &suv = d[3];
-  double lu = Length(su), lv = Length(sv), luv = Length(suv);
-  QmgVector3d n = su.Cross(sv);
-  double ln = Length(n);
-  double ref = std::max({lu, lv, luv, 1e-300});
-  bool uCollapsed = lu <= 1e-9 * ref, vCollapsed = lv <= 1e-9 * ref;
-  if (!uCollapsed && !vCollapsed && ln > 1e-12 * lu * lv) {
-    *normal = n * (1.0 / ln);
-    return 0;
-  }
   if (degenerate) *degenerate = true;
   // Limit from inside the domain: Su(u, v + h) ~ h Suv, Sv(u + h, v) ~ h Suv.
   QmgDomain dom = surface.GetDomain();
@@ -412,6 +409,29 @@ uint32_t qmg_surface::NormalFromPartials(const QmgSurface& surface, const QmgVec
     }
   }
   return QMG_FAIL(kQmgSurfaceNoSolution);
+}
+
+}  // namespace
+
+// The partials were just stored by the evaluation, a vector's x and y as
+// one pair and z alone: loading y and z as one pair would wait for both
+// stores to retire, so the regular path is kept to single loads.
+[[gnu::optimize("no-tree-slp-vectorize")]] uint32_t qmg_surface::NormalFromPartials(const QmgSurface& surface,
+                                                                                    const QmgVector2d& uv,
+                                                                                    const QmgVector3d d[4],
+                                                                                    QmgVector3d* normal,
+                                                                                    bool* degenerate) {
+  const QmgVector3d &su = d[2], &sv = d[1], &suv = d[3];
+  double lu = Length(su), lv = Length(sv), luv = Length(suv);
+  QmgVector3d n = su.Cross(sv);
+  double ln = Length(n);
+  double ref = std::max({lu, lv, luv, 1e-300});
+  bool uCollapsed = lu <= 1e-9 * ref, vCollapsed = lv <= 1e-9 * ref;
+  if (!uCollapsed && !vCollapsed && ln > 1e-12 * lu * lv) {
+    *normal = n * (1.0 / ln);
+    return 0;
+  }
+  return NormalAtDegeneratePoint(surface, uv, d, ref, uCollapsed, vCollapsed, normal, degenerate);
 }
 
 uint32_t QmgSurface::ComputeNormalAt(const QmgVector2d& uv, const double* tolerance, QmgVector3d* normal,
