@@ -156,6 +156,7 @@ uint32_t BuildGrid(const QmgSurface& surface, const GridPlan& g, QmPoolOfPoints&
   const auto positions = [ownCounts](uint32_t first, uint32_t count, bool halfSteps, std::vector<double>& at) {
     const bool half = ownCounts && halfSteps && first == 1;
     at.clear();
+    at.reserve(count + 2);
     if (half) at.push_back(0.5);
     for (uint32_t k = first; k < count; ++k) at.push_back(k);
     if (half) at.push_back(count - 0.5);
