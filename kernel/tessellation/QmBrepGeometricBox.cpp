@@ -1,6 +1,8 @@
 #include "tessellation/QmBrepGeometricBox.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -91,13 +93,20 @@ void AddUVCurvePoints(const EdgeRecord& record, bool bothVertices, QmgBox& resul
 // by the face, or without 3D curve): its edges do not bound it, as for a
 // face without loops.
 bool HasOnlySeamLoops(const QmFace& face) {
-  std::map<const QmEdge*, int> uses;
+  // The face's edges, sorted: an edge's uses lie side by side.
+  std::vector<const QmEdge*> uses;
+  uses.reserve(face.CountCoEdges());
   for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l)
     if (const QmLoop* loop = face.GetLoop(l))
       for (uint32_t c = 0; c < loop->GetCoEdgeCount(); ++c)
-        if (const QmCoEdge* coEdge = loop->GetCoEdge(c)) ++uses[coEdge->GetEdge()];
-  for (const auto& [edge, count] : uses)
+        if (const QmCoEdge* coEdge = loop->GetCoEdge(c)) uses.push_back(coEdge->GetEdge());
+  std::sort(uses.begin(), uses.end(), std::less<const QmEdge*>());
+  for (size_t k = 0; k < uses.size();) {
+    const QmEdge* edge = uses[k];
+    size_t count = 0;
+    for (; k < uses.size() && uses[k] == edge; ++k) ++count;
     if (edge != nullptr && edge->GetCurve() != nullptr && count < 2) return false;
+  }
   return true;
 }
 

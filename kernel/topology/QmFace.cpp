@@ -172,6 +172,8 @@ uint32_t QmFace::GetCoEdges(QmArrayBase<QmCstPtr<QmCoEdge>>& out) const {
 
 uint32_t QmFace::GetCoEdgePointers(QmTArray<QmCoEdge*>& out) const {
   out.m_uiCount = 0;
+  const uint64_t count = CountCoEdges();
+  if (count > out.GetCapacity() && count <= 0xFFFFFFFFu) out.SetCapacity(static_cast<uint32_t>(count));
   for (uint32_t l = 0; l < m_aLoops.m_uiCount; ++l) {
     const QmLoop* loop = LoopAt(m_aLoops, l);
     if (loop == nullptr) ThrowStrongAssertFailed();

@@ -34,8 +34,8 @@ void QmCurveCutTable::Keep(const QmgCurve* curve, std::vector<uint64_t>&& key, c
   Cut cut;
   cut.m_aKey = std::move(key);
   cut.m_aPoints.assign(out.m_pData, out.m_pData + out.m_uiCount);
-  if (uvList != nullptr)
-    for (uint32_t i = uvFrom; i < uvList->GetCount(); ++i) cut.m_aSecondUVs.push_back((*uvList)[i]);
+  if (uvList != nullptr && uvFrom < uvList->GetCount())
+    cut.m_aSecondUVs.assign(uvList->GetData() + uvFrom, uvList->GetData() + uvList->GetCount());
   cut.m_uiStatus = status;
   cut.m_uiCapped = capped;
   cuts.push_back(std::move(cut));

@@ -1351,15 +1351,14 @@ uint64_t Bits(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uin
 std::vector<uint64_t> CutKey(const QmgSurface* surface, const QmgDomain* domain, bool periodicU, bool periodicV,
                              double t0, double t1, bool wrap, double chordHeight, double angleDegrees, bool uvList,
                              uint8_t side, double evenSteps, const QmSharedParameterCurves* shared) {
-  std::vector<uint64_t> key = {Bits(surface),
-                               uint64_t{domain != nullptr} | uint64_t{periodicU} << 1 | uint64_t{periodicV} << 2 |
-                                   uint64_t{wrap} << 3 | uint64_t{uvList} << 4 | uint64_t{side} << 8,
-                               Bits(evenSteps),
-                               Bits(t0),
-                               Bits(t1),
-                               Bits(chordHeight),
-                               Bits(angleDegrees),
-                               Bits(*GetTessGranularityRef())};
+  std::vector<uint64_t> key;
+  // The largest key: the arguments, the domain and two shared curves.
+  key.reserve(8 + 4 + 2 + 2 * 5);
+  key.insert(key.end(), {Bits(surface),
+                         uint64_t{domain != nullptr} | uint64_t{periodicU} << 1 | uint64_t{periodicV} << 2 |
+                             uint64_t{wrap} << 3 | uint64_t{uvList} << 4 | uint64_t{side} << 8,
+                         Bits(evenSteps), Bits(t0), Bits(t1), Bits(chordHeight), Bits(angleDegrees),
+                         Bits(*GetTessGranularityRef())});
   if (domain != nullptr)
     for (const double v : {domain->m_min.m_dX, domain->m_min.m_dY, domain->m_max.m_dX, domain->m_max.m_dY})
       key.push_back(Bits(v));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmArrayOfTessData.h"
@@ -32,6 +34,11 @@ struct LoopSegment {
   double MaxU() const { return std::max(m_aU[0], m_aU[1]); }
   double MinV() const { return std::min(m_aV[0], m_aV[1]); }
   double MaxV() const { return std::max(m_aV[0], m_aV[1]); }
+};
+
+// A segment's box in the face's parameters.
+struct SegmentBox {
+  double m_dMinU, m_dMaxU, m_dMinV, m_dMaxV;
 };
 
 double Orient(double ax, double ay, double bx, double by, double cx, double cy) {
@@ -160,22 +167,34 @@ uint32_t QmLoopCrossingBreaks::Collect(const std::vector<QmFace*>& faces, QmArra
                                        const QmEdgeTessellationMap& map, double chordHeight) {
   m_uiFacesCutShort = 0;
   if (!map.IsInitialised()) return 0;
-  // The edges by the numbers their stripes carry.
-  std::unordered_map<uint32_t, const QmEdge*> edges;
+  // The edges by the numbers their stripes carry, in the order of the
+  // numbers; a number met again keeps the edge it was first met with.
+  std::vector<std::pair<uint32_t, const QmEdge*>> edges;
+  QmTArray<QmCoEdge*> coEdges;
+  uint64_t coEdgeCount = 0;
+  for (const QmFace* face : faces)
+    if (face != nullptr) coEdgeCount += face->CountCoEdges();
+  edges.reserve(coEdgeCount);
   for (const QmFace* face : faces) {
     if (face == nullptr) continue;
-    QmTArray<QmCoEdge*> coEdges;
     face->GetCoEdgePointers(coEdges);
     for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
       const QmEdge* edge = coEdges[i] != nullptr ? coEdges[i]->GetEdge() : nullptr;
       const uint32_t number = edge != nullptr ? FindEdgeNumber(map, edge) : 0xFFFFFFFFu;
-      if (number != 0xFFFFFFFFu) edges.emplace(number, edge);
+      if (number != 0xFFFFFFFFu) edges.emplace_back(number, edge);
     }
   }
+  const auto byNumber = [](const std::pair<uint32_t, const QmEdge*>& a, const std::pair<uint32_t, const QmEdge*>& b) {
+    return a.first < b.first;
+  };
+  std::stable_sort(edges.begin(), edges.end(), byNumber);
+  edges.erase(std::unique(edges.begin(), edges.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+              edges.end());
   auto recordOf = [&](const LoopSegment& s) -> std::pair<const QmEdge*, const QmEdgeTessellation*> {
     if (s.m_iEdge < 0) return {nullptr, nullptr};
-    const auto found = edges.find(static_cast<uint32_t>(s.m_iEdge));
-    if (found == edges.end()) return {nullptr, nullptr};
+    const std::pair<uint32_t, const QmEdge*> key(static_cast<uint32_t>(s.m_iEdge), nullptr);
+    const auto found = std::lower_bound(edges.begin(), edges.end(), key, byNumber);
+    if (found == edges.end() || found->first != key.first) return {nullptr, nullptr};
     return {found->second, map.Find(found->second)};
   };
   // The crossing pair's breaks: the points of an edge's stretch between
@@ -208,6 +227,7 @@ uint32_t QmLoopCrossingBreaks::Collect(const std::vector<QmFace*>& faces, QmArra
   uint32_t added = 0;
   std::vector<LoopSegment> segments;
   std::vector<uint32_t> order;
+  std::vector<SegmentBox> boxes;
   const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(faces.size()), result.m_aTessData.m_uiCount);
   for (uint32_t f = 0; f < count; ++f) {
     QmTessData* entry = result.m_aTessData.m_pData[f].Get();
@@ -224,22 +244,30 @@ uint32_t QmLoopCrossingBreaks::Collect(const std::vector<QmFace*>& faces, QmArra
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(),
               [&](uint32_t a, uint32_t b) { return segments[a].MinU() < segments[b].MinU(); });
+    // The segments' boxes in the sweep's order.
+    boxes.resize(order.size());
+    for (uint32_t i = 0; i < order.size(); ++i) {
+      const LoopSegment& s = segments[order[i]];
+      boxes[i] = {s.MinU(), s.MaxU(), s.MinV(), s.MaxV()};
+    }
     // A sweep along u: each segment against those that start before it
     // ends there.
     uint64_t tests = 0;
     bool cutShort = false;
     for (uint32_t i = 0; i < order.size() && !cutShort; ++i) {
       const LoopSegment& s = segments[order[i]];
-      const double end = s.MaxU();
+      const SegmentBox& a = boxes[i];
       for (uint32_t j = i + 1; j < order.size(); ++j) {
-        const LoopSegment& t = segments[order[j]];
-        if (t.MinU() > end) break;
+        const SegmentBox& b = boxes[j];
+        if (b.m_dMinU > a.m_dMaxU) break;
         if (tests == m_uiPairTestsPerFace) {
           cutShort = true;
           break;
         }
         ++tests;
-        if (t.MinV() > s.MaxV() || s.MinV() > t.MaxV() || !Cross(s, t)) continue;
+        if (b.m_dMinV > a.m_dMaxV || a.m_dMinV > b.m_dMaxV) continue;
+        const LoopSegment& t = segments[order[j]];
+        if (!Cross(s, t)) continue;
         added += mend(s, t);
       }
     }

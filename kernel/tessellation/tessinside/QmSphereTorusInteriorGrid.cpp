@@ -15,6 +15,7 @@
 #include "tessellation/QmStripe.h"
 #include "tessellation/QmSurfaceClosureTable.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
+#include "tessellation/tessgaps/QmStripeEntries.h"
 #include "tessellation/tessgaps/QmUVSegmentStripe.h"
 
 namespace {
@@ -39,20 +40,29 @@ uint32_t AddGridPoint(const QmgSurface& surface, double u, double v, QmPoolOfPoi
 // edge's end) is one point of the mesh, not a second one beside it.
 bool BoundaryPoolPointAt(const QmSolidFaceTessData& face, QmPoolOfPoints& pool, const QmgVector3d& p, uint32_t& index) {
   QmTArray<uint32_t> boundary;
-  const auto collect = [&](const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& loops) {
+  // Every loop's entries, counted first (counting) and then kept.
+  uint64_t entries = 0;
+  const auto collect = [&](const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& loops, bool counting) {
     for (uint32_t l = 0; l < loops.m_uiCount; ++l) {
       const QmArrayOfStripes* stripes = loops.m_pData[l].Get();
       for (uint32_t s = 0; stripes != nullptr && s < stripes->GetCount(); ++s) {
         const QmTArray<int>& indexes = stripes->GetStripe(s).m_aIndexes;
+        if (counting) {
+          entries += indexes.GetCount();
+          continue;
+        }
         for (uint32_t k = 0; k < indexes.GetCount(); ++k)
           if (indexes[k] >= 0) boundary.Append(static_cast<uint32_t>(indexes[k]));
       }
     }
   };
-  collect(face.m_aLoops);
-  collect(face.m_aWorkLoops);
-  if (face.IsKindOf(qm::ident::TypeOf<qm::ident::QmSolidFaceTessDataLClosed>()))
-    collect(static_cast<const QmSolidFaceTessDataLClosed&>(face).m_aClosedLoops);
+  const bool closed = face.IsKindOf(qm::ident::TypeOf<qm::ident::QmSolidFaceTessDataLClosed>());
+  for (const bool counting : {true, false}) {
+    collect(face.m_aLoops, counting);
+    collect(face.m_aWorkLoops, counting);
+    if (closed) collect(static_cast<const QmSolidFaceTessDataLClosed&>(face).m_aClosedLoops, counting);
+    if (counting && entries != 0 && entries <= 0xFFFFFFFFu) boundary.SetCapacity(static_cast<uint32_t>(entries));
+  }
   return FindPoolIndexOfPoint(boundary, pool, p, index);
 }
 
@@ -143,20 +153,22 @@ uint32_t BuildGrid(const QmgSurface& surface, const GridPlan& g, QmPoolOfPoints&
   const bool ownCounts = rowCounts != nullptr && rowCounts->size() == rows && rows > r0;
   // Positions in steps, in order: the half steps inside borders (where
   // the grid starts at 1) first and last.
-  const auto positions = [ownCounts](uint32_t first, uint32_t count, bool halfSteps) {
+  const auto positions = [ownCounts](uint32_t first, uint32_t count, bool halfSteps, std::vector<double>& at) {
     const bool half = ownCounts && halfSteps && first == 1;
-    std::vector<double> at;
+    at.clear();
+    at.reserve(count + 2);
     if (half) at.push_back(0.5);
     for (uint32_t k = first; k < count; ++k) at.push_back(k);
     if (half) at.push_back(count - 0.5);
-    return at;
   };
-  for (const double r : positions(r0, rows, !g.polesAcross)) {
+  std::vector<double> rowsAt, at;
+  positions(r0, rows, !g.polesAcross, rowsAt);
+  for (const double r : rowsAt) {
     const uint32_t index = std::min(rows - 1, std::max(r0, static_cast<uint32_t>(std::lround(std::floor(r)))));
     const bool own = ownCounts && (*rowCounts)[index] != 0;
     const uint32_t columns = own ? (*rowCounts)[index] : g.rowsOfConstantV ? g.u.m_uiCount : g.v.m_uiCount;
     const double along = own ? (g.rowsOfConstantV ? spanU : spanV) / columns : g.rowsOfConstantV ? du : dv;
-    std::vector<double> at = positions(c0, columns, true);
+    positions(c0, columns, true, at);
     if (g.staggered && !own && index % 2 == 1) {
       // Half a step on: between the points of the rows beside it, a point
       // half a step inside each end but a pole's, where it stands a whole
@@ -169,6 +181,7 @@ uint32_t BuildGrid(const QmgSurface& surface, const GridPlan& g, QmPoolOfPoints&
       at.erase(std::unique(at.begin(), at.end()), at.end());
     }
     QmCstPtr<QmStripe> row(new QmStripe);
+    ReserveStripeEntries(*row, static_cast<uint32_t>(at.size()));
     for (const double c : at) {
       const double u = g.rowsOfConstantV ? g.domain.m_min.m_dX + c * along : g.domain.m_min.m_dX + r * du;
       const double v = g.rowsOfConstantV ? g.domain.m_min.m_dY + r * dv : g.domain.m_min.m_dY + c * along;

@@ -169,6 +169,11 @@ struct FaceEdgeRecords {
 FaceEdgeRecords CollectFaceEdgeRecords(const QmFace& face, const QmEdgeTessellationMap* map) {
   FaceEdgeRecords out;
   const auto& loops = face.GetLoops();
+  size_t coEdges = 0;
+  for (uint32_t i = 0; i < loops.m_uiCount; ++i)
+    if (const QmLoop* loop = loops.m_pData[i].Get()) coEdges += loop->GetCoEdgeCount();
+  out.m_edges.reserve(coEdges);
+  out.m_records.reserve(coEdges);
   for (uint32_t i = 0; i < loops.m_uiCount; ++i) {
     const QmLoop* loop = loops.m_pData[i].Get();
     if (loop == nullptr) continue;

@@ -75,6 +75,10 @@ void QmLoopUVTable::Keep(const LoopStripeContext& c, std::vector<uint64_t>&& key
   Walk walk;
   size_t at = 12;
   if (key.size() < at || key[at - 1] != c.m_aPolylines.size()) return;
+  size_t points = 0;
+  for (const CoEdgePolyline& line : c.m_aPolylines) points += line.m_aPoints.m_uiCount;
+  walk.m_aUVs.reserve(points);
+  walk.m_aKnown.reserve(c.m_aPolylines.size());
   for (const CoEdgePolyline& line : c.m_aPolylines) {
     at += 3;
     if (at >= key.size() || key[at] != line.m_aPoints.m_uiCount) return;

@@ -57,7 +57,8 @@ std::vector<std::pair<QmgVector3d, QmgVector3d>> SegmentBoxes(const std::vector<
 
 double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
 
-double SquaredDistanceToSegment(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b) {
+[[gnu::always_inline]] inline double SquaredDistanceToSegment(const QmgVector3d& p, const QmgVector3d& a,
+                                                              const QmgVector3d& b) {
   const QmgVector3d ab = b - a;
   const double l2 = ab.SquaredLength();
   double t = l2 > 0.0 ? (p - a).Dot(ab) / l2 : 0.0;
@@ -68,7 +69,7 @@ double SquaredDistanceToSegment(const QmgVector3d& p, const QmgVector3d& a, cons
 // Whether the square root of the squared distance is beyond the limit
 // (never for an infinite one), as the root's comparison answers: the
 // square root is taken only where the squares lie too close to decide.
-bool RootBeyond(double squared, double limit) {
+[[gnu::always_inline]] inline bool RootBeyond(double squared, double limit) {
   if (!(limit < HUGE_VAL)) return false;
   const double l2 = limit * limit;
   if (squared > l2 * (1.0 + 1e-12)) return true;
@@ -80,6 +81,9 @@ bool RootBeyond(double squared, double limit) {
 // stripes taken once; false when an index lies outside the pool.
 bool ReadLoop(const QmArrayOfStripes& stripes, const QmTArray<float>& xyz, LoopPoints& out, uint32_t& total) {
   int last = -1;
+  size_t entries = 0;
+  for (uint32_t s = 0; s < stripes.GetCount(); ++s) entries += stripes.GetStripe(s).m_aIndexes.GetCount();
+  out.points.reserve(std::min<size_t>(entries, kQmNarrowFaceMaxPoints));
   for (uint32_t s = 0; s < stripes.GetCount(); ++s) {
     const QmTArray<int>& indexes = stripes.GetStripe(s).m_aIndexes;
     for (uint32_t k = 0; k < indexes.GetCount(); ++k) {
@@ -101,7 +105,8 @@ bool ReadLoop(const QmArrayOfStripes& stripes, const QmTArray<float>& xyz, LoopP
   return true;
 }
 
-double SquaredDistanceToBox(const QmgVector3d& p, const std::pair<QmgVector3d, QmgVector3d>& box) {
+[[gnu::always_inline]] inline double SquaredDistanceToBox(const QmgVector3d& p,
+                                                          const std::pair<QmgVector3d, QmgVector3d>& box) {
   const auto gap = [](double x, double lo, double hi) { return x < lo ? lo - x : (x > hi ? x - hi : 0.0); };
   const double dx = gap(p.m_dX, box.first.m_dX, box.second.m_dX), dy = gap(p.m_dY, box.first.m_dY, box.second.m_dY),
                dz = gap(p.m_dZ, box.first.m_dZ, box.second.m_dZ);
@@ -134,6 +139,7 @@ double NarrowFaceChordHeight(const QmSolidFaceTessData& face, double chordHeight
   const QmTArray<float>* xyz = pool != nullptr ? pool->GetCoordinates() : nullptr;
   if (xyz == nullptr) return chordHeight;
   std::vector<LoopPoints> loops;
+  loops.reserve(face.m_aLoops.m_uiCount);
   uint32_t total = 0;
   for (uint32_t l = 0; l < face.m_aLoops.m_uiCount; ++l) {
     const QmArrayOfStripes* stripes = face.m_aLoops.m_pData[l].Get();
@@ -162,51 +168,56 @@ double MeasureLoops(const std::vector<LoopPoints>& loops, double chordHeight) {
   // is one is all the caller asks).
   const auto nearestAcross = [&loops](size_t a, size_t i, double cap, bool any = false) {
     const LoopPoints& from = loops[a];
+    const QmgVector3d p = from.points[i];
+    const double s = from.along[i], length = from.length, sixth = length / (2.0 * kAcrossRatio);
+    const auto round = [s, length](double t) {
+      const double x = std::fabs(t - s);
+      return std::min(x, length - x);
+    };
     double nearest = -1.0;
     for (size_t b = 0; b < loops.size(); ++b) {
       const LoopPoints& to = loops[b];
+      const bool own = a == b;
       const size_t n = to.points.size();
-      for (size_t j = 0; j < n; ++j) {
-        if (j % kPart == 0) {
-          // A run (a part) counts only with a segment nearer than the
-          // nearest found (and the cap); on the point's own loop, only with
-          // one nearer than a sixth of the loop (the way round is at most
-          // half of it).
-          double reach = std::min(nearest >= 0.0 ? nearest : HUGE_VAL, cap);
-          if (a == b) reach = std::min(reach, from.length / (2.0 * kAcrossRatio));
-          if (j % kRun == 0 &&
-              RootBeyond(SquaredDistanceToBox(from.points[i], to.runs[j / kRun]), reach * (1.0 + 1e-9))) {
-            j += kRun - 1;
-            continue;
-          }
-          if (RootBeyond(SquaredDistanceToBox(from.points[i], to.parts[j / kPart]), reach * (1.0 + 1e-9))) {
-            j += kPart - 1;
-            continue;
-          }
+      const QmgVector3d* points = to.points.data();
+      const double* along = to.along.data();
+      // Part by part: a run (a part) counts only with a segment nearer than
+      // the nearest found (and the cap); on the point's own loop, only with
+      // one nearer than a sixth of the loop (the way round is at most half
+      // of it).
+      for (size_t first = 0; first < n; first += kPart) {
+        double reach = std::min(nearest >= 0.0 ? nearest : HUGE_VAL, cap);
+        if (own) reach = std::min(reach, sixth);
+        if (first % kRun == 0 && RootBeyond(SquaredDistanceToBox(p, to.runs[first / kRun]), reach * (1.0 + 1e-9))) {
+          first += kRun - kPart;
+          continue;
         }
-        const size_t k = (j + 1) % n;
-        // The way round the loop to the nearer end of the segment, on the
-        // point's own loop: a segment counts only nearer than a third of it.
-        double way = HUGE_VAL;
-        if (a == b) {
-          const double s = from.along[i];
-          const auto round = [&](double t) {
-            const double x = std::fabs(t - s);
-            return std::min(x, from.length - x);
-          };
-          way = std::min(round(to.along[j]), round(k == 0 ? from.length : to.along[k]));
-          if (!(way > 0.0)) continue;
+        if (RootBeyond(SquaredDistanceToBox(p, to.parts[first / kPart]), reach * (1.0 + 1e-9))) continue;
+        const size_t last = std::min(n, first + kPart);
+        for (size_t j = first; j < last; ++j) {
+          const size_t k = j + 1 == n ? 0 : j + 1;
+          // The way round the loop to the nearer end of the segment, on the
+          // point's own loop: a segment counts only nearer than a third of
+          // it.
+          double way = HUGE_VAL;
+          if (own) {
+            way = std::min(round(along[j]), round(k == 0 ? length : along[k]));
+            if (!(way > 0.0)) continue;
+          }
+          // A segment surely beyond the nearest found, the cap or the
+          // third of its way is passed over before its distance's root is
+          // taken.
+          const double squared = SquaredDistanceToSegment(p, points[j], points[k]);
+          double limit = nearest >= 0.0 ? nearest : HUGE_VAL;
+          if (cap < limit) limit = cap;
+          if (way / kAcrossRatio < limit) limit = way / kAcrossRatio;
+          if (RootBeyond(squared, limit * (1.0 + 1e-9))) continue;
+          const double d = std::sqrt(squared);
+          if ((nearest >= 0.0 && d >= nearest) || d >= cap) continue;
+          if (own && !(way > kAcrossRatio * d)) continue;
+          nearest = d;
+          if (any) return nearest;
         }
-        // A segment surely beyond the nearest found, the cap or the third
-        // of its way is passed over before its distance's root is taken.
-        const double squared = SquaredDistanceToSegment(from.points[i], to.points[j], to.points[k]);
-        const double limit = std::min({nearest >= 0.0 ? nearest : HUGE_VAL, cap, way / kAcrossRatio});
-        if (RootBeyond(squared, limit * (1.0 + 1e-9))) continue;
-        const double d = std::sqrt(squared);
-        if ((nearest >= 0.0 && d >= nearest) || d >= cap) continue;
-        if (a == b && !(way > kAcrossRatio * d)) continue;
-        nearest = d;
-        if (any) return nearest;
       }
     }
     return nearest;
@@ -231,7 +242,9 @@ double MeasureLoops(const std::vector<LoopPoints>& loops, double chordHeight) {
   // could no longer place the median below the reach.
   const bool everyPointCounts = loops.size() >= 2 && allFinite;
   std::vector<double> across;
+  across.reserve(total);
   std::vector<std::pair<size_t, size_t>> farther;
+  farther.reserve(total);
   for (size_t a = 0; a < loops.size(); ++a)
     for (size_t i = 0; i < loops[a].points.size(); ++i) {
       const double nearest = nearestAcross(a, i, cap);

@@ -171,6 +171,15 @@ TEST(QmFace, CoEdgeQueries) {
   // Refilled, not appended.
   planar->GetCoEdges(coEdges);
   EXPECT_EQ(coEdges.GetCount(), 8u);
+  // The pointers' array refilled by another face and by the first again:
+  // each time that face's co-edges alone, in loop order.
+  for (const QmFace* face : {round, planar, round}) {
+    face->GetCoEdges(coEdges);
+    face->GetCoEdgePointers(pointers);
+    ASSERT_EQ(pointers.GetCount(), coEdges.GetCount());
+    EXPECT_GE(pointers.GetCapacity(), pointers.GetCount());
+    for (uint32_t i = 0; i < pointers.GetCount(); ++i) EXPECT_EQ(pointers[i], coEdges.GetAt(i));
+  }
 
   EXPECT_TRUE(planar->HasAllUVCurves(false));
   EXPECT_TRUE(planar->HasAllEdgeCurves());
