@@ -372,23 +372,26 @@ void DelaunayFaceRun::InsertBoundaryConstraints() {
       std::max<uint64_t>(kConstraintVerticesAtLeast, kConstraintVerticesPerVertex * uint64_t{m_mesh.VertexCount()});
   const std::vector<int64_t>& ids = m_loopVertexIds;
   const uint64_t pointsBefore = m_mesh.PointsPutOnConstraints();
+  // Each loop's segments go in as a chain, each from the end of the one
+  // before: a loop kept reversed (direction 1) from its last segment back.
+  auto insert = [&](int64_t from, int64_t to) {
+    if (from != to && m_mesh.InsertConstraintSegment(uint32_t(from), uint32_t(to), pool, nullptr) != 0)
+      ThrowDelaunayFailure();
+  };
   if (!ids.empty()) {
     int64_t direction = ids[0];
-    for (size_t p = 1; p + 1 < ids.size();) {
-      if (ids[p] == kRecordMarker || ids[p + 1] == kRecordMarker) break;
-      if (ids[p + 1] < 0) {
-        if (p + 2 >= ids.size()) break;
-        direction = ids[p + 2];
-        p += 3;
-        continue;
-      }
-      const uint32_t a = static_cast<uint32_t>(ids[p]), b = static_cast<uint32_t>(ids[p + 1]);
-      if (a != b) {
-        const int r = direction == 1 ? m_mesh.InsertConstraintSegment(b, a, pool, nullptr)
-                                     : m_mesh.InsertConstraintSegment(a, b, pool, nullptr);
-        if (r != 0) ThrowDelaunayFailure();
-      }
-      ++p;
+    for (size_t start = 1;;) {
+      // The loop's numbers run up to a separator, the recorded polyline's
+      // marker or the end.
+      size_t end = start;
+      while (end < ids.size() && ids[end] >= 0) ++end;
+      if (direction == 1)
+        for (size_t k = end; k > start + 1; --k) insert(ids[k - 1], ids[k - 2]);
+      else
+        for (size_t k = start; k + 1 < end; ++k) insert(ids[k], ids[k + 1]);
+      if (end + 1 >= ids.size() || ids[end] != kSeparator) break;
+      direction = ids[end + 1];
+      start = end + 2;
     }
   }
   m_uiPointsPutOnLoops = m_mesh.PointsPutOnConstraints() - pointsBefore;

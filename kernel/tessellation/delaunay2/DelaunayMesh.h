@@ -142,6 +142,15 @@ class QM_KERNEL_API DelaunayMesh {
   static DelaunayVertex* Apex(const OrientedTriangle& t) { return t.tri->m_corner[t.orient]; }
   static OrientedTriangle Lnext(const OrientedTriangle& t) { return {t.tri, NextOrient(t.orient)}; }
   static OrientedTriangle Lprev(const OrientedTriangle& t) { return {t.tri, PrevOrient(t.orient)}; }
+  // The orientation of t whose origin is v; false when v is no corner of t.
+  static bool CornerAt(DelaunayTriangle* t, const DelaunayVertex* v, OrientedTriangle& out) {
+    for (int o = 0; o < 3; ++o)
+      if (t->m_corner[NextOrient(o)] == v) {
+        out = {t, o};
+        return true;
+      }
+    return false;
+  }
   static OrientedTriangle Sym(const OrientedTriangle& t) {
     return {t.tri->m_neighbour[t.orient], t.tri->m_neighbour[t.orient] ? t.tri->m_neighbourOrient[t.orient] : 0};
   }
@@ -483,6 +492,12 @@ class QM_KERNEL_API DelaunayMesh {
   // opposite edge): the crossed triangles are replaced by the constrained
   // Delaunay triangulations of the pseudo-polygons on either side.
   void ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second, uint32_t mark, int depth, QmPoolOfPoints* pool);
+  // The same by flips where the segment crosses a few triangles and meets
+  // no vertex on the way: each crossed edge whose quadrilateral is convex
+  // takes the other diagonal until none crosses the segment, and the edges
+  // made are flipped back towards Delaunay; t is then the edge from its
+  // origin to second. False with the mesh and t as they were.
+  bool RecoverEdgeByFlips(OrientedTriangle& t, DelaunayVertex* second, uint32_t mark);
   // Its one step: the crossed triangles up to second, or to the first
   // vertex met on the way, replaced; the vertex the segment goes on from
   // (null: it reached second).
@@ -538,6 +553,10 @@ class QM_KERNEL_API DelaunayMesh {
   uint32_t m_uiRandomSeed = 1;
   DelaunayVertex* m_constraintOrg = nullptr;
   DelaunayVertex* m_constraintDest = nullptr;
+  // A triangle at the second end of the segment inserted last, where the
+  // next one of a chain starts (taken only while live with that end at a
+  // corner).
+  DelaunayTriangle* m_constraintEnd = nullptr;
   // Vertices by cell of the same-place tolerance, built on the first
   // same-place search (so that creating n vertices without duplicates
   // costs O(n) instead of O(n^2)) and kept up to date from then on.

@@ -21,6 +21,10 @@ constexpr int kSplitDepthLimit = 500;
 // A crossing this close to an end of the crossed edge (relative to its
 // length) is taken at that end.
 constexpr double kCrossingAtEnd = 1e-9;
+// The most triangles a segment forced by flips crosses, and the crossed
+// edges its queue holds at once (fewer than the triangles).
+constexpr uint32_t kFlipRecoveryTriangles = 8;
+constexpr uint32_t kFlipRecoveryQueue = kFlipRecoveryTriangles;
 
 // Whether the plane distance from a to b (the length hypot gives) is
 // within the limit. The square root of the squared length is within a few
@@ -346,7 +350,98 @@ void DelaunayMesh::ForceEdge(DelaunayVertex* first, DelaunayVertex* second, uint
     if (via != second) ConformingSplit(via, second, mark, depth + 1, pool);
     return;
   }
+  if (RecoverEdgeByFlips(t, second, mark)) return;
   ForceEdgeByCavity(t, second, mark, depth, pool);
+}
+
+bool DelaunayMesh::RecoverEdgeByFlips(OrientedTriangle& t, DelaunayVertex* second, uint32_t mark) {
+  // A periodic plane's frames, long crossings and vertices on the way are
+  // the cavity's.
+  if (IsPeriodic()) return false;
+  DelaunayVertex* first = Org(t);
+  const double* a = first->UV();
+  const double* b = second->UV();
+  // The crossed triangles (their records stay the cavity's through the
+  // flips) and the crossed edges by their ends.
+  DelaunayTriangle* cells[kFlipRecoveryTriangles];
+  uint32_t cellCount = 0;
+  struct EdgeEnds {
+    DelaunayVertex* org;
+    DelaunayVertex* dest;
+  };
+  EdgeEnds queue[kFlipRecoveryQueue];
+  uint32_t head = 0, tail = 0;
+  // The diagonals the flips leave clear of the segment.
+  EdgeEnds made[kFlipRecoveryTriangles];
+  uint32_t madeCount = 0;
+  cells[cellCount++] = t.tri;
+  OrientedTriangle e = Lnext(t);
+  for (;;) {
+    if (SegmentOf(e) != nullptr || cellCount == kFlipRecoveryTriangles) return false;
+    const OrientedTriangle cur = Sym(e);
+    if (IsDummy(cur.tri)) return false;
+    cells[cellCount++] = cur.tri;
+    queue[tail++] = {Org(e), Dest(e)};
+    DelaunayVertex* far = Apex(cur);
+    if (far == second) break;
+    const double o = Orientation2d(a, b, far->UV());
+    if (o == 0.0) return false;
+    e = o > 0.0 ? Lnext(cur) : Lprev(cur);
+  }
+  stConstraintCrossed += tail;
+  stConstraintSteps += tail;
+  // The edge of the crossed triangles from org to dest.
+  auto find = [&](const DelaunayVertex* org, const DelaunayVertex* dest, OrientedTriangle& out) {
+    for (uint32_t i = 0; i < cellCount; ++i)
+      for (int o = 0; o < 3; ++o) {
+        const OrientedTriangle x{cells[i], o};
+        if (Org(x) == org && Dest(x) == dest) {
+          out = x;
+          return true;
+        }
+      }
+    return false;
+  };
+  // Of the edges crossing the segment one at least has a convex
+  // quadrilateral, and each flip that leaves its new diagonal clear of the
+  // segment takes one crossing away: a pass over the queue flips at least
+  // once, and the flips are bounded. The steps are bounded all the same;
+  // past them the insertion fails (a face run then splits its loops).
+  uint32_t steps = 0;
+  const uint32_t limit = 64 * cellCount * cellCount;
+  while (head != tail) {
+    const EdgeEnds ends = queue[head++ % kFlipRecoveryQueue];
+    OrientedTriangle x;
+    if (++steps > limit || !find(ends.org, ends.dest, x)) ThrowDelaunayFailure();
+    double org[2], dest[2], apex[2], far[2];
+    QuadInFrame(x, org, dest, apex, far);
+    if (!(Orientation2d(org, far, apex) > 0.0 && Orientation2d(far, dest, apex) > 0.0)) {
+      queue[tail++ % kFlipRecoveryQueue] = ends;
+      continue;
+    }
+    DelaunayVertex* p = Apex(x);
+    DelaunayVertex* q = Apex(Sym(x));
+    Flip(x);
+    ++stConstraintSteps;
+    const double sp = Orientation2d(a, b, apex), sq = Orientation2d(a, b, far);
+    if ((sp > 0.0 && sq < 0.0) || (sp < 0.0 && sq > 0.0))
+      queue[tail++ % kFlipRecoveryQueue] = {p, q};
+    else if (!(p == second && q == first) && !(p == first && q == second))
+      made[madeCount++] = {p, q};
+  }
+  if (!find(first, second, t)) ThrowDelaunayFailure();
+  MarkConstraintEdge(t, mark, 1);
+  // The edges inside the crossed triangles are the ones the flips made: the
+  // sides round them were Delaunay and the constrained triangulation keeps
+  // them, so these alone are flipped back towards Delaunay.
+  std::vector<OrientedTriangle>& touched = m_cavityTouched;
+  touched.clear();
+  for (uint32_t i = 0; i < madeCount; ++i) {
+    OrientedTriangle x;
+    if (find(made[i].org, made[i].dest, x)) touched.push_back(x);
+  }
+  RestoreDelaunayEdges(touched);
+  return true;
 }
 
 void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth,
@@ -412,42 +507,48 @@ void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second
 void DelaunayMesh::InsertSegmentBetween(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark,
                                         QmPoolOfPoints* pool) {
   m_uiSplitVertices = 0;
-  // The ends are located, the first again after the second, from where the
-  // scouting starts. A location from a vertex's live triangle reads the
-  // mesh alone and leaves it as it was: with both ends' triangles live the
-  // second end is located first and the first end once, which leaves the
-  // same triangle and the same state as the three locations; a first end
-  // that stands for a removed duplicate is located again from its own.
-  DelaunayTriangle* const recent = stRecentTriangle;
+  // The ends are located (a vertex removed as a duplicate stands for the
+  // one kept). An end at a corner of its own live triangle is in the mesh
+  // and stands for itself: the scouting starts there. A segment that goes
+  // on from the one before (a loop's next) whose first end's triangle
+  // moved starts from the triangle that one ended on.
+  auto atOwnCorner = [&](DelaunayVertex* v, OrientedTriangle& at) {
+    return HasLiveTriangle(v) && CornerAt(v->m_pTriangle, v, at);
+  };
+  DelaunayTriangle* const chained = m_constraintEnd;
+  m_constraintEnd = nullptr;
   OrientedTriangle t;
+  if (!atOwnCorner(first, t) &&
+      (chained == nullptr || chained->m_bDead || IsDummy(chained) || !CornerAt(chained, first, t))) {
+    if (LocateVertex(first, t) != LocOnVertex) ThrowDelaunayFailure();
+    first = Org(t);
+  }
+  // Another second end is looked for from the first, a step away.
   OrientedTriangle probe;
-  bool located = false;
-  if (HasLiveTriangle(first) && HasLiveTriangle(second)) {
-    if (LocateVertex(second, probe) != LocOnVertex) ThrowDelaunayFailure();
-    if (LocateVertex(first, t) != LocOnVertex) ThrowDelaunayFailure();
-    located = Org(t) == first;
-    if (!located) stRecentTriangle = recent;
+  if (!atOwnCorner(second, probe)) {
+    PrepareLocate(second->UV(), probe, &t);
+    if (DelaunayLocate(second->UV(), probe) != LocOnVertex) ThrowDelaunayFailure();
+    second = Org(probe);
   }
-  if (!located) {
-    if (LocateVertex(first, t) != LocOnVertex) ThrowDelaunayFailure();
-    first = Org(t);  // a vertex removed as a duplicate stands for the one kept
-    if (LocateVertex(second, probe) != LocOnVertex) ThrowDelaunayFailure();
-  }
-  second = Org(probe);
   if (first == second) return;
   if (stProjectCollinear) {
     m_constraintOrg = first;
     m_constraintDest = second;
   }
-  if (!located) {
-    if (LocateVertex(first, t) != LocOnVertex) ThrowDelaunayFailure();
-  }
   stWalkCounter = 0;
   stScoutCounter = 0;
-  if (ScoutSegment(t, second, mark, pool, 1)) return;
+  if (ScoutSegment(t, second, mark, pool, 1)) {
+    m_constraintEnd = t.tri;
+    return;
+  }
   DelaunayVertex* firstStop = Org(t);
   if (stFlipConstraints) {
-    ForceEdge(firstStop, second, mark, 0, pool);
+    // The scouting stopped at firstStop with the segment leaving through
+    // the edge opposite it in t.
+    if (RecoverEdgeByFlips(t, second, mark))
+      m_constraintEnd = t.tri;
+    else
+      ForceEdge(firstStop, second, mark, 0, pool);
     return;
   }
   OrientedTriangle t2;

@@ -550,6 +550,82 @@ TEST(DelaunayMesh, SegmentsByFlipsOneAfterAnotherAndThroughAVertex) {
     delaunaytest::ExpectConstraintPresent(mesh, a, b);
 }
 
+// A star-shaped loop round the origin: its corners by increasing angle,
+// each at its own distance, then the points scattered inside and out. On
+// the integer lattice the corners are lattice points (none on the ray of
+// another) and the scattered points the lattice's other points, so that
+// four points share a circle everywhere and segments pass points on their
+// way.
+std::vector<P2> StarLoopAndScatter(bool lattice, uint32_t seed, size_t& corners) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> d(0.0, 1.0);
+  constexpr int kCorners = 40;
+  constexpr double kPi = 3.14159265358979323846;
+  std::vector<P2> loop;
+  for (int k = 0; k < kCorners; ++k) {
+    const double angle = 2.0 * kPi * (k + 0.8 * d(rng)) / kCorners, radius = 6.0 + 5.0 * d(rng);
+    P2 p{radius * std::cos(angle), radius * std::sin(angle)};
+    if (lattice) p = {std::round(p.u), std::round(p.v)};
+    loop.push_back(p);
+  }
+  const auto angleOf = [](const P2& p) { return std::atan2(p.v, p.u); };
+  std::sort(loop.begin(), loop.end(), [&](const P2& a, const P2& b) { return angleOf(a) < angleOf(b); });
+  loop.erase(std::unique(loop.begin(), loop.end(), [&](const P2& a, const P2& b) { return angleOf(a) == angleOf(b); }),
+             loop.end());
+  corners = loop.size();
+  std::vector<P2> points = loop;
+  if (lattice) {
+    for (int i = -12; i <= 12; ++i)
+      for (int j = -12; j <= 12; ++j)
+        if (std::find_if(loop.begin(), loop.end(), [&](const P2& p) { return p.u == i && p.v == j; }) == loop.end())
+          points.push_back({double(i), double(j)});
+  } else {
+    for (int k = 0; k < 600; ++k) points.push_back({24.0 * d(rng) - 12.0, 24.0 * d(rng) - 12.0});
+  }
+  return points;
+}
+
+// Loops put in without new points as chains, each segment from the end of
+// the one before, forwards and backwards (as the face run puts in a loop
+// kept reversed): most segments cross a few triangles and are made edges
+// by flips, a few cross many or meet a vertex on their way. Every segment
+// is a constraint edge, no vertex is added, and the mesh is the
+// constrained Delaunay triangulation (every edge but the constraints
+// locally Delaunay), on scattered points and on the lattice's ties.
+TEST(DelaunayMesh, LoopsByFlipsChainedEitherWayAreConstrainedDelaunay) {
+  struct Case {
+    const char* what;
+    bool lattice;
+    uint32_t seed;
+    bool backwards;
+  };
+  const Case cases[] = {
+      {"scattered, forwards", false, 5, false}, {"scattered, backwards", false, 6, true},
+      {"lattice, forwards", true, 7, false},    {"lattice, backwards", true, 8, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t corners = 0;
+    const std::vector<P2> points = StarLoopAndScatter(c.lattice, c.seed, corners);
+    ASSERT_GE(corners, 20u);
+    DelaunayMesh mesh;
+    ASSERT_NO_FATAL_FAILURE(TriangulateForSegmentsByFlips(mesh, points));
+    // Ids count from 1; corner k is id k + 1.
+    for (size_t k = 0; k < corners; ++k) {
+      const size_t at = c.backwards ? corners - k : k;
+      const size_t next = c.backwards ? at + corners - 1 : at + 1;
+      const uint32_t from = uint32_t(at % corners) + 1, to = uint32_t(next % corners) + 1;
+      ASSERT_EQ(mesh.InsertConstraintSegment(from, to, nullptr, nullptr), 0) << k;
+    }
+    size_t vertices = 0;
+    mesh.ForEachLiveVertex([&](const DelaunayVertex*) { ++vertices; });
+    EXPECT_EQ(vertices, points.size());
+    delaunaytest::CheckTriangulation(mesh);
+    for (size_t k = 0; k < corners; ++k)
+      delaunaytest::ExpectConstraintPresent(mesh, points[k], points[(k + 1) % corners]);
+  }
+}
+
 // The flips towards space's Delaunay pairs end where none of their tests
 // asks for another: the parameter plane squeezed along a cylinder's turn,
 // so that the triangulation of scattered points there is far from space's,
