@@ -41,9 +41,23 @@ class DelaunayPlaceIndex {
     DelaunayVertex* vertex;
     uint32_t next;  // the next entry of the cell, plus one (0: none)
   };
+  static uint32_t Hash(uint64_t key, uint32_t mask) {
+    key ^= key >> 31;
+    key *= 0xBF58476D1CE4E5B9ull;
+    key ^= key >> 29;
+    return static_cast<uint32_t>(key) & mask;
+  }
   // The table position of the key, or of the empty place where it would go.
-  uint32_t Find(uint64_t key) const;
+  uint32_t Find(uint64_t key) const {
+    const uint32_t mask = static_cast<uint32_t>(m_keys.size()) - 1;
+    uint32_t at = Hash(key, mask);
+    while (m_heads[at] != 0 && m_keys[at] != key) at = (at + 1) & mask;
+    return at;
+  }
   void Grow();
+  // The places of the first table and the entries first reserved: a face's
+  // vertices mostly fit, so that the table is seldom made again.
+  static constexpr uint32_t kFirstPlaces = 256;
 
   std::vector<uint64_t> m_keys;
   std::vector<uint32_t> m_heads;  // first entry of the cell, plus one (0: empty place)
