@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "qmos/LargeBlockAllocator.h"
 #include "tessellation/delaunay2/DelaunayMesh.h"
 #include "tessellation/delaunay2/DelaunayPredicates.h"
 
@@ -484,8 +485,9 @@ uint32_t DelaunayMesh::DivideAndConquer() {
   // One block holds the keys in u order, the same keys in v order and the
   // spare both sorts and the cuts share: most triangulations have a few
   // dozen vertices, where an allocation an array costs more than the sorts.
+  // Every key is written before it is read: the block is not cleared.
   const size_t slots = m_vertices.SlotCount();
-  DelaunaySortKeys work;
+  std::vector<DelaunaySortKey, qmos::LargeBlockAllocator<DelaunaySortKey, true, true>> work;
   try {
     work.resize(3 * slots);
   } catch (const std::bad_alloc&) {
