@@ -148,7 +148,8 @@ uint32_t DelaunayMesh::FindVertexNear(double u, double v, bool& same, double x, 
     for (int k = 0; k < count; ++k) {
       // A probe beyond the cells round every celled vertex finds none there.
       if (!m_placeIndex.Near(probes[k][0], probes[k][1], 3.0 * kSamePlace)) continue;
-      if (!CellOf(probes[k][0], probes[k][1], cu, cv)) continue;
+      // (The place itself, the only probe on an open plane, has its cell.)
+      if (count > 1 && !CellOf(probes[k][0], probes[k][1], cu, cv)) continue;
       // The cells a place within the distance can lie in, and a margin for
       // the divisions' rounding.
       const double reach = 1.5 * kSamePlace;

@@ -5,8 +5,7 @@
 namespace qmdelaunay {
 
 void DelaunayPlaceIndex::Clear() {
-  m_keys.clear();
-  m_heads.clear();
+  m_places.clear();
   m_entries.clear();
   m_uiCells = 0;
   m_box[0] = m_box[1] = kEmptyLow;
@@ -14,32 +13,25 @@ void DelaunayPlaceIndex::Clear() {
 }
 
 void DelaunayPlaceIndex::Grow() {
-  std::vector<uint64_t> keys;
-  std::vector<uint32_t> heads;
-  keys.swap(m_keys);
-  heads.swap(m_heads);
-  const std::size_t size = keys.empty() ? kFirstPlaces : 2 * keys.size();
-  if (keys.empty()) m_entries.reserve(kFirstPlaces / 2);
-  m_keys.assign(size, 0);
-  m_heads.assign(size, 0);
-  for (std::size_t i = 0; i < keys.size(); ++i)
-    if (heads[i] != 0) {
-      const uint32_t at = Find(keys[i]);
-      m_keys[at] = keys[i];
-      m_heads[at] = heads[i];
-    }
+  std::vector<Place> places;
+  places.swap(m_places);
+  const std::size_t size = places.empty() ? kFirstPlaces : 2 * places.size();
+  if (places.empty()) m_entries.reserve(kFirstPlaces / 2);
+  m_places.assign(size, Place{0, 0});
+  for (const Place& place : places)
+    if (place.head != 0) m_places[Find(place.key)] = place;
 }
 
 void DelaunayPlaceIndex::Add(uint64_t key, DelaunayVertex* v) {
   // At most half the places taken, so that a probe ends soon.
-  if (2 * (static_cast<std::size_t>(m_uiCells) + 1) > m_keys.size()) Grow();
-  const uint32_t at = Find(key);
-  if (m_heads[at] == 0) {
-    m_keys[at] = key;
+  if (2 * (static_cast<std::size_t>(m_uiCells) + 1) > m_places.size()) Grow();
+  Place& place = m_places[Find(key)];
+  if (place.head == 0) {
+    place.key = key;
     ++m_uiCells;
   }
-  m_entries.push_back({v, m_heads[at]});
-  m_heads[at] = static_cast<uint32_t>(m_entries.size());
+  m_entries.push_back({v, place.head});
+  place.head = static_cast<uint32_t>(m_entries.size());
 }
 
 }  // namespace qmdelaunay
