@@ -75,10 +75,18 @@ constexpr double kLargestCelled = 1e12;
 // The key of the vertices beyond the range of the cells.
 constexpr uint64_t kUncelled = 0xFFFFFFFFFFFFFFFFull;
 
+// The floor of a cell coordinate (below 2^62 in size: the cells' range with
+// the margins), without the library call: the cast truncates towards
+// zero, one less for a negative value between two integers.
+inline int64_t CellFloor(double x) {
+  const int64_t i = static_cast<int64_t>(x);
+  return i - static_cast<int64_t>(x < static_cast<double>(i));
+}
+
 bool CellOf(double u, double v, int64_t& cu, int64_t& cv) {
   if (!(std::fabs(u) < kLargestCelled) || !(std::fabs(v) < kLargestCelled)) return false;
-  cu = static_cast<int64_t>(std::floor(u / kPlaceCell));
-  cv = static_cast<int64_t>(std::floor(v / kPlaceCell));
+  cu = CellFloor(u / kPlaceCell);
+  cv = CellFloor(v / kPlaceCell);
   return true;
 }
 
@@ -104,15 +112,18 @@ uint32_t DelaunayMesh::FindVertexNear(double u, double v, bool& same, double x, 
   const double pu = u * stScaleU;
   const double pv = v * stScaleV;
   // On a periodic plane a place one period away is the same place.
-  double probes[9][2];
-  int count = 0;
-  for (int a = -1; a <= 1; ++a)
-    for (int b = -1; b <= 1; ++b) {
-      if ((a != 0 && !stClosedU) || (b != 0 && !stClosedV)) continue;
-      probes[count][0] = a != 0 ? pu + a * stPeriodU : pu;
-      probes[count][1] = b != 0 ? pv + b * stPeriodV : pv;
-      ++count;
-    }
+  double probes[9][2] = {{pu, pv}};
+  int count = 1;
+  if (stClosedU || stClosedV) {
+    count = 0;
+    for (int a = -1; a <= 1; ++a)
+      for (int b = -1; b <= 1; ++b) {
+        if ((a != 0 && !stClosedU) || (b != 0 && !stClosedV)) continue;
+        probes[count][0] = a != 0 ? pu + a * stPeriodU : pu;
+        probes[count][1] = b != 0 ? pv + b * stPeriodV : pv;
+        ++count;
+      }
+  }
   int64_t cu, cv;
   if (tolerance3d == nullptr && CellOf(pu, pv, cu, cv)) {
     if (!m_bPlaceIndex) {
@@ -137,14 +148,15 @@ uint32_t DelaunayMesh::FindVertexNear(double u, double v, bool& same, double x, 
     for (int k = 0; k < count; ++k) {
       // A probe beyond the cells round every celled vertex finds none there.
       if (!m_placeIndex.Near(probes[k][0], probes[k][1], 3.0 * kSamePlace)) continue;
-      if (!CellOf(probes[k][0], probes[k][1], cu, cv)) continue;
+      // (The place itself, the only probe on an open plane, has its cell.)
+      if (count > 1 && !CellOf(probes[k][0], probes[k][1], cu, cv)) continue;
       // The cells a place within the distance can lie in, and a margin for
       // the divisions' rounding.
       const double reach = 1.5 * kSamePlace;
-      const int64_t lowU = static_cast<int64_t>(std::floor((probes[k][0] - reach) / kPlaceCell));
-      const int64_t highU = static_cast<int64_t>(std::floor((probes[k][0] + reach) / kPlaceCell));
-      const int64_t lowV = static_cast<int64_t>(std::floor((probes[k][1] - reach) / kPlaceCell));
-      const int64_t highV = static_cast<int64_t>(std::floor((probes[k][1] + reach) / kPlaceCell));
+      const int64_t lowU = CellFloor((probes[k][0] - reach) / kPlaceCell);
+      const int64_t highU = CellFloor((probes[k][0] + reach) / kPlaceCell);
+      const int64_t lowV = CellFloor((probes[k][1] - reach) / kPlaceCell);
+      const int64_t highV = CellFloor((probes[k][1] + reach) / kPlaceCell);
       for (int64_t a = lowU; a <= highU; ++a)
         for (int64_t b = lowV; b <= highV; ++b) consider(CellKey(a, b), probes[k]);
     }

@@ -527,18 +527,19 @@ class QM_KERNEL_API DelaunayMesh {
   // Sorts the keys by u, then v, and kills all but the first created of
   // the vertices at one place; the kept keys come first: their count.
   // spare: an array of as many keys for the sort's passes, or null.
-  uint32_t SortAndDropDuplicates(DelaunaySortKeys& keys, DelaunaySortKey* spare = nullptr);
+  uint32_t SortAndDropDuplicates(DelaunaySortKey* keys, uint32_t count, DelaunaySortKey* spare = nullptr);
   uint32_t DivideAndConquer();
-  void DivideAndConquerRecurse(DelaunayVertex** array, uint32_t n, int axis, OrientedTriangle& farLeft,
+  void DivideAndConquerRecurse(const DelaunaySortKey* keys, uint32_t n, int axis, OrientedTriangle& farLeft,
                                OrientedTriangle& farRight);
   void MergeHulls(OrientedTriangle& farLeft, OrientedTriangle& innerLeft, OrientedTriangle& innerRight,
                   OrientedTriangle& farRight, int axis);
+  template <bool kLeft>
   void DeleteCandidateEdges(OrientedTriangle& cand, DelaunayVertex*& upper, DelaunayVertex* lowerLeft,
-                            DelaunayVertex* lowerRight, bool left);
+                            DelaunayVertex* lowerRight);
 
-  // The end of the arranged vertex array while the divide and conquer runs:
+  // The end of the arranged keys while the divide and conquer runs:
   // the leaves, met in array order, prefetch the vertices of those ahead.
-  DelaunayVertex* const* m_leafEnd = nullptr;
+  const DelaunaySortKey* m_leafEnd = nullptr;
   std::vector<OrientedTriangle> m_flipStack;  // edges to test after an insertion
   DelaunayPool<DelaunayTriangle> m_triangles;
   DelaunayPool<DelaunaySegment> m_segments;

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "qmos/LargeBlockAllocator.h"
 #include "tessellation/delaunay2/DelaunayMesh.h"
 #include "tessellation/delaunay2/DelaunayPredicates.h"
 
@@ -24,6 +25,12 @@ inline void SetCorner(const OrientedTriangle& t, int i, DelaunayVertex* v) {
 inline void SetOrg(const OrientedTriangle& t, DelaunayVertex* v) { SetCorner(t, NextOrient(t.orient), v); }
 inline void SetDest(const OrientedTriangle& t, DelaunayVertex* v) { SetCorner(t, PrevOrient(t.orient), v); }
 inline void SetApex(const OrientedTriangle& t, DelaunayVertex* v) { SetCorner(t, t.orient, v); }
+// The triangle across the edge, as Sym gives it without testing for a
+// null neighbour: every record of the construction comes from
+// MakeTriangle, whose neighbours start at the dummy.
+inline OrientedTriangle Across(const OrientedTriangle& t) {
+  return {t.tri->m_neighbour[t.orient], t.tri->m_neighbourOrient[t.orient]};
+}
 
 // The order of the sort (u, then v) and of the cuts (the axis coordinate,
 // then the other one): a strict total order once duplicates are gone.
@@ -89,14 +96,16 @@ void ArrangeCuts(DelaunaySortKey* byU, DelaunaySortKey* byV, uint32_t n, int axi
 
 }  // namespace
 
-void DelaunayMesh::DivideAndConquerRecurse(DelaunayVertex** array, uint32_t n, int axis, OrientedTriangle& farLeft,
-                                           OrientedTriangle& farRight) {
+void DelaunayMesh::DivideAndConquerRecurse(const DelaunaySortKey* keys, uint32_t n, int axis,
+                                           OrientedTriangle& farLeft, OrientedTriangle& farRight) {
+  DelaunayVertex* array[3];
   if (n <= 3) {
     // The vertex records are scattered in memory: start loading those of
     // the leaves a little further on while this one is built.
     constexpr uint32_t kAhead = 32;
-    if (array + kAhead + n <= m_leafEnd)
-      for (uint32_t i = 0; i < n; ++i) __builtin_prefetch(array[kAhead + i], 1);
+    if (keys + kAhead + n <= m_leafEnd)
+      for (uint32_t i = 0; i < n; ++i) __builtin_prefetch(keys[kAhead + i].vertex, 1);
+    for (uint32_t i = 0; i < n; ++i) array[i] = keys[i].vertex;
   }
   if (n == 2) {
     // One edge: two ghosts back to back, bonded on all three edges.
@@ -176,8 +185,8 @@ void DelaunayMesh::DivideAndConquerRecurse(DelaunayVertex** array, uint32_t n, i
   }
   const uint32_t half = n / 2;
   OrientedTriangle innerLeft, innerRight;
-  DivideAndConquerRecurse(array, half, 1 - axis, farLeft, innerLeft);
-  DivideAndConquerRecurse(array + half, n - half, 1 - axis, innerRight, farRight);
+  DivideAndConquerRecurse(keys, half, 1 - axis, farLeft, innerLeft);
+  DivideAndConquerRecurse(keys + half, n - half, 1 - axis, innerRight, farRight);
   MergeHulls(farLeft, innerLeft, innerRight, farRight, axis);
 }
 
@@ -185,34 +194,49 @@ void DelaunayMesh::DivideAndConquerRecurse(DelaunayVertex** array, uint32_t n, i
 // base edge (lowerLeft, lowerRight), removes it: the two triangles are
 // rearranged and the newly exposed vertex becomes the candidate apex. The
 // right side is the mirror image of the left (next and previous swapped).
-void DelaunayMesh::DeleteCandidateEdges(OrientedTriangle& cand, DelaunayVertex*& upper, DelaunayVertex* lowerLeft,
-                                        DelaunayVertex* lowerRight, bool left) {
-  auto ahead = [left](const OrientedTriangle& t) { return left ? Lnext(t) : Lprev(t); };
-  auto behind = [left](const OrientedTriangle& t) { return left ? Lprev(t) : Lnext(t); };
-  OrientedTriangle next = Sym(behind(cand));
+// Inlined into the merge, one copy a side: most calls find the first edge
+// Delaunay and test one circle.
+template <bool kLeft>
+[[gnu::always_inline]] inline void DelaunayMesh::DeleteCandidateEdges(OrientedTriangle& cand, DelaunayVertex*& upper,
+                                                                      DelaunayVertex* lowerLeft,
+                                                                      DelaunayVertex* lowerRight) {
+  auto ahead = [](const OrientedTriangle& t) { return kLeft ? Lnext(t) : Lprev(t); };
+  auto behind = [](const OrientedTriangle& t) { return kLeft ? Lprev(t) : Lnext(t); };
+  OrientedTriangle next = Across(behind(cand));
   DelaunayVertex* nextApex = Apex(next);
+  if (nextApex == nullptr || !(InCircle(lowerLeft, lowerRight, upper, nextApex) > 0.0)) return;
   // Each deletion removes one triangle of the side: more than there are
   // triangles is a loop.
   const uint64_t deletionLimit = uint64_t{m_triangles.LiveCount()} + 1;
   uint64_t deletions = 0;
-  bool bad = nextApex != nullptr && InCircle(lowerLeft, lowerRight, upper, nextApex) > 0.0;
+  bool bad = true;
   while (bad) {
     if (++deletions > deletionLimit) ThrowDelaunayFailure();
     next = ahead(next);
-    const OrientedTriangle topCasing = Sym(next);
+    const OrientedTriangle topCasing = Across(next);
     next = ahead(next);
-    const OrientedTriangle sideCasing = Sym(next);
+    const OrientedTriangle sideCasing = Across(next);
     Bond(next, topCasing);
     Bond(cand, sideCasing);
     cand = ahead(cand);
-    const OrientedTriangle outerCasing = Sym(cand);
+    const OrientedTriangle outerCasing = Across(cand);
     next = behind(next);
     Bond(next, outerCasing);
-    SetOrg(cand, left ? lowerLeft : nullptr);
-    SetDest(cand, left ? nullptr : lowerRight);
+    if (kLeft) {
+      SetOrg(cand, lowerLeft);
+      cand.tri->m_corner[PrevOrient(cand.orient)] = nullptr;
+    } else {
+      cand.tri->m_corner[NextOrient(cand.orient)] = nullptr;
+      SetDest(cand, lowerRight);
+    }
     SetApex(cand, nextApex);
-    SetOrg(next, left ? nullptr : upper);
-    SetDest(next, left ? upper : nullptr);
+    if (kLeft) {
+      next.tri->m_corner[NextOrient(next.orient)] = nullptr;
+      SetDest(next, upper);
+    } else {
+      SetOrg(next, upper);
+      next.tri->m_corner[PrevOrient(next.orient)] = nullptr;
+    }
     SetApex(next, nextApex);
     upper = nextApex;
     next = sideCasing;
@@ -235,31 +259,31 @@ void DelaunayMesh::MergeHulls(OrientedTriangle& farLeft, OrientedTriangle& inner
     DelaunayVertex* farRightPt = Dest(farRight);
     DelaunayVertex* farRightApex = Apex(farRight);
     while (farLeftApex->v < farLeftPt->v) {
-      farLeft = Sym(Lnext(farLeft));
+      farLeft = Across(Lnext(farLeft));
       farLeftPt = farLeftApex;
       farLeftApex = Apex(farLeft);
     }
-    OrientedTriangle check = Sym(innerLeft);
+    OrientedTriangle check = Across(innerLeft);
     DelaunayVertex* checkVertex = Apex(check);
     while (checkVertex->v > innerLeftDest->v) {
       innerLeft = Lnext(check);
       innerLeftApex = innerLeftDest;
       innerLeftDest = checkVertex;
-      check = Sym(innerLeft);
+      check = Across(innerLeft);
       checkVertex = Apex(check);
     }
     while (innerRightApex->v < innerRightOrg->v) {
-      innerRight = Sym(Lnext(innerRight));
+      innerRight = Across(Lnext(innerRight));
       innerRightOrg = innerRightApex;
       innerRightApex = Apex(innerRight);
     }
-    check = Sym(farRight);
+    check = Across(farRight);
     checkVertex = Apex(check);
     while (checkVertex->v > farRightPt->v) {
       farRight = Lnext(check);
       farRightApex = farRightPt;
       farRightPt = checkVertex;
-      check = Sym(farRight);
+      check = Across(farRight);
       checkVertex = Apex(check);
     }
     (void)farRightApex;
@@ -274,21 +298,21 @@ void DelaunayMesh::MergeHulls(OrientedTriangle& farLeft, OrientedTriangle& inner
   while (changed) {
     changed = false;
     if (Ccw(innerLeftDest, innerLeftApex, innerRightOrg) > 0.0) {
-      innerLeft = Sym(Lprev(innerLeft));
+      innerLeft = Across(Lprev(innerLeft));
       innerLeftDest = Dest(innerLeft);
       innerLeftApex = Apex(innerLeft);
       changed = true;
     }
     if (Ccw(innerRightApex, innerRightOrg, innerLeftDest) > 0.0) {
-      innerRight = Sym(Lnext(innerRight));
+      innerRight = Across(Lnext(innerRight));
       innerRightOrg = Org(innerRight);
       innerRightApex = Apex(innerRight);
       changed = true;
     }
     if (++passes > stepLimit) ThrowDelaunayFailure();
   }
-  OrientedTriangle leftCand = Sym(innerLeft);
-  OrientedTriangle rightCand = Sym(innerRight);
+  OrientedTriangle leftCand = Across(innerLeft);
+  OrientedTriangle rightCand = Across(innerRight);
   // The bottom ghost bridging the tangent.
   OrientedTriangle base = MakeTriangle();
   Bond(base, innerLeft);
@@ -323,34 +347,34 @@ void DelaunayMesh::MergeHulls(OrientedTriangle& farLeft, OrientedTriangle& inner
         DelaunayVertex* farLeftPt = Org(farLeft);
         DelaunayVertex* farLeftApex = Apex(farLeft);
         DelaunayVertex* farRightPt = Dest(farRight);
-        OrientedTriangle check = Sym(farLeft);
+        OrientedTriangle check = Across(farLeft);
         DelaunayVertex* checkVertex = Apex(check);
         while (checkVertex->u < farLeftPt->u) {
           farLeft = Lprev(check);
           farLeftApex = farLeftPt;
           farLeftPt = checkVertex;
-          check = Sym(farLeft);
+          check = Across(farLeft);
           checkVertex = Apex(check);
         }
         (void)farLeftApex;
         DelaunayVertex* farRightApex = Apex(farRight);
         while (farRightApex->u > farRightPt->u) {
-          farRight = Sym(Lprev(farRight));
+          farRight = Across(Lprev(farRight));
           farRightPt = farRightApex;
           farRightApex = Apex(farRight);
         }
       }
       return;
     }
-    if (!leftFinished) DeleteCandidateEdges(leftCand, upperLeft, lowerLeft, lowerRight, true);
-    if (!rightFinished) DeleteCandidateEdges(rightCand, upperRight, lowerLeft, lowerRight, false);
+    if (!leftFinished) DeleteCandidateEdges<true>(leftCand, upperLeft, lowerLeft, lowerRight);
+    if (!rightFinished) DeleteCandidateEdges<false>(rightCand, upperRight, lowerLeft, lowerRight);
     if (leftFinished || (!rightFinished && InCircle(upperLeft, lowerLeft, lowerRight, upperRight) > 0.0)) {
       // Knit an edge from lowerLeft to upperRight.
       Bond(base, rightCand);
       base = Lprev(rightCand);
       SetDest(base, lowerLeft);
       lowerRight = upperRight;
-      rightCand = Sym(base);
+      rightCand = Across(base);
       upperRight = Apex(rightCand);
     } else {
       // Knit an edge from upperLeft to lowerRight.
@@ -358,7 +382,7 @@ void DelaunayMesh::MergeHulls(OrientedTriangle& farLeft, OrientedTriangle& inner
       base = Lnext(leftCand);
       SetOrg(base, lowerRight);
       lowerLeft = upperLeft;
-      leftCand = Sym(base);
+      leftCand = Across(base);
       upperLeft = Apex(leftCand);
     }
   }
@@ -382,12 +406,11 @@ inline uint64_t OrderedBits(double u) {
 // coordinates is sorted by the other. The radix passes alternate between
 // the keys and spare, an array of as many keys (null: one is made here).
 template <double DelaunaySortKey::*First, bool (*Less)(const DelaunaySortKey&, const DelaunaySortKey&)>
-void SortKeys(DelaunaySortKeys& keys, DelaunaySortKey* spare) {
+void SortKeys(DelaunaySortKey* keys, size_t n, DelaunaySortKey* spare) {
   auto less = [](const DelaunaySortKey& a, const DelaunaySortKey& b) { return Less(a, b); };
   constexpr size_t kRadixFrom = 4096;
-  const size_t n = keys.size();
   if (n < kRadixFrom) {
-    std::sort(keys.begin(), keys.end(), less);
+    std::sort(keys, keys + n, less);
     return;
   }
   constexpr int kDigitBits = 11;
@@ -404,11 +427,11 @@ void SortKeys(DelaunaySortKeys& keys, DelaunaySortKey* spare) {
   } catch (const std::bad_alloc&) {
     ThrowDelaunayAllocationFailure();
   }
-  for (const DelaunaySortKey& k : keys) {
-    const uint64_t b = OrderedBits(k.*First);
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t b = OrderedBits(keys[i].*First);
     for (int d = 0; d < kDigits; ++d) ++counts[size_t{kBuckets} * d + ((b >> (kDigitBits * d)) & (kBuckets - 1))];
   }
-  DelaunaySortKey* from = keys.data();
+  DelaunaySortKey* from = keys;
   DelaunaySortKey* to = spare;
   for (int d = 0; d < kDigits; ++d) {
     uint32_t* c = counts.data() + size_t{kBuckets} * d;
@@ -423,22 +446,23 @@ void SortKeys(DelaunaySortKeys& keys, DelaunaySortKey* spare) {
     for (size_t i = 0; i < n; ++i) to[c[(OrderedBits(from[i].*First) >> (kDigitBits * d)) & (kBuckets - 1)]++] = from[i];
     std::swap(from, to);
   }
-  if (from != keys.data()) std::copy(from, from + n, keys.data());
+  if (from != keys) std::copy(from, from + n, keys);
   for (size_t i = 0; i < n;) {
     size_t j = i + 1;
     while (j < n && keys[j].*First == keys[i].*First) ++j;
-    if (j - i > 1) std::sort(keys.begin() + i, keys.begin() + j, less);
+    if (j - i > 1) std::sort(keys + i, keys + j, less);
     i = j;
   }
 }
 
 }  // namespace
 
-uint32_t DelaunayMesh::SortAndDropDuplicates(DelaunaySortKeys& keys, DelaunaySortKey* spare) {
-  SortKeys<&DelaunaySortKey::u, LessUV>(keys, spare);
+uint32_t DelaunayMesh::SortAndDropDuplicates(DelaunaySortKey* keys, uint32_t count, DelaunaySortKey* spare) {
+  SortKeys<&DelaunaySortKey::u, LessUV>(keys, count, spare);
   // Vertices at exactly the same place: the first created one stays.
   uint32_t n = 0;
-  for (const DelaunaySortKey& k : keys) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const DelaunaySortKey k = keys[i];
     if (n > 0 && k.u == keys[n - 1].u && k.v == keys[n - 1].v) {
       DelaunayVertex*& kept = keys[n - 1].vertex;
       DelaunayVertex* dropped = k.vertex;
@@ -458,44 +482,31 @@ uint32_t DelaunayMesh::SortAndDropDuplicates(DelaunaySortKeys& keys, DelaunaySor
 }
 
 uint32_t DelaunayMesh::DivideAndConquer() {
-  DelaunaySortKeys keys;
-  std::vector<DelaunayVertex*, DelaunayLargeAllocator<DelaunayVertex*>> sorted;
+  // One block holds the keys in u order, the same keys in v order and the
+  // spare both sorts and the cuts share: most triangulations have a few
+  // dozen vertices, where an allocation an array costs more than the sorts.
+  // Every key is written before it is read: the block is not cleared.
+  const size_t slots = m_vertices.SlotCount();
+  std::vector<DelaunaySortKey, qmos::LargeBlockAllocator<DelaunaySortKey, true, true>> work;
   try {
-    keys.reserve(m_vertices.LiveCount());
-    sorted.reserve(m_vertices.LiveCount());
+    work.resize(3 * slots);
   } catch (const std::bad_alloc&) {
     ThrowDelaunayAllocationFailure();
   }
-  ForEachLiveVertex([&](DelaunayVertex* v) { keys.push_back({v->u, v->v, v}); });
-  // One spare array serves both sorts and the cuts.
-  DelaunaySortKeys scratch;
-  try {
-    scratch.resize(keys.size());
-  } catch (const std::bad_alloc&) {
-    ThrowDelaunayAllocationFailure();
-  }
-  const uint32_t n = SortAndDropDuplicates(keys, scratch.data());
+  DelaunaySortKey* const keys = work.data();
+  DelaunaySortKey* const byV = keys + slots;
+  DelaunaySortKey* const scratch = byV + slots;
+  uint32_t live = 0;
+  ForEachLiveVertex([&](DelaunayVertex* v) { keys[live++] = {v->u, v->v, v}; });
+  const uint32_t n = SortAndDropDuplicates(keys, live, scratch);
   if (n < 2) return 0;
-  keys.resize(n);
-  {
-    // The first cut is in u, the next in v, and so on (ArrangeCuts).
-    DelaunaySortKeys byV;
-    try {
-      byV = keys;
-    } catch (const std::bad_alloc&) {
-      ThrowDelaunayAllocationFailure();
-    }
-    SortKeys<&DelaunaySortKey::v, LessVU>(byV, scratch.data());
-    ArrangeCuts(keys.data(), byV.data(), n, 0, scratch.data());
-  }
-  scratch.clear();
-  scratch.shrink_to_fit();
-  for (uint32_t i = 0; i < n; ++i) sorted.push_back(keys[i].vertex);
-  keys.clear();
-  keys.shrink_to_fit();
+  // The first cut is in u, the next in v, and so on (ArrangeCuts).
+  std::copy(keys, keys + n, byV);
+  SortKeys<&DelaunaySortKey::v, LessVU>(byV, n, scratch);
+  ArrangeCuts(keys, byV, n, 0, scratch);
   OrientedTriangle farLeft, farRight;
-  m_leafEnd = sorted.data() + n;
-  DivideAndConquerRecurse(sorted.data(), n, 0, farLeft, farRight);
+  m_leafEnd = keys + n;
+  DivideAndConquerRecurse(keys, n, 0, farLeft, farRight);
   m_leafEnd = nullptr;
 
   // Remove the ghosts, counting the hull edges.

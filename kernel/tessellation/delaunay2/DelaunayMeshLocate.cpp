@@ -268,7 +268,16 @@ int DelaunayMesh::FindDirection(OrientedTriangle& t, const DelaunayVertex* targe
     q[1] += NearestShift(q[1], org->v, 1) * stPeriodV;
   }
   const double* o = org->UV();
+  // On an open plane every shift bit is 0: the corners are the vertices'
+  // own coordinates.
+  const bool periodic = IsPeriodic();
   auto place = [&](const OrientedTriangle& x, int which, double out[2]) {
+    if (!periodic) {
+      const DelaunayVertex* v = x.tri->m_corner[TurnOrient(x.orient, which)];
+      out[0] = v->u;
+      out[1] = v->v;
+      return;
+    }
     CornerUV(x.tri, TurnOrient(x.orient, which), out);
     const uint8_t s = OrgShift(x);
     if (s & kShiftU) out[0] -= stPeriodU;

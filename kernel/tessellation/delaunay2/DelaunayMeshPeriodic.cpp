@@ -128,7 +128,7 @@ uint32_t DelaunayMesh::TriangulatePeriodic() {
   m_bPlaceIndex = false;
   m_placeIndex.Clear();
   m_uiUncelledVertices = 0;
-  const uint32_t n = SortAndDropDuplicates(keys);
+  const uint32_t n = SortAndDropDuplicates(keys.data(), static_cast<uint32_t>(keys.size()));
   if (n < 3) return 0;
   const int uFirst = stClosedU ? -1 : 0, uLast = stClosedU ? 2 : 0;
   const int vFirst = stClosedV ? -1 : 0, vLast = stClosedV ? 2 : 0;

@@ -31,8 +31,8 @@ class DelaunayPlaceIndex {
   // Calls f(vertex) for each entry under the key.
   template <class F>
   void ForEachIn(uint64_t key, F&& f) const {
-    if (m_keys.empty()) return;
-    const uint32_t head = m_heads[Find(key)];
+    if (m_places.empty()) return;
+    const uint32_t head = m_places[Find(key)].head;
     for (uint32_t e = head; e != 0; e = m_entries[e - 1].next) f(m_entries[e - 1].vertex);
   }
 
@@ -41,12 +41,31 @@ class DelaunayPlaceIndex {
     DelaunayVertex* vertex;
     uint32_t next;  // the next entry of the cell, plus one (0: none)
   };
+  static uint32_t Hash(uint64_t key, uint32_t mask) {
+    key ^= key >> 31;
+    key *= 0xBF58476D1CE4E5B9ull;
+    key ^= key >> 29;
+    return static_cast<uint32_t>(key) & mask;
+  }
   // The table position of the key, or of the empty place where it would go.
-  uint32_t Find(uint64_t key) const;
+  uint32_t Find(uint64_t key) const {
+    const uint32_t mask = static_cast<uint32_t>(m_places.size()) - 1;
+    uint32_t at = Hash(key, mask);
+    while (m_places[at].head != 0 && m_places[at].key != key) at = (at + 1) & mask;
+    return at;
+  }
   void Grow();
+  // The places of the first table and the entries first reserved: a face's
+  // vertices mostly fit, so that the table is seldom made again.
+  static constexpr uint32_t kFirstPlaces = 256;
 
-  std::vector<uint64_t> m_keys;
-  std::vector<uint32_t> m_heads;  // first entry of the cell, plus one (0: empty place)
+  // A place of the table: a cell's key beside the first entry of the cell,
+  // plus one (0: an empty place), so that a probe reads one line.
+  struct Place {
+    uint64_t key;
+    uint32_t head;
+  };
+  std::vector<Place> m_places;
   std::vector<Entry> m_entries;
   uint32_t m_uiCells = 0;
   double m_box[4] = {kEmptyLow, kEmptyLow, kEmptyHigh, kEmptyHigh};

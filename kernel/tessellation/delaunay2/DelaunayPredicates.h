@@ -92,9 +92,13 @@ inline double Orientation2d(const double* a, const double* b, const double* c) {
     if (terms == 0.0 && (a[0] == c[0] || b[1] == c[1]) && (a[1] == c[1] || b[0] == c[0])) return 0.0;
     return predicate_filter::OrientationOutOfRange(a, b, c);
   }
-  if ((left > 0.0 && right <= 0.0) || (left < 0.0 && right >= 0.0) || left == 0.0) return det;
+  // Terms of opposite signs (or a zero left one) give the sign exactly, and
+  // so does a value beyond the error bound: the tests are combined without
+  // short-circuits, so that the signs of the terms cost no mispredicted
+  // branch and one branch, nearly always taken, answers.
   const double bound = predicate_filter::kOrientBound * terms;
-  if (det >= bound || -det >= bound) return det;
+  const bool opposite = ((left > 0.0) & (right <= 0.0)) | ((left < 0.0) & (right >= 0.0)) | (left == 0.0);
+  if (opposite | (std::fabs(det) >= bound)) return det;
   return predicate_filter::OrientationBeyondFilter(a, b, c, terms);
 }
 
@@ -105,8 +109,9 @@ inline double InCircle2d(const double* a, const double* b, const double* c, cons
   predicate_filter::InCircleTerms(a, b, c, d, det, permanent);
   if (!(permanent >= predicate_filter::kInCircleSmallest && permanent <= predicate_filter::kInCircleLargest))
     return predicate_filter::InCircleOutOfRange(a, b, c, d);
+  // The magnitude against the bound: one branch whatever the sign.
   const double bound = predicate_filter::kInCircleBound * permanent;
-  if (det > bound || -det > bound) return det;
+  if (std::fabs(det) > bound) return det;
   return predicate_filter::InCircleBeyondFilter(a, b, c, d, det, permanent);
 }
 

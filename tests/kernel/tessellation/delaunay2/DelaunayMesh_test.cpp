@@ -398,6 +398,42 @@ TEST(DelaunayMesh, SmallBlocksGiveTheSameTrianglesInTheSameOrder) {
   }
 }
 
+// Vertices killed before the triangulation stay out of it, wherever they
+// lie (on a live vertex's place or elsewhere): the mesh gets the triangles,
+// in record order, of a mesh made of the live vertices alone.
+TEST(DelaunayMesh, VerticesKilledBeforeTheTriangulationStayOutOfIt) {
+  auto triangles = [](DelaunayMesh& mesh) {
+    EXPECT_EQ(mesh.TriangulateVertices(), 0);
+    std::vector<double> out;
+    mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+      for (int i = 0; i < 3; ++i) {
+        out.push_back(t->m_corner[i]->u);
+        out.push_back(t->m_corner[i]->v);
+        out.push_back(t->m_corner[i]->m_pointIndex);
+      }
+    });
+    return out;
+  };
+  for (const PointSetCase& c : PointSets()) {
+    SCOPED_TRACE(c.name);
+    const std::vector<P2> p = c.points();
+    DelaunayMesh alone;
+    Load(alone, p);
+    const std::vector<double> expected = triangles(alone);
+    ASSERT_FALSE(expected.empty());
+    DelaunayMesh mixed;
+    std::vector<DelaunayVertex*> killed;
+    for (size_t i = 0; i < p.size(); ++i) {
+      mixed.NewVertex(p[i].u, p[i].v, p[i].u, p[i].v, 0.0, uint32_t(3 * i));
+      if (i % 3 != 0) continue;
+      const double du = i % 2 == 0 ? 0.0 : 0.375 * (p[i].u - p[0].u) + 1.0;
+      killed.push_back(mixed.NewVertex(p[i].u + du, p[i].v - du, 0.0, 0.0, 0.0, 1u));
+    }
+    for (DelaunayVertex* v : killed) mixed.KillVertex(v);
+    EXPECT_EQ(triangles(mixed), expected);
+  }
+}
+
 TEST(DelaunayMesh, CrossingConstraintsMeetAtANewVertexWithInterpolatedPoint) {
   DelaunayMesh mesh;
   Load(mesh, {{0, 0}, {4, 0}, {4, 4}, {1, 4}, {1, 2}, {3, 2.5}, {0, 4}});
@@ -928,6 +964,67 @@ TEST(DelaunayMesh, TheSamePlaceIsFoundWithinItsDistanceInEveryDirection) {
             << "direction " << k << " at " << distance;
       }
     }
+  }
+}
+
+// The same-place search through the cell index answers as a search of
+// every vertex does: the first created within the distance of the place
+// or, on a closed plane, of its copies one period away. Clusters of
+// vertices a hair apart lie across cell borders on both sides of zero and
+// across the period's ends, in more cells than the index's first table
+// holds.
+TEST(DelaunayMesh, TheSamePlaceSearchAnswersAsASearchOfEveryVertex) {
+  struct Case {
+    const char* name;
+    bool closedU, closedV;
+  };
+  const Case cases[] = {{"open", false, false}, {"closed-u", true, false}, {"closed-both", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DelaunayMesh mesh;
+    const double period = 2.0;
+    if (c.closedU || c.closedV) {
+      mesh.stDomain[0] = mesh.stDomain[1] = -1.0;
+      mesh.stDomain[2] = mesh.stDomain[3] = 1.0;
+      mesh.SetPeriodic(c.closedU, period, c.closedV, period);
+    }
+    std::mt19937 rng(47);
+    std::uniform_real_distribution<double> hair(-1.5e-6, 1.5e-6);
+    // Cluster centres on cell borders (multiples of 1.6e-5), at zero and
+    // at both ends of the period.
+    std::vector<std::array<double, 2>> centres;
+    for (int k = -300; k <= 300; k += 3) centres.push_back({k * 1.6e-5, -k * 1.6e-5 + 0.25});
+    for (const double end : {-1.0, 1.0}) centres.push_back({end, end});
+    const float xyz[3] = {0, 0, 0};
+    for (const auto& centre : centres)
+      for (int k = 0; k < 3; ++k) {
+        const double uv[2] = {centre[0] + hair(rng), centre[1] + hair(rng)};
+        mesh.CreateVertex(uv, xyz, 0);
+      }
+    auto everyVertex = [&](double u, double v) {
+      uint32_t first = 0;
+      for (uint32_t n = 1; n <= mesh.VertexSlotCount(); ++n) {
+        const DelaunayVertex* w = mesh.GetVertexByNumber(n);
+        for (int a = -1; a <= 1; ++a)
+          for (int b = -1; b <= 1; ++b) {
+            if ((a != 0 && !mesh.stClosedU) || (b != 0 && !mesh.stClosedV)) continue;
+            const double du = w->u - (u + a * mesh.stPeriodU), dv = w->v - (v + b * mesh.stPeriodV);
+            if (first == 0 && du * du + dv * dv < 1e-12) first = w->m_id;
+          }
+      }
+      return first;
+    };
+    size_t found = 0;
+    for (const auto& centre : centres)
+      for (int k = 0; k < 4; ++k) {
+        const double u = centre[0] + hair(rng), v = centre[1] + hair(rng);
+        bool same = false;
+        const uint32_t expected = everyVertex(u, v);
+        found += expected != 0;
+        EXPECT_EQ(mesh.FindVertexNear(u, v, same, 0.0, 0.0, 0.0), expected) << u << ", " << v;
+      }
+    // Most probes lie within the distance of a vertex of their cluster.
+    EXPECT_GT(found, centres.size());
   }
 }
 
