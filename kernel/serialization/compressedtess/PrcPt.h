@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/QmKernelExport.h"
 
 // 1.1920928955078125e-7: below this a length counts as degenerate.
@@ -43,7 +47,15 @@ inline double VJLengthOfSquare(double q) {
     // never goes below the first (a check over every single-precision
     // mantissa, scaled to both ends of the range, shows it; the tests check
     // it on a stride of them). One division instead of up to a dozen.
+#if defined(__SSE2__)
+    // The two units added in the vector register the root is in: through
+    // an integer register the root would travel out and back, a few cycles
+    // more on the chain of every normalisation.
+    const __m128i root = _mm_castpd_si128(_mm_sqrt_pd(_mm_set_sd(qf)));
+    const double r = _mm_cvtsd_f64(_mm_castsi128_pd(_mm_add_epi64(root, _mm_cvtsi32_si128(2))));
+#else
     const double r = std::bit_cast<double>(std::bit_cast<uint64_t>(std::sqrt(qf)) + 2);
+#endif
     return (qf / r + r) / 2.0;
   }
   return VectorLengthByDescent(q);
