@@ -10,6 +10,7 @@
 #include "qmkgeom/QmgParam1d.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
+#include "tessellation/tessinside/QmChordLineWalk.h"
 #include "tessellation/tessinside/QmFaceRecordLoops.h"
 #include "tessellation/tessinside/QmFaceUVContainment.h"
 
@@ -30,8 +31,6 @@ constexpr double kPi = 3.14159265358979323846;
 // leave the triangles beside the loops, which the cells' tests do not see,
 // beyond the height.
 constexpr double kTurnsOfTheAngle = 2.0;
-// Most lines a direction (beyond them the grid's own bound is passed).
-constexpr size_t kMostLines = 4096;
 // The shares of the height tried for each direction's own sag. Those of 1
 // and more space the lines by the gentler parts of the surface and leave
 // the cells where it bends more to the grid's own splits, which the model
@@ -292,44 +291,6 @@ void AllowedLengths(const Profile& p, double sag, double angle, std::vector<doub
   }
 }
 
-// The fewest lines over [from, to] whose intervals keep (length^2 / 8) times
-// the largest bend they hold within the sag and their length times the
-// largest turn within the angle (the lengths the node intervals allow),
-// each as long as it may be in turn, those lengths scaled; their count
-// (intervals), or SIZE_MAX past kMostLines. With out, the inner lines are
-// appended. A count past limit stops the walk: limit + 1 is answered.
-// first: the node interval that holds from (FirstCell).
-size_t Greedy(const std::vector<double>& nodes, const std::vector<double>& allowed, size_t first, double from,
-              double to, double scale, std::vector<double>* out, size_t limit = SIZE_MAX) {
-  size_t count = 0;
-  double a = from;
-  const size_t cells = allowed.size();
-  size_t i = first;
-  while (a < to) {
-    double b = to;
-    // The length the intervals so far allow (none: no bound).
-    double length = std::numeric_limits<double>::infinity();
-    for (size_t k = i; k < cells; ++k) {
-      length = std::min(length, allowed[k]);
-      const double reach = a + scale * length;
-      const double end = std::min(nodes[k + 1], to);
-      if (reach <= end) {
-        b = reach;
-        i = k;
-        break;
-      }
-      if (end >= to) break;
-    }
-    ++count;
-    if (count > kMostLines) return SIZE_MAX;
-    if (count > limit) return count;
-    if (!(b < to) || !(b > a)) break;
-    if (out != nullptr) out->push_back(b);
-    a = b;
-  }
-  return count;
-}
-
 // The node interval a walk from the parameter starts in.
 size_t FirstCell(const std::vector<double>& nodes, size_t cells, double from) {
   const size_t i = static_cast<size_t>(std::upper_bound(nodes.begin(), nodes.end(), from) - nodes.begin());
@@ -355,21 +316,21 @@ bool Lines(const Direction& d, const Profile& p, double sag, double angle, std::
   AllowedLengths(p, sag, angle, allowed);
   for (size_t s = 0; s + 1 < stops.size(); ++s) {
     const size_t first = FirstCell(d.nodes, allowed.size(), stops[s]);
-    const size_t n = Greedy(d.nodes, allowed, first, stops[s], stops[s + 1], 1.0, nullptr);
+    const size_t n = WalkChordLines(d.nodes, allowed, first, stops[s], stops[s + 1], 1.0, nullptr);
     if (n == SIZE_MAX) return false;
     // One interval: no scale of the lengths leaves an inner line.
     if (n > 1) {
       oneStepEach = false;
       double lo = 0.5, hi = 1.0;
-      if (Greedy(d.nodes, allowed, first, stops[s], stops[s + 1], lo, nullptr, n) <= n) hi = lo;
+      if (WalkChordLines(d.nodes, allowed, first, stops[s], stops[s + 1], lo, nullptr, n) <= n) hi = lo;
       for (int k = 0; k < 20 && hi > lo; ++k) {
         const double mid = 0.5 * (lo + hi);
-        (Greedy(d.nodes, allowed, first, stops[s], stops[s + 1], mid, nullptr, n) <= n ? hi : lo) = mid;
+        (WalkChordLines(d.nodes, allowed, first, stops[s], stops[s + 1], mid, nullptr, n) <= n ? hi : lo) = mid;
       }
-      Greedy(d.nodes, allowed, first, stops[s], stops[s + 1], hi, &out);
+      WalkChordLines(d.nodes, allowed, first, stops[s], stops[s + 1], hi, &out);
     }
     out.push_back(stops[s + 1]);
-    if (out.size() > kMostLines) return false;
+    if (out.size() > kMostChordLines) return false;
   }
   if (oneStepEach) {
     const double shortest = *std::min_element(allowed.begin(), allowed.end());
