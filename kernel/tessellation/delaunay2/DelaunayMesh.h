@@ -500,9 +500,11 @@ class QM_KERNEL_API DelaunayMesh {
   bool RecoverEdgeByFlips(OrientedTriangle& t, DelaunayVertex* second, uint32_t mark);
   // Its one step: the crossed triangles up to second, or to the first
   // vertex met on the way, replaced; the vertex the segment goes on from
-  // (null: it reached second).
+  // (null: it reached second). Where the crossed triangles close round a
+  // vertex, a crossed edge is flipped instead and the segment goes on from
+  // first: flipped receives the edges of the two triangles the flip made.
   DelaunayVertex* ReplaceCrossedTriangles(OrientedTriangle t, DelaunayVertex* second, uint32_t mark,
-                                          QmPoolOfPoints* pool);
+                                          QmPoolOfPoints* pool, std::vector<OrientedTriangle>& flipped);
   // An edge a segment being forced crosses, with the shift (whole
   // periods) from its triangle's frame into the frame of the walk.
   struct CrossedEdge {
@@ -511,8 +513,12 @@ class QM_KERNEL_API DelaunayMesh {
   };
   // Flips one of the crossed edges (in walk order) of the segment from a
   // to b (in the walk's frame) whose two triangles make a strictly convex
-  // quadrilateral; false when none does.
-  bool FlipCrossedEdge(const std::vector<CrossedEdge>& crossed, const double a[2], const double b[2]);
+  // quadrilateral; false when none does. flipped receives the edges of the
+  // two triangles made.
+  bool FlipCrossedEdge(const std::vector<CrossedEdge>& crossed, const double a[2], const double b[2],
+                       std::vector<OrientedTriangle>& flipped);
+  // Flip(e), with the edges of the two triangles made appended to flipped.
+  void FlipAndKeep(const OrientedTriangle& e, std::vector<OrientedTriangle>& flipped);
   void MarkConstraintEdge(const OrientedTriangle& t, uint32_t mark, int directionFlag);
   bool ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, uint32_t mark, QmPoolOfPoints* pool,
                     int directionFlag);

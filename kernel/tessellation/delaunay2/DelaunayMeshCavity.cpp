@@ -263,7 +263,8 @@ class PseudoPolygon {
 
 }  // namespace
 
-bool DelaunayMesh::FlipCrossedEdge(const std::vector<CrossedEdge>& crossed, const double a[2], const double b[2]) {
+bool DelaunayMesh::FlipCrossedEdge(const std::vector<CrossedEdge>& crossed, const double a[2], const double b[2],
+                                   std::vector<OrientedTriangle>& flipped) {
   // An edge between two crossed triangles whose four corners make a
   // strictly convex quadrilateral can take the other diagonal; one whose
   // new diagonal keeps to one side of the segment is taken first, as it
@@ -281,14 +282,22 @@ bool DelaunayMesh::FlipCrossedEdge(const std::vector<CrossedEdge>& crossed, cons
     const double to[2] = {b[0] - c.du * stPeriodU, b[1] - c.dv * stPeriodV};
     const double sideApex = Orientation2d(from, to, apex), sideFar = Orientation2d(from, to, far);
     if ((sideApex > 0.0 && sideFar > 0.0) || (sideApex < 0.0 && sideFar < 0.0)) {
-      Flip(e);
+      FlipAndKeep(e, flipped);
       return true;
     }
     if (convex == nullptr) convex = &c.edge;
   }
   if (convex == nullptr) return false;
-  Flip(*convex);
+  FlipAndKeep(*convex, flipped);
   return true;
+}
+
+void DelaunayMesh::FlipAndKeep(const OrientedTriangle& e, std::vector<OrientedTriangle>& flipped) {
+  // The flip reuses the two records: their edges are those of the pair made.
+  DelaunayTriangle* const pair[2] = {e.tri, Sym(e).tri};
+  Flip(e);
+  for (DelaunayTriangle* x : pair)
+    for (int o = 0; o < 3; ++o) flipped.push_back({x, o});
 }
 
 void DelaunayMesh::ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second, uint32_t mark, int depth,
@@ -296,12 +305,17 @@ void DelaunayMesh::ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second,
   if (depth > kViaDepthLimit) ThrowDelaunayFailure();
   // The step's lists live in the arena until it returns: the segment goes
   // on from where it stopped only after.
-  DelaunayVertex* from = ReplaceCrossedTriangles(t, second, mark, pool);
+  std::vector<OrientedTriangle> flipped;
+  DelaunayVertex* from = ReplaceCrossedTriangles(t, second, mark, pool, flipped);
   if (from != nullptr) ForceEdge(from, second, mark, depth + 1, pool);
+  // A flip that opened the crossed triangles left a triangle beside the
+  // segment that no cavity replaced (the new diagonal keeps to one side):
+  // its edges, Delaunay before the flip, are tested once the segment is in.
+  if (!flipped.empty()) RestoreDelaunayEdges(flipped);
 }
 
 DelaunayVertex* DelaunayMesh::ReplaceCrossedTriangles(OrientedTriangle t, DelaunayVertex* second, uint32_t mark,
-                                                      QmPoolOfPoints* pool) {
+                                                      QmPoolOfPoints* pool, std::vector<OrientedTriangle>& flipped) {
   if (!m_cavityArena) m_cavityArena.reset(new std::byte[kCavityArenaBytes]);
   std::pmr::monotonic_buffer_resource arena(m_cavityArena.get(), kCavityArenaBytes);
   // The corners met, in the frame of t.
@@ -394,7 +408,7 @@ DelaunayVertex* DelaunayMesh::ReplaceCrossedTriangles(OrientedTriangle t, Delaun
         // triangle at it: the crossed triangles close round the vertex and
         // are no polygon. A flip of one crossed edge opens them; the
         // segment is then forced again.
-        if (!FlipCrossedEdge(crossedEdges, a, b)) ThrowDelaunayFailure();
+        if (!FlipCrossedEdge(crossedEdges, a, b, flipped)) ThrowDelaunayFailure();
         return corners[first].corner.v;
       }
       const uint32_t* from = indexOf.Find(Org(side));

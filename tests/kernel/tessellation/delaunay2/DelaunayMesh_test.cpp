@@ -1191,3 +1191,65 @@ TEST(DelaunayMesh, LocatingAVertexAnswersAsTheWalkFromItsOwnTriangle) {
     for (size_t n : atCorner) EXPECT_GT(n, 0u);
   }
 }
+
+namespace {
+
+// Random segments among random points, none crossing another nor passing a
+// point: the segments that go in without new points.
+std::vector<std::pair<uint32_t, uint32_t>> SegmentsAmong(const std::vector<P2>& points, std::mt19937& rng, double reach,
+                                                         size_t wanted) {
+  const auto turn = [&](uint32_t a, uint32_t b, uint32_t c) {
+    return Orientation2d(&points[a].u, &points[b].u, &points[c].u);
+  };
+  // Whether c lies on the segment a-b, its ends apart.
+  const auto passes = [&](uint32_t a, uint32_t b, uint32_t c) {
+    const P2 &p = points[a], &q = points[b], &r = points[c];
+    return c != a && c != b && turn(a, b, c) == 0.0 && (r.u - p.u) * (r.u - q.u) + (r.v - p.v) * (r.v - q.v) <= 0.0;
+  };
+  const auto crosses = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    const double t[4] = {turn(a, b, c), turn(a, b, d), turn(c, d, a), turn(c, d, b)};
+    return ((t[0] > 0.0 && t[1] < 0.0) || (t[0] < 0.0 && t[1] > 0.0)) &&
+           ((t[2] > 0.0 && t[3] < 0.0) || (t[2] < 0.0 && t[3] > 0.0));
+  };
+  std::vector<std::pair<uint32_t, uint32_t>> out;
+  for (int tries = 0; tries < 3000 && out.size() < wanted; ++tries) {
+    const uint32_t a = uint32_t(rng() % points.size()), b = uint32_t(rng() % points.size());
+    if (a == b || std::hypot(points[a].u - points[b].u, points[a].v - points[b].v) > reach) continue;
+    bool free = true;
+    for (uint32_t c = 0; c < points.size() && free; ++c) free = !passes(a, b, c);
+    for (const auto& [c, d] : out)
+      free = free && !crosses(a, b, c, d) && !passes(c, d, a) && !passes(c, d, b) && !passes(a, b, c) &&
+             !passes(a, b, d);
+    if (free) out.push_back({a, b});
+  }
+  return out;
+}
+
+}  // namespace
+
+// Segments put in without new points one after another among scattered
+// points, long enough to cross many triangles: some pass round a vertex,
+// crossing every triangle at it, which a flip of a crossed edge opens
+// before the cavity. The mesh keeps its vertices, every segment is a
+// constraint edge, and it is the constrained Delaunay triangulation: every
+// other edge locally Delaunay, those beside the opening flip's triangle
+// too.
+TEST(DelaunayMesh, SegmentsWithoutNewPointsAmongScatteredPointsLeaveTheConstrainedDelaunayMesh) {
+  for (uint32_t seed = 1; seed <= 120; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    const std::vector<P2> points = RandomPoints(300, seed);
+    const std::vector<std::pair<uint32_t, uint32_t>> segments = SegmentsAmong(points, rng, 0.2, 60);
+    ASSERT_FALSE(segments.empty());
+    DelaunayMesh mesh;
+    ASSERT_NO_FATAL_FAILURE(TriangulateForSegmentsByFlips(mesh, points));
+    // Ids count from 1.
+    for (const auto& [a, b] : segments) ASSERT_EQ(mesh.InsertConstraintSegment(a + 1, b + 1, nullptr, nullptr), 0);
+    size_t vertices = 0;
+    mesh.ForEachLiveVertex([&](const DelaunayVertex*) { ++vertices; });
+    EXPECT_EQ(vertices, points.size());
+    delaunaytest::CheckTriangulation(mesh);
+    for (const auto& [a, b] : segments) delaunaytest::ExpectConstraintPresent(mesh, points[a], points[b]);
+    if (HasFailure()) return;
+  }
+}
