@@ -998,6 +998,9 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   Impl m(*this);
   const uint32_t placeCount = static_cast<uint32_t>(m_aCoordinates.size() / 3);
   const uint32_t faceEntries = m_bHasFaces ? m_uiFaceCount : 1u;
+  // Each triangle read takes a face index; the output's corner normals,
+  // nine floats a triangle, are counted in 32 bits.
+  if (m_aFaceIndices.size() >= 0x1C71C71Cu) return VJ_FAIL();
   m.positions.reserve(placeCount);
   m.vertexNormals.resize(placeCount);
   if (std::any_of(m_aTexFlags.begin(), m_aTexFlags.end(), [](uint32_t x) { return x != 0; })) m.tex.resize(placeCount);
